@@ -1,0 +1,1133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/dao/DaoDatabase.h"
+
+#include <cmath>
+#include <csignal>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <sqlite3.h>
+
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoValue.h"
+#include "platform/dao/JetSql.h"
+
+namespace {
+
+const char kFieldCatalog[] = "MSysTavroFields";
+const char kIndexCatalog[] = "MSysTavroIndexes";
+
+QString lockPathOf(const QString &dbPath)
+{
+    return dbPath + QStringLiteral(".lock");
+}
+
+QString hostName()
+{
+    QString h = QSysInfo::machineHostName();
+    return h.isEmpty() ? QStringLiteral("localhost") : h;
+}
+
+struct LockEntry {
+    QString host;
+    qint64 pid = 0;
+    bool exclusive = false;
+};
+
+bool processAlive(qint64 pid)
+{
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// The lock file lists every holder of a database, one line "host<TAB>pid<TAB>E|S".
+// It is read and rewritten under an advisory lock of its own. Holders of this
+// host whose process has ended are dropped; holders of other hosts are kept
+// until that host removes them, as with any shared file of the suite.
+class LockFile {
+public:
+    explicit LockFile(const QString &path) : m_path(path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~LockFile()
+    {
+        if (m_fd >= 0) {
+            ::flock(m_fd, LOCK_UN);
+            ::close(m_fd);
+        }
+    }
+    bool ok() const { return m_fd >= 0; }
+
+    QList<LockEntry> read() const
+    {
+        QList<LockEntry> out;
+        QByteArray data;
+        char buf[4096];
+        ::lseek(m_fd, 0, SEEK_SET);
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            data.append(buf, n);
+        }
+        const QString me = hostName();
+        for (const QByteArray &line : data.split('\n')) {
+            const QList<QByteArray> parts = line.split('\t');
+            if (parts.size() < 3)
+                continue;
+            LockEntry e{QString::fromUtf8(parts[0]), parts[1].toLongLong(), parts[2].startsWith('E')};
+            if (e.host == me && !processAlive(e.pid))
+                continue;
+            out.append(e);
+        }
+        return out;
+    }
+
+    void write(const QList<LockEntry> &entries)
+    {
+        QByteArray data;
+        for (const LockEntry &e : entries)
+            data += e.host.toUtf8() + '\t' + QByteArray::number(e.pid) + '\t' + (e.exclusive ? "E" : "S") + '\n';
+        if (::ftruncate(m_fd, 0) != 0)
+            return;
+        ::lseek(m_fd, 0, SEEK_SET);
+        if (!data.isEmpty() && ::write(m_fd, data.constData(), size_t(data.size())) < 0)
+            return;
+        if (entries.isEmpty())
+            QFile::remove(m_path);
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+bool sameHolder(const LockEntry &e)
+{
+    return e.host == hostName() && e.pid == ::getpid();
+}
+
+// Engine-dialect functions that queries of the suite use.
+void fnIsNull(sqlite3_context *c, int, sqlite3_value **v)
+{
+    sqlite3_result_int(c, sqlite3_value_type(v[0]) == SQLITE_NULL ? -1 : 0);
+}
+void fnClng(sqlite3_context *c, int, sqlite3_value **v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        sqlite3_result_null(c);
+    else
+        sqlite3_result_int64(c, std::llrint(sqlite3_value_double(v[0])));
+}
+void fnCdbl(sqlite3_context *c, int, sqlite3_value **v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        sqlite3_result_null(c);
+    else
+        sqlite3_result_double(c, sqlite3_value_double(v[0]));
+}
+void fnNz(sqlite3_context *c, int argc, sqlite3_value **v)
+{
+    if (sqlite3_value_type(v[0]) != SQLITE_NULL)
+        sqlite3_result_value(c, v[0]);
+    else if (argc > 1)
+        sqlite3_result_value(c, v[1]);
+    else
+        sqlite3_result_int(c, 0);
+}
+
+void registerFunctions(sqlite3 *db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db, "isnull", 1, flags, nullptr, fnIsNull, nullptr, nullptr);
+    sqlite3_create_function(db, "clng", 1, flags, nullptr, fnClng, nullptr, nullptr);
+    sqlite3_create_function(db, "cint", 1, flags, nullptr, fnClng, nullptr, nullptr);
+    sqlite3_create_function(db, "cdbl", 1, flags, nullptr, fnCdbl, nullptr, nullptr);
+    sqlite3_create_function(db, "nz", 1, flags, nullptr, fnNz, nullptr, nullptr);
+    sqlite3_create_function(db, "nz", 2, flags, nullptr, fnNz, nullptr, nullptr);
+}
+
+QString errText(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+}
+
+QString tableFromMessage(const QString &msg, const QString &prefix)
+{
+    const int at = msg.indexOf(prefix);
+    return at < 0 ? QString() : msg.mid(at + prefix.size()).trimmed();
+}
+
+} // namespace
+
+QString DaoQuote(const QString &identifier)
+{
+    QString s = identifier;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+struct DaoDatabase::Private {
+    sqlite3 *db = nullptr;
+    QString path;
+    QString connect;
+    bool readOnly = false;
+    bool exclusive = false;
+    bool registered = false;
+    int depth = 0;
+    long affected = 0;
+    QHash<QString, sqlite3_stmt *> statements;
+    mutable QHash<QString, std::shared_ptr<DaoTableMeta>> metaCache;
+    mutable int schemaVersion = -1;
+    mutable int dataVersion = -1;
+    bool hasCatalog = false;
+};
+
+DaoDatabase::DaoDatabase() : d(std::make_unique<Private>()) {}
+
+DaoDatabase::~DaoDatabase()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+sqlite3 *DaoDatabase::handle() const
+{
+    if (!d->db)
+        throw DaoException(DaoError::ObjectInvalid, QStringLiteral("オブジェクトが無効か、または設定されていません。"));
+    return d->db;
+}
+
+[[noreturn]] void DaoDatabase::throwEngineError(int rc, const QString &context) const
+{
+    const QString msg = errText(d->db);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        throw DaoException(DaoError::NotADatabase,
+                           QStringLiteral("データベース形式 '%1' を認識できません。").arg(d->path), context);
+    if (primary == SQLITE_CONSTRAINT)
+        throw DaoException(DaoError::DuplicateKey,
+                           QStringLiteral("インデックス、主キー、またはリレーションシップで値が重複しているので、"
+                                          "テーブルを変更できませんでした。"),
+                           context);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw DaoException(DaoError::LockedByUser,
+                           QStringLiteral("他のユーザーがロックしているため、更新できませんでした。"), context);
+    if (primary == SQLITE_READONLY)
+        throw DaoException(DaoError::ReadOnly,
+                           QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"),
+                           context);
+    if (primary == SQLITE_CANTOPEN)
+        throw DaoException(DaoError::FileNotFound,
+                           QStringLiteral("ファイル '%1' が見つかりませんでした。").arg(d->path), context);
+    if (msg.startsWith(QLatin1String("no such table")))
+        throw DaoException(DaoError::TableNotFound,
+                           QStringLiteral("入力テーブルまたはクエリ '%1' が見つかりませんでした。")
+                               .arg(tableFromMessage(msg, QStringLiteral(":"))),
+                           context);
+    if (msg.startsWith(QLatin1String("no such column")))
+        throw DaoException(DaoError::UnknownColumn,
+                           QStringLiteral("パラメータが少なすぎます。%1 を指定してください。")
+                               .arg(tableFromMessage(msg, QStringLiteral(":"))),
+                           context);
+    if (msg.contains(QLatin1String("already exists")))
+        throw DaoException(DaoError::TableExists, QStringLiteral("オブジェクトは既に存在します。(%1)").arg(msg),
+                           context);
+    if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input")))
+        throw DaoException(DaoError::SyntaxError,
+                           QStringLiteral("クエリ式 '%1' の構文エラーです。").arg(context), context);
+    throw DaoException(DaoError::EngineError, msg.isEmpty() ? QStringLiteral("エンジン エラー %1").arg(rc) : msg,
+                       context);
+}
+
+void DaoDatabase::Open(const QString &path, bool exclusive, bool readOnly, const QString &connect)
+{
+    Close();
+    d->path = path;
+    QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        throw DaoException(DaoError::FileNotFound, QStringLiteral("ファイル '%1' が見つかりませんでした。").arg(path),
+                           path);
+
+    if (!readOnly) {
+        LockFile lock(lockPathOf(path));
+        if (lock.ok()) {
+            QList<LockEntry> entries = lock.read();
+            for (const LockEntry &e : entries) {
+                if (sameHolder(e))
+                    continue;
+                if (exclusive || e.exclusive)
+                    throw DaoException(DaoError::InUseElsewhere,
+                                       QStringLiteral("ファイル '%1' は既にコンピュータ '%2' で使用されています。")
+                                           .arg(path, e.host),
+                                       e.host);
+            }
+            entries.append({hostName(), ::getpid(), exclusive});
+            lock.write(entries);
+            d->registered = true;
+        }
+    }
+
+    sqlite3 *db = nullptr;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        d->db = db;
+        try {
+            throwEngineError(rc, path);
+        } catch (...) {
+            sqlite3_close_v2(db);
+            d->db = nullptr;
+            if (d->registered) {
+                LockFile lock(lockPathOf(path));
+                QList<LockEntry> entries = lock.read();
+                entries.removeIf(sameHolder);
+                lock.write(entries);
+                d->registered = false;
+            }
+            throw;
+        }
+    }
+    d->db = db;
+    d->readOnly = readOnly;
+    d->exclusive = exclusive;
+    d->connect = connect;
+    sqlite3_busy_timeout(db, 3000);
+    sqlite3_extended_result_codes(db, 1);
+    registerFunctions(db);
+    sqlite3_exec(db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    d->hasCatalog = TableExists(QString::fromLatin1(kFieldCatalog));
+    if (!d->hasCatalog && !readOnly) {
+        Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, fld TEXT COLLATE NOCASE, "
+                               "type INTEGER, size INTEGER, attrs INTEGER, dflt TEXT, azl INTEGER, req INTEGER, "
+                               "ord INTEGER, seq INTEGER, nextctr INTEGER, PRIMARY KEY (tbl, fld))")
+                    .arg(QLatin1String(kFieldCatalog)));
+        Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, "
+                               "sqlname TEXT, fields TEXT, pk INTEGER, uniq INTEGER, PRIMARY KEY (tbl, name))")
+                    .arg(QLatin1String(kIndexCatalog)));
+        d->hasCatalog = true;
+    }
+}
+
+void DaoDatabase::Create(const QString &path, const QString &connect)
+{
+    Close();
+    if (QFileInfo::exists(path))
+        throw DaoException(DaoError::ExistsAlready, QStringLiteral("データベースは既に存在します。"), path);
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) {
+        QFile::remove(path);
+        throw DaoException(DaoError::FileNotFound,
+                           QStringLiteral("ファイル '%1' を作成できません。").arg(path), path);
+    }
+    Open(path, false, false, connect);
+}
+
+void DaoDatabase::Close()
+{
+    if (!d->db)
+        return;
+    for (sqlite3_stmt *st : std::as_const(d->statements))
+        sqlite3_finalize(st);
+    d->statements.clear();
+    d->metaCache.clear();
+    if (d->depth > 0)
+        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    d->depth = 0;
+    sqlite3_close_v2(d->db);
+    d->db = nullptr;
+    if (d->registered) {
+        LockFile lock(lockPathOf(d->path));
+        if (lock.ok()) {
+            QList<LockEntry> entries = lock.read();
+            entries.removeIf(sameHolder);
+            lock.write(entries);
+        }
+        d->registered = false;
+    }
+    d->schemaVersion = -1;
+    d->dataVersion = -1;
+}
+
+bool DaoDatabase::IsOpen() const { return d->db != nullptr; }
+QString DaoDatabase::GetName() const { return d->path; }
+QString DaoDatabase::GetConnect() const { return d->connect; }
+bool DaoDatabase::CanUpdate() const { return d->db && !d->readOnly; }
+bool DaoDatabase::IsExclusive() const { return d->exclusive; }
+long DaoDatabase::GetRecordsAffected() const { return d->affected; }
+void DaoDatabase::setRecordsAffected(long n) { d->affected = n; }
+int DaoDatabase::TransactionDepth() const { return d->depth; }
+
+sqlite3_stmt *DaoDatabase::cachedStatement(const QString &sql)
+{
+    auto it = d->statements.find(sql);
+    if (it != d->statements.end()) {
+        sqlite3_reset(it.value());
+        sqlite3_clear_bindings(it.value());
+        return it.value();
+    }
+    sqlite3_stmt *st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(handle(), utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                      nullptr);
+    if (rc != SQLITE_OK)
+        throwEngineError(rc, sql);
+    d->statements.insert(sql, st);
+    return st;
+}
+
+namespace {
+
+// Runs a prepared statement to its end; returns the rc.
+int stepAll(sqlite3_stmt *st)
+{
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    return rc;
+}
+
+} // namespace
+
+void DaoDatabase::Execute(const QString &sql, int options)
+{
+    Execute(sql, QVariantList(), options);
+}
+
+void DaoDatabase::Execute(const QString &sql, const QVariantList &params, int options)
+{
+    sqlite3 *db = handle();
+    const JetStatement st = TranslateJetStatement(sql);
+    switch (st.kind) {
+    case JetStatement::AlterColumn:
+        AlterColumn(st.table, st.column, st.type, st.size);
+        return;
+    case JetStatement::AddColumn: {
+        DaoFieldInfo f;
+        f.name = st.column;
+        f.type = st.type;
+        f.size = DaoTypeSize(st.type, st.size);
+        f.attributes = st.counter ? dbAutoIncrField : (st.type == dbText ? dbVariableField : dbFixedField);
+        f.allowZeroLength = st.type == dbText || st.type == dbMemo;
+        CreateField(st.table, f);
+        return;
+    }
+    case JetStatement::DropTable:
+        DeleteTable(st.table);
+        return;
+    case JetStatement::CreateTable: {
+        QList<DaoFieldInfo> fields;
+        for (const QString &part : st.body.split(u',')) {
+            static const QRegularExpression re(QStringLiteral(R"(^\s*(\[[^\]]+\]|"[^"]+"|\S+)\s+(.+?)\s*$)"));
+            const auto m = re.match(part);
+            if (!m.hasMatch())
+                continue;
+            QString name = m.captured(1);
+            if (name.startsWith(u'[') || name.startsWith(u'"'))
+                name = name.mid(1, name.size() - 2);
+            QString type = m.captured(2);
+            type.remove(QRegularExpression(QStringLiteral(R"(\s+(NOT\s+NULL|PRIMARY\s+KEY|NULL).*$)"),
+                                           QRegularExpression::CaseInsensitiveOption));
+            DaoFieldInfo f;
+            bool counter = false;
+            if (name.compare(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) == 0 ||
+                !ParseJetType(type, &f.type, &f.size, &counter))
+                continue;
+            f.name = name;
+            f.size = DaoTypeSize(f.type, f.size);
+            f.attributes = counter ? dbAutoIncrField : (f.type == dbText ? dbVariableField : dbFixedField);
+            f.allowZeroLength = f.type == dbText || f.type == dbMemo;
+            fields.append(f);
+        }
+        CreateTable(st.table, fields);
+        return;
+    }
+    case JetStatement::SelectInto: {
+        if (TableExists(st.table))
+            throw DaoException(DaoError::TableExists,
+                               QStringLiteral("テーブル '%1' は既に存在します。").arg(st.table), sql);
+        // Describe the new table's columns from the query's origin fields.
+        sqlite3_stmt *probe = nullptr;
+        const QByteArray q = st.sql.toUtf8();
+        int rc = sqlite3_prepare_v2(db, q.constData(), int(q.size()), &probe, nullptr);
+        if (rc != SQLITE_OK)
+            throwEngineError(rc, sql);
+        QList<DaoFieldInfo> fields;
+        const int n = sqlite3_column_count(probe);
+        for (int i = 0; i < n; ++i) {
+            DaoFieldInfo f;
+            f.name = QString::fromUtf8(sqlite3_column_name(probe, i));
+            const char *t = sqlite3_column_table_name(probe, i);
+            const char *o = sqlite3_column_origin_name(probe, i);
+            DaoFieldInfo src;
+            if (t && o && GetFieldInfo(QString::fromUtf8(t), QString::fromUtf8(o), &src)) {
+                src.name = f.name;
+                src.attributes &= ~dbAutoIncrField; // a copy holds the values, not a counter
+                src.attributes |= (src.type == dbText ? dbVariableField : dbFixedField);
+                f = src;
+            } else {
+                f.type = dbDouble;
+                f.size = 8;
+                f.attributes = dbFixedField;
+            }
+            f.ordinalPosition = 0;
+            fields.append(f);
+        }
+        sqlite3_finalize(probe);
+        BeginTrans();
+        try {
+            CreateTable(st.table, fields);
+            QStringList cols;
+            for (const DaoFieldInfo &f : fields)
+                cols << DaoQuote(f.name);
+            Execute(QStringLiteral("INSERT INTO %1 (%2) %3").arg(DaoQuote(st.table), cols.join(u','), st.sql),
+                    params, options);
+            CommitTrans();
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+        return;
+    }
+    case JetStatement::Plain:
+        break;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = st.sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        throwEngineError(rc, sql);
+    for (int i = 0; i < params.size(); ++i)
+        BindValue(stmt, i + 1, params[i]);
+    rc = stepAll(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throwEngineError(rc, sql);
+    d->affected = sqlite3_changes(db);
+    const QString head = st.sql.trimmed().left(6).toLower();
+    if (head == QLatin1String("create") || head == QLatin1String("alter ") || head == QLatin1String("drop t"))
+        invalidateSchema();
+}
+
+QVariant DaoDatabase::QueryValue(const QString &sql, const QVariantList &params)
+{
+    sqlite3 *db = handle();
+    const QString text = TranslateJetStatement(sql).sql;
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = text.toUtf8();
+    int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        throwEngineError(rc, sql);
+    for (int i = 0; i < params.size(); ++i)
+        BindValue(stmt, i + 1, params[i]);
+    QVariant result;
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        result = ReadColumn(stmt, 0, 0);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throwEngineError(rc, sql);
+    return result;
+}
+
+bool DaoDatabase::TableExists(const QString &name) const
+{
+    sqlite3_stmt *st = const_cast<DaoDatabase *>(this)->cachedStatement(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE"));
+    BindValue(st, 1, name);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_reset(st);
+    return found;
+}
+
+QStringList DaoDatabase::GetTableNames() const
+{
+    QStringList out;
+    sqlite3_stmt *st = const_cast<DaoDatabase *>(this)->cachedStatement(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                       "AND name NOT LIKE 'MSysTavro%' ORDER BY rowid"));
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out << ReadColumn(st, 0, dbText).toString();
+    sqlite3_reset(st);
+    return out;
+}
+
+void DaoDatabase::invalidateSchema()
+{
+    d->metaCache.clear();
+    d->schemaVersion = -1;
+}
+
+const DaoTableMeta &DaoDatabase::meta(const QString &table) const
+{
+    sqlite3 *db = handle();
+    // Another connection may have changed the schema or the catalog.
+    sqlite3_stmt *sv = const_cast<DaoDatabase *>(this)->cachedStatement(QStringLiteral("PRAGMA schema_version"));
+    int schema = sqlite3_step(sv) == SQLITE_ROW ? sqlite3_column_int(sv, 0) : -2;
+    sqlite3_reset(sv);
+    sqlite3_stmt *dv = const_cast<DaoDatabase *>(this)->cachedStatement(QStringLiteral("PRAGMA data_version"));
+    int data = sqlite3_step(dv) == SQLITE_ROW ? sqlite3_column_int(dv, 0) : -2;
+    sqlite3_reset(dv);
+    if (schema != d->schemaVersion || data != d->dataVersion) {
+        d->metaCache.clear();
+        d->schemaVersion = schema;
+        d->dataVersion = data;
+    }
+    const QString key = table.toLower();
+    auto it = d->metaCache.constFind(key);
+    if (it != d->metaCache.constEnd())
+        return *it.value();
+
+    auto m = std::make_shared<DaoTableMeta>();
+    // Physical columns in creation order, with their declared affinity.
+    sqlite3_stmt *info = nullptr;
+    const QByteArray q = QStringLiteral("PRAGMA table_info(%1)").arg(DaoQuote(table)).toUtf8();
+    if (sqlite3_prepare_v2(db, q.constData(), int(q.size()), &info, nullptr) != SQLITE_OK)
+        throwEngineError(sqlite3_errcode(db), table);
+    struct Physical {
+        QString name;
+        QString decl;
+        int cid;
+    };
+    QList<Physical> physical;
+    while (sqlite3_step(info) == SQLITE_ROW)
+        physical.append({ReadColumn(info, 1, dbText).toString(), ReadColumn(info, 2, dbText).toString().toUpper(),
+                         sqlite3_column_int(info, 0)});
+    sqlite3_finalize(info);
+    if (physical.isEmpty())
+        throw DaoException(DaoError::TableNotFound,
+                           QStringLiteral("入力テーブルまたはクエリ '%1' が見つかりませんでした。").arg(table), table);
+    {
+        sqlite3_stmt *nm = const_cast<DaoDatabase *>(this)->cachedStatement(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE"));
+        BindValue(nm, 1, table);
+        m->name = sqlite3_step(nm) == SQLITE_ROW ? ReadColumn(nm, 0, dbText).toString() : table;
+        sqlite3_reset(nm);
+    }
+
+    struct Entry {
+        DaoFieldInfo info;
+        int seq;
+    };
+    QHash<QString, Entry> catalog;
+    if (d->hasCatalog) {
+        sqlite3_stmt *cs = const_cast<DaoDatabase *>(this)->cachedStatement(
+            QStringLiteral("SELECT fld, type, size, attrs, dflt, azl, req, ord, seq FROM %1 WHERE tbl = ?1")
+                .arg(QLatin1String(kFieldCatalog)));
+        BindValue(cs, 1, table);
+        while (sqlite3_step(cs) == SQLITE_ROW) {
+            DaoFieldInfo f;
+            f.name = ReadColumn(cs, 0, dbText).toString();
+            f.type = int16_t(sqlite3_column_int(cs, 1));
+            f.size = sqlite3_column_int(cs, 2);
+            f.attributes = sqlite3_column_int(cs, 3);
+            f.defaultValue = ReadColumn(cs, 4, dbText).toString();
+            f.allowZeroLength = sqlite3_column_int(cs, 5) != 0;
+            f.required = sqlite3_column_int(cs, 6) != 0;
+            f.ordinalPosition = sqlite3_column_int(cs, 7);
+            catalog.insert(f.name.toLower(), {f, sqlite3_column_int(cs, 8)});
+        }
+        sqlite3_reset(cs);
+    }
+    m->fromCatalog = !catalog.isEmpty();
+
+    QList<Entry> entries;
+    int maxOrd = 0;
+    for (const auto &e : std::as_const(catalog))
+        maxOrd = std::max(maxOrd, e.info.ordinalPosition);
+    for (const Physical &p : physical) {
+        auto c = catalog.constFind(p.name.toLower());
+        if (c != catalog.constEnd()) {
+            Entry e = c.value();
+            e.info.name = p.name;
+            entries.append(e);
+            continue;
+        }
+        // A column without a catalog row (a file made elsewhere): infer it.
+        DaoFieldInfo f;
+        f.name = p.name;
+        if (p.decl.contains(QLatin1String("INT"))) {
+            f.type = dbLong;
+            f.size = 4;
+        } else if (p.decl.contains(QLatin1String("REAL")) || p.decl.contains(QLatin1String("FLOA")) ||
+                   p.decl.contains(QLatin1String("DOUB")) || p.decl.contains(QLatin1String("NUM"))) {
+            f.type = dbDouble;
+            f.size = 8;
+        } else if (p.decl.contains(QLatin1String("BLOB"))) {
+            f.type = dbLongBinary;
+            f.size = 0;
+        } else if (p.decl.contains(QLatin1String("DATE"))) {
+            f.type = dbDate;
+            f.size = 8;
+        } else if (p.decl.isEmpty()) {
+            f.type = 0; // any storage class
+            f.size = 0;
+        } else {
+            f.type = dbText;
+            f.size = 255;
+            static const QRegularExpression len(QStringLiteral(R"(\((\d+)\))"));
+            const auto lm = len.match(p.decl);
+            if (lm.hasMatch())
+                f.size = lm.captured(1).toInt();
+        }
+        f.attributes = f.type == dbText ? dbVariableField : dbFixedField;
+        f.ordinalPosition = ++maxOrd;
+        entries.append({f, 1000000 + p.cid});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.info.ordinalPosition != b.info.ordinalPosition)
+            return a.info.ordinalPosition < b.info.ordinalPosition;
+        return a.seq < b.seq;
+    });
+    for (const Entry &e : entries) {
+        m->indexOfLower.insert(e.info.name.toLower(), int(m->fields.size()));
+        m->fields.append(e.info);
+    }
+    d->metaCache.insert(key, m);
+    return *m;
+}
+
+QList<DaoFieldInfo> DaoDatabase::GetFields(const QString &table) const
+{
+    return meta(table).fields;
+}
+
+bool DaoDatabase::GetFieldInfo(const QString &table, const QString &field, DaoFieldInfo *out) const
+{
+    try {
+        const DaoTableMeta &m = meta(table);
+        const int i = m.find(field);
+        if (i < 0)
+            return false;
+        if (out)
+            *out = m.fields[i];
+        return true;
+    } catch (const DaoException &) {
+        return false;
+    }
+}
+
+namespace {
+
+QString columnDecl(const DaoFieldInfo &f, bool withDefault)
+{
+    QString s = DaoQuote(f.name) + u' ' + QLatin1String(SqliteDeclaredType(f.type));
+    if (withDefault) {
+        const QVariant v = DefaultFieldValue(f);
+        if (!IsNull(v)) {
+            if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDateTime) {
+                QString t = v.typeId() == QMetaType::QDateTime
+                                ? v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                                : v.toString();
+                t.replace(u'\'', QStringLiteral("''"));
+                s += QStringLiteral(" DEFAULT '%1'").arg(t);
+            } else if (v.typeId() == QMetaType::Int) {
+                s += QStringLiteral(" DEFAULT %1").arg(v.toInt());
+            } else if (v.typeId() == QMetaType::Double) {
+                s += QStringLiteral(" DEFAULT %1").arg(QString::number(v.toDouble(), 'g', 17));
+            }
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+void DaoDatabase::CreateTable(const QString &name, const QList<DaoFieldInfo> &fields,
+                              const QList<DaoIndexInfo> &indexes)
+{
+    if (name.trimmed().isEmpty())
+        throw DaoException(DaoError::NoTableDefName, QStringLiteral("テーブル名が指定されていません。"));
+    if (TableExists(name))
+        throw DaoException(DaoError::TableExists, QStringLiteral("テーブル '%1' は既に存在します。").arg(name), name);
+    if (fields.isEmpty())
+        throw DaoException(DaoError::InvalidOperation, QStringLiteral("テーブル '%1' にフィールドがありません。").arg(name),
+                           name);
+    QStringList cols;
+    QSet<QString> seen;
+    for (const DaoFieldInfo &f : fields) {
+        if (f.name.isEmpty() || seen.contains(f.name.toLower()))
+            throw DaoException(DaoError::ObjectExists,
+                               QStringLiteral("追加できません。同じ名前のオブジェクトが既にコレクション内に存在します。"),
+                               f.name);
+        seen.insert(f.name.toLower());
+        cols << columnDecl(f, true);
+    }
+    BeginTrans();
+    try {
+        Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(DaoQuote(name), cols.join(QStringLiteral(", "))));
+        sqlite3_stmt *ins = cachedStatement(
+            QStringLiteral("INSERT OR REPLACE INTO %1 (tbl, fld, type, size, attrs, dflt, azl, req, ord, seq, nextctr) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 1)")
+                .arg(QLatin1String(kFieldCatalog)));
+        int seq = 0;
+        for (const DaoFieldInfo &f : fields) {
+            sqlite3_reset(ins);
+            BindValue(ins, 1, name);
+            BindValue(ins, 2, f.name);
+            BindValue(ins, 3, int(f.type));
+            BindValue(ins, 4, int(DaoTypeSize(f.type, f.size)));
+            BindValue(ins, 5, f.attributes);
+            BindValue(ins, 6, f.defaultValue);
+            BindValue(ins, 7, f.allowZeroLength ? 1 : 0);
+            BindValue(ins, 8, f.required ? 1 : 0);
+            BindValue(ins, 9, f.ordinalPosition > 0 ? f.ordinalPosition : seq + 1);
+            BindValue(ins, 10, ++seq);
+            const int rc = sqlite3_step(ins);
+            sqlite3_reset(ins);
+            if (rc != SQLITE_DONE)
+                throwEngineError(rc, name);
+        }
+        invalidateSchema();
+        for (const DaoFieldInfo &f : fields)
+            if (f.isAutoIncrement())
+                Execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
+                                       "UPDATE %2 SET %3 = (SELECT nextctr FROM %4 WHERE tbl = %5 AND fld = %6) "
+                                       "WHERE rowid = NEW.rowid AND NEW.%3 IS NULL; "
+                                       "UPDATE %4 SET nextctr = max(nextctr, (SELECT %3 FROM %2 WHERE rowid = NEW.rowid) + 1) "
+                                       "WHERE tbl = %5 AND fld = %6; END")
+                            .arg(DaoQuote(QStringLiteral("MSysTavroCounter_") + name + u'_' + f.name), DaoQuote(name),
+                                 DaoQuote(f.name), QLatin1String(kFieldCatalog),
+                                 u'\'' + QString(name).replace(u'\'', QStringLiteral("''")) + u'\'',
+                                 u'\'' + QString(f.name).replace(u'\'', QStringLiteral("''")) + u'\''));
+        for (const DaoIndexInfo &ix : indexes)
+            CreateIndex(name, ix);
+        CommitTrans();
+    } catch (...) {
+        Rollback();
+        invalidateSchema();
+        throw;
+    }
+}
+
+void DaoDatabase::CreateField(const QString &table, const DaoFieldInfo &field)
+{
+    const DaoTableMeta &m = meta(table);
+    if (field.name.isEmpty() || m.find(field.name) >= 0)
+        throw DaoException(DaoError::ObjectExists,
+                           QStringLiteral("追加できません。同じ名前のオブジェクトが既にコレクション内に存在します。"),
+                           field.name);
+    const QString tableName = m.name;
+    int maxOrd = 0;
+    for (const DaoFieldInfo &f : m.fields)
+        maxOrd = std::max(maxOrd, f.ordinalPosition);
+    BeginTrans();
+    try {
+        // Rows that exist already hold Null in a new field, as the suite expects.
+        Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(DaoQuote(tableName), columnDecl(field, false)));
+        const QVariant seq = QueryValue(
+            QStringLiteral("SELECT ifnull(max(seq), 0) + 1 FROM %1 WHERE tbl = ?1").arg(QLatin1String(kFieldCatalog)),
+            {tableName});
+        // Columns that had no catalog row yet get one, so ordinals stay as they were seen.
+        int pseq = seq.toInt();
+        int ord = 0;
+        for (const DaoFieldInfo &f : m.fields) {
+            ++ord;
+            if (m.fromCatalog)
+                break;
+            Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (tbl, fld, type, size, attrs, dflt, azl, req, ord, seq, "
+                                   "nextctr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)")
+                        .arg(QLatin1String(kFieldCatalog)),
+                    {tableName, f.name, int(f.type), f.size, f.attributes, f.defaultValue, f.allowZeroLength ? 1 : 0,
+                     f.required ? 1 : 0, f.ordinalPosition, pseq++});
+        }
+        qint64 next = 1;
+        if (field.isAutoIncrement()) {
+            // Number the existing rows in their stored order.
+            Execute(QStringLiteral("UPDATE %1 SET %2 = (SELECT count(*) FROM %1 AS x WHERE x.rowid <= %1.rowid)")
+                        .arg(DaoQuote(tableName), DaoQuote(field.name)));
+            next = QueryValue(QStringLiteral("SELECT count(*) + 1 FROM %1").arg(DaoQuote(tableName))).toLongLong();
+        }
+        Execute(QStringLiteral("INSERT OR REPLACE INTO %1 (tbl, fld, type, size, attrs, dflt, azl, req, ord, seq, nextctr) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(QLatin1String(kFieldCatalog)),
+                {tableName, field.name, int(field.type), int(DaoTypeSize(field.type, field.size)), field.attributes,
+                 field.defaultValue, field.allowZeroLength ? 1 : 0, field.required ? 1 : 0,
+                 field.ordinalPosition > 0 ? field.ordinalPosition : maxOrd + 1, pseq, next});
+        if (field.isAutoIncrement())
+            Execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
+                                   "UPDATE %2 SET %3 = (SELECT nextctr FROM %4 WHERE tbl = ?5 AND fld = ?6) "
+                                   "WHERE rowid = NEW.rowid AND NEW.%3 IS NULL; "
+                                   "UPDATE %4 SET nextctr = max(nextctr, (SELECT %3 FROM %2 WHERE rowid = NEW.rowid) + 1) "
+                                   "WHERE tbl = ?5 AND fld = ?6; END")
+                        .arg(DaoQuote(QStringLiteral("MSysTavroCounter_") + tableName + u'_' + field.name),
+                             DaoQuote(tableName), DaoQuote(field.name), QLatin1String(kFieldCatalog))
+                        .replace(QStringLiteral("?5"), u'\'' + QString(tableName).replace(u'\'', QStringLiteral("''")) + u'\'')
+                        .replace(QStringLiteral("?6"),
+                                 u'\'' + QString(field.name).replace(u'\'', QStringLiteral("''")) + u'\''));
+        CommitTrans();
+    } catch (...) {
+        Rollback();
+        invalidateSchema();
+        throw;
+    }
+    invalidateSchema();
+}
+
+void DaoDatabase::DeleteTable(const QString &name)
+{
+    if (!TableExists(name))
+        throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"), name);
+    BeginTrans();
+    try {
+        Execute(QStringLiteral("DROP TABLE %1").arg(DaoQuote(name)));
+        Execute(QStringLiteral("DELETE FROM %1 WHERE tbl = ?").arg(QLatin1String(kFieldCatalog)), {name});
+        Execute(QStringLiteral("DELETE FROM %1 WHERE tbl = ?").arg(QLatin1String(kIndexCatalog)), {name});
+        CommitTrans();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    invalidateSchema();
+}
+
+void DaoDatabase::RenameTable(const QString &from, const QString &to)
+{
+    const DaoTableMeta m = meta(from);
+    if (TableExists(to))
+        throw DaoException(DaoError::TableExists, QStringLiteral("テーブル '%1' は既に存在します。").arg(to), to);
+    BeginTrans();
+    try {
+        // Counter triggers name the table in their text: drop and recreate them.
+        QList<DaoFieldInfo> counters;
+        for (const DaoFieldInfo &f : m.fields)
+            if (f.isAutoIncrement()) {
+                counters.append(f);
+                Execute(QStringLiteral("DROP TRIGGER IF EXISTS %1")
+                            .arg(DaoQuote(QStringLiteral("MSysTavroCounter_") + m.name + u'_' + f.name)));
+            }
+        Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(DaoQuote(m.name), DaoQuote(to)));
+        Execute(QStringLiteral("UPDATE %1 SET tbl = ? WHERE tbl = ?").arg(QLatin1String(kFieldCatalog)), {to, m.name});
+        Execute(QStringLiteral("UPDATE %1 SET tbl = ? WHERE tbl = ?").arg(QLatin1String(kIndexCatalog)), {to, m.name});
+        for (const DaoFieldInfo &f : counters) {
+            auto lit = [](QString s) { return u'\'' + s.replace(u'\'', QStringLiteral("''")) + u'\''; };
+            Execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
+                                   "UPDATE %2 SET %3 = (SELECT nextctr FROM %4 WHERE tbl = %5 AND fld = %6) "
+                                   "WHERE rowid = NEW.rowid AND NEW.%3 IS NULL; "
+                                   "UPDATE %4 SET nextctr = max(nextctr, (SELECT %3 FROM %2 WHERE rowid = NEW.rowid) + 1) "
+                                   "WHERE tbl = %5 AND fld = %6; END")
+                        .arg(DaoQuote(QStringLiteral("MSysTavroCounter_") + to + u'_' + f.name), DaoQuote(to),
+                             DaoQuote(f.name), QLatin1String(kFieldCatalog), lit(to), lit(f.name)));
+        }
+        CommitTrans();
+    } catch (...) {
+        Rollback();
+        invalidateSchema();
+        throw;
+    }
+    invalidateSchema();
+}
+
+void DaoDatabase::AlterColumn(const QString &table, const QString &column, int16_t type, int32_t size)
+{
+    const DaoTableMeta &m = meta(table);
+    const int i = m.find(column);
+    if (i < 0)
+        throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"), column);
+    DaoFieldInfo f = m.fields[i];
+    const QString tableName = m.name;
+    const bool sameAffinity = QLatin1String(SqliteDeclaredType(f.type)) == QLatin1String(SqliteDeclaredType(type));
+    const int16_t oldType = f.type;
+    f.type = type;
+    f.size = DaoTypeSize(type, size);
+    if (!(f.attributes & dbAutoIncrField))
+        f.attributes = type == dbText ? dbVariableField : dbFixedField;
+    f.allowZeroLength = (type == dbText || type == dbMemo) ? f.allowZeroLength : false;
+    BeginTrans();
+    try {
+        if (!sameAffinity) {
+            // The stored column keeps its affinity: rebuild the table under the same name.
+            const QList<DaoFieldInfo> fields = m.fields;
+            QStringList decls, names;
+            for (const DaoFieldInfo &g : fields) {
+                DaoFieldInfo h = g;
+                if (g.name.compare(column, Qt::CaseInsensitive) == 0)
+                    h = f;
+                decls << columnDecl(h, true);
+                names << DaoQuote(g.name);
+            }
+            const QString tmp = QStringLiteral("MSysTavroRebuild");
+            Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(DaoQuote(tmp)));
+            Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(DaoQuote(tmp), decls.join(u',')));
+            QStringList sel;
+            for (const DaoFieldInfo &g : fields) {
+                if (g.name.compare(column, Qt::CaseInsensitive) != 0) {
+                    sel << DaoQuote(g.name);
+                    continue;
+                }
+                const QString affinity = QLatin1String(SqliteDeclaredType(type));
+                sel << QStringLiteral("CAST(%1 AS %2)").arg(DaoQuote(g.name), affinity);
+            }
+            Execute(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %3 FROM %4")
+                        .arg(DaoQuote(tmp), names.join(u','), sel.join(u','), DaoQuote(tableName)));
+            // Keep indexes and counter triggers: collect their SQL and replay it.
+            QStringList replay;
+            {
+                sqlite3_stmt *s = nullptr;
+                const QByteArray q = "SELECT sql FROM sqlite_master WHERE tbl_name = ?1 AND type IN ('index','trigger') "
+                                     "AND sql IS NOT NULL";
+                sqlite3_prepare_v2(handle(), q.constData(), -1, &s, nullptr);
+                BindValue(s, 1, tableName);
+                while (sqlite3_step(s) == SQLITE_ROW)
+                    replay << ReadColumn(s, 0, dbText).toString();
+                sqlite3_finalize(s);
+            }
+            Execute(QStringLiteral("DROP TABLE %1").arg(DaoQuote(tableName)));
+            Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(DaoQuote(tmp), DaoQuote(tableName)));
+            for (const QString &sql : std::as_const(replay))
+                Execute(sql);
+        } else if (oldType != type && type != dbText && type != dbMemo) {
+            Execute(QStringLiteral("UPDATE %1 SET %2 = CAST(%2 AS %3) WHERE %2 IS NOT NULL")
+                        .arg(DaoQuote(tableName), DaoQuote(f.name), QLatin1String(SqliteDeclaredType(type))));
+        }
+        Execute(QStringLiteral("UPDATE %1 SET type = ?, size = ?, attrs = ?, azl = ? WHERE tbl = ? AND fld = ?")
+                    .arg(QLatin1String(kFieldCatalog)),
+                {int(f.type), f.size, f.attributes, f.allowZeroLength ? 1 : 0, tableName, f.name});
+        if (!m.fromCatalog) {
+            // A table without catalog rows: record every field as now seen.
+            int seq = 0;
+            for (const DaoFieldInfo &g : m.fields) {
+                const DaoFieldInfo &h = g.name.compare(column, Qt::CaseInsensitive) == 0 ? f : g;
+                Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (tbl, fld, type, size, attrs, dflt, azl, req, ord, seq, "
+                                       "nextctr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)")
+                            .arg(QLatin1String(kFieldCatalog)),
+                        {tableName, h.name, int(h.type), h.size, h.attributes, h.defaultValue,
+                         h.allowZeroLength ? 1 : 0, h.required ? 1 : 0, h.ordinalPosition, ++seq});
+            }
+        }
+        CommitTrans();
+    } catch (...) {
+        Rollback();
+        invalidateSchema();
+        throw;
+    }
+    invalidateSchema();
+}
+
+void DaoDatabase::CreateIndex(const QString &table, const DaoIndexInfo &index)
+{
+    const DaoTableMeta &m = meta(table);
+    QStringList cols;
+    for (QString f : index.fields) {
+        const bool desc = f.startsWith(u'-');
+        if (desc || f.startsWith(u'+'))
+            f = f.mid(1);
+        if (m.find(f) < 0)
+            throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"), f);
+        cols << DaoQuote(f) + (desc ? QStringLiteral(" DESC") : QString());
+    }
+    const QString sqlName = QStringLiteral("MSysTavroIdx_") + m.name + u'_' + index.name;
+    BeginTrans();
+    try {
+        Execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                    .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(), DaoQuote(sqlName),
+                         DaoQuote(m.name), cols.join(u',')));
+        Execute(QStringLiteral("INSERT INTO %1 (tbl, name, sqlname, fields, pk, uniq) VALUES (?, ?, ?, ?, ?, ?)")
+                    .arg(QLatin1String(kIndexCatalog)),
+                {m.name, index.name, sqlName, index.fields.join(u';'), index.primary ? 1 : 0, index.unique ? 1 : 0});
+        CommitTrans();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
+QList<DaoIndexInfo> DaoDatabase::GetIndexes(const QString &table) const
+{
+    QList<DaoIndexInfo> out;
+    if (!d->hasCatalog)
+        return out;
+    sqlite3_stmt *st = const_cast<DaoDatabase *>(this)->cachedStatement(
+        QStringLiteral("SELECT name, fields, pk, uniq FROM %1 WHERE tbl = ?1 ORDER BY rowid").arg(QLatin1String(kIndexCatalog)));
+    BindValue(st, 1, table);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        DaoIndexInfo ix;
+        ix.name = ReadColumn(st, 0, dbText).toString();
+        ix.fields = ReadColumn(st, 1, dbText).toString().split(u';', Qt::SkipEmptyParts);
+        ix.primary = sqlite3_column_int(st, 2) != 0;
+        ix.unique = sqlite3_column_int(st, 3) != 0;
+        out.append(ix);
+    }
+    sqlite3_reset(st);
+    return out;
+}
+
+qint64 DaoDatabase::nextCounterValue(const QString &table, const QString &field)
+{
+    const QVariant v = QueryValue(
+        QStringLiteral("SELECT nextctr FROM %1 WHERE tbl = ? AND fld = ?").arg(QLatin1String(kFieldCatalog)),
+        {table, field});
+    return IsNull(v) ? 1 : v.toLongLong();
+}
+
+void DaoDatabase::BeginTrans()
+{
+    sqlite3 *db = handle();
+    const QByteArray sql = d->depth == 0 ? QByteArray("BEGIN") : "SAVEPOINT tavro_sp" + QByteArray::number(d->depth);
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throwEngineError(rc, QString::fromLatin1(sql));
+    ++d->depth;
+}
+
+void DaoDatabase::CommitTrans()
+{
+    sqlite3 *db = handle();
+    if (d->depth == 0)
+        throw DaoException(DaoError::InvalidOperation, QStringLiteral("トランザクションが開始されていません。"));
+    const QByteArray sql =
+        d->depth == 1 ? QByteArray("COMMIT") : "RELEASE tavro_sp" + QByteArray::number(d->depth - 1);
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throwEngineError(rc, QString::fromLatin1(sql));
+    --d->depth;
+}
+
+void DaoDatabase::Rollback()
+{
+    sqlite3 *db = handle();
+    if (d->depth == 0)
+        return;
+    if (d->depth == 1) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        const QByteArray sp = "tavro_sp" + QByteArray::number(d->depth - 1);
+        sqlite3_exec(db, ("ROLLBACK TO " + sp).constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, ("RELEASE " + sp).constData(), nullptr, nullptr, nullptr);
+    }
+    --d->depth;
+    invalidateSchema();
+}
+
+void DaoDatabase::CompactDatabase(const QString &src, const QString &dst)
+{
+    if (QFileInfo::exists(dst))
+        throw DaoException(DaoError::ExistsAlready, QStringLiteral("データベースは既に存在します。"), dst);
+    DaoDatabase db;
+    db.Open(src, false, true);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db.handle(), "VACUUM INTO ?1", -1, &st, nullptr);
+    BindValue(st, 1, dst);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        QFile::remove(dst);
+        db.throwEngineError(rc, src);
+    }
+}

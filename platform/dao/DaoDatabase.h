@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A database file and its connection. Company files and side databases are
+// SQLite files; this class gives them the behaviour the program's code
+// expects of its database engine: declared field types and sizes with
+// ordinal positions (kept in a catalog table of each file), counters,
+// defaults, the engine's error codes, shared or exclusive use with a lock
+// file beside the database, transactions and compaction. Every failure is
+// thrown as DaoException.
+#pragma once
+
+#include <memory>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include "platform/dao/DaoTypes.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Catalog view of one table, fields in ordinal order.
+struct DaoTableMeta {
+    QString name;
+    QList<DaoFieldInfo> fields;
+    QHash<QString, int> indexOfLower; // lower-case field name -> index in fields
+    bool fromCatalog = false;
+
+    int find(const QString &field) const { return indexOfLower.value(field.toLower(), -1); }
+};
+
+class DaoDatabase {
+public:
+    DaoDatabase();
+    ~DaoDatabase();
+    DaoDatabase(const DaoDatabase &) = delete;
+    DaoDatabase &operator=(const DaoDatabase &) = delete;
+
+    // Opens an existing file. exclusive refuses other holders (3356); a
+    // damaged or foreign file gives 3343, a missing one 3024. The connect
+    // string (";PWD=…") is kept but protects nothing in this engine.
+    void Open(const QString &path, bool exclusive = false, bool readOnly = false,
+              const QString &connect = QString());
+    // Creates a new, empty database (3204 when the file exists).
+    void Create(const QString &path, const QString &connect = QString());
+    void Close();
+    bool IsOpen() const;
+    QString GetName() const;
+    QString GetConnect() const;
+    bool CanUpdate() const;
+    bool IsExclusive() const;
+
+    // Runs one statement written in the engine's SQL dialect (translated for
+    // SQLite in one place). Values go in as bound '?' parameters.
+    void Execute(const QString &sql, int options = dbFailOnError);
+    void Execute(const QString &sql, const QVariantList &params, int options = dbFailOnError);
+    long GetRecordsAffected() const;
+    // First column of the first row of a query, Null when there is none.
+    QVariant QueryValue(const QString &sql, const QVariantList &params = {});
+
+    // Schema.
+    bool TableExists(const QString &name) const;
+    QStringList GetTableNames() const;
+    // The fields of a table in ordinal order (3078 when the table is missing).
+    QList<DaoFieldInfo> GetFields(const QString &table) const;
+    bool GetFieldInfo(const QString &table, const QString &field, DaoFieldInfo *out) const;
+    // Creates a table with its fields (and indexes) in one step: either the
+    // whole table exists afterwards or nothing was created.
+    void CreateTable(const QString &name, const QList<DaoFieldInfo> &fields,
+                     const QList<DaoIndexInfo> &indexes = {});
+    // Adds one field to an existing table (3367 when a field of that name,
+    // in any letter case, exists). Existing rows hold Null in it.
+    void CreateField(const QString &table, const DaoFieldInfo &field);
+    void DeleteTable(const QString &name);
+    void RenameTable(const QString &from, const QString &to);
+    // Changes a column's declared type and size; stored values are converted.
+    void AlterColumn(const QString &table, const QString &column, int16_t type, int32_t size);
+    void CreateIndex(const QString &table, const DaoIndexInfo &index);
+    QList<DaoIndexInfo> GetIndexes(const QString &table) const;
+
+    // Transactions nest: an inner level is a savepoint.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int TransactionDepth() const;
+
+    // Writes a compacted copy of a closed database file to dst (which must not exist).
+    static void CompactDatabase(const QString &src, const QString &dst);
+
+    // For the recordset and table-definition classes of this layer.
+    const DaoTableMeta &meta(const QString &table) const;
+    sqlite3 *handle() const;
+    sqlite3_stmt *cachedStatement(const QString &sql);
+    void invalidateSchema();
+    void setRecordsAffected(long n);
+    qint64 nextCounterValue(const QString &table, const QString &field);
+    [[noreturn]] void throwEngineError(int rc, const QString &context) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Quotes an identifier for SQLite ("name" with inner quotes doubled).
+QString DaoQuote(const QString &identifier);

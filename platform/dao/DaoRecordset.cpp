@@ -1,0 +1,762 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/dao/DaoRecordset.h"
+
+#include <algorithm>
+
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <sqlite3.h>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoValue.h"
+#include "platform/dao/JetSql.h"
+
+namespace {
+
+[[noreturn]] void noCurrentRecord()
+{
+    throw DaoException(DaoError::NoCurrentRecord, QStringLiteral("カレント レコードがありません。"));
+}
+
+[[noreturn]] void notOpen()
+{
+    throw DaoException(DaoError::ObjectInvalid, QStringLiteral("オブジェクトが無効か、または設定されていません。"));
+}
+
+// Text compares without regard to case, as the engine's indexes do.
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    const bool an = IsNull(a), bn = IsNull(b);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    const int ta = a.typeId(), tb = b.typeId();
+    auto numeric = [](int t) {
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::Bool ||
+               t == QMetaType::UInt || t == QMetaType::Float;
+    };
+    if (numeric(ta) && numeric(tb)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (ta == QMetaType::QDateTime || tb == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+struct DaoRecordset::Private {
+    DaoDatabase *db = nullptr;
+    bool open = false;
+    QString source;
+    QString table; // the base table when rows can be written
+    bool updatable = false;
+    bool appendOnly = false;
+    QList<DaoFieldInfo> fields;
+    QHash<QString, int> indexOfLower;
+    bool hasRowid = false;
+
+    struct Row {
+        qint64 key = 0; // rowid, or a running number without one
+        QList<QVariant> values;
+        bool deleted = false;
+    };
+    QList<Row> rows;
+    int pos = -1;
+    bool bof = true;
+    bool eof = true;
+    bool noMatch = false;
+    qint64 lastModified = -1;
+
+    int editMode = dbEditNone;
+    QList<QVariant> buffer;
+
+    QString findCriteria;
+    QSet<qint64> findKeys;
+    bool findValid = false;
+
+    QString insertSql, updateSql, deleteSql;
+    QList<int> seekCols;
+    QList<bool> seekDesc;
+
+    bool onRecord() const { return pos >= 0 && pos < rows.size() && !rows[pos].deleted && !bof && !eof; }
+    void ensureOpen() const
+    {
+        if (!open)
+            notOpen();
+    }
+    void fixEnds()
+    {
+        // Place on the first live row, or mark the set empty.
+        int i = 0;
+        while (i < rows.size() && rows[i].deleted)
+            ++i;
+        pos = i;
+        bof = eof = i >= rows.size();
+    }
+    int fieldIndex(const QString &name) const
+    {
+        const int i = indexOfLower.value(name.toLower(), -1);
+        if (i < 0)
+            throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"), name);
+        return i;
+    }
+    void load(sqlite3_stmt *st, int firstValueCol)
+    {
+        rows.clear();
+        qint64 serial = 0;
+        int rc;
+        const int n = int(fields.size());
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            Row r;
+            r.key = hasRowid ? sqlite3_column_int64(st, 0) : ++serial;
+            r.values.reserve(n);
+            for (int i = 0; i < n; ++i)
+                r.values.append(ReadColumn(st, firstValueCol + i, fields[i].type));
+            rows.append(std::move(r));
+        }
+        if (rc != SQLITE_DONE)
+            db->throwEngineError(rc, source);
+    }
+};
+
+DaoRecordset::DaoRecordset(DaoDatabase *db) : d(std::make_unique<Private>())
+{
+    d->db = db;
+}
+
+DaoRecordset::~DaoRecordset() = default;
+
+void DaoRecordset::Open(int type, const QString &source, int options)
+{
+    Close();
+    if (!d->db || !d->db->IsOpen())
+        notOpen();
+    d->source = source;
+    d->appendOnly = (options & dbAppendOnly) != 0;
+    const bool readOnly = (options & dbReadOnly) != 0 || type == dbOpenSnapshot || type == dbOpenForwardOnly ||
+                          !d->db->CanUpdate();
+
+    // A table name, or "SELECT * FROM table …" over one table: rows carry their
+    // rowid and can be written, and fields come in the catalog's order.
+    QString table;
+    QString rest;
+    static const QRegularExpression starSelect(
+        QStringLiteral(R"(^\s*select\s+\*\s+from\s+(\[[^\]]+\]|"[^"]+"|[^\s,;()\[\]"]+)\s*((?:where|order\s+by)\b.*|;?\s*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = starSelect.match(source);
+    if (m.hasMatch()) {
+        table = m.captured(1);
+        if (table.startsWith(u'[') || table.startsWith(u'"'))
+            table = table.mid(1, table.size() - 2);
+        rest = m.captured(2).trimmed();
+        if (rest.endsWith(u';'))
+            rest.chop(1);
+    } else if (!source.contains(u' ') || d->db->TableExists(source)) {
+        table = source;
+    } else if (type == dbOpenTable) {
+        throw DaoException(DaoError::InvalidArgument, QStringLiteral("引数が無効です。"), source);
+    }
+
+    sqlite3 *h = d->db->handle();
+    QString sql;
+    int firstValueCol = 0;
+    if (!table.isEmpty()) {
+        const DaoTableMeta &meta = d->db->meta(table);
+        d->fields = meta.fields;
+        d->table = meta.name;
+        d->hasRowid = true;
+        QStringList cols;
+        for (const DaoFieldInfo &f : std::as_const(d->fields))
+            cols << DaoQuote(f.name);
+        sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(cols.join(u','), DaoQuote(meta.name));
+        if (!rest.isEmpty())
+            sql += u' ' + TranslateJetExpression(rest);
+        else
+            sql += QStringLiteral(" ORDER BY rowid");
+        firstValueCol = 1;
+        d->updatable = !readOnly;
+    } else {
+        sql = TranslateJetStatement(source).sql;
+        d->updatable = false;
+        d->hasRowid = false;
+    }
+    if (d->appendOnly && d->hasRowid)
+        sql = QStringLiteral("SELECT rowid, * FROM (%1) WHERE 0").arg(sql);
+
+    sqlite3_stmt *st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st, nullptr);
+    if (rc != SQLITE_OK)
+        d->db->throwEngineError(rc, source);
+    if (table.isEmpty()) {
+        // Describe each result column from its origin field when it has one.
+        const int n = sqlite3_column_count(st);
+        for (int i = 0; i < n; ++i) {
+            DaoFieldInfo f;
+            const char *t = sqlite3_column_table_name(st, i);
+            const char *o = sqlite3_column_origin_name(st, i);
+            if (!(t && o && d->db->GetFieldInfo(QString::fromUtf8(t), QString::fromUtf8(o), &f))) {
+                f = DaoFieldInfo();
+                f.type = 0;
+                f.size = 0;
+            }
+            f.name = QString::fromUtf8(sqlite3_column_name(st, i));
+            f.ordinalPosition = i + 1;
+            d->fields.append(f);
+        }
+    }
+    for (int i = 0; i < d->fields.size(); ++i)
+        d->indexOfLower.insert(d->fields[i].name.toLower(), i);
+    try {
+        d->load(st, firstValueCol);
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
+    sqlite3_finalize(st);
+
+    if (!d->table.isEmpty()) {
+        QStringList cols, marks, sets;
+        for (int i = 0; i < d->fields.size(); ++i) {
+            cols << DaoQuote(d->fields[i].name);
+            marks << QStringLiteral("?%1").arg(i + 1);
+            sets << QStringLiteral("%1 = ?%2").arg(DaoQuote(d->fields[i].name)).arg(i + 1);
+        }
+        const QString t = DaoQuote(d->table);
+        d->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, cols.join(u','), marks.join(u','));
+        d->updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(t, sets.join(u',')).arg(d->fields.size() + 1);
+        d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(t);
+    }
+    d->open = true;
+    d->fixEnds();
+}
+
+void DaoRecordset::Close()
+{
+    d->open = false;
+    d->rows.clear();
+    d->fields.clear();
+    d->indexOfLower.clear();
+    d->table.clear();
+    d->editMode = dbEditNone;
+    d->findValid = false;
+    d->pos = -1;
+    d->bof = d->eof = true;
+    d->lastModified = -1;
+}
+
+bool DaoRecordset::IsOpen() const { return d->open; }
+bool DaoRecordset::CanUpdate() const { return d->open && d->updatable; }
+QString DaoRecordset::GetName() const { return d->source; }
+QString DaoRecordset::GetTableName() const { return d->table; }
+
+bool DaoRecordset::IsEOF() const
+{
+    d->ensureOpen();
+    return d->eof;
+}
+
+bool DaoRecordset::IsBOF() const
+{
+    d->ensureOpen();
+    return d->bof;
+}
+
+void DaoRecordset::MoveFirst()
+{
+    d->ensureOpen();
+    d->editMode = dbEditNone;
+    d->fixEnds();
+    if (d->eof)
+        noCurrentRecord();
+}
+
+void DaoRecordset::MoveLast()
+{
+    d->ensureOpen();
+    d->editMode = dbEditNone;
+    int i = int(d->rows.size()) - 1;
+    while (i >= 0 && d->rows[i].deleted)
+        --i;
+    if (i < 0) {
+        d->bof = d->eof = true;
+        noCurrentRecord();
+    }
+    d->pos = i;
+    d->bof = d->eof = false;
+}
+
+void DaoRecordset::MoveNext()
+{
+    d->ensureOpen();
+    if (d->eof)
+        noCurrentRecord();
+    d->editMode = dbEditNone;
+    int i = d->bof ? 0 : d->pos + 1;
+    while (i < d->rows.size() && d->rows[i].deleted)
+        ++i;
+    d->pos = i;
+    d->bof = false;
+    d->eof = i >= d->rows.size();
+}
+
+void DaoRecordset::MovePrev()
+{
+    d->ensureOpen();
+    if (d->bof)
+        noCurrentRecord();
+    d->editMode = dbEditNone;
+    int i = d->eof ? int(d->rows.size()) - 1 : d->pos - 1;
+    while (i >= 0 && d->rows[i].deleted)
+        --i;
+    d->pos = i;
+    d->eof = false;
+    d->bof = i < 0;
+}
+
+void DaoRecordset::Move(long rows)
+{
+    if (rows > 0)
+        for (long i = 0; i < rows && !IsEOF(); ++i)
+            MoveNext();
+    else
+        for (long i = 0; i < -rows && !IsBOF(); ++i)
+            MovePrev();
+}
+
+long DaoRecordset::GetRecordCount() const
+{
+    d->ensureOpen();
+    return long(std::count_if(d->rows.cbegin(), d->rows.cend(), [](const Private::Row &r) { return !r.deleted; }));
+}
+
+long DaoRecordset::GetAbsolutePosition() const
+{
+    d->ensureOpen();
+    if (!d->onRecord())
+        return -1;
+    long n = 0;
+    for (int i = 0; i < d->pos; ++i)
+        if (!d->rows[i].deleted)
+            ++n;
+    return n;
+}
+
+void DaoRecordset::SetAbsolutePosition(long position)
+{
+    d->ensureOpen();
+    long n = -1;
+    for (int i = 0; i < d->rows.size(); ++i) {
+        if (d->rows[i].deleted)
+            continue;
+        if (++n == position) {
+            d->pos = i;
+            d->bof = d->eof = false;
+            d->editMode = dbEditNone;
+            return;
+        }
+    }
+    throw DaoException(DaoError::InvalidArgument, QStringLiteral("引数が無効です。"));
+}
+
+int DaoRecordset::GetFieldCount() const
+{
+    return int(d->fields.size());
+}
+
+DaoFieldInfo DaoRecordset::GetFieldInfo(int index) const
+{
+    if (index < 0 || index >= d->fields.size())
+        throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
+                           QString::number(index));
+    return d->fields[index];
+}
+
+bool DaoRecordset::GetFieldInfo(const QString &name, DaoFieldInfo *out) const
+{
+    const int i = GetFieldIndex(name);
+    if (i < 0)
+        return false;
+    if (out)
+        *out = d->fields[i];
+    return true;
+}
+
+int DaoRecordset::GetFieldIndex(const QString &name) const
+{
+    return d->indexOfLower.value(name.toLower(), -1);
+}
+
+QVariant DaoRecordset::GetFieldValue(int index) const
+{
+    d->ensureOpen();
+    if (index < 0 || index >= d->fields.size())
+        throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
+                           QString::number(index));
+    if (d->editMode != dbEditNone)
+        return d->buffer[index];
+    if (!d->onRecord())
+        noCurrentRecord();
+    return d->rows[d->pos].values[index];
+}
+
+QVariant DaoRecordset::GetFieldValue(const QString &name) const
+{
+    return GetFieldValue(d->fieldIndex(name));
+}
+
+void DaoRecordset::SetFieldValue(int index, const QVariant &value)
+{
+    d->ensureOpen();
+    if (index < 0 || index >= d->fields.size())
+        throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
+                           QString::number(index));
+    if (d->editMode == dbEditNone)
+        throw DaoException(DaoError::UpdateWithoutEdit,
+                           QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
+                                          "CancelUpdate メソッドを実行したか、フィールドを変更しようとしました。"));
+    d->buffer[index] = CoerceFieldValue(d->fields[index], value);
+}
+
+void DaoRecordset::SetFieldValue(const QString &name, const QVariant &value)
+{
+    SetFieldValue(d->fieldIndex(name), value);
+}
+
+void DaoRecordset::AddNew()
+{
+    d->ensureOpen();
+    if (!d->updatable)
+        throw DaoException(DaoError::ReadOnly,
+                           QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"), d->source);
+    d->buffer.clear();
+    d->buffer.reserve(d->fields.size());
+    for (const DaoFieldInfo &f : std::as_const(d->fields))
+        d->buffer.append(f.isAutoIncrement() ? QVariant() : DefaultFieldValue(f));
+    d->editMode = dbEditAdd;
+}
+
+void DaoRecordset::Edit()
+{
+    d->ensureOpen();
+    if (!d->updatable)
+        throw DaoException(DaoError::ReadOnly,
+                           QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"), d->source);
+    if (!d->onRecord())
+        noCurrentRecord();
+    d->buffer = d->rows[d->pos].values;
+    d->editMode = dbEditInProgress;
+}
+
+void DaoRecordset::CancelUpdate()
+{
+    d->ensureOpen();
+    if (d->editMode == dbEditNone)
+        throw DaoException(DaoError::UpdateWithoutEdit,
+                           QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
+                                          "CancelUpdate メソッドを実行しました。"));
+    d->editMode = dbEditNone;
+    d->buffer.clear();
+}
+
+int DaoRecordset::GetEditMode() const
+{
+    return d->editMode;
+}
+
+void DaoRecordset::Update()
+{
+    d->ensureOpen();
+    if (d->editMode == dbEditNone)
+        throw DaoException(DaoError::UpdateWithoutEdit,
+                           QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
+                                          "CancelUpdate メソッドを実行しました。"));
+    const int n = int(d->fields.size());
+    for (int i = 0; i < n; ++i) {
+        const DaoFieldInfo &f = d->fields[i];
+        const QVariant &v = d->buffer[i];
+        if (f.required && IsNull(v) && !f.isAutoIncrement())
+            throw DaoException(DaoError::RequiredNull,
+                               QStringLiteral("フィールド '%1.%2' は Null 値にできません。").arg(d->table, f.name), f.name);
+        if ((f.type == dbText || f.type == dbMemo) && !f.allowZeroLength && !IsNull(v) &&
+            v.typeId() == QMetaType::QString && v.toString().isEmpty())
+            throw DaoException(DaoError::ZeroLength,
+                               QStringLiteral("フィールド '%1.%2' には長さ 0 の文字列を入力できません。").arg(d->table, f.name),
+                               f.name);
+    }
+    sqlite3 *h = d->db->handle();
+    const bool adding = d->editMode == dbEditAdd;
+    sqlite3_stmt *st = d->db->cachedStatement(adding ? d->insertSql : d->updateSql);
+    for (int i = 0; i < n; ++i)
+        BindValue(st, i + 1, d->buffer[i]);
+    if (!adding)
+        sqlite3_bind_int64(st, n + 1, d->rows[d->pos].key);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        d->db->throwEngineError(rc, d->table);
+    d->findValid = false;
+    if (adding) {
+        Private::Row r;
+        r.key = sqlite3_last_insert_rowid(h);
+        r.values = std::move(d->buffer);
+        // Counters are numbered by the database: read the number given.
+        for (int i = 0; i < n; ++i) {
+            if (!d->fields[i].isAutoIncrement() || !IsNull(r.values[i]))
+                continue;
+            sqlite3_stmt *q = d->db->cachedStatement(
+                QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(DaoQuote(d->fields[i].name), DaoQuote(d->table)));
+            sqlite3_bind_int64(q, 1, r.key);
+            if (sqlite3_step(q) == SQLITE_ROW)
+                r.values[i] = ReadColumn(q, 0, d->fields[i].type);
+            sqlite3_reset(q);
+        }
+        d->lastModified = r.key;
+        if (!d->appendOnly) {
+            const bool wasEmpty = d->eof && d->bof;
+            d->rows.append(std::move(r));
+            if (wasEmpty) {
+                // An empty set stays at its end until the caller moves.
+                d->pos = int(d->rows.size());
+            }
+        }
+    } else {
+        d->rows[d->pos].values = std::move(d->buffer);
+        d->lastModified = d->rows[d->pos].key;
+    }
+    d->buffer.clear();
+    d->editMode = dbEditNone;
+}
+
+void DaoRecordset::Delete()
+{
+    d->ensureOpen();
+    if (!d->updatable)
+        throw DaoException(DaoError::ReadOnly,
+                           QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"), d->source);
+    if (!d->onRecord())
+        noCurrentRecord();
+    sqlite3_stmt *st = d->db->cachedStatement(d->deleteSql);
+    sqlite3_bind_int64(st, 1, d->rows[d->pos].key);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        d->db->throwEngineError(rc, d->table);
+    d->rows[d->pos].deleted = true;
+    d->editMode = dbEditNone;
+    d->findValid = false;
+}
+
+bool DaoRecordset::NoMatch() const
+{
+    return d->noMatch;
+}
+
+namespace {
+
+enum FindDir { First, Last, Next, Prev };
+
+} // namespace
+
+bool DaoRecordset::FindFirst(const QString &criteria) { return find(criteria, FindDir::First); }
+bool DaoRecordset::FindLast(const QString &criteria) { return find(criteria, FindDir::Last); }
+bool DaoRecordset::FindNext(const QString &criteria) { return find(criteria, FindDir::Next); }
+bool DaoRecordset::FindPrev(const QString &criteria) { return find(criteria, FindDir::Prev); }
+
+bool DaoRecordset::find(const QString &criteria, int dir)
+{
+    d->ensureOpen();
+    if (!d->findValid || d->findCriteria != criteria) {
+        // Evaluate the criteria over the rows as they are held, by SQLite.
+        d->findKeys.clear();
+        QStringList cols, marks;
+        for (int i = 0; i < d->fields.size(); ++i) {
+            cols << DaoQuote(d->fields[i].name);
+            marks << QStringLiteral("?%1").arg(i + 1);
+        }
+        const QString sql = QStringLiteral("WITH r(%1) AS (SELECT %2) SELECT 1 FROM r WHERE %3")
+                                .arg(cols.join(u','), marks.join(u','), TranslateJetExpression(criteria));
+        sqlite3_stmt *st = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(d->db->handle(), utf8.constData(), int(utf8.size()), &st, nullptr);
+        if (rc != SQLITE_OK)
+            d->db->throwEngineError(rc, criteria);
+        for (const auto &row : std::as_const(d->rows)) {
+            if (row.deleted)
+                continue;
+            for (int i = 0; i < row.values.size(); ++i)
+                BindValue(st, i + 1, row.values[i]);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                d->findKeys.insert(row.key);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        d->findCriteria = criteria;
+        d->findValid = true;
+    }
+    const int n = int(d->rows.size());
+    int start = 0, step = 1;
+    switch (dir) {
+    case FindDir::First:
+        start = 0;
+        break;
+    case FindDir::Last:
+        start = n - 1;
+        step = -1;
+        break;
+    case FindDir::Next:
+        if (d->eof)
+            noCurrentRecord();
+        start = d->bof ? 0 : d->pos + 1;
+        break;
+    case FindDir::Prev:
+        if (d->bof)
+            noCurrentRecord();
+        start = d->eof ? n - 1 : d->pos - 1;
+        step = -1;
+        break;
+    }
+    d->editMode = dbEditNone;
+    for (int i = start; i >= 0 && i < n; i += step) {
+        if (!d->rows[i].deleted && d->findKeys.contains(d->rows[i].key)) {
+            d->pos = i;
+            d->bof = d->eof = false;
+            d->noMatch = false;
+            return true;
+        }
+    }
+    // No match: the current record stays where it was.
+    d->noMatch = true;
+    return false;
+}
+
+void DaoRecordset::SetCurrentIndex(const QString &indexName)
+{
+    d->ensureOpen();
+    if (d->table.isEmpty())
+        throw DaoException(DaoError::InvalidOperation, QStringLiteral("操作が無効です。"));
+    const QList<DaoIndexInfo> indexes = d->db->GetIndexes(d->table);
+    const DaoIndexInfo *ix = nullptr;
+    for (const DaoIndexInfo &i : indexes)
+        if (i.name.compare(indexName, Qt::CaseInsensitive) == 0)
+            ix = &i;
+    if (!ix)
+        throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"), indexName);
+    QList<int> cols;
+    QList<bool> desc;
+    for (QString f : ix->fields) {
+        const bool down = f.startsWith(u'-');
+        if (down || f.startsWith(u'+'))
+            f = f.mid(1);
+        cols << d->fieldIndex(f);
+        desc << down;
+    }
+    std::stable_sort(d->rows.begin(), d->rows.end(), [&](const Private::Row &a, const Private::Row &b) {
+        for (int k = 0; k < cols.size(); ++k) {
+            const int c = compareValues(a.values[cols[k]], b.values[cols[k]]);
+            if (c != 0)
+                return desc[k] ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    d->seekCols = cols;
+    d->seekDesc = desc;
+    d->fixEnds();
+}
+
+bool DaoRecordset::Seek(const QString &op, const QVariantList &keys)
+{
+    d->ensureOpen();
+    if (d->seekCols.isEmpty())
+        throw DaoException(DaoError::InvalidOperation, QStringLiteral("インデックスが設定されていません。"));
+    const int nk = std::min<int>(int(keys.size()), int(d->seekCols.size()));
+    auto cmp = [&](const Private::Row &r) {
+        for (int k = 0; k < nk; ++k) {
+            const DaoFieldInfo &f = d->fields[d->seekCols[k]];
+            QVariant key = keys[k];
+            try {
+                key = CoerceFieldValue(f, key);
+            } catch (const DaoException &) {
+            }
+            int c = compareValues(r.values[d->seekCols[k]], key);
+            if (d->seekDesc[k])
+                c = -c;
+            if (c != 0)
+                return c;
+        }
+        return 0;
+    };
+    const int n = int(d->rows.size());
+    int found = -1;
+    if (op == QLatin1String("=") || op == QLatin1String(">=") || op == QLatin1String(">")) {
+        for (int i = 0; i < n && found < 0; ++i) {
+            if (d->rows[i].deleted)
+                continue;
+            const int c = cmp(d->rows[i]);
+            if ((op == QLatin1String("=") && c == 0) || (op == QLatin1String(">=") && c >= 0) ||
+                (op == QLatin1String(">") && c > 0))
+                found = i;
+        }
+    } else if (op == QLatin1String("<=") || op == QLatin1String("<")) {
+        for (int i = n - 1; i >= 0 && found < 0; --i) {
+            if (d->rows[i].deleted)
+                continue;
+            const int c = cmp(d->rows[i]);
+            if ((op == QLatin1String("<=") && c <= 0) || (op == QLatin1String("<") && c < 0))
+                found = i;
+        }
+    } else {
+        throw DaoException(DaoError::InvalidArgument, QStringLiteral("引数が無効です。"), op);
+    }
+    d->editMode = dbEditNone;
+    d->noMatch = found < 0;
+    if (found >= 0) {
+        d->pos = found;
+        d->bof = d->eof = false;
+    }
+    return found >= 0;
+}
+
+QVariant DaoRecordset::GetBookmark() const
+{
+    d->ensureOpen();
+    if (!d->onRecord())
+        noCurrentRecord();
+    return QVariant(d->rows[d->pos].key);
+}
+
+void DaoRecordset::SetBookmark(const QVariant &bookmark)
+{
+    d->ensureOpen();
+    const qint64 key = bookmark.toLongLong();
+    for (int i = 0; i < d->rows.size(); ++i) {
+        if (d->rows[i].key == key && !d->rows[i].deleted) {
+            d->pos = i;
+            d->bof = d->eof = false;
+            d->editMode = dbEditNone;
+            return;
+        }
+    }
+    throw DaoException(DaoError::InvalidArgument, QStringLiteral("ブックマークが無効です。"));
+}
+
+QVariant DaoRecordset::GetLastModifiedBookmark() const
+{
+    if (d->lastModified < 0)
+        noCurrentRecord();
+    return QVariant(d->lastModified);
+}
+
+void DaoRecordset::Requery()
+{
+    d->ensureOpen();
+    const QString source = d->source;
+    const int options = (d->updatable ? 0 : dbReadOnly) | (d->appendOnly ? dbAppendOnly : 0);
+    Open(d->table.isEmpty() ? dbOpenSnapshot : dbOpenDynaset, source, options);
+}

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A set of rows of one table or query, with a current record, the way the
+// program's code walks and edits its tables: move, find by a criteria, seek
+// on an index, add, edit, update and delete, field values by name or by
+// ordinal position (the catalog's order). Rows are read when the recordset
+// opens; every Update and Delete goes to the database at once.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QVariant>
+
+#include "platform/dao/DaoTypes.h"
+
+class DaoDatabase;
+
+class DaoRecordset {
+public:
+    explicit DaoRecordset(DaoDatabase *db);
+    ~DaoRecordset();
+    DaoRecordset(const DaoRecordset &) = delete;
+    DaoRecordset &operator=(const DaoRecordset &) = delete;
+
+    // type: dbOpenTable (a table name), dbOpenDynaset or dbOpenSnapshot (a
+    // table name or a SELECT). options: dbReadOnly, dbAppendOnly.
+    void Open(int type, const QString &source, int options = 0);
+    void Close();
+    bool IsOpen() const;
+    bool CanUpdate() const;
+    QString GetName() const;
+    QString GetTableName() const;
+
+    bool IsEOF() const;
+    bool IsBOF() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrev();
+    void Move(long rows);
+    long GetRecordCount() const;
+    long GetAbsolutePosition() const;
+    void SetAbsolutePosition(long position);
+
+    int GetFieldCount() const;
+    DaoFieldInfo GetFieldInfo(int index) const;
+    bool GetFieldInfo(const QString &name, DaoFieldInfo *out) const;
+    int GetFieldIndex(const QString &name) const; // -1 when missing
+    QVariant GetFieldValue(int index) const;
+    QVariant GetFieldValue(const QString &name) const;
+    void SetFieldValue(int index, const QVariant &value);
+    void SetFieldValue(const QString &name, const QVariant &value);
+    void SetFieldValueNull(int index) { SetFieldValue(index, QVariant()); }
+    void SetFieldValueNull(const QString &name) { SetFieldValue(name, QVariant()); }
+
+    void AddNew();
+    void Edit();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    int GetEditMode() const;
+
+    // Criteria in the engine's dialect ("[Code] = 5 AND [Name] = 'x'").
+    bool FindFirst(const QString &criteria);
+    bool FindLast(const QString &criteria);
+    bool FindNext(const QString &criteria);
+    bool FindPrev(const QString &criteria);
+    bool NoMatch() const;
+
+    // Orders the rows by an index of the table and seeks on its key:
+    // op is "=", ">=", ">", "<=" or "<".
+    void SetCurrentIndex(const QString &indexName);
+    bool Seek(const QString &op, const QVariantList &keys);
+
+    QVariant GetBookmark() const;
+    void SetBookmark(const QVariant &bookmark);
+    QVariant GetLastModifiedBookmark() const;
+    void Requery();
+
+private:
+    bool find(const QString &criteria, int direction);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Shared by tools/run and tools/test: install what the build needs, then build.
+set -euo pipefail
+
+TAVRO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TAVRO_BUILD="${TAVRO_BUILD:-$TAVRO_ROOT/build}"
+
+TAVRO_PACKAGES=(
+  cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev libsqlite3-dev libgcab-dev libxlsxwriter-dev nettle-dev
+  libcurl4-openssl-dev mdbtools-dev libkakasi2-dev kakasi-dic
+  fonts-ipaexfont fonts-noto-cjk libgtest-dev libgmock-dev libbenchmark-dev
+  python3 xvfb xauth
+)
+
+tavro_install_packages() {
+  local missing=()
+  local p
+  for p in "${TAVRO_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+  else
+    echo "These packages are missing. Run, as root:"
+    echo "  apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+}
+
+tavro_build() {
+  local jobs
+  jobs="$(nproc 2>/dev/null || echo 2)"
+  cmake -S "$TAVRO_ROOT" -B "$TAVRO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$TAVRO_BUILD" -j "$jobs"
+}
