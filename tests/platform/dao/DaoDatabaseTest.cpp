@@ -1,1 +1,2 @@
-// placeholder
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Connections to the company database: the session database, open while a
+// company is open, with its one table definition for the schema upgrade;
+// and CTVRDatabase, the short-lived connection a screen or data class opens
+// for one load (read-only) or one save (writable) and closes again.
+#pragma once
+
+#include <QString>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoTableDef.h"
+
+class CTVRDatabase : public DaoDatabase {
+public:
+    CTVRDatabase() = default;
+    ~CTVRDatabase();
+
+    // Opens path, or the open company's file when path is empty; a path
+    // without extension gets ".ma1". Shared, read-only unless bWrite.
+    // Engine errors are thrown as DaoException.
+    int OpenCompany(const QString &path, bool bWrite);
+    int CloseCompany();
+};
+
+// The session objects (created at start-up, deleted at exit).
+extern DaoDatabase *g_pDaoDatabase;
+extern DaoTableDef *g_pDaoTableDef;
+extern QString g_szCompanyDbFile;
+extern int g_bCompanyDbOpen;
+
+void CreateDaoGlobals(bool create);
+
+// The connect string of every company database and side database: ";PWD="
+// and the company-file password, a setting of the program.
+QString CompanyConnectString(bool lowerCaseKey = false);
+QString CompanyFilePassword();
+void SetCompanyFilePassword(const QString &password);

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// CP932 (Windows Shift-JIS) text: the byte form of every stored or exported
+// format that counts bytes. CP932, not plain SHIFT_JIS, so that 0x5C stays
+// a backslash and half-width katakana round-trip.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace sjis {
+
+// Text to CP932 bytes; a character CP932 lacks becomes '?'.
+QByteArray encode(const QString &text);
+// CP932 bytes to text; stops at the first NUL when stopAtNul is set.
+QString decode(const QByteArray &bytes, bool stopAtNul = true);
+QString decode(const char *bytes, int maxLength);
+// Length of the text in CP932 bytes.
+int byteLength(const QString &text);
+// The longest prefix of text that fits in maxBytes CP932 bytes, never
+// cutting a two-byte character.
+QString truncate(const QString &text, int maxBytes);
+// True for a CP932 lead byte (0x81-0x9F, 0xE0-0xFC).
+bool isLeadByte(unsigned char b);
+// Copies text into a fixed NUL-terminated field of width bytes (at most
+// width - 1 text bytes, cut on a character boundary, the rest NUL).
+void toFixedField(const QString &text, char *field, int width);
+
+// Half-width katakana and ASCII to full width, and back.
+QString toFullWidth(const QString &text);
+QString toHalfWidth(const QString &text);
+
+} // namespace sjis
