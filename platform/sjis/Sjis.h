@@ -11,8 +11,10 @@ namespace sjis {
 
 // Text to CP932 bytes; a character CP932 lacks becomes '?'.
 QByteArray encode(const QString &text);
-// CP932 bytes to text; stops at the first NUL when stopAtNul is set.
+// CP932 bytes to text; stops at the first NUL when stopAtNul is set. A byte
+// sequence that is no CP932 character becomes '?'.
 QString decode(const QByteArray &bytes, bool stopAtNul = true);
+// The text of a fixed byte field: at most maxLength bytes, up to the first NUL.
 QString decode(const char *bytes, int maxLength);
 // Length of the text in CP932 bytes.
 int byteLength(const QString &text);
@@ -25,8 +27,16 @@ bool isLeadByte(unsigned char b);
 // width - 1 text bytes, cut on a character boundary, the rest NUL).
 void toFixedField(const QString &text, char *field, int width);
 
-// Half-width katakana and ASCII to full width, and back.
+// Half-width katakana and ASCII to full width, and back. A half-width kana
+// followed by its voiced or semi-voiced mark becomes one full-width kana
+// (ｶﾞ → ガ), and a voiced full-width kana becomes kana and mark (ガ → ｶﾞ).
+// The space becomes the ideographic space U+3000 and back. Characters with no
+// counterpart (kanji, hiragana, ヰ, ヵ …) are kept as they are.
 QString toFullWidth(const QString &text);
 QString toHalfWidth(const QString &text);
+// Only the half-width katakana and kana punctuation to full width (voiced
+// marks combined, a lone mark becomes ゛ or ゜); ASCII and everything else
+// are kept.
+QString toFullWidthKana(const QString &text);
 
 } // namespace sjis
