@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The user's program profile: per-user settings kept in sections of named
+// values, an INI file under the user's configuration folder (organisation
+// "HARBECK", application "Velnor-減価償却"). Section and value names match
+// without regard to case and keep the spelling they were first written with,
+// as the Windows profile does, so "DATA" and "Data" are one section.
+// A missing value gives the caller's default; nothing here throws.
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+
+class QSettings;
+
+class CProfile {
+public:
+    // The user's profile (or the file set by SetProfileFile).
+    CProfile();
+    // A profile kept in the given INI file.
+    explicit CProfile(const QString &iniFile);
+    ~CProfile();
+    CProfile(const CProfile &) = delete;
+    CProfile &operator=(const CProfile &) = delete;
+
+    // Points every later default-constructed profile at an INI file (tests,
+    // portable runs); an empty path goes back to the user's profile.
+    static void SetProfileFile(const QString &iniFile);
+    static QString ProfileFile();
+
+    // The number stored under section/entry; the default when the value is
+    // missing or is not a decimal number.
+    int GetProfileInt(const QString &section, const QString &entry, int nDefault) const;
+    // The text stored under section/entry; the default when it is missing.
+    QString GetProfileString(const QString &section, const QString &entry,
+                             const QString &strDefault = QString()) const;
+    // The bytes stored under section/entry; false (and data untouched) when missing.
+    bool GetProfileBinary(const QString &section, const QString &entry, QByteArray &data) const;
+
+    // Each write is on disk when it returns; false when the file cannot be written.
+    bool WriteProfileInt(const QString &section, const QString &entry, int nValue);
+    bool WriteProfileString(const QString &section, const QString &entry, const QString &value);
+    bool WriteProfileBinary(const QString &section, const QString &entry, const QByteArray &data);
+
+private:
+    QString existingKey(const QString &section, const QString &entry) const;
+    QString keyForWrite(const QString &section, const QString &entry) const;
+    bool flush();
+
+    std::unique_ptr<QSettings> m_settings;
+};

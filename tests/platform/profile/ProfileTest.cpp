@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/profile/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override { CProfile::SetProfileFile(m_dir.file(QStringLiteral("profile.ini"))); }
+    void TearDown() override { CProfile::SetProfileFile(QString()); }
+
+    TestDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ProfileTest, MissingValuesGiveTheDefault)
+{
+    CProfile profile;
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 7), 7);
+    EXPECT_EQ(profile.GetProfileString(QStringLiteral("DATA"), QStringLiteral("Settings"),
+                                       QStringLiteral("ＭＳ 明朝")),
+              QStringLiteral("ＭＳ 明朝"));
+    QByteArray data("untouched");
+    EXPECT_FALSE(profile.GetProfileBinary(QStringLiteral("Settings"), QStringLiteral("WindowPos"), data));
+    EXPECT_EQ(data, QByteArray("untouched"));
+    // The section exists, the value does not.
+    ASSERT_TRUE(profile.WriteProfileInt(QStringLiteral("DATA"), QStringLiteral("Timer"), 5));
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("TimerFlag"), -3), -3);
+}
+
+TEST_F(ProfileTest, ValuesSurviveANewProfileObject)
+{
+    const QByteArray placement("\x2c\x00\x00\x00\x00\x00\xff\xff", 8);
+    {
+        CProfile profile;
+        EXPECT_TRUE(profile.WriteProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 1));
+        EXPECT_TRUE(profile.WriteProfileInt(QStringLiteral("DATA"), QStringLiteral("Negative"), -42));
+        EXPECT_TRUE(profile.WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"),
+                                               QStringLiteral("/home/u/会社/株式会社テスト")));
+        EXPECT_TRUE(profile.WriteProfileString(QStringLiteral("Settings"), QStringLiteral("MRU_DIR2"),
+                                               QString()));
+        EXPECT_TRUE(profile.WriteProfileString(QStringLiteral("Settings"), QStringLiteral("Odd"),
+                                               QStringLiteral("a,b;c=d @x \\y \"z\"")));
+        EXPECT_TRUE(profile.WriteProfileBinary(QStringLiteral("Settings"), QStringLiteral("WindowPos"),
+                                               placement));
+    }
+    CProfile profile;
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 1);
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("Negative"), 0), -42);
+    EXPECT_EQ(profile.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile")),
+              QStringLiteral("/home/u/会社/株式会社テスト"));
+    // A stored empty text is a value, not a missing one.
+    EXPECT_EQ(profile.GetProfileString(QStringLiteral("Settings"), QStringLiteral("MRU_DIR2"),
+                                       QStringLiteral("default")),
+              QString(""));
+    EXPECT_EQ(profile.GetProfileString(QStringLiteral("Settings"), QStringLiteral("Odd")),
+              QStringLiteral("a,b;c=d @x \\y \"z\""));
+    QByteArray read;
+    EXPECT_TRUE(profile.GetProfileBinary(QStringLiteral("Settings"), QStringLiteral("WindowPos"), read));
+    EXPECT_EQ(read, placement);
+}
+
+TEST_F(ProfileTest, NamesMatchWithoutRegardToCaseAndKeepTheirFirstSpelling)
+{
+    CProfile profile;
+    ASSERT_TRUE(profile.WriteProfileString(QStringLiteral("TVRConvert"), QStringLiteral("initDir"),
+                                           QStringLiteral("/old")));
+    EXPECT_EQ(profile.GetProfileString(QStringLiteral("TVRConvert"), QStringLiteral("InitDir")),
+              QStringLiteral("/old"));
+    ASSERT_TRUE(profile.WriteProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 1));
+    ASSERT_TRUE(profile.WriteProfileInt(QStringLiteral("Data"), QStringLiteral("maxwindow"), 2));
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 2);
+
+    // One value per name in the file, under the spelling first written.
+    QSettings raw(CProfile::ProfileFile(), QSettings::IniFormat);
+    EXPECT_EQ(raw.childGroups(), QStringList({QStringLiteral("DATA"), QStringLiteral("TVRConvert")}));
+    EXPECT_EQ(raw.value(QStringLiteral("DATA/MaxWindow")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(raw.value(QStringLiteral("TVRConvert/initDir")).toString(), QStringLiteral("/old"));
+}
+
+TEST_F(ProfileTest, ValuesOfTheWrongKindGiveTheDefault)
+{
+    CProfile profile;
+    ASSERT_TRUE(profile.WriteProfileString(QStringLiteral("DATA"), QStringLiteral("Text"), QStringLiteral("abc")));
+    ASSERT_TRUE(profile.WriteProfileString(QStringLiteral("DATA"), QStringLiteral("Number"), QStringLiteral("12")));
+    ASSERT_TRUE(profile.WriteProfileBinary(QStringLiteral("DATA"), QStringLiteral("Blob"), QByteArray("\x01\x02", 2)));
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("Text"), 9), 9);
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("Number"), 9), 12);
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("Blob"), 9), 9);
+    EXPECT_EQ(profile.GetProfileString(QStringLiteral("DATA"), QStringLiteral("Blob"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    QByteArray data;
+    EXPECT_FALSE(profile.GetProfileBinary(QStringLiteral("DATA"), QStringLiteral("Text"), data));
+}
+
+TEST_F(ProfileTest, AnExplicitFileIsIndependentOfTheDefaultOne)
+{
+    CProfile other(m_dir.file(QStringLiteral("other.ini")));
+    ASSERT_TRUE(other.WriteProfileInt(QStringLiteral("INIT"), QStringLiteral("FolderCreate"), 1));
+    CProfile profile;
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("INIT"), QStringLiteral("FolderCreate"), 0), 0);
+    EXPECT_TRUE(QFile::exists(m_dir.file(QStringLiteral("other.ini"))));
+}
+
+TEST(ProfileLocation, DefaultProfileIsTheCompanysIniFile)
+{
+    CProfile::SetProfileFile(QString());
+    const QString file = CProfile::ProfileFile();
+    EXPECT_TRUE(file.endsWith(QStringLiteral("HARBECK/Velnor-減価償却.ini"))) << file.toStdString();
+}
+
+TEST_F(ProfileTest, AnUnwritableFileReportsFailure)
+{
+    // A folder cannot be created under a regular file.
+    QFile blocker(m_dir.file(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CProfile blocked(m_dir.file(QStringLiteral("blocker/profile.ini")));
+    EXPECT_FALSE(blocked.WriteProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 1));
+}
