@@ -1,1 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "dbschema/FieldAdder.h"
+
+#include <QStringList>
+
+#include "app/AppData.h"
+#include "app/TVRDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoTableDef.h"
+
+int AddMissingFields(const QString &table, const DaoFieldDef *list)
+{
+    return AddMissingFieldsInFile(table, list, AppData().m_strDataPath + QStringLiteral(".ma1"));
+}
+
+int AddMissingFieldsInFile(const QString &table, const DaoFieldDef *list, const QString &path)
+{
+    CTVRDatabase db;
+    db.OpenCompany(path, true); // a file that does not open reaches the caller
+    const int result = AddMissingFieldsToTable(db, table, list);
+    db.CloseCompany();
+    return result;
+}
+
+int AddMissingFieldsToTable(DaoDatabase &db, const QString &table, const DaoFieldDef *list)
+{
+    DaoTableDef def(&db);
+    QStringList existing;
+    try {
+        def.Open(table);
+        const int n = def.GetFieldCount();
+        for (int i = 0; i < n; ++i)
+            existing << def.GetFieldInfo(i).name;
+    } catch (const DaoException &) {
+        def.Close();
+        return 0;
+    }
+    const int n = int(existing.size());
+    int result = 0;
+    int i = 0;
+    for (const DaoFieldDef *p = list; p && !IsListEnd(*p); ++p, ++i) {
+        // Names compare exactly: a name that differs only in case counts as
+        // missing, and the database then refuses it.
+        if (existing.contains(QString::fromUtf8(p->name), Qt::CaseSensitive))
+            continue;
+        try {
+            def.CreateField(MakeFieldInfo(*p, n + i + 1));
+            result = 1;
+        } catch (const DaoException &) {
+        }
+    }
+    def.Close();
+    return result;
+}

@@ -309,11 +309,11 @@ void DaoDatabase::Open(const QString &path, bool exclusive, bool readOnly, const
     sqlite3_exec(db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
     d->hasCatalog = TableExists(QString::fromLatin1(kFieldCatalog));
     if (!d->hasCatalog && !readOnly) {
-        Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, fld TEXT COLLATE NOCASE, "
+        ExecuteRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, fld TEXT COLLATE NOCASE, "
                                "type INTEGER, size INTEGER, attrs INTEGER, dflt TEXT, azl INTEGER, req INTEGER, "
                                "ord INTEGER, seq INTEGER, nextctr INTEGER, PRIMARY KEY (tbl, fld))")
                     .arg(QLatin1String(kFieldCatalog)));
-        Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, "
+        ExecuteRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, "
                                "sqlname TEXT, fields TEXT, pk INTEGER, uniq INTEGER, PRIMARY KEY (tbl, name))")
                     .arg(QLatin1String(kIndexCatalog)));
         d->hasCatalog = true;
@@ -496,8 +496,8 @@ void DaoDatabase::Execute(const QString &sql, const QVariantList &params, int op
             QStringList cols;
             for (const DaoFieldInfo &f : fields)
                 cols << DaoQuote(f.name);
-            Execute(QStringLiteral("INSERT INTO %1 (%2) %3").arg(DaoQuote(st.table), cols.join(u','), st.sql),
-                    params, options);
+            ExecuteRaw(QStringLiteral("INSERT INTO %1 (%2) %3").arg(DaoQuote(st.table), cols.join(u','), st.sql),
+                       params);
             CommitTrans();
         } catch (...) {
             Rollback();
@@ -508,8 +508,14 @@ void DaoDatabase::Execute(const QString &sql, const QVariantList &params, int op
     case JetStatement::Plain:
         break;
     }
+    ExecuteRaw(st.sql, params);
+}
+
+void DaoDatabase::ExecuteRaw(const QString &sql, const QVariantList &params)
+{
+    sqlite3 *db = handle();
     sqlite3_stmt *stmt = nullptr;
-    const QByteArray utf8 = st.sql.toUtf8();
+    const QByteArray utf8 = sql.toUtf8();
     int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK)
         throwEngineError(rc, sql);
@@ -520,7 +526,7 @@ void DaoDatabase::Execute(const QString &sql, const QVariantList &params, int op
     if (rc != SQLITE_DONE)
         throwEngineError(rc, sql);
     d->affected = sqlite3_changes(db);
-    const QString head = st.sql.trimmed().left(6).toLower();
+    const QString head = sql.trimmed().left(6).toLower();
     if (head == QLatin1String("create") || head == QLatin1String("alter ") || head == QLatin1String("drop t"))
         invalidateSchema();
 }
@@ -711,7 +717,7 @@ QList<DaoFieldInfo> DaoDatabase::GetFields(const QString &table) const
 bool DaoDatabase::GetFieldInfo(const QString &table, const QString &field, DaoFieldInfo *out) const
 {
     try {
-        const DaoTableMeta &m = meta(table);
+        const DaoTableMeta m = meta(table);
         const int i = m.find(field);
         if (i < 0)
             return false;
@@ -771,7 +777,7 @@ void DaoDatabase::CreateTable(const QString &name, const QList<DaoFieldInfo> &fi
     }
     BeginTrans();
     try {
-        Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(DaoQuote(name), cols.join(QStringLiteral(", "))));
+        ExecuteRaw(QStringLiteral("CREATE TABLE %1 (%2)").arg(DaoQuote(name), cols.join(QStringLiteral(", "))));
         sqlite3_stmt *ins = cachedStatement(
             QStringLiteral("INSERT OR REPLACE INTO %1 (tbl, fld, type, size, attrs, dflt, azl, req, ord, seq, nextctr) "
                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 1)")
@@ -797,7 +803,7 @@ void DaoDatabase::CreateTable(const QString &name, const QList<DaoFieldInfo> &fi
         invalidateSchema();
         for (const DaoFieldInfo &f : fields)
             if (f.isAutoIncrement())
-                Execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
+                ExecuteRaw(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
                                        "UPDATE %2 SET %3 = (SELECT nextctr FROM %4 WHERE tbl = %5 AND fld = %6) "
                                        "WHERE rowid = NEW.rowid AND NEW.%3 IS NULL; "
                                        "UPDATE %4 SET nextctr = max(nextctr, (SELECT %3 FROM %2 WHERE rowid = NEW.rowid) + 1) "
@@ -818,7 +824,7 @@ void DaoDatabase::CreateTable(const QString &name, const QList<DaoFieldInfo> &fi
 
 void DaoDatabase::CreateField(const QString &table, const DaoFieldInfo &field)
 {
-    const DaoTableMeta &m = meta(table);
+    const DaoTableMeta m = meta(table);
     if (field.name.isEmpty() || m.find(field.name) >= 0)
         throw DaoException(DaoError::ObjectExists,
                            QStringLiteral("追加できません。同じ名前のオブジェクトが既にコレクション内に存在します。"),
@@ -830,7 +836,7 @@ void DaoDatabase::CreateField(const QString &table, const DaoFieldInfo &field)
     BeginTrans();
     try {
         // Rows that exist already hold Null in a new field, as the suite expects.
-        Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(DaoQuote(tableName), columnDecl(field, false)));
+        ExecuteRaw(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(DaoQuote(tableName), columnDecl(field, false)));
         const QVariant seq = QueryValue(
             QStringLiteral("SELECT ifnull(max(seq), 0) + 1 FROM %1 WHERE tbl = ?1").arg(QLatin1String(kFieldCatalog)),
             {tableName});
@@ -841,7 +847,7 @@ void DaoDatabase::CreateField(const QString &table, const DaoFieldInfo &field)
             ++ord;
             if (m.fromCatalog)
                 break;
-            Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (tbl, fld, type, size, attrs, dflt, azl, req, ord, seq, "
+            ExecuteRaw(QStringLiteral("INSERT OR IGNORE INTO %1 (tbl, fld, type, size, attrs, dflt, azl, req, ord, seq, "
                                    "nextctr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)")
                         .arg(QLatin1String(kFieldCatalog)),
                     {tableName, f.name, int(f.type), f.size, f.attributes, f.defaultValue, f.allowZeroLength ? 1 : 0,
@@ -850,18 +856,18 @@ void DaoDatabase::CreateField(const QString &table, const DaoFieldInfo &field)
         qint64 next = 1;
         if (field.isAutoIncrement()) {
             // Number the existing rows in their stored order.
-            Execute(QStringLiteral("UPDATE %1 SET %2 = (SELECT count(*) FROM %1 AS x WHERE x.rowid <= %1.rowid)")
+            ExecuteRaw(QStringLiteral("UPDATE %1 SET %2 = (SELECT count(*) FROM %1 AS x WHERE x.rowid <= %1.rowid)")
                         .arg(DaoQuote(tableName), DaoQuote(field.name)));
             next = QueryValue(QStringLiteral("SELECT count(*) + 1 FROM %1").arg(DaoQuote(tableName))).toLongLong();
         }
-        Execute(QStringLiteral("INSERT OR REPLACE INTO %1 (tbl, fld, type, size, attrs, dflt, azl, req, ord, seq, nextctr) "
+        ExecuteRaw(QStringLiteral("INSERT OR REPLACE INTO %1 (tbl, fld, type, size, attrs, dflt, azl, req, ord, seq, nextctr) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                     .arg(QLatin1String(kFieldCatalog)),
                 {tableName, field.name, int(field.type), int(DaoTypeSize(field.type, field.size)), field.attributes,
                  field.defaultValue, field.allowZeroLength ? 1 : 0, field.required ? 1 : 0,
                  field.ordinalPosition > 0 ? field.ordinalPosition : maxOrd + 1, pseq, next});
         if (field.isAutoIncrement())
-            Execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
+            ExecuteRaw(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
                                    "UPDATE %2 SET %3 = (SELECT nextctr FROM %4 WHERE tbl = ?5 AND fld = ?6) "
                                    "WHERE rowid = NEW.rowid AND NEW.%3 IS NULL; "
                                    "UPDATE %4 SET nextctr = max(nextctr, (SELECT %3 FROM %2 WHERE rowid = NEW.rowid) + 1) "
@@ -886,9 +892,9 @@ void DaoDatabase::DeleteTable(const QString &name)
         throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"), name);
     BeginTrans();
     try {
-        Execute(QStringLiteral("DROP TABLE %1").arg(DaoQuote(name)));
-        Execute(QStringLiteral("DELETE FROM %1 WHERE tbl = ?").arg(QLatin1String(kFieldCatalog)), {name});
-        Execute(QStringLiteral("DELETE FROM %1 WHERE tbl = ?").arg(QLatin1String(kIndexCatalog)), {name});
+        ExecuteRaw(QStringLiteral("DROP TABLE %1").arg(DaoQuote(name)));
+        ExecuteRaw(QStringLiteral("DELETE FROM %1 WHERE tbl = ?").arg(QLatin1String(kFieldCatalog)), {name});
+        ExecuteRaw(QStringLiteral("DELETE FROM %1 WHERE tbl = ?").arg(QLatin1String(kIndexCatalog)), {name});
         CommitTrans();
     } catch (...) {
         Rollback();
@@ -909,15 +915,15 @@ void DaoDatabase::RenameTable(const QString &from, const QString &to)
         for (const DaoFieldInfo &f : m.fields)
             if (f.isAutoIncrement()) {
                 counters.append(f);
-                Execute(QStringLiteral("DROP TRIGGER IF EXISTS %1")
+                ExecuteRaw(QStringLiteral("DROP TRIGGER IF EXISTS %1")
                             .arg(DaoQuote(QStringLiteral("MSysTavroCounter_") + m.name + u'_' + f.name)));
             }
-        Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(DaoQuote(m.name), DaoQuote(to)));
-        Execute(QStringLiteral("UPDATE %1 SET tbl = ? WHERE tbl = ?").arg(QLatin1String(kFieldCatalog)), {to, m.name});
-        Execute(QStringLiteral("UPDATE %1 SET tbl = ? WHERE tbl = ?").arg(QLatin1String(kIndexCatalog)), {to, m.name});
+        ExecuteRaw(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(DaoQuote(m.name), DaoQuote(to)));
+        ExecuteRaw(QStringLiteral("UPDATE %1 SET tbl = ? WHERE tbl = ?").arg(QLatin1String(kFieldCatalog)), {to, m.name});
+        ExecuteRaw(QStringLiteral("UPDATE %1 SET tbl = ? WHERE tbl = ?").arg(QLatin1String(kIndexCatalog)), {to, m.name});
         for (const DaoFieldInfo &f : counters) {
             auto lit = [](QString s) { return u'\'' + s.replace(u'\'', QStringLiteral("''")) + u'\''; };
-            Execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
+            ExecuteRaw(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
                                    "UPDATE %2 SET %3 = (SELECT nextctr FROM %4 WHERE tbl = %5 AND fld = %6) "
                                    "WHERE rowid = NEW.rowid AND NEW.%3 IS NULL; "
                                    "UPDATE %4 SET nextctr = max(nextctr, (SELECT %3 FROM %2 WHERE rowid = NEW.rowid) + 1) "
@@ -936,7 +942,7 @@ void DaoDatabase::RenameTable(const QString &from, const QString &to)
 
 void DaoDatabase::AlterColumn(const QString &table, const QString &column, int16_t type, int32_t size)
 {
-    const DaoTableMeta &m = meta(table);
+    const DaoTableMeta m = meta(table);
     const int i = m.find(column);
     if (i < 0)
         throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"), column);
@@ -963,8 +969,8 @@ void DaoDatabase::AlterColumn(const QString &table, const QString &column, int16
                 names << DaoQuote(g.name);
             }
             const QString tmp = QStringLiteral("MSysTavroRebuild");
-            Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(DaoQuote(tmp)));
-            Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(DaoQuote(tmp), decls.join(u',')));
+            ExecuteRaw(QStringLiteral("DROP TABLE IF EXISTS %1").arg(DaoQuote(tmp)));
+            ExecuteRaw(QStringLiteral("CREATE TABLE %1 (%2)").arg(DaoQuote(tmp), decls.join(u',')));
             QStringList sel;
             for (const DaoFieldInfo &g : fields) {
                 if (g.name.compare(column, Qt::CaseInsensitive) != 0) {
@@ -974,7 +980,7 @@ void DaoDatabase::AlterColumn(const QString &table, const QString &column, int16
                 const QString affinity = QLatin1String(SqliteDeclaredType(type));
                 sel << QStringLiteral("CAST(%1 AS %2)").arg(DaoQuote(g.name), affinity);
             }
-            Execute(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %3 FROM %4")
+            ExecuteRaw(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %3 FROM %4")
                         .arg(DaoQuote(tmp), names.join(u','), sel.join(u','), DaoQuote(tableName)));
             // Keep indexes and counter triggers: collect their SQL and replay it.
             QStringList replay;
@@ -988,15 +994,15 @@ void DaoDatabase::AlterColumn(const QString &table, const QString &column, int16
                     replay << ReadColumn(s, 0, dbText).toString();
                 sqlite3_finalize(s);
             }
-            Execute(QStringLiteral("DROP TABLE %1").arg(DaoQuote(tableName)));
-            Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(DaoQuote(tmp), DaoQuote(tableName)));
+            ExecuteRaw(QStringLiteral("DROP TABLE %1").arg(DaoQuote(tableName)));
+            ExecuteRaw(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(DaoQuote(tmp), DaoQuote(tableName)));
             for (const QString &sql : std::as_const(replay))
-                Execute(sql);
+                ExecuteRaw(sql);
         } else if (oldType != type && type != dbText && type != dbMemo) {
-            Execute(QStringLiteral("UPDATE %1 SET %2 = CAST(%2 AS %3) WHERE %2 IS NOT NULL")
+            ExecuteRaw(QStringLiteral("UPDATE %1 SET %2 = CAST(%2 AS %3) WHERE %2 IS NOT NULL")
                         .arg(DaoQuote(tableName), DaoQuote(f.name), QLatin1String(SqliteDeclaredType(type))));
         }
-        Execute(QStringLiteral("UPDATE %1 SET type = ?, size = ?, attrs = ?, azl = ? WHERE tbl = ? AND fld = ?")
+        ExecuteRaw(QStringLiteral("UPDATE %1 SET type = ?, size = ?, attrs = ?, azl = ? WHERE tbl = ? AND fld = ?")
                     .arg(QLatin1String(kFieldCatalog)),
                 {int(f.type), f.size, f.attributes, f.allowZeroLength ? 1 : 0, tableName, f.name});
         if (!m.fromCatalog) {
@@ -1004,7 +1010,7 @@ void DaoDatabase::AlterColumn(const QString &table, const QString &column, int16
             int seq = 0;
             for (const DaoFieldInfo &g : m.fields) {
                 const DaoFieldInfo &h = g.name.compare(column, Qt::CaseInsensitive) == 0 ? f : g;
-                Execute(QStringLiteral("INSERT OR IGNORE INTO %1 (tbl, fld, type, size, attrs, dflt, azl, req, ord, seq, "
+                ExecuteRaw(QStringLiteral("INSERT OR IGNORE INTO %1 (tbl, fld, type, size, attrs, dflt, azl, req, ord, seq, "
                                        "nextctr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)")
                             .arg(QLatin1String(kFieldCatalog)),
                         {tableName, h.name, int(h.type), h.size, h.attributes, h.defaultValue,
@@ -1022,7 +1028,7 @@ void DaoDatabase::AlterColumn(const QString &table, const QString &column, int16
 
 void DaoDatabase::CreateIndex(const QString &table, const DaoIndexInfo &index)
 {
-    const DaoTableMeta &m = meta(table);
+    const DaoTableMeta m = meta(table);
     QStringList cols;
     for (QString f : index.fields) {
         const bool desc = f.startsWith(u'-');
@@ -1035,10 +1041,10 @@ void DaoDatabase::CreateIndex(const QString &table, const DaoIndexInfo &index)
     const QString sqlName = QStringLiteral("MSysTavroIdx_") + m.name + u'_' + index.name;
     BeginTrans();
     try {
-        Execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        ExecuteRaw(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                     .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(), DaoQuote(sqlName),
                          DaoQuote(m.name), cols.join(u',')));
-        Execute(QStringLiteral("INSERT INTO %1 (tbl, name, sqlname, fields, pk, uniq) VALUES (?, ?, ?, ?, ?, ?)")
+        ExecuteRaw(QStringLiteral("INSERT INTO %1 (tbl, name, sqlname, fields, pk, uniq) VALUES (?, ?, ?, ?, ?, ?)")
                     .arg(QLatin1String(kIndexCatalog)),
                 {m.name, index.name, sqlName, index.fields.join(u';'), index.primary ? 1 : 0, index.unique ? 1 : 0});
         CommitTrans();

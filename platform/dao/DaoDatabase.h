@@ -55,6 +55,8 @@ public:
     // SQLite in one place). Values go in as bound '?' parameters.
     void Execute(const QString &sql, int options = dbFailOnError);
     void Execute(const QString &sql, const QVariantList &params, int options = dbFailOnError);
+    // Runs one statement in SQLite's own dialect, untranslated.
+    void ExecuteRaw(const QString &sql, const QVariantList &params = {});
     long GetRecordsAffected() const;
     // First column of the first row of a query, Null when there is none.
     QVariant QueryValue(const QString &sql, const QVariantList &params = {});

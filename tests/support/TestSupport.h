@@ -2,6 +2,8 @@
 // Small helpers shared by the tests.
 #pragma once
 
+#include <ostream>
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -18,3 +20,9 @@ private:
 
 // The program data folder of the build (the tests' copy of data/).
 QString TestDataDir();
+
+// Lets GoogleTest print texts readably in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
