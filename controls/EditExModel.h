@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The conversions and the typed entry of the formatted edit, kept apart from
+// the widget so that the core can use them and tests need no display.
+//
+// Numbers and amounts are typed like on a desk calculator: digits enter from
+// the right, the point switches to the decimals, and the text is formatted
+// again after every key. Dates are typed field by field (year, month, day)
+// with automatic advance. Nothing here throws; text that cannot be read
+// converts as 0, as the C library's atof/atol do.
+#pragma once
+
+#include <QString>
+
+#include "controls/EditFormat.h"
+
+class CEditExModel {
+public:
+    // The display text with its selection (character positions).
+    struct Edit {
+        QString text;
+        int selStart = 0;
+        int selEnd = 0;
+    };
+
+    // Stores the format word, width and decimals; clears the conversion
+    // callback and the decimal entry state.
+    void SetFormat(unsigned nFormat, int nWidth, int nDecimals);
+
+    unsigned Format() const { return m_nFormat; }
+    unsigned Kind() const { return m_nKind; }
+    int Width() const { return m_nWidth; }
+    int Decimals() const { return m_nDecimals; }
+    bool IsNumberKind() const { return m_nKind == EF_NUMBER || m_nKind == EF_AMOUNT; }
+    bool IsDateKind() const { return m_nKind >= EF_ERA_YMD && m_nKind <= EF_MD; }
+    bool IsTextKind() const { return !IsNumberKind() && !IsDateKind(); }
+    // The character limit SetFormat gives the edit (0 = none).
+    int TextLimit() const;
+
+    // Stored value to display text (SetValue) and back (TextToValue).
+    QString ValueToText(const QString &value) const;
+    QString TextToValue(const QString &text) const;
+    // Display text of an amount with thousands separators.
+    QString FormatAmount(const QString &text, int nDecimals) const;
+    // The kind's number format applied to a value ("%.0f" or d decimals).
+    QString FormatNumber(double v) const;
+    // The format that shows a stored plain number (with leading zeros for
+    // EF_ZEROPAD).
+    QString FormatValueNumber(double v) const;
+    // A stored value cut to the width in CP932 bytes where the width limits
+    // the value (width > 0 and no decimals); never splits a character.
+    QString CutToWidth(const QString &value) const;
+    bool NeedsCut(const QString &value) const;
+    // Whether the current stored value differs from the baseline.
+    bool DiffersFromBaseline(const QString &value, const QString &baseline) const;
+
+    // Applies one key (a character, EDIT_KEY_DELETE or EDIT_KEY_BACK) to a
+    // number or date edit; text kinds are returned unchanged.
+    Edit ApplyChar(int ch, const Edit &in);
+
+    // Date layout: field count, first field's width W and field positions.
+    int FieldCount() const;
+    int FieldWidth() const;
+    int FieldStart(int field) const;
+    int FieldLength(int field) const { return field == 0 ? FieldWidth() : 2; }
+    // The field a selection position falls in for a click, -1 for none.
+    int FieldAt(int pos) const;
+
+    // Entry state, reset by focus gain and field choice.
+    int m_nDecimalPos = 0;
+    int m_nDateField = 0;
+    int m_nFieldDigits = 0;
+    // Owner flags.
+    bool m_bBlankZero = false;
+    int m_nInputMode = 0;
+    EditFormatProc m_pfnFormat = nullptr;
+
+private:
+    Edit ApplyNumberChar(int ch, const Edit &in);
+    Edit ApplyDateChar(int ch, const Edit &in);
+    QString DateText(long a, long b, long c) const;
+    QString ZeroDateText() const;
+    int MonthField() const { return m_nKind == EF_MD ? 0 : 1; }
+    int DayField() const;
+
+    unsigned m_nFormat = 0;
+    unsigned m_nKind = EF_TEXT;
+    int m_nWidth = 80;
+    int m_nDecimals = 0;
+};
