@@ -65,6 +65,7 @@ struct DaoRecordset::Private {
         qint64 key = 0; // rowid, or a running number without one
         QList<QVariant> values;
         bool deleted = false;
+        bool loaded = true; // rows added here are read back only when visited
     };
     QList<Row> rows;
     int pos = -1;
@@ -81,6 +82,10 @@ struct DaoRecordset::Private {
     bool findValid = false;
 
     QString insertSql, updateSql, deleteSql;
+    sqlite3_stmt *insertStmt = nullptr;
+    sqlite3_stmt *updateStmt = nullptr;
+    QList<QVariant> defaults;
+    QList<int> constrained; // fields that are required or refuse the empty string
     QList<int> seekCols;
     QList<bool> seekDesc;
 
@@ -106,6 +111,50 @@ struct DaoRecordset::Private {
             throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"), name);
         return i;
     }
+    // Reads back a row that was added through this recordset.
+    void ensureLoaded(int i)
+    {
+        Row &r = rows[i];
+        if (r.loaded)
+            return;
+        QStringList cols;
+        for (const DaoFieldInfo &f : std::as_const(fields))
+            cols << DaoQuote(f.name);
+        sqlite3_stmt *q = db->cachedStatement(
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(u','), DaoQuote(table)));
+        sqlite3_bind_int64(q, 1, r.key);
+        if (sqlite3_step(q) == SQLITE_ROW) {
+            r.values.reserve(fields.size());
+            for (int c = 0; c < fields.size(); ++c)
+                r.values.append(ReadColumn(q, c, fields[c].type));
+        } else {
+            r.deleted = true; // gone from the table meanwhile
+        }
+        sqlite3_reset(q);
+        r.loaded = true;
+    }
+    void loadAll()
+    {
+        for (int i = 0; i < rows.size(); ++i)
+            ensureLoaded(i);
+    }
+    void finalizeStatements()
+    {
+        sqlite3_finalize(insertStmt);
+        sqlite3_finalize(updateStmt);
+        insertStmt = updateStmt = nullptr;
+    }
+    sqlite3_stmt *prepare(const QString &sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(db->handle(), utf8.constData(), int(utf8.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK)
+            db->throwEngineError(rc, sql);
+        return st;
+    }
+
     void load(sqlite3_stmt *st, int firstValueCol)
     {
         rows.clear();
@@ -130,7 +179,10 @@ DaoRecordset::DaoRecordset(DaoDatabase *db) : d(std::make_unique<Private>())
     d->db = db;
 }
 
-DaoRecordset::~DaoRecordset() = default;
+DaoRecordset::~DaoRecordset()
+{
+    d->finalizeStatements();
+}
 
 void DaoRecordset::Open(int type, const QString &source, int options)
 {
@@ -232,6 +284,12 @@ void DaoRecordset::Open(int type, const QString &source, int options)
         d->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, cols.join(u','), marks.join(u','));
         d->updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(t, sets.join(u',')).arg(d->fields.size() + 1);
         d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(t);
+        for (int i = 0; i < d->fields.size(); ++i) {
+            const DaoFieldInfo &f = d->fields[i];
+            d->defaults.append(f.isAutoIncrement() ? QVariant() : DefaultFieldValue(f));
+            if (f.required || ((f.type == dbText || f.type == dbMemo) && !f.allowZeroLength))
+                d->constrained.append(i);
+        }
     }
     d->open = true;
     d->fixEnds();
@@ -239,6 +297,10 @@ void DaoRecordset::Open(int type, const QString &source, int options)
 
 void DaoRecordset::Close()
 {
+    d->finalizeStatements();
+    d->defaults.clear();
+    d->constrained.clear();
+    d->buffer.clear();
     d->open = false;
     d->rows.clear();
     d->fields.clear();
@@ -403,6 +465,9 @@ QVariant DaoRecordset::GetFieldValue(int index) const
         return d->buffer[index];
     if (!d->onRecord())
         noCurrentRecord();
+    d->ensureLoaded(d->pos);
+    if (d->rows[d->pos].deleted)
+        noCurrentRecord();
     return d->rows[d->pos].values[index];
 }
 
@@ -435,10 +500,13 @@ void DaoRecordset::AddNew()
     if (!d->updatable)
         throw DaoException(DaoError::ReadOnly,
                            QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"), d->source);
-    d->buffer.clear();
-    d->buffer.reserve(d->fields.size());
-    for (const DaoFieldInfo &f : std::as_const(d->fields))
-        d->buffer.append(f.isAutoIncrement() ? QVariant() : DefaultFieldValue(f));
+    // The buffer of the last added row is reused to spare an allocation per row.
+    if (d->buffer.size() == d->defaults.size()) {
+        for (int i = 0; i < d->defaults.size(); ++i)
+            d->buffer[i] = d->defaults[i];
+    } else {
+        d->buffer = d->defaults;
+    }
     d->editMode = dbEditAdd;
 }
 
@@ -450,6 +518,7 @@ void DaoRecordset::Edit()
                            QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"), d->source);
     if (!d->onRecord())
         noCurrentRecord();
+    d->ensureLoaded(d->pos);
     d->buffer = d->rows[d->pos].values;
     d->editMode = dbEditInProgress;
 }
@@ -478,7 +547,7 @@ void DaoRecordset::Update()
                            QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
                                           "CancelUpdate メソッドを実行しました。"));
     const int n = int(d->fields.size());
-    for (int i = 0; i < n; ++i) {
+    for (int i : std::as_const(d->constrained)) {
         const DaoFieldInfo &f = d->fields[i];
         const QVariant &v = d->buffer[i];
         if (f.required && IsNull(v) && !f.isAutoIncrement())
@@ -492,7 +561,10 @@ void DaoRecordset::Update()
     }
     sqlite3 *h = d->db->handle();
     const bool adding = d->editMode == dbEditAdd;
-    sqlite3_stmt *st = d->db->cachedStatement(adding ? d->insertSql : d->updateSql);
+    sqlite3_stmt *&own = adding ? d->insertStmt : d->updateStmt;
+    if (!own)
+        own = d->prepare(adding ? d->insertSql : d->updateSql);
+    sqlite3_stmt *st = own;
     for (int i = 0; i < n; ++i)
         BindValue(st, i + 1, d->buffer[i]);
     if (!adding)
@@ -505,19 +577,11 @@ void DaoRecordset::Update()
     if (adding) {
         Private::Row r;
         r.key = sqlite3_last_insert_rowid(h);
-        r.values = std::move(d->buffer);
-        // Counters are numbered by the database: read the number given.
-        for (int i = 0; i < n; ++i) {
-            if (!d->fields[i].isAutoIncrement() || !IsNull(r.values[i]))
-                continue;
-            sqlite3_stmt *q = d->db->cachedStatement(
-                QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(DaoQuote(d->fields[i].name), DaoQuote(d->table)));
-            sqlite3_bind_int64(q, 1, r.key);
-            if (sqlite3_step(q) == SQLITE_ROW)
-                r.values[i] = ReadColumn(q, 0, d->fields[i].type);
-            sqlite3_reset(q);
-        }
+        // The row is read back (with the numbers counters were given) only
+        // when the caller visits it.
+        r.loaded = false;
         d->lastModified = r.key;
+        d->editMode = dbEditNone;
         if (!d->appendOnly) {
             const bool wasEmpty = d->eof && d->bof;
             d->rows.append(std::move(r));
@@ -526,11 +590,12 @@ void DaoRecordset::Update()
                 d->pos = int(d->rows.size());
             }
         }
+        return;
     } else {
         d->rows[d->pos].values = std::move(d->buffer);
         d->lastModified = d->rows[d->pos].key;
     }
-    d->buffer.clear();
+    d->buffer = QList<QVariant>();
     d->editMode = dbEditNone;
 }
 
@@ -575,6 +640,7 @@ bool DaoRecordset::find(const QString &criteria, int dir)
     if (!d->findValid || d->findCriteria != criteria) {
         // Evaluate the criteria over the rows as they are held, by SQLite.
         d->findKeys.clear();
+        d->loadAll();
         QStringList cols, marks;
         for (int i = 0; i < d->fields.size(); ++i) {
             cols << DaoQuote(d->fields[i].name);
@@ -657,6 +723,7 @@ void DaoRecordset::SetCurrentIndex(const QString &indexName)
         cols << d->fieldIndex(f);
         desc << down;
     }
+    d->loadAll();
     std::stable_sort(d->rows.begin(), d->rows.end(), [&](const Private::Row &a, const Private::Row &b) {
         for (int k = 0; k < cols.size(); ++k) {
             const int c = compareValues(a.values[cols[k]], b.values[cols[k]]);
@@ -675,6 +742,7 @@ bool DaoRecordset::Seek(const QString &op, const QVariantList &keys)
     d->ensureOpen();
     if (d->seekCols.isEmpty())
         throw DaoException(DaoError::InvalidOperation, QStringLiteral("インデックスが設定されていません。"));
+    d->loadAll();
     const int nk = std::min<int>(int(keys.size()), int(d->seekCols.size()));
     auto cmp = [&](const Private::Row &r) {
         for (int k = 0; k < nk; ++k) {

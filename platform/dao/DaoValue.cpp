@@ -97,6 +97,29 @@ const char *SqliteDeclaredType(int16_t type)
 
 QVariant CoerceFieldValue(const DaoFieldInfo &f, const QVariant &value)
 {
+    // Values already in the field's canonical form pass unchanged.
+    const int t = value.typeId();
+    switch (f.type) {
+    case dbLong:
+        if (t == QMetaType::Int)
+            return value;
+        break;
+    case dbInteger:
+        if (t == QMetaType::Int && value.toInt() >= -32768 && value.toInt() <= 32767)
+            return value;
+        break;
+    case dbDouble:
+    case dbCurrency:
+        if (t == QMetaType::Double)
+            return value;
+        break;
+    case dbText:
+        if (t == QMetaType::QString && (f.size <= 0 || value.toString().size() <= f.size))
+            return value;
+        break;
+    default:
+        break;
+    }
     if (IsNull(value))
         return QVariant();
     switch (f.type) {
@@ -171,6 +194,22 @@ QVariant CoerceFieldValue(const DaoFieldInfo &f, const QVariant &value)
 
 void BindValue(sqlite3_stmt *stmt, int idx, const QVariant &v)
 {
+    // The common kinds first: an int or double variant is never Null.
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        sqlite3_bind_int(stmt, idx, *static_cast<const int *>(v.constData()));
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(stmt, idx, *static_cast<const double *>(v.constData()));
+        return;
+    case QMetaType::QString: {
+        const QString &s = *static_cast<const QString *>(v.constData());
+        sqlite3_bind_text16(stmt, idx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        return;
+    }
+    default:
+        break;
+    }
     if (IsNull(v)) {
         sqlite3_bind_null(stmt, idx);
         return;
