@@ -82,6 +82,7 @@ struct DaoRecordset::Private {
     bool findValid = false;
 
     QString insertSql, updateSql, deleteSql;
+    QVariantList params;
     sqlite3_stmt *insertStmt = nullptr;
     sqlite3_stmt *updateStmt = nullptr;
     QList<QVariant> defaults;
@@ -186,7 +187,13 @@ DaoRecordset::~DaoRecordset()
 
 void DaoRecordset::Open(int type, const QString &source, int options)
 {
+    Open(type, source, QVariantList(), options);
+}
+
+void DaoRecordset::Open(int type, const QString &source, const QVariantList &params, int options)
+{
     Close();
+    d->params = params;
     if (!d->db || !d->db->IsOpen())
         notOpen();
     d->source = source;
@@ -246,6 +253,8 @@ void DaoRecordset::Open(int type, const QString &source, int options)
     int rc = sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st, nullptr);
     if (rc != SQLITE_OK)
         d->db->throwEngineError(rc, source);
+    for (int i = 0; i < params.size(); ++i)
+        BindValue(st, i + 1, params[i]);
     if (table.isEmpty()) {
         // Describe each result column from its origin field when it has one.
         const int n = sqlite3_column_count(st);
@@ -826,5 +835,6 @@ void DaoRecordset::Requery()
     d->ensureOpen();
     const QString source = d->source;
     const int options = (d->updatable ? 0 : dbReadOnly) | (d->appendOnly ? dbAppendOnly : 0);
-    Open(d->table.isEmpty() ? dbOpenSnapshot : dbOpenDynaset, source, options);
+    const QVariantList params = d->params;
+    Open(d->table.isEmpty() ? dbOpenSnapshot : dbOpenDynaset, source, params, options);
 }

@@ -25,6 +25,8 @@ public:
     // type: dbOpenTable (a table name), dbOpenDynaset or dbOpenSnapshot (a
     // table name or a SELECT). options: dbReadOnly, dbAppendOnly.
     void Open(int type, const QString &source, int options = 0);
+    // The same with values bound to the '?' parameters of a SELECT.
+    void Open(int type, const QString &source, const QVariantList &params, int options = 0);
     void Close();
     bool IsOpen() const;
     bool CanUpdate() const;
