@@ -2,4 +2,5 @@
 list(APPEND APP_TEST_SOURCES
   PtrVectorTest.cpp
   ByteBufferTest.cpp
+  DateHelpersTest.cpp
 )

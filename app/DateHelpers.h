@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Dates, Japanese era years, amounts, rates and disposal kinds as text and
+// back, exactly as screens, printed forms and exported files show them.
+//
+// A date is an int yyyymmdd (20230401 is 1 April 2023); -1 means no date.
+// Eras are numbered two ways that must not be mixed: the era number 0-4
+// (0 明治 … 4 令和) of GetEraName and GetEraLabel, and the era index 0-5
+// (0 before 明治, 1 明治 … 5 令和) of GetEraIndexOfDate and
+// EraYearToWesternYear. Two era look-ups exist: the start-only one (the era
+// whose start is the last one not after the date; every date from 20190501
+// on is 令和) and the bounded one (start ≤ date < next start, so dates from
+// 21001231 on have no era). Amounts are doubles of whole yen; rates are ints
+// in thousandths (FormatRate3) or hundred-thousandths (FormatRate5). Number
+// texts use the C conventions whatever the user's locale. Nothing throws.
+#pragma once
+
+#include <QString>
+
+class QDateTime;
+
+// First days of 明治, 大正, 昭和, 平成, 令和, then 21001231 (end of the table)
+// and -1; shared with the era arithmetic of the input controls.
+extern const int EraStartTable[7];
+
+// Era helpers.
+QString GetEraName(unsigned era);
+QString GetEraLabel(int era, bool letter);
+QString GetEraNameOfDate(int date);
+int GetEraIndexOfDate(int date);
+int GetEraYearOfDate(int date);
+int EraYearToWesternYear(int eraIndex, int eraYear);
+QString GetEraLabelOfDate(int date, bool letter);
+
+// Date helpers. The Japanese forms show the era name and the year within the
+// era; a date before 明治 shows its Western year with no era name.
+QString FormatYearMonth(int date, bool western);
+QString FormatDate(int date, bool western);
+QString FormatDateSlash(int date, bool western);
+// The processing-date text of print headers, e.g. "令和 5年 4月 1日".
+QString FormatEraDateText(int date);
+QString FormatSystemTimeDate(const QDateTime &dateTime);
+int ParseDateText(const QString &text);
+bool IsValidDate(int date);
+// Month must be 1-12; any other month gives 0.
+int GetDaysInMonth(int year, int month);
+int CountMonthsInPeriod(int start, int end);
+int GetNextYearStart(int start, int end);
+int CountYearStarts(int start, int end);
+// A month and day completed to a date of the open company's fiscal period
+// (day 99 is the closing day); 0 when the month or the day is 0.
+int CompleteDateInPeriod(int month, int day);
+
+// Number helpers.
+double ParseAmountText(const QString &text);
+void FormatAmount(QString &out, bool commas, double value);
+// The empty text for the no-value marker 0.5, else FormatAmount.
+void FormatAmountOrBlank(QString &out, bool commas, double value);
+QString FormatIntText(int n, const QString &suffix = QString());
+QString FormatRate3(int value);
+QString FormatRate3Text(int value, const QString &suffix);
+QString FormatRate5(int value);
+QString FormatRate5Text(int value, const QString &suffix);
+
+// Disposal kinds (除売却区分): 0 none (""), 1 除却, 2 売却, 3 移動, 4 有姿除却, 5 その他.
+QString GetJobaikyakuKindName(unsigned kind);
+int GetJobaikyakuKindFromName(const QString &text);
