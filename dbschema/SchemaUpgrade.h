@@ -10,3 +10,6 @@ void UpgradeCompanySchema();
 // Run once per open after the queued journal entries are posted.
 void MigrateBudgetTables();
 void DropObsoleteSuiteTables();
+// Adds the fields of the current view-settings layout to
+// 予算実績-CBRViewSettingv084 of the open company's file.
+void EnsureBudgetViewSettingFields();

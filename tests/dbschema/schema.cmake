@@ -1,1 +1,4 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+list(APPEND DBSCHEMA_TEST_SOURCES
+  SchemaUpgradeTest.cpp
+)

@@ -1,0 +1,617 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The suite's receivables tables (売掛): settings, customers, goods, staff and
+// the four document kinds as header and line tables. Column Code of the goods
+// and document tables is created Integer and made Long by the upgrade.
+// Each table: its creation list, then the groups added over the releases
+// with their ordinal base (a group at base b continues at position b + 1).
+#include "dbschema/SuiteFieldLists.h"
+
+namespace {
+
+// 売掛-基本
+const DaoFieldDef kT00Create[] = {
+    {"PrintStr1", dbText, 80},
+    {"PrintStr2", dbText, 80},
+    {"PrintStr3", dbText, 80},
+    {"PrintStr4", dbText, 80},
+    {"PrintStr5", dbText, 80},
+    {"DateFlag", dbInteger, 1},
+    {"Bangou", dbInteger, 1},
+    {"UrikakeCode", dbInteger, 1},
+    {"Tensou", dbInteger, 1},
+    {"TensouFlag", dbInteger, 1},
+    {"TensouKamokuCode1", dbInteger, 1},
+    {"TensouKamokuCode2", dbInteger, 1},
+    {"TensouKamokuCode3", dbInteger, 1},
+    {"PNFormat", dbText, 255},
+    {"PSFormat", dbText, 255},
+    {"", 0, 0},
+};
+
+// 売掛-基本, added at 15
+const DaoFieldDef kT00At15[] = {
+    {"PMFormat", dbText, 255},
+    {"PJFormat", dbText, 255},
+    {"CheckName1", dbText, 80},
+    {"CheckName2", dbText, 80},
+    {"CheckName3", dbText, 80},
+    {"CheckName4", dbText, 80},
+    {"CheckName5", dbText, 80},
+    {"SSyousuuten", dbInteger, 1},
+    {"SHasuu", dbInteger, 1},
+    {"PrintCheck1", dbInteger, 1},
+    {"PrintCheck2", dbInteger, 1},
+    {"PrintCheck3", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-基本, added at 27
+const DaoFieldDef kT00At27[] = {
+    {"Service", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-基本, added at 28
+const DaoFieldDef kT00At28[] = {
+    {"ZeiHouhou", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-基本, added at 29
+const DaoFieldDef kT00At29[] = {
+    {"ZeiHouhou2", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-基本, added at 30
+const DaoFieldDef kT00At30[] = {
+    {"SeiNo", dbText, 80},
+    {"", 0, 0},
+};
+
+// 売掛-基本, added at 31
+const DaoFieldDef kT00At31[] = {
+    {"SeikyuuCheck1", dbInteger, 1},
+    {"SeikyuuCheck2", dbInteger, 1},
+    {"SeikyuuCheck3", dbInteger, 1},
+    {"SeikyuuName1", dbText, 80},
+    {"SeikyuuName2", dbText, 80},
+    {"SeikyuuName3", dbText, 80},
+    {"", 0, 0},
+};
+
+// 売掛-基本, added at 37
+const DaoFieldDef kT00At37[] = {
+    {"SeikyuuGoukei", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-基本, added at 38
+const DaoFieldDef kT00At38[] = {
+    {"Zeihouhou3", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-基本, added at 39
+const DaoFieldDef kT00At39[] = {
+    {"ZeroFormat", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-得意先
+const DaoFieldDef kT01Create[] = {
+    {"Code", dbInteger, 1},
+    {"Name", dbText, 80},
+    {"Kana", dbText, 80},
+    {"Yuubin", dbText, 10},
+    {"Add1", dbText, 80},
+    {"Add2", dbText, 80},
+    {"Tel", dbText, 13},
+    {"Fax", dbText, 13},
+    {"Mail", dbText, 80},
+    {"Url", dbText, 80},
+    {"Sime", dbInteger, 1},
+    {"Busyo", dbText, 80},
+    {"Tantou", dbText, 80},
+    {"Keisyou", dbText, 5},
+    {"Yakusyoku", dbText, 80},
+    {"Syouhin", dbInteger, 1},
+    {"MyTantou", dbInteger, 1},
+    {"PNFormat", dbText, 255},
+    {"PSFormat", dbText, 255},
+    {"", 0, 0},
+};
+
+// 売掛-得意先, added at 19
+const DaoFieldDef kT01At19[] = {
+    {"HojoCode", dbInteger, 1},
+    {"KisyuSeikyuu", dbDouble, 1},
+    {"Key", dbText, 10},
+    {"Check1", dbInteger, 1},
+    {"Check2", dbInteger, 1},
+    {"Check3", dbInteger, 1},
+    {"Check4", dbInteger, 1},
+    {"Check5", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-得意先, added at 27
+const DaoFieldDef kT01At27[] = {
+    {"KanjouCode", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-商品
+const DaoFieldDef kT02Create[] = {
+    {"Code", dbInteger, 1},
+    {"Name", dbText, 80},
+    {"Jan", dbText, 30},
+    {"Key", dbText, 10},
+    {"Tani", dbText, 7},
+    {"Tanka1", dbDouble, 1},
+    {"Tanka2", dbDouble, 1},
+    {"Tanka3", dbDouble, 1},
+    {"KisyuZaiko", dbDouble, 1},
+    {"Zaiko", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-商品, added at 10
+const DaoFieldDef kT02At10[] = {
+    {"AutoNo", dbLong, -1},
+    {"Dum1", dbDouble, 1},
+    {"Dum2", dbDouble, 1},
+    {"Dum3", dbDouble, 1},
+    {"Genka", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-商品, added at 15
+const DaoFieldDef kT02At15[] = {
+    {"Gensen", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-商品, added at 16
+const DaoFieldDef kT02At16[] = {
+    {"Keigen", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-担当
+const DaoFieldDef kT03Create[] = {
+    {"Code", dbInteger, 1},
+    {"Name", dbText, 80},
+    {"Key", dbText, 10},
+    {"", 0, 0},
+};
+
+// 売掛-担当, added at 3
+const DaoFieldDef kT03At3[] = {
+    {"BumonCode", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-担当, added at 4
+const DaoFieldDef kT03At4[] = {
+    {"AutoNo", dbLong, -1},
+    {"", 0, 0},
+};
+
+// 売掛-過年度入金
+const DaoFieldDef kT04Create[] = {
+    {"Code", dbInteger, 1},
+    {"Date", dbLong, 1},
+    {"Kingaku", dbDouble, 1},
+    {"Flag", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-見積HEARD
+const DaoFieldDef kT05Create[] = {
+    {"AutoNo", dbLong, -1},
+    {"Code", dbInteger, 1},
+    {"Date", dbLong, 1},
+    {"TokuiCode", dbInteger, 1},
+    {"TantouCode", dbInteger, 1},
+    {"Tekiyou", dbText, 80},
+    {"NounyuuDate", dbLong, 1},
+    {"YuukouDate", dbLong, 1},
+    {"Ukewatasi", dbText, 80},
+    {"Houhu", dbText, 80},
+    {"Flag1", dbInteger, 1},
+    {"Flag2", dbInteger, 1},
+    {"Flag3", dbInteger, 1},
+    {"Flag4", dbInteger, 1},
+    {"Flag5", dbInteger, 1},
+    {"Goukei", dbDouble, 1},
+    {"Zei", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-見積HEARD, added at 17
+const DaoFieldDef kT05At17[] = {
+    {"Gensen", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-見積HEARD, added at 18
+const DaoFieldDef kT05At18[] = {
+    {"Goukei1", dbDouble, 1},
+    {"Zei1", dbDouble, 1},
+    {"Goukei2", dbDouble, 1},
+    {"Zei2", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-見積DATA
+const DaoFieldDef kT06Create[] = {
+    {"AutoNo", dbLong, -1},
+    {"HeardAutoNo", dbLong, 1},
+    {"Flag", dbInteger, 1},
+    {"Code", dbInteger, 1},
+    {"Name", dbText, 80},
+    {"Tani", dbText, 6},
+    {"Bikou", dbText, 80},
+    {"Tanka", dbDouble, 1},
+    {"Suuryou", dbDouble, 1},
+    {"Kingaku", dbDouble, 1},
+    {"ZeiFlag", dbInteger, 1},
+    {"DateFlag", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-見積DATA, added at 12
+const DaoFieldDef kT06At12[] = {
+    {"Line", dbInteger, 1},
+    {"Zei", dbDouble, 1},
+    {"Genka", dbDouble, 1},
+    {"GKingaku", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-見積DATA, added at 16
+const DaoFieldDef kT06At16[] = {
+    {"Gensen", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-見積DATA, added at 17
+const DaoFieldDef kT06At17[] = {
+    {"Keigen", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-受注HEARD
+const DaoFieldDef kT07Create[] = {
+    {"AutoNo", dbLong, -1},
+    {"Code", dbInteger, 1},
+    {"Date", dbLong, 1},
+    {"TokuiCode", dbInteger, 1},
+    {"TantouCode", dbInteger, 1},
+    {"Tekiyou", dbText, 80},
+    {"Flag1", dbInteger, 1},
+    {"Flag2", dbInteger, 1},
+    {"Flag3", dbInteger, 1},
+    {"Flag4", dbInteger, 1},
+    {"Flag5", dbInteger, 1},
+    {"Goukei", dbDouble, 1},
+    {"Zei", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-受注HEARD, added at 13
+const DaoFieldDef kT07At13[] = {
+    {"NKeisan1", dbDouble, 1},
+    {"NKeisan2", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-受注HEARD, added at 15
+const DaoFieldDef kT07At15[] = {
+    {"Gensen", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-受注HEARD, added at 16
+const DaoFieldDef kT07At16[] = {
+    {"Goukei1", dbDouble, 1},
+    {"Zei1", dbDouble, 1},
+    {"Goukei2", dbDouble, 1},
+    {"Zei2", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-受注DATA
+const DaoFieldDef kT08Create[] = {
+    {"AutoNo", dbLong, -1},
+    {"HeardAutoNo", dbLong, 1},
+    {"Flag", dbInteger, 1},
+    {"Code", dbInteger, 1},
+    {"Name", dbText, 80},
+    {"Tani", dbText, 6},
+    {"Bikou", dbText, 80},
+    {"Tanka", dbDouble, 1},
+    {"Suuryou", dbDouble, 1},
+    {"Kingaku", dbDouble, 1},
+    {"ZeiFlag", dbInteger, 1},
+    {"DateFlag", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-受注DATA, added at 12
+const DaoFieldDef kT08At12[] = {
+    {"NouhinSuu", dbDouble, 1},
+    {"jCode", dbInteger, 1},
+    {"Line", dbInteger, 1},
+    {"Zei", dbDouble, 1},
+    {"Genka", dbDouble, 1},
+    {"GKingaku", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-受注DATA, added at 18
+const DaoFieldDef kT08At18[] = {
+    {"Gensen", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-受注DATA, added at 19
+const DaoFieldDef kT08At19[] = {
+    {"Keigen", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-納品HEARD
+const DaoFieldDef kT09Create[] = {
+    {"AutoNo", dbLong, -1},
+    {"Code", dbInteger, 1},
+    {"Date", dbLong, 1},
+    {"TokuiCode", dbInteger, 1},
+    {"TantouCode", dbInteger, 1},
+    {"Tekiyou", dbText, 80},
+    {"Flag1", dbInteger, 1},
+    {"Flag2", dbInteger, 1},
+    {"Flag3", dbInteger, 1},
+    {"Flag4", dbInteger, 1},
+    {"Flag5", dbInteger, 1},
+    {"Goukei", dbDouble, 1},
+    {"Zei", dbDouble, 1},
+    {"Kubun", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-納品HEARD, added at 14
+const DaoFieldDef kT09At14[] = {
+    {"SiwakeAutoNo", dbLong, 1},
+    {"", 0, 0},
+};
+
+// 売掛-納品HEARD, added at 15
+const DaoFieldDef kT09At15[] = {
+    {"Gensen", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-納品HEARD, added at 16
+const DaoFieldDef kT09At16[] = {
+    {"PrintCount", dbLong, 1},
+    {"", 0, 0},
+};
+
+// 売掛-納品HEARD, added at 17
+const DaoFieldDef kT09At17[] = {
+    {"Tekiyou2", dbText, 80},
+    {"Tekiyou3", dbText, 80},
+    {"Tekiyou4", dbText, 80},
+    {"Tekiyou5", dbText, 80},
+    {"", 0, 0},
+};
+
+// 売掛-納品HEARD, added at 21
+const DaoFieldDef kT09At21[] = {
+    {"Goukei1", dbDouble, 1},
+    {"Zei1", dbDouble, 1},
+    {"Goukei2", dbDouble, 1},
+    {"Zei2", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-納品DATA
+const DaoFieldDef kT10Create[] = {
+    {"AutoNo", dbLong, -1},
+    {"HeardAutoNo", dbLong, 1},
+    {"Flag", dbInteger, 1},
+    {"Code", dbInteger, 1},
+    {"Name", dbText, 80},
+    {"Tani", dbText, 6},
+    {"Bikou", dbText, 80},
+    {"Tanka", dbDouble, 1},
+    {"Suuryou", dbDouble, 1},
+    {"Kingaku", dbDouble, 1},
+    {"ZeiFlag", dbInteger, 1},
+    {"DateFlag", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-納品DATA, added at 12
+const DaoFieldDef kT10At12[] = {
+    {"jCode", dbInteger, 1},
+    {"jLine", dbInteger, 1},
+    {"Line", dbInteger, 1},
+    {"Zei", dbDouble, 1},
+    {"Genka", dbDouble, 1},
+    {"GKingaku", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-納品DATA, added at 18
+const DaoFieldDef kT10At18[] = {
+    {"Gensen", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-納品DATA, added at 19
+const DaoFieldDef kT10At19[] = {
+    {"Keigen", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-請求HEARD
+const DaoFieldDef kT11Create[] = {
+    {"AutoNo", dbLong, -1},
+    {"Code", dbInteger, 1},
+    {"Date", dbLong, 1},
+    {"sDate", dbLong, 1},
+    {"eDate", dbLong, 1},
+    {"TokuiCode", dbInteger, 1},
+    {"TantouCode", dbInteger, 1},
+    {"Tekiyou", dbText, 80},
+    {"Flag1", dbInteger, 1},
+    {"Flag2", dbInteger, 1},
+    {"Flag3", dbInteger, 1},
+    {"Flag4", dbInteger, 1},
+    {"Flag5", dbInteger, 1},
+    {"ZenkaiSeikyuu", dbDouble, 1},
+    {"Nyuukin", dbDouble, 1},
+    {"Kurikosi", dbDouble, 1},
+    {"Uriage", dbDouble, 1},
+    {"Zei", dbDouble, 1},
+    {"Seikyuu", dbDouble, 1},
+    {"NyuukinMainasuFlag", dbInteger, 1},
+    {"Sime", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-請求HEARD, added at 21
+const DaoFieldDef kT11At21[] = {
+    {"SiwakeAutoNo", dbLong, 1},
+    {"", 0, 0},
+};
+
+// 売掛-請求HEARD, added at 22
+const DaoFieldDef kT11At22[] = {
+    {"Gensen", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-請求HEARD, added at 23
+const DaoFieldDef kT11At23[] = {
+    {"Goukei1", dbDouble, 1},
+    {"Zei1", dbDouble, 1},
+    {"Goukei2", dbDouble, 1},
+    {"Zei2", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-請求DATA
+const DaoFieldDef kT12Create[] = {
+    {"AutoNo", dbLong, -1},
+    {"HeardAutoNo", dbLong, 1},
+    {"DenAutoNo", dbLong, 1},
+    {"gKubun", dbInteger, 1},
+    {"gCode", dbInteger, 1},
+    {"gDate", dbLong, 1},
+    {"gTokuiCode", dbInteger, 1},
+    {"gTantouCode", dbInteger, 1},
+    {"gTekiyou", dbText, 80},
+    {"gGoukei", dbDouble, 1},
+    {"gZei", dbDouble, 1},
+    {"Flag", dbInteger, 1},
+    {"Code", dbInteger, 1},
+    {"Name", dbText, 80},
+    {"Tani", dbText, 6},
+    {"Bikou", dbText, 80},
+    {"Tanka", dbDouble, 1},
+    {"Suuryou", dbDouble, 1},
+    {"Kingaku", dbDouble, 1},
+    {"Zei", dbDouble, 1},
+    {"ZeiFlag", dbInteger, 1},
+    {"DataFlag", dbInteger, 1},
+    {"Line", dbInteger, 1},
+    {"List", dbInteger, 1},
+    {"", 0, 0},
+};
+
+// 売掛-請求DATA, added at 24
+const DaoFieldDef kT12At24[] = {
+    {"Gensen", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-請求DATA, added at 25
+const DaoFieldDef kT12At25[] = {
+    {"lGensen", dbDouble, 1},
+    {"", 0, 0},
+};
+
+// 売掛-請求DATA, added at 26
+const DaoFieldDef kT12At26[] = {
+    {"Keigen", dbInteger, 1},
+    {"", 0, 0},
+};
+
+const SuiteFieldList kLists[] = {
+    {"売掛-基本", -1, kT00Create},
+    {"売掛-基本", 15, kT00At15},
+    {"売掛-基本", 27, kT00At27},
+    {"売掛-基本", 28, kT00At28},
+    {"売掛-基本", 29, kT00At29},
+    {"売掛-基本", 30, kT00At30},
+    {"売掛-基本", 31, kT00At31},
+    {"売掛-基本", 37, kT00At37},
+    {"売掛-基本", 38, kT00At38},
+    {"売掛-基本", 39, kT00At39},
+    {"売掛-得意先", -1, kT01Create},
+    {"売掛-得意先", 19, kT01At19},
+    {"売掛-得意先", 27, kT01At27},
+    {"売掛-商品", -1, kT02Create},
+    {"売掛-商品", 10, kT02At10},
+    {"売掛-商品", 15, kT02At15},
+    {"売掛-商品", 16, kT02At16},
+    {"売掛-担当", -1, kT03Create},
+    {"売掛-担当", 3, kT03At3},
+    {"売掛-担当", 4, kT03At4},
+    {"売掛-過年度入金", -1, kT04Create},
+    {"売掛-見積HEARD", -1, kT05Create},
+    {"売掛-見積HEARD", 17, kT05At17},
+    {"売掛-見積HEARD", 18, kT05At18},
+    {"売掛-見積DATA", -1, kT06Create},
+    {"売掛-見積DATA", 12, kT06At12},
+    {"売掛-見積DATA", 16, kT06At16},
+    {"売掛-見積DATA", 17, kT06At17},
+    {"売掛-受注HEARD", -1, kT07Create},
+    {"売掛-受注HEARD", 13, kT07At13},
+    {"売掛-受注HEARD", 15, kT07At15},
+    {"売掛-受注HEARD", 16, kT07At16},
+    {"売掛-受注DATA", -1, kT08Create},
+    {"売掛-受注DATA", 12, kT08At12},
+    {"売掛-受注DATA", 18, kT08At18},
+    {"売掛-受注DATA", 19, kT08At19},
+    {"売掛-納品HEARD", -1, kT09Create},
+    {"売掛-納品HEARD", 14, kT09At14},
+    {"売掛-納品HEARD", 15, kT09At15},
+    {"売掛-納品HEARD", 16, kT09At16},
+    {"売掛-納品HEARD", 17, kT09At17},
+    {"売掛-納品HEARD", 21, kT09At21},
+    {"売掛-納品DATA", -1, kT10Create},
+    {"売掛-納品DATA", 12, kT10At12},
+    {"売掛-納品DATA", 18, kT10At18},
+    {"売掛-納品DATA", 19, kT10At19},
+    {"売掛-請求HEARD", -1, kT11Create},
+    {"売掛-請求HEARD", 21, kT11At21},
+    {"売掛-請求HEARD", 22, kT11At22},
+    {"売掛-請求HEARD", 23, kT11At23},
+    {"売掛-請求DATA", -1, kT12Create},
+    {"売掛-請求DATA", 24, kT12At24},
+    {"売掛-請求DATA", 25, kT12At25},
+    {"売掛-請求DATA", 26, kT12At26},
+    {nullptr, 0, nullptr},
+};
+
+} // namespace
+
+const SuiteFieldList *ReceivablesTableLists()
+{
+    return kLists;
+}
