@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The company's depreciation basic settings (減価償却基本設定): rounding of
+// depreciation amounts and residual values, months of the current and five
+// past fiscal periods, the sole proprietor's statement options, the start of
+// the 200% declining-balance rates and the two 定額法 switches. One row of
+// table 基本設定; a write replaces that row inside one transaction.
+#pragma once
+
+#include <QString>
+
+class CBaseSettingData {
+public:
+    int TVQVersion = 103;
+    int HasuuSyoukyakugaku = 0;
+    int HasuuZanzonkagaku = 0;
+    int Tyuusyoukigyou = 1;
+    int Syougakusisansyoukyaku10to20 = 0;
+    int Syougakusisansyoukyaku10to30 = 0;
+    int Ikkatsusyoukyaku = 0;
+    int Kaikeikikan = 12;
+    int KaikeikikanOWF = 0;
+    int KanendoKaikeikikan00 = -1;
+    int KanendoKaikeikikan01 = -1;
+    int KanendoKaikeikikan10 = -1;
+    int KanendoKaikeikikan11 = -1;
+    int KanendoKaikeikikan20 = -1;
+    int KanendoKaikeikikan21 = -1;
+    int KanendoKaikeikikan30 = -1;
+    int KanendoKaikeikikan31 = -1;
+    int KanendoKaikeikikan40 = -1;
+    int KanendoKaikeikikan41 = -1;
+    int KojinKessanSyuukei = 0;
+    int KojinKessanJunjo = 0;
+    int TeiritsuTekiyou = 1;
+    int TeiritsuKaishibi = -1;
+    int TeigakuForceSet = 1;
+    int EigyoukenForceSet = 1;
+
+    static const QString kTableName; // 基本設定
+    static constexpr int kCurrentVersion = 103;
+
+    // path: a company file, or empty for the open company.
+    bool Read(const QString &path = QString());
+    bool Write(const QString &path = QString()) const;
+    bool SetDefaults();
+    int Compare(const CBaseSettingData &other) const;
+    bool ResetPeriodAndSave();
+
+    int GetTeiritsu200StartDate() const;
+    double RoundSyoukyakugaku(double amount) const;
+    double RoundZanzonkagaku(double amount) const;
+
+    // 0 切り捨て floor, 1 切り上げ ceil, otherwise 四捨五入 floor(x + 0.5).
+    static double RoundByHasuu(double amount, int hasuu);
+    // The first day of the 200% rates (平成23年度 改正) for a fiscal year
+    // starting at fiscalStart: 20120401, 2013mmdd for a start from 1 January
+    // to 31 March, 2012mmdd for 2 April to 31 December; -1 otherwise.
+    static int DeriveTeiritsu200Start(int fiscalStart);
+    // Months from start to end (yyyymmdd), counting a part month as whole
+    // when the end day reaches the start day; -1 for invalid dates.
+    static int CountMonthsInPeriod(int start, int end);
+
+private:
+    void reinitialise();
+};

@@ -1,0 +1,516 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assets/SisanData.h"
+
+#include <cmath>
+#include <vector>
+
+#include "app/AppData.h"
+#include "assets/AssetEnums.h"
+#include "assets/TVRXchgultbl.h"
+#include "assets/TaiyounensuuData.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+
+using Kind = CSisanData::FieldKind;
+
+const QString CSisanData::kNullString = QStringLiteral("$NULLSTRING$");
+
+namespace {
+
+constexpr int kCodesPerVersion = 100000000;
+
+// Kind of every field, by field number.
+constexpr std::array<Kind, CSisanData::kFieldCount> kFieldKinds = [] {
+    std::array<Kind, CSisanData::kFieldCount> k{};
+    for (auto &e : k)
+        e = Kind::Int;
+    for (int f : {15, 22, 23, 24, 29, 33, 35, 40, 46, 47, 64, 81, 82, 98, 108, 109, 110, 111, 112, 113})
+        k[f] = Kind::None;
+    for (int f : {0, 2, 83, 97, 116, 117, 118, 119, 121, 122, 137, 138})
+        k[f] = Kind::Text;
+    for (int f : {4, 5, 38, 43, 120, 128})
+        k[f] = Kind::Date;
+    for (int f : {19, 21, 26, 133})
+        k[f] = Kind::Rate;
+    for (int f : {7, 8, 20, 34, 39, 50, 52, 53, 54, 55, 56, 57, 58, 59, 60, 62, 65, 66, 69, 70, 71, 72, 73, 74, 75,
+                  76, 77, 78, 79, 80, 86, 87, 92, 96, 103, 104, 105, 123, 124})
+        k[f] = Kind::Amount;
+    for (int f : {63, 67, 68})
+        k[f] = Kind::TwoAmount;
+    for (int f : {130, 131, 132, 136})
+        k[f] = Kind::TaxEval;
+    return k;
+}();
+
+// Fields that show another field's value.
+constexpr int canonical(int field)
+{
+    switch (field) {
+    case 39:
+        return 73;
+    case 66:
+        return 57;
+    case 107:
+        return 106;
+    default:
+        return field;
+    }
+}
+
+constexpr int textSlot(int field)
+{
+    constexpr std::array<int, 12> texts = {0, 2, 83, 97, 116, 117, 118, 119, 121, 122, 137, 138};
+    for (int i = 0; i < int(texts.size()); ++i) {
+        if (texts[size_t(i)] == field)
+            return i;
+    }
+    return -1;
+}
+
+constexpr int chinpukaSlot(int field)
+{
+    return field == 63 ? 0 : field == 67 ? 1 : field == 68 ? 2 : -1;
+}
+
+bool validField(int field)
+{
+    return field >= 0 && field < CSisanData::kFieldCount;
+}
+
+// Fields whose stored amount the engine keeps floored and non-negative.
+bool floorsOnSet(int field)
+{
+    return field == 59 || field == 60 || field == 63;
+}
+
+} // namespace
+
+double CSisanData::FloorToYenNonNegative(double amount)
+{
+    const double floored = std::floor(amount);
+    return floored < 0 ? 0.0 : floored;
+}
+
+CSisanData::FieldKind CSisanData::GetFieldKind(int field)
+{
+    return validField(field) ? kFieldKinds[size_t(field)] : Kind::None;
+}
+
+bool CSisanData::HasFieldFlag(int field)
+{
+    return (field >= 0 && field <= 84) || (field >= 97 && field <= 105) || (field >= 114 && field <= 138);
+}
+
+bool CSisanData::IsFlagStored(int field)
+{
+    return HasFieldFlag(field) && field != 84 && field != 105;
+}
+
+CSisanData::CSisanData()
+{
+    Clear();
+}
+
+void CSisanData::Clear()
+{
+    m_pOwner = nullptr;
+    m_nSeq = -1;
+    m_nCheckCode = -1;
+    m_bTyuukan = false;
+    m_nTyuukanMonths = 0;
+    m_nTyuukanMonthCount = 0;
+    m_nFlag.fill(0);
+    m_nValue.fill(0);
+    m_dValue.fill(0.0);
+    m_dChinpuka.fill(0.0);
+    for (QString &s : m_strValue)
+        s.clear();
+    for (int f : {4, 5, 38, 43, 120, 128})
+        m_nValue[size_t(f)] = -1;
+    m_nValue[133] = -1;
+    m_nValue[114] = -1;
+    m_nValue[129] = -1;
+    for (int f : {130, 131, 132, 136})
+        m_dValue[size_t(f)] = kNotEntered;
+    m_nPendingMotoCode = 0;
+    m_nPendingDate = 0;
+    m_nPendingReason = 0;
+    m_nTeiritsuSyubetsu = int(TeiritsuSyubetsu::Rate250);
+}
+
+bool CSisanData::InitNew(CSisanDataList *owner, int seq)
+{
+    Clear();
+    m_pOwner = owner;
+    m_nSeq = seq;
+    m_nValue[30] = 100;
+    m_nValue[6] = 1;
+    for (int f : {10, 11, 12, 13, 37, 41, 44, 48, 42, 45, 49})
+        m_nValue[size_t(f)] = -1;
+
+    // The sole proprietor's expense shares follow the company's business kind.
+    const int businessKind = AppData().m_companyInfo.accountSystem;
+    switch (businessKind) {
+    case 0: case 1: case 2: case 4: case 13: case 15: case 17: case 19:
+        m_nValue[99] = 1000;
+        break;
+    case 3: case 5: case 14: case 18:
+        m_nValue[100] = 1000;
+        break;
+    default:
+        m_nValue[101] = 1000;
+        break;
+    }
+    const int kaji = 1000 - m_nValue[99] - m_nValue[100] - m_nValue[101];
+    m_nValue[102] = kaji < 0 ? 0 : kaji;
+    return true;
+}
+
+void CSisanData::CopyFrom(const CSisanData &src)
+{
+    m_pOwner = src.m_pOwner;
+    m_nSeq = src.m_nSeq;
+    m_nValue = src.m_nValue;
+    m_dValue = src.m_dValue;
+    m_dChinpuka = src.m_dChinpuka;
+    m_strValue = src.m_strValue;
+    m_nPendingMotoCode = src.m_nPendingMotoCode;
+    m_nPendingDate = src.m_nPendingDate;
+    m_nPendingReason = src.m_nPendingReason;
+    // The flags of 0-84 and the 定率法種別 are the destination's own: the
+    // dialog sets them from its cells after each copy.
+    for (int f = 97; f <= 105; ++f)
+        m_nFlag[size_t(f)] = src.m_nFlag[size_t(f)];
+    for (int f = 114; f <= 138; ++f)
+        m_nFlag[size_t(f)] = src.m_nFlag[size_t(f)];
+}
+
+int CSisanData::GetInt(int field) const
+{
+    const Kind k = GetFieldKind(field);
+    if (k != Kind::Int && k != Kind::Date && k != Kind::Rate)
+        return 0;
+    return m_nValue[size_t(canonical(field))];
+}
+
+void CSisanData::SetInt(int field, int value)
+{
+    const Kind k = GetFieldKind(field);
+    if (k == Kind::Int || k == Kind::Date || k == Kind::Rate)
+        m_nValue[size_t(canonical(field))] = value;
+}
+
+double CSisanData::GetAmount(int field) const
+{
+    const Kind k = GetFieldKind(field);
+    if (k != Kind::Amount && k != Kind::TwoAmount && k != Kind::TaxEval)
+        return 0.0;
+    return m_dValue[size_t(canonical(field))];
+}
+
+void CSisanData::SetAmount(int field, double value)
+{
+    const Kind k = GetFieldKind(field);
+    if (k != Kind::Amount && k != Kind::TwoAmount && k != Kind::TaxEval)
+        return;
+    m_dValue[size_t(canonical(field))] = floorsOnSet(field) ? FloorToYenNonNegative(value) : value;
+}
+
+double CSisanData::GetChinpuka(int field) const
+{
+    const int slot = chinpukaSlot(field);
+    return slot < 0 ? 0.0 : m_dChinpuka[size_t(slot)];
+}
+
+void CSisanData::SetChinpuka(int field, double value)
+{
+    const int slot = chinpukaSlot(field);
+    if (slot >= 0)
+        m_dChinpuka[size_t(slot)] = floorsOnSet(field) ? FloorToYenNonNegative(value) : value;
+}
+
+QString CSisanData::GetText(int field) const
+{
+    const int slot = validField(field) ? textSlot(field) : -1;
+    return slot < 0 ? QString() : m_strValue[size_t(slot)];
+}
+
+void CSisanData::SetText(int field, const QString &value)
+{
+    const int slot = validField(field) ? textSlot(field) : -1;
+    if (slot >= 0)
+        m_strValue[size_t(slot)] = value;
+}
+
+void CSisanData::SetFieldFlag(int field, int value)
+{
+    if (HasFieldFlag(field))
+        m_nFlag[size_t(field)] = value;
+}
+
+int CSisanData::GetFieldFlag(int field) const
+{
+    return HasFieldFlag(field) ? m_nFlag[size_t(field)] : 0;
+}
+
+// ---- Row format ------------------------------------------------------------
+
+namespace {
+
+enum class Col : unsigned char { Seq, Text, Int, Rate, Amount, Chinpuka, Flag, Pending, Teiritsu, Zero };
+
+struct ColumnDef {
+    QString name;
+    Col kind;
+    int field;        // field number, or the pending slot (0 code, 1 date, 2 reason)
+    bool nullRule;    // a Null reads as the default below (rows older than the column)
+    double nullValue; // the default (0 for texts, which read empty)
+};
+
+std::vector<ColumnDef> buildColumns()
+{
+    std::vector<ColumnDef> c;
+    int next = 0;
+    auto name = [&](int n) {
+        return n < 1000 ? QStringLiteral("data%1").arg(n, 3, 10, QLatin1Char('0'))
+                        : QStringLiteral("data%1").arg(n, 4, 10, QLatin1Char('0'));
+    };
+    auto add = [&](Col kind, std::initializer_list<int> fields, bool nullRule = false, double nullValue = 0) {
+        for (int f : fields)
+            c.push_back({name(next++), kind, f, nullRule, nullValue});
+    };
+    add(Col::Seq, {0});
+    add(Col::Text, {0, 2, 83});
+    add(Col::Int, {4, 5, 38, 43});
+    add(Col::Rate, {19, 21, 26});
+    for (int f : {7, 8, 20, 34, 50, 52, 53, 55, 56, 57, 58, 59, 54, 60, 62, -63, 63, 65, -67, 67, -68, 68, 69, 70, 71,
+                  72, 73, 74, 75, 78, 76, 77, 79, 80, 86, 87, 92, 96})
+        add(f < 0 ? Col::Chinpuka : Col::Amount, {f < 0 ? -f : f});
+    add(Col::Int, {1, 3, 6, 9, 10, 11, 12, 13, 14, 16, 17, 18, 25, 27, 28, 30, 31, 32, 36, 42, 45, 49, 51, 61, 84,
+                   85, 88, 89, 90, 91, 93, 94, 95, 37, 41, 44, 48});
+    for (int f = 0; f <= 83; ++f)
+        add(Col::Flag, {f});
+    next = 1000;
+    add(Col::Pending, {0, 1, 2});
+    next = 1100;
+    add(Col::Text, {97}, true);
+    add(Col::Int, {99, 100, 101}, true, 0);
+    add(Col::Int, {102}, true, 100);
+    add(Col::Amount, {103, 104, 105}, true, 0);
+    for (int f = 97; f <= 104; ++f)
+        add(Col::Flag, {f}, true, 0);
+    add(Col::Int, {106}, true, 0);
+    c.push_back({QStringLiteral("定率法種別"), Col::Teiritsu, 0, true, 250});
+    next = 1200;
+    add(Col::Int, {114}, true, -1);
+    add(Col::Int, {115, 125, 126, 127}, true, 0);
+    add(Col::Int, {129}, true, -1);
+    add(Col::Text, {116, 117, 118, 119, 121, 122, 137, 138}, true);
+    add(Col::Int, {120, 128}, true, -1);
+    add(Col::Amount, {123, 124}, true, 0);
+    for (int f : {114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 137, 138})
+        add(Col::Flag, {f}, true, 0);
+    next = 1300;
+    add(Col::Int, {133, 134, 135}, true, -1);
+    add(Col::Amount, {130, 131, 132, 136}, true, CSisanData::kNotEntered);
+    for (int f = 130; f <= 136; ++f)
+        add(Col::Flag, {f}, true, 0);
+    next = 1400;
+    add(Col::Zero, {0}, true, 0);
+    return c;
+}
+
+const std::vector<ColumnDef> &columns()
+{
+    static const std::vector<ColumnDef> c = buildColumns();
+    return c;
+}
+
+bool isOldTaxColumn(const QString &name)
+{
+    static const QString first = QStringLiteral("data1300"), last = QStringLiteral("data1313");
+    return name.size() == 8 && name >= first && name <= last;
+}
+
+int indexOf(const DaoRecordset &rs, const QList<int> *resolved, size_t i)
+{
+    return resolved ? resolved->at(qsizetype(i)) : rs.GetFieldIndex(columns()[i].name);
+}
+
+// Rates are stored as the single-precision float (rate + 1000). Rows of an
+// older format hold the plain fraction (0.25 for 250); those are recognised
+// by a value below 1000 in any of the three columns. The arithmetic is done
+// in single precision, as the values were stored, so that 0.167f reads 167.
+std::array<int, 3> decodeRates(const std::array<float, 3> &stored)
+{
+    const bool oldFormat = stored[0] < 1000.0f || stored[1] < 1000.0f || stored[2] < 1000.0f;
+    std::array<int, 3> out{};
+    for (size_t i = 0; i < 3; ++i) {
+        volatile float v = oldFormat ? stored[i] * 1000.0f : stored[i] - 1000.0f;
+        out[i] = int(std::trunc(float(v)));
+    }
+    return out;
+}
+
+} // namespace
+
+QList<int> CSisanData::ResolveColumns(const DaoRecordset &rs)
+{
+    QList<int> out;
+    out.reserve(qsizetype(columns().size()));
+    for (const ColumnDef &c : columns())
+        out.append(rs.GetFieldIndex(c.name));
+    return out;
+}
+
+void CSisanData::WriteRow(QString &error, DaoRecordset &rs, const QList<int> *resolved) const
+{
+    error.clear();
+    try {
+        const auto &cols = columns();
+        for (size_t i = 0; i < cols.size(); ++i) {
+            const ColumnDef &c = cols[i];
+            const int idx = indexOf(rs, resolved, i);
+            if (idx < 0)
+                throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
+                                   c.name);
+            QVariant v;
+            switch (c.kind) {
+            case Col::Seq:
+                v = m_nSeq;
+                break;
+            case Col::Text: {
+                const QString &s = m_strValue[size_t(textSlot(c.field))];
+                v = s.isEmpty() ? kNullString : s;
+                break;
+            }
+            case Col::Int:
+                v = m_nValue[size_t(c.field)];
+                break;
+            case Col::Rate:
+                v = double(float(m_nValue[size_t(c.field)] + 1000.0));
+                break;
+            case Col::Amount:
+                v = m_dValue[size_t(c.field)];
+                break;
+            case Col::Chinpuka:
+                v = m_dChinpuka[size_t(chinpukaSlot(c.field))];
+                break;
+            case Col::Flag:
+                v = m_nFlag[size_t(c.field)];
+                break;
+            case Col::Pending:
+                v = c.field == 0 ? m_nPendingMotoCode : c.field == 1 ? m_nPendingDate : m_nPendingReason;
+                break;
+            case Col::Teiritsu:
+                v = m_nTeiritsuSyubetsu;
+                break;
+            case Col::Zero:
+                v = 0;
+                break;
+            }
+            rs.SetFieldValue(idx, v);
+        }
+    } catch (const DaoException &e) {
+        error = QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description());
+    }
+}
+
+void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgultbl *xchg1,
+                         const CTVRXchgultbl *xchg2, bool *oldRow, bool *oldTaxRow, const QList<int> *resolved)
+{
+    error.clear();
+    try {
+        const auto &cols = columns();
+        std::array<float, 3> rates{};
+        int rateIndex = 0;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            const ColumnDef &c = cols[i];
+            const int idx = indexOf(rs, resolved, i);
+            // A column the table lacks reads as Null, as in a row written before it existed.
+            const QVariant v = idx < 0 ? QVariant() : rs.GetFieldValue(idx);
+            const bool null = IsNull(v);
+            if (null && c.kind == Col::Zero && oldRow)
+                *oldRow = true;
+            if (null && oldTaxRow && isOldTaxColumn(c.name))
+                *oldTaxRow = true;
+            const bool useDefault = null && c.nullRule;
+            switch (c.kind) {
+            case Col::Seq:
+                m_nSeq = v.toInt();
+                break;
+            case Col::Text: {
+                const QString s = null ? QString() : v.toString();
+                m_strValue[size_t(textSlot(c.field))] = s == kNullString ? QString() : s;
+                break;
+            }
+            case Col::Int:
+                m_nValue[size_t(c.field)] = useDefault ? int(c.nullValue) : v.toInt();
+                break;
+            case Col::Rate:
+                rates[size_t(rateIndex++)] = v.toFloat();
+                break;
+            case Col::Amount:
+                m_dValue[size_t(c.field)] = useDefault ? c.nullValue : v.toDouble();
+                break;
+            case Col::Chinpuka:
+                m_dChinpuka[size_t(chinpukaSlot(c.field))] = v.toDouble();
+                break;
+            case Col::Flag:
+                m_nFlag[size_t(c.field)] = useDefault ? int(c.nullValue) : v.toInt();
+                break;
+            case Col::Pending: {
+                int n = v.toInt();
+                // 65535 in the date or reason is an unset value of older versions.
+                if (c.field != 0 && n == 65535)
+                    n = 0;
+                (c.field == 0 ? m_nPendingMotoCode : c.field == 1 ? m_nPendingDate : m_nPendingReason) = n;
+                break;
+            }
+            case Col::Teiritsu:
+                m_nTeiritsuSyubetsu = useDefault ? int(c.nullValue) : v.toInt();
+                break;
+            case Col::Zero:
+                break;
+            }
+        }
+        const std::array<int, 3> decoded = decodeRates(rates);
+        m_nValue[19] = decoded[0];
+        m_nValue[21] = decoded[1];
+        m_nValue[26] = decoded[2];
+        convertKindCodes(error, xchg1, xchg2);
+    } catch (const DaoException &e) {
+        error = QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description());
+    }
+}
+
+// Codes of an older useful-life table are carried into the version in force
+// for the open company's fiscal year, through both conversion tables when
+// the code is two versions behind.
+void CSisanData::convertKindCodes(QString &error, const CTVRXchgultbl *xchg1, const CTVRXchgultbl *xchg2)
+{
+    const CompanyInfo &company = AppData().m_companyInfo;
+    const int target = CTaiyounensuuData::VersionForFiscalStart(company.periodStart, company.isKojin());
+    auto usable = [](const CTVRXchgultbl *t) { return t && t->IsLoaded(); };
+    for (int field : {10, 11, 12}) {
+        int code = m_nValue[size_t(field)];
+        if (code == -1)
+            continue;
+        const int version = code / kCodesPerVersion;
+        const bool needs1 = target >= 1 && version == 0;
+        const bool needs2 = target == 2 && (version == 0 || version == 1);
+        // Without its table a code cannot be carried over; dropping it would
+        // lose the asset's kind, so the read fails instead.
+        if ((needs1 && !usable(xchg1)) || (needs2 && !usable(xchg2))) {
+            error = QStringLiteral("耐用年数の変換表 %1 を読み込めません。")
+                        .arg(needs1 && !usable(xchg1) ? QStringLiteral("xchgultbl00000001.bin")
+                                                      : QStringLiteral("xchgultbl00000002.bin"));
+            return;
+        }
+        if (needs1)
+            code = xchg1->Convert(code);
+        if (needs2 && code != -1)
+            code = xchg2->Convert(code);
+        m_nValue[size_t(field)] = code;
+    }
+}

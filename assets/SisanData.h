@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One fixed asset: 139 numbered fields (0-113 the depreciation tabs, 114-138
+// the depreciable-asset tax tab) with manual-input flags, and one row of the
+// asset tables 償却資産 / 過去償却資産.
+//
+// Value kinds: dates yyyymmdd (-1 none), rates in thousandths, amounts as
+// whole-yen doubles, shares in percent or tenths of a percent, codes (-1
+// none), texts, and tax evaluation amounts whose 0.5 means "not entered".
+// Fields 39/73, 57/66 and 106/107 are one value each. Fields 63, 67 and 68
+// also hold a 陳腐化償却額 part. The setters of 59, 60 and both parts of 63
+// floor to the yen and keep the amount at 0 or above.
+#pragma once
+
+#include <array>
+
+#include <QList>
+#include <QString>
+
+class CSisanDataList;
+class CTVRXchgultbl;
+class DaoRecordset;
+
+class CSisanData {
+public:
+    static constexpr int kFieldCount = 139;
+    // A tax evaluation amount with this value was not entered.
+    static constexpr double kNotEntered = 0.5;
+    // Text columns cannot hold an empty string; this marker stands for one.
+    static const QString kNullString;
+
+    enum class FieldKind : unsigned char {
+        None,      // heading, button, separator, spacer or display-only value
+        Text,
+        Date,      // int yyyymmdd, -1 none
+        Rate,      // int thousandths
+        Amount,    // double
+        TwoAmount, // double amount and its 陳腐化償却額 part
+        TaxEval,   // double, 0.5 not entered
+        Int,       // int: codes, counts, years, percent and per-mille shares
+    };
+    static FieldKind GetFieldKind(int field);
+    static bool HasFieldFlag(int field);
+    // The manual flag of this field is kept in memory only (84, 105).
+    static bool IsFlagStored(int field);
+
+    CSisanData();
+    ~CSisanData() = default;
+    CSisanData(const CSisanData &) = delete;
+    CSisanData &operator=(const CSisanData &) = delete;
+
+    void Clear();
+    bool InitNew(CSisanDataList *owner, int seq);
+    void CopyFrom(const CSisanData &src);
+
+    // Field values. A getter of another kind reads 0 / ""; a setter of
+    // another kind does nothing.
+    int GetInt(int field) const;
+    void SetInt(int field, int value);
+    double GetAmount(int field) const;
+    void SetAmount(int field, double value);
+    double GetChinpuka(int field) const; // 陳腐化償却額 part of 63, 67, 68
+    void SetChinpuka(int field, double value);
+    QString GetText(int field) const;
+    void SetText(int field, const QString &value);
+
+    void SetFieldFlag(int field, int value);
+    int GetFieldFlag(int field) const;
+
+    CSisanDataList *GetOwner() const { return m_pOwner; }
+    void SetOwner(CSisanDataList *owner) { m_pOwner = owner; }
+    int GetSeq() const { return m_nSeq; }
+    void SetSeq(int seq) { m_nSeq = seq; }
+    int GetCheckCode() const { return m_nCheckCode; }
+    void SetCheckCode(int code) { m_nCheckCode = code; }
+    int GetTeiritsuSyubetsu() const { return m_nTeiritsuSyubetsu; }
+    void SetTeiritsuSyubetsu(int kind) { m_nTeiritsuSyubetsu = kind; }
+
+    // The disposal waiting to be committed into fields 37, 38 and 36.
+    int m_nPendingMotoCode = 0;
+    int m_nPendingDate = 0;
+    int m_nPendingReason = 0;
+
+    // Interim recomputation state (never stored).
+    bool m_bTyuukan = false;
+    int m_nTyuukanMonths = 0;
+    int m_nTyuukanMonthCount = 0;
+
+    // The row format. columns: the recordset's ordinals of the row format's
+    // columns (ResolveColumns), or null to look them up by name.
+    static QList<int> ResolveColumns(const DaoRecordset &rs);
+    void WriteRow(QString &error, DaoRecordset &rs, const QList<int> *columns = nullptr) const;
+    // xchg1/xchg2 carry kind codes of older useful-life tables into the
+    // version in force for the open company; a needed table that is null
+    // or not loaded is an error (codes are never dropped for want of it).
+    void ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgultbl *xchg1, const CTVRXchgultbl *xchg2,
+                 bool *oldRow, bool *oldTaxRow, const QList<int> *columns = nullptr);
+
+    // Statutory rounding of the stored amounts 59, 60 and 63: down to the
+    // yen, never below 0.
+    static double FloorToYenNonNegative(double amount);
+
+private:
+    void convertKindCodes(QString &error, const CTVRXchgultbl *xchg1, const CTVRXchgultbl *xchg2);
+
+    CSisanDataList *m_pOwner = nullptr;
+    int m_nSeq = -1;
+    int m_nCheckCode = -1;
+    int m_nTeiritsuSyubetsu = 250;
+    std::array<int, kFieldCount> m_nValue{};
+    std::array<double, kFieldCount> m_dValue{};
+    std::array<double, 3> m_dChinpuka{};
+    std::array<QString, 12> m_strValue;
+    std::array<int, kFieldCount> m_nFlag{};
+};

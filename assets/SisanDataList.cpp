@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assets/SisanDataList.h"
+
+#include "app/AppData.h"
+#include "assets/AssetEnums.h"
+#include "assets/BaseSettingData.h"
+#include "assets/CompanyConnection.h"
+#include "assets/TVRXchgultbl00000001.h"
+#include "assets/TVRXchgultbl00000002.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTransaction.h"
+#include "platform/prompt/MessageBox.h"
+
+const QString CSisanDataList::kTableSisan = QStringLiteral("償却資産");
+const QString CSisanDataList::kTableKakoSisan = QStringLiteral("過去償却資産");
+
+namespace {
+
+constexpr int kCodesPerVersion = 100000000;
+// 租税特別措置法 第67条の5: 少額減価償却資産 up to 3,000,000 yen a year.
+constexpr qint64 kSyougakuTokureiYearlyLimit = 3000000;
+
+CSisanDataList::TaxEvaluationRecalc &taxEvaluationRecalc()
+{
+    static CSisanDataList::TaxEvaluationRecalc recalc;
+    return recalc;
+}
+
+void showDaoError(const DaoException &e)
+{
+    TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()));
+}
+
+} // namespace
+
+CSisanDataList::~CSisanDataList()
+{
+    RemoveAll();
+}
+
+bool CSisanDataList::SetTableName(const QString &table)
+{
+    if (table != kTableSisan && table != kTableKakoSisan)
+        return false;
+    m_strTableName = table;
+    return true;
+}
+
+void CSisanDataList::RemoveAll()
+{
+    m_records.clear();
+    m_strTableName.clear();
+}
+
+CSisanData *CSisanDataList::AddNew(int seq)
+{
+    auto record = std::make_unique<CSisanData>();
+    record->InitNew(this, seq);
+    m_records.push_back(std::move(record));
+    return m_records.back().get();
+}
+
+CSisanData *CSisanDataList::AddNewWithFreeSeq()
+{
+    return AddNew(GetFreeSeq());
+}
+
+CSisanData *CSisanDataList::AddCopy(const CSisanData &src)
+{
+    CSisanData *record = AddNewWithFreeSeq();
+    const int seq = record->GetSeq();
+    record->CopyFrom(src);
+    record->SetOwner(this);
+    record->SetSeq(seq);
+    return record;
+}
+
+void CSisanDataList::RemoveAt(int index)
+{
+    if (index >= 0 && index < GetCount())
+        m_records.erase(m_records.begin() + index);
+}
+
+CSisanData *CSisanDataList::GetAt(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_records[size_t(index)].get() : nullptr;
+}
+
+int CSisanDataList::IndexOf(const CSisanData *record) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        if (m_records[size_t(i)].get() == record)
+            return i;
+    }
+    return -1;
+}
+
+CSisanData *CSisanDataList::FindByCode(int sisanCode) const
+{
+    for (const auto &r : m_records) {
+        if (r->GetInt(1) == sisanCode)
+            return r.get();
+    }
+    return nullptr;
+}
+
+int CSisanDataList::GetFreeCode() const
+{
+    for (int code = 1; code <= GetCount() + 1; ++code) {
+        if (!FindByCode(code))
+            return code;
+    }
+    return -1;
+}
+
+int CSisanDataList::GetFreeSeq() const
+{
+    for (int seq = GetCount() + 1; seq >= 1; --seq) {
+        bool used = false;
+        for (const auto &r : m_records)
+            used = used || r->GetSeq() == seq;
+        if (!used)
+            return seq;
+    }
+    return GetCount() + 1;
+}
+
+int CSisanDataList::GetCodeVersion() const
+{
+    for (const auto &r : m_records) {
+        for (int field : {10, 11, 12}) {
+            if (r->GetInt(field) != -1)
+                return r->GetInt(field) / kCodesPerVersion;
+        }
+    }
+    return -1;
+}
+
+double CSisanDataList::GetSyougakuTokureiRemaining(const CSisanData *skip, const CBaseSettingData &settings) const
+{
+    const qint64 allowance = qint64(settings.Kaikeikikan) * kSyougakuTokureiYearlyLimit / 12;
+    const int start = AppData().m_companyInfo.periodStart;
+    const int end = AppData().m_companyInfo.periodEnd;
+    double used = 0;
+    for (const auto &r : m_records) {
+        if (r.get() == skip || r->GetInt(13) != int(SyoukyakuHouhou::SyougakuTokurei))
+            continue;
+        const int acquired = r->GetInt(4);
+        if (acquired >= start && acquired <= end)
+            used += r->GetAmount(7);
+    }
+    return double(allowance) - used;
+}
+
+void CSisanDataList::SetTaxEvaluationRecalc(TaxEvaluationRecalc recalc)
+{
+    taxEvaluationRecalc() = std::move(recalc);
+}
+
+bool CSisanDataList::Load(const QString &path)
+{
+    const QString table = m_strTableName;
+    RemoveAll();
+    m_strTableName = table.isEmpty() ? kTableSisan : table;
+
+    std::vector<CSisanData *> needsRepair;
+    if (!loadRows(path, &needsRepair))
+        return false;
+    if (!needsRepair.empty()) {
+        for (CSisanData *record : needsRepair)
+            repairTaxEvaluation(*record);
+        // Stores the repaired rows in the current format; a failure is shown
+        // by Save and the rows are repaired again at the next load.
+        Save(path);
+    }
+    return true;
+}
+
+bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *needsRepair)
+{
+    // A table that is not needed may be missing; a code that needs a
+    // missing table fails its row (ReadRow).
+    CTVRXchgultbl00000001 xchg1;
+    CTVRXchgultbl00000002 xchg2;
+    xchg1.Load();
+    xchg2.Load();
+    try {
+        CCompanyConnection connection(path, false);
+        DaoRecordset rs(&connection.db());
+        rs.Open(dbOpenSnapshot, QStringLiteral("select * from [%1]").arg(m_strTableName));
+        const QList<int> columns = CSisanData::ResolveColumns(rs);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            CSisanData *record = AddNew(-1);
+            QString error;
+            bool oldRow = false, oldTaxRow = false;
+            record->ReadRow(error, rs, &xchg1, &xchg2, &oldRow, &oldTaxRow, &columns);
+            if (!error.isEmpty()) {
+                TvrMessageBox(QStringLiteral("読込失敗 seq=%1\r\n%2").arg(record->GetSeq()).arg(error));
+                return false;
+            }
+            if (oldRow || oldTaxRow)
+                needsRepair->push_back(record);
+        }
+    } catch (const DaoException &e) {
+        showDaoError(e);
+        return false;
+    }
+    return true;
+}
+
+// Rows written before the tax evaluation columns existed start with nothing
+// entered; the asset's own values follow from the engine's formulas.
+void CSisanDataList::repairTaxEvaluation(CSisanData &record)
+{
+    record.SetAmount(130, CSisanData::kNotEntered);
+    record.SetAmount(131, CSisanData::kNotEntered);
+    record.SetInt(134, 0);
+    record.SetInt(135, 0);
+    for (int field = 130; field <= 136; ++field)
+        record.SetFieldFlag(field, 0);
+    if (record.GetInt(114) == -1) {
+        record.SetAmount(132, CSisanData::kNotEntered);
+        record.SetAmount(136, CSisanData::kNotEntered);
+        record.SetInt(133, -1);
+    } else if (taxEvaluationRecalc()) {
+        taxEvaluationRecalc()(record);
+    }
+}
+
+bool CSisanDataList::Save(const QString &path)
+{
+    const QString table = m_strTableName.isEmpty() ? kTableSisan : m_strTableName;
+    try {
+        CCompanyConnection connection(path, true);
+        DaoTransaction transaction(connection.db());
+        connection.db().Execute(QStringLiteral("DELETE FROM [%1]").arg(table));
+        DaoRecordset rs(&connection.db());
+        rs.Open(dbOpenDynaset, table, dbAppendOnly);
+        const QList<int> columns = CSisanData::ResolveColumns(rs);
+        for (const auto &record : m_records) {
+            rs.AddNew();
+            QString error;
+            record->WriteRow(error, rs, &columns);
+            if (!error.isEmpty()) {
+                TvrMessageBox(QStringLiteral("保存失敗 seq=%1\r\n%2").arg(record->GetSeq()).arg(error));
+                return false; // the transaction rolls back: the table keeps its rows
+            }
+            rs.Update();
+        }
+        rs.Close();
+        transaction.commit();
+    } catch (const DaoException &e) {
+        showDaoError(e);
+        return false;
+    }
+    return true;
+}

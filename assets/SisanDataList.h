@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The assets of one asset table (償却資産, the current register, or
+// 過去償却資産, the past periods'), loaded and saved whole. A save replaces
+// every row of the table inside one transaction: when any row fails, the
+// table keeps the rows it had and the failure is shown and returned.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "assets/SisanData.h"
+
+class CBaseSettingData;
+
+class CSisanDataList {
+public:
+    static const QString kTableSisan;     // 償却資産
+    static const QString kTableKakoSisan; // 過去償却資産
+
+    CSisanDataList() = default;
+    ~CSisanDataList();
+    CSisanDataList(const CSisanDataList &) = delete;
+    CSisanDataList &operator=(const CSisanDataList &) = delete;
+
+    // Only the two asset tables can be named; false for any other name.
+    bool SetTableName(const QString &table);
+    const QString &GetTableName() const { return m_strTableName; }
+
+    void RemoveAll();
+    // path: a company file, or empty for the open company.
+    bool Load(const QString &path = QString());
+    bool Save(const QString &path = QString());
+
+    CSisanData *AddNew(int seq);
+    CSisanData *AddNewWithFreeSeq();
+    // A new record with every value CopyFrom copies, except owner and seq.
+    CSisanData *AddCopy(const CSisanData &src);
+    void RemoveAt(int index);
+
+    int GetCount() const { return int(m_records.size()); }
+    CSisanData *GetAt(int index) const;
+    int IndexOf(const CSisanData *record) const;
+    CSisanData *FindByCode(int sisanCode) const;
+    int GetFreeCode() const;
+    int GetFreeSeq() const;
+    int GetCodeVersion() const;
+    // What is left of the 少額減価償却資産 allowance (3,000,000 yen a year,
+    // pro rata by the period's months) after the other method-8 assets
+    // acquired in the open company's fiscal period. May be negative.
+    double GetSyougakuTokureiRemaining(const CSisanData *skip, const CBaseSettingData &settings) const;
+
+    // Recomputes fields 132, 133 and 136 of a repaired old-format row whose
+    // asset has a 申告市町村; installed by the recalculation engine.
+    using TaxEvaluationRecalc = std::function<void(CSisanData &)>;
+    static void SetTaxEvaluationRecalc(TaxEvaluationRecalc recalc);
+
+private:
+    bool loadRows(const QString &path, std::vector<CSisanData *> *needsRepair);
+    static void repairTaxEvaluation(CSisanData &record);
+
+    QString m_strTableName;
+    std::vector<std::unique_ptr<CSisanData>> m_records;
+};

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Inside of the depreciation engine: the state every formula reads (the
+// open company's fiscal period, entity kind and basic settings, the account
+// attributes and useful-life tables passed in), the field formulas by
+// number, and the statutory roundings they share. Only the engine's own
+// sources include this header; callers use the members of CSisanData and
+// CSisanDataList.
+//
+// Rounding points, each a named function below: FloorYen (amounts are whole
+// yen, fractions dropped), FloorYenNonNegative (the stored amounts that may
+// not go below 0), RoundSyoukyakugaku / RoundZanzonkagaku of the basic
+// settings (切り捨て, 切り上げ or 四捨五入 of depreciation amounts and of
+// residual values), and CeilRateThousandths (a short period's prorated rate,
+// 減価償却資産の耐用年数等に関する省令 第4条第2項: rounded up to the thousandth).
+#pragma once
+
+#include <cmath>
+#include <functional>
+
+#include "assets/SisanData.h"
+
+class CBaseSettingData;
+class CKamokuAttributeData;
+class CKamokuAttributeList;
+class CTaiyounensuuData;
+
+// The open company's basic settings, as the session holds them.
+const CBaseSettingData &SisanEngineBaseSetting();
+
+// Whether an account code exists in the open company's account master (the
+// check code -10060). Until the account master installs its lookup the
+// check is not made.
+using SisanAccountLookup = std::function<bool(int accountCode)>;
+void SetSisanAccountLookup(SisanAccountLookup lookup);
+
+namespace SisanEngine {
+
+struct Context {
+    int start = -1; // fiscal period of the open company, yyyymmdd
+    int end = -1;
+    bool kojin = false;         // sole proprietor
+    int months = 12;            // Kaikeikikan of the basic settings
+    const CBaseSettingData *settings = nullptr;
+    CKamokuAttributeList *attributes = nullptr;
+    CTaiyounensuuData *lifeData = nullptr;
+    // While the whole list is recalculated: the 取得価額 of the list's
+    // 少額特例 assets acquired in the period, without the asset in hand.
+    const double *syougakuOthers = nullptr;
+};
+
+// Reads the open company's period, entity kind and settings now.
+Context MakeContext(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData);
+
+using Formula = bool (*)(CSisanData &, const Context &);
+// The formula of a field (interim variant while the asset's interim flag
+// is set); null for a field without one.
+Formula GetFormula(const CSisanData &asset, int field);
+// Runs the formula of a field; false when it has none or nothing changed.
+bool RunFormula(CSisanData &asset, int field, const Context &ctx);
+// The step after 償却基礎価額 for 定率法 in a short period.
+void RunFollowUpAfterBase(CSisanData &asset, const Context &ctx);
+
+// Recalculates the asset after a change of each field from first to last
+// in turn, as RecalcAfterChange would one call after another, but without
+// rerunning a formula on a record that has not changed since it last ran
+// (every formula is a function of the record alone and gives the same
+// values again).
+bool RecalcRange(CSisanData &asset, int first, int last, const Context &ctx);
+
+// ---- Roundings ----
+inline double FloorYen(double amount)
+{
+    return std::floor(amount);
+}
+inline double FloorYenNonNegative(double amount)
+{
+    const double y = std::floor(amount);
+    return y < 0 ? 0.0 : y;
+}
+double RoundSyoukyakugaku(const Context &ctx, double amount); // S()
+double RoundZanzonkagaku(const Context &ctx, double amount);  // Z()
+// (months x rate + 11) / 12 in whole thousandths.
+inline int CeilRateThousandths(int months, int rate)
+{
+    return (months * rate + 11) / 12;
+}
+
+// ---- Shared terms ----
+inline bool InPeriod(int date, const Context &ctx)
+{
+    return date != -1 && date >= ctx.start && date <= ctx.end;
+}
+inline bool IsOldRules(int methodClass)
+{
+    return methodClass % 3 != 0;
+}
+double BookValue0(const CSisanData &a, const Context &ctx); // BV0
+double BookValue1(const CSisanData &a, const Context &ctx); // BV1
+bool IsDisposed(const CSisanData &a);
+// Disposed without depreciation in the disposal year (field 94 off).
+bool StopsInDisposalYear(const CSisanData &a);
+const CKamokuAttributeData *KindAttributes(const CSisanData &a, const Context &ctx);
+int LegalLifeOfCodes(const CSisanData &a, const Context &ctx);
+// The used-asset life (耐用年数省令 第3条, 簡便法) from the legal life and
+// fields 84 to 87; the legal life itself for a new asset.
+int EstimateUsedLife(const CSisanData &a, int legalLife);
+// The asset's own date of the small-amount rules: 供用年月日 for a
+// corporation, 取得年月日 for a sole proprietor.
+int OwnDate(const CSisanData &a, const Context &ctx);
+double SyougakuOthersInList(const CSisanData &a, const Context &ctx);
+bool SyougakuCounts(const CSisanData &a, const Context &ctx);
+
+// Writers that report a change of the stored value.
+bool SetIntIfChanged(CSisanData &a, int field, int value);
+bool SetAmountIfChanged(CSisanData &a, int field, double value);
+bool SetPartIfChanged(CSisanData &a, int field, double value);
+bool SetTextIfChanged(CSisanData &a, int field, const QString &value);
+
+// ---- Formulas, by field ----
+bool Formula0(CSisanData &, const Context &);
+bool Formula5(CSisanData &, const Context &);
+bool Formula8(CSisanData &, const Context &);
+bool Formula10(CSisanData &, const Context &);
+bool Formula11(CSisanData &, const Context &);
+bool Formula12(CSisanData &, const Context &);
+bool Formula13(CSisanData &, const Context &);
+bool Formula16(CSisanData &, const Context &);
+bool Formula19(CSisanData &, const Context &);
+bool Formula21(CSisanData &, const Context &);
+bool Formula25(CSisanData &, const Context &);
+bool Formula26(CSisanData &, const Context &);
+bool Formula27(CSisanData &, const Context &);
+bool Formula34(CSisanData &, const Context &);
+bool Formula49(CSisanData &, const Context &);
+bool Formula50(CSisanData &, const Context &);
+bool Formula51(CSisanData &, const Context &);
+bool Formula52(CSisanData &, const Context &);
+bool Formula53(CSisanData &, const Context &);
+bool Formula58(CSisanData &, const Context &);
+bool Formula61(CSisanData &, const Context &);
+bool Formula102(CSisanData &, const Context &);
+bool Formula103(CSisanData &, const Context &);
+bool Formula104(CSisanData &, const Context &);
+bool Formula105(CSisanData &, const Context &);
+
+bool Formula59(CSisanData &, const Context &);
+bool Formula60(CSisanData &, const Context &);
+bool Formula62(CSisanData &, const Context &);
+bool Formula63(CSisanData &, const Context &);
+bool Formula67(CSisanData &, const Context &);
+bool Formula68(CSisanData &, const Context &);
+bool Formula69(CSisanData &, const Context &);
+bool Formula70(CSisanData &, const Context &);
+bool Formula71(CSisanData &, const Context &);
+bool Formula72(CSisanData &, const Context &);
+bool Formula74(CSisanData &, const Context &);
+bool Formula75(CSisanData &, const Context &);
+bool Formula76(CSisanData &, const Context &);
+bool Formula77(CSisanData &, const Context &);
+bool Formula78(CSisanData &, const Context &);
+bool Formula79(CSisanData &, const Context &);
+bool Formula80(CSisanData &, const Context &);
+bool Formula132(CSisanData &, const Context &);
+bool Formula133(CSisanData &, const Context &);
+bool Formula136(CSisanData &, const Context &);
+
+// Interim (first six months) variants.
+bool InterimFormula27(CSisanData &, const Context &);
+bool InterimFormula59(CSisanData &, const Context &);
+bool InterimFormula60(CSisanData &, const Context &);
+bool InterimFormula62(CSisanData &, const Context &);
+bool InterimFormula63(CSisanData &, const Context &);
+bool InterimFormula67(CSisanData &, const Context &);
+bool InterimFormula68(CSisanData &, const Context &);
+
+} // namespace SisanEngine

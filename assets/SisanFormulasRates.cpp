@@ -1,0 +1,508 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Formulas that classify an asset and prepare the inputs of its
+// depreciation: status text, dates, kind and method, useful life (with the
+// used-asset estimate of 耐用年数省令 第3条), statutory rates and their
+// short-period forms, months, the 少額減価償却資産 allowance (租税特別措置法
+// 第67条の5), residual values and limits, and the sole proprietor's
+// business-use shares (所得税法施行令 第131条 etc.).
+#include "assets/SisanEngine.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/DateHelpers.h"
+#include "assets/AssetEnums.h"
+#include "assets/BaseSettingData.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanDataList.h"
+#include "assets/SyoukyakuRitsu.h"
+#include "assets/TaiyounensuuData.h"
+
+namespace SisanEngine {
+
+namespace {
+
+constexpr int kWholeLifeElapsed = 99999999;
+// 少額減価償却資産: at most 3,000,000 yen of such assets a year.
+constexpr int64_t kSyougakuYearlyLimit = 3000000;
+
+bool isManual(const CSisanData &a, int field)
+{
+    return a.GetFieldFlag(field) != 0;
+}
+
+QString statusAcquired(const CSisanData &a, bool before)
+{
+    const bool used = a.GetInt(14) != 0;
+    if (a.GetInt(13) == int(SyoukyakuHouhou::Ikkatsu)) {
+        if (before)
+            return used ? QStringLiteral("前一中") : QStringLiteral("前一");
+        return used ? QStringLiteral("一中") : QStringLiteral("一");
+    }
+    if (before)
+        return used ? QStringLiteral("前中") : QStringLiteral("前");
+    return used ? QStringLiteral("中") : QStringLiteral("当");
+}
+
+QString statusText(const CSisanData &a, const Context &ctx)
+{
+    const int reason = a.GetInt(36);
+    const int disposed = a.GetInt(38);
+    if (disposed != -1 && InPeriod(disposed, ctx)) {
+        switch (reason) {
+        case 1: return QStringLiteral("除");
+        case 2: return QStringLiteral("売");
+        case 4: return QStringLiteral("有");
+        case 5: return QStringLiteral("他");
+        default: break;
+        }
+    } else if (disposed != -1 && reason == 4) {
+        return QStringLiteral("前有");
+    }
+    const int received = a.GetInt(43);
+    if (received != -1 && received <= ctx.end && reason == 3)
+        return received < ctx.start ? QStringLiteral("前移") : QStringLiteral("移");
+    const int acquired = a.GetInt(4);
+    if (acquired == -1)
+        return QString();
+    const bool capex = a.GetInt(48) != -1;
+    if (InPeriod(acquired, ctx))
+        return capex ? QStringLiteral("資") : statusAcquired(a, false);
+    if (acquired < ctx.start && capex)
+        return QStringLiteral("前資");
+    return statusAcquired(a, true);
+}
+
+bool isForcedTeigakuKind(int code)
+{
+    switch (code) {
+    case 201020000: // 建物附属設備
+    case 201030000: // 構築物
+    case 205010000:
+    case 206010000:
+    case 206020000:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int kindCodeInTables(const CSisanData &a, const Context &ctx)
+{
+    if (!ctx.lifeData)
+        return -1;
+    const CTaiyounensuuItem *item = ctx.lifeData->FindByCode(ctx.lifeData->GetCurrentVersion(), a.GetInt(10));
+    return item ? item->GetCode() : -1;
+}
+
+int rateForMethod(const CSisanData &a, int life)
+{
+    const int method = a.GetInt(13);
+    const bool old = IsOldRules(a.GetMethodClass());
+    if (method == 1 || method == 3)
+        return old ? GetKyuuTeigakuRate(life) : GetTeigakuRate(life);
+    if (method == 2) {
+        if (old)
+            return GetKyuuTeiritsuRate(life);
+        return a.GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250Rate(life) : GetTeiritsu200Rate(life);
+    }
+    return 0;
+}
+
+// Residual rate of the kind's attributes (残存率 or 償却可能限度残存率) for the
+// old 定額法 and 定率法; 0 for every other method.
+int oldRuleRatio(const CSisanData &a, const Context &ctx, bool gendo)
+{
+    const int method = a.GetInt(13);
+    if ((method != 1 && method != 2) || !IsOldRules(a.GetMethodClass()))
+        return 0;
+    const CKamokuAttributeData *attr = KindAttributes(a, ctx);
+    if (!attr)
+        return 0;
+    return gendo ? attr->Gendo : attr->Zanzon;
+}
+
+double oldRuleValue(const CSisanData &a, const Context &ctx, int ratioField)
+{
+    const int method = a.GetInt(13);
+    if ((method != 1 && method != 2) || !IsOldRules(a.GetMethodClass()))
+        return 0;
+    return FloorYenNonNegative(RoundZanzonkagaku(ctx, a.GetInt(ratioField) * a.GetAmount(7) / 100));
+}
+
+// 必要経費算入額 of one share with the yen lost by flooring handed back.
+double deductibleAmount(const CSisanData &a, int shareField)
+{
+    const int method = a.GetInt(13);
+    if (method < 1 || method > 10 || method == 7)
+        return 0;
+    const double total = a.GetAmount(67) + a.GetChinpuka(67);
+    const int shares[3] = {a.GetInt(99), a.GetInt(100), a.GetInt(101)};
+    double parts[3];
+    for (int i = 0; i < 3; ++i)
+        parts[i] = FloorYen(total * shares[i] / 1000);
+    const int self = shareField - 103;
+    bool adjust = shares[0] + shares[1] + shares[2] >= 1000 && total != 0 && parts[self] != 0;
+    for (int f : {99, 100, 101})
+        adjust = adjust && !isManual(a, f);
+    if (!adjust)
+        return parts[self];
+    // One yen at a time, at most one per share, largest floored part first;
+    // ties go to 営業, then 農業, then 不動産.
+    double remainder = total - parts[0] - parts[1] - parts[2];
+    int order[3] = {0, 2, 1};
+    std::stable_sort(order, order + 3, [&](int x, int y) { return parts[x] > parts[y]; });
+    for (int i : order) {
+        if (remainder < 1)
+            break;
+        if (parts[i] == 0)
+            continue;
+        if (i == self)
+            return parts[self] + 1;
+        remainder -= 1;
+    }
+    return parts[self];
+}
+
+bool deductibleFormula(CSisanData &a, int field)
+{
+    return SetAmountIfChanged(a, field, FloorYenNonNegative(deductibleAmount(a, field)));
+}
+
+} // namespace
+
+const CKamokuAttributeData *KindAttributes(const CSisanData &a, const Context &ctx)
+{
+    const int kind = a.GetInt(10);
+    if (!ctx.attributes || kind == -1)
+        return nullptr;
+    return ctx.attributes->FindBySyurui(kind);
+}
+
+int LegalLifeOfCodes(const CSisanData &a, const Context &ctx)
+{
+    if (!ctx.lifeData)
+        return 0;
+    const int version = ctx.lifeData->GetCurrentVersion();
+    for (int field : {12, 11, 10}) {
+        if (const CTaiyounensuuItem *item = ctx.lifeData->FindByCode(version, a.GetInt(field)))
+            return item->GetTaiyounensuu();
+    }
+    return 0;
+}
+
+int EstimateUsedLife(const CSisanData &a, int legalLife)
+{
+    const int g = legalLife;
+    if (g <= 0 || g == 9999)
+        return 0;
+    const int elapsed = a.GetInt(84);
+    // The whole legal life elapsed: 20% of it; partly elapsed: the rest
+    // plus 20% of the elapsed months; never under 2 years.
+    const int whole = std::max(g * 20 / 100, 2);
+    int part = g;
+    if (elapsed > 0 && elapsed != kWholeLifeElapsed) {
+        const int64_t months = int64_t(elapsed) * 20 / 100 + std::max<int64_t>(int64_t(g) * 12 - elapsed, 0);
+        part = std::max(int(months / 12), 2);
+    }
+    const int simple = elapsed == kWholeLifeElapsed ? whole : part;
+    if (a.GetInt(85) == 0)
+        return simple;
+    // Capital expenditure on the used asset (耐用年数の適用等に関する取扱通達
+    // 1-5-2, 1-5-6): above half the re-acquisition cost the legal life
+    // holds; above half the price paid the lives are weighted by amount.
+    const double cost = a.GetAmount(7);
+    const double capex = a.GetAmount(86);
+    if (capex > a.GetAmount(87) * 50 / 100)
+        return g;
+    if (capex > (cost - capex) * 50 / 100) {
+        const double perYear = FloorYen((cost - capex) / simple + capex / g);
+        return perYear > 0 ? int(FloorYen(cost / perYear)) : 0;
+    }
+    return simple;
+}
+
+int OwnDate(const CSisanData &a, const Context &ctx)
+{
+    return ctx.kojin ? a.GetInt(4) : a.GetInt(5);
+}
+
+bool SyougakuCounts(const CSisanData &a, const Context &ctx)
+{
+    return a.GetInt(13) == int(SyoukyakuHouhou::SyougakuTokurei) && InPeriod(a.GetInt(4), ctx);
+}
+
+double SyougakuOthersInList(const CSisanData &a, const Context &ctx)
+{
+    if (ctx.syougakuOthers)
+        return *ctx.syougakuOthers;
+    double used = 0;
+    if (const CSisanDataList *list = a.GetOwner()) {
+        for (int i = 0; i < list->GetCount(); ++i) {
+            const CSisanData *other = list->GetAt(i);
+            if (other != &a && SyougakuCounts(*other, ctx))
+                used += other->GetAmount(7);
+        }
+    }
+    return used;
+}
+
+bool Formula0(CSisanData &a, const Context &ctx)
+{
+    if (isManual(a, 0))
+        return false;
+    return SetTextIfChanged(a, 0, statusText(a, ctx));
+}
+
+bool Formula5(CSisanData &a, const Context &ctx)
+{
+    if (isManual(a, 5))
+        return false;
+    const int acquired = a.GetInt(4);
+    if (acquired == -1 || (!ctx.kojin && a.GetInt(5) != -1))
+        return false;
+    return SetIntIfChanged(a, 5, std::max(acquired, 0));
+}
+
+bool Formula8(CSisanData &a, const Context &)
+{
+    if (isManual(a, 8) || a.GetAmount(7) == 0 || a.GetAmount(8) != 0)
+        return false;
+    return SetAmountIfChanged(a, 8, FloorYenNonNegative(a.GetAmount(7)));
+}
+
+bool Formula10(CSisanData &a, const Context &ctx)
+{
+    if (isManual(a, 10) || !ctx.attributes)
+        return false;
+    const CKamokuAttributeData *attr = ctx.attributes->FindByKamoku(a.GetInt(3));
+    return attr ? SetIntIfChanged(a, 10, attr->Syurui) : false;
+}
+
+bool Formula11(CSisanData &a, const Context &)
+{
+    return a.GetInt(10) == -1 ? SetIntIfChanged(a, 11, -1) : false;
+}
+
+bool Formula12(CSisanData &a, const Context &)
+{
+    return a.GetInt(11) == -1 ? SetIntIfChanged(a, 12, -1) : false;
+}
+
+bool Formula13(CSisanData &a, const Context &ctx)
+{
+    if (isManual(a, 13))
+        return false;
+    const int kind = kindCodeInTables(a, ctx);
+    const int acquired = a.GetInt(4);
+    int method = -1;
+    int rateKind = a.GetTeiritsuSyubetsu();
+    if ((ctx.settings->TeigakuForceSet && acquired >= 20160401 && isForcedTeigakuKind(kind)) ||
+        (ctx.settings->EigyoukenForceSet && acquired >= 20170401 && kind == 203100000)) {
+        // 平成28年度・29年度改正: 建物附属設備, 構築物, 鉱業用減価償却資産 and
+        // the like acquired from then on are depreciated by 定額法 only.
+        method = int(SyoukyakuHouhou::Teigaku);
+        rateKind = 250;
+    } else if (const CKamokuAttributeData *attr = kind != -1 ? KindAttributes(a, ctx) : nullptr) {
+        method = attr->Houhou;
+        rateKind = acquired < ctx.settings->GetTeiritsu200StartDate() ? 250 : 200;
+    }
+    bool changed = SetIntIfChanged(a, 13, method);
+    if (rateKind != a.GetTeiritsuSyubetsu()) {
+        a.SetTeiritsuSyubetsu(rateKind);
+        changed = true;
+    }
+    return changed;
+}
+
+bool Formula16(CSisanData &a, const Context &ctx)
+{
+    if (a.GetInt(14) != 0 || isManual(a, 16))
+        return false;
+    return SetIntIfChanged(a, 16, EstimateUsedLife(a, LegalLifeOfCodes(a, ctx)));
+}
+
+bool Formula19(CSisanData &a, const Context &)
+{
+    if (isManual(a, 19))
+        return false;
+    return SetIntIfChanged(a, 19, rateForMethod(a, a.GetInt(16)));
+}
+
+bool Formula21(CSisanData &a, const Context &)
+{
+    if (isManual(a, 21))
+        return false;
+    const int life = a.GetInt(16);
+    int rate;
+    if (life > 100)
+        rate = a.GetInt(19);
+    else
+        rate = a.GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250KaiteiRate(life) : GetTeiritsu200KaiteiRate(life);
+    return SetIntIfChanged(a, 21, std::max(rate, 0));
+}
+
+bool Formula25(CSisanData &a, const Context &ctx)
+{
+    if (isManual(a, 25))
+        return false;
+    int life = 0;
+    if (a.GetInt(13) == 2 && IsOldRules(a.GetMethodClass()) && ctx.months >= 1 && ctx.months <= 11)
+        life = std::max(a.GetInt(16) * 12 / ctx.months, 0);
+    return SetIntIfChanged(a, 25, life);
+}
+
+bool Formula26(CSisanData &a, const Context &ctx)
+{
+    if (isManual(a, 26))
+        return false;
+    const int method = a.GetInt(13);
+    int rate = 0;
+    if (method >= 1 && method <= 3 && ctx.months < 12) {
+        if (method == 2 && IsOldRules(a.GetMethodClass())) {
+            // 旧定率法: the rate of the life stretched to the short period.
+            const int revisedLife = a.GetInt(25);
+            rate = GetKyuuTeiritsuRate(revisedLife > 100 ? a.GetInt(16) : revisedLife);
+        } else {
+            const int annual = method == 2 && a.UsesKaiteiRate() ? a.GetInt(21) : a.GetInt(19);
+            rate = CeilRateThousandths(ctx.months, annual);
+        }
+    }
+    return SetIntIfChanged(a, 26, std::max(rate, 0));
+}
+
+bool Formula27(CSisanData &a, const Context &ctx)
+{
+    const int method = a.GetInt(13);
+    int numerator = 0;
+    int denominator = 0;
+    const int service = a.GetInt(5);
+    if (!(InPeriod(a.GetInt(4), ctx) && service != -1 && service > ctx.end)) {
+        const int disposed = a.GetInt(38);
+        const int until = disposed != -1 ? disposed : ctx.end;
+        switch (method) {
+        case 1: case 2: case 10:
+            numerator = CountMonthsInPeriod(std::max(ctx.start, service), until);
+            break;
+        case 5:
+            numerator = CountMonthsInPeriod(std::max(ctx.start, a.GetInt(4)), until);
+            break;
+        case 3: case 6:
+            numerator = ctx.months;
+            break;
+        default:
+            break;
+        }
+        numerator = std::max(numerator, 0);
+        switch (method) {
+        case 1: case 2: case 3: denominator = ctx.kojin ? 12 : ctx.months; break;
+        case 6: denominator = 36; break;
+        case 10: denominator = a.GetInt(18) * 12; break;
+        case 5: denominator = a.GetInt(17); break;
+        default: break;
+        }
+    }
+    bool changed = false;
+    if (!isManual(a, 27))
+        changed = SetIntIfChanged(a, 27, numerator);
+    return SetIntIfChanged(a, 28, denominator) || changed;
+}
+
+bool Formula34(CSisanData &a, const Context &ctx)
+{
+    if (isManual(a, 34))
+        return false;
+    double remaining = 0;
+    if (a.GetInt(13) == int(SyoukyakuHouhou::SyougakuTokurei) && InPeriod(OwnDate(a, ctx), ctx)) {
+        const int64_t allowance = int64_t(ctx.months) * kSyougakuYearlyLimit / 12;
+        remaining = FloorYenNonNegative(double(allowance) - SyougakuOthersInList(a, ctx) - a.GetAmount(7));
+    }
+    return SetAmountIfChanged(a, 34, remaining);
+}
+
+bool Formula49(CSisanData &a, const Context &ctx)
+{
+    return isManual(a, 49) ? false : SetIntIfChanged(a, 49, oldRuleRatio(a, ctx, false));
+}
+
+bool Formula50(CSisanData &a, const Context &ctx)
+{
+    return isManual(a, 50) ? false : SetAmountIfChanged(a, 50, oldRuleValue(a, ctx, 49));
+}
+
+bool Formula51(CSisanData &a, const Context &ctx)
+{
+    return isManual(a, 51) ? false : SetIntIfChanged(a, 51, oldRuleRatio(a, ctx, true));
+}
+
+bool Formula52(CSisanData &a, const Context &ctx)
+{
+    return isManual(a, 52) ? false : SetAmountIfChanged(a, 52, oldRuleValue(a, ctx, 51));
+}
+
+bool Formula53(CSisanData &a, const Context &ctx)
+{
+    if (isManual(a, 53))
+        return false;
+    const CKamokuAttributeData *attr = KindAttributes(a, ctx);
+    const double memo = attr ? FloorYenNonNegative(double(a.GetInt(6)) * attr->Bibou) : 0;
+    return SetAmountIfChanged(a, 53, memo);
+}
+
+bool Formula58(CSisanData &a, const Context &)
+{
+    if (a.GetMethodClass() != 0 || isManual(a, 58))
+        return false;
+    return SetAmountIfChanged(a, 58, 0);
+}
+
+bool Formula61(CSisanData &a, const Context &)
+{
+    return isManual(a, 61) ? false : SetIntIfChanged(a, 61, 0);
+}
+
+bool Formula102(CSisanData &a, const Context &)
+{
+    return SetIntIfChanged(a, 102, std::max(1000 - a.GetInt(99) - a.GetInt(100) - a.GetInt(101), 0));
+}
+
+bool Formula103(CSisanData &a, const Context &)
+{
+    return deductibleFormula(a, 103);
+}
+
+bool Formula104(CSisanData &a, const Context &)
+{
+    return deductibleFormula(a, 104);
+}
+
+bool Formula105(CSisanData &a, const Context &)
+{
+    return deductibleFormula(a, 105);
+}
+
+} // namespace SisanEngine
+
+using namespace SisanEngine;
+
+double CSisanData::GetSyoukyakuHosyougaku() const
+{
+    const int life = GetInt(16);
+    if (life < kMinTaiyounensuu || life > kMaxTaiyounensuu)
+        return 0;
+    const int rate = GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
+    return GetAmount(7) * rate / 100000;
+}
+
+bool CSisanData::UsesKaiteiRate() const
+{
+    return GetInt(13) == 2 && double(GetInt(19)) * GetAmount(59) / 1000 < GetSyoukyakuHosyougaku();
+}
+
+bool CSisanData::CalcTyuukoTaiyounensuu(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
+{
+    if (GetInt(14) == 0 || GetFieldFlag(16) != 0)
+        return false;
+    const Context ctx = MakeContext(attributes, lifeData);
+    return SetIntIfChanged(*this, 16, EstimateUsedLife(*this, LegalLifeOfCodes(*this, ctx)));
+}

@@ -1,0 +1,335 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Interim (中間申告) recomputation: every asset as if the fiscal period were
+// its first six months, with the statutory 6-month rates (耐用年数省令 別表
+// 第七〜第十, 中間 columns). The formulas here replace those of the months,
+// base, amounts and limits while the asset's interim flag is set.
+#include "assets/SisanEngine.h"
+
+#include <algorithm>
+
+#include "app/DateHelpers.h"
+#include "assets/SisanDataList.h"
+#include "assets/SyoukyakuRitsu.h"
+
+namespace SisanEngine {
+
+namespace {
+
+constexpr int kInterimMonths = 6;
+
+int yearOf(int date)
+{
+    return date / 10000;
+}
+int monthOf(int date)
+{
+    return date / 100 % 100;
+}
+int dayOf(int date)
+{
+    return date % 100;
+}
+
+// Month index n of the fiscal period runs from the period start's day in
+// that month to the day before the same day of the next month.
+bool isHeldInMonth(const CSisanData &a, int n, const Context &ctx)
+{
+    const int t = monthOf(ctx.start) - 1 + n;
+    const int year = yearOf(ctx.start) + t / 12;
+    const int month = t % 12 + 1;
+    const int ym = year * 100 + month;
+    if (ym < ctx.start / 100 || ym > ctx.end / 100)
+        return false;
+    const int first = year * 10000 + month * 100 + std::min(dayOf(ctx.start), GetDaysInMonth(year, month));
+    const int nextYear = month == 12 ? year + 1 : year;
+    const int nextMonth = month == 12 ? 1 : month + 1;
+    const int nextDay = std::min(dayOf(ctx.start), GetDaysInMonth(nextYear, nextMonth)) - 1;
+    const int last = nextDay == 0 ? year * 10000 + month * 100 + GetDaysInMonth(year, month)
+                                  : nextYear * 10000 + nextMonth * 100 + nextDay;
+    const int disposal = a.GetInt(36) == 0 ? 99999999 : a.GetInt(38);
+    return a.GetInt(5) <= last && disposal >= first;
+}
+
+double S(const Context &ctx, double x)
+{
+    return RoundSyoukyakugaku(ctx, x);
+}
+
+double interimPart(const CSisanData &a)
+{
+    return a.GetCalcCategory() <= 5 ? a.GetAmount(58) : 0;
+}
+
+double smallAssetCost(const CSisanData &a, const Context &ctx)
+{
+    const int service = a.GetInt(5);
+    return service == -1 || service >= ctx.start ? a.GetAmount(7) : 0;
+}
+
+bool writeInterimTwoAmounts(CSisanData &a, int field, double amount)
+{
+    bool changed = SetPartIfChanged(a, field, FloorYenNonNegative(interimPart(a)));
+    return SetAmountIfChanged(a, field, FloorYenNonNegative(amount)) || changed;
+}
+
+// The 200% or 250% 6-month amount, on the revised cost once the annual
+// amount falls under the guarantee amount.
+double decliningInterimAmount(const CSisanData &a, const Context &ctx)
+{
+    const int life = a.GetInt(16);
+    const bool r250 = a.GetTeiritsuSyubetsu() == 250;
+    const int annual = r250 ? GetTeiritsu250Rate(life) : GetTeiritsu200Rate(life);
+    const int guaranteeRate = r250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
+    const int half = r250 ? GetTeiritsu250RateTyuukan(life) : GetTeiritsu200RateTyuukan(life);
+    const int revisedHalf = r250 ? GetTeiritsu250KaiteiRateTyuukan(life) : GetTeiritsu200KaiteiRateTyuukan(life);
+    const double b = a.GetAmount(59);
+    const double guarantee = double(guaranteeRate) * a.GetAmount(7) / 100000;
+    const double x = guarantee <= annual * b / 1000 ? half * b : revisedHalf * a.GetAmount(20);
+    const int n = a.GetInt(27);
+    const int d = a.GetInt(28);
+    return d == 0 ? 0 : S(ctx, x * n / (double(d) * 1000));
+}
+
+double interimAmount(const CSisanData &a, const Context &ctx)
+{
+    const int life = a.GetInt(16);
+    const double b = a.GetAmount(59);
+    const double cost = a.GetAmount(7);
+    const int n = a.GetInt(27);
+    const int d = a.GetInt(28);
+    switch (a.GetCalcCategory()) {
+    case 0: return d == 0 ? 0 : S(ctx, GetKyuuTeigakuRateTyuukan(life) * b * n / (double(d) * 1000));
+    case 1: case 3: return S(ctx, (b - a.GetAmount(53)) * n / 60);
+    case 2: {
+        // 旧定率法: the annual rate of twice the life stands for six months.
+        const int rate = GetKyuuTeiritsuRate(life * 2 > 100 ? life : life * 2);
+        return d == 0 ? 0 : S(ctx, b * rate * n / (double(d) * 1000));
+    }
+    case 4: return d == 0 ? 0 : S(ctx, b * GetTeigakuRateTyuukan(life) * n / (double(d) * 1000));
+    case 5: return decliningInterimAmount(a, ctx);
+    case 6: return GetKyuuTeigakuRateTyuukan(life) * b / 1000;
+    case 7: return GetTeigakuRateTyuukan(life) * b / 1000;
+    case 8: return BookValue0(a, ctx);
+    case 9: return S(ctx, n * cost / 36);
+    case 11: return cost;
+    case 12: case 13:
+        return d == 0 || a.GetInt(17) == 0 ? 0 : S(ctx, n * b / a.GetInt(17));
+    case 14: return b;
+    case 15: return d == 0 ? 0 : S(ctx, n * b / d);
+    default: return 0;
+    }
+}
+
+// The rule letters of the interim limits: a b c d e f g h i j k, 'V' for
+// BV0, 'B' for the base, '0' for nothing.
+char rule63(int category)
+{
+    static const char rules[] = "abcdedfgVh0ijjBh";
+    return rules[category];
+}
+char rule67(int category)
+{
+    static const char rules[] = "ababbbfgVh0ijjBk";
+    return rules[category];
+}
+char rule68(int category)
+{
+    // 'c' here is b' of the table: the book value of the period's start.
+    static const char rules[] = "ababccfgVh0ijjBh";
+    return rules[category];
+}
+
+} // namespace
+
+bool InterimFormula27(CSisanData &a, const Context &ctx)
+{
+    int n = 0;
+    int d = 0;
+    const int category = a.GetCalcCategory();
+    switch (category) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 12: case 13:
+        n = a.m_nTyuukanMonthCount;
+        d = kInterimMonths;
+        break;
+    case 6: case 7: n = d = kInterimMonths; break;
+    case 9:
+        n = InPeriod(a.GetInt(4), ctx) ? ctx.months : kInterimMonths;
+        d = 36;
+        break;
+    case 15:
+        n = a.m_nTyuukanMonthCount;
+        d = a.GetInt(18) * 12;
+        break;
+    default: break;
+    }
+    if ((category == 2 || category == 3) && a.GetInt(16) > 50) {
+        n = 6;
+        d = 12;
+    }
+    const bool changed = SetIntIfChanged(a, 27, n);
+    return SetIntIfChanged(a, 28, d) || changed;
+}
+
+bool InterimFormula59(CSisanData &a, const Context &ctx)
+{
+    const double cost = a.GetAmount(7);
+    const double bv0 = BookValue0(a, ctx);
+    double value = 0;
+    switch (a.GetCalcCategory()) {
+    case 0: case 6: value = cost - a.GetAmount(50); break;
+    case 1: case 3: value = a.GetAmount(52); break;
+    case 2: case 5: value = bv0 - a.GetAmount(58) + a.GetAmount(56) - a.GetAmount(57); break;
+    case 4: case 9: case 11: case 15: value = cost; break;
+    case 7: value = cost - a.GetAmount(53); break;
+    case 8: case 14: value = bv0; break;
+    case 12: case 13: value = cost - a.GetAmount(54); break;
+    default: value = 0; break;
+    }
+    return SetAmountIfChanged(a, 59, FloorYenNonNegative(value));
+}
+
+bool InterimFormula60(CSisanData &a, const Context &ctx)
+{
+    return SetAmountIfChanged(a, 60, FloorYenNonNegative(interimAmount(a, ctx)));
+}
+
+bool InterimFormula62(CSisanData &a, const Context &ctx)
+{
+    const int category = a.GetCalcCategory();
+    if ((category != 0 && category != 2 && category != 4 && category != 5) || a.GetFieldFlag(62) != 0)
+        return false;
+    return SetAmountIfChanged(a, 62, FloorYenNonNegative(S(ctx, a.GetInt(61) * a.GetAmount(60) / 100)));
+}
+
+bool InterimFormula63(CSisanData &a, const Context &ctx)
+{
+    const double bv0 = BookValue0(a, ctx);
+    const double obs = a.GetAmount(58);
+    const double excess = a.GetAmount(56);
+    const double a60 = a.GetAmount(60);
+    const double d63 = a60 + a.GetAmount(62);
+    const double v = bv0 + excess - obs;
+    double value = 0;
+    switch (rule63(a.GetCalcCategory())) {
+    case 'a': value = std::min(v - a.GetAmount(52), d63); break;
+    case 'b': case 'e': value = std::min(v - a.GetAmount(53), d63); break;
+    case 'c': value = std::min(v - a.GetAmount(57) - a.GetAmount(52), d63); break;
+    case 'd': value = std::min(v - a.GetAmount(57) - a.GetAmount(53), d63); break;
+    case 'f': value = std::min(bv0 + excess - a.GetAmount(52), a60 + obs); break;
+    case 'g': value = std::min(bv0 + excess - a.GetAmount(53), a60 + obs); break;
+    case 'h': value = std::min(a60, bv0 + excess); break;
+    case 'i': value = smallAssetCost(a, ctx); break;
+    case 'j': value = std::min(bv0 + excess - a.GetAmount(54), a60); break;
+    case 'V': value = bv0; break;
+    case 'B': value = a.GetAmount(59); break;
+    default: value = 0; break;
+    }
+    return writeInterimTwoAmounts(a, 63, value);
+}
+
+bool InterimFormula67(CSisanData &a, const Context &ctx)
+{
+    const double bv0 = BookValue0(a, ctx);
+    const double obs = a.GetAmount(58);
+    const double x = bv0 + a.GetAmount(56);
+    const double l = a.GetAmount(63) + a.GetAmount(65);
+    const double l57 = l + a.GetAmount(57);
+    double value = 0;
+    switch (rule67(a.GetCalcCategory())) {
+    case 'a': value = std::min(x - obs - a.GetAmount(52), l57); break;
+    case 'b': value = std::min(x - obs - a.GetAmount(53), l57); break;
+    case 'f': value = std::min(x - a.GetAmount(52), l); break;
+    case 'g': value = std::min(x - a.GetAmount(53), l); break;
+    case 'h': value = std::min(x, l); break;
+    case 'i': value = smallAssetCost(a, ctx); break;
+    case 'j': value = std::min(x - a.GetAmount(54), l57); break;
+    case 'k': value = std::min(x, a.GetAmount(60)); break;
+    case 'V': value = bv0; break;
+    case 'B': value = a.GetAmount(59); break;
+    default: value = 0; break;
+    }
+    return writeInterimTwoAmounts(a, 67, value);
+}
+
+bool InterimFormula68(CSisanData &a, const Context &ctx)
+{
+    const int category = a.GetCalcCategory();
+    double part = interimPart(a);
+    double value = 0;
+    if (StopsInDisposalYear(a)) {
+        part = 0;
+    } else {
+        const double bv0 = BookValue0(a, ctx);
+        const double obs = a.GetAmount(58);
+        const double lim = a.GetAmount(67);
+        switch (rule68(category)) {
+        case 'a': value = std::min(bv0 - obs - a.GetAmount(52), lim); break;
+        case 'b': value = std::min(a.GetAmount(55) - obs - a.GetAmount(53), lim); break;
+        case 'c': value = std::min(bv0 - obs - a.GetAmount(53), lim); break;
+        case 'f': value = std::min(bv0 - a.GetAmount(52), lim); break;
+        case 'g': value = std::min(bv0 - a.GetAmount(53), lim); break;
+        case 'h': value = std::min(bv0, lim); break;
+        case 'i': value = smallAssetCost(a, ctx); break;
+        case 'j': value = std::min(bv0 - a.GetAmount(54), lim); break;
+        case 'V': value = bv0; break;
+        case 'B': value = a.GetAmount(59); break;
+        default: value = 0; break;
+        }
+    }
+    bool changed = SetPartIfChanged(a, 68, FloorYenNonNegative(part));
+    if (a.GetFieldFlag(68) == 0) {
+        changed = SetAmountIfChanged(a, 68, FloorYenNonNegative(value)) || changed;
+        changed = SetAmountIfChanged(a, 96, FloorYenNonNegative(value)) || changed;
+    }
+    return changed;
+}
+
+} // namespace SisanEngine
+
+using namespace SisanEngine;
+
+bool CSisanData::RecalcForInterim(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
+{
+    const Context ctx = MakeContext(attributes, lifeData);
+    int held = 0;
+    for (int n = 0; n < kInterimMonths; ++n) {
+        if (isHeldInMonth(*this, n, ctx))
+            ++held;
+    }
+    m_bTyuukan = true;
+    m_nTyuukanMonths = kInterimMonths;
+    m_nTyuukanMonthCount = held;
+    for (int f = 27; f < kFieldCount; ++f) {
+        const bool kept = f == 61 || f == 62 || f == 68 || (f >= 86 && f <= 96) || (f >= 106 && f <= 113);
+        if (!kept)
+            SetFieldFlag(f, 0);
+    }
+    RecalcRange(*this, 16, kFieldCount - 1, ctx);
+    m_bTyuukan = false;
+    return true;
+}
+
+bool CSisanDataList::RecalcAllForInterim(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
+{
+    for (int i = 0; i < GetCount(); ++i)
+        GetAt(i)->RecalcForInterim(attributes, lifeData);
+    return true;
+}
+
+int CSisanData::GetInterimRate() const
+{
+    const int life = GetInt(16);
+    switch (GetCalcCategory()) {
+    case 0: case 6: return GetKyuuTeigakuRateTyuukan(life);
+    case 2: return life > 50 ? GetKyuuTeiritsuRate(life) : GetKyuuTeiritsuRateTyuukan(life);
+    case 4: case 7: return GetTeigakuRateTyuukan(life);
+    case 5: {
+        const bool r250 = GetTeiritsuSyubetsu() == 250;
+        const int annual = r250 ? GetTeiritsu250Rate(life) : GetTeiritsu200Rate(life);
+        if (GetSyoukyakuHosyougaku() > annual * GetAmount(59) / 1000)
+            return r250 ? GetTeiritsu250KaiteiRateTyuukan(life) : GetTeiritsu200KaiteiRateTyuukan(life);
+        return r250 ? GetTeiritsu250RateTyuukan(life) : GetTeiritsu200RateTyuukan(life);
+    }
+    default: return -1;
+    }
+}

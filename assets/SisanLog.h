@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The change log 償却資産ログ: every addition, change and deletion of an
+// asset or account attribute is appended with a full image, the time and
+// the user. The first change or deletion of an item without log rows also
+// stores the item as it was before. Assets are identified by 資産コード,
+// attributes by Seq. A failed write shows "DAO Error %d %s" and returns
+// false; the steps that depend on it are skipped.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class CSisanData;
+class CKamokuAttributeData;
+
+class CSisanLog {
+public:
+    static const QString kTableName; // 償却資産ログ
+
+    static bool Write(int action, const CSisanData &asset);
+    static bool Write(int action, const CKamokuAttributeData &attribute);
+    // True when the log already holds a row of the item.
+    static bool CountEntries(const CSisanData &asset);
+    static bool CountEntries(const CKamokuAttributeData &attribute);
+    static void WriteChange(const CSisanData &after, const CSisanData &before);
+    static void WriteChange(const CKamokuAttributeData &after, const CKamokuAttributeData &before);
+    static void WriteDelete(const CSisanData &asset);
+    static void WriteDelete(const CKamokuAttributeData &attribute);
+
+    // The stored form of the time: seconds since 1970-01-01 UTC as 8 bytes, lowest first.
+    static QByteArray EncodeTime(qint64 secondsSinceEpoch);
+    static qint64 DecodeTime(const QByteArray &bytes);
+    // The current user's login name, cut to the column's 64 characters.
+    static QString CurrentUserName();
+
+private:
+    static bool count(int type, const QString &keyColumn, int key);
+};

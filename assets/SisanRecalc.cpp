@@ -1,0 +1,459 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recalculation engine: which formulas run after a change of which
+// field, and in which order. The depreciation rules live in the formulas
+// (SisanFormulasRates.cpp, SisanFormulasAmounts.cpp, SisanInterim.cpp).
+#include "assets/SisanEngine.h"
+
+#include <array>
+#include <bitset>
+#include <initializer_list>
+#include <vector>
+
+#include "app/AppData.h"
+#include "assets/AssetEnums.h"
+#include "assets/BaseSettingData.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanDataList.h"
+
+namespace SisanEngine {
+
+namespace {
+
+constexpr int kFields = CSisanData::kFieldCount;
+
+// Every field but 0, in the order the formulas are evaluated.
+const std::array<int, kFields - 1> &evaluationOrder()
+{
+    static const std::array<int, kFields - 1> order = [] {
+        std::array<int, kFields - 1> o{};
+        int n = 0;
+        auto range = [&](int from, int to) {
+            for (int f = from; f <= to; ++f)
+                o[size_t(n++)] = f;
+        };
+        range(1, 6);
+        range(97, 97);
+        range(7, 28);
+        range(98, 102);
+        range(106, 107);
+        range(29, 71);
+        range(103, 105);
+        range(108, 108);
+        range(72, 78);
+        range(109, 113);
+        range(79, 96);
+        range(114, 138);
+        return o;
+    }();
+    return order;
+}
+
+using Row = std::initializer_list<int>;
+
+// Fields recomputed after a change of the row's field (besides field 0).
+struct DependencyRow {
+    Row changed;
+    Row recomputed;
+};
+
+#define TAIL67 67, 68, 69, 70, 71, 103, 104, 105, 72, 74, 75, 76, 77, 78, 79, 80
+#define TAIL60 60, 61, 62, 63, TAIL67
+#define BASE_ROW 16, 19, 21, 25, 26, 27, 34, 49, 50, 51, 52, 53, 58, 59, TAIL60
+
+const DependencyRow kDependencyRows[] = {
+    {{3}, {10, 11, 12, 13, BASE_ROW}},
+    {{4}, {5, 13, BASE_ROW}},
+    {{5, 12}, {13, BASE_ROW}},
+    {{6, 8}, {13, 16, 19, 21, 25, 26, 34, 49, 50, 51, 52, 53, 58, 59, TAIL60}},
+    {{7}, {8, 13, 16, 19, 21, 25, 26, 34, 49, 50, 51, 52, 53, 58, 59, TAIL60}},
+    {{10}, {11, 12, 13, BASE_ROW}},
+    {{11}, {12, 13, BASE_ROW}},
+    {{13}, {BASE_ROW}},
+    {{14}, {16, 19, 21, 26, 60, 63, TAIL67}},
+    {{16}, {19, 21, 25, 26, 27, 60, 63, TAIL67}},
+    {{17}, {27, 60, 63, TAIL67}},
+    {{18}, {27, 60, 63, 67, 68, 69, 70, 71, 103, 104, 105, 72, 74, 75, 79, 80}},
+    {{19}, {21, 25, 26, TAIL60}},
+    {{20}, {25, 26, 59, TAIL60}},
+    {{21}, {25, 26, TAIL60}},
+    {{24}, {25, 26, 27, TAIL60}},
+    {{25}, {26, TAIL60}},
+    {{26, 27, 28, 52, 53, 59}, {TAIL60}},
+    {{38, 43}, {27, TAIL60}},
+    {{39, 40, 72, 73}, {74, 75, 76, 77, 78, 79, 80}},
+    {{49}, {50, 59, TAIL60}},
+    {{50, 54, 55, 56, 57, 58}, {59, TAIL60}},
+    {{51}, {52, TAIL60}},
+    {{60}, {61, 62, 63, TAIL67}},
+    {{61}, {62, 63, TAIL67}},
+    {{62}, {63, TAIL67}},
+    {{63, 65, 66}, {TAIL67}},
+    {{67}, {68, 69, 70, 71, 103, 104, 105, 72, 74, 75, 76, 77, 78, 79, 80}},
+    {{68}, {69, 70, 71, 72, 74, 75, 76, 77, 78, 79, 80}},
+    {{69}, {70, 71, 72, 74, 75, 76, 77, 78, 79, 80}},
+    {{70}, {71, 72, 74, 75, 76, 77, 78, 79, 80}},
+    {{71}, {72, 74, 75, 76, 77, 78, 79, 80}},
+    {{74}, {75, 76, 77, 78, 79, 80}},
+    {{75}, {76, 77, 78, 79, 80}},
+    {{76}, {77, 78, 79, 80}},
+    {{77}, {78, 79, 80}},
+    {{78, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123,
+      124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138},
+     {79, 80}},
+    {{79}, {80}},
+    {{99, 100, 101}, {102, 103, 104, 105, 79, 80}},
+    {{102}, {103, 104, 105, 79, 80}},
+};
+
+#undef BASE_ROW
+#undef TAIL60
+#undef TAIL67
+
+// The dependency matrix; column 0 is set in every row.
+const std::array<std::bitset<kFields>, kFields> &dependencyMatrix()
+{
+    static const std::array<std::bitset<kFields>, kFields> matrix = [] {
+        std::array<std::bitset<kFields>, kFields> m{};
+        for (auto &row : m)
+            row.set(0);
+        for (const DependencyRow &row : kDependencyRows) {
+            for (int changed : row.changed) {
+                for (int f : row.recomputed)
+                    m[size_t(changed)].set(size_t(f));
+            }
+        }
+        return m;
+    }();
+    return matrix;
+}
+
+bool hasFormula(int field)
+{
+    switch (field) {
+    case 0: case 5: case 8: case 10: case 11: case 12: case 13: case 16: case 19: case 21: case 25: case 26:
+    case 27: case 34: case 49: case 50: case 51: case 52: case 53: case 58: case 59: case 60: case 61: case 62:
+    case 63: case 67: case 68: case 69: case 70: case 71: case 72: case 74: case 75: case 76: case 77: case 78:
+    case 79: case 80: case 102: case 103: case 104: case 105: case 132: case 133: case 136:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Per changed field, the fields with a formula that its row recomputes, in
+// evaluation order (field 0 not included: it always runs last).
+const std::array<std::vector<unsigned char>, kFields> &formulaRuns()
+{
+    static const std::array<std::vector<unsigned char>, kFields> runs = [] {
+        std::array<std::vector<unsigned char>, kFields> r{};
+        const auto &matrix = dependencyMatrix();
+        for (int changed = 0; changed < kFields; ++changed) {
+            for (int f : evaluationOrder()) {
+                if (matrix[size_t(changed)].test(size_t(f)) && hasFormula(f))
+                    r[size_t(changed)].push_back((unsigned char)f);
+            }
+        }
+        return r;
+    }();
+    return runs;
+}
+
+const std::array<Formula, kFields> &normalFormulas()
+{
+    static const std::array<Formula, kFields> table = [] {
+        std::array<Formula, kFields> t{};
+        t[0] = Formula0;
+        t[5] = Formula5;
+        t[8] = Formula8;
+        t[10] = Formula10;
+        t[11] = Formula11;
+        t[12] = Formula12;
+        t[13] = Formula13;
+        t[16] = Formula16;
+        t[19] = Formula19;
+        t[21] = Formula21;
+        t[25] = Formula25;
+        t[26] = Formula26;
+        t[27] = Formula27;
+        t[34] = Formula34;
+        t[49] = Formula49;
+        t[50] = Formula50;
+        t[51] = Formula51;
+        t[52] = Formula52;
+        t[53] = Formula53;
+        t[58] = Formula58;
+        t[59] = Formula59;
+        t[60] = Formula60;
+        t[61] = Formula61;
+        t[62] = Formula62;
+        t[63] = Formula63;
+        t[67] = Formula67;
+        t[68] = Formula68;
+        t[69] = Formula69;
+        t[70] = Formula70;
+        t[71] = Formula71;
+        t[72] = Formula72;
+        t[74] = Formula74;
+        t[75] = Formula75;
+        t[76] = Formula76;
+        t[77] = Formula77;
+        t[78] = Formula78;
+        t[79] = Formula79;
+        t[80] = Formula80;
+        t[102] = Formula102;
+        t[103] = Formula103;
+        t[104] = Formula104;
+        t[105] = Formula105;
+        t[132] = Formula132;
+        t[133] = Formula133;
+        t[136] = Formula136;
+        return t;
+    }();
+    return table;
+}
+
+Formula interimFormula(int field)
+{
+    switch (field) {
+    case 27: return InterimFormula27;
+    case 59: return InterimFormula59;
+    case 60: return InterimFormula60;
+    case 62: return InterimFormula62;
+    case 63: return InterimFormula63;
+    case 67: return InterimFormula67;
+    case 68: return InterimFormula68;
+    default: return nullptr;
+    }
+}
+
+// Skips a formula whose record has not changed since it last ran.
+struct RunMemo {
+    unsigned stamp = 1;
+    std::array<unsigned, kFields> lastRun{};
+
+    bool run(CSisanData &asset, int field, const Context &ctx)
+    {
+        if (lastRun[size_t(field)] == stamp)
+            return false;
+        const bool changed = RunFormula(asset, field, ctx);
+        if (changed)
+            ++stamp;
+        lastRun[size_t(field)] = stamp;
+        return changed;
+    }
+};
+
+bool recalcOne(CSisanData &asset, int changedField, const Context &ctx, RunMemo *memo)
+{
+    bool changed = false;
+    auto run = [&](int f) { return memo ? memo->run(asset, f, ctx) : RunFormula(asset, f, ctx); };
+    for (unsigned char f : formulaRuns()[size_t(changedField)]) {
+        if (run(f))
+            changed = true;
+        if (f == 59 && asset.GetMethodClass() == 6 && ctx.months <= 11) {
+            // The revised rate depends on the base just computed (the
+            // guarantee test); its own results do not count.
+            for (int g : {21, 25, 26, 34, 49, 50, 51, 52})
+                run(g);
+        }
+    }
+    if (run(0))
+        changed = true;
+    return changed;
+}
+
+} // namespace
+
+Context MakeContext(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
+{
+    Context ctx;
+    const CompanyInfo &info = AppData().m_companyInfo;
+    ctx.start = info.periodStart;
+    ctx.end = info.periodEnd;
+    ctx.kojin = info.kojinFlag != 0;
+    ctx.settings = &SisanEngineBaseSetting();
+    ctx.months = ctx.settings->Kaikeikikan;
+    ctx.attributes = attributes;
+    ctx.lifeData = lifeData;
+    return ctx;
+}
+
+Formula GetFormula(const CSisanData &asset, int field)
+{
+    if (field < 0 || field >= kFields)
+        return nullptr;
+    if (asset.m_bTyuukan) {
+        if (Formula f = interimFormula(field))
+            return f;
+    }
+    return normalFormulas()[size_t(field)];
+}
+
+bool RunFormula(CSisanData &asset, int field, const Context &ctx)
+{
+    const Formula f = GetFormula(asset, field);
+    return f ? f(asset, ctx) : false;
+}
+
+void RunFollowUpAfterBase(CSisanData &asset, const Context &ctx)
+{
+    if (asset.GetMethodClass() != 6 || ctx.months > 11)
+        return;
+    for (int g : {21, 25, 26, 34, 49, 50, 51, 52})
+        RunFormula(asset, g, ctx);
+}
+
+bool RecalcRange(CSisanData &asset, int first, int last, const Context &ctx)
+{
+    RunMemo memo;
+    bool changed = false;
+    for (int f = std::max(first, 0); f <= last && f < kFields; ++f) {
+        if (recalcOne(asset, f, ctx, &memo))
+            changed = true;
+    }
+    return changed;
+}
+
+double RoundSyoukyakugaku(const Context &ctx, double amount)
+{
+    return ctx.settings->RoundSyoukyakugaku(amount);
+}
+
+double RoundZanzonkagaku(const Context &ctx, double amount)
+{
+    return ctx.settings->RoundZanzonkagaku(amount);
+}
+
+bool SetIntIfChanged(CSisanData &a, int field, int value)
+{
+    if (a.GetInt(field) == value)
+        return false;
+    a.SetInt(field, value);
+    return true;
+}
+
+bool SetAmountIfChanged(CSisanData &a, int field, double value)
+{
+    if (a.GetAmount(field) == value)
+        return false;
+    a.SetAmount(field, value);
+    return true;
+}
+
+bool SetPartIfChanged(CSisanData &a, int field, double value)
+{
+    if (a.GetChinpuka(field) == value)
+        return false;
+    a.SetChinpuka(field, value);
+    return true;
+}
+
+bool SetTextIfChanged(CSisanData &a, int field, const QString &value)
+{
+    if (a.GetText(field) == value)
+        return false;
+    a.SetText(field, value);
+    return true;
+}
+
+} // namespace SisanEngine
+
+using namespace SisanEngine;
+
+const CBaseSettingData &SisanEngineBaseSetting()
+{
+    return AppData().kihonSettei();
+}
+
+bool CSisanData::RecalcAfterChange(int field, CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
+{
+    if (field < 0 || field >= kFieldCount)
+        return false;
+    return recalcOne(*this, field, MakeContext(attributes, lifeData), nullptr);
+}
+
+int CSisanData::GetMethodClass() const
+{
+    const int method = GetInt(13);
+    const int service = GetInt(5);
+    int sub = 0;
+    if (method == 1 || method == 2 || method == 3) {
+        if (service <= 20070331)
+            sub = 1;
+    } else if (method == 5) {
+        if (service <= 20080331)
+            sub = 1;
+    }
+    if (sub == 1 && (method == 1 || method == 2)) {
+        const CompanyInfo &info = AppData().m_companyInfo;
+        if (info.periodStart >= 20070401) {
+            const int acquired = GetInt(4);
+            const bool acquiredNow = acquired != -1 && acquired >= info.periodStart && acquired <= info.periodEnd;
+            const double opening = (acquiredNow ? GetAmount(7) : GetAmount(55)) + GetAmount(56);
+            if (opening <= GetAmount(52))
+                sub = 2;
+        }
+    }
+    return method * 3 + sub;
+}
+
+int CSisanData::GetCalcCategory() const
+{
+    const int cls = GetMethodClass();
+    switch (GetInt(13)) {
+    case 1: return cls == 5 ? 1 : cls == 4 ? 0 : 4;
+    case 2: return cls == 8 ? 3 : cls == 7 ? 2 : 5;
+    case 3: return cls == 10 ? 6 : 7;
+    case 4: return 8;
+    case 6: return 9;
+    case 8: return 11;
+    case 5: return cls == 16 ? 12 : 13;
+    case 9: return 14;
+    case 10: return 15;
+    default: return 10;
+    }
+}
+
+int CSisanData::GetMethodIndex() const
+{
+    const int cls = GetMethodClass();
+    const int sub = cls % 3;
+    switch (GetInt(13)) {
+    case 0: return 0;
+    case 1: return 1 + sub;
+    case 2: return 4 + sub;
+    case 3: return 7 + (sub ? 1 : 0);
+    case 4: return 9;
+    case 5: return 10 + (sub ? 1 : 0);
+    case 6: return 12;
+    case 7: return 13;
+    case 8: return 14;
+    case 9: return 15;
+    case 10: return 16;
+    default: return -1;
+    }
+}
+
+bool CSisanDataList::RecalcAll(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData, int firstField)
+{
+    Context ctx = MakeContext(attributes, lifeData);
+    // The list's 少額特例 costs, kept current as each asset is recomputed,
+    // so that no asset walks the whole list again.
+    double syougakuTotal = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        if (SyougakuCounts(*GetAt(i), ctx))
+            syougakuTotal += GetAt(i)->GetAmount(7);
+    }
+    double others = 0;
+    ctx.syougakuOthers = &others;
+    bool changed = false;
+    for (int i = 0; i < GetCount(); ++i) {
+        CSisanData &asset = *GetAt(i);
+        const double own = SyougakuCounts(asset, ctx) ? asset.GetAmount(7) : 0;
+        others = syougakuTotal - own;
+        if (RecalcRange(asset, firstField, CSisanData::kFieldCount - 1, ctx))
+            changed = true;
+        syougakuTotal = others + (SyougakuCounts(asset, ctx) ? asset.GetAmount(7) : 0);
+    }
+    return changed;
+}

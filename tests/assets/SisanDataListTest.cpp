@@ -1,0 +1,379 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include "AssetTestSupport.h"
+#include "app/AppData.h"
+#include "assets/BaseSettingData.h"
+#include "assets/SisanDataList.h"
+#include "platform/prompt/MessageBox.h"
+
+namespace {
+
+using Kind = CSisanData::FieldKind;
+
+// Every stored value distinct, so a column mix-up shows.
+void fillEveryField(CSisanData &r, int salt)
+{
+    for (int f = 0; f < CSisanData::kFieldCount; ++f) {
+        switch (CSisanData::GetFieldKind(f)) {
+        case Kind::Text:
+            r.SetText(f, QStringLiteral("資産%1-%2").arg(f).arg(salt));
+            break;
+        case Kind::Int:
+        case Kind::Date:
+        case Kind::Rate:
+            r.SetInt(f, f * 10 + salt);
+            break;
+        case Kind::Amount:
+        case Kind::TaxEval:
+            r.SetAmount(f, f * 1000.5 + salt);
+            break;
+        case Kind::TwoAmount:
+            r.SetAmount(f, f * 1000.0 + salt);
+            r.SetChinpuka(f, f + salt);
+            break;
+        case Kind::None:
+            break;
+        }
+        r.SetFieldFlag(f, (f + salt) % 2);
+    }
+    // Kind codes of the version in force, which a load leaves as they are.
+    r.SetInt(10, 201020000 + salt);
+    r.SetInt(11, 201020100 + salt);
+    r.SetInt(12, 201020101 + salt);
+    r.m_nPendingMotoCode = 11 + salt;
+    r.m_nPendingDate = 20240501 + salt;
+    r.m_nPendingReason = 2;
+    r.SetTeiritsuSyubetsu(200);
+}
+
+void expectSameRecord(const CSisanData &a, const CSisanData &b)
+{
+    EXPECT_EQ(a.GetSeq(), b.GetSeq());
+    for (int f = 0; f < CSisanData::kFieldCount; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(a.GetInt(f), b.GetInt(f));
+        EXPECT_EQ(a.GetAmount(f), b.GetAmount(f));
+        EXPECT_EQ(a.GetChinpuka(f), b.GetChinpuka(f));
+        EXPECT_EQ(a.GetText(f), b.GetText(f));
+        if (CSisanData::IsFlagStored(f))
+            EXPECT_EQ(a.GetFieldFlag(f), b.GetFieldFlag(f));
+        else
+            EXPECT_EQ(b.GetFieldFlag(f), 0);
+    }
+    EXPECT_EQ(a.m_nPendingMotoCode, b.m_nPendingMotoCode);
+    EXPECT_EQ(a.m_nPendingDate, b.m_nPendingDate);
+    EXPECT_EQ(a.m_nPendingReason, b.m_nPendingReason);
+    EXPECT_EQ(a.GetTeiritsuSyubetsu(), b.GetTeiritsuSyubetsu());
+}
+
+// A row of an older version: only the first columns, the rest Null.
+void insertLegacyRow(const AssetCompany &company, int seq, QVariant r19, QVariant r21, QVariant r26, int kind = -1)
+{
+    company.exec(QStringLiteral("INSERT INTO [償却資産] (data000, data001, data008, data009, data010, data049, data053, "
+                                "data054, data055, data1000, data1001, data1002) "
+                                "VALUES (?, '$NULLSTRING$', ?, ?, ?, ?, ?, -1, -1, 0, 65535, 65535)"),
+                 {seq, r19, r21, r26, seq, kind});
+}
+
+double asStoredSingle(double v)
+{
+    return double(float(v));
+}
+
+} // namespace
+
+TEST(SisanDataList, RoundTripOfEveryField)
+{
+    AssetCompany company;
+    CSisanDataList list;
+    for (int i = 1; i <= 3; ++i)
+        fillEveryField(*list.AddNew(i), i);
+    list.GetAt(2)->SetText(83, QString()); // an empty text among set ones
+    ASSERT_TRUE(list.Save());
+
+    CSisanDataList loaded;
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(loaded.GetTableName(), CSisanDataList::kTableSisan);
+    ASSERT_EQ(loaded.GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(loaded.GetAt(i)->GetOwner(), &loaded);
+        expectSameRecord(*list.GetAt(i), *loaded.GetAt(i));
+    }
+    // Stored forms: rate + 1000 as a single, the marker for the empty text, 0 in data1400.
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data008 FROM [償却資産] WHERE data000 = 1")).toDouble(), 1191.0);
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data003 FROM [償却資産] WHERE data000 = 3")).toString(),
+              QStringLiteral("$NULLSTRING$"));
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data1400 FROM [償却資産] WHERE data000 = 2")).toInt(), 0);
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data1300 FROM [償却資産] WHERE data000 = 2")).toInt(), 1332);
+}
+
+TEST(SisanDataList, NullStringMarkerReadsEmpty)
+{
+    AssetCompany company;
+    CSisanDataList list;
+    CSisanData *r = list.AddNew(1);
+    r->SetText(2, QStringLiteral("$NULLSTRING$"));
+    r->SetText(97, QString());
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data1100 FROM [償却資産]")).toString(), QStringLiteral("$NULLSTRING$"));
+    CSisanDataList loaded;
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_TRUE(loaded.GetAt(0)->GetText(2).isEmpty());
+    EXPECT_TRUE(loaded.GetAt(0)->GetText(97).isEmpty());
+}
+
+TEST(SisanDataList, LegacyRowReadsDefaultsAndIsRepairedOnce)
+{
+    AssetCompany company;
+    insertLegacyRow(company, 1, 1250.0, 1100.0, 1000.0);
+    CSisanDataList list;
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(list.Load());
+    EXPECT_EQ(boxes.count(), 0);
+    const CSisanData *r = list.GetAt(0);
+    EXPECT_TRUE(r->GetText(97).isEmpty());
+    EXPECT_EQ(r->GetInt(99), 0);
+    EXPECT_EQ(r->GetInt(102), 100);
+    EXPECT_EQ(r->GetTeiritsuSyubetsu(), 250);
+    EXPECT_EQ(r->GetInt(114), -1);
+    EXPECT_EQ(r->GetInt(129), -1);
+    EXPECT_EQ(r->GetInt(115), 0);
+    EXPECT_EQ(r->GetInt(120), -1);
+    EXPECT_EQ(r->GetInt(133), -1);
+    EXPECT_EQ(r->GetInt(134), 0);
+    for (int f : {130, 131, 132, 136})
+        EXPECT_EQ(r->GetAmount(f), 0.5) << f;
+    EXPECT_EQ(r->m_nPendingDate, 0); // 65535 of older versions
+    EXPECT_EQ(r->m_nPendingReason, 0);
+    EXPECT_EQ(r->GetInt(19), 250);
+    EXPECT_EQ(r->GetInt(21), 100);
+    // Saved back in the current format.
+    EXPECT_EQ(company.value(QStringLiteral("SELECT COUNT(*) FROM [償却資産]")).toInt(), 1);
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data1400 FROM [償却資産]")).toInt(), 0);
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data1303 FROM [償却資産]")).toDouble(), 0.5);
+    EXPECT_EQ(company.value(QStringLiteral("SELECT 定率法種別 FROM [償却資産]")).toInt(), 250);
+}
+
+TEST(SisanDataList, RepairRecomputesTaxValuesOfDeclaredAssets)
+{
+    AssetCompany company;
+    insertLegacyRow(company, 1, 1250.0, 1100.0, 1000.0);
+    company.exec(QStringLiteral("UPDATE [償却資産] SET data1200 = 5, data1303 = 100"));
+    int calls = 0;
+    CSisanDataList::SetTaxEvaluationRecalc([&](CSisanData &r) {
+        ++calls;
+        r.SetAmount(132, 777);
+    });
+    CSisanDataList list;
+    ASSERT_TRUE(list.Load());
+    CSisanDataList::SetTaxEvaluationRecalc(nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(list.GetAt(0)->GetAmount(130), 0.5);
+    EXPECT_EQ(list.GetAt(0)->GetAmount(132), 777);
+}
+
+TEST(SisanDataList, OldFormatRates)
+{
+    struct Case {
+        const char *name;
+        double a, b, c;
+        int r19, r21, r26;
+    };
+    const Case cases[] = {
+        {"fractions of an old row", 0.25, 0.1, 0, 250, 100, 0},
+        {"fraction not exact in single precision", asStoredSingle(0.167), asStoredSingle(0.334), 0.5, 167, 334, 500},
+        {"current format", 1250.0, 1000.0, 1083.0, 250, 0, 83},
+        {"one value below 1000 decodes all as fractions", 1250.0, 1100.0, 500.0, 1250000, 1100000, 500000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetCompany company;
+        insertLegacyRow(company, 1, c.a, c.b, c.c);
+        company.exec(QStringLiteral("UPDATE [償却資産] SET data1400 = 0, data1300 = -1"));
+        CSisanDataList list;
+        ASSERT_TRUE(list.Load());
+        EXPECT_EQ(list.GetAt(0)->GetInt(19), c.r19);
+        EXPECT_EQ(list.GetAt(0)->GetInt(21), c.r21);
+        EXPECT_EQ(list.GetAt(0)->GetInt(26), c.r26);
+    }
+}
+
+TEST(SisanDataList, KindCodesReachTheVersionInForce)
+{
+    struct Case {
+        const char *name;
+        int periodStart;
+        bool kojin;
+        int stored, loaded;
+    };
+    const Case cases[] = {
+        {"version 0 in a 2013 corporation goes through both tables", 20130401, false, 409, 201080400},
+        {"version 0 in a 2010 corporation", 20100401, false, 409, 101080400},
+        {"version 0 before the reform stays", 20070401, false, 409, 409},
+        {"version 1 detail moved by the later table", 20130401, false, 102015502, 202015503},
+        {"sole proprietor starting 2013-01-01", 20130101, true, 409, 101080400},
+        {"sole proprietor starting 2014-01-01", 20140101, true, 102015503, 202015504},
+        {"version 0 code without a pair", 20100401, false, 473, -1},
+        {"already in force", 20240401, false, 201020000, 201020000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetCompany company(c.periodStart, c.periodStart + 9999, c.kojin);
+        insertLegacyRow(company, 1, 1000.0, 1000.0, 1000.0, c.stored);
+        company.exec(QStringLiteral("UPDATE [償却資産] SET data1400 = 0, data1300 = -1"));
+        CSisanDataList list;
+        ASSERT_TRUE(list.Load());
+        EXPECT_EQ(list.GetAt(0)->GetInt(10), c.loaded);
+        EXPECT_EQ(list.GetAt(0)->GetInt(11), -1);
+    }
+}
+
+TEST(SisanDataList, MissingConversionFileStopsTheLoad)
+{
+    AssetCompany company(20130401, 20140331);
+    TestDir emptyDataDir;
+    AppData().m_strProgramDataDir = emptyDataDir.path() + QLatin1Char('/');
+    insertLegacyRow(company, 7, 1000.0, 1000.0, 1000.0, 409);
+    const QByteArray before = company.tableDump(QStringLiteral("償却資産"));
+
+    CSisanDataList list;
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(list.Load());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("読込失敗 seq=7\r\n")));
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("xchgultbl00000001.bin")));
+    EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), before);
+
+    // Codes that need no conversion load without the files.
+    company.exec(QStringLiteral("UPDATE [償却資産] SET data053 = 201020000"));
+    EXPECT_TRUE(list.Load());
+    EXPECT_EQ(list.GetAt(0)->GetInt(10), 201020000);
+}
+
+TEST(SisanDataList, FailedSaveLeavesTheTableAsItWas)
+{
+    AssetCompany company;
+    CSisanDataList list;
+    for (int i = 1; i <= 3; ++i)
+        fillEveryField(*list.AddNew(i), i);
+    ASSERT_TRUE(list.Save());
+    const QByteArray before = company.tableDump(QStringLiteral("償却資産"));
+
+    // The fifth of six rows cannot be written (a name longer than its column).
+    for (int i = 4; i <= 6; ++i)
+        fillEveryField(*list.AddNew(i), i);
+    list.GetAt(4)->SetText(2, QString(101, QChar(u'長')));
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(list.Save());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("保存失敗 seq=5\r\nDAO Error 3163 ")));
+    EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), before);
+
+    // A table that is missing fails the save with the engine's error.
+    company.exec(QStringLiteral("DROP TABLE [過去償却資産]"));
+    list.SetTableName(CSisanDataList::kTableKakoSisan);
+    boxes.clear();
+    EXPECT_FALSE(list.Save());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("DAO Error 3078 ")));
+}
+
+TEST(SisanDataList, PastPeriodTableAndNameWhitelist)
+{
+    AssetCompany company;
+    CSisanDataList list;
+    EXPECT_FALSE(list.SetTableName(QStringLiteral("Data")));
+    EXPECT_FALSE(list.SetTableName(QStringLiteral("償却資産]; DROP TABLE [科目属性")));
+    ASSERT_TRUE(list.SetTableName(CSisanDataList::kTableKakoSisan));
+    fillEveryField(*list.AddNew(1), 1);
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(company.value(QStringLiteral("SELECT COUNT(*) FROM [償却資産]")).toInt(), 0);
+
+    CSisanDataList loaded;
+    loaded.SetTableName(CSisanDataList::kTableKakoSisan);
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(loaded.GetTableName(), CSisanDataList::kTableKakoSisan);
+    ASSERT_EQ(loaded.GetCount(), 1);
+    expectSameRecord(*list.GetAt(0), *loaded.GetAt(0));
+    loaded.RemoveAll();
+    EXPECT_TRUE(loaded.GetTableName().isEmpty());
+}
+
+TEST(SisanDataList, FreeSequenceNumbersAndCodes)
+{
+    struct Case {
+        std::vector<int> used;
+        int freeSeq, freeCode;
+    };
+    const Case cases[] = {{{1, 2, 4}, 3, 3}, {{1, 2, 3}, 4, 4}, {{}, 1, 1}, {{1, 2, 5}, 4, 3}, {{5, 6, 7}, 4, 1}};
+    for (const Case &c : cases) {
+        CSisanDataList list;
+        for (int n : c.used) {
+            CSisanData *r = list.AddNew(n);
+            r->SetInt(1, n);
+        }
+        EXPECT_EQ(list.GetFreeSeq(), c.freeSeq);
+        EXPECT_EQ(list.GetFreeCode(), c.freeCode);
+        EXPECT_EQ(list.AddNewWithFreeSeq()->GetSeq(), c.freeSeq);
+    }
+}
+
+TEST(SisanDataList, CodeVersionAndLookups)
+{
+    CSisanDataList list;
+    EXPECT_EQ(list.GetCodeVersion(), -1);
+    CSisanData *a = list.AddNew(1);
+    a->SetInt(1, 10);
+    CSisanData *b = list.AddNew(2);
+    b->SetInt(1, 20);
+    b->SetInt(12, 101080401);
+    EXPECT_EQ(list.GetCodeVersion(), 1);
+    a->SetInt(11, 201020100);
+    EXPECT_EQ(list.GetCodeVersion(), 2);
+    EXPECT_EQ(list.FindByCode(20), b);
+    EXPECT_EQ(list.FindByCode(30), nullptr);
+
+    b->SetAmount(7, 5000);
+    CSisanData *copy = list.AddCopy(*b);
+    EXPECT_EQ(copy->GetSeq(), 3);
+    EXPECT_EQ(copy->GetOwner(), &list);
+    EXPECT_EQ(copy->GetAmount(7), 5000);
+    list.RemoveAt(0);
+    EXPECT_EQ(list.IndexOf(b), 0);
+}
+
+TEST(SisanDataList, SmallAmountAllowance)
+{
+    AssetCompany company(20240401, 20250331);
+    CBaseSettingData settings;
+    CSisanDataList list;
+    settings.Kaikeikikan = 12;
+    EXPECT_EQ(list.GetSyougakuTokureiRemaining(nullptr, settings), 3000000);
+    settings.Kaikeikikan = 8;
+    EXPECT_EQ(list.GetSyougakuTokureiRemaining(nullptr, settings), 2000000);
+    settings.Kaikeikikan = 7;
+    EXPECT_EQ(list.GetSyougakuTokureiRemaining(nullptr, settings), 1750000);
+
+    settings.Kaikeikikan = 12;
+    struct Asset {
+        int method, acquired;
+        double cost;
+    };
+    const Asset assets[] = {{8, 20240401, 250000}, {8, 20250331, 100000}, {8, 20240331, 90000},
+                            {1, 20240501, 80000},  {8, 20250401, 70000}};
+    CSisanData *first = nullptr;
+    for (const Asset &a : assets) {
+        CSisanData *r = list.AddNewWithFreeSeq();
+        r->SetInt(13, a.method);
+        r->SetInt(4, a.acquired);
+        r->SetAmount(7, a.cost);
+        if (!first)
+            first = r;
+    }
+    EXPECT_EQ(list.GetSyougakuTokureiRemaining(nullptr, settings), 3000000 - 350000);
+    EXPECT_EQ(list.GetSyougakuTokureiRemaining(first, settings), 3000000 - 100000);
+}

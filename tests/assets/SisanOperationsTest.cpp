@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Disposal and split, check codes, replay from acquisition, the interim
+// recomputation, the roll-forward's carried values and the asset-tax
+// evaluation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EngineWorld.h"
+#include "app/AppData.h"
+#include "assets/AssetEnums.h"
+#include "assets/SisanEngine.h"
+
+namespace {
+
+constexpr int kAccount = 160;
+constexpr int kKind = 201070000;
+
+TEST(SisanDisposal, SplitThreeOfTenUnits)
+{
+    EngineWorld w(20230401, 20240331);
+    w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
+    CSisanData *a = w.addAsset(kAccount, 20230401, 1000000, 10);
+    w.recalc();
+    CSisanData *part = a->SplitByQuantity(&w.attrs, &w.life, false, true, 20230930, 2, false, 10, 3, 250000);
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(w.list->GetCount(), 2);
+    EXPECT_EQ(part->GetAmount(7), 300000);
+    EXPECT_EQ(a->GetAmount(7), 700000);
+    EXPECT_EQ(part->GetAmount(8), 300000);
+    EXPECT_EQ(a->GetAmount(8), 700000);
+    EXPECT_EQ(part->GetInt(6), 3);
+    EXPECT_EQ(a->GetInt(6), 7);
+    EXPECT_EQ(part->GetInt(1), 2);
+    EXPECT_EQ(part->GetInt(37), a->GetInt(1));
+    EXPECT_EQ(part->GetInt(36), 2);
+    EXPECT_EQ(part->GetInt(38), 20230930);
+    EXPECT_EQ(part->GetText(0), QStringLiteral("売"));
+    // Not depreciated in the year of sale: the whole cost is the book value sold.
+    EXPECT_EQ(part->GetAmount(68), 0);
+    EXPECT_EQ(part->GetAmount(72), 300000);
+    EXPECT_EQ(part->GetAmount(74), -50000);
+    EXPECT_EQ(part->GetAmount(79), 0);
+    EXPECT_EQ(a->GetAmount(68), 70000);
+    EXPECT_EQ(a->GetInt(36), 0);
+    EXPECT_EQ(a->m_nPendingMotoCode, -1);
+}
+
+TEST(SisanDisposal, WholeDisposalDepreciatedUntilTheSale)
+{
+    // 1,000,000 at 0.100 for April to September: 50,000.
+    EngineWorld w(20230401, 20240331);
+    w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
+    CSisanData *a = w.addAsset(kAccount, 20200401, 1000000);
+    a->SetAmount(55, 700000);
+    w.recalc();
+    EXPECT_EQ(a->SplitByQuantity(&w.attrs, &w.life, true, false, 20230915, 1, true, 1, 1, 0), nullptr);
+    EXPECT_EQ(a->GetInt(27), 6);
+    EXPECT_EQ(a->GetAmount(68), 50000);
+    EXPECT_EQ(a->GetAmount(72), 650000);
+    EXPECT_EQ(a->GetAmount(74), -650000);
+    EXPECT_EQ(a->GetAmount(79), 0);
+    EXPECT_EQ(a->GetAmount(80), 350000);
+    EXPECT_EQ(a->GetText(0), QStringLiteral("除"));
+    // The state before the disposal was kept and can be put back.
+    EXPECT_EQ(a->m_nPendingReason, 0);
+    a->ApplyDisposal(&w.attrs, &w.life);
+    EXPECT_EQ(a->GetInt(36), 0);
+    EXPECT_EQ(a->GetInt(38), -1);
+    EXPECT_EQ(a->GetInt(37), 0);
+    EXPECT_EQ(a->GetAmount(73), 0);
+    EXPECT_EQ(a->GetAmount(79), 600000);
+    EXPECT_EQ(a->m_nPendingDate, -1);
+}
+
+TEST(SisanDisposal, OnSiteDisposalKeepsTheSaleValue)
+{
+    EngineWorld w(20230401, 20240331);
+    w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
+    CSisanData *a = w.addAsset(kAccount, 20200401, 1000000);
+    a->SetAmount(55, 700000);
+    a->SplitByQuantity(&w.attrs, &w.life, false, false, 20231001, 4, false, 1, 1, 30000);
+    EXPECT_EQ(a->GetAmount(79), 30000);
+    EXPECT_EQ(a->GetText(0), QStringLiteral("有"));
+}
+
+TEST(SisanCheckCode, FirstFailedCheck)
+{
+    EngineWorld w(20230401, 20240331);
+    w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
+    for (int i = 0; i < 7; ++i)
+        w.addAsset(kAccount, 20230401, 600000, 2);
+    w.recalc();
+    w.asset(1).SetInt(1, w.asset(0).GetInt(1));
+    w.asset(2).SetInt(1, -1);
+    w.asset(3).SetInt(13, 8);
+    w.asset(4).SetInt(6, 0);
+    w.asset(5).SetInt(30, 50);
+    w.asset(6).SetInt(4, 20240401);
+    w.list->RefreshCheckCodes();
+    const int expected[] = {0, -10040, -10010, -10140, -10120, -10260, -10100};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w.asset(i).GetCheckCode(), expected[i]);
+    }
+    CSisanData loose;
+    loose.SetInt(1, 5);
+    EXPECT_EQ(loose.ComputeCheckCode(), -10020);
+}
+
+TEST(SisanReplay, FromAcquisitionToThePeriod)
+{
+    // 定額法 life 5, 1,200,000 from 2019-06-01: 200,000 (10 months), then
+    // 240,000 a year: 280,000 at the start of the period 2023-04-01.
+    EngineWorld w(20230401, 20240331);
+    w.addKind(kAccount, kKind, 5, 1, 0, 0, 1);
+    CSisanData *a = w.addAsset(kAccount, 20190601, 1200000);
+    w.recalc();
+    EXPECT_EQ(a->ReplayFromAcquisition(20240331, &w.attrs, &w.life), 280000);
+    EXPECT_EQ(AppData().m_companyInfo.periodStart, 20230401);
+    EXPECT_EQ(AppData().m_companyInfo.periodEnd, 20240331);
+    EXPECT_EQ(a->ReplayFromAcquisition(20190531, &w.attrs, &w.life), 0);
+}
+
+TEST(SisanInterim, SixMonthRatesAndMonths)
+{
+    EngineWorld w(20230401, 20240331);
+    w.addKind(kAccount, kKind, 10, 2, 0, 0, 1);
+    w.addKind(kAccount + 1, kKind + 1, 60, 2, 10, 5, 1);
+    CSisanData *full = w.addAsset(kAccount, 20230401, 1000000);
+    CSisanData *late = w.addAsset(kAccount, 20230701, 1000000);
+    CSisanData *old = w.addAsset(kAccount + 1, 20000401, 1000000);
+    old->SetAmount(55, 600000);
+    CSisanData *lump = w.addAsset(kAccount, 20230501, 180000);
+    lump->SetInt(13, 6);
+    lump->SetFieldFlag(13, 1);
+    w.recalc();
+    full->SetAmount(68, 12345);
+    full->SetFieldFlag(68, 1);
+    full->SetAmount(60, 1);
+    full->SetFieldFlag(60, 1);
+    w.list->RecalcAllForInterim(&w.attrs, &w.life);
+
+    EXPECT_EQ(full->GetInt(27), 6);
+    EXPECT_EQ(full->GetInt(28), 6);
+    EXPECT_EQ(full->GetAmount(60), 100000);
+    EXPECT_EQ(full->GetAmount(68), 12345);
+    EXPECT_EQ(full->GetInterimRate(), 100);
+    EXPECT_FALSE(full->m_bTyuukan);
+
+    EXPECT_EQ(late->GetInt(27), 3);
+    EXPECT_EQ(late->GetAmount(60), 50000);
+
+    EXPECT_EQ(old->GetInt(27), 6);
+    EXPECT_EQ(old->GetInt(28), 12);
+    EXPECT_EQ(old->GetAmount(60), 600000 * 38 / 1000 / 2);
+    EXPECT_EQ(old->GetInterimRate(), 38);
+
+    EXPECT_EQ(lump->GetInt(27), 12);
+    EXPECT_EQ(lump->GetInt(28), 36);
+    EXPECT_EQ(lump->GetAmount(60), 60000);
+}
+
+TEST(SisanRollForward, ClosingValuesOpenTheNextPeriod)
+{
+    EngineWorld w(20220401, 20230331);
+    w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
+    CSisanData *a = w.addAsset(kAccount, 20180401, 1000000);
+    a->SetAmount(55, 300000);
+    a->SetAmount(52, 4321);
+    a->SetFieldFlag(52, 1);
+    w.recalc();
+    a->SetAmount(79, 120000);
+    a->SetAmount(78, 5000);
+    w.rollForward();
+    const CSisanData &d = w.asset();
+    EXPECT_EQ(d.GetAmount(55), 120000);
+    EXPECT_EQ(d.GetAmount(57), 5000);
+    // 100,000 of the year plus the 5,000 short of the last one.
+    EXPECT_EQ(d.GetAmount(68), 105000);
+    EXPECT_EQ(d.GetAmount(52), 4321);
+    EXPECT_EQ(d.GetFieldFlag(52), 1);
+    EXPECT_EQ(d.GetInt(25), 0);
+    EXPECT_EQ(d.GetInt(26), 0);
+}
+
+TEST(SisanRollForward, OnSiteDisposalBecomesANonDepreciatedAsset)
+{
+    const uint8_t western = AppData().m_companyInfo.westernCalendar;
+    AppData().m_companyInfo.westernCalendar = 1;
+    EngineWorld w(20230401, 20240331);
+    w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
+    CSisanData *a = w.addAsset(kAccount, 20200401, 1000000);
+    a->SetAmount(55, 700000);
+    a->SplitByQuantity(&w.attrs, &w.life, false, false, 20231001, 4, false, 1, 1, 30000);
+    w.rollForward();
+    const CSisanData &d = w.asset();
+    EXPECT_EQ(d.GetInt(13), 0);
+    EXPECT_EQ(d.GetFieldFlag(13), 1);
+    EXPECT_EQ(d.GetInt(36), 0);
+    EXPECT_EQ(d.GetInt(38), -1);
+    EXPECT_EQ(d.GetInt(37), 0);
+    EXPECT_EQ(d.GetAmount(55), 30000);
+    EXPECT_EQ(d.GetText(83), QStringLiteral("2023年10月1日 有姿除却"));
+    EXPECT_EQ(d.GetFieldFlag(83), 1);
+    AppData().m_companyInfo.westernCalendar = western;
+}
+
+TEST(SisanRollForward, SmallAssetOpensAtZero)
+{
+    EngineWorld w(20230401, 20240331);
+    CSisanData *a = w.addAsset(kAccount, 20230501, 250000);
+    a->SetInt(13, 8);
+    a->SetFieldFlag(13, 1);
+    w.recalc();
+    const double closing = a->GetAmount(79);
+    w.rollForward();
+    const CSisanData &d = w.asset();
+    for (int f : {55, 59, 60, 63, 67, 79})
+        EXPECT_EQ(d.GetAmount(f), 0) << f;
+    EXPECT_EQ(closing, 0);
+}
+
+TEST(SisanRollForward, ShortPeriodRecomputesTheRevisedLife)
+{
+    // 旧定率法 life 10 in a 6-month period: 10 x 12 / 6 = 20 years, rate 0.109.
+    EngineWorld w(20220401, 20230331);
+    w.addKind(kAccount, kKind, 10, 2, 10, 5, 1);
+    CSisanData *a = w.addAsset(kAccount, 20050401, 1000000);
+    a->SetAmount(55, 400000);
+    w.recalc();
+    w.settings.Kaikeikikan = 6;
+    w.rollForward();
+    EXPECT_EQ(w.asset().GetInt(25), 20);
+    EXPECT_EQ(w.asset().GetInt(26), 109);
+}
+
+TEST(SisanRollForward, TaxEvaluationAndMunicipality)
+{
+    struct Case {
+        const char *name;
+        int start, end, moveDate;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"April-March period, moved in June", 20220401, 20230331, 20220615, true},
+        {"April-March period, moved in February", 20220401, 20230331, 20230215, false},
+        {"calendar year", 20220101, 20221231, 20220615, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineWorld w(c.start, c.end);
+        CSisanData *a = w.addAsset(kAccount, 20200401, 1000000);
+        a->SetInt(114, 11);
+        a->SetInt(129, 22);
+        a->SetInt(128, c.moveDate);
+        a->SetInt(120, 20200401);
+        a->SetInt(125, 10);
+        a->SetAmount(123, 1000000);
+        a->SetAmount(130, 800000);
+        a->SetAmount(132, 700000);
+        w.rollForward();
+        const CSisanData &d = w.asset();
+        EXPECT_EQ(d.GetAmount(130), 700000);
+        EXPECT_EQ(d.GetInt(114), c.moved ? 22 : 11);
+        EXPECT_EQ(d.GetInt(126), c.moved ? 3 : 0);
+        EXPECT_EQ(d.GetInt(129), c.moved ? -1 : 22);
+        // 700,000 x 0.794 (later-year ratio of life 10).
+        EXPECT_EQ(d.GetAmount(132), 555800);
+    }
+}
+
+TEST(SisanTaxEvaluation, JanuaryValue)
+{
+    // Life 10: 0.897 in the first year, 0.794 after; never under 5% of cost.
+    struct Case {
+        const char *name;
+        int usable;
+        double previous;
+        double expected;
+        int ratio;
+    };
+    const Case cases[] = {
+        {"first used last June", 20230601, 0.5, 897000, 897},
+        {"first used last June, a previous value typed", 20230601, 500000, 897000, 897},
+        {"first used after the assessment date", 20240201, 0.5, 0.5, 794},
+        {"two years back, no previous value", 20220601, 0.5, 712218, 794},
+        {"floor of 5%", 19900601, 0.5, 50000, 794},
+        {"from the previous value", 20200601, 600000, 476400, 794},
+    };
+    EngineWorld w(20230401, 20240331);
+    const SisanEngine::Context ctx = SisanEngine::MakeContext(&w.attrs, &w.life);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CSisanData *a = w.addAsset(kAccount, 20230401, 1000000);
+        a->SetInt(114, 1);
+        a->SetInt(120, c.usable);
+        a->SetInt(125, 10);
+        a->SetAmount(123, 1000000);
+        a->ResetTaxEvaluation();
+        EXPECT_EQ(a->GetAmount(130), CSisanData::kNotEntered);
+        EXPECT_EQ(a->GetInt(133), c.ratio);
+        a->SetAmount(130, c.previous);
+        SisanEngine::Formula132(*a, ctx);
+        EXPECT_EQ(a->GetAmount(132), c.expected);
+        a->SetInt(134, 1);
+        a->SetInt(135, 3);
+        SisanEngine::Formula136(*a, ctx);
+        EXPECT_EQ(a->GetAmount(136), c.expected == 0.5 ? 0.5 : std::floor(c.expected / 3));
+    }
+}
+
+TEST(SisanTaxEvaluation, NoMunicipalityMeansNoValue)
+{
+    EngineWorld w(20230401, 20240331);
+    CSisanData *a = w.addAsset(kAccount, 20230401, 1000000);
+    a->SetAmount(132, 1234);
+    a->SetFieldFlag(132, 1);
+    a->ResetTaxEvaluation();
+    EXPECT_EQ(a->GetAmount(132), CSisanData::kNotEntered);
+    EXPECT_EQ(a->GetInt(133), -1);
+    EXPECT_EQ(a->GetFieldFlag(132), 0);
+}
+
+} // namespace

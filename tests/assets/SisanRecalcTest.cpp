@@ -1,0 +1,378 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recalculation engine: which fields a change recomputes, manual
+// values, and the formulas' worked examples.
+#include <gtest/gtest.h>
+
+#include "EngineWorld.h"
+#include "assets/AssetEnums.h"
+
+namespace {
+
+constexpr int kAccount = 160;
+constexpr int kKind = 201070000;
+
+struct Corporation200 : ::testing::Test {
+    EngineWorld w{20230401, 20240331};
+    CSisanData *a = nullptr;
+    void SetUp() override
+    {
+        w.addKind(kAccount, kKind, 10, 2, 0, 0, 1);
+        a = w.addAsset(kAccount, 20230401, 1000000);
+        w.recalc();
+    }
+};
+
+TEST_F(Corporation200, FirstYearOfTwoHundredPercentMethod)
+{
+    EXPECT_EQ(a->GetInt(13), 2);
+    EXPECT_EQ(a->GetInt(16), 10);
+    EXPECT_EQ(a->GetInt(19), 200);
+    EXPECT_EQ(a->GetInt(21), 250);
+    EXPECT_EQ(a->GetInt(27), 12);
+    EXPECT_EQ(a->GetInt(28), 12);
+    EXPECT_EQ(a->GetAmount(59), 1000000);
+    EXPECT_EQ(a->GetAmount(60), 200000);
+    EXPECT_EQ(a->GetAmount(68), 200000);
+    EXPECT_EQ(a->GetAmount(96), 200000);
+    EXPECT_EQ(a->GetText(0), QStringLiteral("当"));
+    EXPECT_EQ(a->GetSyoukyakuHosyougaku(), 65520);
+    EXPECT_FALSE(a->UsesKaiteiRate());
+}
+
+TEST_F(Corporation200, NameChangeRunsOnlyTheStatusText)
+{
+    a->SetAmount(69, 777);
+    a->SetText(0, QString());
+    EXPECT_TRUE(a->RecalcAfterChange(2, &w.attrs, &w.life));
+    EXPECT_EQ(a->GetAmount(69), 777);
+    EXPECT_EQ(a->GetText(0), QStringLiteral("当"));
+    EXPECT_FALSE(a->RecalcAfterChange(2, &w.attrs, &w.life));
+}
+
+TEST_F(Corporation200, AmountTakenDoesNotRecomputeDeductibleShares)
+{
+    a->SetAmount(103, 1);
+    a->RecalcAfterChange(68, &w.attrs, &w.life);
+    EXPECT_EQ(a->GetAmount(103), 1);
+    a->RecalcAfterChange(67, &w.attrs, &w.life);
+    EXPECT_EQ(a->GetAmount(103), 200000);
+}
+
+TEST_F(Corporation200, ManualBaseIsKeptAndUsed)
+{
+    a->SetAmount(59, 500000);
+    a->SetFieldFlag(59, 1);
+    a->SetAmount(7, 2000000);
+    a->RecalcAfterChange(7, &w.attrs, &w.life);
+    EXPECT_EQ(a->GetAmount(59), 500000);
+    EXPECT_EQ(a->GetAmount(60), 100000);
+}
+
+TEST_F(Corporation200, ManualAmountTakenKeepsComputedCopy)
+{
+    a->SetAmount(68, 150000);
+    a->SetFieldFlag(68, 1);
+    a->RecalcAfterChange(67, &w.attrs, &w.life);
+    EXPECT_EQ(a->GetAmount(68), 150000);
+    EXPECT_EQ(a->GetAmount(96), 200000);
+    EXPECT_EQ(a->GetAmount(70), 50000);
+    EXPECT_EQ(a->GetAmount(79), 850000);
+}
+
+TEST_F(Corporation200, TaxEvaluationNeverChangesThroughAFieldChange)
+{
+    a->SetInt(114, 1);
+    a->SetInt(120, 20220601);
+    a->SetInt(125, 10);
+    a->SetAmount(123, 1000000);
+    for (int f = 0; f < CSisanData::kFieldCount; ++f)
+        a->RecalcAfterChange(f, &w.attrs, &w.life);
+    EXPECT_EQ(a->GetAmount(132), CSisanData::kNotEntered);
+    EXPECT_EQ(a->GetInt(133), -1);
+    EXPECT_EQ(a->GetAmount(136), CSisanData::kNotEntered);
+}
+
+TEST_F(Corporation200, RecalcAllReportsOnlyRealChanges)
+{
+    EXPECT_FALSE(w.recalc(12));
+    a->SetText(0, QStringLiteral("x"));
+    EXPECT_TRUE(w.recalc(12));
+    EXPECT_EQ(a->GetText(0), QStringLiteral("当"));
+}
+
+// The whole-list recalculation skips a formula whose record has not changed
+// since it last ran; the result must be that of one call per field.
+TEST(SisanRecalc, RecalcAllEqualsOneCallPerField)
+{
+    EngineWorld w(20230401, 20240331);
+    w.addKind(kAccount, kKind, 10, 2, 10, 5, 1);
+    w.addKind(kAccount + 1, kKind + 1, 5, 1, 10, 5, 1);
+    w.addAsset(kAccount, 20230601, 1000000);
+    w.addAsset(kAccount + 1, 20050401, 800000)->SetAmount(55, 45000);
+    w.addAsset(kAccount, 20200101, 3000000)->SetAmount(55, 900000);
+    w.addAsset(kAccount + 1, 20230901, 250000)->SetInt(13, 8);
+    w.asset(3).SetFieldFlag(13, 1);
+    CSisanDataList reference;
+    for (int i = 0; i < w.list->GetCount(); ++i) {
+        CSisanData *copy = reference.AddCopy(w.asset(i));
+        copy->SetFieldFlag(13, w.asset(i).GetFieldFlag(13));
+    }
+    w.recalc(3);
+    for (int i = 0; i < reference.GetCount(); ++i) {
+        for (int f = 3; f < CSisanData::kFieldCount; ++f)
+            reference.GetAt(i)->RecalcAfterChange(f, &w.attrs, &w.life);
+    }
+    for (int i = 0; i < reference.GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        const CSisanData &x = w.asset(i);
+        const CSisanData &y = *reference.GetAt(i);
+        for (int f = 0; f < CSisanData::kFieldCount; ++f) {
+            SCOPED_TRACE(f);
+            EXPECT_EQ(x.GetInt(f), y.GetInt(f));
+            EXPECT_EQ(x.GetAmount(f), y.GetAmount(f));
+            EXPECT_EQ(x.GetChinpuka(f), y.GetChinpuka(f));
+            EXPECT_EQ(x.GetText(f), y.GetText(f));
+        }
+    }
+}
+
+TEST(SisanRecalc, SixMonthPeriodUsesProratedRate)
+{
+    // (6 x 200 + 11) / 12 = 100 thousandths: 1,000,000 x 0.100 = 100,000.
+    EngineWorld w(20230401, 20230930, false, 6);
+    w.addKind(kAccount, kKind, 10, 2, 0, 0, 1);
+    CSisanData *a = w.addAsset(kAccount, 20230401, 1000000);
+    w.recalc();
+    EXPECT_EQ(a->GetInt(26), 100);
+    EXPECT_EQ(a->GetInt(27), 6);
+    EXPECT_EQ(a->GetInt(28), 6);
+    EXPECT_EQ(a->GetAmount(60), 100000);
+}
+
+TEST(SisanRecalc, SixMonthPeriodRateRoundsUp)
+{
+    // Life 6 at 200%: 0.333 -> (6 x 333 + 11) / 12 = 167.
+    EngineWorld w(20230401, 20230930, false, 6);
+    w.addKind(kAccount, kKind, 6, 2, 0, 0, 1);
+    CSisanData *a = w.addAsset(kAccount, 20230401, 1000000);
+    w.recalc();
+    EXPECT_EQ(a->GetInt(19), 333);
+    EXPECT_EQ(a->GetInt(26), 167);
+    EXPECT_EQ(a->GetAmount(60), 167000);
+}
+
+TEST(SisanRecalc, ShortPeriodRevisedRateFollowsTheBase)
+{
+    // Opening 200,000 of a 1,000,000 asset (life 10, 200%): 0.200 x 200,000
+    // = 40,000 is under 65,520, so the 6-month rate comes from the revised
+    // 0.250: (6 x 250 + 11) / 12 = 125 on the revised cost.
+    EngineWorld w(20230401, 20230930, false, 6);
+    w.addKind(kAccount, kKind, 10, 2, 0, 0, 1);
+    CSisanData *a = w.addAsset(kAccount, 20150401, 1000000);
+    a->SetAmount(55, 200000);
+    a->SetAmount(20, 262144);
+    w.recalc();
+    EXPECT_TRUE(a->UsesKaiteiRate());
+    EXPECT_EQ(a->GetInt(26), 125);
+    EXPECT_EQ(a->GetAmount(60), 32768);
+}
+
+TEST(SisanRecalc, UsedAssetLife)
+{
+    struct Case {
+        const char *name;
+        int elapsed;
+        int capexFlag;
+        double cost, capex, newCost;
+        int expected;
+    };
+    // Legal life 10 (耐用年数省令 第3条, 取扱通達 1-5-2 and 1-5-6).
+    const Case cases[] = {
+        {"new asset", 0, 0, 1000000, 0, 0, 10},
+        {"24 months elapsed: (96 + 4) / 12", 24, 0, 1000000, 0, 0, 8},
+        {"36 months elapsed: (84 + 7) / 12", 36, 0, 1000000, 0, 0, 7},
+        {"whole life elapsed: 20%", 99999999, 0, 1000000, 0, 0, 2},
+        {"119 months elapsed: never under 2", 119, 0, 1000000, 0, 0, 2},
+        {"small capital expenditure", 99999999, 1, 1000000, 100000, 2000000, 2},
+        {"capex over half the price paid: weighted", 99999999, 1, 1000000, 400000, 2000000, 2},
+        {"capex over half the re-acquisition cost: legal life", 99999999, 1, 3000000, 1100000, 2000000, 10},
+    };
+    EngineWorld w(20230401, 20240331);
+    w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CSisanData *a = w.addAsset(kAccount, 20230401, c.cost);
+        a->SetInt(84, c.elapsed);
+        a->SetInt(85, c.capexFlag);
+        a->SetAmount(86, c.capex);
+        a->SetAmount(87, c.newCost);
+        w.recalc();
+        EXPECT_EQ(a->GetInt(16), c.expected);
+        // A used asset keeps the life the engine gave; the estimate runs on demand.
+        a->SetInt(14, 1);
+        a->SetInt(16, 0);
+        a->RecalcAfterChange(12, &w.attrs, &w.life);
+        EXPECT_EQ(a->GetInt(16), 0);
+        EXPECT_TRUE(a->CalcTyuukoTaiyounensuu(&w.attrs, &w.life) || c.expected == 0);
+        EXPECT_EQ(a->GetInt(16), c.expected);
+    }
+}
+
+TEST(SisanRecalc, WeightedUsedLife)
+{
+    // 1,000,000 / (600,000 / 2 + 400,000 / 10) = 2.94 -> 2; with 36 months
+    // elapsed the simple life is 7: 1,000,000 / (85,714 + 40,000) = 7.95 -> 7.
+    EngineWorld w(20230401, 20240331);
+    w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
+    CSisanData *a = w.addAsset(kAccount, 20230401, 1000000);
+    a->SetInt(84, 36);
+    a->SetInt(85, 1);
+    a->SetAmount(86, 400000);
+    a->SetAmount(87, 2000000);
+    w.recalc();
+    EXPECT_EQ(a->GetInt(16), 7);
+}
+
+TEST(SisanRecalc, SmallAssetAllowanceOfTheYear)
+{
+    // 少額減価償却資産: 3,000,000 a year for the whole company.
+    EngineWorld w(20230401, 20240331);
+    for (int i = 0; i < 2; ++i) {
+        CSisanData *a = w.addAsset(kAccount, 20230501, 200000);
+        a->SetInt(13, 8);
+        a->SetFieldFlag(13, 1);
+    }
+    w.recalc();
+    EXPECT_EQ(w.asset(0).GetAmount(34), 2600000);
+    EXPECT_EQ(w.asset(1).GetAmount(34), 2600000);
+    EXPECT_EQ(w.asset(0).GetAmount(68), 200000);
+    EXPECT_EQ(w.asset(0).GetAmount(79), 0);
+    // One call of its own sums the list the same way.
+    w.asset(0).SetAmount(34, 0);
+    w.asset(0).RecalcAfterChange(13, &w.attrs, &w.life);
+    EXPECT_EQ(w.asset(0).GetAmount(34), 2600000);
+}
+
+TEST(SisanRecalc, BusinessShareRounding)
+{
+    struct Case {
+        const char *name;
+        int shares[3];
+        double total;
+        double expected[3];
+    };
+    const Case cases[] = {
+        {"remainder to the largest share", {500, 300, 200}, 10001, {5001, 3000, 2000}},
+        {"two yen: 営業 and 不動産", {500, 300, 200}, 10002, {5001, 3001, 2000}},
+        {"tie goes to 営業, then 農業", {400, 200, 400}, 10001, {4001, 2000, 4000}},
+        {"private share: nothing handed back", {700, 0, 0}, 10001, {7000, 0, 0}},
+    };
+    EngineWorld w(20230101, 20231231, true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CSisanData *a = w.addAsset(kAccount, 20230101, 100000);
+        a->SetInt(13, 1);
+        a->SetFieldFlag(13, 1);
+        for (int i = 0; i < 3; ++i)
+            a->SetInt(99 + i, c.shares[i]);
+        a->SetAmount(67, c.total);
+        a->SetFieldFlag(67, 1);
+        a->RecalcAfterChange(67, &w.attrs, &w.life);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(a->GetAmount(103 + i), c.expected[i]);
+    }
+}
+
+TEST(SisanRecalc, TwoHundredPercentStartDate)
+{
+    struct Case {
+        int tekiyou, kaishibi, periodStart, periodEnd, acquired, expected;
+    };
+    const Case cases[] = {
+        {0, -1, 20120401, 20130331, 20120331, 250},
+        {0, -1, 20120401, 20130331, 20120401, 200},
+        // From the first period starting on or after 2012-04-01: 2012-10-01.
+        {1, -1, 20121001, 20130930, 20120930, 250},
+        {1, -1, 20121001, 20130930, 20121001, 200},
+        {1, 20130101, 20130101, 20131231, 20121231, 250},
+        {1, 20130101, 20130101, 20131231, 20130101, 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.acquired);
+        EngineWorld w(c.periodStart, c.periodEnd);
+        w.settings.TeiritsuTekiyou = c.tekiyou;
+        w.settings.TeiritsuKaishibi = c.kaishibi;
+        w.addKind(kAccount, kKind, 10, 2, 0, 0, 1);
+        CSisanData *a = w.addAsset(kAccount, c.acquired, 1000000);
+        a->RecalcAfterChange(10, &w.attrs, &w.life);
+        EXPECT_EQ(a->GetTeiritsuSyubetsu(), c.expected);
+        EXPECT_EQ(a->GetInt(19), c.expected == 250 ? 250 : 200);
+    }
+}
+
+TEST(SisanRecalc, ForcedStraightLineForBuildingAttachments)
+{
+    EngineWorld w(20160401, 20170331);
+    w.addKind(kAccount, 201020000, 15, 2, 0, 0, 1);
+    CSisanData *a = w.addAsset(kAccount, 20160401, 1000000);
+    w.recalc();
+    EXPECT_EQ(a->GetInt(13), 1);
+    a->SetInt(4, 20160331);
+    a->SetInt(5, -1);
+    a->RecalcAfterChange(4, &w.attrs, &w.life);
+    EXPECT_EQ(a->GetInt(13), 2);
+}
+
+TEST(SisanRecalc, StatusText)
+{
+    struct Case {
+        const char *name;
+        int acquired, method, used, reason, disposed;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"acquired and sold in the period", 20230501, 1, 0, 2, 20231001, "売"},
+        {"on-site disposal of an earlier period", 20200501, 1, 0, 4, 20220101, "前有"},
+        {"used lump-sum asset of the period", 20230501, 6, 1, 0, -1, "一中"},
+        {"asset of an earlier period", 20200501, 1, 0, 0, -1, "前"},
+        {"used asset of an earlier period", 20200501, 1, 1, 0, -1, "前中"},
+        {"no acquisition date", -1, 1, 0, 0, -1, ""},
+    };
+    EngineWorld w(20230401, 20240331);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CSisanData *a = w.addAsset(kAccount, c.acquired, 100000);
+        a->SetInt(13, c.method);
+        a->SetInt(14, c.used);
+        a->SetInt(36, c.reason);
+        a->SetInt(38, c.disposed);
+        a->RecalcAfterChange(2, &w.attrs, &w.life);
+        EXPECT_EQ(a->GetText(0), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(SisanRecalc, ServiceDateFollowsAcquisition)
+{
+    EngineWorld corp(20230401, 20240331);
+    CSisanData *a = corp.addAsset(kAccount, 20230501, 100000);
+    a->SetInt(5, 20230601);
+    a->RecalcAfterChange(4, &corp.attrs, &corp.life);
+    EXPECT_EQ(a->GetInt(5), 20230601);
+    a->SetInt(5, -1);
+    a->RecalcAfterChange(4, &corp.attrs, &corp.life);
+    EXPECT_EQ(a->GetInt(5), 20230501);
+}
+
+TEST(SisanRecalc, NotYetInServiceGetsNoMonths)
+{
+    EngineWorld w(20230401, 20240331);
+    w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
+    CSisanData *a = w.addAsset(kAccount, 20240301, 1000000);
+    a->SetInt(5, 20240501);
+    w.recalc();
+    EXPECT_EQ(a->GetInt(27), 0);
+    EXPECT_EQ(a->GetInt(28), 0);
+    EXPECT_EQ(a->GetAmount(68), 0);
+}
+
+} // namespace
