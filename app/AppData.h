@@ -5,14 +5,33 @@
 // it through AppData(), the program's single application accessor.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <QString>
 
 #include "app/CompanyInfo.h"
 
+class CBaseSettingData;
+class CBumonMas;
+class CKanjouMas;
+class CSyouhizeiSettei;
+class CKyoutuuSetteiH;
+class CKyoutuuSetteiD;
+class CFilePasswordData;
+class COperationLog;
+
+// One period of the consumption-tax rate history ("Zeiritsu" of [レジストリ]).
+struct TaxRateEntry {
+    int date = 0;        // first day, yyyymmdd
+    int rate = 0;        // standard rate, percent
+    int reducedRate = 0; // reduced rate, percent (0: none)
+};
+
 class CTavroAppData {
 public:
-    CTavroAppData() { m_companyInfo.clear(); }
-    virtual ~CTavroAppData() = default;
+    CTavroAppData();
+    virtual ~CTavroAppData();
 
     // Base path of the open company (folder and file title, no extension);
     // empty when no company file is open.
@@ -30,9 +49,45 @@ public:
     double m_fDpiScaleX = 1.0;
     double m_fDpiScaleY = 1.0;
 
+    // 1 when the sibling product was running at start-up.
+    int m_bSiblingRunning = 0;
+    // Manufacturing-cost position (special account 3).
+    int m_nSeizouGenkaPos = 0;
+    // Consumption-tax rate history of the open company, newest first.
+    std::vector<TaxRateEntry> m_taxRates;
+    // Folders of the personal-number and log databases, and the two paths
+    // that follow from the open company's record.
+    QString m_strMyNumberDir;
+    QString m_strLogDir;
+    QString m_strMyNumberDbPath;
+    QString m_strLogDbPath;
+    // Automatic backup at close: on/off and its folder (profile values).
+    int m_nEndBackupFlag = 1;
+    QString m_strEndBackupDir;
+
+    // The session's caches; each lives as long as the application.
+    CBaseSettingData &kihonSettei() { return *m_kihonSettei; }
+    CBumonMas &bumonMas() { return *m_bumonMas; }
+    CKanjouMas &kanjouMas() { return *m_kanjouMas; }
+    CSyouhizeiSettei &syouhizeiSettei() { return *m_syouhizeiSettei; }
+    CKyoutuuSetteiH &kyoutuuSetteiH() { return *m_kyoutuuSetteiH; }
+    CKyoutuuSetteiD &kyoutuuSetteiD() { return *m_kyoutuuSetteiD; }
+    CFilePasswordData &filePassword() { return *m_filePassword; }
+    COperationLog &operationLog() { return *m_operationLog; }
+
     bool isCompanyOpen() const { return !m_strDataPath.isEmpty(); }
     // The open company database file: base path + ".ma1".
     QString companyDbFile() const { return m_strDataPath + QStringLiteral(".ma1"); }
+
+private:
+    std::unique_ptr<CBaseSettingData> m_kihonSettei;
+    std::unique_ptr<CBumonMas> m_bumonMas;
+    std::unique_ptr<CKanjouMas> m_kanjouMas;
+    std::unique_ptr<CSyouhizeiSettei> m_syouhizeiSettei;
+    std::unique_ptr<CKyoutuuSetteiH> m_kyoutuuSetteiH;
+    std::unique_ptr<CKyoutuuSetteiD> m_kyoutuuSetteiD;
+    std::unique_ptr<CFilePasswordData> m_filePassword;
+    std::unique_ptr<COperationLog> m_operationLog;
 };
 
 CTavroAppData &AppData();

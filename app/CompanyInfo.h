@@ -113,3 +113,31 @@ static_assert(offsetof(CompanyInfo, cleared247) == 247);
 static_assert(offsetof(CompanyInfo, slipNumberMode) == 268);
 static_assert(offsetof(CompanyInfo, navAccount) == 288);
 static_assert(offsetof(CompanyInfo, setting320) == 320);
+
+// Reading and writing the record (both parts), creating its tables in a new
+// company file, and the side-database paths that follow from it. Engine
+// errors are reported the suite's way (message box) and never escape.
+
+// Base path (no extension) of the file GetCompanyInfo and the two writers
+// use; callers copy the session's base path into it first.
+extern QString g_szCompanyBasePath;
+
+// Reads both parts of file's record into rec; a part that cannot be read
+// leaves those bytes as they were. A damaged file is offered for repair.
+int ReadCompanyInfo(const QString &file, CompanyInfo *rec);
+// ReadCompanyInfo of g_szCompanyBasePath + ".ma1"; returns that base path.
+QString GetCompanyInfo(CompanyInfo *rec);
+// Writes part 0 (bytes 0-175, 基本情報H) or part 1 (bytes 176-323, 基本情報D)
+// in one transaction; 1 on success, 0 after an engine error (shown).
+int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part);
+int WriteCompanyInfoH(const CompanyInfo *rec);
+int WriteCompanyInfoD(const CompanyInfo *rec);
+// Sets up the record tables of a newly created company file and writes the
+// record; the result of the second write.
+int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file);
+// The personal-number (".mno") and log (".log") database paths of the open
+// company, named after its company name made safe as a file name.
+void SetSideDatabasePaths();
+// A company name as one file-name component: no separators, no "..", no
+// control characters; never empty.
+QString SafeFileComponent(const QString &name);

@@ -1,0 +1,341 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/CompanySession.h"
+
+#include <cstdlib>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/prompt/MessageBox.h"
+
+#include "app/AppData.h"
+#include "app/CompanyInfo.h"
+#include "app/FilePasswordData.h"
+#include "app/KyoutuuSettei.h"
+#include "app/LedgerConversions.h"
+#include "app/SyouhizeiSettei.h"
+#include "app/TVRDatabase.h"
+#include "assets/BaseSettingData.h"
+#include "cashflow/PlwTables.h"
+#include "dbschema/ModuleData.h"
+#include "dbschema/SchemaUpgrade.h"
+#include "ledger/BumonMas.h"
+#include "ledger/Data.h"
+#include "ledger/KanjouMas.h"
+
+namespace {
+
+QString &copyFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+int fail()
+{
+    AppData().m_bReadOnly = 0;
+    return 0;
+}
+
+void closeSessionDb()
+{
+    if (g_pDaoTableDef)
+        g_pDaoTableDef->Close();
+    if (g_pDaoDatabase && g_pDaoDatabase->IsOpen())
+        g_pDaoDatabase->Close();
+}
+
+void removeCopyFolder()
+{
+    QString &folder = copyFolder();
+    if (!folder.isEmpty()) {
+        QDir(folder).removeRecursively();
+        folder.clear();
+    }
+}
+
+// The computer named in the engine's "in use" error.
+QString holderName(const DaoException &e)
+{
+    if (!e.origin().isEmpty())
+        return QStringLiteral("'%1'").arg(e.origin());
+    const QString &d = e.description();
+    const int a = d.indexOf(u'\'');
+    const int b = a < 0 ? -1 : d.indexOf(u'\'', a + 1);
+    return QStringLiteral("'%1'").arg(b < 0 ? QString() : d.mid(a + 1, b - a - 1));
+}
+
+// Copies the company file into a new folder only this user can enter and
+// makes the copy the session's file.
+bool switchToPrivateCopy()
+{
+    const QFileInfo source(g_szCompanyDbFile);
+    if (source.completeBaseName().isEmpty()) {
+        TvrMessageBox(QStringLiteral("テンポラリディレクトリのエラー"), QString(), MB_OK);
+        return false;
+    }
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/tavro-XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {
+        TvrMessageBox(QStringLiteral("テンポラリディレクトリのエラー"), QString(), MB_OK);
+        return false;
+    }
+    removeCopyFolder();
+    copyFolder() = QFile::decodeName(pattern);
+    const QString title = source.completeBaseName();
+    const QString copy = copyFolder() + u'/' + title + QStringLiteral(".ma1");
+    QFile in(source.path() + u'/' + title + QStringLiteral(".ma1"));
+    if (!in.copy(copy)) {
+        TvrMessageBox(in.errorString(), QString(), MB_OK);
+        removeCopyFolder();
+        return false;
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    CTavroAppData &app = AppData();
+    app.m_strDataPath = copyFolder() + u'/' + title;
+    g_szCompanyDbFile = app.m_strDataPath + QStringLiteral(".ma1");
+    if (!app.m_strDataPath.isEmpty()) {
+        g_szCompanyBasePath = app.m_strDataPath;
+        GetCompanyInfo(&app.m_companyInfo);
+    }
+    return true;
+}
+
+// Steps 2-6: the in-use test and the session database open.
+bool openDatabase(int mode)
+{
+    CTavroAppData &app = AppData();
+    try {
+        if (mode == 1)
+            g_pDaoDatabase->Open(g_szCompanyDbFile, false, false, CompanyConnectString());
+        closeSessionDb();
+    } catch (const DaoException &e) {
+        ShowDaoError(e);
+        return false;
+    }
+    QString holder;
+    try {
+        g_pDaoDatabase->Open(g_szCompanyDbFile, true, false, CompanyConnectString());
+    } catch (const DaoException &e) {
+        if (e.code() != DaoError::InUseElsewhere) {
+            ShowDaoError(e);
+            return false;
+        }
+        app.m_bReadOnly = 1;
+        holder = holderName(e);
+    }
+    try {
+        closeSessionDb();
+    } catch (const DaoException &e) {
+        ShowDaoError(e);
+        return false;
+    }
+    if (app.m_bReadOnly == 1) {
+        if (app.m_bSiblingRunning)
+            holder = QStringLiteral("他");
+        const int answer = TvrMessageBox(
+            QStringLiteral("このファイルは %1のコンピューターで開いています。\n\n読み込み専用でオープンしますか？").arg(holder),
+            QString(), MB_YESNO);
+        if (answer != IDYES || !switchToPrivateCopy())
+            return false;
+    }
+    try {
+        g_pDaoDatabase->Open(g_szCompanyDbFile, false, false, CompanyConnectString());
+    } catch (const DaoException &e) {
+        ShowDaoError(e);
+        return false;
+    }
+    return true;
+}
+
+// Step 7: versions up to 3 are read; older ones are raised to 3.
+bool checkVersion()
+{
+    bool refused = false;
+    try {
+        DaoRecordset rs(g_pDaoDatabase);
+        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM Version"));
+        const int version = int16_t(rs.GetFieldValue(0).toInt());
+        if (version > 3) {
+            refused = true;
+        } else if (version < 3) {
+            rs.Edit();
+            rs.SetFieldValue(0, 3);
+            rs.Update();
+        }
+    } catch (const DaoException &) {
+        refused = true;
+    }
+    if (refused) {
+        TvrMessageBox(QStringLiteral("データのバージョンが違うため読込ができませんでした"), QString(), MB_OK);
+        closeSessionDb();
+    }
+    return !refused;
+}
+
+// Step 13: the module tables, rebuilt when their data is missing or of
+// another generation; the basic settings then start from their defaults.
+void checkModuleTables()
+{
+    CTavroAppData &app = AppData();
+    if (UpgradeModuleData(app.m_strDataPath) == 0)
+        return;
+    const CompanyInfo &rec = app.m_companyInfo;
+    RecreateModuleTables(rec.periodStart, rec.periodEnd, app.m_strDataPath, rec.fourDigitCodes, -1);
+    CBaseSettingData &k = app.kihonSettei();
+    k.TVQVersion = 103;
+    k.HasuuSyoukyakugaku = 0;
+    k.HasuuZanzonkagaku = 0;
+    k.Tyuusyoukigyou = 1;
+    k.Syougakusisansyoukyaku10to20 = 0;
+    k.Syougakusisansyoukyaku10to30 = 0;
+    k.Ikkatsusyoukyaku = 0;
+    k.TeiritsuTekiyou = 1;
+    k.TeiritsuKaishibi = -1;
+    k.TeigakuForceSet = 1;
+    k.EigyoukenForceSet = 1;
+    k.Read();
+}
+
+} // namespace
+
+QString ReadOnlyCopyFolder()
+{
+    return copyFolder();
+}
+
+int OpenCompanySession(int mode)
+{
+    CTavroAppData &app = AppData();
+    app.m_bReadOnly = 0;
+    if (!g_pDaoDatabase)
+        CreateDaoGlobals(true);
+    if (!openDatabase(mode)) {
+        closeSessionDb();
+        removeCopyFolder();
+        return fail();
+    }
+    if (!checkVersion()) {
+        removeCopyFolder();
+        return fail();
+    }
+    DaoDatabase &db = *g_pDaoDatabase;
+    ConvertAutoJournalPatterns(db);
+    // Every later step changes the file as a whole; an engine error there
+    // ends the open with the session closed instead of half-open.
+    try {
+        WidenJournalNameColumns(db);
+        ResetMinusOneDepartments(db);
+        RepairOrphanJournalLines(db);
+        UpgradeCompanySchema();
+        checkModuleTables();
+        if (IsPlwHeaderEmpty(app.m_strDataPath))
+            RecreatePlwTables(app.m_strDataPath);
+        LoadTaxRates();
+    } catch (const DaoException &e) {
+        ShowDaoError(e);
+        CloseCompanySession();
+        return 0;
+    }
+    return 1;
+}
+
+void CloseCompanySession()
+{
+    try {
+        closeSessionDb();
+    } catch (const DaoException &) {
+    }
+    removeCopyFolder();
+    AppData().m_bReadOnly = 0;
+    AppData().m_taxRates.clear();
+}
+
+void SetFieldStringOrNull(DaoRecordset *recordset, int field, const QString &text)
+{
+    recordset->SetFieldValue(field, text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+void ClearSessionCaches()
+{
+    CTavroAppData &app = AppData();
+    app.bumonMas().Clear(true);
+    app.kanjouMas().Clear();
+    app.filePassword().ClearSecurityData();
+    app.kyoutuuSetteiH().Clear();
+    app.kyoutuuSetteiD().Clear();
+    // Not emptied by the suite's own rule; without it the next company
+    // would take this one's texts as its defaults.
+    app.syouhizeiSettei().Clear();
+}
+
+namespace {
+
+void dropCompany(const CompanyOpenHooks &hooks)
+{
+    CTavroAppData &app = AppData();
+    app.m_strDataPath.clear();
+    if (hooks.forgetLastFile)
+        hooks.forgetLastFile();
+    CloseCompanySession();
+    ClearSessionCaches();
+    app.m_companyInfo.clear();
+}
+
+} // namespace
+
+int OpenCompanyFile(int mode, const CompanyOpenHooks &hooks)
+{
+    CTavroAppData &app = AppData();
+    ClearSessionCaches();
+    CloseCompanySession();
+    g_szCompanyDbFile = app.m_strDataPath + QStringLiteral(".ma1");
+    if (!OpenCompanySession(mode)) {
+        dropCompany(hooks);
+        return 0;
+    }
+    app.bumonMas().Load();
+    app.kanjouMas().Load();
+    app.syouhizeiSettei().Load();
+    app.kyoutuuSetteiH().Load(mode);
+    app.kyoutuuSetteiD().Load();
+    CFilePasswordData &rights = app.filePassword();
+    rights.ClearSecurityData();
+    rights.LoadSecurityTables();
+    if (rights.userCount() > 0) {
+        const bool ok = hooks.login && rights.RunLogin(hooks.login);
+        if (!ok) {
+            dropCompany(hooks);
+            return 0;
+        }
+    }
+    {
+        CData store;
+        store.PostSakuseiSiwake();
+    }
+    try {
+        MigrateBudgetTables();
+        DropObsoleteSuiteTables();
+    } catch (const DaoException &e) {
+        ShowDaoError(e);
+    }
+    SetSideDatabasePaths();
+    return 1;
+}
+
+void CloseCompanyFile()
+{
+    CTavroAppData &app = AppData();
+    const QString basePath = app.m_strDataPath;
+    const bool readOnly = app.m_bReadOnly != 0;
+    app.m_strDataPath.clear();
+    CloseCompanySession();
+    ClearSessionCaches();
+    app.m_companyInfo.clear();
+    // A read-only session ran on a private copy: nothing of it is backed up.
+    if (!readOnly)
+        AutoBackup(basePath);
+}

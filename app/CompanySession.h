@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Opening and closing the company database as the session, and the work
+// every company open does after it (caches, login, posting of queued
+// journal entries, budget-table migration), headless so that the main
+// frame and the command-line update call the same code. A file another
+// computer holds is opened read-only on a private copy in a folder only
+// this user can read, removed when the session closes.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class DaoRecordset;
+
+// Opens g_szCompanyDbFile as the session; 1 when open and prepared, 0 when
+// refused or failed (messages shown, session closed). mode 1 only for the
+// first open of a newly created file.
+int OpenCompanySession(int mode);
+void CloseCompanySession();
+// Sets a text field of the row being edited, or Null when text is empty.
+void SetFieldStringOrNull(DaoRecordset *recordset, int field, const QString &text);
+
+// Empties every session cache (departments, account master, users and
+// rights, common and consumption-tax settings).
+void ClearSessionCaches();
+
+struct CompanyOpenHooks {
+    // The login dialog: fills name and password, false when cancelled.
+    std::function<bool(QString *name, QString *password)> login;
+    // Told to forget the last file (profile DataOldFile) after a failed open.
+    std::function<void()> forgetLastFile;
+};
+
+// The main frame's open of the company at AppData().m_strDataPath (record
+// already read): the session open, the caches, the login, the posting and
+// the budget migration. 1 when the company is open afterwards.
+int OpenCompanyFile(int mode, const CompanyOpenHooks &hooks = {});
+// Ends the session and writes the automatic backup (not for a read-only
+// session). The caller has asked the rights check and the question.
+void CloseCompanyFile();
+// The automatic backup of one company file: five generations of cabinets
+// "<title>_償却_<n>.cab" in the backup folder, newest 1. The new cabinet is
+// written completely before the older ones move, so a failed backup keeps
+// every previous generation. False when it failed (message shown).
+bool AutoBackup(const QString &basePath);
+
+// The private folder of the current read-only copy; empty when none.
+QString ReadOnlyCopyFolder();

@@ -1,0 +1,399 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/Data.h"
+
+#include <algorithm>
+
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoTransaction.h"
+#include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
+
+#include "app/AppData.h"
+#include "app/OperationLog.h"
+#include "app/TVRDatabase.h"
+#include "ledger/KanjouMas.h"
+#include "ledger/LedgerHelpers.h"
+
+namespace {
+
+// Column positions of Data.
+constexpr int kSideBase[2] = {10, 23};
+
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+void refreshSubFlags(SiwakeLine &line)
+{
+    const CKanjouMas &mas = AppData().kanjouMas();
+    for (SiwakeSide &s : line.side)
+        if (const KamokuRecord *k = mas.FindKamoku(s.kanjouCode))
+            s.subFlag = k->subFlag;
+}
+
+} // namespace
+
+CData::CData()
+    : m_lines(kSlipLines), m_linesRead(kSlipLines), m_path(AppData().m_strDataPath)
+{
+}
+
+CData::~CData()
+{
+    CloseAll();
+}
+
+void CData::showError(const DaoException &e) const
+{
+    if (m_showErrors == 1)
+        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()).left(400), QString(), MB_OK);
+}
+
+void CData::CloseAll()
+{
+    m_header.reset();
+    m_data.reset();
+    try {
+        if (m_db.IsOpen())
+            m_db.Close();
+    } catch (const DaoException &) {
+    }
+}
+
+// Dates with day 99 mean the month's last day; queued rows of other
+// programs use them. Rows without an account code are the leftovers of an
+// interrupted edit. Both are mended on every open; errors are ignored (a
+// read-only file simply keeps them).
+void CData::runUpkeep()
+{
+    for (const char *table : {"Data", "DataHed"}) {
+        try {
+            const QString t = QString::fromUtf8(table);
+            DaoRecordset rs(&m_db);
+            rs.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT [日付] FROM [%1] WHERE (([日付] Mod 100)=99)").arg(t));
+            std::vector<int> dates;
+            for (; !rs.IsEOF(); rs.MoveNext())
+                dates.push_back(RowInt(rs, 0));
+            rs.Close();
+            for (int d : dates) {
+                const int month = (d / 100) % 100;
+                const int fixed = (d / 100) * 100 + GetDaysInMonthEra(d / 10000, month);
+                m_db.Execute(QStringLiteral("UPDATE [%1] SET [日付] = ? WHERE [日付] = ?").arg(t), {fixed, d});
+            }
+        } catch (const DaoException &) {
+        }
+    }
+    try {
+        m_db.Execute(QStringLiteral("DELETE FROM [勘定科目] WHERE [ｺｰﾄﾞ] = ''"));
+    } catch (const DaoException &) {
+    }
+    try {
+        m_db.Execute(QStringLiteral("DELETE FROM [過年度データ] WHERE [ｺｰﾄﾞ] = 0"));
+    } catch (const DaoException &) {
+    }
+}
+
+bool CData::Open(const QString &filter, bool headerFiltered)
+{
+    CloseAll();
+    const CompanyInfo &rec = AppData().m_companyInfo;
+    m_filter = !filter.isNull() ? filter
+                                : QStringLiteral("WHERE [日付] >= %1 AND [日付] <= %2  ORDER BY [日付] ASC,[SiwakeKubun] "
+                                                 "ASC,[Code] ASC,[AutoNo] ASC")
+                                      .arg(rec.periodStart)
+                                      .arg(rec.periodEnd);
+    try {
+        m_db.Open(m_path + QStringLiteral(".ma1"), false, AppData().m_bReadOnly != 0, CompanyConnectString());
+        runUpkeep();
+        m_header = std::make_unique<DaoRecordset>(&m_db);
+        m_data = std::make_unique<DaoRecordset>(&m_db);
+        m_header->Open(dbOpenDynaset, headerFiltered ? QStringLiteral("SELECT * FROM DataHed ") + m_filter
+                                                     : QStringLiteral("SELECT * FROM DataHed ORDER BY [AutoNo] ASC"));
+        QString sql = QStringLiteral("SELECT * FROM Data");
+        if (!m_filter.isEmpty())
+            sql += u' ' + m_filter;
+        m_data->Open(dbOpenDynaset, sql);
+        if (!filter.isNull())
+            return ReadLine();
+    } catch (const DaoException &e) {
+        CloseAll();
+        showError(e);
+        return false;
+    }
+    return true;
+}
+
+void CData::readRow(const DaoRecordset &rs, SiwakeLine &l, int fusenMax)
+{
+    l.autoNo = RowInt(rs, 0);
+    l.hedAutoNo = RowInt(rs, 1);
+    l.date = RowInt(rs, 2);
+    l.code = RowInt(rs, 3);
+    l.dataFlg = int16_t(RowInt(rs, 4));
+    l.kubun = int16_t(RowInt(rs, 5));
+    l.bumonCode = int16_t(RowInt(rs, 6));
+    l.siwakeKubun = int16_t(RowInt(rs, 7));
+    l.goukei1 = RowDouble(rs, 8);
+    l.goukei2 = RowDouble(rs, 9);
+    for (int s = 0; s < 2; ++s) {
+        const int b = kSideBase[s];
+        SiwakeSide &side = l.side[size_t(s)];
+        side.bumonCode = int16_t(RowInt(rs, b));
+        side.kanjouCode = int16_t(RowInt(rs, b + 1));
+        side.kanjouName = RowText(rs, b + 2).left(60);
+        side.hojoCode = int16_t(RowInt(rs, b + 3));
+        side.hojoName = RowText(rs, b + 4).left(60);
+        side.zeiKubun = int16_t(RowInt(rs, b + 5));
+        side.jigyou = uint8_t(RowInt(rs, b + 6));
+        side.kingaku = RowDouble(rs, b + 7);
+        side.zei = RowDouble(rs, b + 8);
+        side.bumonFlag = uint8_t(RowInt(rs, b + 9));
+        side.subFlag = uint8_t(RowInt(rs, b + 10));
+        side.zeiFlag = uint8_t(RowInt(rs, b + 11));
+        side.kasiKari = uint8_t(RowInt(rs, b + 12));
+        side.keigen = uint8_t(RowInt(rs, 44 + s));
+    }
+    l.bikouCode = int16_t(RowInt(rs, 36));
+    l.bikou = RowText(rs, 37).left(240);
+    l.fusen = uint8_t(RowInt(rs, 38));
+    l.toCode = int16_t(RowInt(rs, 39));
+    l.fusenData = RowText(rs, 40).left(fusenMax);
+    l.zeiCheck = int16_t(RowInt(rs, 41));
+    l.update = int16_t(RowInt(rs, 42));
+    l.inputFlag = int16_t(RowInt(rs, 43));
+}
+
+bool CData::ReadLine()
+{
+    m_lineBuffer = SiwakeLine();
+    if (!m_data || m_data->IsEOF() || m_data->IsBOF())
+        return true;
+    try {
+        readRow(*m_data, m_lineBuffer, 98);
+    } catch (const DaoException &e) {
+        showError(e);
+        return false;
+    }
+    refreshSubFlags(m_lineBuffer);
+    const SiwakeLine &l = m_lineBuffer;
+    if (l.dataFlg == 1 && (l.side[0].kanjouCode == 0 || l.side[1].kanjouCode == 0) && m_showErrors == 1) {
+        TvrMessageBox(QString::asprintf("%d月%d日 伝票番号[%d] の仕訳データが不正です。\n\n借方科目:[%4d]",
+                                        (l.date / 100) % 100, l.date % 100, l.code, l.side[0].kanjouCode) +
+                          l.side[0].kanjouName + QString::asprintf("   貸方科目:[%4d]", l.side[1].kanjouCode) +
+                          l.side[1].kanjouName + QStringLiteral("\n(D1000-1)"),
+                      QString(), MB_OK);
+    }
+    return true;
+}
+
+bool CData::ReadSlip(std::vector<SiwakeLine> *target)
+{
+    std::vector<SiwakeLine> &lines = target ? *target : m_lines;
+    lines.assign(kSlipLines, SiwakeLine());
+    bool ok = true;
+    try {
+        if (!m_header || m_header->IsEOF() || m_header->IsBOF()) {
+            m_data = std::make_unique<DaoRecordset>(&m_db);
+            m_data->Open(dbOpenDynaset, QStringLiteral("SELECT * FROM Data WHERE [AutoNo]=-1"));
+        } else {
+            std::vector<int> ids;
+            for (int i = 11; i <= 52; ++i) {
+                const int id = RowInt(*m_header, i);
+                if (id == -1)
+                    break;
+                ids.push_back(id);
+            }
+            m_data.reset();
+            if (!ids.empty()) {
+                QStringList terms;
+                for (int id : ids)
+                    terms << QStringLiteral("[AutoNo]=%1").arg(id);
+                m_data = std::make_unique<DaoRecordset>(&m_db);
+                m_data->Open(dbOpenDynaset, QStringLiteral("SELECT * FROM Data WHERE ") + terms.join(QStringLiteral(" OR ")));
+                for (; !m_data->IsEOF(); m_data->MoveNext()) {
+                    const int pos = int(std::find(ids.begin(), ids.end(), RowInt(*m_data, 0)) - ids.begin());
+                    if (pos >= kSlipLines)
+                        continue;
+                    readRow(*m_data, lines[size_t(pos)], 99);
+                    lines[size_t(pos)].position = pos;
+                    refreshSubFlags(lines[size_t(pos)]);
+                }
+            }
+        }
+    } catch (const DaoException &e) {
+        showError(e);
+        ok = false;
+    }
+    m_linesRead = lines;
+    return ok;
+}
+
+void CData::NewSlip()
+{
+    try {
+        if (m_header && !(m_header->IsEOF() && m_header->IsBOF())) {
+            m_header->MoveLast();
+            m_header->MoveNext();
+        }
+    } catch (const DaoException &) {
+    }
+    ReadSlip(nullptr);
+}
+
+int CData::GetNextSlipCode(int month)
+{
+    const int mode = AppData().m_companyInfo.slipNumberMode;
+    const int column = mode == 1 ? 0 : month - 1;
+    try {
+        DaoRecordset rs(&m_db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM 仕訳ｺｰﾄﾞ"));
+        if (rs.IsEOF() || column < 0 || column > 11)
+            return 1;
+        return RowInt(rs, column) + 1;
+    } catch (const DaoException &) {
+        return 1;
+    }
+}
+
+void CData::UpdateSlipCodeCounter(int month, int slipNo)
+{
+    const int mode = AppData().m_companyInfo.slipNumberMode;
+    const int column = (mode == 1 || month < 1 || month > 12) ? 0 : month - 1;
+    try {
+        DaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM 仕訳ｺｰﾄﾞ"));
+        const int current = rs.IsEOF() ? 0 : RowInt(rs, column);
+        if (current >= slipNo)
+            return;
+        if (rs.IsEOF())
+            rs.AddNew();
+        else
+            rs.Edit();
+        rs.SetFieldValue(column, slipNo);
+        rs.Update();
+    } catch (const DaoException &) {
+    }
+}
+
+// Writes the current lines as a new slip: the lines, the header listing
+// them, the lines' links back to the header and the counter. Throws on an
+// engine error; the caller's transaction then undoes all of it.
+void CData::writeSlipOrThrow(QString *logText)
+{
+    double total[2] = {0, 0};
+    for (const SiwakeLine &l : m_lines)
+        for (int s = 0; s < 2; ++s)
+            total[s] += l.side[size_t(s)].kingaku + (l.side[size_t(s)].zeiFlag == 1 ? l.side[size_t(s)].zei : 0);
+    for (SiwakeLine &l : m_lines) {
+        l.goukei1 = total[0];
+        l.goukei2 = total[1];
+    }
+    std::array<int, kSlipLines> ids;
+    ids.fill(-1);
+    DaoRecordset lines(&m_db);
+    lines.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM Data WHERE [AutoNo]=-1"));
+    int used = 0;
+    for (; used < kSlipLines && !m_lines[size_t(used)].isEmpty(); ++used) {
+        const SiwakeLine &l = m_lines[size_t(used)];
+        lines.AddNew();
+        lines.SetFieldValue(2, l.date);
+        lines.SetFieldValue(3, l.code);
+        lines.SetFieldValue(4, l.dataFlg);
+        lines.SetFieldValue(5, l.kubun);
+        lines.SetFieldValue(6, l.bumonCode);
+        lines.SetFieldValue(7, l.siwakeKubun);
+        lines.SetFieldValue(8, l.goukei1);
+        lines.SetFieldValue(9, l.goukei2);
+        for (int s = 0; s < 2; ++s) {
+            const int b = kSideBase[s];
+            const SiwakeSide &side = l.side[size_t(s)];
+            lines.SetFieldValue(b, side.bumonCode);
+            lines.SetFieldValue(b + 1, side.kanjouCode);
+            lines.SetFieldValue(b + 2, textOrNull(side.kanjouName));
+            lines.SetFieldValue(b + 3, side.hojoCode);
+            lines.SetFieldValue(b + 4, textOrNull(side.hojoName));
+            lines.SetFieldValue(b + 5, side.zeiKubun);
+            lines.SetFieldValue(b + 6, side.jigyou);
+            lines.SetFieldValue(b + 7, side.kingaku);
+            lines.SetFieldValue(b + 8, side.zei);
+            lines.SetFieldValue(b + 9, side.bumonFlag);
+            lines.SetFieldValue(b + 10, side.subFlag);
+            lines.SetFieldValue(b + 11, side.zeiFlag);
+            lines.SetFieldValue(b + 12, side.kasiKari);
+            lines.SetFieldValue(44 + s, side.keigen);
+        }
+        lines.SetFieldValue(36, l.bikouCode);
+        lines.SetFieldValue(37, textOrNull(l.bikou));
+        lines.SetFieldValue(38, l.fusen);
+        lines.SetFieldValue(39, l.toCode);
+        lines.SetFieldValue(40, textOrNull(l.fusenData));
+        lines.SetFieldValue(41, l.zeiCheck);
+        lines.SetFieldValue(42, l.update);
+        lines.SetFieldValue(43, l.inputFlag);
+        lines.Update();
+        lines.MoveLast();
+        ids[size_t(used)] = RowInt(lines, 0);
+    }
+    if (used == 0)
+        return;
+    const SiwakeLine &first = m_lines[0];
+    DaoRecordset header(&m_db);
+    header.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM DataHed WHERE [AutoNo]=-1"));
+    header.AddNew();
+    header.SetFieldValue(1, first.date);
+    header.SetFieldValue(2, first.code);
+    header.SetFieldValue(3, first.dataFlg);
+    header.SetFieldValue(4, first.kubun);
+    header.SetFieldValue(5, first.bumonCode);
+    header.SetFieldValue(6, first.siwakeKubun);
+    header.SetFieldValue(7, total[0]);
+    header.SetFieldValue(8, total[1]);
+    header.SetFieldValue(9, first.fusen);
+    header.SetFieldValue(10, first.toCode);
+    for (int i = 0; i < kSlipLines; ++i)
+        header.SetFieldValue(11 + i, ids[size_t(i)]);
+    header.Update();
+    header.MoveLast();
+    const int headerNo = RowInt(header, 0);
+    lines.MoveFirst();
+    for (int i = 0; i < used && !lines.IsEOF(); ++i, lines.MoveNext()) {
+        m_lines[size_t(i)].hedAutoNo = headerNo;
+        lines.Edit();
+        lines.SetFieldValue(1, headerNo);
+        lines.Update();
+    }
+    if (AppData().m_companyInfo.slipNumberMode != 2)
+        UpdateSlipCodeCounter((first.date % 10000 - first.date % 100) / 100, first.code);
+    if (logText) {
+        *logText = QString::asprintf("[借方(%4d-%3d) 貸方(%4d-%3d)] 借方金額 (\\", first.side[0].kanjouCode,
+                                     first.side[0].hojoCode, first.side[1].kanjouCode, first.side[1].hojoCode) +
+                   FormatGroupedAmount(first.side[0].kingaku) + QStringLiteral(") 貸方金額 (\\") +
+                   FormatGroupedAmount(first.side[1].kingaku) + QStringLiteral(")....");
+    }
+}
+
+bool CData::WriteSlip()
+{
+    QString logText;
+    try {
+        DaoTransaction trans(m_db);
+        writeSlipOrThrow(&logText);
+        trans.commit();
+    } catch (const DaoException &e) {
+        showError(e);
+        return false;
+    }
+    if (!logText.isEmpty())
+        AppData().operationLog().Write(32825, 10, m_lines[0].date, m_lines[0].code, logText);
+    return true;
+}
+
+CSiwakeAutoRec::CSiwakeAutoRec() : DaoRecordset(g_pDaoDatabase)
+{
+}
+
+void CSiwakeAutoRec::OpenDefault(int type)
+{
+    Open(type, QStringLiteral("SELECT * FROM ") + GetDefaultSQL());
+}

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/SiwakeSetteiData.h"
+
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTransaction.h"
+#include "platform/prompt/MessageBox.h"
+
+#include "app/AppData.h"
+#include "app/TVRDatabase.h"
+#include "ledger/KanjouMas.h"
+
+namespace {
+
+const char *const kKinds[4] = {"Hanbaihi", "Seizougenka", "Fudousan", "Nougyou"};
+
+QString paramName(int i)
+{
+    return QStringLiteral("Param") + QString(QChar(i < 10 ? u'0' + i : u'A' + (i - 10)));
+}
+
+QString kindField(int kind, int kc)
+{
+    return QStringLiteral("IndSonkin%1KC%2").arg(QString::fromLatin1(kKinds[kind])).arg(kc);
+}
+
+void showReadError(const DaoException &e)
+{
+    TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()).left(400), QString(), MB_OK);
+}
+
+void showWriteError(const DaoException &e)
+{
+    TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()).left(400), QString(), MB_OK);
+}
+
+int value(const DaoRecordset &rs, const QString &name)
+{
+    return rs.GetFieldValue(name).toInt();
+}
+
+} // namespace
+
+void CSiwakeSetteiData::InitRow(SiwakeSetteiRow &row)
+{
+    row.owner = nullptr;
+    row.code = -1;
+    row.params.fill(-1);
+}
+
+void CSiwakeSetteiData::Clear()
+{
+    for (SiwakeSetteiRow &r : rows)
+        InitRow(r);
+    rows.clear();
+    IncSyoukyakuHouhou = IndSyoukyakuHouhou = IncTokureiSyori = IndTokureiSyori = 0;
+    IncSonkinKC3.fill(0);
+    IncSonkinKC4.fill(0);
+    IndSonkinKC3.fill(0);
+    IndSonkinKC4.fill(0);
+}
+
+bool CSiwakeSetteiData::Read2(const QString &path)
+{
+    CTVRDatabase db;
+    try {
+        db.OpenCompany(path, false);
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("select * from [仕訳設定2_v1]"));
+        // A file whose general row was never written keeps the zero values.
+        if (!rs.IsEOF()) {
+            IncSyoukyakuHouhou = value(rs, QStringLiteral("IncSyoukyakuHouhou"));
+            IncTokureiSyori = value(rs, QStringLiteral("IncTokureiSyori"));
+            IncSonkinKC3[0] = value(rs, QStringLiteral("IncSonkinKC3"));
+            IncSonkinKC4[0] = value(rs, QStringLiteral("IncSonkinKC4"));
+            IndSyoukyakuHouhou = value(rs, QStringLiteral("IndSyoukyakuHouhou"));
+            IndTokureiSyori = value(rs, QStringLiteral("IndTokureiSyori"));
+            for (int k = 0; k < 4; ++k) {
+                IndSonkinKC3[size_t(k)] = value(rs, kindField(k, 3));
+                IndSonkinKC4[size_t(k)] = value(rs, kindField(k, 4));
+            }
+        }
+        rs.Close();
+        db.CloseCompany();
+    } catch (const DaoException &e) {
+        db.CloseCompany();
+        showReadError(e);
+        return false;
+    }
+    return true;
+}
+
+bool CSiwakeSetteiData::Write2(const QString &path)
+{
+    CTVRDatabase db;
+    try {
+        db.OpenCompany(path, true);
+        DaoTransaction trans(db);
+        db.Execute(QStringLiteral("DELETE FROM [仕訳設定2_v1]"));
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [仕訳設定2_v1]"));
+        rs.AddNew();
+        rs.SetFieldValue(QStringLiteral("IncSyoukyakuHouhou"), IncSyoukyakuHouhou);
+        rs.SetFieldValue(QStringLiteral("IncTokureiSyori"), IncTokureiSyori);
+        rs.SetFieldValue(QStringLiteral("IncSonkinKC3"), IncSonkinKC3[0]);
+        rs.SetFieldValue(QStringLiteral("IncSonkinKC4"), IncSonkinKC4[0]);
+        rs.SetFieldValue(QStringLiteral("IndSyoukyakuHouhou"), IndSyoukyakuHouhou);
+        rs.SetFieldValue(QStringLiteral("IndTokureiSyori"), IndTokureiSyori);
+        for (int k = 0; k < 4; ++k) {
+            rs.SetFieldValue(kindField(k, 3), IndSonkinKC3[size_t(k)]);
+            rs.SetFieldValue(kindField(k, 4), IndSonkinKC4[size_t(k)]);
+        }
+        rs.Update();
+        rs.Close();
+        trans.commit();
+        db.CloseCompany();
+    } catch (const DaoException &e) {
+        db.CloseCompany();
+        showWriteError(e);
+        return false;
+    }
+    return true;
+}
+
+bool CSiwakeSetteiData::ReadRows(const QString &path)
+{
+    CTVRDatabase db;
+    try {
+        db.OpenCompany(path, false);
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("select * from [仕訳設定_v2]"));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            SiwakeSetteiRow row;
+            row.owner = this;
+            row.code = value(rs, QStringLiteral("Code"));
+            for (int i = 0; i < 15; ++i)
+                row.params[size_t(i)] = value(rs, paramName(i));
+            rows.push_back(row);
+        }
+        rs.Close();
+        db.CloseCompany();
+    } catch (const DaoException &e) {
+        db.CloseCompany();
+        showReadError(e);
+        return false;
+    }
+    return true;
+}
+
+bool CSiwakeSetteiData::WriteRows(const QString &path)
+{
+    CTVRDatabase db;
+    try {
+        db.OpenCompany(path, true);
+        DaoTransaction trans(db);
+        db.Execute(QStringLiteral("DELETE FROM [仕訳設定_v2]"));
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [仕訳設定_v2]"), dbAppendOnly);
+        for (const SiwakeSetteiRow &row : rows) {
+            rs.AddNew();
+            rs.SetFieldValue(QStringLiteral("Code"), row.code);
+            for (int i = 0; i < 15; ++i)
+                rs.SetFieldValue(paramName(i), row.params[size_t(i)]);
+            rs.Update();
+        }
+        rs.Close();
+        trans.commit();
+        db.CloseCompany();
+    } catch (const DaoException &e) {
+        db.CloseCompany();
+        showWriteError(e);
+        return false;
+    }
+    return true;
+}
+
+// Parameters that name no active account become -1.
+void CSiwakeSetteiData::validateRows()
+{
+    const CKanjouMas &mas = AppData().kanjouMas();
+    for (SiwakeSetteiRow &row : rows) {
+        for (int &p : row.params) {
+            bool found = false;
+            for (const auto &k : mas.m_kamokuList) {
+                if (k->activeFlag == 0 || k->code() != p)
+                    continue;
+                if (p == 0 && k->name.isEmpty())
+                    continue;
+                found = true;
+                break;
+            }
+            if (!found)
+                p = -1;
+        }
+    }
+}
+
+bool CSiwakeSetteiData::Load(const QString &path)
+{
+    Clear();
+    if (!Read2(path) || !ReadRows(path))
+        return false;
+    validateRows();
+    return true;
+}
+
+bool CSiwakeSetteiData::Save(const QString &path)
+{
+    return Write2(path) && WriteRows(path);
+}
+
+int CSiwakeSetteiData::Equals(const CSiwakeSetteiData &o) const
+{
+    // Elements 1-3 of the Inc arrays are never stored and take no part.
+    if (IncSyoukyakuHouhou != o.IncSyoukyakuHouhou || IndSyoukyakuHouhou != o.IndSyoukyakuHouhou ||
+        IncTokureiSyori != o.IncTokureiSyori || IndTokureiSyori != o.IndTokureiSyori ||
+        IncSonkinKC3[0] != o.IncSonkinKC3[0] || IncSonkinKC4[0] != o.IncSonkinKC4[0] ||
+        IndSonkinKC3 != o.IndSonkinKC3 || IndSonkinKC4 != o.IndSonkinKC4 || rows.size() != o.rows.size())
+        return -1;
+    // The same rows in any order, each matched once.
+    std::vector<bool> used(o.rows.size(), false);
+    for (const SiwakeSetteiRow &r : rows) {
+        bool matched = false;
+        for (size_t j = 0; j < o.rows.size() && !matched; ++j) {
+            if (!used[j] && r.sameContent(o.rows[j]))
+                used[j] = matched = true;
+        }
+        if (!matched)
+            return -1;
+    }
+    return 0;
+}

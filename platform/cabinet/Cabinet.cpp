@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// libgcab (glib) comes first: its headers must not meet Qt's keywords.
+#include <libgcab.h>
+
+#include "platform/cabinet/Cabinet.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "platform/prompt/MessageBox.h"
+
+namespace {
+
+// Attributes a member keeps (read-only, hidden, system, archive).
+constexpr guint32 kAttributeMask = 0x01 | 0x02 | 0x04 | 0x20;
+
+std::string native(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+template <typename T> struct GUnref {
+    void operator()(T *p) const
+    {
+        if (p)
+            g_object_unref(p);
+    }
+};
+template <typename T> using GPtr = std::unique_ptr<T, GUnref<T>>;
+
+struct ErrorGuard {
+    GError *error = nullptr;
+    ~ErrorGuard()
+    {
+        if (error)
+            g_error_free(error);
+    }
+};
+
+// A member name that could leave the destination folder is never written.
+bool safeMemberName(const char *name)
+{
+    const QString n = QString::fromUtf8(name ? name : "");
+    return !n.isEmpty() && !n.contains(u'/') && !n.contains(u'\\') && !n.contains(QStringLiteral("..")) &&
+           n != QStringLiteral(".") && !n.contains(u':');
+}
+
+} // namespace
+
+struct CCabinet::Private {
+    GPtr<GCabCabinet> cabinet;
+    GCabFolder *folder = nullptr; // owned by the cabinet once added
+    QString cabinetFolder;
+    QString cabinetName;
+};
+
+CCabinet::CCabinet(Progress progress, int showErrors)
+    : d(std::make_unique<Private>()), m_progress(std::move(progress)), m_showErrors(showErrors)
+{
+}
+
+CCabinet::~CCabinet() = default;
+
+QString CCabinet::CompressError(int code)
+{
+    switch (code) {
+    case 0: return QStringLiteral("No error");
+    case 1: return QStringLiteral("圧縮するファイルのオープンエラー\n(C1010-1)");
+    case 2: return QStringLiteral("圧縮するファイルの読込エラー\n(C1010-2)");
+    case 3: return QStringLiteral("メモリーエラー\n(C1010-3)");
+    case 4: return QStringLiteral("テンポラリファイルが作成できませんでした\n(C1010-4)");
+    case 5: return QStringLiteral("未知の圧縮形式です\n(C1010-5)");
+    case 6: return QStringLiteral("圧縮ファイルが作成できません\n(C1010-6)");
+    case 7: return QStringLiteral("ユーザーによるキャンセル\n(C1010-7)");
+    case 8: return QStringLiteral("ファイルが壊れています\n(C1010-8)");
+    default: return QStringLiteral("予期せぬエラーが発生しました\n(C1010-9)");
+    }
+}
+
+QString CCabinet::ExtractError(int code)
+{
+    switch (code) {
+    case 0: return QStringLiteral("No error");
+    case 1: return QStringLiteral("圧縮ファイルが見つかりませんでした\n(C1020-1)");
+    case 2: return QStringLiteral("圧縮ファイルではありません\n(C1020-2)");
+    case 3: return QStringLiteral("圧縮ファイルのバージョンエラー\n(C1020-3)");
+    case 4: return QStringLiteral("ファイルが壊れています\n(C1020-4)");
+    case 5: return QStringLiteral("メモリエラー\n(C1020-5)");
+    case 6: return QStringLiteral("未知の圧縮形式です\n(C1020-6)");
+    case 7: return QStringLiteral("ファイルが壊れています\n(C1020-7)");
+    case 8: return QStringLiteral("ファイルの書込に失敗しました\n(C1020-8)");
+    case 9: return QStringLiteral("Cabinets in set have different RESERVE sizes\n(C1020-9)");
+    case 10: return QStringLiteral("Cabinet returned on fdintNEXT_CABINET is incorrect\n(C1020-10)");
+    case 11: return QStringLiteral("解凍に失敗しました\n(C1020-11)");
+    default: return QStringLiteral("予期せぬエラーが発生しました\n(C1020-12)");
+    }
+}
+
+bool CCabinet::failCompress(int code)
+{
+    m_lastError = CompressError(code);
+    d->cabinet.reset();
+    d->folder = nullptr;
+    if (m_showErrors == 1)
+        TvrMessageBox(m_lastError, QStringLiteral("圧縮"), MB_OK);
+    return false;
+}
+
+bool CCabinet::failExtract(int code, const QString &text)
+{
+    m_lastError = text.isEmpty() ? ExtractError(code) : text;
+    if (m_showErrors == 1)
+        TvrMessageBox(m_lastError, QStringLiteral("解凍"), MB_OK);
+    return false;
+}
+
+bool CCabinet::CreateCabinet(const QString &folder, const QString &cabinetPath)
+{
+    d->cabinetFolder = folder;
+    d->cabinetName = QFileInfo(cabinetPath).fileName() + QStringLiteral(".cab");
+    const QFileInfo dir(folder);
+    if (!dir.isDir() || !dir.isWritable())
+        return failCompress(6);
+    d->cabinet.reset(gcab_cabinet_new());
+    d->folder = gcab_folder_new(GCAB_COMPRESSION_MSZIP);
+    ErrorGuard err;
+    if (!d->cabinet || !d->folder || !gcab_cabinet_add_folder(d->cabinet.get(), d->folder, &err.error)) {
+        if (d->folder)
+            g_object_unref(d->folder);
+        return failCompress(3);
+    }
+    g_object_unref(d->folder); // the cabinet holds it now
+    if (m_progress)
+        m_progress(0);
+    return true;
+}
+
+bool CCabinet::AddFile(const QString &sourcePath)
+{
+    if (!d->cabinet)
+        return failCompress(9);
+    const std::string path = native(sourcePath);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), R_OK) != 0)
+        return failCompress(1);
+    GPtr<GFile> file(g_file_new_for_path(path.c_str()));
+    const QByteArray name = QFileInfo(sourcePath).fileName().toUtf8();
+    GPtr<GCabFile> member(gcab_file_new_with_file(name.constData(), file.get()));
+    // Time as the local wall-clock time of the last write, as the format keeps it.
+    GDateTime *local = g_date_time_new_from_unix_local(st.st_mtime);
+    if (local) {
+        gcab_file_set_date_time(member.get(), local);
+        g_date_time_unref(local);
+    }
+    guint32 attributes = 0x20; // archive: changed since the last backup
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        attributes |= 0x01;
+    gcab_file_set_attributes(member.get(), attributes);
+    ErrorGuard err;
+    if (!gcab_folder_add_file(d->folder, member.get(), FALSE, nullptr, &err.error))
+        return failCompress(1);
+    if (m_progress)
+        m_progress(0);
+    return true;
+}
+
+bool CCabinet::FlushCabinet()
+{
+    if (!d->cabinet)
+        return failCompress(9);
+    const QString finalPath = QDir(d->cabinetFolder).filePath(d->cabinetName);
+    const QString tempPath = finalPath + QStringLiteral(".part");
+    {
+        GPtr<GFile> out(g_file_new_for_path(native(tempPath).c_str()));
+        ErrorGuard err;
+        GPtr<GFileOutputStream> stream(
+            g_file_replace(out.get(), nullptr, FALSE, G_FILE_CREATE_PRIVATE, nullptr, &err.error));
+        if (!stream)
+            return failCompress(6);
+        ErrorGuard writeErr;
+        const gboolean written = gcab_cabinet_write_simple(d->cabinet.get(), G_OUTPUT_STREAM(stream.get()), nullptr,
+                                                           nullptr, nullptr, &writeErr.error);
+        ErrorGuard closeErr;
+        const gboolean closed = g_output_stream_close(G_OUTPUT_STREAM(stream.get()), nullptr, &closeErr.error);
+        if (!written || !closed) {
+            QFile::remove(tempPath);
+            const bool readError = writeErr.error && writeErr.error->domain == G_IO_ERROR &&
+                                   writeErr.error->code == G_IO_ERROR_NOT_FOUND;
+            return failCompress(readError ? 2 : 6);
+        }
+    }
+    if (std::rename(native(tempPath).c_str(), native(finalPath).c_str()) != 0) {
+        QFile::remove(tempPath);
+        return failCompress(6);
+    }
+    d->cabinet.reset();
+    d->folder = nullptr;
+    if (m_progress)
+        m_progress(100);
+    return true;
+}
+
+namespace {
+
+GPtr<GCabCabinet> loadCabinet(const QString &path, int *code)
+{
+    GPtr<GFile> file(g_file_new_for_path(native(path).c_str()));
+    ErrorGuard err;
+    GPtr<GFileInputStream> in(g_file_read(file.get(), nullptr, &err.error));
+    if (!in) {
+        *code = 13;
+        return {};
+    }
+    GPtr<GCabCabinet> cab(gcab_cabinet_new());
+    ErrorGuard loadErr;
+    if (!gcab_cabinet_load(cab.get(), G_INPUT_STREAM(in.get()), nullptr, &loadErr.error)) {
+        *code = 14;
+        return {};
+    }
+    *code = 0;
+    return cab;
+}
+
+struct ExtractState {
+    QString folder;
+    QStringList finals;
+    QStringList temps;
+    std::vector<std::pair<time_t, guint32>> stamps;
+    int refused = 0;
+    int counter = 0;
+};
+
+gboolean chooseMember(GCabFile *file, gpointer data)
+{
+    auto *s = static_cast<ExtractState *>(data);
+    const char *name = gcab_file_get_name(file);
+    if (!safeMemberName(name)) {
+        ++s->refused;
+        return FALSE;
+    }
+    const QString finalName = QString::fromUtf8(name);
+    const QString tempName = QStringLiteral(".%1.%2.%3.part").arg(finalName).arg(::getpid()).arg(s->counter++);
+    gcab_file_set_extract_name(file, tempName.toUtf8().constData());
+    s->finals << finalName;
+    s->temps << tempName;
+    time_t when = 0;
+    if (GDateTime *dt = gcab_file_get_date_time(file)) {
+        // The stored fields are local wall-clock time.
+        struct tm tm {};
+        tm.tm_year = g_date_time_get_year(dt) - 1900;
+        tm.tm_mon = g_date_time_get_month(dt) - 1;
+        tm.tm_mday = g_date_time_get_day_of_month(dt);
+        tm.tm_hour = g_date_time_get_hour(dt);
+        tm.tm_min = g_date_time_get_minute(dt);
+        tm.tm_sec = g_date_time_get_second(dt);
+        tm.tm_isdst = -1;
+        when = std::mktime(&tm);
+        g_date_time_unref(dt);
+    }
+    s->stamps.emplace_back(when, gcab_file_get_attributes(file) & kAttributeMask);
+    return TRUE;
+}
+
+} // namespace
+
+bool CCabinet::ListMembers(const QString &cabinetPath, QStringList *names)
+{
+    int code = 0;
+    GPtr<GCabCabinet> cab = loadCabinet(cabinetPath, &code);
+    if (!cab)
+        return false;
+    GPtrArray *folders = gcab_cabinet_get_folders(cab.get());
+    for (guint i = 0; i < folders->len; ++i) {
+        GSList *files = gcab_folder_get_files(GCAB_FOLDER(g_ptr_array_index(folders, i)));
+        for (GSList *f = files; f; f = f->next)
+            *names << QString::fromUtf8(gcab_file_get_name(GCAB_FILE(f->data)));
+        g_slist_free(files);
+    }
+    return true;
+}
+
+bool CCabinet::ExtractCabinet(const QString &cabinetPath, const QString &destinationFolder)
+{
+    int code = 0;
+    GPtr<GCabCabinet> cab = loadCabinet(cabinetPath, &code);
+    if (code == 13)
+        return failExtract(13, QStringLiteral("'%1'をオープンできません\n(C1020-13)").arg(cabinetPath));
+    if (code == 14)
+        return failExtract(14, QStringLiteral("'%1'は圧縮ファイルではありません\n(C1020-14)").arg(cabinetPath));
+    ExtractState state;
+    state.folder = destinationFolder;
+    GPtr<GFile> dest(g_file_new_for_path(native(destinationFolder).c_str()));
+    ErrorGuard err;
+    const gboolean ok = gcab_cabinet_extract_simple(cab.get(), dest.get(), chooseMember, &state, nullptr, &err.error);
+    const QDir dir(destinationFolder);
+    if (!ok) {
+        for (const QString &t : std::as_const(state.temps))
+            QFile::remove(dir.filePath(t));
+        const bool writeFailed = err.error && err.error->domain == G_IO_ERROR;
+        return failExtract(writeFailed ? 8 : 4);
+    }
+    for (int i = 0; i < state.finals.size(); ++i) {
+        const std::string temp = native(dir.filePath(state.temps[i]));
+        const auto [when, attributes] = state.stamps[size_t(i)];
+        if (when > 0) {
+            struct utimbuf times {when, when};
+            ::utime(temp.c_str(), &times);
+        }
+        if (attributes & 0x01)
+            ::chmod(temp.c_str(), 0444);
+        if (std::rename(temp.c_str(), native(dir.filePath(state.finals[i])).c_str()) != 0) {
+            QFile::remove(dir.filePath(state.temps[i]));
+            return failExtract(8);
+        }
+    }
+    if (state.refused > 0)
+        return failExtract(11);
+    return true;
+}

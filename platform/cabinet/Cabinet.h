@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Cabinet archives (MSZIP), the format of the company backups: a cabinet
+// holds one member per added file, under the file's bare name, with its
+// last-write time and its read-only/archive attributes. A cabinet is
+// written beside its final name and renamed into place when complete, so a
+// failed write never leaves a partial file under that name. Extraction
+// writes only members whose name has no folder part and no "..", each to a
+// temporary file renamed into place. Failures return false with the error
+// text of the operation code; with showErrors the text is also shown
+// (captions "圧縮" and "解凍").
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+class CCabinet {
+public:
+    using Progress = std::function<void(int percent)>;
+
+    explicit CCabinet(Progress progress = {}, int showErrors = 1);
+    ~CCabinet();
+    CCabinet(const CCabinet &) = delete;
+    CCabinet &operator=(const CCabinet &) = delete;
+
+    // folder: where the cabinet is written; cabinetPath: its name (any
+    // folder part is ignored), ".cab" is appended.
+    bool CreateCabinet(const QString &folder, const QString &cabinetPath);
+    bool AddFile(const QString &sourcePath);
+    bool FlushCabinet();
+    bool ExtractCabinet(const QString &cabinetPath, const QString &destinationFolder);
+
+    QString lastError() const { return m_lastError; }
+    // The file names of a cabinet's members, for checks before a restore.
+    static bool ListMembers(const QString &cabinetPath, QStringList *names);
+
+    static QString CompressError(int code);
+    static QString ExtractError(int code);
+
+private:
+    bool failCompress(int code);
+    bool failExtract(int code, const QString &text = QString());
+
+    struct Private;
+    std::unique_ptr<Private> d;
+    Progress m_progress;
+    int m_showErrors;
+    QString m_lastError;
+};
