@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The frame base of every screen: an MDI child holding the view, the
+// function-key bar and a two-pane status bar, at least 800 × 480. Each
+// screen sets its keys per mode in UpdateFunctionKeys; commands the frame
+// does not handle itself go on to the main frame.
+#pragma once
+
+#include <QMdiSubWindow>
+
+class CFunctionBar;
+class CNGStatusBar;
+class CTVRBaseDoc;
+class CTVRBaseView;
+
+class CTVRBaseFrm : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    explicit CTVRBaseFrm(QWidget *parent = nullptr);
+    ~CTVRBaseFrm() override;
+
+    // Builds the status bar, the key bar and the first key mode around the
+    // view; false when a part cannot be made.
+    bool Create(CTVRBaseDoc *doc, CTVRBaseView *view);
+
+    virtual const int *GetIndicators() const;
+    virtual int GetIndicatorCount() const { return 2; }
+    // Puts the commands of the current mode on the twelve keys.
+    virtual void UpdateFunctionKeys();
+    // Returns the previous mode; a new mode refills the keys.
+    int SetFunctionKeyMode(int mode);
+    int GetFunctionKeyMode() const { return m_nMode; }
+    // Command on key F1..F12 (Qt key code); -1 for a key without command.
+    int GetFunctionKeyCommand(int qtKey) const;
+
+    // Runs a command: the frame's own handler, else the main frame's.
+    void SendCommand(int command);
+    // The frame's own commands; true when handled.
+    virtual bool OnCommand(int command);
+    // Whether a command of a key is enabled (the key's state).
+    virtual bool IsCommandEnabled(int command) const;
+
+    CFunctionBar *functionBar() const { return m_pFuncBar; }
+    CNGStatusBar *statusBar() const { return m_pStatusBar; }
+    CTVRBaseDoc *document() const { return m_pDoc; }
+    CTVRBaseView *view() const { return m_pView; }
+
+signals:
+    // A command for the main frame.
+    void commandToMain(int command);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    CFunctionBar *m_pFuncBar = nullptr;
+    CNGStatusBar *m_pStatusBar = nullptr;
+    CTVRBaseDoc *m_pDoc = nullptr;
+    CTVRBaseView *m_pView = nullptr;
+    int m_nMode = -1;
+};

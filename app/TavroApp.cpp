@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/TavroApp.h"
+
+#include <cmath>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTextEdit>
+
+#include "app/AppFolders.h"
+#include "app/CompanySession.h"
+#include "app/DocTemplate.h"
+#include "app/MainFrame.h"
+#include "app/SingleInstance.h"
+#include "app/StringTable.h"
+#include "app/TVRBaseView.h"
+#include "app/TVRDatabase.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/MessageBox.h"
+
+namespace {
+const QString kData = QStringLiteral("DATA");
+
+struct SlotDef {
+    int slot;
+    int command;
+    int title;
+};
+// The screens by slot, with the command that opens each and its title.
+constexpr SlotDef kSlots[] = {
+    {11, 35008, 35008}, {12, 35009, 35009}, {13, 35011, 35011}, {14, 35010, 35010},
+    {15, 35015, 35015}, {16, 35016, 35016}, {17, 35017, 35017}, {19, 33010, 33010},
+    {20, 35013, 35013}, {26, 35083, 33060}, {27, 35084, 33061},
+};
+} // namespace
+
+CTavroApp::CTavroApp(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setOrganizationName(QStringLiteral("HARBECK"));
+    setApplicationName(QStringLiteral("Velnor-減価償却"));
+    registerTemplates();
+}
+
+CTavroApp::~CTavroApp()
+{
+    delete m_pMainFrame;
+}
+
+CTavroApp *CTavroApp::instance()
+{
+    return qobject_cast<CTavroApp *>(QCoreApplication::instance());
+}
+
+void CTavroApp::registerTemplates()
+{
+    // Every screen slot gets its template; a screen registers its factory
+    // when it becomes part of the program.
+    m_navigator = std::make_unique<CTVRDocTemplate>(0, 32934, 32934);
+    for (const SlotDef &s : kSlots)
+        m_pDocTemplates[size_t(s.slot)] = std::make_unique<CTVRDocTemplate>(s.slot, s.command, s.title);
+}
+
+CTVRDocTemplate *CTavroApp::docTemplate(int slot) const
+{
+    return slot >= 0 && slot < int(m_pDocTemplates.size()) ? m_pDocTemplates[size_t(slot)].get() : nullptr;
+}
+
+void CTavroApp::readFolders(CProfile &profile)
+{
+    CTavroAppData &app = AppData();
+    m_strProgramDir = m_options.programDir.isEmpty() ? GetModuleFolder() : m_options.programDir;
+    if (!m_strProgramDir.endsWith(QLatin1Char('/')))
+        m_strProgramDir += QLatin1Char('/');
+    app.m_strProgramDataDir = FindDataDirMarker(m_strProgramDir);
+    // The picture folder sits beside the data folder ("…/data/" → "…/pict/").
+    m_strPictDir = app.m_strProgramDataDir.left(app.m_strProgramDataDir.size() - 5) + QStringLiteral("pict/");
+
+    QString dataDir = profile.GetProfileString(kData, QStringLiteral("DataDirKaikei"));
+    if (dataDir.isEmpty()) {
+        dataDir = profile.GetProfileString(kData, QStringLiteral("DataDir"));
+        if (!dataDir.isEmpty())
+            profile.WriteProfileString(kData, QStringLiteral("DataDirKaikei"), dataDir);
+    }
+    if (dataDir.isEmpty()) {
+        dataDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!dataDir.endsWith(QLatin1Char('/')))
+            dataDir += QLatin1Char('/');
+        dataDir += QStringLiteral("Velnorデータ");
+        profile.WriteProfileString(kData, QStringLiteral("DataDirKaikei"), dataDir);
+    }
+    m_strDataDirKaikei = dataDir;
+    app.m_strMyNumberDir = profile.GetProfileString(kData, QStringLiteral("MymunberDir"));
+    if (app.m_strMyNumberDir.isEmpty()) {
+        app.m_strMyNumberDir = dataDir;
+        profile.WriteProfileString(kData, QStringLiteral("MymunberDir"), dataDir);
+    }
+    app.m_strLogDir = profile.GetProfileString(kData, QStringLiteral("LogDir"));
+    if (app.m_strLogDir.isEmpty()) {
+        app.m_strLogDir = dataDir + (dataDir.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+                          QStringLiteral("Log/");
+        QDir().mkpath(app.m_strLogDir);
+        profile.WriteProfileString(kData, QStringLiteral("LogDir"), app.m_strLogDir);
+    }
+}
+
+void CTavroApp::readDataSettings(CProfile &profile)
+{
+    CTavroAppData &app = AppData();
+    auto num = [&](const char *key, int def) { return profile.GetProfileInt(kData, QLatin1String(key), def); };
+    m_nMaxWindow = num("MaxWindow", 1);
+    app.m_strFontFace = profile.GetProfileString(kData, QStringLiteral("Settings"), QStringLiteral("ＭＳ 明朝"));
+    m_nAsistantWindow = num("AsistantWindow", 1);
+    m_nMemoWnd = num("MemoWnd", 1);
+    m_nInfoWnd = num("InfoWnd", 1);
+    m_nWarnWnd = num("WarnWnd", 1);
+    m_nTimerFlag = num("TimerFlag", 1);
+    m_nTimer = num("Timer", 30);
+    app.m_nEndBackupFlag = num("EndBackupFlag", 1);
+    app.m_strEndBackupDir = profile.GetProfileString(kData, QStringLiteral("EndBackupDir"));
+    m_nSyokutiFlag = num("SyokutiFlag", 0);
+    m_nOcrMainasu = num("OcrMainasu", 0);
+    m_nKaikeiKikanWindow = num("KaikeiKikanWindow", 1);
+    for (int i = 0; i < 3; ++i) {
+        m_tabOrder[size_t(i)] = profile.GetProfileInt(kData, QStringLiteral("MainMenuTabOrder%1").arg(i), i);
+        m_tabShow[size_t(i)] = profile.GetProfileInt(kData, QStringLiteral("MainMenuTabShow%1").arg(i), 1);
+    }
+}
+
+bool CTavroApp::InitInstance(const QStringList &arguments)
+{
+    CTavroAppData &app = AppData();
+    CProfile profile;
+    readFolders(profile);
+
+    // One copy per user: the running one is asked to close and quit.
+    m_pInstance = new CSingleInstance(
+        m_options.instanceName.isEmpty() ? CSingleInstance::DefaultName() : m_options.instanceName, this);
+    m_pInstance->Claim();
+
+    CreateDaoGlobals(true);
+    readDataSettings(profile);
+    if (const QScreen *screen = primaryScreen()) {
+        app.m_fDpiScaleX = float(screen->logicalDotsPerInchX()) / 96.0f;
+        app.m_fDpiScaleY = float(screen->logicalDotsPerInchY()) / 96.0f;
+    }
+    installEventFilter(this);
+
+    // Command line: a company file "….ma1", optionally with the update switch.
+    const QStringList args = arguments.mid(1);
+    for (const QString &a : args) {
+        if (a.size() < 4 || a.right(3).compare(QStringLiteral("ma1"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString basePath = QFileInfo(a).absoluteFilePath().chopped(4);
+        bool update = false;
+        for (const QString &s : args)
+            update = update || s.toLower() == QStringLiteral("/update") || s.toLower() == QStringLiteral("-update");
+        if (args.size() >= 2 && update) {
+            RunUpdateFromCommandLine(basePath);
+            return false;
+        }
+        profile.WriteProfileString(kData, QStringLiteral("DataOldFile"), basePath);
+        break;
+    }
+
+    m_pMainFrame = new CMainFrame;
+    if (!m_pMainFrame->Create())
+        return false;
+    connect(m_pInstance, &CSingleInstance::closeRequested, m_pMainFrame, &CMainFrame::CloseForNewerCopy);
+    if (m_options.showMainWindow)
+        m_pMainFrame->RestorePlacementAndShow();
+    if (m_options.runUpdater)
+        startUpdater();
+    if (m_nAsistantWindow == 1)
+        m_pMainFrame->OnCommand(32934);
+    m_pMainFrame->AddMenuExtras();
+    m_pMainFrame->SetMenusForMode(app.isCompanyOpen() ? 1 : 0);
+    return true;
+}
+
+void CTavroApp::startUpdater()
+{
+    // Only a program installed beside this one, started without a shell.
+    const QFileInfo updater(m_strProgramDir + QStringLiteral("Update"));
+    if (updater.isFile() && updater.isExecutable())
+        QProcess::startDetached(updater.absoluteFilePath(), {QStringLiteral("/g") + TavroVersionText()});
+}
+
+void CTavroApp::RunUpdateFromCommandLine(const QString &basePath)
+{
+    Q_UNUSED(basePath);
+    // The next-year update is not part of this build yet: say so and end
+    // the way a cancelled update ends.
+    TvrMessageBox(QStringLiteral("次年度更新は、このバージョンではまだ使用できません。"), LoadString(128),
+                  MB_OK | MB_ICONINFORMATION);
+    m_nExitCode = 1;
+}
+
+int CTavroApp::ExitInstance()
+{
+    CloseCompanySession();
+    CreateDaoGlobals(false);
+    if (m_pInstance)
+        m_pInstance->Release();
+    return m_nExitCode;
+}
+
+void CTavroApp::SetColorScheme(int mode)
+{
+    m_colors.SetMode(mode);
+    if (m_pMainFrame)
+        m_pMainFrame->ApplyColors();
+}
+
+QRect CTavroApp::ScaleRect(int left, int top, int right, int bottom)
+{
+    const float s = float(AppData().m_fUiScale);
+    const float dx = float(AppData().m_fDpiScaleX);
+    const float dy = float(AppData().m_fDpiScaleY);
+    const int l = int(std::floor(float(left) * s * dx));
+    const int t = int(std::floor(float(top) * s * dy));
+    const int r = int(std::floor(float(right) * s * dx));
+    const int b = int(std::floor(float(bottom) * s * dy));
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+
+int CTavroApp::OpenTemplateView(int slot, int titleId)
+{
+    CTVRDocTemplate *t = docTemplate(slot);
+    return m_pMainFrame && t ? m_pMainFrame->OpenTemplateView(t, titleId) : -1;
+}
+
+bool CTavroApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+        return keyboardRule(watched, static_cast<QKeyEvent *>(event));
+    return QApplication::eventFilter(watched, event);
+}
+
+bool CTavroApp::keyboardRule(QObject *watched, QKeyEvent *key)
+{
+    auto *w = static_cast<QWidget *>(watched);
+    // F1..F12 in a screen's view run the frame's key commands.
+    if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12) {
+        for (QWidget *p = w; p; p = p->parentWidget())
+            if (auto *view = qobject_cast<CTVRBaseView *>(p))
+                return view->RouteFunctionKey(key->key());
+        return false;
+    }
+    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+        if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->isEditable()) {
+            if (combo->view() && combo->view()->isVisible())
+                combo->hidePopup();
+            else
+                combo->showPopup();
+            return true;
+        }
+        return false;
+    }
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    // Enter moves on like Tab, except where Enter has its own meaning:
+    // multi-line text and the default button.
+    if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
+        return false;
+    if (auto *button = qobject_cast<QPushButton *>(w); button && button->isDefault())
+        return false;
+    if (!w->window() || (w->window()->windowType() == Qt::Popup) || w->inherits("QMenu") || w->inherits("QMenuBar"))
+        return false;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(w, &tab);
+    return true;
+}

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppUiTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+#include "CompanyFixture.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "platform/profile/Profile.h"
+
+CTavroApp &TestApp()
+{
+    static int argc = 1;
+    static char name[] = "appui_tests";
+    static char *argv[] = {name, nullptr};
+    static CTavroApp *app = new CTavroApp(argc, argv);
+    return *app;
+}
+
+StartedProgram::StartedProgram(const TestDir &dir)
+{
+    CTavroApp &app = TestApp();
+    ResetSession();
+    CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+    CProfile profile;
+    profile.WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataDirKaikei"), dir.path());
+    app.options().programDir = QDir(TestDataDir()).absoluteFilePath(QStringLiteral(".."));
+    app.options().instanceName = QStringLiteral("tavro-test-") + QDir(dir.path()).dirName();
+    app.options().showMainWindow = true;
+    app.options().runUpdater = false;
+    app.InitInstance({QStringLiteral("appui_tests")});
+}
+
+StartedProgram::~StartedProgram()
+{
+    CTavroApp &app = TestApp();
+    if (app.mainFrame())
+        app.mainFrame()->close();
+    app.ExitInstance();
+    CProfile::SetProfileFile(QString());
+}
+
+struct DialogAnswerer::Private {
+    QTimer timer;
+};
+
+DialogAnswerer::DialogAnswerer(std::function<void(QDialog *)> handler)
+    : d(std::make_unique<Private>()), m_count(std::make_shared<int>(0))
+{
+    auto count = m_count;
+    auto busy = std::make_shared<QSet<QDialog *>>();
+    QObject::connect(&d->timer, &QTimer::timeout, [handler, count, busy] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        // A dialog whose handler opened another one is still being answered.
+        if (!dlg || !dlg->isVisible() || busy->contains(dlg))
+            return;
+        ++*count;
+        busy->insert(dlg);
+        QPointer<QDialog> guard(dlg);
+        handler(dlg);
+        if (guard && guard->isVisible())
+            guard->reject();
+        busy->remove(dlg);
+    });
+    d->timer.start(10);
+}
+
+DialogAnswerer::~DialogAnswerer() = default;

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The application object of the UI tests, a started program in a private
+// folder, and a helper that answers the modal dialogs a command opens.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QDialog>
+
+#include "support/TestSupport.h"
+
+class CTavroApp;
+
+// The one application object of the test program.
+CTavroApp &TestApp();
+
+// Starts the program (profile, folders and socket name in dir).
+struct StartedProgram {
+    explicit StartedProgram(const TestDir &dir);
+    ~StartedProgram();
+};
+
+// While alive, every modal dialog that opens is given to the handler
+// (which fills and closes it); a dialog the handler leaves open is
+// rejected so that no test can hang.
+class DialogAnswerer {
+public:
+    explicit DialogAnswerer(std::function<void(QDialog *)> handler);
+    ~DialogAnswerer();
+    int count() const { return *m_count; }
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    std::shared_ptr<int> m_count;
+};
