@@ -99,6 +99,36 @@ public:
     // yen, never below 0.
     static double FloorToYenNonNegative(double amount);
 
+    // Engine: recalculation after a change, the formulas' classification,
+    // interim recomputation, disposal, check code, replay and roll-forward
+    // (assets/SisanRecalc.cpp and the other Sisan*.cpp engine sources).
+    bool RecalcAfterChange(int field, class CKamokuAttributeList *attributes, class CTaiyounensuuData *lifeData);
+    bool CalcTyuukoTaiyounensuu(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData);
+    // Method code x 3 + 0 current rules, 1 old rules, 2 old rules at the 5% limit.
+    int GetMethodClass() const;
+    // 0-15: the case of the interim formulas and the reports.
+    int GetCalcCategory() const;
+    // The method's index of the reports (0-16), -1 for an unknown method.
+    int GetMethodIndex() const;
+    // 償却保証額: 取得価額 x the 保証率 of the life / 100000, not rounded.
+    double GetSyoukyakuHosyougaku() const;
+    // 定率法 whose 償却率 x 償却基礎価額 falls under the guarantee amount.
+    bool UsesKaiteiRate() const;
+    bool RecalcForInterim(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData);
+    int GetInterimRate() const;
+    void ApplyDisposal(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData);
+    CSisanData *SplitByQuantity(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData, bool keepPending,
+                                bool split, int disposalDate, int disposalReason, bool depreciateInDisposalYear,
+                                int quantityBefore, int quantityDisposed, double saleAmount);
+    // 0 for a consistent asset, else the first failed check's code
+    // (GetCheckCode reads the code the list stored last).
+    int ComputeCheckCode() const;
+    double ReplayFromAcquisition(int referenceDate, CKamokuAttributeList *attributes,
+                                 CTaiyounensuuData *lifeData) const;
+    void ResetTaxEvaluation();
+    static void RollForward(const CSisanData *src, CSisanData *dst, CKamokuAttributeList *attributes,
+                            CTaiyounensuuData *lifeData, int start, int end);
+
 private:
     void convertKindCodes(QString &error, const CTVRXchgultbl *xchg1, const CTVRXchgultbl *xchg2);
 

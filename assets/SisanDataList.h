@@ -57,6 +57,11 @@ public:
     using TaxEvaluationRecalc = std::function<void(CSisanData &)>;
     static void SetTaxEvaluationRecalc(TaxEvaluationRecalc recalc);
 
+    // Engine (assets/SisanRecalc.cpp, SisanInterim.cpp, SisanDisposal.cpp).
+    bool RecalcAll(class CKamokuAttributeList *attributes, class CTaiyounensuuData *lifeData, int firstField);
+    bool RecalcAllForInterim(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData);
+    void RefreshCheckCodes();
+
 private:
     bool loadRows(const QString &path, std::vector<CSisanData *> *needsRepair);
     static void repairTaxEvaluation(CSisanData &record);

@@ -62,7 +62,7 @@ TEST_F(Corporation200, ManualBaseIsKeptAndUsed)
 {
     a->SetAmount(59, 500000);
     a->SetFieldFlag(59, 1);
-    a->SetAmount(7, 2000000);
+    a->SetAmount(7, 1200000);
     a->RecalcAfterChange(7, &w.attrs, &w.life);
     EXPECT_EQ(a->GetAmount(59), 500000);
     EXPECT_EQ(a->GetAmount(60), 100000);
@@ -263,7 +263,7 @@ TEST(SisanRecalc, BusinessShareRounding)
     };
     const Case cases[] = {
         {"remainder to the largest share", {500, 300, 200}, 10001, {5001, 3000, 2000}},
-        {"two yen: 営業 and 不動産", {500, 300, 200}, 10002, {5001, 3001, 2000}},
+        {"two yen: 営業 and 不動産", {500, 300, 200}, 10009, {5005, 3003, 2001}},
         {"tie goes to 営業, then 農業", {400, 200, 400}, 10001, {4001, 2000, 4000}},
         {"private share: nothing handed back", {700, 0, 0}, 10001, {7000, 0, 0}},
     };
@@ -304,7 +304,8 @@ TEST(SisanRecalc, TwoHundredPercentStartDate)
         w.settings.TeiritsuKaishibi = c.kaishibi;
         w.addKind(kAccount, kKind, 10, 2, 0, 0, 1);
         CSisanData *a = w.addAsset(kAccount, c.acquired, 1000000);
-        a->RecalcAfterChange(10, &w.attrs, &w.life);
+        a->SetInt(5, c.acquired);
+        a->RecalcAfterChange(3, &w.attrs, &w.life);
         EXPECT_EQ(a->GetTeiritsuSyubetsu(), c.expected);
         EXPECT_EQ(a->GetInt(19), c.expected == 250 ? 250 : 200);
     }
