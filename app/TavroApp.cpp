@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTextEdit>
 
+#include "app/AboutDlg.h"
 #include "app/AppFolders.h"
 #include "app/CompanySession.h"
 #include "app/DocTemplate.h"
@@ -48,6 +49,7 @@ CTavroApp::CTavroApp(int &argc, char **argv) : QApplication(argc, argv)
 {
     setOrganizationName(QStringLiteral("HARBECK"));
     setApplicationName(QStringLiteral("Velnor-減価償却"));
+    setWindowIcon(CAboutDlg::ProgramIcon());
     registerTemplates();
 }
 

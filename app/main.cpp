@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QMessageBox>
 
-#include "app/AboutDlg.h"
 #include "app/StringTable.h"
 #include "app/TavroApp.h"
 #include "platform/prompt/MessageBox.h"
@@ -54,7 +53,6 @@ int main(int argc, char *argv[])
 {
     CTavroApp app(argc, argv);
     SetMessageBoxHandler(showMessageBox);
-    CTavroApp::setWindowIcon(CAboutDlg::ProgramIcon());
     int rc = 0;
     if (app.InitInstance(CTavroApp::arguments()))
         rc = CTavroApp::exec();

@@ -60,11 +60,16 @@ DialogAnswerer::DialogAnswerer(std::function<void(QDialog *)> handler)
             return;
         ++*count;
         busy->insert(dlg);
+        // Answered from a timer of its own: a handler may open further
+        // dialogs, which this (non-reentrant) timer then answers.
         QPointer<QDialog> guard(dlg);
-        handler(dlg);
-        if (guard && guard->isVisible())
-            guard->reject();
-        busy->remove(dlg);
+        QTimer::singleShot(0, [handler, busy, guard, dlg] {
+            if (guard)
+                handler(guard);
+            if (guard && guard->isVisible())
+                guard->reject();
+            busy->remove(dlg);
+        });
     });
     d->timer.start(10);
 }
