@@ -31,6 +31,8 @@ bool sessionOpen()
 // Positions the recordset on the first row with that SECTION and ENTRY.
 bool findEntry(DaoRecordset &rs, const QString &section, const QString &entry)
 {
+    if (rs.IsEOF() && rs.IsBOF())
+        return false;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
         if (rs.GetFieldValue(1).toString() == section && rs.GetFieldValue(2).toString() == entry)
             return true;

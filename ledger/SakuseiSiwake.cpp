@@ -206,7 +206,7 @@ void CData::PostSakuseiSiwake()
             QString text;
             writeSlipOrThrow(&text);
             for (const QueueRow *r : group)
-                m_db.Execute(QStringLiteral("DELETE FROM [作成仕訳] WHERE [ID] = ?"), {r->id});
+                m_db.Execute(QStringLiteral("DELETE FROM [作成仕訳] WHERE [ID] = ?"), QVariantList{r->id});
             trans.commit();
             logs.push_back({COperationLog::Created, m_lines[0].date, m_lines[0].code, text});
         } catch (const DaoException &e) {

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
+
+#include "CompanyFixture.h"
+#include "app/AppData.h"
+#include "app/CompanyInfo.h"
+#include "app/CompanySession.h"
+#include "app/KyoutuuSettei.h"
+#include "app/LedgerConversions.h"
+#include "app/SyouhizeiSettei.h"
+#include "app/TVRDatabase.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+int openCompany(const QString &base, const CompanyOpenHooks &hooks = {})
+{
+    CTavroAppData &app = AppData();
+    app.m_strDataPath = base;
+    g_szCompanyBasePath = base;
+    app.m_companyInfo.clear();
+    GetCompanyInfo(&app.m_companyInfo);
+    return OpenCompanyFile(0, hooks);
+}
+
+// Every table with its field count and row count, the operation log aside.
+QStringList shapeOf(const QString &base)
+{
+    DaoDatabase db;
+    db.Open(base + QStringLiteral(".ma1"), false, true);
+    QStringList out;
+    QStringList names = db.GetTableNames();
+    names.sort();
+    for (const QString &t : names) {
+        if (t == QStringLiteral("LOGDATA"))
+            continue;
+        const qlonglong rows = db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(t)).toLongLong();
+        out << QStringLiteral("%1:%2:%3").arg(t).arg(db.GetFields(t).size()).arg(rows);
+    }
+    return out;
+}
+
+class CompanySessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetSession(); }
+    void TearDown() override { ResetSession(); }
+    TestDir dir;
+};
+
+} // namespace
+
+TEST_F(CompanySessionTest, FirstOpenUpgradesAndSecondOpenChangesNothing)
+{
+    ScriptedMessageBoxes boxes;
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("会社A"));
+    ASSERT_EQ(1, openCompany(base));
+    ASSERT_EQ(4u, AppData().m_taxRates.size()) << g_pDaoDatabase->TableExists(QStringLiteral("レジストリ"));
+    EXPECT_EQ(20191001, AppData().m_taxRates.front().date);
+    CloseCompanyFile();
+    const QStringList first = shapeOf(base);
+    EXPECT_FALSE(first.filter(QStringLiteral("作成仕訳:11")).isEmpty()) << "the poster's department column";
+
+    ASSERT_EQ(1, openCompany(base));
+    CloseCompanyFile();
+    EXPECT_EQ(first, shapeOf(base));
+    EXPECT_EQ(0, boxes.count()) << (boxes.count() ? boxes.shown().front().text.toStdString() : std::string());
+}
+
+TEST_F(CompanySessionTest, OlderFileComesOutConverted)
+{
+    FixtureOptions o;
+    o.version = 2;
+    o.journalNameWidth = 40;
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("旧"), o);
+    QByteArray pattern(kOldPatternSize, '\0');
+    std::memcpy(pattern.data() + 160, "ABC", 4);                // line 0, side 1, first name
+    std::memcpy(pattern.data() + 40 + 41 * 576 + 224, "\x07\0\0\0", 4); // line 41, line part
+    {
+        DaoDatabase db;
+        db.Open(base + QStringLiteral(".ma1"));
+        db.Execute(QStringLiteral("INSERT INTO [自動仕訳データ] ([Code],[データ],[SortCode]) VALUES (?,?,?)"), {1, pattern, 1});
+        const QString insertLine = QStringLiteral("INSERT INTO [Data] ([HedAutoNo],[日付],[Code],[BumonCode],[BumonCode1],[BumonCode2],[KanjouCode1]) VALUES (?,?,?,?,?,?,?)");
+        db.Execute(insertLine, {77, 20240501, 3, -1, -1, 0, 111});
+        db.Execute(insertLine, {77, 20240501, 3, 0, 0, -1, 131});
+        db.Execute(insertLine, {88, 20240502, 4, 0, -1, 0, 111});
+    }
+    ScriptedMessageBoxes boxes;
+    ASSERT_EQ(1, openCompany(base));
+    CloseCompanyFile();
+
+    DaoDatabase db;
+    db.Open(base + QStringLiteral(".ma1"), false, true);
+    EXPECT_EQ(3, db.QueryValue(QStringLiteral("SELECT VER FROM [Version]")).toInt());
+    const QByteArray converted = db.QueryValue(QStringLiteral("SELECT [データ] FROM [自動仕訳データ]")).toByteArray();
+    ASSERT_EQ(kNewPatternSize, converted.size());
+    EXPECT_EQ(QByteArray("ABC"), converted.mid(224, 3));
+    EXPECT_EQ(7, converted[29256]);
+    DaoFieldInfo info;
+    ASSERT_TRUE(db.GetFieldInfo(QStringLiteral("Data"), QStringLiteral("HojoName2"), &info));
+    EXPECT_EQ(60, info.size);
+    EXPECT_EQ(0, db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Data] WHERE [BumonCode]=-1 OR [BumonCode1]=-1 OR [BumonCode2]=-1")).toInt());
+    EXPECT_EQ(2, db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [DataHed]")).toInt());
+    DaoRecordset hed(&db);
+    hed.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM DataHed ORDER BY [AutoNo]"));
+    EXPECT_EQ(20240501, hed.GetFieldValue(1).toInt());
+    EXPECT_EQ(1, hed.GetFieldValue(11).toInt());
+    EXPECT_EQ(2, hed.GetFieldValue(12).toInt());
+    EXPECT_EQ(-1, hed.GetFieldValue(13).toInt());
+    EXPECT_EQ(0, db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM Data LEFT JOIN DataHed ON Data.HedAutoNo = DataHed.AutoNo WHERE DataHed.AutoNo IS NULL")).toInt());
+}
+
+TEST_F(CompanySessionTest, FileInUseElsewhereOpensOnPrivateCopy)
+{
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("共有"));
+    QFile lock(base + QStringLiteral(".ma1.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("OTHERHOST\t1234\tS\n");
+    lock.close();
+
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        EXPECT_EQ(0, openCompany(base));
+        ASSERT_GE(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown().front().text.contains(QStringLiteral("'OTHERHOST'のコンピューター")));
+        EXPECT_FALSE(g_pDaoDatabase->IsOpen());
+        EXPECT_EQ(0, AppData().m_bReadOnly);
+    }
+    ScriptedMessageBoxes boxes({IDYES});
+    ASSERT_EQ(1, openCompany(base));
+    EXPECT_EQ(1, AppData().m_bReadOnly);
+    const QString folder = ReadOnlyCopyFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(AppData().m_strDataPath.startsWith(folder));
+    EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner,
+              QFileInfo(folder).permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                 QFileDevice::ReadGroup));
+    CloseCompanyFile();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Backup")))) << "no backup of a read-only session";
+}
+
+TEST_F(CompanySessionTest, RefusedFiles)
+{
+    FixtureOptions newer;
+    newer.version = 4;
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("新"), newer);
+    {
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(0, openCompany(base));
+        ASSERT_EQ(1, boxes.count());
+        EXPECT_EQ(QStringLiteral("データのバージョンが違うため読込ができませんでした"), boxes.shown()[0].text);
+        EXPECT_FALSE(g_pDaoDatabase->IsOpen());
+        EXPECT_TRUE(AppData().m_strDataPath.isEmpty());
+    }
+    // A damaged file: the repair is offered once per part; No leaves the record.
+    const QString damaged = dir.file(QStringLiteral("壊.ma1"));
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    ScriptedMessageBoxes boxes({IDNO, IDNO});
+    CompanyInfo rec = FixtureRecord(QStringLiteral("元"));
+    const QByteArray before = rec.toBytes();
+    ReadCompanyInfo(damaged, &rec);
+    ASSERT_EQ(2, boxes.count());
+    EXPECT_EQ(QStringLiteral("'%1'のファイルが破損している可能性があります。\n自動修復を行いますか？").arg(damaged),
+              boxes.shown()[0].text);
+    EXPECT_EQ(before, rec.toBytes());
+}
+
+TEST_F(CompanySessionTest, CompanySettingsNeverReachTheNextCompany)
+{
+    ScriptedMessageBoxes boxes;
+    const QString a = MakeCompanyFile(dir.path(), QStringLiteral("甲"));
+    const QString b = MakeCompanyFile(dir.path(), QStringLiteral("乙"));
+    {
+        DaoDatabase db;
+        db.Open(a + QStringLiteral(".ma1"));
+        db.Execute(QStringLiteral("INSERT INTO [消費税設定] ([C18],[C19],[C20]) VALUES (?,?,?)"),
+                   {QStringLiteral("甲の住所"), QStringLiteral("コウノジュウショ"), QStringLiteral("03")});
+    }
+    ASSERT_EQ(1, openCompany(a));
+    EXPECT_EQ(QStringLiteral("甲の住所"), AppData().kyoutuuSetteiH().get(1, 1));
+    EXPECT_EQ(QStringLiteral("03"), AppData().kyoutuuSetteiH().get(1, 3));
+    CloseCompanyFile();
+    ASSERT_EQ(1, openCompany(b));
+    EXPECT_EQ(QString(), AppData().syouhizeiSettei().text(18));
+    EXPECT_EQ(QString(), AppData().kyoutuuSetteiH().get(1, 1));
+    EXPECT_EQ(QString(), AppData().kyoutuuSetteiH().get(1, 3));
+    CloseCompanyFile();
+    DaoDatabase db;
+    db.Open(b + QStringLiteral(".ma1"), false, true);
+    EXPECT_EQ(0, db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [共通設定H] WHERE [Name] LIKE '%甲%'")).toInt());
+    EXPECT_EQ(67, db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [共通設定H]")).toInt());
+}
+
+TEST_F(CompanySessionTest, RecordPartsRoundTrip)
+{
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("記録"));
+    CompanyInfo rec = FixtureRecord(QStringLiteral("記録"));
+    rec.taxAccounting = 3;
+    std::memset(rec.cleared247, 9, 3);
+    rec.reserved296[5] = 42;
+    ASSERT_EQ(1, WriteCompanyPart(base + QStringLiteral(".ma1"), &rec, 1));
+    ASSERT_EQ(1, WriteCompanyPart(base + QStringLiteral(".ma1"), &rec, 1));
+    CompanyInfo back;
+    back.clear();
+    ReadCompanyInfo(base + QStringLiteral(".ma1"), &back);
+    EXPECT_EQ(2, back.taxAccounting) << "a value other than 1 and 2 reads as 2";
+    EXPECT_EQ(0, back.cleared247[0] | back.cleared247[1] | back.cleared247[2]);
+    EXPECT_EQ(42, back.reserved296[5]);
+    EXPECT_EQ(20240401, back.periodStart);
+    DaoDatabase db;
+    db.Open(base + QStringLiteral(".ma1"), false, true);
+    EXPECT_EQ(1, db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [基本情報D]")).toInt());
+}
+
+TEST_F(CompanySessionTest, SideDatabaseNamesStayInTheirFolder)
+{
+    CTavroAppData &app = AppData();
+    sjis::toFixedField(QStringLiteral("../株式会社/A"), app.m_companyInfo.companyName, 41);
+    app.m_strMyNumberDir = QStringLiteral("/data/mn/");
+    app.m_strLogDir = QStringLiteral("/data/log");
+    SetSideDatabasePaths();
+    EXPECT_EQ(QStringLiteral("/data/mn/_株式会社_A.mno"), app.m_strMyNumberDbPath);
+    EXPECT_EQ(QStringLiteral("/data/log/_株式会社_A.log"), app.m_strLogDbPath);
+}

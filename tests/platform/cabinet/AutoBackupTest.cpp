@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/cabinet/Cabinet.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/prompt/MessageBox.h"
+
+#include "CompanyFixture.h"
+#include "app/AppData.h"
+#include "app/CompanySession.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Marks the company file so each backup can be told apart.
+void mark(const QString &base, int n)
+{
+    DaoDatabase db;
+    db.Open(base + QStringLiteral(".ma1"));
+    db.Execute(QStringLiteral("UPDATE [Version] SET [VER] = ?"), QVariantList{n});
+}
+
+int markOf(const QString &cab, const QString &scratch)
+{
+    QDir(scratch).removeRecursively();
+    QDir().mkpath(scratch);
+    CCabinet reader({}, 0);
+    if (!reader.ExtractCabinet(cab, scratch))
+        return -1;
+    DaoDatabase db;
+    db.Open(scratch + QStringLiteral("/帳簿.ma1"), false, true);
+    return db.QueryValue(QStringLiteral("SELECT VER FROM [Version]")).toInt();
+}
+
+} // namespace
+
+TEST(AutoBackup, FiveGenerationsAndAFailureKeepsThem)
+{
+    ResetSession();
+    TestDir dir;
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("帳簿"));
+    ScriptedMessageBoxes boxes;
+    for (int n = 1; n <= 6; ++n) {
+        mark(base, n);
+        ASSERT_TRUE(AutoBackup(base));
+    }
+    const QString folder = dir.file(QStringLiteral("Backup"));
+    EXPECT_EQ(folder, AppData().m_strEndBackupDir) << "the first backup sets the folder";
+    const struct Case {
+        int generation, mark;
+    } cases[] = {{1, 6}, {2, 5}, {3, 4}, {4, 3}, {5, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.generation);
+        EXPECT_EQ(c.mark, markOf(QStringLiteral("%1/帳簿_償却_%2.cab").arg(folder).arg(c.generation),
+                                 dir.file(QStringLiteral("scratch"))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/帳簿_償却_6.cab")));
+    EXPECT_EQ(0, boxes.count());
+
+    // The new cabinet cannot be written (its working name is taken by a
+    // folder): the old generations stay as they were.
+    mark(base, 7);
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/帳簿_償却_new.cab.part")));
+    const bool failed = !AutoBackup(base);
+    EXPECT_TRUE(failed);
+    ASSERT_EQ(1, boxes.count());
+    EXPECT_EQ(QStringLiteral("自動バックアップに失敗しました。\nバックアップ先のフォルダー等を確認して下さい。\n(13000-1)"),
+              boxes.shown()[0].text);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.generation);
+        EXPECT_EQ(c.mark, markOf(QStringLiteral("%1/帳簿_償却_%2.cab").arg(folder).arg(c.generation),
+                                 dir.file(QStringLiteral("scratch"))));
+    }
+}
+
+TEST(AutoBackup, SwitchedOffWritesNothing)
+{
+    ResetSession();
+    TestDir dir;
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("帳簿"));
+    AppData().m_nEndBackupFlag = 0;
+    EXPECT_TRUE(AutoBackup(base));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Backup"))));
+}
