@@ -228,26 +228,43 @@ Formula interimFormula(int field)
 
 // Skips a formula whose record has not changed since it last ran.
 struct RunMemo {
-    unsigned stamp = 1;
-    std::array<unsigned, kFields> lastRun{};
+    // Fields whose formula ran after the record's last change.
+    std::bitset<kFields> fresh;
 
     bool run(CSisanData &asset, int field, const Context &ctx)
     {
-        if (lastRun[size_t(field)] == stamp)
+        if (fresh.test(size_t(field)))
             return false;
         const bool changed = RunFormula(asset, field, ctx);
         if (changed)
-            ++stamp;
-        lastRun[size_t(field)] = stamp;
+            fresh.reset();
+        fresh.set(size_t(field));
         return changed;
     }
 };
+
+// Per changed field, the set of fields its row runs.
+const std::array<std::bitset<kFields>, kFields> &formulaRunMasks()
+{
+    static const std::array<std::bitset<kFields>, kFields> masks = [] {
+        std::array<std::bitset<kFields>, kFields> m{};
+        for (int changed = 0; changed < kFields; ++changed) {
+            for (unsigned char f : formulaRuns()[size_t(changed)])
+                m[size_t(changed)].set(f);
+        }
+        return m;
+    }();
+    return masks;
+}
 
 bool recalcOne(CSisanData &asset, int changedField, const Context &ctx, RunMemo *memo)
 {
     bool changed = false;
     auto run = [&](int f) { return memo ? memo->run(asset, f, ctx) : RunFormula(asset, f, ctx); };
-    for (unsigned char f : formulaRuns()[size_t(changedField)]) {
+    const bool rowFresh = memo && (formulaRunMasks()[size_t(changedField)] & ~memo->fresh).none();
+    static const std::vector<unsigned char> nothing;
+    const std::vector<unsigned char> &runs = rowFresh ? nothing : formulaRuns()[size_t(changedField)];
+    for (unsigned char f : runs) {
         if (run(f))
             changed = true;
         if (f == 59 && asset.GetMethodClass() == 6 && ctx.months <= 11) {
@@ -305,9 +322,14 @@ void RunFollowUpAfterBase(CSisanData &asset, const Context &ctx)
 
 bool RecalcRange(CSisanData &asset, int first, int last, const Context &ctx)
 {
+    // Rows that would only rerun formulas on an unchanged record are passed
+    // over: most rows of a whole-record pass find nothing left to do.
+    const auto &masks = formulaRunMasks();
     RunMemo memo;
     bool changed = false;
     for (int f = std::max(first, 0); f <= last && f < kFields; ++f) {
+        if (memo.fresh.test(0) && (masks[size_t(f)] & ~memo.fresh).none())
+            continue;
         if (recalcOne(asset, f, ctx, &memo))
             changed = true;
     }
