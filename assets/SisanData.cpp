@@ -352,6 +352,36 @@ std::array<int, 3> decodeRates(const std::array<float, 3> &stored)
     return out;
 }
 
+// The stored value of one column of the row format.
+QVariant columnValue(const CSisanData &r, const ColumnDef &c)
+{
+    switch (c.kind) {
+    case Col::Seq:
+        return r.GetSeq();
+    case Col::Text: {
+        const QString s = r.GetText(c.field);
+        return s.isEmpty() ? CSisanData::kNullString : s;
+    }
+    case Col::Int:
+        return r.GetInt(c.field);
+    case Col::Rate:
+        return double(float(r.GetInt(c.field) + 1000.0));
+    case Col::Amount:
+        return r.GetAmount(c.field);
+    case Col::Chinpuka:
+        return r.GetChinpuka(c.field);
+    case Col::Flag:
+        return r.GetFieldFlag(c.field);
+    case Col::Pending:
+        return c.field == 0 ? r.m_nPendingMotoCode : c.field == 1 ? r.m_nPendingDate : r.m_nPendingReason;
+    case Col::Teiritsu:
+        return r.GetTeiritsuSyubetsu();
+    case Col::Zero:
+        break;
+    }
+    return 0;
+}
+
 } // namespace
 
 QList<int> CSisanData::ResolveColumns(const DaoRecordset &rs)
@@ -374,42 +404,7 @@ void CSisanData::WriteRow(QString &error, DaoRecordset &rs, const QList<int> *re
             if (idx < 0)
                 throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
                                    c.name);
-            QVariant v;
-            switch (c.kind) {
-            case Col::Seq:
-                v = m_nSeq;
-                break;
-            case Col::Text: {
-                const QString &s = m_strValue[size_t(textSlot(c.field))];
-                v = s.isEmpty() ? kNullString : s;
-                break;
-            }
-            case Col::Int:
-                v = m_nValue[size_t(c.field)];
-                break;
-            case Col::Rate:
-                v = double(float(m_nValue[size_t(c.field)] + 1000.0));
-                break;
-            case Col::Amount:
-                v = m_dValue[size_t(c.field)];
-                break;
-            case Col::Chinpuka:
-                v = m_dChinpuka[size_t(chinpukaSlot(c.field))];
-                break;
-            case Col::Flag:
-                v = m_nFlag[size_t(c.field)];
-                break;
-            case Col::Pending:
-                v = c.field == 0 ? m_nPendingMotoCode : c.field == 1 ? m_nPendingDate : m_nPendingReason;
-                break;
-            case Col::Teiritsu:
-                v = m_nTeiritsuSyubetsu;
-                break;
-            case Col::Zero:
-                v = 0;
-                break;
-            }
-            rs.SetFieldValue(idx, v);
+            rs.SetFieldValue(idx, columnValue(*this, c));
         }
     } catch (const DaoException &e) {
         error = QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/SisanDataList.h"
 
+#include <algorithm>
+
 #include "app/AppData.h"
 #include "assets/AssetEnums.h"
 #include "assets/BaseSettingData.h"
@@ -187,11 +189,29 @@ bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *ne
     xchg2.Load();
     try {
         CCompanyConnection connection(path, false);
+        // The records are made before the rows are read, while the heap is
+        // still compact: made between the rows' values they cost far more.
+        const qsizetype expected =
+            connection.db().QueryValue(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(m_strTableName)).toLongLong();
+        std::vector<std::unique_ptr<CSisanData>> made;
+        made.reserve(size_t(std::max<qsizetype>(expected, 0)));
+        for (qsizetype i = 0; i < expected; ++i) {
+            made.push_back(std::make_unique<CSisanData>());
+            made.back()->InitNew(this, -1);
+        }
         DaoRecordset rs(&connection.db());
         rs.Open(dbOpenSnapshot, QStringLiteral("select * from [%1]").arg(m_strTableName));
         const QList<int> columns = CSisanData::ResolveColumns(rs);
+        m_records.reserve(made.size());
+        size_t next = 0;
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            CSisanData *record = AddNew(-1);
+            CSisanData *record = nullptr;
+            if (next < made.size()) {
+                m_records.push_back(std::move(made[next++]));
+                record = m_records.back().get();
+            } else {
+                record = AddNew(-1);
+            }
             QString error;
             bool oldRow = false, oldTaxRow = false;
             record->ReadRow(error, rs, &xchg1, &xchg2, &oldRow, &oldTaxRow, &columns);

@@ -237,7 +237,9 @@ TEST(SisanDataList, MissingConversionFileStopsTheLoad)
     AssetCompany company(20130401, 20140331);
     TestDir emptyDataDir;
     AppData().m_strProgramDataDir = emptyDataDir.path() + QLatin1Char('/');
+    insertLegacyRow(company, 5, 1000.0, 1000.0, 1000.0, 201020000);
     insertLegacyRow(company, 7, 1000.0, 1000.0, 1000.0, 409);
+    insertLegacyRow(company, 9, 1000.0, 1000.0, 1000.0, 201020000);
     const QByteArray before = company.tableDump(QStringLiteral("償却資産"));
 
     CSisanDataList list;
@@ -247,11 +249,13 @@ TEST(SisanDataList, MissingConversionFileStopsTheLoad)
     EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("読込失敗 seq=7\r\n")));
     EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("xchgultbl00000001.bin")));
     EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), before);
+    EXPECT_EQ(list.GetCount(), 2); // the rows read up to the failure
 
     // Codes that need no conversion load without the files.
     company.exec(QStringLiteral("UPDATE [償却資産] SET data053 = 201020000"));
     EXPECT_TRUE(list.Load());
-    EXPECT_EQ(list.GetAt(0)->GetInt(10), 201020000);
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetAt(1)->GetInt(10), 201020000);
 }
 
 TEST(SisanDataList, FailedSaveLeavesTheTableAsItWas)

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Load and save of a 10,000-asset register through CSisanDataList, against
+// bare SQLite reading and writing the same rows of the same table in the
+// same run (one transaction, one prepared statement, every column bound or
+// read into plain values).
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include "app/AppData.h"
+#include "assets/SisanDataList.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+
+namespace {
+
+constexpr int kAssets = 10000;
+
+QString col(int n)
+{
+    return n < 1000 ? QStringLiteral("data%1").arg(n, 3, 10, QLatin1Char('0'))
+                    : QStringLiteral("data%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+QList<DaoFieldInfo> sisanFields()
+{
+    QList<DaoFieldInfo> f;
+    auto add = [&](const QString &name, int16_t type, int32_t size = 0) {
+        DaoFieldInfo i;
+        i.name = name;
+        i.type = type;
+        i.size = type == dbText ? size : DaoTypeSize(type, 0);
+        i.attributes = type == dbText ? dbVariableField : dbFixedField;
+        i.allowZeroLength = false;
+        f.append(i);
+    };
+    auto range = [&](int from, int to, int16_t type, int32_t size = 0) {
+        for (int n = from; n <= to; ++n)
+            add(col(n), type, size);
+    };
+    range(0, 0, dbLong);
+    range(1, 3, dbText, 100);
+    range(4, 7, dbLong);
+    range(8, 10, dbSingle);
+    range(11, 48, dbDouble);
+    range(49, 170, dbLong);
+    range(1000, 1002, dbLong);
+    range(1100, 1100, dbText, 16);
+    range(1101, 1104, dbLong);
+    range(1105, 1107, dbDouble);
+    range(1108, 1116, dbLong);
+    add(QStringLiteral("定率法種別"), dbLong);
+    range(1200, 1205, dbLong);
+    range(1206, 1213, dbText, 100);
+    range(1214, 1215, dbLong);
+    range(1216, 1217, dbDouble);
+    range(1218, 1235, dbLong);
+    range(1300, 1302, dbLong);
+    range(1303, 1306, dbDouble);
+    range(1307, 1313, dbLong);
+    range(1400, 1400, dbLong);
+    return f;
+}
+
+// A company file with the register filled by CSisanDataList.
+struct Register {
+    QTemporaryDir dir;
+    QString base;
+    QList<DaoFieldInfo> fields = sisanFields();
+    CSisanDataList list;
+
+    Register()
+    {
+        base = dir.filePath(QStringLiteral("bench"));
+        AppData().m_strDataPath = base;
+        AppData().m_strProgramDataDir = QDir::currentPath() + QStringLiteral("/data/");
+        AppData().m_companyInfo.periodStart = 20240401;
+        AppData().m_companyInfo.periodEnd = 20250331;
+        DaoDatabase db;
+        db.Create(base + QStringLiteral(".ma1"));
+        db.CreateTable(QStringLiteral("償却資産"), fields);
+        db.Close();
+        for (int i = 1; i <= kAssets; ++i) {
+            CSisanData *r = list.AddNew(i);
+            r->SetInt(1, i);
+            r->SetText(2, QStringLiteral("事務用机 %1").arg(i));
+            r->SetInt(3, 130);
+            r->SetInt(4, 20240401);
+            r->SetAmount(7, 120000 + i);
+            r->SetInt(10, 201080000);
+            r->SetInt(13, 1);
+            r->SetInt(16, 8);
+            r->SetInt(19, 125);
+            r->SetAmount(55, 100000);
+            r->SetAmount(68, 15000);
+            r->SetAmount(79, 85000);
+        }
+        list.Save();
+    }
+};
+
+Register &theRegister()
+{
+    static Register r;
+    return r;
+}
+
+// The same rows as bare values, stored flat in column order by declared type.
+struct BareTable {
+    std::vector<qint64> ints;
+    std::vector<double> reals;
+    std::vector<QString> texts;
+    int rows = 0;
+};
+
+BareTable bareRead(sqlite3 *db, const QList<DaoFieldInfo> &fields)
+{
+    BareTable t;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM \"償却資産\"", -1, &st, nullptr);
+    const int n = int(fields.size());
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            const int16_t type = fields[i].type;
+            if (type == dbText)
+                t.texts.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                                    sqlite3_column_bytes(st, i)));
+            else if (type == dbDouble || type == dbSingle)
+                t.reals.push_back(sqlite3_column_double(st, i));
+            else
+                t.ints.push_back(sqlite3_column_int64(st, i));
+        }
+        ++t.rows;
+    }
+    sqlite3_finalize(st);
+    return t;
+}
+
+void bareWrite(sqlite3 *db, const QList<DaoFieldInfo> &fields, const BareTable &t)
+{
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "DELETE FROM \"償却資産\"", nullptr, nullptr, nullptr);
+    QStringList names, marks;
+    for (const DaoFieldInfo &f : fields) {
+        names << DaoQuote(f.name);
+        marks << QStringLiteral("?");
+    }
+    const QByteArray sql =
+        QStringLiteral("INSERT INTO \"償却資産\" (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')).toUtf8();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    const int n = int(fields.size());
+    size_t ii = 0, ri = 0, ti = 0;
+    for (int row = 0; row < t.rows; ++row) {
+        for (int i = 0; i < n; ++i) {
+            const int16_t type = fields[i].type;
+            if (type == dbText) {
+                const QByteArray u = t.texts[ti++].toUtf8();
+                sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            } else if (type == dbDouble || type == dbSingle) {
+                sqlite3_bind_double(st, i + 1, t.reals[ri++]);
+            } else {
+                sqlite3_bind_int64(st, i + 1, t.ints[ii++]);
+            }
+        }
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void BM_AssetList_Load(benchmark::State &state)
+{
+    Register &reg = theRegister();
+    for (auto _ : state) {
+        CSisanDataList list;
+        if (!list.Load() || list.GetCount() != kAssets)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(list.GetCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kAssets);
+    (void)reg;
+}
+
+// The database layer alone: opening the snapshot reads every row into memory.
+void BM_DaoSnapshot_Open(benchmark::State &state)
+{
+    Register &reg = theRegister();
+    for (auto _ : state) {
+        DaoDatabase db;
+        db.Open(reg.base + QStringLiteral(".ma1"), false, true);
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("select * from [償却資産]"));
+        benchmark::DoNotOptimize(rs.GetRecordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kAssets);
+}
+
+void BM_AssetList_Save(benchmark::State &state)
+{
+    Register &reg = theRegister();
+    for (auto _ : state) {
+        if (!reg.list.Save())
+            state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kAssets);
+}
+
+void BM_BareSqlite_Load(benchmark::State &state)
+{
+    Register &reg = theRegister();
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2((reg.base + QStringLiteral(".ma1")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const auto rows = bareRead(db, reg.fields);
+        benchmark::DoNotOptimize(rows.rows);
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * kAssets);
+}
+
+void BM_BareSqlite_Save(benchmark::State &state)
+{
+    Register &reg = theRegister();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2((reg.base + QStringLiteral(".ma1")).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const auto rows = bareRead(db, reg.fields);
+    sqlite3_close(db);
+    for (auto _ : state) {
+        sqlite3_open_v2((reg.base + QStringLiteral(".ma1")).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        bareWrite(db, reg.fields, rows);
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * kAssets);
+}
+
+} // namespace
+
+BENCHMARK(BM_AssetList_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSqlite_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DaoSnapshot_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssetList_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSqlite_Save)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
