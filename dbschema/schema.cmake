@@ -14,4 +14,29 @@ target_sources(tavro_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BudgetMigration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TableCopier.h ${CMAKE_CURRENT_LIST_DIR}/TableCopier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KessanKoMas.h ${CMAKE_CURRENT_LIST_DIR}/KessanKoMas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModuleDefaults.h ${CMAKE_CURRENT_LIST_DIR}/ModuleDefaults.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModuleTables.h ${CMAKE_CURRENT_LIST_DIR}/ModuleTables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModuleData.h ${CMAKE_CURRENT_LIST_DIR}/ModuleData.cpp
 )
+
+# Default data files of the module tables, built into the program data folder.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(TAVRO_DEFAULTS_SOURCES
+  ${CMAKE_SOURCE_DIR}/tools/gen_module_defaults.py
+  ${CMAKE_SOURCE_DIR}/data/src/defaults/attributes.csv
+  ${CMAKE_SOURCE_DIR}/data/src/defaults/journal.csv
+  ${CMAKE_SOURCE_DIR}/data/src/defaults/loss.csv
+  ${CMAKE_SOURCE_DIR}/data/src/templates/accounts-corporate.csv
+  ${CMAKE_SOURCE_DIR}/data/src/templates/accounts-kojin.csv
+  ${CMAKE_SOURCE_DIR}/data/src/statutory/life-v0.csv
+  ${CMAKE_SOURCE_DIR}/data/src/statutory/life-v1.csv
+  ${CMAKE_SOURCE_DIR}/data/src/statutory/life-v2.csv
+)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/module_defaults.stamp
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/gen_module_defaults.py
+          ${CMAKE_SOURCE_DIR}/data/src ${CMAKE_BINARY_DIR}/data
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/module_defaults.stamp
+  DEPENDS ${TAVRO_DEFAULTS_SOURCES}
+  COMMENT "Building the default data files of the module tables")
+add_custom_target(tavro_module_defaults ALL DEPENDS ${CMAKE_BINARY_DIR}/module_defaults.stamp)

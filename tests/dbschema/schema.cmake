@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 list(APPEND DBSCHEMA_TEST_SOURCES
   SchemaUpgradeTest.cpp
+  ModuleTablesTest.cpp
 )

@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Brings the depreciation module's tables of a company file up to date at
+// every open, or rebuilds them for a new company, a new year or a file of
+// another generation. The upgrade never deletes or replaces the company's
+// own rows because an input is missing: a conversion table that does not
+// load, or account attributes that cannot be read, stop that step and leave
+// the data as it was.
+#include "dbschema/ModuleData.h"
+
+#include <QFileInfo>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoTransaction.h"
+#include "platform/prompt/MessageBox.h"
+
+#include "app/AppData.h"
+#include "app/TVRDatabase.h"
+#include "assets/BaseSettingData.h"
+#include "assets/KamokuAttributeData.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/TVRXchgultbl00000001.h"
+#include "assets/TVRXchgultbl00000002.h"
+#include "assets/TaiyounensuuData.h"
+#include "dbschema/FieldAdder.h"
+#include "dbschema/ModuleTables.h"
+
+namespace {
+
+QString CompanyFile(const QString &basePath)
+{
+    return QStringLiteral("%1.%2").arg(basePath, QStringLiteral("ma1"));
+}
+
+// Exact, case-sensitive, as the suite's table names are compared.
+bool TableExists(DaoDatabase &db, const QString &table)
+{
+    return db.GetTableNames().contains(table);
+}
+
+bool TableExistsInFile(const QString &table, const QString &path)
+{
+    CTVRDatabase db;
+    db.OpenCompany(path, false);
+    const bool found = TableExists(db, table);
+    db.CloseCompany();
+    return found;
+}
+
+// Runs one creator on the company file through its own writable connection.
+template <typename Fn>
+void InFile(const QString &path, Fn fn)
+{
+    CTVRDatabase db;
+    db.OpenCompany(path, true);
+    fn(static_cast<DaoDatabase &>(db));
+    db.CloseCompany();
+}
+
+void DeleteTableInFile(const QString &path, const QString &table)
+{
+    InFile(path, [&](DaoDatabase &db) {
+        if (TableExists(db, table))
+            db.DeleteTable(table);
+    });
+}
+
+KindCodeCheck LifeTableCheck(const CTaiyounensuuData &tables)
+{
+    return [&tables](int code) {
+        const int version = tables.GetCurrentVersion();
+        return version >= 0 && tables.FindByCode(version, code) != nullptr;
+    };
+}
+
+struct SingleField {
+    DaoFieldDef def[2];
+    SingleField(const char *name, int16_t type) : def{{name, type, 1}, {"", 0, 0}} {}
+};
+
+const DaoFieldDef *BaseSettingFields()
+{
+    static const DaoFieldDef fields[] = {
+        {"TVQVersion", dbLong, 1},           {"HasuuSyoukyakugaku", dbLong, 1},
+        {"HasuuZanzonkagaku", dbLong, 1},    {"Tyuusyoukigyou", dbLong, 1},
+        {"Syougakusisansyoukyaku10to20", dbLong, 1}, {"Syougakusisansyoukyaku10to30", dbLong, 1},
+        {"Ikkatsusyoukyaku", dbLong, 1},     {"Kaikeikikan", dbLong, 1},
+        {"KaikeikikanOWF", dbLong, 1},       {"KanendoKaikeikikan00", dbLong, 1},
+        {"KanendoKaikeikikan01", dbLong, 1}, {"KanendoKaikeikikan10", dbLong, 1},
+        {"KanendoKaikeikikan11", dbLong, 1}, {"KanendoKaikeikikan20", dbLong, 1},
+        {"KanendoKaikeikikan21", dbLong, 1}, {"KanendoKaikeikikan30", dbLong, 1},
+        {"KanendoKaikeikikan31", dbLong, 1}, {"KanendoKaikeikikan40", dbLong, 1},
+        {"KanendoKaikeikikan41", dbLong, 1}, {"DUMMY00", dbLong, 1},
+        {"KojinKessanSyuukei", dbLong, 1},   {"KojinKessanJunjo", dbLong, 1},
+        {"TeiritsuTekiyou", dbLong, 1},      {"TeiritsuKaishibi", dbLong, 1},
+        {"TeigakuForceSet", dbLong, 1},      {"EigyoukenForceSet", dbLong, 1},
+        {"", 0, 0}};
+    return fields;
+}
+
+// The asset-table field groups later releases added, in the order they came.
+const QList<QList<DaoFieldDef>> &AssetFieldGroups()
+{
+    static const QList<QList<DaoFieldDef>> built = [] {
+    static QList<QByteArray> names;
+    auto range = [](QList<DaoFieldDef> &out, int first, int last, int16_t type, int32_t size) {
+        for (int n = first; n <= last; ++n) {
+            names << QByteArray("data") + QByteArray::number(n);
+            out << DaoFieldDef{nullptr, type, size};
+        }
+    };
+    QList<QList<DaoFieldDef>> groups(6);
+    range(groups[0], 1000, 1002, dbLong, 1);
+    range(groups[1], 1100, 1100, dbText, 16);
+    range(groups[1], 1101, 1104, dbLong, 1);
+    range(groups[1], 1105, 1107, dbDouble, 1);
+    range(groups[1], 1108, 1116, dbLong, 1);
+    groups[2] << DaoFieldDef{"定率法種別", dbLong, 1};
+    range(groups[3], 1200, 1205, dbLong, 0);
+    range(groups[3], 1206, 1213, dbText, 100);
+    range(groups[3], 1214, 1215, dbLong, 0);
+    range(groups[3], 1216, 1217, dbDouble, 0);
+    range(groups[3], 1218, 1235, dbLong, 0);
+    range(groups[4], 1300, 1302, dbLong, 0);
+    range(groups[4], 1303, 1306, dbDouble, 0);
+    range(groups[4], 1307, 1313, dbLong, 0);
+    range(groups[5], 1400, 1400, dbLong, 0);
+    // Names are filled in once every name is in place (the list no longer grows).
+    int k = 0;
+    for (QList<DaoFieldDef> &g : groups)
+        for (DaoFieldDef &d : g)
+            if (!d.name)
+                d.name = names[k++].constData();
+    for (QList<DaoFieldDef> &g : groups)
+        g << DaoFieldDef{"", 0, 0};
+    return groups;
+    }();
+    return built;
+}
+
+// Converts the kind codes of the attribute rows to the version in force and
+// merges in the default rows of kinds the company lacks. Returns false, and
+// changes nothing, when an input it needs did not load.
+bool ConvertAttributes(const QString &file, int target, const QString &dataDir, const CTaiyounensuuData &tables,
+                       int periodStart, int codeFlag)
+{
+    CKamokuAttributeList list;
+    if (!list.Load(nullptr, file)) {
+        TvrMessageBox(QStringLiteral("科目属性を読み込めないため、資産種類コードの変換を中止しました。"), QString(),
+                      MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (list.GetCount() > 0 && list.GetCodeVersion() >= target)
+        return true;
+    CTVRXchgultbl00000001 table1;
+    CTVRXchgultbl00000002 table2;
+    if ((target >= 1 && !table1.Load()) || (target >= 2 && !table2.Load())) {
+        TvrMessageBox(QStringLiteral("資産種類コードの変換表がないため、科目属性の変換を中止しました。"), QString(),
+                      MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    QList<int> unconvertible;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CKamokuAttributeData *row = list.GetAt(i);
+        for (const CTVRXchgultbl *t : {static_cast<const CTVRXchgultbl *>(&table1), static_cast<const CTVRXchgultbl *>(&table2)}) {
+            if (t->GetVersion() > target || row->Syurui < 0 || row->Syurui / 100000000 != t->GetVersion() - 1)
+                continue;
+            const int converted = t->Convert(row->Syurui);
+            if (converted == -1) {
+                unconvertible << i;
+                break;
+            }
+            row->SetSyurui(converted);
+        }
+    }
+    for (int i = int(unconvertible.size()) - 1; i >= 0; --i)
+        list.RemoveAt(unconvertible[i]);
+    const KindCodeCheck check = LifeTableCheck(tables);
+    const QList<DefaultAttributeRecord> defaults =
+        LoadDefaultAttributeRecords(CurrentModuleCompany(), -1, dataDir, periodStart, &check);
+    for (const DefaultAttributeRecord &d : defaults) {
+        bool present = false;
+        for (int i = 0; i < list.GetCount() && !present; ++i)
+            present = list.GetAt(i)->Syurui == d.syurui;
+        if (!present)
+            list.AddNew(codeFlag ? d.kamoku4 : d.kamoku3, d.bunrui, d.syurui, d.houhou, d.zanzon, d.gendo, d.bibou);
+    }
+    // Save replaces the table's rows in one transaction.
+    return list.Save(file);
+}
+
+int UpgradeSteps(const QString &basePath, const QString &file)
+{
+    CTavroAppData &app = AppData();
+    const int start = app.m_companyInfo.periodStart;
+    const int end = app.m_companyInfo.periodEnd;
+    const int kojin = app.m_companyInfo.kojinFlag != 0 ? 1 : 0;
+    const int codeFlag = app.m_companyInfo.fourDigitCodes != 0 ? 1 : 0;
+    const QString dataDir = app.m_strProgramDataDir;
+    const int target = LifeTableVersionFor(start, kojin);
+    CTaiyounensuuData tables;
+    tables.m_nFiscalStart = start;
+    tables.m_nKojin = kojin;
+    tables.Load();
+    const KindCodeCheck check = LifeTableCheck(tables);
+
+    AddMissingFields(QStringLiteral("基本設定"), BaseSettingFields());
+    CBaseSettingData settings;
+    settings.SetDefaults();
+    settings.Read();
+    if (settings.TVQVersion != CBaseSettingData::kCurrentVersion)
+        return 1;
+
+    if (!TableExistsInFile(QStringLiteral("基本設定"), file))
+        InFile(file, [&](DaoDatabase &db) { CreateBaseSettingTable(db, start, end); });
+    bool attributesCreated = false;
+    if (!TableExistsInFile(QStringLiteral("科目属性"), file)) {
+        InFile(file, [&](DaoDatabase &db) { CreateKamokuAttributeTable(db, -1, dataDir, &check, start, codeFlag); });
+        attributesCreated = true;
+    }
+    if (kojin && !attributesCreated) {
+        SingleField flag("flag_kojin_zokusei", dbLong);
+        const bool haveDefaults =
+            !LoadDefaultAttributeRecords(CurrentModuleCompany(), -1, dataDir, start, nullptr).isEmpty();
+        if (haveDefaults && (!TableExistsInFile(QStringLiteral("各種設定_v0"), file) ||
+                             AddMissingFieldsInFile(QStringLiteral("各種設定_v0"), flag.def, file) == 1)) {
+            // The sole-proprietor defaults replace rows written under corporate
+            // defaults, once; built beside and swapped within one transaction.
+            InFile(file, [&](DaoDatabase &db) {
+                DaoTransaction tx(db);
+                if (TableExists(db, QStringLiteral("科目属性")))
+                    db.DeleteTable(QStringLiteral("科目属性"));
+                CreateKamokuAttributeTable(db, -1, dataDir, &check, start, codeFlag);
+                if (TableExists(db, QStringLiteral("科目属性")))
+                    tx.commit();
+            });
+        }
+    }
+    ConvertAttributes(file, target, dataDir, tables, start, codeFlag);
+
+    InFile(file, [&](DaoDatabase &db) {
+        CreateSisanTable(db);
+        CreateKakoSisanTable(db);
+    });
+    for (const QList<DaoFieldDef> &group : AssetFieldGroups()) {
+        AddMissingFieldsInFile(QStringLiteral("償却資産"), group.constData(), file);
+        AddMissingFieldsInFile(QStringLiteral("過去償却資産"), group.constData(), file);
+    }
+    InFile(file, [&](DaoDatabase &db) {
+        CreateBeppyou16Table(db);
+        CreateSiwakeSetteiTable(db, -1, dataDir, start);
+        CreateSiwakeSettei2Table(db);
+        CreateKakusyuSetteiTable(db);
+    });
+    SingleField kojinZokusei("flag_kojin_zokusei", dbLong);
+    AddMissingFieldsInFile(QStringLiteral("各種設定_v0"), kojinZokusei.def, file);
+    static const DaoFieldDef outputFields[] = {
+        {"kakunin_0dsp", dbLong, 1},         {"OutputMeisaiCheck1", dbLong, 1},   {"OutputMeisaiCheck2", dbLong, 1},
+        {"OutputMeisaiCheck3", dbLong, 1},   {"OutputMeisaiCheck4", dbLong, 1},   {"OutputMeisaiCheck5", dbLong, 1},
+        {"OutputMeisaiCheck6", dbLong, 1},   {"OutputMeisaiYousiki", dbLong, 1},  {"OutputMeisaiSyuukei", dbLong, 1},
+        {"OutputMeisaiJunjo", dbLong, 1},    {"OutputMeisaiKikan", dbLong, 1},    {"OutputMeisaiSyubetsu", dbLong, 1},
+        {"OutputMeisaiBumon", dbLong, 1},    {"OutputMeisaiHouhou", dbLong, 1},   {"", 0, 0}};
+    AddMissingFieldsInFile(QStringLiteral("各種設定_v0"), outputFields, file);
+    InFile(file, [&](DaoDatabase &db) {
+        CreateSisanPipeTable(db);
+        CreateShiTyouSonTable(db);
+        CreateSZeiShinkokusyoTable(db);
+        CreateSZeiSetteiTable(db);
+        CreateSisanLogTable(db);
+    });
+    for (const char *obsolete : {"仕訳設定_v0", "耐用年数表", "過去耐用年数表", "仕訳設定2_v0", "仕訳設定_v1"})
+        DeleteTableInFile(file, QString::fromUtf8(obsolete));
+    Q_UNUSED(basePath);
+    return 0;
+}
+
+} // namespace
+
+int UpgradeModuleData(const QString &basePath)
+{
+    const QString file = CompanyFile(basePath);
+    if (!QFileInfo::exists(file))
+        return -1;
+    try {
+        return UpgradeSteps(basePath, file);
+    } catch (const DaoException &) {
+        TvrMessageBox(QStringLiteral("減価償却データに予期せぬエラーが発生しました。"), QString(), MB_OK);
+        return 0;
+    }
+}
+
+int RecreateModuleTables(int periodStart, int periodEnd, const QString &basePath, int fourDigitCodes, int kojinFlag)
+{
+    CTavroAppData &app = AppData();
+    const int kojin = kojinFlag == -1 ? (app.m_companyInfo.kojinFlag != 0 ? 1 : 0) : kojinFlag;
+    const QString dataDir = app.m_strProgramDataDir;
+    try {
+        DaoDatabase db;
+        db.Open(CompanyFile(basePath), false, false, CompanyConnectString(true));
+        // The change log is the company's history and is never dropped.
+        for (const char *t : {"資産パイプ_v0", "各種設定_v0", "仕訳設定2_v1", "仕訳設定_v2", "別表十六_v2", "過去償却資産",
+                              "償却資産", "科目属性", "基本設定", "地方税市町村", "資産税申告書", "資産税設定"}) {
+            const QString table = QString::fromUtf8(t);
+            if (TableExists(db, table))
+                db.DeleteTable(table);
+        }
+        CreateBaseSettingTable(db, periodStart, periodEnd);
+        CTaiyounensuuData tables;
+        tables.m_nFiscalStart = periodStart;
+        tables.m_nKojin = kojin;
+        tables.Load();
+        const KindCodeCheck check = LifeTableCheck(tables);
+        CreateKamokuAttributeTable(db, -1, dataDir, &check, periodStart, fourDigitCodes);
+        CreateSisanTable(db);
+        CreateKakoSisanTable(db);
+        CreateBeppyou16Table(db);
+        CreateSiwakeSetteiTable(db, -1, dataDir, periodStart);
+        CreateSiwakeSettei2Table(db);
+        CreateKakusyuSetteiTable(db);
+        CreateSisanPipeTable(db);
+        CreateShiTyouSonTable(db);
+        CreateSZeiShinkokusyoTable(db);
+        CreateSZeiSetteiTable(db);
+        CreateSisanLogTable(db);
+        db.Close();
+    } catch (const DaoException &) {
+        return 0;
+    }
+    return 1;
+}
