@@ -2,4 +2,5 @@
 list(APPEND DBSCHEMA_TEST_SOURCES
   SchemaUpgradeTest.cpp
   ModuleTablesTest.cpp
+  ModuleDataTest.cpp
 )
