@@ -45,8 +45,8 @@ enum class KamokuBunrui : int {
 
 // HasuuSyoukyakugaku / HasuuZanzonkagaku of the basic settings.
 enum class HasuuSyori : int {
-    Kirisute = 0,    // 切り捨て
-    Kiriage = 1,     // 切り上げ
+    Kirisute = 0,     // 切り捨て
+    Kiriage = 1,      // 切り上げ
     Shisyagonyuu = 2, // 四捨五入
 };
 
@@ -67,6 +67,6 @@ enum class SisanLogAction : int {
 
 // Field 106: the expense class of a sole proprietor's 営業 share.
 enum class EigyouKeihiKubun : int {
-    Hankanhi = 0,   // 販管費
+    Hankanhi = 0,    // 販管費
     Seizougenka = 1, // 製造原価
 };

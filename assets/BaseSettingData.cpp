@@ -18,7 +18,8 @@
 
 const QString CBaseSettingData::kTableName = QStringLiteral("基本設定");
 
-namespace {
+namespace
+{
 
 // A row whose DUMMY00 is below this was written by an older layout.
 constexpr int kCurrentRowMarker = 2;
@@ -148,11 +149,12 @@ void CBaseSettingData::reinitialise()
     Ikkatsusyoukyaku = 1;
     Kaikeikikan = CountMonthsInPeriod(company.periodStart, company.periodEnd);
     KaikeikikanOWF = 0;
-    for (int CBaseSettingData::*m : {&CBaseSettingData::KanendoKaikeikikan00, &CBaseSettingData::KanendoKaikeikikan01,
-                                     &CBaseSettingData::KanendoKaikeikikan10, &CBaseSettingData::KanendoKaikeikikan11,
-                                     &CBaseSettingData::KanendoKaikeikikan20, &CBaseSettingData::KanendoKaikeikikan21,
-                                     &CBaseSettingData::KanendoKaikeikikan30, &CBaseSettingData::KanendoKaikeikikan31,
-                                     &CBaseSettingData::KanendoKaikeikikan40, &CBaseSettingData::KanendoKaikeikikan41})
+    for (int CBaseSettingData::*m :
+         {&CBaseSettingData::KanendoKaikeikikan00, &CBaseSettingData::KanendoKaikeikikan01,
+          &CBaseSettingData::KanendoKaikeikikan10, &CBaseSettingData::KanendoKaikeikikan11,
+          &CBaseSettingData::KanendoKaikeikikan20, &CBaseSettingData::KanendoKaikeikikan21,
+          &CBaseSettingData::KanendoKaikeikikan30, &CBaseSettingData::KanendoKaikeikikan31,
+          &CBaseSettingData::KanendoKaikeikikan40, &CBaseSettingData::KanendoKaikeikikan41})
         this->*m = -1;
     KojinKessanSyuukei = 0;
     KojinKessanJunjo = 0;

@@ -8,7 +8,8 @@
 
 #include <QString>
 
-class CBaseSettingData {
+class CBaseSettingData
+{
 public:
     int TVQVersion = 103;
     int HasuuSyoukyakugaku = 0;

@@ -6,7 +6,8 @@
 
 #include "app/TVRDatabase.h"
 
-class CCompanyConnection {
+class CCompanyConnection
+{
 public:
     // path: a company file, or empty for the open company.
     CCompanyConnection(const QString &path, bool write) { m_db.OpenCompany(path, write); }

@@ -7,7 +7,8 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 
-namespace {
+namespace
+{
 
 using Member = int CKamokuAttributeData::*;
 constexpr std::array<Member, 9> kMembers = {
@@ -58,8 +59,9 @@ void CKamokuAttributeData::WriteRow(QString &error, DaoRecordset &rs, bool asLog
     error.clear();
     try {
         for (size_t i = 0; i < kMembers.size(); ++i) {
-            const QString column = asLog ? QStringLiteral("data%1").arg(kFirstLogColumn + int(i), 3, 10, QLatin1Char('0'))
-                                         : QString::fromLatin1(kColumns[i]);
+            const QString column =
+                asLog ? QStringLiteral("data%1").arg(kFirstLogColumn + int(i), 3, 10, QLatin1Char('0'))
+                      : QString::fromLatin1(kColumns[i]);
             rs.SetFieldValue(column, this->*kMembers[i]);
         }
     } catch (const DaoException &e) {

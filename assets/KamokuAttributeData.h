@@ -9,7 +9,8 @@
 class CKamokuAttributeList;
 class DaoRecordset;
 
-class CKamokuAttributeData {
+class CKamokuAttributeData
+{
 public:
     int Seq = -1;
     int Status = -1;

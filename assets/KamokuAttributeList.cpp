@@ -11,7 +11,8 @@
 
 const QString CKamokuAttributeList::kTableName = QStringLiteral("科目属性");
 
-namespace {
+namespace
+{
 
 constexpr int kCodesPerVersion = 100000000;
 constexpr int kMaxAccountCode = 9999;
@@ -127,8 +128,8 @@ CKamokuAttributeData *CKamokuAttributeList::Add()
     return m_rows.back().get();
 }
 
-CKamokuAttributeData *CKamokuAttributeList::Add(int seq, int status, int kamoku, int bunrui, int syurui, int houhou,
-                                                int zanzon, int gendo, int bibou)
+CKamokuAttributeData *CKamokuAttributeList::Add(int seq, int status, int kamoku, int bunrui, int syurui,
+                                                int houhou, int zanzon, int gendo, int bibou)
 {
     auto row = std::make_unique<CKamokuAttributeData>(this);
     row->Seq = seq;

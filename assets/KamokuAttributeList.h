@@ -14,12 +14,14 @@
 
 #include "assets/KamokuAttributeData.h"
 
-class CKamokuAttributeList {
+class CKamokuAttributeList
+{
 public:
     static const QString kTableName; // 科目属性
 
     // The document that shows the list (a screen's document), told of changes.
-    class Owner {
+    class Owner
+    {
     public:
         virtual ~Owner() = default;
         virtual void SetModifiedFlag(bool modified) = 0;
@@ -48,7 +50,8 @@ public:
     CKamokuAttributeData *Add();
     CKamokuAttributeData *Add(int seq, int status, int kamoku, int bunrui, int syurui, int houhou, int zanzon,
                               int gendo, int bibou);
-    CKamokuAttributeData *AddNew(int kamoku, int bunrui, int syurui, int houhou, int zanzon, int gendo, int bibou);
+    CKamokuAttributeData *AddNew(int kamoku, int bunrui, int syurui, int houhou, int zanzon, int gendo,
+                                 int bibou);
     void RemoveAt(int index);
     void MoveTo(CKamokuAttributeData *row, CKamokuAttributeData *target);
     int IndexOf(const CKamokuAttributeData *row) const;

@@ -15,7 +15,8 @@ using Kind = CSisanData::FieldKind;
 
 const QString CSisanData::kNullString = QStringLiteral("$NULLSTRING$");
 
-namespace {
+namespace
+{
 
 constexpr int kCodesPerVersion = 100000000;
 
@@ -32,8 +33,8 @@ constexpr std::array<Kind, CSisanData::kFieldCount> kFieldKinds = [] {
         k[f] = Kind::Date;
     for (int f : {19, 21, 26, 133})
         k[f] = Kind::Rate;
-    for (int f : {7, 8, 20, 34, 39, 50, 52, 53, 54, 55, 56, 57, 58, 59, 60, 62, 65, 66, 69, 70, 71, 72, 73, 74, 75,
-                  76, 77, 78, 79, 80, 86, 87, 92, 96, 103, 104, 105, 123, 124})
+    for (int f : {7,  8,  20, 34, 39, 50, 52, 53, 54, 55, 56, 57, 58, 59, 60,  62,  65,  66,  69, 70,
+                  71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 86, 87, 92, 96, 103, 104, 105, 123, 124})
         k[f] = Kind::Amount;
     for (int f : {63, 67, 68})
         k[f] = Kind::TwoAmount;
@@ -151,10 +152,20 @@ bool CSisanData::InitNew(CSisanDataList *owner, int seq)
     // The sole proprietor's expense shares follow the company's business kind.
     const int businessKind = AppData().m_companyInfo.accountSystem;
     switch (businessKind) {
-    case 0: case 1: case 2: case 4: case 13: case 15: case 17: case 19:
+    case 0:
+    case 1:
+    case 2:
+    case 4:
+    case 13:
+    case 15:
+    case 17:
+    case 19:
         m_nValue[99] = 1000;
         break;
-    case 3: case 5: case 14: case 18:
+    case 3:
+    case 5:
+    case 14:
+    case 18:
         m_nValue[100] = 1000;
         break;
     default:
@@ -255,7 +266,8 @@ int CSisanData::GetFieldFlag(int field) const
 
 // ---- Row format ------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 enum class Col : unsigned char { Seq, Text, Int, Rate, Amount, Chinpuka, Flag, Pending, Teiritsu, Zero };
 
@@ -283,11 +295,11 @@ std::vector<ColumnDef> buildColumns()
     add(Col::Text, {0, 2, 83});
     add(Col::Int, {4, 5, 38, 43});
     add(Col::Rate, {19, 21, 26});
-    for (int f : {7, 8, 20, 34, 50, 52, 53, 55, 56, 57, 58, 59, 54, 60, 62, -63, 63, 65, -67, 67, -68, 68, 69, 70, 71,
-                  72, 73, 74, 75, 78, 76, 77, 79, 80, 86, 87, 92, 96})
+    for (int f : {7,  8,   20, 34, 50, 52, 53, 55, 56, 57, 58, 59, 54, 60, 62, -63, 63, 65, -67,
+                  67, -68, 68, 69, 70, 71, 72, 73, 74, 75, 78, 76, 77, 79, 80, 86,  87, 92, 96})
         add(f < 0 ? Col::Chinpuka : Col::Amount, {f < 0 ? -f : f});
-    add(Col::Int, {1, 3, 6, 9, 10, 11, 12, 13, 14, 16, 17, 18, 25, 27, 28, 30, 31, 32, 36, 42, 45, 49, 51, 61, 84,
-                   85, 88, 89, 90, 91, 93, 94, 95, 37, 41, 44, 48});
+    add(Col::Int, {1,  3,  6,  9,  10, 11, 12, 13, 14, 16, 17, 18, 25, 27, 28, 30, 31, 32, 36,
+                   42, 45, 49, 51, 61, 84, 85, 88, 89, 90, 91, 93, 94, 95, 37, 41, 44, 48});
     for (int f = 0; f <= 83; ++f)
         add(Col::Flag, {f});
     next = 1000;
@@ -402,8 +414,8 @@ void CSisanData::WriteRow(QString &error, DaoRecordset &rs, const QList<int> *re
             const ColumnDef &c = cols[i];
             const int idx = indexOf(rs, resolved, i);
             if (idx < 0)
-                throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
-                                   c.name);
+                throw DaoException(DaoError::ItemNotFound,
+                                   QStringLiteral("このコレクションにアイテムがありません。"), c.name);
             rs.SetFieldValue(idx, columnValue(*this, c));
         }
     } catch (const DaoException &e) {
@@ -412,7 +424,8 @@ void CSisanData::WriteRow(QString &error, DaoRecordset &rs, const QList<int> *re
 }
 
 void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgultbl *xchg1,
-                         const CTVRXchgultbl *xchg2, bool *oldRow, bool *oldTaxRow, const QList<int> *resolved)
+                         const CTVRXchgultbl *xchg2, bool *oldRow, bool *oldTaxRow,
+                         const QList<int> *resolved)
 {
     error.clear();
     try {

@@ -17,7 +17,8 @@
 const QString CSisanDataList::kTableSisan = QStringLiteral("償却資産");
 const QString CSisanDataList::kTableKakoSisan = QStringLiteral("過去償却資産");
 
-namespace {
+namespace
+{
 
 constexpr int kCodesPerVersion = 100000000;
 // 租税特別措置法 第67条の5: 少額減価償却資産 up to 3,000,000 yen a year.
@@ -139,7 +140,8 @@ int CSisanDataList::GetCodeVersion() const
     return -1;
 }
 
-double CSisanDataList::GetSyougakuTokureiRemaining(const CSisanData *skip, const CBaseSettingData &settings) const
+double CSisanDataList::GetSyougakuTokureiRemaining(const CSisanData *skip,
+                                                   const CBaseSettingData &settings) const
 {
     const qint64 allowance = qint64(settings.Kaikeikikan) * kSyougakuTokureiYearlyLimit / 12;
     const int start = AppData().m_companyInfo.periodStart;
@@ -192,7 +194,9 @@ bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *ne
         // The records are made before the rows are read, while the heap is
         // still compact: made between the rows' values they cost far more.
         const qsizetype expected =
-            connection.db().QueryValue(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(m_strTableName)).toLongLong();
+            connection.db()
+                .QueryValue(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(m_strTableName))
+                .toLongLong();
         std::vector<std::unique_ptr<CSisanData>> made;
         made.reserve(size_t(std::max<qsizetype>(expected, 0)));
         for (qsizetype i = 0; i < expected; ++i) {

@@ -16,7 +16,8 @@
 
 const QString CSisanLog::kTableName = QStringLiteral("償却資産ログ");
 
-namespace {
+namespace
+{
 
 constexpr int kWriterColumnLength = 64;
 
@@ -26,8 +27,7 @@ void showDaoError(const DaoException &e)
 }
 
 // Appends one row; writeImage fills the image columns and returns its error text.
-template <typename WriteImage>
-bool appendRow(SisanLogType type, int action, WriteImage writeImage)
+template <typename WriteImage> bool appendRow(SisanLogType type, int action, WriteImage writeImage)
 {
     try {
         CCompanyConnection connection(QString(), true);
@@ -104,7 +104,8 @@ bool CSisanLog::count(int type, const QString &keyColumn, int key)
     try {
         CCompanyConnection connection(QString(), false);
         const QVariant n = connection.db().QueryValue(
-            QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE type=? AND %2=?").arg(kTableName, keyColumn), {type, key});
+            QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE type=? AND %2=?").arg(kTableName, keyColumn),
+            {type, key});
         return n.toLongLong() != 0;
     } catch (const DaoException &e) {
         showDaoError(e);

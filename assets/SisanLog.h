@@ -13,7 +13,8 @@
 class CSisanData;
 class CKamokuAttributeData;
 
-class CSisanLog {
+class CSisanLog
+{
 public:
     static const QString kTableName; // 償却資産ログ
 

@@ -9,7 +9,8 @@
 
 const QString CSisanPipeList::kTableName = QStringLiteral("資産パイプ_v0");
 
-namespace {
+namespace
+{
 void showDaoError(const DaoException &e)
 {
     TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()));
@@ -55,7 +56,8 @@ bool CSisanPipeList::Load()
         DaoRecordset rs(&connection.db());
         rs.Open(dbOpenSnapshot, QStringLiteral("select * from [%1]").arg(kTableName));
         for (; !rs.IsEOF(); rs.MoveNext())
-            Add(rs.GetFieldValue(QStringLiteral("old_code")).toInt(), rs.GetFieldValue(QStringLiteral("new_code")).toInt());
+            Add(rs.GetFieldValue(QStringLiteral("old_code")).toInt(),
+                rs.GetFieldValue(QStringLiteral("new_code")).toInt());
     } catch (const DaoException &e) {
         showDaoError(e);
         return false;

@@ -18,7 +18,8 @@ struct CSisanPipeData {
     int newCode = -1;
 };
 
-class CSisanPipeList {
+class CSisanPipeList
+{
 public:
     static const QString kTableName; // 資産パイプ_v0
 

@@ -5,7 +5,8 @@
 
 #include "assets/AssetEnums.h"
 
-namespace {
+namespace
+{
 
 // Stored values are 1/100000; the rates are handed out in thousandths.
 constexpr int kRawPerThousandth = 100;
@@ -16,8 +17,9 @@ int thousandths(int life, int column)
 }
 
 const std::array<const char16_t *, kSyoukyakuHouhouCount> kBaseNames = {
-    u"非償却", u"定額法", u"定率法", u"営業権定額法", u"任意償却", u"リース期間定額法",
-    u"一括償却", u"定額法から定率法", u"少額特例償却", u"繰延（任意償却）", u"繰延（均等償却）",
+    u"非償却",       u"定額法",           u"定率法",           u"営業権定額法",
+    u"任意償却",     u"リース期間定額法", u"一括償却",         u"定額法から定率法",
+    u"少額特例償却", u"繰延（任意償却）", u"繰延（均等償却）",
 };
 
 // Methods offered per account class, in picker order; 7 is never offered.
@@ -38,22 +40,70 @@ int GetSyoukyakuRitsuRaw(int life, int column)
     return g_SyoukyakuRitsuTable[life][column];
 }
 
-int GetKyuuTeigakuRate(int life) { return thousandths(life, kColKyuuTeigaku); }
-int GetKyuuTeigakuRateTyuukan(int life) { return thousandths(life, kColKyuuTeigakuTyuukan); }
-int GetTeigakuRate(int life) { return thousandths(life, kColTeigaku); }
-int GetTeigakuRateTyuukan(int life) { return thousandths(life, kColTeigakuTyuukan); }
-int GetKyuuTeiritsuRate(int life) { return thousandths(life, kColKyuuTeiritsu); }
-int GetKyuuTeiritsuRateTyuukan(int life) { return thousandths(life, kColKyuuTeiritsuTyuukan); }
-int GetTeiritsu250Rate(int life) { return thousandths(life, kColTeiritsu250); }
-int GetTeiritsu250RateTyuukan(int life) { return thousandths(life, kColTeiritsu250Tyuukan); }
-int GetTeiritsu250KaiteiRate(int life) { return thousandths(life, kColTeiritsu250Kaitei); }
-int GetTeiritsu250KaiteiRateTyuukan(int life) { return thousandths(life, kColTeiritsu250KaiteiTyuukan); }
-int GetTeiritsu200Rate(int life) { return thousandths(life, kColTeiritsu200); }
-int GetTeiritsu200RateTyuukan(int life) { return thousandths(life, kColTeiritsu200Tyuukan); }
-int GetTeiritsu200KaiteiRate(int life) { return thousandths(life, kColTeiritsu200Kaitei); }
-int GetTeiritsu200KaiteiRateTyuukan(int life) { return thousandths(life, kColTeiritsu200KaiteiTyuukan); }
-int GetTeiritsu250HosyouRate(int life) { return GetSyoukyakuRitsuRaw(life, kColTeiritsu250Hosyou); }
-int GetTeiritsu200HosyouRate(int life) { return GetSyoukyakuRitsuRaw(life, kColTeiritsu200Hosyou); }
+int GetKyuuTeigakuRate(int life)
+{
+    return thousandths(life, kColKyuuTeigaku);
+}
+int GetKyuuTeigakuRateTyuukan(int life)
+{
+    return thousandths(life, kColKyuuTeigakuTyuukan);
+}
+int GetTeigakuRate(int life)
+{
+    return thousandths(life, kColTeigaku);
+}
+int GetTeigakuRateTyuukan(int life)
+{
+    return thousandths(life, kColTeigakuTyuukan);
+}
+int GetKyuuTeiritsuRate(int life)
+{
+    return thousandths(life, kColKyuuTeiritsu);
+}
+int GetKyuuTeiritsuRateTyuukan(int life)
+{
+    return thousandths(life, kColKyuuTeiritsuTyuukan);
+}
+int GetTeiritsu250Rate(int life)
+{
+    return thousandths(life, kColTeiritsu250);
+}
+int GetTeiritsu250RateTyuukan(int life)
+{
+    return thousandths(life, kColTeiritsu250Tyuukan);
+}
+int GetTeiritsu250KaiteiRate(int life)
+{
+    return thousandths(life, kColTeiritsu250Kaitei);
+}
+int GetTeiritsu250KaiteiRateTyuukan(int life)
+{
+    return thousandths(life, kColTeiritsu250KaiteiTyuukan);
+}
+int GetTeiritsu200Rate(int life)
+{
+    return thousandths(life, kColTeiritsu200);
+}
+int GetTeiritsu200RateTyuukan(int life)
+{
+    return thousandths(life, kColTeiritsu200Tyuukan);
+}
+int GetTeiritsu200KaiteiRate(int life)
+{
+    return thousandths(life, kColTeiritsu200Kaitei);
+}
+int GetTeiritsu200KaiteiRateTyuukan(int life)
+{
+    return thousandths(life, kColTeiritsu200KaiteiTyuukan);
+}
+int GetTeiritsu250HosyouRate(int life)
+{
+    return GetSyoukyakuRitsuRaw(life, kColTeiritsu250Hosyou);
+}
+int GetTeiritsu200HosyouRate(int life)
+{
+    return GetSyoukyakuRitsuRaw(life, kColTeiritsu200Hosyou);
+}
 
 int GetSZeiZanzonRitsuFirstYear(int life)
 {
@@ -109,7 +159,8 @@ int GetSyoukyakuHouhouCode(int bunrui, int index)
 {
     if (index < 0 || index >= GetSyoukyakuHouhouCount(bunrui))
         return -1;
-    return bunrui == int(KamokuBunrui::Kurinobe) ? kDeferredMethods[size_t(index)] : kTangibleMethods[size_t(index)];
+    return bunrui == int(KamokuBunrui::Kurinobe) ? kDeferredMethods[size_t(index)]
+                                                 : kTangibleMethods[size_t(index)];
 }
 
 QString GetSyoukyakuHouhouNameAt(int bunrui, int index)

@@ -7,7 +7,8 @@
 
 #include "app/AppData.h"
 
-namespace {
+namespace
+{
 // A conversion file holds a few thousand pairs; anything far larger is not one.
 constexpr qint64 kMaxFileSize = 8 * 1024 * 1024;
 constexpr int kCodesPerVersion = 100000000;
@@ -33,7 +34,8 @@ int CTVRXchgultbl::LoadFrom(const QString &folder)
     m_pairs.resize(size_t(ints));
     for (qsizetype i = 0; i < ints; ++i) {
         const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData()) + i * 4;
-        m_pairs[size_t(i)] = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+        m_pairs[size_t(i)] =
+            int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
     }
     m_strPath = path;
     m_loaded = true;

@@ -10,7 +10,8 @@
 
 #include <QString>
 
-class CTVRXchgultbl {
+class CTVRXchgultbl
+{
 public:
     CTVRXchgultbl() = default;
     virtual ~CTVRXchgultbl() { Close(); }

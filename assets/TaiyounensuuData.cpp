@@ -6,14 +6,16 @@
 #include "app/AppData.h"
 #include "platform/sjis/Sjis.h"
 
-namespace {
+namespace
+{
 
 // The largest life or name file the program ships is well under 1 MB.
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 constexpr int kLifeRecordHeader = 20; // parent, code, attribute, life, name length
 constexpr int kNameRecordHeader = 8;  // code, text length
 
-class ByteReader {
+class ByteReader
+{
 public:
     explicit ByteReader(const QByteArray &bytes) : m_bytes(bytes) {}
     qsizetype remaining() const { return m_bytes.size() - m_pos; }

@@ -16,7 +16,8 @@
 
 #include "assets/TaiyounensuuItem.h"
 
-class CTaiyounensuuData {
+class CTaiyounensuuData
+{
 public:
     static constexpr int kVersionCount = 3;
 
@@ -40,7 +41,8 @@ public:
     int GetCount(int version) const;
     CTaiyounensuuItem *GetAt(int version, int index) const;
     int GetCurrentVersion() const;
-    CTaiyounensuuItem *AddItem(int version, int parentCode, int code, int attribute, int life, const QString &name);
+    CTaiyounensuuItem *AddItem(int version, int parentCode, int code, int attribute, int life,
+                               const QString &name);
     QString GetDisplayName(const CTaiyounensuuItem *item) const;
 
     // The version in force for a fiscal year starting at fiscalStart:

@@ -10,12 +10,13 @@
 
 class CTaiyounensuuData;
 
-class CTaiyounensuuItem {
+class CTaiyounensuuItem
+{
 public:
-    CTaiyounensuuItem(CTaiyounensuuData *owner, CTaiyounensuuItem *parent, int parentCode, int code, int attribute,
-                      int life, QString name)
-        : m_pOwner(owner), m_pParent(parent), m_nParentCode(parentCode), m_nCode(code), m_nAttribute(attribute),
-          m_nTaiyounensuu(life), m_strName(std::move(name))
+    CTaiyounensuuItem(CTaiyounensuuData *owner, CTaiyounensuuItem *parent, int parentCode, int code,
+                      int attribute, int life, QString name)
+        : m_pOwner(owner), m_pParent(parent), m_nParentCode(parentCode), m_nCode(code),
+          m_nAttribute(attribute), m_nTaiyounensuu(life), m_strName(std::move(name))
     {
     }
 

@@ -16,7 +16,8 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
-namespace {
+namespace
+{
 
 constexpr int kAssets = 10000;
 
@@ -127,8 +128,8 @@ BareTable bareRead(sqlite3 *db, const QList<DaoFieldInfo> &fields)
         for (int i = 0; i < n; ++i) {
             const int16_t type = fields[i].type;
             if (type == dbText)
-                t.texts.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
-                                                    sqlite3_column_bytes(st, i)));
+                t.texts.push_back(QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
             else if (type == dbDouble || type == dbSingle)
                 t.reals.push_back(sqlite3_column_double(st, i));
             else
@@ -149,8 +150,9 @@ void bareWrite(sqlite3 *db, const QList<DaoFieldInfo> &fields, const BareTable &
         names << DaoQuote(f.name);
         marks << QStringLiteral("?");
     }
-    const QByteArray sql =
-        QStringLiteral("INSERT INTO \"償却資産\" (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')).toUtf8();
+    const QByteArray sql = QStringLiteral("INSERT INTO \"償却資産\" (%1) VALUES (%2)")
+                               .arg(names.join(u','), marks.join(u','))
+                               .toUtf8();
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     const int n = int(fields.size());
@@ -216,7 +218,8 @@ void BM_BareSqlite_Load(benchmark::State &state)
     Register &reg = theRegister();
     for (auto _ : state) {
         sqlite3 *db = nullptr;
-        sqlite3_open_v2((reg.base + QStringLiteral(".ma1")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2((reg.base + QStringLiteral(".ma1")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr);
         const auto rows = bareRead(db, reg.fields);
         benchmark::DoNotOptimize(rows.rows);
         sqlite3_close(db);
@@ -228,11 +231,13 @@ void BM_BareSqlite_Save(benchmark::State &state)
 {
     Register &reg = theRegister();
     sqlite3 *db = nullptr;
-    sqlite3_open_v2((reg.base + QStringLiteral(".ma1")).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2((reg.base + QStringLiteral(".ma1")).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
+                    nullptr);
     const auto rows = bareRead(db, reg.fields);
     sqlite3_close(db);
     for (auto _ : state) {
-        sqlite3_open_v2((reg.base + QStringLiteral(".ma1")).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2((reg.base + QStringLiteral(".ma1")).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
+                        nullptr);
         bareWrite(db, reg.fields, rows);
         sqlite3_close(db);
     }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssetTestSupport.h"
 
-
 #include "app/AppData.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
-namespace {
+namespace
+{
 
 DaoFieldInfo field(const QString &name, int16_t type, int32_t size = 0)
 {
@@ -35,24 +35,45 @@ void createModuleTables(DaoDatabase &db)
 {
     db.CreateTable(QStringLiteral("償却資産"), SisanTableFields());
     db.CreateTable(QStringLiteral("過去償却資産"), SisanTableFields());
-    QList<DaoFieldInfo> log = {field(QStringLiteral("date"), dbLongBinary), field(QStringLiteral("type"), dbLong),
-                               field(QStringLiteral("action"), dbLong), field(QStringLiteral("writter"), dbText, 64)};
+    QList<DaoFieldInfo> log = {field(QStringLiteral("date"), dbLongBinary),
+                               field(QStringLiteral("type"), dbLong), field(QStringLiteral("action"), dbLong),
+                               field(QStringLiteral("writter"), dbText, 64)};
     log += SisanTableFields();
     db.CreateTable(QStringLiteral("償却資産ログ"), log);
     QList<DaoFieldInfo> attr;
-    for (const char *n : {"Seq", "Status", "Kamoku", "Bunrui", "Syurui", "Houhou", "Zanzon", "Gendo", "Bibou"})
+    for (const char *n :
+         {"Seq", "Status", "Kamoku", "Bunrui", "Syurui", "Houhou", "Zanzon", "Gendo", "Bibou"})
         attr.append(field(QString::fromLatin1(n), dbLong));
     db.CreateTable(QStringLiteral("科目属性"), attr);
     db.CreateTable(QStringLiteral("資産パイプ_v0"),
                    {field(QStringLiteral("old_code"), dbLong), field(QStringLiteral("new_code"), dbLong)});
     QList<DaoFieldInfo> base;
-    for (const char *n :
-         {"TVQVersion", "HasuuSyoukyakugaku", "HasuuZanzonkagaku", "Tyuusyoukigyou", "Syougakusisansyoukyaku10to20",
-          "Syougakusisansyoukyaku10to30", "Ikkatsusyoukyaku", "Kaikeikikan", "KaikeikikanOWF", "KanendoKaikeikikan00",
-          "KanendoKaikeikikan01", "KanendoKaikeikikan10", "KanendoKaikeikikan11", "KanendoKaikeikikan20",
-          "KanendoKaikeikikan21", "KanendoKaikeikikan30", "KanendoKaikeikikan31", "KanendoKaikeikikan40",
-          "KanendoKaikeikikan41", "DUMMY00", "KojinKessanSyuukei", "KojinKessanJunjo", "TeiritsuTekiyou",
-          "TeiritsuKaishibi", "TeigakuForceSet", "EigyoukenForceSet"})
+    for (const char *n : {"TVQVersion",
+                          "HasuuSyoukyakugaku",
+                          "HasuuZanzonkagaku",
+                          "Tyuusyoukigyou",
+                          "Syougakusisansyoukyaku10to20",
+                          "Syougakusisansyoukyaku10to30",
+                          "Ikkatsusyoukyaku",
+                          "Kaikeikikan",
+                          "KaikeikikanOWF",
+                          "KanendoKaikeikikan00",
+                          "KanendoKaikeikikan01",
+                          "KanendoKaikeikikan10",
+                          "KanendoKaikeikikan11",
+                          "KanendoKaikeikikan20",
+                          "KanendoKaikeikikan21",
+                          "KanendoKaikeikikan30",
+                          "KanendoKaikeikikan31",
+                          "KanendoKaikeikikan40",
+                          "KanendoKaikeikikan41",
+                          "DUMMY00",
+                          "KojinKessanSyuukei",
+                          "KojinKessanJunjo",
+                          "TeiritsuTekiyou",
+                          "TeiritsuKaishibi",
+                          "TeigakuForceSet",
+                          "EigyoukenForceSet"})
         base.append(field(QString::fromLatin1(n), dbLong));
     db.CreateTable(QStringLiteral("基本設定"), base);
 }

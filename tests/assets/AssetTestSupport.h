@@ -14,7 +14,8 @@ class DaoDatabase;
 // The 243 columns of 償却資産 / 過去償却資産 in creation order.
 QList<DaoFieldInfo> SisanTableFields();
 
-class AssetCompany {
+class AssetCompany
+{
 public:
     // A corporation whose fiscal period runs from periodStart to periodEnd.
     explicit AssetCompany(int periodStart = 20240401, int periodEnd = 20250331, bool kojin = false);

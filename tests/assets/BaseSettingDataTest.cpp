@@ -5,14 +5,16 @@
 #include "assets/BaseSettingData.h"
 #include "platform/prompt/MessageBox.h"
 
-namespace {
+namespace
+{
 
 void insertRow(const AssetCompany &company, int dummy, int tyuusyou = 1, int kaishibi = 20121001)
 {
-    company.exec(QStringLiteral(
-                     "INSERT INTO [基本設定] VALUES (103, 2, 2, ?, 1, 1, 0, 9, 1, 20230401, 20240331, -1, -1, -1, -1, "
-                     "-1, -1, -1, -1, ?, 1, 1, 1, ?, 0, 0)"),
-                 {tyuusyou, dummy, kaishibi});
+    company.exec(
+        QStringLiteral(
+            "INSERT INTO [基本設定] VALUES (103, 2, 2, ?, 1, 1, 0, 9, 1, 20230401, 20240331, -1, -1, -1, -1, "
+            "-1, -1, -1, -1, ?, 1, 1, 1, ?, 0, 0)"),
+        {tyuusyou, dummy, kaishibi});
 }
 
 } // namespace
@@ -24,8 +26,8 @@ TEST(BaseSettingData, Rounding)
         int mode;
         double rounded;
     };
-    const Case cases[] = {{1234.5, 0, 1234}, {1234.5, 1, 1235}, {1234.5, 2, 1235}, {-0.5, 2, 0},
-                          {1234.4, 2, 1234}, {1234.01, 1, 1235}, {-1.5, 0, -2},  {7.5, 9, 8}};
+    const Case cases[] = {{1234.5, 0, 1234}, {1234.5, 1, 1235},  {1234.5, 2, 1235}, {-0.5, 2, 0},
+                          {1234.4, 2, 1234}, {1234.01, 1, 1235}, {-1.5, 0, -2},     {7.5, 9, 8}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mode);
         CBaseSettingData s;
@@ -41,8 +43,9 @@ TEST(BaseSettingData, Teiritsu200StartDate)
     struct Case {
         int fiscalStart, tekiyou, kaishibi, start;
     };
-    const Case cases[] = {{20240401, 1, -1, 20120401}, {20241001, 1, -1, 20121001}, {20240101, 1, -1, 20130101},
-                          {20240331, 1, -1, 20130331}, {20240402, 1, -1, 20120402}, {20241001, 0, -1, 20120401},
+    const Case cases[] = {{20240401, 1, -1, 20120401},       {20241001, 1, -1, 20121001},
+                          {20240101, 1, -1, 20130101},       {20240331, 1, -1, 20130331},
+                          {20240402, 1, -1, 20120402},       {20241001, 0, -1, 20120401},
                           {20240101, 0, 20130101, 20120401}, {20240101, 1, 20150101, 20150101}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fiscalStart);
@@ -104,13 +107,17 @@ TEST(BaseSettingData, NewerColumnsMissingReadAsDefaultsAndAreWrittenBack)
     company.exec(QStringLiteral(
         "CREATE TABLE [基本設定] (TVQVersion INTEGER, HasuuSyoukyakugaku INTEGER, HasuuZanzonkagaku INTEGER, "
         "Tyuusyoukigyou INTEGER, Syougakusisansyoukyaku10to20 INTEGER, Syougakusisansyoukyaku10to30 INTEGER, "
-        "Ikkatsusyoukyaku INTEGER, Kaikeikikan INTEGER, KaikeikikanOWF INTEGER, KanendoKaikeikikan00 INTEGER, "
+        "Ikkatsusyoukyaku INTEGER, Kaikeikikan INTEGER, KaikeikikanOWF INTEGER, KanendoKaikeikikan00 "
+        "INTEGER, "
         "KanendoKaikeikikan01 INTEGER, KanendoKaikeikikan10 INTEGER, KanendoKaikeikikan11 INTEGER, "
         "KanendoKaikeikikan20 INTEGER, KanendoKaikeikikan21 INTEGER, KanendoKaikeikikan30 INTEGER, "
-        "KanendoKaikeikikan31 INTEGER, KanendoKaikeikikan40 INTEGER, KanendoKaikeikikan41 INTEGER, DUMMY00 INTEGER, "
-        "KojinKessanSyuukei INTEGER, KojinKessanJunjo INTEGER, TeiritsuTekiyou INTEGER, TeiritsuKaishibi INTEGER)"));
-    company.exec(QStringLiteral("INSERT INTO [基本設定] VALUES (103, 1, 0, 0, 0, 0, 0, 12, 0, -1, -1, -1, -1, -1, -1, "
-                                "-1, -1, -1, -1, 2, 0, 0, 1, -1)"));
+        "KanendoKaikeikikan31 INTEGER, KanendoKaikeikikan40 INTEGER, KanendoKaikeikikan41 INTEGER, DUMMY00 "
+        "INTEGER, "
+        "KojinKessanSyuukei INTEGER, KojinKessanJunjo INTEGER, TeiritsuTekiyou INTEGER, TeiritsuKaishibi "
+        "INTEGER)"));
+    company.exec(
+        QStringLiteral("INSERT INTO [基本設定] VALUES (103, 1, 0, 0, 0, 0, 0, 12, 0, -1, -1, -1, -1, -1, -1, "
+                       "-1, -1, -1, -1, 2, 0, 0, 1, -1)"));
     CBaseSettingData s;
     ScriptedMessageBoxes boxes;
     // The write-back fails on the table that lacks the columns: reported, not hidden.

@@ -5,7 +5,8 @@
 #include "assets/KamokuAttributeList.h"
 #include "platform/prompt/MessageBox.h"
 
-namespace {
+namespace
+{
 
 struct Document : CKamokuAttributeList::Owner {
     bool modified = false;
@@ -54,7 +55,8 @@ TEST(KamokuAttributeList, LoadSaveAndStatus)
     CKamokuAttributeList reloaded;
     ASSERT_TRUE(reloaded.Load(nullptr));
     EXPECT_EQ(reloaded.Compare(&list), 0);
-    EXPECT_EQ(company.value(QStringLiteral("SELECT Syurui FROM [科目属性] WHERE Seq = 2")).toInt(), 201070000);
+    EXPECT_EQ(company.value(QStringLiteral("SELECT Syurui FROM [科目属性] WHERE Seq = 2")).toInt(),
+              201070000);
 }
 
 TEST(KamokuAttributeList, FreeSeqCompareAndCopy)
@@ -69,7 +71,8 @@ TEST(KamokuAttributeList, FreeSeqCompareAndCopy)
     CKamokuAttributeList other;
     for (int i = list.GetCount() - 1; i >= 0; --i) {
         const CKamokuAttributeData *r = list.GetAt(i);
-        other.Add(r->Seq, r->Status, r->Kamoku, r->Bunrui, r->Syurui, r->Houhou, r->Zanzon, r->Gendo, r->Bibou);
+        other.Add(r->Seq, r->Status, r->Kamoku, r->Bunrui, r->Syurui, r->Houhou, r->Zanzon, r->Gendo,
+                  r->Bibou);
     }
     EXPECT_EQ(list.Compare(&other), 0); // rows are matched by Seq
     EXPECT_EQ(list.Compare(nullptr), -1);
@@ -106,8 +109,10 @@ TEST(KamokuAttributeList, RowsOfUnknownAccountsAreDroppedOnlyForTheOpenCompany)
     insertAttribute(company, 3, 0, -1, 201020000);
     insertAttribute(company, 4, 0, 12000, 201020000);
     insertAttribute(company, 5, 0, 300, 201020000);
-    AccountSourceGuard accounts({{QStringLiteral("100"), true}, {QStringLiteral("300"), true},
-                                 {QStringLiteral("512"), false}, {QStringLiteral("abc"), true}});
+    AccountSourceGuard accounts({{QStringLiteral("100"), true},
+                                 {QStringLiteral("300"), true},
+                                 {QStringLiteral("512"), false},
+                                 {QStringLiteral("abc"), true}});
     Document doc;
     CKamokuAttributeList list;
     ASSERT_TRUE(list.Load(&doc));

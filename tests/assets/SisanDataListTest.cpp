@@ -7,7 +7,8 @@
 #include "assets/SisanDataList.h"
 #include "platform/prompt/MessageBox.h"
 
-namespace {
+namespace
+{
 
 using Kind = CSisanData::FieldKind;
 
@@ -68,11 +69,13 @@ void expectSameRecord(const CSisanData &a, const CSisanData &b)
 }
 
 // A row of an older version: only the first columns, the rest Null.
-void insertLegacyRow(const AssetCompany &company, int seq, QVariant r19, QVariant r21, QVariant r26, int kind = -1)
+void insertLegacyRow(const AssetCompany &company, int seq, QVariant r19, QVariant r21, QVariant r26,
+                     int kind = -1)
 {
-    company.exec(QStringLiteral("INSERT INTO [償却資産] (data000, data001, data008, data009, data010, data049, data053, "
-                                "data054, data055, data1000, data1001, data1002) "
-                                "VALUES (?, '$NULLSTRING$', ?, ?, ?, ?, ?, -1, -1, 0, 65535, 65535)"),
+    company.exec(QStringLiteral(
+                     "INSERT INTO [償却資産] (data000, data001, data008, data009, data010, data049, data053, "
+                     "data054, data055, data1000, data1001, data1002) "
+                     "VALUES (?, '$NULLSTRING$', ?, ?, ?, ?, ?, -1, -1, 0, 65535, 65535)"),
                  {seq, r19, r21, r26, seq, kind});
 }
 
@@ -104,11 +107,13 @@ TEST(SisanDataList, RoundTripOfEveryField)
         expectSameRecord(*list.GetAt(i), *loaded.GetAt(i));
     }
     // Stored forms: rate + 1000 as a single, the marker for the empty text, 0 in data1400.
-    EXPECT_EQ(company.value(QStringLiteral("SELECT data008 FROM [償却資産] WHERE data000 = 1")).toDouble(), 1191.0);
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data008 FROM [償却資産] WHERE data000 = 1")).toDouble(),
+              1191.0);
     EXPECT_EQ(company.value(QStringLiteral("SELECT data003 FROM [償却資産] WHERE data000 = 3")).toString(),
               QStringLiteral("$NULLSTRING$"));
     EXPECT_EQ(company.value(QStringLiteral("SELECT data1400 FROM [償却資産] WHERE data000 = 2")).toInt(), 0);
-    EXPECT_EQ(company.value(QStringLiteral("SELECT data1300 FROM [償却資産] WHERE data000 = 2")).toInt(), 1332);
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data1300 FROM [償却資産] WHERE data000 = 2")).toInt(),
+              1332);
 }
 
 TEST(SisanDataList, NullStringMarkerReadsEmpty)
@@ -119,7 +124,8 @@ TEST(SisanDataList, NullStringMarkerReadsEmpty)
     r->SetText(2, QStringLiteral("$NULLSTRING$"));
     r->SetText(97, QString());
     ASSERT_TRUE(list.Save());
-    EXPECT_EQ(company.value(QStringLiteral("SELECT data1100 FROM [償却資産]")).toString(), QStringLiteral("$NULLSTRING$"));
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data1100 FROM [償却資産]")).toString(),
+              QStringLiteral("$NULLSTRING$"));
     CSisanDataList loaded;
     ASSERT_TRUE(loaded.Load());
     EXPECT_TRUE(loaded.GetAt(0)->GetText(2).isEmpty());
@@ -185,7 +191,8 @@ TEST(SisanDataList, OldFormatRates)
     };
     const Case cases[] = {
         {"fractions of an old row", 0.25, 0.1, 0, 250, 100, 0},
-        {"fraction not exact in single precision", asStoredSingle(0.167), asStoredSingle(0.334), 0.5, 167, 334, 500},
+        {"fraction not exact in single precision", asStoredSingle(0.167), asStoredSingle(0.334), 0.5, 167,
+         334, 500},
         {"current format", 1250.0, 1000.0, 1083.0, 250, 0, 83},
         {"one value below 1000 decodes all as fractions", 1250.0, 1100.0, 500.0, 1250000, 1100000, 500000},
     };
@@ -313,7 +320,8 @@ TEST(SisanDataList, FreeSequenceNumbersAndCodes)
         std::vector<int> used;
         int freeSeq, freeCode;
     };
-    const Case cases[] = {{{1, 2, 4}, 3, 3}, {{1, 2, 3}, 4, 4}, {{}, 1, 1}, {{1, 2, 5}, 4, 3}, {{5, 6, 7}, 4, 1}};
+    const Case cases[] = {
+        {{1, 2, 4}, 3, 3}, {{1, 2, 3}, 4, 4}, {{}, 1, 1}, {{1, 2, 5}, 4, 3}, {{5, 6, 7}, 4, 1}};
     for (const Case &c : cases) {
         CSisanDataList list;
         for (int n : c.used) {
@@ -367,8 +375,11 @@ TEST(SisanDataList, SmallAmountAllowance)
         int method, acquired;
         double cost;
     };
-    const Asset assets[] = {{8, 20240401, 250000}, {8, 20250331, 100000}, {8, 20240331, 90000},
-                            {1, 20240501, 80000},  {8, 20250401, 70000}};
+    const Asset assets[] = {{8, 20240401, 250000},
+                            {8, 20250331, 100000},
+                            {8, 20240331, 90000},
+                            {1, 20240501, 80000},
+                            {8, 20250401, 70000}};
     CSisanData *first = nullptr;
     for (const Asset &a : assets) {
         CSisanData *r = list.AddNewWithFreeSeq();

@@ -47,8 +47,8 @@ TEST(SisanData, NewAssetSharesFollowTheBusinessKind)
     struct Case {
         int kind, eigyou, fudousan, nougyou;
     };
-    const Case cases[] = {{0, 1000, 0, 0}, {19, 1000, 0, 0}, {14, 0, 1000, 0}, {3, 0, 1000, 0},
-                          {6, 0, 0, 1000}, {12, 0, 0, 1000}};
+    const Case cases[] = {{0, 1000, 0, 0}, {19, 1000, 0, 0}, {14, 0, 1000, 0},
+                          {3, 0, 1000, 0}, {6, 0, 0, 1000},  {12, 0, 0, 1000}};
     const uint8_t saved = AppData().m_companyInfo.accountSystem;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);

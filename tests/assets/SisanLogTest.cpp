@@ -10,14 +10,16 @@
 #include "assets/SisanLog.h"
 #include "platform/prompt/MessageBox.h"
 
-namespace {
+namespace
+{
 
 QList<int> actions(const AssetCompany &company)
 {
     QList<int> out;
     const int n = company.value(QStringLiteral("SELECT COUNT(*) FROM [償却資産ログ]")).toInt();
     for (int i = 1; i <= n; ++i)
-        out.append(company.value(QStringLiteral("SELECT action FROM [償却資産ログ] WHERE rowid = ?"), {i}).toInt());
+        out.append(
+            company.value(QStringLiteral("SELECT action FROM [償却資産ログ] WHERE rowid = ?"), {i}).toInt());
     return out;
 }
 
@@ -36,8 +38,10 @@ TEST(SisanLog, FirstChangeStoresTheBeforeImage)
     EXPECT_FALSE(CSisanLog::CountEntries(after));
     CSisanLog::WriteChange(after, before);
     EXPECT_EQ(actions(company), (QList<int>{4, 1}));
-    EXPECT_EQ(company.value(QStringLiteral("SELECT data011 FROM [償却資産ログ] WHERE action = 4")).toDouble(), 1000);
-    EXPECT_EQ(company.value(QStringLiteral("SELECT data011 FROM [償却資産ログ] WHERE action = 1")).toDouble(), 2000);
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data011 FROM [償却資産ログ] WHERE action = 4")).toDouble(),
+              1000);
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data011 FROM [償却資産ログ] WHERE action = 1")).toDouble(),
+              2000);
     CSisanLog::WriteChange(after, before);
     EXPECT_EQ(actions(company), (QList<int>{4, 1, 1}));
 
@@ -57,7 +61,8 @@ TEST(SisanLog, FirstChangeStoresTheBeforeImage)
     const QByteArray stamp = company.value(QStringLiteral("SELECT date FROM [償却資産ログ]")).toByteArray();
     ASSERT_EQ(stamp.size(), 8);
     EXPECT_LE(std::abs(CSisanLog::DecodeTime(stamp) - QDateTime::currentSecsSinceEpoch()), 60);
-    EXPECT_EQ(company.value(QStringLiteral("SELECT writter FROM [償却資産ログ]")).toString(), CSisanLog::CurrentUserName());
+    EXPECT_EQ(company.value(QStringLiteral("SELECT writter FROM [償却資産ログ]")).toString(),
+              CSisanLog::CurrentUserName());
 }
 
 TEST(SisanLog, AttributeRowsUseTheFirstImageColumns)

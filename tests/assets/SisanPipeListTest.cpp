@@ -5,7 +5,8 @@
 #include "assets/SisanPipeList.h"
 #include "platform/prompt/MessageBox.h"
 
-namespace {
+namespace
+{
 
 // What the asset dialog does after saving an asset whose code went from before to now.
 void renameAsset(int before, int now)

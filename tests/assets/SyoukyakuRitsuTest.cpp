@@ -7,7 +7,8 @@
 
 #include "assets/SyoukyakuRitsu.h"
 
-namespace {
+namespace
+{
 
 // "0.334" -> 33400 (1/100000), read as decimal digits so nothing is lost to binary fractions.
 int units(const QString &text)
@@ -87,13 +88,18 @@ TEST(SyoukyakuRitsu, TellingRows)
     };
     const Case cases[] = {
         {2, {50000, 25000, 50000, 25000, 68400, 43800, 100000, 50000, 0, 0, 0, 100000, 50000, 0, 0, 0}},
-        {3, {33300, 16700, 33400, 16700, 53600, 31900, 83300, 41700, 100000, 50000, 2789, 66700, 33400, 100000, 50000,
-             11089}},
-        {10, {10000, 5000, 10000, 5000, 20600, 10900, 25000, 12500, 33400, 16700, 4448, 20000, 10000, 25000, 12500, 6552}},
-        {50, {2000, 1000, 2000, 1000, 4500, 2300, 5000, 2500, 5300, 2700, 1072, 4000, 2000, 4200, 2100, 1440}},
+        {3,
+         {33300, 16700, 33400, 16700, 53600, 31900, 83300, 41700, 100000, 50000, 2789, 66700, 33400, 100000,
+          50000, 11089}},
+        {10,
+         {10000, 5000, 10000, 5000, 20600, 10900, 25000, 12500, 33400, 16700, 4448, 20000, 10000, 25000,
+          12500, 6552}},
+        {50,
+         {2000, 1000, 2000, 1000, 4500, 2300, 5000, 2500, 5300, 2700, 1072, 4000, 2000, 4200, 2100, 1440}},
         {100, {1000, 500, 1000, 500, 2300, 0, 2500, 1300, 2600, 1300, 546, 2000, 1000, 2000, 1000, 742}},
         // Lives where the law departs from any rounding formula.
-        {24, {4200, 2100, 4200, 2100, 9200, 4700, 10400, 5200, 11200, 5600, 2157, 8300, 4200, 8400, 4200, 2969}},
+        {24,
+         {4200, 2100, 4200, 2100, 9200, 4700, 10400, 5200, 11200, 5600, 2157, 8300, 4200, 8400, 4200, 2969}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.life);
@@ -123,7 +129,8 @@ TEST(SyoukyakuRitsu, IrregularLawValues)
     struct Case {
         int life, kyuuTeiritsu;
     };
-    for (const Case &c : {Case{24, 92}, Case{34, 66}, Case{72, 32}, Case{77, 30}, Case{85, 26}, Case{93, 25}}) {
+    for (const Case &c :
+         {Case{24, 92}, Case{34, 66}, Case{72, 32}, Case{77, 30}, Case{85, 26}, Case{93, 25}}) {
         SCOPED_TRACE(c.life);
         EXPECT_EQ(GetKyuuTeiritsuRate(c.life), c.kyuuTeiritsu);
     }
@@ -143,12 +150,24 @@ TEST(SyoukyakuRitsu, IrregularLawValues)
 TEST(SyoukyakuRitsu, LivesOutsideTheTableHaveNoRate)
 {
     int (*const lookups[])(int) = {
-        GetKyuuTeigakuRate,       GetKyuuTeigakuRateTyuukan,  GetTeigakuRate,
-        GetTeigakuRateTyuukan,    GetKyuuTeiritsuRate,        GetKyuuTeiritsuRateTyuukan,
-        GetTeiritsu250Rate,       GetTeiritsu250RateTyuukan,  GetTeiritsu250KaiteiRate,
-        GetTeiritsu250KaiteiRateTyuukan, GetTeiritsu250HosyouRate, GetTeiritsu200Rate,
-        GetTeiritsu200RateTyuukan, GetTeiritsu200KaiteiRate,  GetTeiritsu200KaiteiRateTyuukan,
-        GetTeiritsu200HosyouRate, GetSZeiZanzonRitsuFirstYear, GetSZeiZanzonRitsuLaterYears,
+        GetKyuuTeigakuRate,
+        GetKyuuTeigakuRateTyuukan,
+        GetTeigakuRate,
+        GetTeigakuRateTyuukan,
+        GetKyuuTeiritsuRate,
+        GetKyuuTeiritsuRateTyuukan,
+        GetTeiritsu250Rate,
+        GetTeiritsu250RateTyuukan,
+        GetTeiritsu250KaiteiRate,
+        GetTeiritsu250KaiteiRateTyuukan,
+        GetTeiritsu250HosyouRate,
+        GetTeiritsu200Rate,
+        GetTeiritsu200RateTyuukan,
+        GetTeiritsu200KaiteiRate,
+        GetTeiritsu200KaiteiRateTyuukan,
+        GetTeiritsu200HosyouRate,
+        GetSZeiZanzonRitsuFirstYear,
+        GetSZeiZanzonRitsuLaterYears,
     };
     for (int life : {-5, 0, 1, 101}) {
         for (auto lookup : lookups)
@@ -165,12 +184,18 @@ TEST(SyoukyakuRitsu, MethodNames)
         const char16_t *name;
     };
     const Case cases[] = {
-        {2, 20120401, 200, u"200定率法"},  {2, 20120401, 250, u"250定率法"},
-        {2, 20120401, 0, u"定率法"},       {2, 20070331, 200, u"旧定率法"},
-        {1, 20070331, 0, u"旧定額法"},     {1, 20070401, 0, u"定額法"},
-        {3, 20070331, 0, u"旧営業権定額法"}, {5, 20080331, 0, u"旧国外リース定額法"},
-        {5, 20080401, 0, u"リース期間定額法"}, {0, 20000101, 0, u"非償却"},
-        {10, 20200101, 0, u"繰延（均等償却）"}, {11, 20200101, 0, u""},
+        {2, 20120401, 200, u"200定率法"},
+        {2, 20120401, 250, u"250定率法"},
+        {2, 20120401, 0, u"定率法"},
+        {2, 20070331, 200, u"旧定率法"},
+        {1, 20070331, 0, u"旧定額法"},
+        {1, 20070401, 0, u"定額法"},
+        {3, 20070331, 0, u"旧営業権定額法"},
+        {5, 20080331, 0, u"旧国外リース定額法"},
+        {5, 20080401, 0, u"リース期間定額法"},
+        {0, 20000101, 0, u"非償却"},
+        {10, 20200101, 0, u"繰延（均等償却）"},
+        {11, 20200101, 0, u""},
         {-1, 20200101, 0, u""},
     };
     for (const Case &c : cases) {

@@ -6,7 +6,8 @@
 #include "assets/TVRXchgultbl00000002.h"
 #include "support/TestSupport.h"
 
-namespace {
+namespace
+{
 
 QByteArray le32(int32_t v)
 {
@@ -43,7 +44,7 @@ TEST(TVRXchgultbl, ConversionRules)
         {-1, -1},               // "no code" is looked up like a version-0 code
         {150000000, 150000000}, // already version 1
         {199999999, 199999999},
-        {201020000, -1},        // version 2 is looked up and not found
+        {201020000, -1}, // version 2 is looked up and not found
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);

@@ -6,7 +6,8 @@
 #include "platform/sjis/Sjis.h"
 #include "support/TestSupport.h"
 
-namespace {
+namespace
+{
 
 QString dataDir()
 {
@@ -138,10 +139,14 @@ TEST(TaiyounensuuData, EveryShippedTreeIsWellFormed)
 TEST(TaiyounensuuData, NameCorrectionsApplyToTheirCodesOnly)
 {
     CTaiyounensuuData data;
-    EXPECT_EQ(data.AddItem(0, -1, 555, 0, 10, QStringLiteral("工学機器"))->GetName(), QStringLiteral("光学機器"));
-    EXPECT_EQ(data.AddItem(0, -1, 556, 0, 10, QStringLiteral("工学機器"))->GetName(), QStringLiteral("工学機器"));
-    EXPECT_EQ(data.AddItem(0, -1, 160, 0, 10, QStringLiteral("証明設備"))->GetName(), QStringLiteral("照明設備"));
-    EXPECT_EQ(data.AddItem(1, -1, 101080400, 2, 0, QStringLiteral("工学機器"))->GetName(), QStringLiteral("光学機器"));
+    EXPECT_EQ(data.AddItem(0, -1, 555, 0, 10, QStringLiteral("工学機器"))->GetName(),
+              QStringLiteral("光学機器"));
+    EXPECT_EQ(data.AddItem(0, -1, 556, 0, 10, QStringLiteral("工学機器"))->GetName(),
+              QStringLiteral("工学機器"));
+    EXPECT_EQ(data.AddItem(0, -1, 160, 0, 10, QStringLiteral("証明設備"))->GetName(),
+              QStringLiteral("照明設備"));
+    EXPECT_EQ(data.AddItem(1, -1, 101080400, 2, 0, QStringLiteral("工学機器"))->GetName(),
+              QStringLiteral("光学機器"));
     EXPECT_EQ(data.AddItem(3, -1, 1, 0, 0, QStringLiteral("x")), nullptr);
 }
 
@@ -150,7 +155,8 @@ TEST(TaiyounensuuData, DisplayNamesTakeTheFirstListedName)
     TestDir dir;
     writeMinimalTables(dir);
     writeFile(dir.file(QStringLiteral("sntbl00000.bin")),
-              le32(0) + nameRecord(101010000, QStringLiteral("  建物（表示）  ")) + nameRecord(101010000, QStringLiteral("二番目")));
+              le32(0) + nameRecord(101010000, QStringLiteral("  建物（表示）  ")) +
+                  nameRecord(101010000, QStringLiteral("二番目")));
     // A zero-length file adds nothing and does not fail the load.
     writeFile(dir.file(QStringLiteral("sntbl00001.bin")), QByteArray());
     CTaiyounensuuData data;
@@ -173,7 +179,8 @@ TEST(TaiyounensuuData, HostileFilesAreBoundsChecked)
     const Case cases[] = {
         {"count larger than the file", le32(1000000) + good, 1},
         {"negative name length", le32(2) + good + le32(-1) + le32(2) + le32(1) + le32(5) + le32(-7), 1},
-        {"name length past the end", le32(2) + good + le32(-1) + le32(2) + le32(1) + le32(5) + le32(999) + "ab", 1},
+        {"name length past the end",
+         le32(2) + good + le32(-1) + le32(2) + le32(1) + le32(5) + le32(999) + "ab", 1},
         {"record cut short", le32(2) + good + le32(-1) + le32(2), 1},
         {"negative count", le32(-3) + good, 0},
         {"shorter than the count", QByteArray("\x01\x00", 2), 0},
