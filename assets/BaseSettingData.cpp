@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/BaseSettingData.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
 
-#include <QDate>
-
 #include "app/AppData.h"
+#include "app/DateHelpers.h"
 #include "assets/AssetEnums.h"
 #include "assets/CompanyConnection.h"
 #include "platform/dao/DaoException.h"
@@ -108,17 +106,7 @@ int CBaseSettingData::DeriveTeiritsu200Start(int fiscalStart)
 
 int CBaseSettingData::CountMonthsInPeriod(int start, int end)
 {
-    auto toDate = [](int yyyymmdd) {
-        const int y = yyyymmdd / 10000, m = yyyymmdd / 100 % 100;
-        if (m < 1 || m > 12)
-            return QDate();
-        const int days = QDate(y, m, 1).daysInMonth();
-        return QDate(y, m, std::clamp(yyyymmdd % 100, 1, days));
-    };
-    const QDate s = toDate(start), e = toDate(end);
-    if (!s.isValid() || !e.isValid() || e < s)
-        return -1;
-    return (e.year() - s.year()) * 12 + (e.month() - s.month()) + (e.day() >= s.day() ? 1 : 0);
+    return ::CountMonthsInPeriod(start, end);
 }
 
 bool CBaseSettingData::SetDefaults()

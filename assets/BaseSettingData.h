@@ -57,8 +57,7 @@ public:
     // starting at fiscalStart: 20120401, 2013mmdd for a start from 1 January
     // to 31 March, 2012mmdd for 2 April to 31 December; -1 otherwise.
     static int DeriveTeiritsu200Start(int fiscalStart);
-    // Months from start to end (yyyymmdd), counting a part month as whole
-    // when the end day reaches the start day; -1 for invalid dates.
+    // Months of the period from start to end (yyyymmdd); -1 for invalid dates.
     static int CountMonthsInPeriod(int start, int end);
 
 private:
