@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The basic settings dialog driven through its controls, and command 35007
+// with its recalculation question against a company file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "AssetTestSupport.h"
+#include "app/AppData.h"
+#include "assets/BaseSettingData.h"
+#include "assets/SisanDataList.h"
+#include "assetscreens/BaseSettingCommand.h"
+#include "assetscreens/TVRAlertDlg.h"
+#include "assetscreens/TVRBaseSettingDlg.h"
+#include "platform/prompt/MessageBox.h"
+
+namespace {
+
+// Lives until the process ends: destroying it among the static objects
+// would come after the fonts it uses are gone.
+QApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication *a = new QApplication(argc, argv);
+    return *a;
+}
+
+void type(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->clear();
+    e->insert(text);
+    emit e->textEdited(text);
+}
+
+void press(QWidget *w, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+struct SettingsDialog : ::testing::Test {
+    void SetUp() override
+    {
+        app();
+        AppData().m_companyInfo.westernCalendar = 0;
+        AppData().kihonSettei() = CBaseSettingData();
+        AppData().kihonSettei().Kaikeikikan = 12;
+        AppData().kihonSettei().TeiritsuTekiyou = 0;
+        AppData().kihonSettei().TeiritsuKaishibi = 20120401;
+    }
+    CBaseSettingData &settings() { return AppData().kihonSettei(); }
+};
+
+TEST_F(SettingsDialog, MonthsTypedOrComputed)
+{
+    AssetCompany company(20240401, 20250331);
+    {
+        CTVRBaseSettingDlg dlg(settings());
+        auto *months = dlg.Control<QLineEdit>(9255);
+        months->clear();
+        press(months, Qt::Key_Delete);
+        EXPECT_EQ(months->text(), QStringLiteral("12"));
+        dlg.OnOK();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(settings().Kaikeikikan, 12);
+        EXPECT_EQ(settings().KaikeikikanOWF, 0);
+    }
+    CTVRBaseSettingDlg dlg(settings());
+    type(dlg.Control<QLineEdit>(9255), QStringLiteral("11"));
+    dlg.OnOK();
+    EXPECT_EQ(settings().Kaikeikikan, 11);
+    EXPECT_EQ(settings().KaikeikikanOWF, 1);
+    CBaseSettingData stored;
+    ASSERT_TRUE(stored.Read(company.basePath() + QStringLiteral(".ma1")));
+    EXPECT_EQ(stored.Kaikeikikan, 11);
+}
+
+TEST_F(SettingsDialog, SoleProprietorSeesThreeGroups)
+{
+    AssetCompany company(20240101, 20241231, true);
+    CTVRBaseSettingDlg corpLike(settings());
+    for (int id : {7134, 7135, 3482, 7136})
+        EXPECT_TRUE(corpLike.Control(id)->isHidden()) << id;
+    for (int id : {7129, 7133, 3472})
+        EXPECT_FALSE(corpLike.Control(id)->isHidden()) << id;
+    AppData().m_companyInfo.kojinFlag = 0;
+    CTVRBaseSettingDlg corp(settings());
+    for (int id : {7134, 7135, 3482})
+        EXPECT_FALSE(corp.Control(id)->isHidden()) << id;
+    EXPECT_TRUE(corp.Control(7136)->isHidden());
+}
+
+TEST_F(SettingsDialog, AdoptionDateInEraForm)
+{
+    AssetCompany company(20240401, 20250331);
+    struct Case {
+        const char *era;
+        int expectedDate;
+        bool accepted;
+    };
+    const Case cases[] = {{"4", 20120401, true}, {"5", -1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.era);
+        settings().TeiritsuTekiyou = 1;
+        settings().TeiritsuKaishibi = -1;
+        ScriptedMessageBoxes boxes;
+        CTVRBaseSettingDlg dlg(settings());
+        dlg.Control<QRadioButton>(2486)->click();
+        type(dlg.Control<QLineEdit>(3478), QString::fromLatin1(c.era));
+        type(dlg.Control<QLineEdit>(3479), QStringLiteral("24"));
+        type(dlg.Control<QLineEdit>(3480), QStringLiteral("4"));
+        type(dlg.Control<QLineEdit>(3481), QStringLiteral("1"));
+        dlg.OnOK();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(settings().TeiritsuKaishibi, c.expectedDate);
+            EXPECT_TRUE(boxes.shown().isEmpty());
+        } else {
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown()[0].text,
+                      QStringLiteral("200％定率法採用年月日の適用開始日が不適切です。\n(11630-1)"));
+        }
+    }
+}
+
+TEST_F(SettingsDialog, PastPeriodsEmptyOrFilled)
+{
+    AssetCompany company(20240401, 20250331);
+    settings().KanendoKaikeikikan00 = 20230401;
+    settings().KanendoKaikeikikan01 = 20240331;
+    settings().KanendoKaikeikikan10 = 20220401;
+    CTVRBaseSettingDlg dlg(settings());
+    EXPECT_EQ(dlg.Control<QLineEdit>(CTVRBaseSettingDlg::PastPeriodControlId(0, 0, 0))->text(), QStringLiteral("5"));
+    EXPECT_EQ(dlg.Control<QLineEdit>(CTVRBaseSettingDlg::PastPeriodControlId(0, 0, 2))->text(), QStringLiteral("5"));
+    dlg.Control<QLineEdit>(CTVRBaseSettingDlg::PastPeriodControlId(1, 0, 3))->clear();
+    dlg.OnOK();
+    EXPECT_EQ(settings().KanendoKaikeikikan00, 20230401);
+    EXPECT_EQ(settings().KanendoKaikeikikan01, 20240331);
+    EXPECT_EQ(settings().KanendoKaikeikikan10, -1);
+    EXPECT_EQ(settings().KanendoKaikeikikan11, -1);
+}
+
+struct SettingsCommand : SettingsDialog {
+    // One 定額法 asset (method and life typed), 1,234,567 yen, in use from
+    // 2024-10-15: 6 months of 0.200 give 123,456.7 yen.
+    void addAsset(AssetCompany &)
+    {
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        CSisanData *a = list.AddNew(1);
+        a->SetInt(1, 1);
+        a->SetInt(3, 160);
+        a->SetInt(4, 20241015);
+        a->SetInt(5, 20241015);
+        a->SetAmount(7, 1234567);
+        a->SetInt(13, 1);
+        a->SetFieldFlag(13, 1);
+        a->SetInt(16, 5);
+        a->SetFieldFlag(16, 1);
+        ASSERT_TRUE(list.Save());
+    }
+    double savedAmount()
+    {
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        EXPECT_TRUE(list.Load());
+        return list.GetCount() ? list.GetAt(0)->GetAmount(60) : -1;
+    }
+};
+
+TEST_F(SettingsCommand, ChangedRoundingRecalculatesTheRegister)
+{
+    AssetCompany company(20240401, 20250331);
+    addAsset(company);
+    ASSERT_TRUE(settings().Write());
+    int alerts = 0;
+    BaseSettingCommandHooks hooks;
+    hooks.runSettings = [](CTVRBaseSettingDlg &dlg) {
+        dlg.Control<QRadioButton>(6002)->click();
+        dlg.OnOK();
+        return dlg.result();
+    };
+    hooks.runAlert = [&](CTVRAlertDlg &dlg) {
+        ++alerts;
+        dlg.Control<QPushButton>(CTVRAlertDlg::kIdRecalc)->click();
+        return dlg.result();
+    };
+    EXPECT_TRUE(RunBaseSettingCommand(nullptr, hooks));
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(settings().HasuuSyoukyakugaku, 1);
+    EXPECT_EQ(savedAmount(), 123457);
+}
+
+TEST_F(SettingsCommand, NothingChangedOrRefusedLeavesTheAssets)
+{
+    AssetCompany company(20240401, 20250331);
+    addAsset(company);
+    ASSERT_TRUE(settings().Write());
+    int alerts = 0;
+    BaseSettingCommandHooks unchanged;
+    unchanged.runSettings = [](CTVRBaseSettingDlg &dlg) {
+        dlg.OnOK();
+        return dlg.result();
+    };
+    unchanged.runAlert = [&](CTVRAlertDlg &) { return ++alerts, 1; };
+    EXPECT_FALSE(RunBaseSettingCommand(nullptr, unchanged));
+    EXPECT_EQ(alerts, 0);
+
+    BaseSettingCommandHooks escaped;
+    escaped.runSettings = [](CTVRBaseSettingDlg &dlg) {
+        dlg.Control<QRadioButton>(6003)->click();
+        dlg.OnOK();
+        return dlg.result();
+    };
+    escaped.runAlert = [](CTVRAlertDlg &dlg) {
+        press(&dlg, Qt::Key_Escape);
+        return dlg.result();
+    };
+    EXPECT_FALSE(RunBaseSettingCommand(nullptr, escaped));
+    EXPECT_EQ(settings().HasuuSyoukyakugaku, 2);
+    EXPECT_EQ(savedAmount(), 0);
+}
+
+} // namespace
