@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kDlgWidth = 401;
 constexpr int kDlgHeight = 372;
+// Height of the period groups and the note that a sole proprietor does not see.
+constexpr int kRemovedHeight = 214;
 // Colours of an edit whose value was typed, and of a computed one.
 const QColor kEditChanged(0xFF, 0xFF, 0x00);
 const QColor kEditNormal(0xC0, 0xDC, 0xC0);
@@ -128,16 +130,16 @@ CTVRBaseSettingDlg::CTVRBaseSettingDlg(CBaseSettingData &settings, QWidget *pare
     };
 
     // 端数処理 and 消費税の経理処理方法.
-    group(7129, QStringLiteral("端数処理"), 7, 7, 190, 50, nullptr);
-    label(QStringLiteral("償却額"), 14, 21, 40, nullptr);
-    radio(d->hasuuSyoukyaku, 6001, 0, QStringLiteral("切り捨て"), 56, 20, 45, nullptr);
-    radio(d->hasuuSyoukyaku, 6002, 1, QStringLiteral("切り上げ"), 101, 20, 45, nullptr);
-    radio(d->hasuuSyoukyaku, 6003, 2, QStringLiteral("四捨五入"), 146, 20, 45, nullptr);
-    label(QStringLiteral("残存価額"), 14, 37, 40, nullptr);
-    radio(d->hasuuZanzon, 7105, 0, QStringLiteral("切り捨て"), 56, 36, 45, nullptr);
-    radio(d->hasuuZanzon, 7106, 1, QStringLiteral("切り上げ"), 101, 36, 45, nullptr);
-    radio(d->hasuuZanzon, 7107, 2, QStringLiteral("四捨五入"), 146, 36, 45, nullptr);
-    group(7133, QStringLiteral("消費税の経理処理方法"), 204, 7, 190, 50, nullptr);
+    group(7129, QStringLiteral("端数処理"), 7, 7, 194, 50, nullptr);
+    label(QStringLiteral("償却額"), 14, 21, 36, nullptr);
+    radio(d->hasuuSyoukyaku, 6001, 0, QStringLiteral("切り捨て"), 52, 20, 48, nullptr);
+    radio(d->hasuuSyoukyaku, 6002, 1, QStringLiteral("切り上げ"), 101, 20, 48, nullptr);
+    radio(d->hasuuSyoukyaku, 6003, 2, QStringLiteral("四捨五入"), 150, 20, 46, nullptr);
+    label(QStringLiteral("残存価額"), 14, 37, 36, nullptr);
+    radio(d->hasuuZanzon, 7105, 0, QStringLiteral("切り捨て"), 52, 36, 48, nullptr);
+    radio(d->hasuuZanzon, 7106, 1, QStringLiteral("切り上げ"), 101, 36, 48, nullptr);
+    radio(d->hasuuZanzon, 7107, 2, QStringLiteral("四捨五入"), 150, 36, 46, nullptr);
+    group(7133, QStringLiteral("消費税の経理処理方法"), 206, 7, 188, 50, nullptr);
     radio(d->tax, 7115, 0, QStringLiteral("税込経理方式"), 214, 20, 100, nullptr);
     radio(d->tax, 7116, 1, QStringLiteral("税抜経理方式"), 214, 36, 100, nullptr);
 
@@ -218,12 +220,12 @@ CTVRBaseSettingDlg::CTVRBaseSettingDlg(CBaseSettingData &settings, QWidget *pare
                 w->hide();
         }
         const int teiritsuShift = DluRect(0, 0, 0, 102 - 62).height();
-        const int buttonShift = DluRect(0, 0, 0, 340 - 162).height();
+        const int buttonShift = DluRect(0, 0, 0, kRemovedHeight).height();
         for (QWidget *w : d->teiritsuGroup)
             w->move(w->x(), w->y() - teiritsuShift);
         for (QWidget *w : d->buttons)
             w->move(w->x(), w->y() - buttonShift);
-        setFixedSize(DluRect(0, 0, kDlgWidth, kDlgHeight - (340 - 162)).size());
+        setFixedSize(DluRect(0, 0, kDlgWidth, kDlgHeight - kRemovedHeight).size());
     }
 
     // The settings as they are.
