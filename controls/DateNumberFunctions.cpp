@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/DateHelpers.h"
 #include "controls/NumberText.h"
 
 const int EraStartTable[7] = {18680908, 19120730, 19261225, 19890108, 20190501, 21001231, -1};

@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls/DateCtrl.h"
+
+#include <QDate>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/AppData.h"
+#include "app/DateHelpers.h"
+#include "controls/TVREditEx.h"
+#include "controls/UiScale.h"
+
+namespace {
+
+enum Part { Era, Year, Month, Day, PartCount };
+
+// Days of a month for the spins: months outside 1-12 count 30.
+int spinDaysInMonth(int year, int month)
+{
+    if (month < 1 || month > 12)
+        return 30;
+    return GetDaysInMonth(year, month);
+}
+
+// Up and down arrows at the right edge of a part edit.
+class SpinButtons : public QWidget {
+public:
+    SpinButtons(QWidget *parent, std::function<void(int)> onStep) : QWidget(parent)
+    {
+        auto *box = new QVBoxLayout(this);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+        for (int delta : {1, -1}) {
+            auto *b = new QToolButton(this);
+            b->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setAutoRepeat(true);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            connect(b, &QToolButton::clicked, this, [onStep, delta] { onStep(delta); });
+            box->addWidget(b);
+        }
+    }
+};
+
+} // namespace
+
+struct CDateCtrl::Private {
+    bool western = false;
+    QColor background = Qt::white;
+    CTVREditEx *parts[PartCount] = {};
+    SpinButtons *spins[PartCount] = {};
+    QLabel *guide = nullptr;
+    int today = 0;
+
+    int Number(Part p) const { return parts[p]->text().isEmpty() ? 0 : parts[p]->GetInt(); }
+    int TodayDate() const
+    {
+        if (today > 0)
+            return today;
+        const QDate t = QDate::currentDate();
+        return t.year() * 10000 + t.month() * 100 + t.day();
+    }
+    int Offset(int x) const { return ScaleX(x); }
+};
+
+CDateCtrl::CDateCtrl(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>()) {}
+
+CDateCtrl::~CDateCtrl()
+{
+    delete d->guide;
+}
+
+bool CDateCtrl::Create(QWidget *pParent, int nID, const QColor &background, int x, int y)
+{
+    return Create(pParent, nID, background, x, y, IsWesternCalendar());
+}
+
+bool CDateCtrl::Create(QWidget *pParent, int nID, const QColor &background, int x, int y, bool western)
+{
+    setParent(pParent);
+    setObjectName(QString::number(nID));
+    d->western = western;
+    d->background = background;
+    setFocusPolicy(Qt::TabFocus);
+    setGeometry(x, y + 1, ScaleX(240), ScaleY(18));
+    setFont(ScaledControlFont(12));
+
+    struct Layout {
+        int id, eraX, westX, width;
+    } layout[PartCount] = {{1000, 0, 0, 16}, {1100, 48, 0, 44}, {1200, 112, 64, 44}, {1300, 176, 128, 44}};
+    const int spinW = ScaleX(11);
+    for (int p = Era; p < PartCount; ++p) {
+        auto *edit = new CTVREditEx(this);
+        d->parts[p] = edit;
+        edit->setObjectName(QString::number(layout[p].id));
+        edit->setFont(font());
+        const int left = ScaleX(western ? layout[p].westX : layout[p].eraX);
+        const int w = ScaleX(layout[p].width);
+        const int h = ScaleY(18);
+        edit->SetFormat(EF_NUMBER, p == Era ? 1 : (p == Year ? 4 : 2), 0);
+        edit->setAlignment(p == Era ? Qt::AlignCenter : (Qt::AlignRight | Qt::AlignVCenter));
+        edit->ApplyChar(EDIT_KEY_DELETE);
+        edit->SetBackColor(Qt::white, false);
+        edit->m_crNormal = edit->m_crChanged = Qt::white;
+        edit->m_bHighlightChanges = true;
+        edit->m_bUserChanged = false;
+        edit->m_bKeepTab = p != Day;
+        if (p == Era) {
+            edit->setGeometry(left, 0, w, h);
+            if (western)
+                edit->hide();
+        } else {
+            edit->setGeometry(left, 0, w - spinW, h);
+            d->spins[p] = new SpinButtons(this, [this, edit](int delta) { Spin(edit, delta); });
+            d->spins[p]->setObjectName(QString::number(layout[p].id + 1));
+            d->spins[p]->setGeometry(left + w - spinW, 0, spinW, h);
+        }
+        edit->installEventFilter(this);
+        connect(edit, &CTVREditEx::editKillFocus, this, [this, edit] {
+            update();
+            emit dateKillFocus(edit);
+        });
+        connect(edit, &CTVREditEx::editChange, this, qOverload<>(&QWidget::update));
+        connect(edit, &CTVREditEx::editTab, this, [this, p] {
+            const int next = p + 1;
+            if (next < PartCount && d->parts[next]->isVisible())
+                d->parts[next]->setFocus(Qt::TabFocusReason);
+        });
+    }
+    setFocusProxy(nullptr);
+
+    d->guide = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    d->guide->setFrameShape(QFrame::Box);
+    d->guide->setAutoFillBackground(true);
+    QPalette gp = d->guide->palette();
+    gp.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE0));
+    d->guide->setPalette(gp);
+    d->guide->setFont(ScaledControlFont(12, 700));
+    QStringList lines;
+    for (int era = 5; era >= 1; --era)
+        lines << QStringLiteral("%1 %2").arg(era).arg(GetEraName(unsigned(era - 1)));
+    lines << QStringLiteral("0 なし");
+    d->guide->setText(lines.join(u'\n'));
+    d->guide->setObjectName(QStringLiteral("eraGuide"));
+    return true;
+}
+
+QWidget *CDateCtrl::GuideWindow() const
+{
+    return d->guide;
+}
+
+bool CDateCtrl::IsWesternMode() const
+{
+    return d->western;
+}
+
+void CDateCtrl::SetToday(int yyyymmdd)
+{
+    d->today = yyyymmdd;
+}
+
+CTVREditEx *CDateCtrl::GetPart(int nPart) const
+{
+    if (d->western)
+        return (nPart >= 0 && nPart < 3) ? d->parts[nPart + 1] : nullptr;
+    return (nPart >= 0 && nPart < 4) ? d->parts[nPart] : nullptr;
+}
+
+void CDateCtrl::SetDate(int date)
+{
+    if (!d->parts[Era])
+        return;
+    if (date < 0) {
+        for (CTVREditEx *p : d->parts)
+            p->Clear();
+        update();
+        return;
+    }
+    const int year = date / 10000;
+    if (year != 0) {
+        if (d->western) {
+            d->parts[Era]->Clear();
+            d->parts[Year]->SetInt(year);
+        } else {
+            const int era = GetEraIndexOfDate(date);
+            const int eraYear = era > 0 ? year - EraStartTable[era - 1] / 10000 + 1 : year;
+            d->parts[Era]->SetInt(era);
+            d->parts[Year]->SetInt(eraYear);
+        }
+    }
+    const int month = date % 10000 / 100;
+    if (month != 0)
+        d->parts[Month]->SetInt(month);
+    const int day = date % 100;
+    if (day != 0)
+        d->parts[Day]->SetInt(day);
+    update();
+}
+
+int CDateCtrl::GetDate() const
+{
+    if (!d->parts[Era])
+        return -1;
+    if (d->parts[Year]->text().isEmpty() && d->parts[Month]->text().isEmpty() && d->parts[Day]->text().isEmpty())
+        return -1;
+    int year = d->Number(Year);
+    if (!d->western) {
+        const int era = d->Number(Era);
+        year = (era >= 1 && era <= 5) ? EraYearToWesternYear(era, year) : -1;
+    }
+    return year * 10000 + d->Number(Month) * 100 + d->Number(Day);
+}
+
+bool CDateCtrl::IsValid() const
+{
+    const int date = GetDate();
+    const int year = date / 10000;
+    const int month = (date - year * 10000) / 100;
+    const int day = date % 100;
+    if (date < 0 || year < 0 || month < 1 || month > 12 || day < 1 || day > GetDaysInMonth(year, month))
+        return false;
+    if (d->parts[Year]->text().isEmpty() || d->parts[Month]->text().isEmpty() || d->parts[Day]->text().isEmpty())
+        return false;
+    if (d->western)
+        return true;
+    if (d->parts[Era]->text().isEmpty())
+        return false;
+    const int era = d->Number(Era);
+    const int eraYear = d->Number(Year);
+    // An era year of 0 or less names a year before the era began.
+    if (era < 1 || era > 5 || eraYear < 1)
+        return false;
+    const int first = EraStartTable[era - 1];
+    const int next = EraStartTable[era];
+    const int length = next / 10000 - first / 10000 + 1;
+    const int md = month * 100 + day;
+    if (eraYear > length)
+        return false;
+    if (eraYear == 1 && md < first % 10000)
+        return false;
+    if (eraYear == length && md > next % 10000)
+        return false;
+    return true;
+}
+
+QString CDateCtrl::GetDateText() const
+{
+    if (!d->parts[Era])
+        return QString();
+    QString out;
+    if (!d->western) {
+        const int era = d->Number(Era);
+        if (era >= 1 && era <= 5)
+            out = GetEraName(unsigned(era - 1));
+    }
+    return out + d->parts[Year]->text() + u'年' + d->parts[Month]->text() + u'月' + d->parts[Day]->text() + u'日';
+}
+
+void CDateCtrl::Spin(CTVREditEx *part, int delta)
+{
+    const auto notify = [this, part] {
+        update();
+        QMetaObject::invokeMethod(this, [this, part] { emit dateKillFocus(part); }, Qt::QueuedConnection);
+    };
+    if (part->text().isEmpty()) {
+        SetDate(d->TodayDate());
+        notify();
+        return;
+    }
+    const int today = d->TodayDate();
+    const auto read = [this, today](Part p) {
+        if (!d->parts[p]->text().isEmpty())
+            return d->Number(p);
+        if (p == Year)
+            return d->western ? today / 10000 : GetEraYearOfDate(today);
+        return p == Month ? today / 100 % 100 : today % 100;
+    };
+    const auto clampDay = [this, &read](int day, bool force) {
+        const int western = GetDate() / 10000;
+        const int last = spinDaysInMonth(western, read(Month));
+        const int clamped = day <= 0 ? 1 : std::min(day, last);
+        if (force || clamped != read(Day))
+            d->parts[Day]->SetInt(clamped);
+    };
+    if (part == d->parts[Year]) {
+        const int year = read(Year);
+        const int next = std::clamp(year + delta, 0, 9999);
+        if (next == year)
+            return;
+        d->parts[Year]->SetDouble(next);
+        const int month = read(Month);
+        if (month < 1 || month > 12)
+            d->parts[Month]->SetInt(month < 1 ? 1 : 12);
+        clampDay(read(Day), false);
+    } else if (part == d->parts[Month]) {
+        const int month = read(Month);
+        const int next = std::clamp(month + delta, 1, 12);
+        if (next == month)
+            return;
+        d->parts[Month]->SetInt(next);
+        clampDay(read(Day), false);
+    } else if (part == d->parts[Day]) {
+        const int day = read(Day);
+        const int western = GetDate() / 10000;
+        const int next = std::clamp(day + delta, 1, spinDaysInMonth(western, read(Month)));
+        if (next == day)
+            return;
+        d->parts[Day]->SetInt(next);
+    } else {
+        return;
+    }
+    notify();
+}
+
+void CDateCtrl::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), d->background);
+    if (!d->parts[Era])
+        return;
+    p.setPen(Qt::black);
+    const int h = ScaleY(18);
+    if (!d->western) {
+        const int era = d->Number(Era);
+        const QString name = (era >= 1 && era <= 5 && !d->parts[Era]->text().isEmpty())
+                                 ? GetEraName(unsigned(era - 1))
+                                 : QString();
+        p.drawText(QRect(0, 0, ScaleX(43), h), Qt::AlignRight | Qt::AlignVCenter, name);
+    }
+    const int base = d->western ? 44 : 92;
+    const QString labels[] = {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日")};
+    for (int i = 0; i < 3; ++i)
+        p.drawText(QRect(ScaleX(base + 64 * i), 0, ScaleX(20), h), Qt::AlignCenter, labels[i]);
+}
+
+void CDateCtrl::focusInEvent(QFocusEvent *e)
+{
+    QWidget::focusInEvent(e);
+    for (CTVREditEx *part : d->parts) {
+        if (part && part->isVisible()) {
+            part->setFocus(e->reason());
+            return;
+        }
+    }
+}
+
+bool CDateCtrl::eventFilter(QObject *watched, QEvent *e)
+{
+    if (d->parts[Era] && watched == d->parts[Era] && d->guide) {
+        if (e->type() == QEvent::FocusIn) {
+            const QPoint at = d->parts[Era]->mapToGlobal(QPoint(0, d->parts[Era]->height() - 1));
+            d->guide->move(at);
+            d->guide->resize(ScaleX(45), ScaleY(88));
+            d->guide->show();
+        } else if (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide) {
+            d->guide->hide();
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}

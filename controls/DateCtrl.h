@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The date field of the asset dialogs: era number, year, month and day
+// edits with spin buttons on year, month and day and the labels 年, 月, 日
+// between them. Shows a Japanese era (era number 1-5 and era year) or a
+// Western year, as the company's calendar setting says when the control is
+// created; the value is always exchanged as a Western date yyyymmdd.
+#pragma once
+
+#include <memory>
+
+#include <QColor>
+#include <QWidget>
+
+class CTVREditEx;
+
+class CDateCtrl : public QWidget {
+    Q_OBJECT
+public:
+    explicit CDateCtrl(QWidget *parent = nullptr);
+    ~CDateCtrl() override;
+
+    // Builds the parts at (x, y + 1); Western mode from the company setting
+    // unless given.
+    bool Create(QWidget *pParent, int nID, const QColor &background, int x, int y);
+    bool Create(QWidget *pParent, int nID, const QColor &background, int x, int y, bool western);
+    // A negative date empties every part.
+    void SetDate(int yyyymmdd);
+    // -1 when the year, month and day parts are all empty.
+    int GetDate() const;
+    bool IsValid() const;
+    QString GetDateText() const;
+    // Era mode: 0 era, 1 year, 2 month, 3 day; Western: 0 year, 1 month,
+    // 2 day; null otherwise.
+    CTVREditEx *GetPart(int nPart) const;
+    bool IsWesternMode() const;
+    // One step of the spin of a part edit: +1 up, -1 down.
+    void Spin(CTVREditEx *part, int delta);
+    // Today's date used by a spin on an empty part (tests fix it).
+    void SetToday(int yyyymmdd);
+    QWidget *GuideWindow() const;
+
+signals:
+    // A part lost the focus or a spin changed it: read the date again.
+    void dateKillFocus(CTVREditEx *part);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,533 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls/EditEx.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QRegularExpression>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "controls/KanaConversions.h"
+#include "controls/NumberText.h"
+#include "platform/sjis/Sjis.h"
+
+namespace {
+
+QString hiraganaToKatakana(QString s)
+{
+    for (QChar &c : s) {
+        if (c.unicode() >= 0x3041 && c.unicode() <= 0x3096)
+            c = QChar(c.unicode() + 0x60);
+    }
+    return s;
+}
+
+bool hasIdeograph(const QString &s)
+{
+    for (const QChar c : s) {
+        if (c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CEditEx::CEditEx(QWidget *parent) : QLineEdit(parent)
+{
+    m_crText = palette().color(QPalette::Text);
+    m_crBack = palette().color(QPalette::Base);
+    m_model.SetFormat(EF_TEXT, 80, 0);
+    setMaxLength(80);
+    connect(this, &QLineEdit::textChanged, this, &CEditEx::OnTextChanged);
+}
+
+CEditEx::~CEditEx() = default;
+
+void CEditEx::SyncModel()
+{
+    m_model.m_bBlankZero = m_bBlankZero;
+    m_model.m_nInputMode = m_nInputMode;
+    m_model.m_pfnFormat = m_pfnFormat;
+}
+
+void CEditEx::SetFormat(unsigned nFormat, int nWidth, int nDecimals, int)
+{
+    m_model.SetFormat(nFormat, nWidth, nDecimals);
+    m_pfnFormat = nullptr;
+    // Numbers and dates are typed only through ApplyChar, whose text may be
+    // longer than the limit (separators); only text kinds limit the widget.
+    const int limit = m_model.TextLimit();
+    setMaxLength(m_model.IsTextKind() && limit > 0 ? limit : 32767);
+    if (m_model.IsNumberKind())
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ApplyInputMethodMode();
+}
+
+void CEditEx::SetValue(const QString &value, bool bChanged)
+{
+    SyncModel();
+    // A value longer than the width is cut before it is shown, so that the
+    // cut value is the baseline; a user change stays a change.
+    const QString v = m_model.CutToWidth(value);
+    if (bChanged) {
+        m_bChanged = true;
+        ShowChanged();
+    } else {
+        m_strBaseline = v;
+        m_bChanged = false;
+    }
+    setText(m_model.ValueToText(v));
+    if (m_model.IsNumberKind())
+        selectAll();
+}
+
+QString CEditEx::GetValue() const
+{
+    QString t = text();
+    TextToValue(t);
+    return t;
+}
+
+void CEditEx::TextToValue(QString &text) const
+{
+    CEditExModel model = m_model;
+    model.m_bBlankZero = m_bBlankZero;
+    model.m_nInputMode = m_nInputMode;
+    model.m_pfnFormat = m_pfnFormat;
+    text = model.TextToValue(text);
+}
+
+QString CEditEx::FormatAmount(const QString &text, int nDecimals) const
+{
+    CEditExModel model = m_model;
+    model.m_bBlankZero = m_bBlankZero;
+    return model.FormatAmount(text, nDecimals);
+}
+
+bool CEditEx::IsModified() const
+{
+    return m_bChanged || m_model.DiffersFromBaseline(GetValue(), m_strBaseline);
+}
+
+void CEditEx::ApplyColors()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, m_crBack);
+    p.setColor(QPalette::Text, m_crText);
+    setPalette(p);
+}
+
+void CEditEx::SetBackColor(const QColor &color, bool bRedraw)
+{
+    m_crBack = color;
+    ApplyColors();
+    if (bRedraw)
+        repaint();
+}
+
+void CEditEx::SetTextColor(const QColor &color)
+{
+    m_crText = color;
+    ApplyColors();
+    update();
+}
+
+void CEditEx::ShowChanged()
+{
+    if (m_nInputMode == 1)
+        SetBackColor(QColor(255, 255, 0), true);
+}
+
+QString CEditEx::GetReading(int nLen) const
+{
+    return nLen == -1 ? m_strReading : sjis::truncate(m_strReading, nLen);
+}
+
+void CEditEx::ApplyChar(int ch)
+{
+    SyncModel();
+    CEditExModel::Edit in;
+    in.text = text();
+    in.selStart = hasSelectedText() ? selectionStart() : cursorPosition();
+    in.selEnd = hasSelectedText() ? selectionEnd() : cursorPosition();
+    const CEditExModel::Edit out = m_model.ApplyChar(ch, in);
+    if (out.text == in.text && out.selStart == in.selStart && out.selEnd == in.selEnd)
+        return;
+    setText(out.text);
+    if (out.selStart == out.selEnd)
+        setCursorPosition(out.selStart);
+    else
+        setSelection(out.selStart, out.selEnd - out.selStart);
+}
+
+void CEditEx::SelectField(int field)
+{
+    m_model.m_nDateField = field;
+    m_model.m_nFieldDigits = 0;
+    setSelection(m_model.FieldStart(field), m_model.FieldLength(field));
+}
+
+void CEditEx::RestoreBaseline()
+{
+    m_bChanged = false;
+    SetValue(m_strBaseline, false);
+}
+
+void CEditEx::OnTextChanged()
+{
+    if (m_bInChange)
+        return;
+    m_bInChange = true;
+    OnChange();
+    m_bInChange = false;
+}
+
+void CEditEx::OnChange()
+{
+    SyncModel();
+    const QString value = GetValue();
+    if (!m_model.NeedsCut(value))
+        return;
+    // The cut keeps the change flag of a user change (a pasted text that had
+    // to be shortened still counts as modified).
+    const bool changed = m_bChanged;
+    const QString baseline = m_strBaseline;
+    SetValue(m_model.CutToWidth(value), false);
+    if (changed) {
+        m_bChanged = true;
+        m_strBaseline = baseline;
+    }
+    setCursorPosition(text().size());
+}
+
+void CEditEx::ApplyInputMethodMode()
+{
+    const unsigned kind = m_model.Kind();
+    const bool kana = kind == EF_KANJI || kind == EF_KATAKANA || m_nImeMode != 0;
+    if (m_model.IsNumberKind() || m_model.IsDateKind()) {
+        setAttribute(Qt::WA_InputMethodEnabled, m_nImeMode != 0);
+        setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
+    } else if (kana) {
+        setAttribute(Qt::WA_InputMethodEnabled, true);
+        setInputMethodHints(Qt::ImhNone);
+    } else {
+        // The input method "closed": Latin typing.
+        setAttribute(Qt::WA_InputMethodEnabled, true);
+        setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+    }
+}
+
+void CEditEx::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    m_nExitKey = Qt::Key_Return;
+    m_strReading.clear();
+    m_model.m_nDateField = 0;
+    m_model.m_nFieldDigits = 0;
+    if (m_model.IsDateKind())
+        setSelection(0, std::min<int>(m_model.FieldWidth(), text().size()));
+    else
+        selectAll();
+    ApplyInputMethodMode();
+}
+
+void CEditEx::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    SyncModel();
+    if (m_pfnFormat) {
+        const QString display = m_pfnFormat(1, m_pfnFormat(0, text()));
+        if (display != text())
+            setText(display);
+    } else if (m_model.Kind() == EF_NUMBER && (m_model.Format() & EF_ZEROPAD)) {
+        CEditExModel model = m_model;
+        const QString display = model.FormatValueNumber(CAtof(text()));
+        if (display != text())
+            setText(display);
+    }
+    m_szReadingBuf.clear();
+}
+
+bool CEditEx::event(QEvent *e)
+{
+    return QLineEdit::event(e);
+}
+
+void CEditEx::keyPressEvent(QKeyEvent *e)
+{
+    if (HandleKeyDown(e)) {
+        e->accept();
+        return;
+    }
+    if (!m_model.IsTextKind()) {
+        if (HandleTypedChar(e))
+            return;
+    } else if (m_model.Width() > 0 && !hasSelectedText() && !e->text().isEmpty() && e->text()[0].isPrint() &&
+               !(e->modifiers() & Qt::ControlModifier) && sjis::byteLength(text()) >= m_model.Width()) {
+        // The field already holds its width in bytes: the character is dropped.
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+bool CEditEx::HandleTypedChar(QKeyEvent *e)
+{
+    const QString t = e->text();
+    if (t.isEmpty() || !t[0].isPrint() || (e->modifiers() & Qt::ControlModifier))
+        return false;
+    // Every character of a number or date edit goes through ApplyChar.
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        const bool digit = u >= '0' && u <= '9';
+        const bool numberKey = m_model.IsNumberKind() &&
+                               (u == '"' || u == '-' || (u == '.' && m_model.Decimals() > 0));
+        if (digit || numberKey) {
+            m_bChanged = true;
+            ShowChanged();
+            ApplyChar(u);
+        }
+    }
+    e->accept();
+    return true;
+}
+
+bool CEditEx::HandleKeyDown(QKeyEvent *e)
+{
+    const int key = e->key();
+    if (HandleClipboard(e))
+        return true;
+    m_nLastKey = key;
+    if (m_bNotifyDelete && key == Qt::Key_Delete && parentWidget())
+        Post([this] { emit editExDelete(this); });
+    if (m_model.IsDateKind() && HandleDateKeys(e))
+        return true;
+    if (!m_model.IsTextKind()) {
+        if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+            m_bChanged = true;
+            ShowChanged();
+            ApplyChar(key == Qt::Key_Backspace ? EDIT_KEY_BACK : EDIT_KEY_DELETE);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            RestoreBaseline();
+            return true;
+        }
+    }
+    return m_bNavKeys && HandleNavKeys(e);
+}
+
+bool CEditEx::HandleClipboard(QKeyEvent *e)
+{
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const int key = e->key();
+    if (!ctrl || (key != Qt::Key_C && key != Qt::Key_X && key != Qt::Key_V && key != Qt::Key_A))
+        return false;
+    m_nLastKey = key;
+    if (key == Qt::Key_A) {
+        selectAll();
+        return true;
+    }
+    QClipboard *clip = QApplication::clipboard();
+    const bool formatted = !m_model.IsTextKind();
+    if (!clip)
+        return formatted;
+    if (key != Qt::Key_V && !formatted)
+        return false; // The line edit copies and cuts the same text itself.
+    // The stored value split by the selection; separators inside the shown
+    // selection are not part of the value, dates always take the whole.
+    const int s = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int len = hasSelectedText() ? int(selectedText().size()) : 0;
+    const bool whole = m_model.IsDateKind() || (s == 0 && len == text().size());
+    QString before, selected, after;
+    if (whole && key != Qt::Key_V) {
+        selected = GetValue();
+    } else if (whole && m_model.IsDateKind()) {
+        // A paste into a date replaces the whole value.
+    } else {
+        before = text().left(s);
+        selected = text().mid(s, len);
+        after = text().mid(s + len);
+        if (formatted) {
+            before.remove(u',');
+            selected.remove(u',');
+            after.remove(u',');
+        }
+    }
+    if (key == Qt::Key_V) {
+        QString pasted = clip->text();
+        const int nl = pasted.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        if (nl >= 0)
+            pasted.truncate(nl);
+        SetValue(before + pasted + after, true);
+        if (!formatted)
+            setCursorPosition(std::min<int>(before.size() + pasted.size(), text().size()));
+        return true;
+    }
+    clip->setText(selected);
+    if (key == Qt::Key_X) {
+        SetValue(before + after, true);
+        if (!formatted)
+            setCursorPosition(before.size());
+    }
+    return true;
+}
+
+bool CEditEx::HandleDateKeys(QKeyEvent *e)
+{
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const int f = m_model.m_nDateField;
+    const int last = m_model.FieldCount() - 1;
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        RestoreBaseline();
+        return true;
+    case Qt::Key_Home:
+        SelectField(shift ? f : 0);
+        return true;
+    case Qt::Key_End:
+        SelectField(shift ? f : last);
+        return true;
+    case Qt::Key_Left:
+        if (f > 0) {
+            SelectField(f - 1);
+            return true;
+        }
+        if (m_bArrowMovesFocus) {
+            MoveFocus(false, Qt::Key_Up);
+            return true;
+        }
+        return false;
+    case Qt::Key_Right:
+        if (f < last) {
+            SelectField(f + 1);
+            return true;
+        }
+        if (m_bArrowMovesFocus) {
+            MoveFocus(true, Qt::Key_Down);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool CEditEx::HandleNavKeys(QKeyEvent *e)
+{
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const bool text = m_model.IsTextKind();
+    const int s = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int en = hasSelectedText() ? selectionEnd() : cursorPosition();
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        RestoreBaseline();
+        return true;
+    case Qt::Key_Left:
+        if (text && shift)
+            return false;
+        if (!text || (s == 0 && en == 0)) {
+            if (!m_bArrowMovesFocus)
+                return false;
+            MoveFocus(false, Qt::Key_Up);
+        } else if (s == 0 || s == en) {
+            setCursorPosition((s == 0 ? en : s) - 1);
+        } else {
+            setSelection(s, en - 1 - s);
+        }
+        return true;
+    case Qt::Key_Right:
+        if (text && shift)
+            return false;
+        if (!text || en == this->text().size()) {
+            if (!m_bArrowMovesFocus)
+                return false;
+            MoveFocus(true, Qt::Key_Right);
+        } else if (s == en) {
+            setCursorPosition(s + 1);
+        } else {
+            setSelection(s + 1, en - s - 1);
+        }
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!m_bArrowMovesFocus)
+            return false;
+        MoveFocus(e->key() == Qt::Key_Down, e->key() == Qt::Key_Down ? Qt::Key_Down : Qt::Key_Up);
+        return true;
+    case Qt::Key_Insert: {
+        m_bChanged = true;
+        ShowChanged();
+        if (shift)
+            paste();
+        else if (e->modifiers() & Qt::ControlModifier)
+            copy();
+        return shift || (e->modifiers() & Qt::ControlModifier);
+    }
+    default:
+        return false;
+    }
+}
+
+void CEditEx::MoveFocus(bool next, int exitKey)
+{
+    m_nExitKey = exitKey;
+    focusNextPrevChild(next);
+}
+
+void CEditEx::mouseReleaseEvent(QMouseEvent *e)
+{
+    const int oldEnd = hasSelectedText() ? selectionEnd() : cursorPosition();
+    QLineEdit::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton)
+        return;
+    if (m_model.IsNumberKind()) {
+        selectAll();
+    } else if (m_model.IsDateKind()) {
+        const int p = hasSelectedText() ? selectionStart() : cursorPosition();
+        const int f = m_model.FieldAt(p);
+        if (f >= 0)
+            SelectField(f);
+        else if (oldEnd > p)
+            setSelection(p, oldEnd - p);
+    }
+}
+
+void CEditEx::inputMethodEvent(QInputMethodEvent *e)
+{
+    QString commit = e->commitString();
+    if (m_bCaptureReading) {
+        const QString preedit = e->preeditString();
+        if (!preedit.isEmpty() && !hasIdeograph(preedit))
+            m_szReadingBuf = hiraganaToKatakana(preedit);
+        if (!commit.isEmpty()) {
+            if (m_szReadingBuf.isEmpty())
+                m_szReadingBuf = hasIdeograph(commit) ? GetReadingByIme(commit) : hiraganaToKatakana(commit);
+            m_strReading += m_szReadingBuf;
+            m_szReadingBuf.clear();
+        }
+    }
+    if (!m_model.IsTextKind()) {
+        // Digits typed through an input method still go through ApplyChar.
+        for (const QChar c : sjis::toHalfWidth(commit)) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            HandleTypedChar(&key);
+        }
+        e->accept();
+        return;
+    }
+    if (m_model.Kind() == EF_KATAKANA)
+        commit = hiraganaToKatakana(commit);
+    else if (m_nImeMode == 1)
+        commit = sjis::toHalfWidth(hiraganaToKatakana(commit));
+    if (commit == e->commitString()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    QInputMethodEvent converted(e->preeditString(), e->attributes());
+    converted.setCommitString(commit, e->replacementStart(), e->replacementLength());
+    QLineEdit::inputMethodEvent(&converted);
+}

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The formatted edit of every dialog: shows values in a display form
+// (thousands separators, 年/月/日 date fields, leading zeros), hands them
+// back in a stored form (plain digits, packed dates), keeps the value it
+// was given as a baseline for IsModified and Escape, and takes numbers like
+// a desk calculator and dates field by field. Text widths count CP932
+// bytes. Key codes kept in m_nExitKey and m_nLastKey are Qt::Key values.
+#pragma once
+
+#include <QColor>
+#include <QLineEdit>
+
+#include "controls/EditExModel.h"
+#include "controls/EditFormat.h"
+
+class CEditEx : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CEditEx(QWidget *parent = nullptr);
+    ~CEditEx() override;
+
+    void SetFormat(unsigned nFormat, int nWidth, int nDecimals, int unused = 0);
+    // Shows a stored value; with bChanged false it becomes the baseline.
+    void SetValue(const QString &value, bool bChanged);
+    QString GetValue() const;
+    void TextToValue(QString &text) const;
+    QString FormatAmount(const QString &text, int nDecimals) const;
+    bool IsModified() const;
+    void SetBackColor(const QColor &color, bool bRedraw = true);
+    void SetTextColor(const QColor &color);
+    // In input mode 1 the background turns yellow on a user change.
+    void ShowChanged();
+    // The reading collected from input-method compositions (nLen bytes).
+    QString GetReading(int nLen = -1) const;
+    // One key of calculator or field entry (EDIT_KEY_DELETE/BACK or a char).
+    void ApplyChar(int ch);
+
+    CEditExModel &Model() { return m_model; }
+    const CEditExModel &Model() const { return m_model; }
+
+    int m_nExitKey = Qt::Key_Return;
+    QString m_strReading;
+    int m_nImeMode = 0;
+    int m_nInputMode = 0;
+    bool m_bChanged = false;
+    bool m_bArrowMovesFocus = true;
+    bool m_bCaptureReading = false;
+    bool m_bNotifyDelete = false;
+    int m_nLastKey = 0;
+    bool m_bBlankZero = false;
+    EditFormatProc m_pfnFormat = nullptr;
+    bool m_bNavKeys = true;
+    QString m_strBaseline;
+
+signals:
+    // The Delete key was pressed with m_bNotifyDelete set (after the edit
+    // has handled the key).
+    void editExDelete(CEditEx *edit);
+
+protected:
+    bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
+    // Runs after every change of the text; derived edits replace it.
+    virtual void OnChange();
+    // The key-down steps; true when the key was consumed.
+    virtual bool HandleKeyDown(QKeyEvent *e);
+    // Runs a callable after the current event has been processed.
+    template <typename F>
+    void Post(F f);
+    void SelectField(int field);
+    void SyncModel();
+
+    CEditExModel m_model;
+    QColor m_crText;
+    QColor m_crBack;
+
+private:
+    bool HandleClipboard(QKeyEvent *e);
+    bool HandleDateKeys(QKeyEvent *e);
+    bool HandleNavKeys(QKeyEvent *e);
+    bool HandleTypedChar(QKeyEvent *e);
+    void RestoreBaseline();
+    void MoveFocus(bool next, int exitKey);
+    void ApplyInputMethodMode();
+    void ApplyColors();
+    void OnTextChanged();
+
+    QString m_szReadingBuf;
+    bool m_bInChange = false;
+};
+
+template <typename F>
+void CEditEx::Post(F f)
+{
+    QMetaObject::invokeMethod(this, f, Qt::QueuedConnection);
+}

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls/DateCtrl.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include "ControlsTestApp.h"
+#include "controls/TVREditEx.h"
+
+namespace {
+
+class DateFixture : public testing::Test {
+protected:
+    void Make(bool western)
+    {
+        ControlsTestApp();
+        date = new CDateCtrl;
+        ASSERT_TRUE(date->Create(&window, 2000, Qt::white, 10, 10, western));
+        after = new QLineEdit(&window);
+        after->move(10, 60);
+        ASSERT_TRUE(ShowActive(window));
+        QObject::connect(date, &CDateCtrl::dateKillFocus, &window, [this](CTVREditEx *part) { notified << part; });
+    }
+
+    // Types the parts of an era date: era number, era year, month, day.
+    void TypeEra(int era, int year, int month, int day)
+    {
+        const int values[] = {era, year, month, day};
+        for (int i = 0; i < 4; ++i) {
+            date->GetPart(i)->setFocus(Qt::TabFocusReason);
+            date->GetPart(i)->selectAll();
+            QTest::keyClicks(date->GetPart(i), QString::number(values[i]));
+        }
+    }
+
+    void TearDown() override { DestroyChildren(window); }
+
+    QWidget window;
+    CDateCtrl *date = nullptr;
+    QLineEdit *after = nullptr;
+    QList<CTVREditEx *> notified;
+};
+
+} // namespace
+
+TEST_F(DateFixture, EraBoundariesAreValidatedByTheEraTable)
+{
+    Make(false);
+    struct Case {
+        int era, year, month, day;
+        bool valid;
+        int date;
+    } cases[] = {
+        {4, 31, 4, 30, true, 20190430},  // 平成31年4月30日
+        {4, 31, 5, 1, true, 20190501},   // the next era's first day, still accepted
+        {4, 31, 5, 2, false, 20190502},
+        {4, 32, 1, 1, false, 20200101},
+        {5, 1, 4, 30, false, 20190430},  // before 令和 began
+        {5, 1, 5, 1, true, 20190501},    // 令和元年5月1日
+        {4, 1, 1, 7, false, 19890107},
+        {4, 1, 1, 8, true, 19890108},
+        {5, 6, 2, 29, true, 20240229},   // leap day
+        {5, 5, 2, 29, false, 20230229},
+        {6, 1, 1, 1, false, -9899},
+        {0, 1, 1, 1, false, -9899},
+        {4, 0, 5, 1, false, 19880501},   // era year 0
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.era << "-" << c.year << "-" << c.month << "-" << c.day);
+        TypeEra(c.era, c.year, c.month, c.day);
+        EXPECT_EQ(date->IsValid(), c.valid);
+        EXPECT_EQ(date->GetDate(), c.date);
+    }
+}
+
+TEST_F(DateFixture, SetDateShowsEraAndText)
+{
+    Make(false);
+    date->SetDate(20190430);
+    EXPECT_EQ(date->GetPart(0)->text(), QStringLiteral("4"));
+    EXPECT_EQ(date->GetPart(1)->text(), QStringLiteral("31"));
+    EXPECT_EQ(date->GetDateText(), QStringLiteral("平成31年4月30日"));
+    date->SetDate(20190501);
+    EXPECT_EQ(date->GetDateText(), QStringLiteral("令和1年5月1日"));
+    EXPECT_TRUE(date->IsValid());
+    EXPECT_FALSE(date->GetPart(1)->m_bUserChanged);
+    date->SetDate(-1);
+    EXPECT_EQ(date->GetDate(), -1);
+    EXPECT_FALSE(date->IsValid());
+    EXPECT_EQ(date->GetPart(4), nullptr);
+}
+
+TEST_F(DateFixture, WesternLeapDays)
+{
+    Make(true);
+    struct Case {
+        int date;
+        bool valid;
+    } cases[] = {{20230229, false}, {20240229, true}, {21000229, false}, {20000229, true}, {20240431, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date);
+        date->SetDate(c.date);
+        EXPECT_EQ(date->IsValid(), c.valid);
+        EXPECT_EQ(date->GetDate(), c.date);
+    }
+    EXPECT_EQ(date->GetPart(3), nullptr);
+}
+
+TEST_F(DateFixture, MonthSpinMovesDay31ToThe30th)
+{
+    Make(true);
+    date->SetDate(20240331);
+    date->Spin(date->GetPart(1), +1);
+    EXPECT_EQ(date->GetDate(), 20240430);
+    Flush();
+    EXPECT_EQ(notified, QList<CTVREditEx *>{date->GetPart(1)});
+
+    notified.clear();
+    date->SetDate(20241215);
+    date->Spin(date->GetPart(1), +1); // no wrap into the next year
+    Flush();
+    EXPECT_EQ(date->GetDate(), 20241215);
+    EXPECT_TRUE(notified.isEmpty());
+
+    date->SetDate(20240229);
+    date->Spin(date->GetPart(0), +1); // 2025 has no 29 February
+    EXPECT_EQ(date->GetDate(), 20250228);
+    date->Spin(date->GetPart(2), +1);
+    EXPECT_EQ(date->GetDate(), 20250228);
+}
+
+TEST_F(DateFixture, SpinOnAnEmptyPartTakesToday)
+{
+    Make(false);
+    date->SetToday(20190501);
+    date->SetDate(-1);
+    date->Spin(date->GetPart(2), +1);
+    EXPECT_EQ(date->GetDate(), 20190501);
+    EXPECT_EQ(date->GetPart(0)->text(), QStringLiteral("5"));
+}
+
+TEST_F(DateFixture, TabMovesThroughThePartsThenLeaves)
+{
+    Make(false);
+    date->GetPart(1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(date->GetPart(1), Qt::Key_Tab);
+    Flush();
+    EXPECT_TRUE(date->GetPart(2)->hasFocus());
+    QTest::keyClick(date->GetPart(2), Qt::Key_Tab);
+    Flush();
+    EXPECT_TRUE(date->GetPart(3)->hasFocus());
+    QTest::keyClick(date->GetPart(3), Qt::Key_Tab);
+    Flush();
+    EXPECT_FALSE(date->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_FALSE(notified.isEmpty());
+}
