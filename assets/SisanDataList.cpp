@@ -204,7 +204,8 @@ bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *ne
             made.back()->InitNew(this, -1);
         }
         DaoRecordset rs(&connection.db());
-        rs.Open(dbOpenSnapshot, QStringLiteral("select * from [%1]").arg(m_strTableName));
+        // One pass over the rows: stream them rather than hold them all.
+        rs.Open(dbOpenForwardOnly, QStringLiteral("select * from [%1]").arg(m_strTableName));
         const QList<int> columns = CSisanData::ResolveColumns(rs);
         m_records.reserve(made.size());
         size_t next = 0;

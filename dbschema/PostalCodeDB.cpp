@@ -50,7 +50,7 @@ const CPostalCodeDB::Result *CPostalCodeDB::LookupAddress(const QString &input)
     try {
         // The code is bound as a value, never spliced into the statement.
         DaoRecordset rs(m_db.get());
-        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [KEN_ALL] WHERE [郵便番号] = ?"), {code}, dbReadOnly);
+        rs.OpenQuery(dbOpenDynaset, QStringLiteral("SELECT * FROM [KEN_ALL] WHERE [郵便番号] = ?"), {code}, dbReadOnly);
         // A later row overwrites an earlier one: the result is the last match.
         for (; !rs.IsEOF(); rs.MoveNext()) {
             m_result.postalCode = fit(rs.GetFieldValue(1), 8);

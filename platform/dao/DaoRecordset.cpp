@@ -139,8 +139,34 @@ struct DaoRecordset::Private {
         for (int i = 0; i < rows.size(); ++i)
             ensureLoaded(i);
     }
+    // Forward-only reading.
+    sqlite3_stmt *cursor = nullptr;
+    int firstValueCol = 0;
+    bool forwardOnly = false;
+    long visited = 0;
+    void stepCursor()
+    {
+        const int rc = sqlite3_step(cursor);
+        if (rc == SQLITE_ROW) {
+            bof = eof = false;
+            ++visited;
+        } else if (rc == SQLITE_DONE) {
+            bof = visited == 0;
+            eof = true;
+        } else {
+            db->throwEngineError(rc, source);
+        }
+    }
+    void refuseForwardOnly() const
+    {
+        if (forwardOnly)
+            throw DaoException(DaoError::InvalidOperation, QStringLiteral("操作が無効です。"), source);
+    }
     void finalizeStatements()
     {
+        sqlite3_finalize(cursor);
+        cursor = nullptr;
+        forwardOnly = false;
         sqlite3_finalize(insertStmt);
         sqlite3_finalize(updateStmt);
         insertStmt = updateStmt = nullptr;
@@ -187,10 +213,10 @@ DaoRecordset::~DaoRecordset()
 
 void DaoRecordset::Open(int type, const QString &source, int options)
 {
-    Open(type, source, QVariantList(), options);
+    OpenQuery(type, source, QVariantList(), options);
 }
 
-void DaoRecordset::Open(int type, const QString &source, const QVariantList &params, int options)
+void DaoRecordset::OpenQuery(int type, const QString &source, const QVariantList &params, int options)
 {
     Close();
     d->params = params;
@@ -274,6 +300,17 @@ void DaoRecordset::Open(int type, const QString &source, const QVariantList &par
     }
     for (int i = 0; i < d->fields.size(); ++i)
         d->indexOfLower.insert(d->fields[i].name.toLower(), i);
+    if (type == dbOpenForwardOnly) {
+        // Rows stream from the statement: nothing is held but the current one.
+        d->cursor = st;
+        d->firstValueCol = firstValueCol;
+        d->forwardOnly = true;
+        d->open = true;
+        d->updatable = false;
+        d->visited = 0;
+        d->stepCursor();
+        return;
+    }
     try {
         d->load(st, firstValueCol);
     } catch (...) {
@@ -342,6 +379,7 @@ bool DaoRecordset::IsBOF() const
 void DaoRecordset::MoveFirst()
 {
     d->ensureOpen();
+    d->refuseForwardOnly();
     d->editMode = dbEditNone;
     d->fixEnds();
     if (d->eof)
@@ -351,6 +389,7 @@ void DaoRecordset::MoveFirst()
 void DaoRecordset::MoveLast()
 {
     d->ensureOpen();
+    d->refuseForwardOnly();
     d->editMode = dbEditNone;
     int i = int(d->rows.size()) - 1;
     while (i >= 0 && d->rows[i].deleted)
@@ -368,6 +407,10 @@ void DaoRecordset::MoveNext()
     d->ensureOpen();
     if (d->eof)
         noCurrentRecord();
+    if (d->forwardOnly) {
+        d->stepCursor();
+        return;
+    }
     d->editMode = dbEditNone;
     int i = d->bof ? 0 : d->pos + 1;
     while (i < d->rows.size() && d->rows[i].deleted)
@@ -380,6 +423,7 @@ void DaoRecordset::MoveNext()
 void DaoRecordset::MovePrev()
 {
     d->ensureOpen();
+    d->refuseForwardOnly();
     if (d->bof)
         noCurrentRecord();
     d->editMode = dbEditNone;
@@ -404,12 +448,15 @@ void DaoRecordset::Move(long rows)
 long DaoRecordset::GetRecordCount() const
 {
     d->ensureOpen();
+    if (d->forwardOnly)
+        return d->visited; // the rows reached so far
     return long(std::count_if(d->rows.cbegin(), d->rows.cend(), [](const Private::Row &r) { return !r.deleted; }));
 }
 
 long DaoRecordset::GetAbsolutePosition() const
 {
     d->ensureOpen();
+    d->refuseForwardOnly();
     if (!d->onRecord())
         return -1;
     long n = 0;
@@ -422,6 +469,7 @@ long DaoRecordset::GetAbsolutePosition() const
 void DaoRecordset::SetAbsolutePosition(long position)
 {
     d->ensureOpen();
+    d->refuseForwardOnly();
     long n = -1;
     for (int i = 0; i < d->rows.size(); ++i) {
         if (d->rows[i].deleted)
@@ -472,6 +520,11 @@ QVariant DaoRecordset::GetFieldValue(int index) const
                            QString::number(index));
     if (d->editMode != dbEditNone)
         return d->buffer[index];
+    if (d->forwardOnly) {
+        if (d->eof || d->bof)
+            noCurrentRecord();
+        return ReadColumn(d->cursor, d->firstValueCol + index, d->fields[index].type);
+    }
     if (!d->onRecord())
         noCurrentRecord();
     d->ensureLoaded(d->pos);
@@ -646,6 +699,7 @@ bool DaoRecordset::FindPrev(const QString &criteria) { return find(criteria, Fin
 bool DaoRecordset::find(const QString &criteria, int dir)
 {
     d->ensureOpen();
+    d->refuseForwardOnly();
     if (!d->findValid || d->findCriteria != criteria) {
         // Evaluate the criteria over the rows as they are held, by SQLite.
         d->findKeys.clear();
@@ -714,6 +768,7 @@ bool DaoRecordset::find(const QString &criteria, int dir)
 void DaoRecordset::SetCurrentIndex(const QString &indexName)
 {
     d->ensureOpen();
+    d->refuseForwardOnly();
     if (d->table.isEmpty())
         throw DaoException(DaoError::InvalidOperation, QStringLiteral("操作が無効です。"));
     const QList<DaoIndexInfo> indexes = d->db->GetIndexes(d->table);
@@ -749,6 +804,7 @@ void DaoRecordset::SetCurrentIndex(const QString &indexName)
 bool DaoRecordset::Seek(const QString &op, const QVariantList &keys)
 {
     d->ensureOpen();
+    d->refuseForwardOnly();
     if (d->seekCols.isEmpty())
         throw DaoException(DaoError::InvalidOperation, QStringLiteral("インデックスが設定されていません。"));
     d->loadAll();
@@ -811,6 +867,7 @@ QVariant DaoRecordset::GetBookmark() const
 void DaoRecordset::SetBookmark(const QVariant &bookmark)
 {
     d->ensureOpen();
+    d->refuseForwardOnly();
     const qint64 key = bookmark.toLongLong();
     for (int i = 0; i < d->rows.size(); ++i) {
         if (d->rows[i].key == key && !d->rows[i].deleted) {
@@ -836,5 +893,5 @@ void DaoRecordset::Requery()
     const QString source = d->source;
     const int options = (d->updatable ? 0 : dbReadOnly) | (d->appendOnly ? dbAppendOnly : 0);
     const QVariantList params = d->params;
-    Open(d->table.isEmpty() ? dbOpenSnapshot : dbOpenDynaset, source, params, options);
+    OpenQuery(d->table.isEmpty() ? dbOpenSnapshot : dbOpenDynaset, source, params, options);
 }

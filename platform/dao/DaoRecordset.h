@@ -23,10 +23,13 @@ public:
     DaoRecordset &operator=(const DaoRecordset &) = delete;
 
     // type: dbOpenTable (a table name), dbOpenDynaset or dbOpenSnapshot (a
-    // table name or a SELECT). options: dbReadOnly, dbAppendOnly.
+    // table name or a SELECT), or dbOpenForwardOnly, which streams the rows
+    // for one pass with MoveNext and allows no other movement (3219).
+    // options: dbReadOnly, dbAppendOnly.
     void Open(int type, const QString &source, int options = 0);
-    // The same with values bound to the '?' parameters of a SELECT.
-    void Open(int type, const QString &source, const QVariantList &params, int options = 0);
+    // The same with values bound to the '?' parameters of a SELECT (a name
+    // of its own, so a braced value is never taken for the options).
+    void OpenQuery(int type, const QString &source, const QVariantList &params, int options = 0);
     void Close();
     bool IsOpen() const;
     bool CanUpdate() const;

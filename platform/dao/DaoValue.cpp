@@ -264,10 +264,11 @@ QVariant ReadColumn(sqlite3_stmt *stmt, int col, int16_t type)
     const int storage = sqlite3_column_type(stmt, col);
     if (storage == SQLITE_NULL)
         return QVariant();
+    // UTF-8 straight from the row: asking SQLite for UTF-16 would make it
+    // convert into a buffer of its own first.
     auto text = [&]() {
-        const void *p = sqlite3_column_text16(stmt, col);
-        const int bytes = sqlite3_column_bytes16(stmt, col);
-        return QString(reinterpret_cast<const QChar *>(p), bytes / 2);
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
+        return QString::fromUtf8(p, sqlite3_column_bytes(stmt, col));
     };
     switch (type) {
     case dbBoolean:

@@ -449,6 +449,28 @@ TEST_F(DaoTest, EmptyRecordsetIsAtBothEnds)
     EXPECT_EQ(rs.GetFieldValue(0).toInt(), 5);
 }
 
+TEST_F(DaoTest, ForwardOnlyStreamsOnePass)
+{
+    db.CreateTable(QStringLiteral("t"), {field("a", dbLong), field("n", dbText, 10)});
+    for (int i = 1; i <= 3; ++i)
+        db.Execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {i, QStringLiteral("n%1").arg(i)});
+    DaoRecordset rs(&db);
+    rs.OpenQuery(dbOpenForwardOnly, QStringLiteral("select * from [t] WHERE a >= ?"), {2});
+    QStringList seen;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        seen << rs.GetFieldValue(QStringLiteral("n")).toString();
+    EXPECT_EQ(seen.join(u','), QStringLiteral("n2,n3"));
+    EXPECT_EQ(rs.GetRecordCount(), 2);
+    EXPECT_EQ(errorCode([&] { rs.MoveFirst(); }), DaoError::InvalidOperation);
+    EXPECT_EQ(errorCode([&] { rs.GetFieldValue(0); }), DaoError::NoCurrentRecord);
+    EXPECT_EQ(errorCode([&] { rs.AddNew(); }), DaoError::ReadOnly);
+    rs.Open(dbOpenForwardOnly, QStringLiteral("t"));
+    EXPECT_EQ(rs.GetFieldValue(0).toInt(), 1);
+    rs.Open(dbOpenForwardOnly, QStringLiteral("SELECT * FROM t WHERE a > 9"));
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_TRUE(rs.IsBOF());
+}
+
 TEST_F(DaoTest, ReadOnlyConnectionRefusesWrites)
 {
     db.CreateTable(QStringLiteral("t"), {field("a", dbLong)});
