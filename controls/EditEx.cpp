@@ -80,8 +80,12 @@ void CEditEx::SetValue(const QString &value, bool bChanged)
         m_bChanged = false;
     }
     setText(m_model.ValueToText(v));
-    if (m_model.IsNumberKind())
+    // The whole number is selected for typing over it; an edit without the
+    // focus shows no selection.
+    if (m_model.IsNumberKind() && hasFocus())
         selectAll();
+    else if (!hasFocus())
+        deselect();
 }
 
 QString CEditEx::GetValue() const
@@ -237,6 +241,8 @@ void CEditEx::focusInEvent(QFocusEvent *e)
 void CEditEx::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
+    if (e->reason() != Qt::PopupFocusReason)
+        deselect();
     SyncModel();
     if (m_pfnFormat) {
         const QString display = m_pfnFormat(1, m_pfnFormat(0, text()));
