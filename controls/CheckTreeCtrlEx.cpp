@@ -7,7 +7,8 @@
 #include <QStyleOptionButton>
 #include <QToolTip>
 
-namespace {
+namespace
+{
 constexpr int ImageRole = Qt::UserRole + 0x5205;
 constexpr int ImageSide = 13;
 } // namespace
@@ -25,9 +26,9 @@ void CCheckTreeCtrlEx::CreateStateImages()
         bool radio;
         bool on;
         bool enabled;
-    } looks[9] = {{false, false, true}, {false, true, true},  {false, false, false},
-                  {false, true, false}, {true, false, true},  {true, true, true},
-                  {true, false, false}, {true, true, false},  {false, true, false}};
+    } looks[9] = {{false, false, true}, {false, true, true}, {false, false, false},
+                  {false, true, false}, {true, false, true}, {true, true, true},
+                  {true, false, false}, {true, true, false}, {false, true, false}};
     for (int i = 0; i < 9; ++i) {
         QPixmap pm(ImageSide, ImageSide);
         pm.fill(Qt::transparent);
@@ -37,8 +38,8 @@ void CCheckTreeCtrlEx::CreateStateImages()
         opt.state = (looks[i].on ? QStyle::State_On : QStyle::State_Off) |
                     (looks[i].enabled ? QStyle::State_Enabled : QStyle::State_None);
         opt.palette = palette();
-        style()->drawPrimitive(looks[i].radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &opt,
-                               &p, this);
+        style()->drawPrimitive(
+            looks[i].radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &opt, &p, this);
         p.end();
         m_images[i] = QIcon(pm);
     }

@@ -13,7 +13,8 @@
 #include <QSet>
 #include <QTreeWidget>
 
-class CCheckTreeCtrlEx : public QTreeWidget {
+class CCheckTreeCtrlEx : public QTreeWidget
+{
     Q_OBJECT
 public:
     explicit CCheckTreeCtrlEx(QWidget *parent = nullptr);

@@ -12,11 +12,13 @@
 #include "controls/StaticEx.h"
 #include "platform/sjis/Sjis.h"
 
-namespace {
+namespace
+{
 
 constexpr int ItemRole = Qt::UserRole + 0x5215;
 
-class CodeRowDelegate : public QStyledItemDelegate {
+class CodeRowDelegate : public QStyledItemDelegate
+{
 public:
     explicit CodeRowDelegate(CCodeComboSub *combo) : QStyledItemDelegate(combo), m_combo(combo) {}
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override
@@ -37,7 +39,8 @@ public:
         const int name = m_combo->m_nNameColumn;
         const int key = m_combo->m_nKeyColumn;
         const auto cell = [&](int from, int to, const QString &t) {
-            p->drawText(QRect(r.left() + from, r.top(), to - from, r.height()), Qt::AlignLeft | Qt::AlignTop, t);
+            p->drawText(QRect(r.left() + from, r.top(), to - from, r.height()), Qt::AlignLeft | Qt::AlignTop,
+                        t);
         };
         cell(2, name + 2, QString::number(it.nCode));
         cell(name + 2, key + 2, it.name);
@@ -200,8 +203,8 @@ bool CCodeComboSub::eventFilter(QObject *watched, QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         const int key = k->key();
-        if (watched == view() && (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
-                                  key == Qt::Key_Enter)) {
+        if (watched == view() &&
+            (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter)) {
             TakeListChoice();
             if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
                 focusNextPrevChild(key == Qt::Key_Tab);
@@ -228,7 +231,8 @@ void CCodeComboSub::keyPressEvent(QKeyEvent *e)
         else
             showPopup();
         return;
-    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) && !view()->isVisible()) {
+    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) &&
+               !view()->isVisible()) {
         e->ignore();
         return;
     }

@@ -23,7 +23,8 @@ struct CodeComboItem {
 };
 
 // The drop-down part; owners call its operations through m_pCombo.
-class CCodeComboSub : public QComboBox {
+class CCodeComboSub : public QComboBox
+{
     Q_OBJECT
 public:
     explicit CCodeComboSub(CCodeComboBox *host);
@@ -64,7 +65,8 @@ private:
     bool m_bInPopup = false;
 };
 
-class CCodeComboBox : public QWidget {
+class CCodeComboBox : public QWidget
+{
     Q_OBJECT
 public:
     explicit CCodeComboBox(QWidget *parent = nullptr);

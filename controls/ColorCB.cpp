@@ -10,9 +10,11 @@
 #include "controls/ColorRef.h"
 #include "controls/UiScale.h"
 
-namespace {
+namespace
+{
 
-class ColorDelegate : public QStyledItemDelegate {
+class ColorDelegate : public QStyledItemDelegate
+{
 public:
     explicit ColorDelegate(CColorCB *combo) : QStyledItemDelegate(combo), m_combo(combo) {}
 
@@ -61,13 +63,15 @@ void CColorCB::SetCurrentColor(int index)
 void CColorCB::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Delete)
-        QMetaObject::invokeMethod(this, [this] { emit editDelete(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit editDelete(); }, Qt::QueuedConnection);
     const QString t = e->text();
     if (t.size() == 1 && t[0].isPrint() && !(e->modifiers() & Qt::ControlModifier)) {
         for (int i = 0; i < count(); ++i) {
             if (itemText(i).startsWith(t, Qt::CaseInsensitive)) {
                 setCurrentIndex(i);
-                QMetaObject::invokeMethod(this, [this] { emit selEndOk(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { emit selEndOk(); }, Qt::QueuedConnection);
                 e->accept();
                 return;
             }
@@ -82,7 +86,8 @@ void CColorCB::paintEvent(QPaintEvent *)
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
     p.drawComplexControl(QStyle::CC_ComboBox, opt);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
     p.fillRect(field, FaceColor());
     p.setPen(Qt::black);
     if (currentIndex() >= 0)

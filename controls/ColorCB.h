@@ -6,7 +6,8 @@
 
 #include "controls/TVRComboBox.h"
 
-class CColorCB : public CTVRComboBox {
+class CColorCB : public CTVRComboBox
+{
     Q_OBJECT
 public:
     explicit CColorCB(QWidget *parent = nullptr);

@@ -9,7 +9,8 @@ CComboBoxK::CComboBoxK(QWidget *parent) : QComboBox(parent) {}
 void CComboBoxK::keyPressEvent(QKeyEvent *e)
 {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !view()->isVisible()) {
-        QMetaObject::invokeMethod(this, [this] { emit selEndOk(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit selEndOk(); }, Qt::QueuedConnection);
         e->accept();
         return;
     }

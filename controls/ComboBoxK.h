@@ -5,7 +5,8 @@
 
 #include <QComboBox>
 
-class CComboBoxK : public QComboBox {
+class CComboBoxK : public QComboBox
+{
     Q_OBJECT
 public:
     explicit CComboBoxK(QWidget *parent = nullptr);

@@ -13,7 +13,8 @@
 #include "controls/TVREditEx.h"
 #include "controls/UiScale.h"
 
-namespace {
+namespace
+{
 
 enum Part { Era, Year, Month, Day, PartCount };
 
@@ -26,7 +27,8 @@ int spinDaysInMonth(int year, int month)
 }
 
 // Up and down arrows at the right edge of a part edit.
-class SpinButtons : public QWidget {
+class SpinButtons : public QWidget
+{
 public:
     SpinButtons(QWidget *parent, std::function<void(int)> onStep) : QWidget(parent)
     {
@@ -205,7 +207,8 @@ int CDateCtrl::GetDate() const
 {
     if (!d->parts[Era])
         return -1;
-    if (d->parts[Year]->text().isEmpty() && d->parts[Month]->text().isEmpty() && d->parts[Day]->text().isEmpty())
+    if (d->parts[Year]->text().isEmpty() && d->parts[Month]->text().isEmpty() &&
+        d->parts[Day]->text().isEmpty())
         return -1;
     int year = d->Number(Year);
     if (!d->western) {
@@ -223,7 +226,8 @@ bool CDateCtrl::IsValid() const
     const int day = date % 100;
     if (date < 0 || year < 0 || month < 1 || month > 12 || day < 1 || day > GetDaysInMonth(year, month))
         return false;
-    if (d->parts[Year]->text().isEmpty() || d->parts[Month]->text().isEmpty() || d->parts[Day]->text().isEmpty())
+    if (d->parts[Year]->text().isEmpty() || d->parts[Month]->text().isEmpty() ||
+        d->parts[Day]->text().isEmpty())
         return false;
     if (d->western)
         return true;
@@ -257,14 +261,16 @@ QString CDateCtrl::GetDateText() const
         if (era >= 1 && era <= 5)
             out = GetEraName(unsigned(era - 1));
     }
-    return out + d->parts[Year]->text() + u'年' + d->parts[Month]->text() + u'月' + d->parts[Day]->text() + u'日';
+    return out + d->parts[Year]->text() + u'年' + d->parts[Month]->text() + u'月' + d->parts[Day]->text() +
+           u'日';
 }
 
 void CDateCtrl::Spin(CTVREditEx *part, int delta)
 {
     const auto notify = [this, part] {
         update();
-        QMetaObject::invokeMethod(this, [this, part] { emit dateKillFocus(part); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, part] { emit dateKillFocus(part); }, Qt::QueuedConnection);
     };
     if (part->text().isEmpty()) {
         SetDate(d->TodayDate());

@@ -13,7 +13,8 @@
 
 class CTVREditEx;
 
-class CDateCtrl : public QWidget {
+class CDateCtrl : public QWidget
+{
     Q_OBJECT
 public:
     explicit CDateCtrl(QWidget *parent = nullptr);

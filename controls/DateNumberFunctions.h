@@ -32,8 +32,7 @@ double RoundByMode(int nMode, double value);
 
 // Sorts arr[lo..hi] in place by compare (negative puts the first argument
 // first); quicksort with the middle element as pivot, not stable.
-template <typename T>
-void SortObArray(QList<T *> &arr, int lo, int hi, int (*compare)(T *, T *))
+template <typename T> void SortObArray(QList<T *> &arr, int lo, int hi, int (*compare)(T *, T *))
 {
     while (lo < hi) {
         T *pivot = arr[(lo + hi) / 2];

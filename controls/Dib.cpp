@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QtEndian>
 
-namespace {
+namespace
+{
 
 constexpr int FileHeaderSize = 14;
 constexpr int MaxSide = 32768;
@@ -51,7 +52,8 @@ bool CDib::Create(int width, int height, int bitsPerPixel)
     m_image = QImage();
     m_nBitsPerPixel = 0;
     const QImage::Format f = formatOf(bitsPerPixel);
-    if (width <= 0 || height == 0 || width > MaxSide || std::abs(height) > MaxSide || f == QImage::Format_Invalid)
+    if (width <= 0 || height == 0 || width > MaxSide || std::abs(height) > MaxSide ||
+        f == QImage::Format_Invalid)
         return false;
     m_image = QImage(width, std::abs(height), f);
     if (m_image.isNull())
@@ -110,7 +112,8 @@ bool CDib::LoadFromBitmapFile(const QByteArray &bytes)
     const quint32 compression = u32At(bytes, 30);
     if (infoSize < 40 || width <= 0 || height == 0 || width > MaxSide || std::abs(height) > MaxSide)
         return false;
-    if (bits < 8 || (bits != 8 && bits != 16 && bits != 24 && bits != 32) || (compression != 0 && compression != 3))
+    if (bits < 8 || (bits != 8 && bits != 16 && bits != 24 && bits != 32) ||
+        (compression != 0 && compression != 3))
         return false;
     const qint64 stride = (qint64(width) * (bits / 8) + 3) / 4 * 4;
     if (pixelOffset < FileHeaderSize + infoSize || pixelOffset > quint32(bytes.size()) ||

@@ -13,7 +13,8 @@
 
 class QPainter;
 
-class CDib {
+class CDib
+{
 public:
     CDib();
     virtual ~CDib();
@@ -52,5 +53,9 @@ private:
 };
 
 // The same bitmap, named by the colour depth its owners create it with.
-class CDib16 : public CDib {};
-class CDib32 : public CDib {};
+class CDib16 : public CDib
+{
+};
+class CDib32 : public CDib
+{
+};

@@ -13,7 +13,8 @@
 #include "controls/NumberText.h"
 #include "platform/sjis/Sjis.h"
 
-namespace {
+namespace
+{
 
 QString hiraganaToKatakana(QString s)
 {
@@ -289,8 +290,8 @@ bool CEditEx::HandleTypedChar(QKeyEvent *e)
     for (const QChar c : t) {
         const char16_t u = c.unicode();
         const bool digit = u >= '0' && u <= '9';
-        const bool numberKey = m_model.IsNumberKind() &&
-                               (u == '"' || u == '-' || (u == '.' && m_model.Decimals() > 0));
+        const bool numberKey =
+            m_model.IsNumberKind() && (u == '"' || u == '-' || (u == '.' && m_model.Decimals() > 0));
         if (digit || numberKey) {
             m_bChanged = true;
             ShowChanged();

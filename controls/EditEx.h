@@ -13,7 +13,8 @@
 #include "controls/EditExModel.h"
 #include "controls/EditFormat.h"
 
-class CEditEx : public QLineEdit {
+class CEditEx : public QLineEdit
+{
     Q_OBJECT
 public:
     explicit CEditEx(QWidget *parent = nullptr);
@@ -69,8 +70,7 @@ protected:
     // The key-down steps; true when the key was consumed.
     virtual bool HandleKeyDown(QKeyEvent *e);
     // Runs a callable after the current event has been processed.
-    template <typename F>
-    void Post(F f);
+    template <typename F> void Post(F f);
     void SelectField(int field);
     void SyncModel();
 
@@ -93,8 +93,7 @@ private:
     bool m_bInChange = false;
 };
 
-template <typename F>
-void CEditEx::Post(F f)
+template <typename F> void CEditEx::Post(F f)
 {
     QMetaObject::invokeMethod(this, f, Qt::QueuedConnection);
 }

@@ -6,7 +6,8 @@
 #include "controls/NumberText.h"
 #include "platform/sjis/Sjis.h"
 
-namespace {
+namespace
+{
 
 QString withoutCommas(QString s)
 {

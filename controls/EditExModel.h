@@ -13,7 +13,8 @@
 
 #include "controls/EditFormat.h"
 
-class CEditExModel {
+class CEditExModel
+{
 public:
     // The display text with its selection (character positions).
     struct Edit {

@@ -8,7 +8,8 @@
 
 class QPainter;
 
-class CFontContext {
+class CFontContext
+{
 public:
     explicit CFontContext(QPainter *dc);
     ~CFontContext();

@@ -6,7 +6,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-namespace {
+namespace
+{
 constexpr int IconSize = 16;
 } // namespace
 
@@ -104,7 +105,8 @@ void CImageButton::paintEvent(QPaintEvent *)
     }
     if (!text().isEmpty()) {
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        p.drawText(CaptionRect().translated(off, off), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text());
+        p.drawText(CaptionRect().translated(off, off), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
+                   text());
     }
     if (hasFocus() && isEnabled()) {
         QStyleOptionFocusRect fr;

@@ -8,7 +8,8 @@
 #include <QPoint>
 #include <QPushButton>
 
-class CImageButton : public QPushButton {
+class CImageButton : public QPushButton
+{
     Q_OBJECT
 public:
     explicit CImageButton(QWidget *parent = nullptr);

@@ -14,7 +14,8 @@ extern "C" {
 #include <libkakasi.h>
 }
 
-namespace {
+namespace
+{
 
 std::mutex g_kakasiMutex;
 bool g_kakasiReady = false;

@@ -4,7 +4,8 @@
 #include "controls/KanaConversions.h"
 #include "platform/sjis/Sjis.h"
 
-namespace {
+namespace
+{
 // The conversion buffer of the Windows mapping held 2,048 bytes.
 constexpr int OutputBytes = 2048;
 } // namespace

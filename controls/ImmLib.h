@@ -7,7 +7,8 @@
 
 class QObject;
 
-class CImmLib {
+class CImmLib
+{
 public:
     // pOwner may be null (then the helper serves the whole desktop).
     explicit CImmLib(QObject *pOwner = nullptr);

@@ -7,7 +7,8 @@
 #include <QColor>
 #include <QLabel>
 
-class CLinkStatic : public QLabel {
+class CLinkStatic : public QLabel
+{
     Q_OBJECT
 public:
     explicit CLinkStatic(QWidget *parent = nullptr);

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-namespace {
+namespace
+{
 
 QColor brighten(const QColor &c, int by)
 {

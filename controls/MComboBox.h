@@ -10,7 +10,8 @@
 #include <QIcon>
 #include <QMap>
 
-class CMComboBox : public QComboBox {
+class CMComboBox : public QComboBox
+{
     Q_OBJECT
 public:
     explicit CMComboBox(QWidget *parent = nullptr);

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPolygon>
 
-namespace {
+namespace
+{
 
 QColor hoverOf(const QColor &c)
 {
@@ -105,11 +106,11 @@ void CMTabCtrl::DrawTab(QPainter &p, int index, bool selected)
     const int L = r.left(), T = r.top(), R = r.right(), B = r.bottom() + (selected ? 2 : 1);
     QPolygon shape;
     if (m_bWideTabs)
-        shape << QPoint(L, B) << QPoint(L, T + 1) << QPoint(L + 1, T) << QPoint(R - 11, T) << QPoint(R - 8, T + 1)
-              << QPoint(R, B);
+        shape << QPoint(L, B) << QPoint(L, T + 1) << QPoint(L + 1, T) << QPoint(R - 11, T)
+              << QPoint(R - 8, T + 1) << QPoint(R, B);
     else
-        shape << QPoint(L, B) << QPoint(L + 4, T + 1) << QPoint(L + 5, T) << QPoint(R - 5, T) << QPoint(R - 4, T + 1)
-              << QPoint(R, B);
+        shape << QPoint(L, B) << QPoint(L + 4, T + 1) << QPoint(L + 5, T) << QPoint(R - 5, T)
+              << QPoint(R - 4, T + 1) << QPoint(R, B);
     const QColor fill = (!selected && index == m_nHoverItem) ? m_crHover : m_crTab[selected ? 1 : 0];
     p.setBrush(fill);
     p.setPen(selected ? QColor(136, 136, 136) : QColor(170, 170, 170));

@@ -9,7 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
-class CMTabCtrl : public QWidget {
+class CMTabCtrl : public QWidget
+{
     Q_OBJECT
 public:
     explicit CMTabCtrl(QWidget *parent = nullptr);

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace
+{
 
 // The leading part of text that strtod-like reading looks at, as ASCII.
 std::string leadingNumber(const QString &text, bool allowPoint)

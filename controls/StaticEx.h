@@ -6,7 +6,8 @@
 #include <QColor>
 #include <QLabel>
 
-class CStaticEx : public QLabel {
+class CStaticEx : public QLabel
+{
     Q_OBJECT
 public:
     explicit CStaticEx(QWidget *parent = nullptr);

@@ -11,7 +11,8 @@
 #include "controls/TVREditEx.h"
 #include "controls/UiScale.h"
 
-namespace {
+namespace
+{
 
 constexpr int RowHeight = 20;
 constexpr int MaxRows = 18;
@@ -26,7 +27,8 @@ bool allDigits(const QString &s)
     return true;
 }
 
-class RowDelegate : public QStyledItemDelegate {
+class RowDelegate : public QStyledItemDelegate
+{
 public:
     RowDelegate(CTVRCCB2 *combo, QObject *parent) : QStyledItemDelegate(parent), m_combo(combo) {}
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
@@ -213,7 +215,8 @@ void CTVRCCB2::RefillAndOpen()
     }
     d->drop->setGeometry(at.x(), at.y(), ScaleX(DropWidth), height);
     d->list->setGeometry(1, 1, ScaleX(DropWidth) - 2, height - 2);
-    d->list->setVerticalScrollBarPolicy(d->list->count() > MaxRows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    d->list->setVerticalScrollBarPolicy(d->list->count() > MaxRows ? Qt::ScrollBarAlwaysOn
+                                                                   : Qt::ScrollBarAlwaysOff);
     d->drop->show();
 }
 
@@ -234,7 +237,8 @@ void CTVRCCB2::TakeRow(bool firstWhenNone)
 void CTVRCCB2::Commit()
 {
     m_bCommitted = true;
-    QMetaObject::invokeMethod(this, [this] { emit committed(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit committed(); }, Qt::QueuedConnection);
 }
 
 bool CTVRCCB2::HandleEditKey(QKeyEvent *k)
@@ -275,7 +279,10 @@ bool CTVRCCB2::HandleEditKey(QKeyEvent *k)
             RefillAndOpen();
             return true;
         }
-        const int step = (key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : key == Qt::Key_PageDown ? MaxRows : -MaxRows);
+        const int step = (key == Qt::Key_Down       ? 1
+                          : key == Qt::Key_Up       ? -1
+                          : key == Qt::Key_PageDown ? MaxRows
+                                                    : -MaxRows);
         const int n = d->list->count();
         if (n > 0)
             d->list->setCurrentRow(std::clamp(d->list->currentRow() + step, 0, n - 1));

@@ -23,7 +23,8 @@ struct TVRCodeItem {
     quintptr data = 0;
 };
 
-class CTVRCCB2 : public QWidget {
+class CTVRCCB2 : public QWidget
+{
     Q_OBJECT
 public:
     explicit CTVRCCB2(QWidget *parent = nullptr);

@@ -7,7 +7,8 @@
 
 #include <QComboBox>
 
-class CTVRComboBox : public QComboBox {
+class CTVRComboBox : public QComboBox
+{
     Q_OBJECT
 public:
     explicit CTVRComboBox(QWidget *parent = nullptr);

@@ -11,7 +11,8 @@
 
 #include "controls/EditEx.h"
 
-class CTVREditEx : public CEditEx {
+class CTVREditEx : public CEditEx
+{
     Q_OBJECT
 public:
     explicit CTVREditEx(QWidget *parent = nullptr);

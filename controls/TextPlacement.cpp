@@ -47,8 +47,8 @@ void DrawTextAligned(const DrawTextSpec &spec, QPainter *dc, const QString &text
     dc->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
-void DrawTextInCell(QPainter *dc, const QString &text, int textHeight, unsigned flags, int hMargin, int vMargin,
-                    const QRect &rc)
+void DrawTextInCell(QPainter *dc, const QString &text, int textHeight, unsigned flags, int hMargin,
+                    int vMargin, const QRect &rc)
 {
     QRect r = rc.adjusted(0, vMargin, 0, -vMargin);
     if (!(flags & TA_HCENTER)) {

@@ -29,8 +29,8 @@ void TextOutAligned(QPainter *dc, const QString &text, int textHeight, unsigned 
 void DrawTextAligned(const DrawTextSpec &spec, QPainter *dc, const QString &text);
 // DrawTextAligned in the rectangle less the margins (none horizontally when
 // centred; at the right for flag 2, else at the left).
-void DrawTextInCell(QPainter *dc, const QString &text, int textHeight, unsigned flags, int hMargin, int vMargin,
-                    const QRect &rc);
+void DrawTextInCell(QPainter *dc, const QString &text, int textHeight, unsigned flags, int hMargin,
+                    int vMargin, const QRect &rc);
 // The text when it fits width - margin, else the longest prefix followed by
 // "..." that fits; empty when not even that fits.
 QString FitTextWithEllipsis(const QString &text, int width, int margin, const QFontMetrics &fm);

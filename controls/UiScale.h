@@ -26,8 +26,9 @@ inline QFont ScaledControlFont(double designHeight, int weight = 400)
 {
     QFont f;
     const QString face = AppData().m_strFontFace;
-    f.setFamilies(face.isEmpty() ? QStringList{QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP")}
-                                 : QStringList{face, QStringLiteral("IPAexGothic")});
+    f.setFamilies(face.isEmpty()
+                      ? QStringList{QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP")}
+                      : QStringList{face, QStringLiteral("IPAexGothic")});
     f.setPixelSize(std::max(1, ScaleY(designHeight)));
     f.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
     return f;

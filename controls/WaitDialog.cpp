@@ -10,7 +10,8 @@
 
 #include "controls/UiScale.h"
 
-namespace {
+namespace
+{
 // Dialog units of the window's layout (4 × 8 per character cell).
 QRect dlu(int x, int y, int w, int h, const QFontMetrics &fm)
 {

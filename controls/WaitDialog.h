@@ -12,7 +12,8 @@
 class QLabel;
 class QProgressBar;
 
-class CWaitDialog : public QDialog {
+class CWaitDialog : public QDialog
+{
     Q_OBJECT
 public:
     explicit CWaitDialog(QWidget *parent = nullptr);

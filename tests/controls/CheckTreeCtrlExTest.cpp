@@ -5,9 +5,11 @@
 
 #include "ControlsTestApp.h"
 
-namespace {
+namespace
+{
 
-class CheckTreeFixture : public testing::Test {
+class CheckTreeFixture : public testing::Test
+{
 protected:
     void SetUp() override
     {

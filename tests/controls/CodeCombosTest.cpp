@@ -12,7 +12,8 @@
 
 #include "ControlsTestApp.h"
 
-namespace {
+namespace
+{
 
 QStringList ListedCodes(CTVRCCB2 *combo)
 {
@@ -22,7 +23,8 @@ QStringList ListedCodes(CTVRCCB2 *combo)
     return out;
 }
 
-class TVRCCB2Fixture : public testing::Test {
+class TVRCCB2Fixture : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -61,8 +63,8 @@ TEST_F(TVRCCB2Fixture, TypingFiltersByCodeOrSearchKey)
         const char *typed;
         QStringList listed;
     } cases[] = {
-        {"10", {"101", "1011"}}, {"2", {"201"}}, {"3", {}}, {"ﾀﾃﾓﾉﾌ", {"1011"}}, {"ﾀﾃ", {"101", "1011"}},
-        {"1ﾀ", {}}, // a text with any non-digit never matches codes
+        {"10", {"101", "1011"}}, {"2", {"201"}}, {"3", {}}, {"ﾀﾃﾓﾉﾌ", {"1011"}},
+        {"ﾀﾃ", {"101", "1011"}}, {"1ﾀ", {}}, // a text with any non-digit never matches codes
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -129,9 +131,11 @@ TEST_F(TVRCCB2Fixture, DeleteSelectsTheEmptyItem)
     EXPECT_EQ(combo->GetItemName(5), QString());
 }
 
-namespace {
+namespace
+{
 
-class CodeComboFixture : public testing::Test {
+class CodeComboFixture : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -143,8 +147,10 @@ protected:
         other->move(10, 150);
         ASSERT_TRUE(ShowActive(window));
         other->setFocus(Qt::TabFocusReason); // the focus comes into the picker later
-        QObject::connect(combo, &CCodeComboBox::selChange, &window, [this] { events << QStringLiteral("sel"); });
-        QObject::connect(combo, &CCodeComboBox::killFocusNotify, &window, [this] { events << QStringLiteral("kill"); });
+        QObject::connect(combo, &CCodeComboBox::selChange, &window,
+                         [this] { events << QStringLiteral("sel"); });
+        QObject::connect(combo, &CCodeComboBox::killFocusNotify, &window,
+                         [this] { events << QStringLiteral("kill"); });
     }
 
     QStringList Listed() const

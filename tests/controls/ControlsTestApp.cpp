@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // The application object exists before any fixture builds its widgets.
-class ApplicationEnvironment : public testing::Environment {
+class ApplicationEnvironment : public testing::Environment
+{
 public:
     void SetUp() override { ControlsTestApp(); }
 };

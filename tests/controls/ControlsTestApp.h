@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include "support/TestSupport.h"
+
 inline QApplication *ControlsTestApp()
 {
     static int argc = 1;
@@ -36,12 +38,7 @@ inline void Flush()
     QCoreApplication::processEvents();
 }
 
-// Readable values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
+// Readable lists in failure messages (texts: support/TestSupport.h).
 inline void PrintTo(const QStringList &s, std::ostream *os)
 {
     *os << '{' << s.join(QStringLiteral(", ")).toStdString() << '}';

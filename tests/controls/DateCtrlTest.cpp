@@ -8,9 +8,11 @@
 #include "ControlsTestApp.h"
 #include "controls/TVREditEx.h"
 
-namespace {
+namespace
+{
 
-class DateFixture : public testing::Test {
+class DateFixture : public testing::Test
+{
 protected:
     void Make(bool western)
     {
@@ -20,7 +22,8 @@ protected:
         after = new QLineEdit(&window);
         after->move(10, 60);
         ASSERT_TRUE(ShowActive(window));
-        QObject::connect(date, &CDateCtrl::dateKillFocus, &window, [this](CTVREditEx *part) { notified << part; });
+        QObject::connect(date, &CDateCtrl::dateKillFocus, &window,
+                         [this](CTVREditEx *part) { notified << part; });
     }
 
     // Types the parts of an era date: era number, era year, month, day.
@@ -52,19 +55,15 @@ TEST_F(DateFixture, EraBoundariesAreValidatedByTheEraTable)
         bool valid;
         int date;
     } cases[] = {
-        {4, 31, 4, 30, true, 20190430},  // 平成31年4月30日
-        {4, 31, 5, 1, true, 20190501},   // the next era's first day, still accepted
-        {4, 31, 5, 2, false, 20190502},
-        {4, 32, 1, 1, false, 20200101},
-        {5, 1, 4, 30, false, 20190430},  // before 令和 began
-        {5, 1, 5, 1, true, 20190501},    // 令和元年5月1日
-        {4, 1, 1, 7, false, 19890107},
-        {4, 1, 1, 8, true, 19890108},
-        {5, 6, 2, 29, true, 20240229},   // leap day
-        {5, 5, 2, 29, false, 20230229},
-        {6, 1, 1, 1, false, -9899},
-        {0, 1, 1, 1, false, -9899},
-        {4, 0, 5, 1, false, 19880501},   // era year 0
+        {4, 31, 4, 30, true, 20190430}, // 平成31年4月30日
+        {4, 31, 5, 1, true, 20190501},  // the next era's first day, still accepted
+        {4, 31, 5, 2, false, 20190502}, {4, 32, 1, 1, false, 20200101},
+        {5, 1, 4, 30, false, 20190430}, // before 令和 began
+        {5, 1, 5, 1, true, 20190501},   // 令和元年5月1日
+        {4, 1, 1, 7, false, 19890107},  {4, 1, 1, 8, true, 19890108},
+        {5, 6, 2, 29, true, 20240229}, // leap day
+        {5, 5, 2, 29, false, 20230229}, {6, 1, 1, 1, false, -9899},
+        {0, 1, 1, 1, false, -9899},     {4, 0, 5, 1, false, 19880501}, // era year 0
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.era << "-" << c.year << "-" << c.month << "-" << c.day);

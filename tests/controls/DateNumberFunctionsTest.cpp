@@ -17,12 +17,8 @@ TEST(DateNumberFunctions, EraYearsAtEraBoundaries)
         {20190501, false, 1},  // 令和元年5月1日
         {19890107, false, 64}, // 昭和64年1月7日
         {19890108, false, 1},  // 平成元年
-        {18680101, false, 1868},
-        {18680908, false, 1},
-        {21001231, false, 2100},
-        {21001230, false, 82},
-        {20240229, true, 2024},
-        {0, false, 0},
+        {18680101, false, 1868}, {18680908, false, 1},   {21001231, false, 2100},
+        {21001230, false, 82},   {20240229, true, 2024}, {0, false, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.date);
@@ -48,9 +44,17 @@ TEST(DateNumberFunctions, GroupedNumber)
         double v;
         const char *text;
     } cases[] = {
-        {1234567.4, "1,234,567"}, {-1000, "-1,000"}, {999, "999"}, {-0.0, "0"}, {0, "0"},
-        {1000, "1,000"},          {-0.2, "0"},       {123456, "123,456"}, {1234567.6, "1,234,568"},
-        {std::numeric_limits<double>::infinity(), "0"}, {std::nan(""), "0"},
+        {1234567.4, "1,234,567"},
+        {-1000, "-1,000"},
+        {999, "999"},
+        {-0.0, "0"},
+        {0, "0"},
+        {1000, "1,000"},
+        {-0.2, "0"},
+        {123456, "123,456"},
+        {1234567.6, "1,234,568"},
+        {std::numeric_limits<double>::infinity(), "0"},
+        {std::nan(""), "0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -65,8 +69,8 @@ TEST(DateNumberFunctions, ThreeRoundingModes)
         double v;
         double result;
     } cases[] = {
-        {1, 2.5, 3}, {1, -2.5, -2}, {1, -2.6, -3}, {1, 2.4, 2}, {0, -2.1, -3}, {0, 2.9, 2},
-        {2, 2.1, 3}, {2, -2.9, -2}, {7, 2.1, 2.1}, {-1, 2.1, 2.1},
+        {1, 2.5, 3}, {1, -2.5, -2}, {1, -2.6, -3}, {1, 2.4, 2},   {0, -2.1, -3},
+        {0, 2.9, 2}, {2, 2.1, 3},   {2, -2.9, -2}, {7, 2.1, 2.1}, {-1, 2.1, 2.1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " value " << c.v);
@@ -74,7 +78,8 @@ TEST(DateNumberFunctions, ThreeRoundingModes)
     }
 }
 
-namespace {
+namespace
+{
 int compareInts(int *a, int *b)
 {
     return *a - *b;

@@ -13,7 +13,8 @@
 #include "ControlsTestApp.h"
 #include "support/TestSupport.h"
 
-namespace {
+namespace
+{
 
 // A 24-bit Windows bitmap file of a small picture, rows bottom-up or
 // top-down (negative height).
@@ -83,9 +84,25 @@ TEST(DrawingHelpers, DamagedBitmapFilesAreRefused)
         {"empty", QByteArray()},
         {"header only", good.left(30)},
         {"pixels cut short", good.left(good.size() - 10)},
-        {"offset past the end", [&] { QByteArray b = good; b[10] = char(0xFF); b[11] = char(0x7F); return b; }()},
-        {"4 bits per pixel", [&] { QByteArray b = good; b[28] = 4; return b; }()},
-        {"huge width", [&] { QByteArray b = good; b[21] = 0x7F; return b; }()},
+        {"offset past the end",
+         [&] {
+             QByteArray b = good;
+             b[10] = char(0xFF);
+             b[11] = char(0x7F);
+             return b;
+         }()},
+        {"4 bits per pixel",
+         [&] {
+             QByteArray b = good;
+             b[28] = 4;
+             return b;
+         }()},
+        {"huge width",
+         [&] {
+             QByteArray b = good;
+             b[21] = 0x7F;
+             return b;
+         }()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +191,8 @@ TEST(DrawingHelpers, EllipsisFitsTheWidth)
     const QFontMetrics fm(f);
     const QString text = QStringLiteral("減価償却資産の名称");
     EXPECT_EQ(FitTextWithEllipsis(text, 1000, 0, fm), text);
-    const QString cut = FitTextWithEllipsis(text, fm.horizontalAdvance(QStringLiteral("減価償...")) + 1, 0, fm);
+    const QString cut =
+        FitTextWithEllipsis(text, fm.horizontalAdvance(QStringLiteral("減価償...")) + 1, 0, fm);
     EXPECT_EQ(cut, QStringLiteral("減価償..."));
     EXPECT_EQ(FitTextWithEllipsis(text, 2, 0, fm), QString());
 }

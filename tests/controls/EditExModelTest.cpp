@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 CEditExModel model(unsigned format, int width, int decimals)
 {

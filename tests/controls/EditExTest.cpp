@@ -9,10 +9,12 @@
 
 #include "ControlsTestApp.h"
 
-namespace {
+namespace
+{
 
 // A window with three edits in tab order; the middle one is under test.
-class EditFixture : public testing::Test {
+class EditFixture : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -101,8 +103,8 @@ TEST_F(EditFixture, DateTypedFieldByField)
 {
     Format(EF_YMD, 8, 0);
     const QStringList shown = Type(QStringLiteral("20240506"));
-    EXPECT_EQ(shown, L({"0002年01月01日", "0020年01月01日", "0202年01月01日", "2024年01月01日", "2024年00月01日",
-                        "2024年05月01日", "2024年05月00日", "2024年05月06日"}));
+    EXPECT_EQ(shown, L({"0002年01月01日", "0020年01月01日", "0202年01月01日", "2024年01月01日",
+                        "2024年00月01日", "2024年05月01日", "2024年05月00日", "2024年05月06日"}));
     EXPECT_EQ(Type(QStringLiteral("9")), L({"2024年05月09日"}));
     EXPECT_EQ(Edit()->GetValue(), QStringLiteral("20240509"));
     // Minus and the double-zero key change nothing in a date.
@@ -236,8 +238,13 @@ TEST_F(EditFixture, ApplyCharOnAnEmptyEditShowsTheInitialForm)
         unsigned format;
         int decimals;
         const char *shown;
-    } cases[] = {{EF_NUMBER, 0, ""}, {EF_AMOUNT, 0, ""}, {EF_NUMBER, 2, "0.00"}, {EF_AMOUNT, 2, "0.00"},
-                 {EF_YMD, 0, "0000年01月01日"}, {EF_ERA_YMD, 0, "00年01月01日"}, {EF_MD, 0, "01月01日"}};
+    } cases[] = {{EF_NUMBER, 0, ""},
+                 {EF_AMOUNT, 0, ""},
+                 {EF_NUMBER, 2, "0.00"},
+                 {EF_AMOUNT, 2, "0.00"},
+                 {EF_YMD, 0, "0000年01月01日"},
+                 {EF_ERA_YMD, 0, "00年01月01日"},
+                 {EF_MD, 0, "01月01日"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shown);
         Edit()->SetFormat(c.format, 8, c.decimals);

@@ -10,9 +10,12 @@ TEST(KanaConversions, KanaToRomajiPairs)
         const char *kana;
         const char *romaji;
     } cases[] = {
-        {"ｷｬｯﾁｬｰ", "kyattyaｰ"}, {"ｼﾝﾌﾞﾝ", "sinnbunn"}, {"ABC", "abc"},   {"ﾐｭｰｼﾞｯｸ", "myuｰjikku"},
-        {"ｯｷﾞｬ", "ggya"},       {"ﾁｽﾞ", "chizu"},      {"ﾂﾌﾞ", "tsubu"}, {"ｶﾞｯｺｳ", "gakkou"},
-        {"ｳﾞｧ", "vula"},        {"ﾍﾟﾝ", "penn"},       {"ｦﾝ", "wonn"},   {"ﾞ", "ﾞ"},
+        {"ｷｬｯﾁｬｰ", "kyattyaｰ"}, {"ｼﾝﾌﾞﾝ", "sinnbunn"},
+        {"ABC", "abc"},         {"ﾐｭｰｼﾞｯｸ", "myuｰjikku"},
+        {"ｯｷﾞｬ", "ggya"},       {"ﾁｽﾞ", "chizu"},
+        {"ﾂﾌﾞ", "tsubu"},       {"ｶﾞｯｺｳ", "gakkou"},
+        {"ｳﾞｧ", "vula"},        {"ﾍﾟﾝ", "penn"},
+        {"ｦﾝ", "wonn"},         {"ﾞ", "ﾞ"},
         {"Aｱ漢", "aa漢"},       {"", ""},
     };
     for (const Case &c : cases) {
@@ -27,9 +30,9 @@ TEST(KanaConversions, HalfWidthKanaToFullWidth)
         const char *half;
         const char *full;
     } cases[] = {
-        {"ｶﾞｽA", "ガスA"},       {"ﾞ", "゛"},         {"ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ", "パピプペポ"}, {"ｳﾞ", "ヴ"},
-        {"ｱﾞ", "ア゛"},          {"ｿﾞｳ", "ゾウ"},     {"｢ｷｬｯﾁｰ｣", "「キャッチー」"}, {"漢字ｶﾅ", "漢字カナ"},
-        {"ﾂﾞﾃﾞﾄﾞ", "ヅデド"},   {"ﾏﾟ", "マ゜"},
+        {"ｶﾞｽA", "ガスA"},    {"ﾞ", "゛"},     {"ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ", "パピプペポ"},  {"ｳﾞ", "ヴ"},
+        {"ｱﾞ", "ア゛"},       {"ｿﾞｳ", "ゾウ"}, {"｢ｷｬｯﾁｰ｣", "「キャッチー」"}, {"漢字ｶﾅ", "漢字カナ"},
+        {"ﾂﾞﾃﾞﾄﾞ", "ヅデド"}, {"ﾏﾟ", "マ゜"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.half);

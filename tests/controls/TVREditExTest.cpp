@@ -8,9 +8,11 @@
 #include "ControlsTestApp.h"
 #include "controls/ColorRef.h"
 
-namespace {
+namespace
+{
 
-class TVREditFixture : public testing::Test {
+class TVREditFixture : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -21,7 +23,9 @@ protected:
             box->addWidget(e);
         }
         ASSERT_TRUE(ShowActive(window));
-        const auto log = [this](const char *name) { return [this, name] { events << QString::fromLatin1(name); }; };
+        const auto log = [this](const char *name) {
+            return [this, name] { events << QString::fromLatin1(name); };
+        };
         CTVREditEx *e = edits[0];
         QObject::connect(e, &CTVREditEx::editUp, &window, log("up"));
         QObject::connect(e, &CTVREditEx::editDown, &window, log("down"));
@@ -32,10 +36,12 @@ protected:
             events << QStringLiteral("tab");
             focusAtTab = QApplication::focusWidget();
         });
-        QObject::connect(e, &CTVREditEx::editKillFocus, &window,
-                         [this](QWidget *to) { events << (to == edits[1] ? QStringLiteral("kill->1") : QStringLiteral("kill")); });
-        QObject::connect(e, &CTVREditEx::editKeyUp, &window,
-                         [this](int key) { events << QStringLiteral("keyup %1").arg(key == Qt::Key_Return ? "enter" : "other"); });
+        QObject::connect(e, &CTVREditEx::editKillFocus, &window, [this](QWidget *to) {
+            events << (to == edits[1] ? QStringLiteral("kill->1") : QStringLiteral("kill"));
+        });
+        QObject::connect(e, &CTVREditEx::editKeyUp, &window, [this](int key) {
+            events << QStringLiteral("keyup %1").arg(key == Qt::Key_Return ? "enter" : "other");
+        });
     }
 
     void TearDown() override { DestroyChildren(window); }
@@ -56,7 +62,8 @@ TEST_F(TVREditFixture, TabIsReportedAfterTheFocusMoved)
     EXPECT_TRUE(edits[1]->hasFocus());
     EXPECT_EQ(focusAtTab, edits[1]);
     // (The key release reaches the edit only because the test sends it there.)
-    EXPECT_EQ(events, (QStringList{QStringLiteral("tab"), QStringLiteral("kill->1"), QStringLiteral("keyup other")}));
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("tab"), QStringLiteral("kill->1"), QStringLiteral("keyup other")}));
 }
 
 TEST_F(TVREditFixture, KeepTabStopsTheDialogNavigation)
@@ -77,7 +84,8 @@ TEST_F(TVREditFixture, ReadOnlyEditReportsOnlyKeyUpChangeAndFocus)
     QTest::keyClick(edits[0], Qt::Key_Delete);
     edits[0]->SetText(QStringLiteral("x"));
     Flush();
-    EXPECT_EQ(events, (QStringList{QStringLiteral("keyup enter"), QStringLiteral("keyup other"), QStringLiteral("change")}));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("keyup enter"), QStringLiteral("keyup other"),
+                                   QStringLiteral("change")}));
 }
 
 TEST_F(TVREditFixture, KeysAreReportedInOrderAfterTheirHandling)
@@ -89,8 +97,9 @@ TEST_F(TVREditFixture, KeysAreReportedInOrderAfterTheirHandling)
     QTest::keyClicks(edits[0], QStringLiteral("a"));
     QTest::keyClick(edits[0], Qt::Key_Up);
     Flush();
-    EXPECT_EQ(events, (QStringList{QStringLiteral("enter"), QStringLiteral("keyup enter"), QStringLiteral("change"),
-                                   QStringLiteral("keyup other"), QStringLiteral("up"), QStringLiteral("keyup other")}));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("enter"), QStringLiteral("keyup enter"),
+                                   QStringLiteral("change"), QStringLiteral("keyup other"),
+                                   QStringLiteral("up"), QStringLiteral("keyup other")}));
 }
 
 TEST_F(TVREditFixture, ValuesSetByCodeAreNoUserChange)

@@ -29,10 +29,12 @@
 #include "controls/TextPlacement.h"
 #include "controls/WaitDialog.h"
 
-namespace {
+namespace
+{
 
 // The alignment flags of the text helpers, drawn into an off-screen bitmap.
-class PlacementPanel : public QWidget {
+class PlacementPanel : public QWidget
+{
 public:
     explicit PlacementPanel(QWidget *parent) : QWidget(parent) { setMinimumSize(240, 96); }
 
