@@ -7,10 +7,16 @@
 // the data as it was.
 #include "dbschema/ModuleData.h"
 
+#include <array>
+#include <memory>
+#include <vector>
+
 #include <QFileInfo>
+#include <QHash>
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
 
@@ -19,13 +25,18 @@
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeData.h"
 #include "assets/KamokuAttributeList.h"
+#include "assets/SisanData.h"
+#include "assets/SisanDataList.h"
+#include "assets/SisanLog.h"
 #include "assets/TVRXchgultbl00000001.h"
 #include "assets/TVRXchgultbl00000002.h"
 #include "assets/TaiyounensuuData.h"
 #include "dbschema/FieldAdder.h"
+#include "dbschema/KojinKessanAssets.h"
 #include "dbschema/ModuleTables.h"
 
-namespace {
+namespace
+{
 
 QString CompanyFile(const QString &basePath)
 {
@@ -48,8 +59,7 @@ bool TableExistsInFile(const QString &table, const QString &path)
 }
 
 // Runs one creator on the company file through its own writable connection.
-template <typename Fn>
-void InFile(const QString &path, Fn fn)
+template <typename Fn> void InFile(const QString &path, Fn fn)
 {
     CTVRDatabase db;
     db.OpenCompany(path, true);
@@ -80,21 +90,33 @@ struct SingleField {
 
 const DaoFieldDef *BaseSettingFields()
 {
-    static const DaoFieldDef fields[] = {
-        {"TVQVersion", dbLong, 1},           {"HasuuSyoukyakugaku", dbLong, 1},
-        {"HasuuZanzonkagaku", dbLong, 1},    {"Tyuusyoukigyou", dbLong, 1},
-        {"Syougakusisansyoukyaku10to20", dbLong, 1}, {"Syougakusisansyoukyaku10to30", dbLong, 1},
-        {"Ikkatsusyoukyaku", dbLong, 1},     {"Kaikeikikan", dbLong, 1},
-        {"KaikeikikanOWF", dbLong, 1},       {"KanendoKaikeikikan00", dbLong, 1},
-        {"KanendoKaikeikikan01", dbLong, 1}, {"KanendoKaikeikikan10", dbLong, 1},
-        {"KanendoKaikeikikan11", dbLong, 1}, {"KanendoKaikeikikan20", dbLong, 1},
-        {"KanendoKaikeikikan21", dbLong, 1}, {"KanendoKaikeikikan30", dbLong, 1},
-        {"KanendoKaikeikikan31", dbLong, 1}, {"KanendoKaikeikikan40", dbLong, 1},
-        {"KanendoKaikeikikan41", dbLong, 1}, {"DUMMY00", dbLong, 1},
-        {"KojinKessanSyuukei", dbLong, 1},   {"KojinKessanJunjo", dbLong, 1},
-        {"TeiritsuTekiyou", dbLong, 1},      {"TeiritsuKaishibi", dbLong, 1},
-        {"TeigakuForceSet", dbLong, 1},      {"EigyoukenForceSet", dbLong, 1},
-        {"", 0, 0}};
+    static const DaoFieldDef fields[] = {{"TVQVersion", dbLong, 1},
+                                         {"HasuuSyoukyakugaku", dbLong, 1},
+                                         {"HasuuZanzonkagaku", dbLong, 1},
+                                         {"Tyuusyoukigyou", dbLong, 1},
+                                         {"Syougakusisansyoukyaku10to20", dbLong, 1},
+                                         {"Syougakusisansyoukyaku10to30", dbLong, 1},
+                                         {"Ikkatsusyoukyaku", dbLong, 1},
+                                         {"Kaikeikikan", dbLong, 1},
+                                         {"KaikeikikanOWF", dbLong, 1},
+                                         {"KanendoKaikeikikan00", dbLong, 1},
+                                         {"KanendoKaikeikikan01", dbLong, 1},
+                                         {"KanendoKaikeikikan10", dbLong, 1},
+                                         {"KanendoKaikeikikan11", dbLong, 1},
+                                         {"KanendoKaikeikikan20", dbLong, 1},
+                                         {"KanendoKaikeikikan21", dbLong, 1},
+                                         {"KanendoKaikeikikan30", dbLong, 1},
+                                         {"KanendoKaikeikikan31", dbLong, 1},
+                                         {"KanendoKaikeikikan40", dbLong, 1},
+                                         {"KanendoKaikeikikan41", dbLong, 1},
+                                         {"DUMMY00", dbLong, 1},
+                                         {"KojinKessanSyuukei", dbLong, 1},
+                                         {"KojinKessanJunjo", dbLong, 1},
+                                         {"TeiritsuTekiyou", dbLong, 1},
+                                         {"TeiritsuKaishibi", dbLong, 1},
+                                         {"TeigakuForceSet", dbLong, 1},
+                                         {"EigyoukenForceSet", dbLong, 1},
+                                         {"", 0, 0}};
     return fields;
 }
 
@@ -102,38 +124,38 @@ const DaoFieldDef *BaseSettingFields()
 const QList<QList<DaoFieldDef>> &AssetFieldGroups()
 {
     static const QList<QList<DaoFieldDef>> built = [] {
-    static QList<QByteArray> names;
-    auto range = [](QList<DaoFieldDef> &out, int first, int last, int16_t type, int32_t size) {
-        for (int n = first; n <= last; ++n) {
-            names << QByteArray("data") + QByteArray::number(n);
-            out << DaoFieldDef{nullptr, type, size};
-        }
-    };
-    QList<QList<DaoFieldDef>> groups(6);
-    range(groups[0], 1000, 1002, dbLong, 1);
-    range(groups[1], 1100, 1100, dbText, 16);
-    range(groups[1], 1101, 1104, dbLong, 1);
-    range(groups[1], 1105, 1107, dbDouble, 1);
-    range(groups[1], 1108, 1116, dbLong, 1);
-    groups[2] << DaoFieldDef{"定率法種別", dbLong, 1};
-    range(groups[3], 1200, 1205, dbLong, 0);
-    range(groups[3], 1206, 1213, dbText, 100);
-    range(groups[3], 1214, 1215, dbLong, 0);
-    range(groups[3], 1216, 1217, dbDouble, 0);
-    range(groups[3], 1218, 1235, dbLong, 0);
-    range(groups[4], 1300, 1302, dbLong, 0);
-    range(groups[4], 1303, 1306, dbDouble, 0);
-    range(groups[4], 1307, 1313, dbLong, 0);
-    range(groups[5], 1400, 1400, dbLong, 0);
-    // Names are filled in once every name is in place (the list no longer grows).
-    int k = 0;
-    for (QList<DaoFieldDef> &g : groups)
-        for (DaoFieldDef &d : g)
-            if (!d.name)
-                d.name = names[k++].constData();
-    for (QList<DaoFieldDef> &g : groups)
-        g << DaoFieldDef{"", 0, 0};
-    return groups;
+        static QList<QByteArray> names;
+        auto range = [](QList<DaoFieldDef> &out, int first, int last, int16_t type, int32_t size) {
+            for (int n = first; n <= last; ++n) {
+                names << QByteArray("data") + QByteArray::number(n);
+                out << DaoFieldDef{nullptr, type, size};
+            }
+        };
+        QList<QList<DaoFieldDef>> groups(6);
+        range(groups[0], 1000, 1002, dbLong, 1);
+        range(groups[1], 1100, 1100, dbText, 16);
+        range(groups[1], 1101, 1104, dbLong, 1);
+        range(groups[1], 1105, 1107, dbDouble, 1);
+        range(groups[1], 1108, 1116, dbLong, 1);
+        groups[2] << DaoFieldDef{"定率法種別", dbLong, 1};
+        range(groups[3], 1200, 1205, dbLong, 0);
+        range(groups[3], 1206, 1213, dbText, 100);
+        range(groups[3], 1214, 1215, dbLong, 0);
+        range(groups[3], 1216, 1217, dbDouble, 0);
+        range(groups[3], 1218, 1235, dbLong, 0);
+        range(groups[4], 1300, 1302, dbLong, 0);
+        range(groups[4], 1303, 1306, dbDouble, 0);
+        range(groups[4], 1307, 1313, dbLong, 0);
+        range(groups[5], 1400, 1400, dbLong, 0);
+        // Names are filled in once every name is in place (the list no longer grows).
+        int k = 0;
+        for (QList<DaoFieldDef> &g : groups)
+            for (DaoFieldDef &d : g)
+                if (!d.name)
+                    d.name = names[k++].constData();
+        for (QList<DaoFieldDef> &g : groups)
+            g << DaoFieldDef{"", 0, 0};
+        return groups;
     }();
     return built;
 }
@@ -141,13 +163,13 @@ const QList<QList<DaoFieldDef>> &AssetFieldGroups()
 // Converts the kind codes of the attribute rows to the version in force and
 // merges in the default rows of kinds the company lacks. Returns false, and
 // changes nothing, when an input it needs did not load.
-bool ConvertAttributes(const QString &file, int target, const QString &dataDir, const CTaiyounensuuData &tables,
-                       int periodStart, int codeFlag)
+bool ConvertAttributes(const QString &file, int target, const QString &dataDir,
+                       const CTaiyounensuuData &tables, int periodStart, int codeFlag)
 {
     CKamokuAttributeList list;
     if (!list.Load(nullptr, file)) {
-        TvrMessageBox(QStringLiteral("科目属性を読み込めないため、資産種類コードの変換を中止しました。"), QString(),
-                      MB_OK | MB_ICONWARNING);
+        TvrMessageBox(QStringLiteral("科目属性を読み込めないため、資産種類コードの変換を中止しました。"),
+                      QString(), MB_OK | MB_ICONWARNING);
         return false;
     }
     if (list.GetCount() > 0 && list.GetCodeVersion() >= target)
@@ -155,14 +177,15 @@ bool ConvertAttributes(const QString &file, int target, const QString &dataDir, 
     CTVRXchgultbl00000001 table1;
     CTVRXchgultbl00000002 table2;
     if ((target >= 1 && !table1.Load()) || (target >= 2 && !table2.Load())) {
-        TvrMessageBox(QStringLiteral("資産種類コードの変換表がないため、科目属性の変換を中止しました。"), QString(),
-                      MB_OK | MB_ICONWARNING);
+        TvrMessageBox(QStringLiteral("資産種類コードの変換表がないため、科目属性の変換を中止しました。"),
+                      QString(), MB_OK | MB_ICONWARNING);
         return false;
     }
     QList<int> unconvertible;
     for (int i = 0; i < list.GetCount(); ++i) {
         CKamokuAttributeData *row = list.GetAt(i);
-        for (const CTVRXchgultbl *t : {static_cast<const CTVRXchgultbl *>(&table1), static_cast<const CTVRXchgultbl *>(&table2)}) {
+        for (const CTVRXchgultbl *t :
+             {static_cast<const CTVRXchgultbl *>(&table1), static_cast<const CTVRXchgultbl *>(&table2)}) {
             if (t->GetVersion() > target || row->Syurui < 0 || row->Syurui / 100000000 != t->GetVersion() - 1)
                 continue;
             const int converted = t->Convert(row->Syurui);
@@ -183,10 +206,85 @@ bool ConvertAttributes(const QString &file, int target, const QString &dataDir, 
         for (int i = 0; i < list.GetCount() && !present; ++i)
             present = list.GetAt(i)->Syurui == d.syurui;
         if (!present)
-            list.AddNew(codeFlag ? d.kamoku4 : d.kamoku3, d.bunrui, d.syurui, d.houhou, d.zanzon, d.gendo, d.bibou);
+            list.AddNew(codeFlag ? d.kamoku4 : d.kamoku3, d.bunrui, d.syurui, d.houhou, d.zanzon, d.gendo,
+                        d.bibou);
     }
     // Save replaces the table's rows in one transaction.
     return list.Save(file);
+}
+
+// The kind, structure and detail codes (asset fields 10, 11 and 12) as
+// stored, before the load carries them into the version in force: columns
+// data053 to data055 of the row format. Keyed by the row's sequence number.
+struct StoredCodes {
+    QHash<int, std::array<int, 3>> bySeq;
+    int version = -1; // of the first set code in table order; -1 none
+};
+
+StoredCodes ReadStoredCodes(const QString &file)
+{
+    StoredCodes out;
+    DaoDatabase db;
+    db.Open(file, false, true, CompanyConnectString(true));
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT data000, data053, data054, data055 FROM [償却資産]"),
+            dbReadOnly);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        std::array<int, 3> codes{};
+        for (int i = 0; i < 3; ++i) {
+            const QVariant v = rs.GetFieldValue(1 + i);
+            codes[size_t(i)] = v.isValid() ? v.toInt() : -1;
+            if (out.version == -1 && codes[size_t(i)] != -1)
+                out.version = codes[size_t(i)] / 100000000;
+        }
+        out.bySeq.insert(rs.GetFieldValue(0).toInt(), codes);
+    }
+    return out;
+}
+
+// Carries the register's kind codes into the useful-life table version in
+// force and recomputes the assets whose useful life was not entered by hand.
+// The load converts the codes (and refuses when a conversion table is
+// missing); nothing is saved unless every asset loaded.
+void ConvertAssetCodes(const QString &file, int target, CKamokuAttributeList *attributes,
+                       CTaiyounensuuData *tables)
+{
+    const StoredCodes stored = ReadStoredCodes(file);
+    if (stored.version == -1 || stored.version >= target)
+        return;
+    CSisanDataList list;
+    if (!list.Load(file))
+        return;
+    std::vector<std::unique_ptr<CSisanData>> before;
+    std::vector<CSisanData *> changed;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CSisanData *a = list.GetAt(i);
+        if (a->GetFieldFlag(16) != 0)
+            continue;
+        auto copy = std::make_unique<CSisanData>();
+        copy->CopyFrom(*a);
+        const auto raw = stored.bySeq.value(a->GetSeq(), {a->GetInt(10), a->GetInt(11), a->GetInt(12)});
+        for (int k = 0; k < 3; ++k)
+            copy->SetInt(10 + k, raw[size_t(k)]);
+        for (int f = 16; f <= 84; ++f)
+            a->SetFieldFlag(f, 0);
+        a->CalcTyuukoTaiyounensuu(attributes, tables);
+        a->RecalcAfterChange(16, attributes, tables);
+        before.push_back(std::move(copy));
+        changed.push_back(a);
+    }
+    if (!list.Save(file) || target != 2)
+        return;
+    // The change log records what the revision of the tables changed, once
+    // the register holds it.
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (!CSisanLog::CountEntries(*changed[i])) {
+            if (CSisanLog::Write(4, *before[i]))
+                CSisanLog::Write(1, *changed[i]);
+        } else {
+            CSisanLog::Write(1, *changed[i]);
+        }
+    }
 }
 
 int UpgradeSteps(const QString &basePath, const QString &file)
@@ -215,7 +313,9 @@ int UpgradeSteps(const QString &basePath, const QString &file)
         InFile(file, [&](DaoDatabase &db) { CreateBaseSettingTable(db, start, end); });
     bool attributesCreated = false;
     if (!TableExistsInFile(QStringLiteral("科目属性"), file)) {
-        InFile(file, [&](DaoDatabase &db) { CreateKamokuAttributeTable(db, -1, dataDir, &check, start, codeFlag); });
+        InFile(file, [&](DaoDatabase &db) {
+            CreateKamokuAttributeTable(db, -1, dataDir, &check, start, codeFlag);
+        });
         attributesCreated = true;
     }
     if (kojin && !attributesCreated) {
@@ -246,6 +346,13 @@ int UpgradeSteps(const QString &basePath, const QString &file)
         AddMissingFieldsInFile(QStringLiteral("償却資産"), group.constData(), file);
         AddMissingFieldsInFile(QStringLiteral("過去償却資産"), group.constData(), file);
     }
+    {
+        CKamokuAttributeList attributes;
+        if (attributes.Load(nullptr, file))
+            ConvertAssetCodes(file, target, &attributes, &tables);
+    }
+    // Assets whose account has no attribute row are kept: nothing deletes
+    // assets at open.
     InFile(file, [&](DaoDatabase &db) {
         CreateBeppyou16Table(db);
         CreateSiwakeSetteiTable(db, -1, dataDir, start);
@@ -254,12 +361,21 @@ int UpgradeSteps(const QString &basePath, const QString &file)
     });
     SingleField kojinZokusei("flag_kojin_zokusei", dbLong);
     AddMissingFieldsInFile(QStringLiteral("各種設定_v0"), kojinZokusei.def, file);
-    static const DaoFieldDef outputFields[] = {
-        {"kakunin_0dsp", dbLong, 1},         {"OutputMeisaiCheck1", dbLong, 1},   {"OutputMeisaiCheck2", dbLong, 1},
-        {"OutputMeisaiCheck3", dbLong, 1},   {"OutputMeisaiCheck4", dbLong, 1},   {"OutputMeisaiCheck5", dbLong, 1},
-        {"OutputMeisaiCheck6", dbLong, 1},   {"OutputMeisaiYousiki", dbLong, 1},  {"OutputMeisaiSyuukei", dbLong, 1},
-        {"OutputMeisaiJunjo", dbLong, 1},    {"OutputMeisaiKikan", dbLong, 1},    {"OutputMeisaiSyubetsu", dbLong, 1},
-        {"OutputMeisaiBumon", dbLong, 1},    {"OutputMeisaiHouhou", dbLong, 1},   {"", 0, 0}};
+    static const DaoFieldDef outputFields[] = {{"kakunin_0dsp", dbLong, 1},
+                                               {"OutputMeisaiCheck1", dbLong, 1},
+                                               {"OutputMeisaiCheck2", dbLong, 1},
+                                               {"OutputMeisaiCheck3", dbLong, 1},
+                                               {"OutputMeisaiCheck4", dbLong, 1},
+                                               {"OutputMeisaiCheck5", dbLong, 1},
+                                               {"OutputMeisaiCheck6", dbLong, 1},
+                                               {"OutputMeisaiYousiki", dbLong, 1},
+                                               {"OutputMeisaiSyuukei", dbLong, 1},
+                                               {"OutputMeisaiJunjo", dbLong, 1},
+                                               {"OutputMeisaiKikan", dbLong, 1},
+                                               {"OutputMeisaiSyubetsu", dbLong, 1},
+                                               {"OutputMeisaiBumon", dbLong, 1},
+                                               {"OutputMeisaiHouhou", dbLong, 1},
+                                               {"", 0, 0}};
     AddMissingFieldsInFile(QStringLiteral("各種設定_v0"), outputFields, file);
     InFile(file, [&](DaoDatabase &db) {
         CreateSisanPipeTable(db);
@@ -268,9 +384,10 @@ int UpgradeSteps(const QString &basePath, const QString &file)
         CreateSZeiSetteiTable(db);
         CreateSisanLogTable(db);
     });
-    for (const char *obsolete : {"仕訳設定_v0", "耐用年数表", "過去耐用年数表", "仕訳設定2_v0", "仕訳設定_v1"})
+    for (const char *obsolete :
+         {"仕訳設定_v0", "耐用年数表", "過去耐用年数表", "仕訳設定2_v0", "仕訳設定_v1"})
         DeleteTableInFile(file, QString::fromUtf8(obsolete));
-    Q_UNUSED(basePath);
+    MigrateKojinKessanAssets(basePath);
     return 0;
 }
 
@@ -289,7 +406,8 @@ int UpgradeModuleData(const QString &basePath)
     }
 }
 
-int RecreateModuleTables(int periodStart, int periodEnd, const QString &basePath, int fourDigitCodes, int kojinFlag)
+int RecreateModuleTables(int periodStart, int periodEnd, const QString &basePath, int fourDigitCodes,
+                         int kojinFlag)
 {
     CTavroAppData &app = AppData();
     const int kojin = kojinFlag == -1 ? (app.m_companyInfo.kojinFlag != 0 ? 1 : 0) : kojinFlag;
@@ -298,8 +416,9 @@ int RecreateModuleTables(int periodStart, int periodEnd, const QString &basePath
         DaoDatabase db;
         db.Open(CompanyFile(basePath), false, false, CompanyConnectString(true));
         // The change log is the company's history and is never dropped.
-        for (const char *t : {"資産パイプ_v0", "各種設定_v0", "仕訳設定2_v1", "仕訳設定_v2", "別表十六_v2", "過去償却資産",
-                              "償却資産", "科目属性", "基本設定", "地方税市町村", "資産税申告書", "資産税設定"}) {
+        for (const char *t :
+             {"資産パイプ_v0", "各種設定_v0", "仕訳設定2_v1", "仕訳設定_v2", "別表十六_v2", "過去償却資産",
+              "償却資産", "科目属性", "基本設定", "地方税市町村", "資産税申告書", "資産税設定"}) {
             const QString table = QString::fromUtf8(t);
             if (TableExists(db, table))
                 db.DeleteTable(table);

@@ -17,6 +17,7 @@ target_sources(tavro_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ModuleDefaults.h ${CMAKE_CURRENT_LIST_DIR}/ModuleDefaults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModuleTables.h ${CMAKE_CURRENT_LIST_DIR}/ModuleTables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModuleData.h ${CMAKE_CURRENT_LIST_DIR}/ModuleData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KojinKessanAssets.h ${CMAKE_CURRENT_LIST_DIR}/KojinKessanAssets.cpp
 )
 
 # Default data files of the module tables, built into the program data folder.
@@ -40,3 +41,35 @@ add_custom_command(
   DEPENDS ${TAVRO_DEFAULTS_SOURCES}
   COMMENT "Building the default data files of the module tables")
 add_custom_target(tavro_module_defaults ALL DEPENDS ${CMAKE_BINARY_DIR}/module_defaults.stamp)
+
+# Template company files, built into the program folder by a small program
+# that makes them with the same schema code every open runs.
+add_executable(maketemplates
+  ${CMAKE_SOURCE_DIR}/tools/maketemplates/main.cpp
+  ${CMAKE_SOURCE_DIR}/tools/maketemplates/TemplateLayouts.h
+  ${CMAKE_SOURCE_DIR}/tools/maketemplates/TemplateLayouts.cpp
+  ${CMAKE_SOURCE_DIR}/tools/maketemplates/TemplateRows.h
+  ${CMAKE_SOURCE_DIR}/tools/maketemplates/TemplateRows.cpp
+)
+target_link_libraries(maketemplates PRIVATE tavro_core)
+set_target_properties(maketemplates PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+set(TAVRO_TEMPLATE_FILES)
+foreach(kind_system IN ITEMS N01 N10 N11 N12 K01 K13)
+  foreach(key IN ITEMS R K)
+    foreach(digits IN ITEMS 3 4)
+      list(APPEND TAVRO_TEMPLATE_FILES ${CMAKE_BINARY_DIR}/K${kind_system}${key}${digits}.mdb)
+    endforeach()
+  endforeach()
+endforeach()
+add_custom_command(
+  OUTPUT ${TAVRO_TEMPLATE_FILES}
+  COMMAND maketemplates ${CMAKE_SOURCE_DIR}/data/src ${CMAKE_BINARY_DIR}
+  DEPENDS maketemplates
+          ${CMAKE_SOURCE_DIR}/data/src/templates/classes-corporate.csv
+          ${CMAKE_SOURCE_DIR}/data/src/templates/classes-kojin.csv
+          ${CMAKE_SOURCE_DIR}/data/src/templates/accounts-corporate.csv
+          ${CMAKE_SOURCE_DIR}/data/src/templates/accounts-kojin.csv
+          ${CMAKE_SOURCE_DIR}/data/src/templates/subaccounts.csv
+          ${CMAKE_SOURCE_DIR}/data/src/templates/notes.csv
+  COMMENT "Building the template company files")
+add_custom_target(tavro_templates ALL DEPENDS ${TAVRO_TEMPLATE_FILES})

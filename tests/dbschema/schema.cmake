@@ -3,4 +3,5 @@ list(APPEND DBSCHEMA_TEST_SOURCES
   SchemaUpgradeTest.cpp
   ModuleTablesTest.cpp
   ModuleDataTest.cpp
+  TemplateFilesTest.cpp
 )

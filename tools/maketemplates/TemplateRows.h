@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The rows of a template company file, from the readable sources of
+// data/src/templates: the class tree and accounts of each chart, the
+// sub-accounts and the notes to the statements.
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+struct TemplateClass {
+    QList<int> path;
+    QString name;
+    int side = 0;
+    QString total;
+};
+
+struct TemplateAccount {
+    QSet<int> systems; // empty: every system of the kind
+    QList<int> path;
+    int code3 = 0;
+    int code4 = 0;
+    QString name;
+    QString keyRomaji;
+    QString keyKana;
+    int side = 0;
+};
+
+struct TemplateSubAccount {
+    int kojin = 0;
+    QSet<int> systems;
+    int code3 = 0;
+    int code4 = 0;
+    int sub = 0;
+    QString name;
+    QString keyRomaji;
+    QString keyKana;
+};
+
+struct TemplateNote {
+    int kojin = 0;
+    int no = 0;
+    QString title;
+    QString text;
+};
+
+struct TemplateSources {
+    QList<TemplateClass> classes[2]; // [kojin]
+    QList<TemplateAccount> accounts[2];
+    QList<TemplateSubAccount> subAccounts;
+    QList<TemplateNote> notes;
+};
+
+struct TemplateChoice {
+    int kojin;
+    int system;
+    int kana;
+    int four;
+};
+
+// False with a message naming the file and line on a malformed source.
+bool LoadTemplateSources(const QString &srcDir, TemplateSources *out, QString *error);
+// Writes the rows into the session database (tables already created).
+void WriteTemplateRows(const TemplateSources &src, const TemplateChoice &choice);
