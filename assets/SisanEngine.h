@@ -46,7 +46,14 @@ struct Context {
     // While the whole list is recalculated: the 取得価額 of the list's
     // 少額特例 assets acquired in the period, without the asset in hand.
     const double *syougakuOthers = nullptr;
+    // While a range of fields is recalculated: the asset's method class,
+    // valid until a formula changes the record (-1: not known).
+    bool cacheClass = false;
+    mutable int cachedClass = -1;
 };
+
+// The asset's method class, from the context's cache when it holds one.
+int MethodClassOf(const CSisanData &a, const Context &ctx);
 
 // Reads the open company's period, entity kind and settings now.
 Context MakeContext(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData);

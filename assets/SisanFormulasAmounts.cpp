@@ -58,7 +58,7 @@ bool writeTwoAmounts(CSisanData &a, int field, double part, bool hasAmount, doub
 
 bool base(const CSisanData &a, const Context &ctx, double *out)
 {
-    const int cls = a.GetMethodClass();
+    const int cls = MethodClassOf(a, ctx);
     const double cost = a.GetAmount(7);
     const double bv0 = BookValue0(a, ctx);
     const double decliningBase = bv0 - a.GetAmount(58) + a.GetAmount(56) - a.GetAmount(57);
@@ -91,7 +91,7 @@ double prorateThousandths(double x, int n, int d)
 
 bool amountCorporation(const CSisanData &a, const Context &ctx, double *out)
 {
-    const int cls = a.GetMethodClass();
+    const int cls = MethodClassOf(a, ctx);
     const int n = a.GetInt(27);
     const int d = a.GetInt(28);
     const double b = a.GetAmount(59);
@@ -132,7 +132,7 @@ double amountSoleProprietor(const CSisanData &a, const Context &ctx)
 {
     if (StopsInDisposalYear(a))
         return 0;
-    const int cls = a.GetMethodClass();
+    const int cls = MethodClassOf(a, ctx);
     const int n = a.GetInt(27);
     const int d = a.GetInt(28);
     const double b = a.GetAmount(59);
@@ -400,7 +400,7 @@ bool Formula62(CSisanData &a, const Context &ctx)
 
 bool Formula63(CSisanData &a, const Context &ctx)
 {
-    const int cls = a.GetMethodClass();
+    const int cls = MethodClassOf(a, ctx);
     double part = 0;
     double amount = 0;
     bool listed = true;
@@ -415,7 +415,7 @@ bool Formula63(CSisanData &a, const Context &ctx)
 
 bool Formula67(CSisanData &a, const Context &ctx)
 {
-    const int cls = a.GetMethodClass();
+    const int cls = MethodClassOf(a, ctx);
     double part = 0;
     double amount = 0;
     bool listed = true;
@@ -430,7 +430,7 @@ bool Formula67(CSisanData &a, const Context &ctx)
 
 bool Formula68(CSisanData &a, const Context &ctx)
 {
-    const int cls = a.GetMethodClass();
+    const int cls = MethodClassOf(a, ctx);
     double value = a.GetAmount(96);
     amountTaken(a, ctx, cls, &value);
     if (StopsInDisposalYear(a))

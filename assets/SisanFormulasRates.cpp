@@ -95,10 +95,10 @@ int kindCodeInTables(const CSisanData &a, const Context &ctx)
     return item ? item->GetCode() : -1;
 }
 
-int rateForMethod(const CSisanData &a, int life)
+int rateForMethod(const CSisanData &a, const Context &ctx, int life)
 {
     const int method = a.GetInt(13);
-    const bool old = IsOldRules(a.GetMethodClass());
+    const bool old = IsOldRules(MethodClassOf(a, ctx));
     if (method == 1 || method == 3)
         return old ? GetKyuuTeigakuRate(life) : GetTeigakuRate(life);
     if (method == 2) {
@@ -114,7 +114,7 @@ int rateForMethod(const CSisanData &a, int life)
 int oldRuleRatio(const CSisanData &a, const Context &ctx, bool gendo)
 {
     const int method = a.GetInt(13);
-    if ((method != 1 && method != 2) || !IsOldRules(a.GetMethodClass()))
+    if ((method != 1 && method != 2) || !IsOldRules(MethodClassOf(a, ctx)))
         return 0;
     const CKamokuAttributeData *attr = KindAttributes(a, ctx);
     if (!attr)
@@ -125,7 +125,7 @@ int oldRuleRatio(const CSisanData &a, const Context &ctx, bool gendo)
 double oldRuleValue(const CSisanData &a, const Context &ctx, int ratioField)
 {
     const int method = a.GetInt(13);
-    if ((method != 1 && method != 2) || !IsOldRules(a.GetMethodClass()))
+    if ((method != 1 && method != 2) || !IsOldRules(MethodClassOf(a, ctx)))
         return 0;
     return FloorYenNonNegative(RoundZanzonkagaku(ctx, a.GetInt(ratioField) * a.GetAmount(7) / 100));
 }
@@ -322,11 +322,11 @@ bool Formula16(CSisanData &a, const Context &ctx)
     return SetIntIfChanged(a, 16, EstimateUsedLife(a, LegalLifeOfCodes(a, ctx)));
 }
 
-bool Formula19(CSisanData &a, const Context &)
+bool Formula19(CSisanData &a, const Context &ctx)
 {
     if (isManual(a, 19))
         return false;
-    return SetIntIfChanged(a, 19, rateForMethod(a, a.GetInt(16)));
+    return SetIntIfChanged(a, 19, rateForMethod(a, ctx, a.GetInt(16)));
 }
 
 bool Formula21(CSisanData &a, const Context &)
@@ -347,7 +347,7 @@ bool Formula25(CSisanData &a, const Context &ctx)
     if (isManual(a, 25))
         return false;
     int life = 0;
-    if (a.GetInt(13) == 2 && IsOldRules(a.GetMethodClass()) && ctx.months >= 1 && ctx.months <= 11)
+    if (a.GetInt(13) == 2 && IsOldRules(MethodClassOf(a, ctx)) && ctx.months >= 1 && ctx.months <= 11)
         life = std::max(a.GetInt(16) * 12 / ctx.months, 0);
     return SetIntIfChanged(a, 25, life);
 }
@@ -359,7 +359,7 @@ bool Formula26(CSisanData &a, const Context &ctx)
     const int method = a.GetInt(13);
     int rate = 0;
     if (method >= 1 && method <= 3 && ctx.months < 12) {
-        if (method == 2 && IsOldRules(a.GetMethodClass())) {
+        if (method == 2 && IsOldRules(MethodClassOf(a, ctx))) {
             // 旧定率法: the rate of the life stretched to the short period.
             const int revisedLife = a.GetInt(25);
             rate = GetKyuuTeiritsuRate(revisedLife > 100 ? a.GetInt(16) : revisedLife);
@@ -449,9 +449,9 @@ bool Formula53(CSisanData &a, const Context &ctx)
     return SetAmountIfChanged(a, 53, memo);
 }
 
-bool Formula58(CSisanData &a, const Context &)
+bool Formula58(CSisanData &a, const Context &ctx)
 {
-    if (a.GetMethodClass() != 0 || isManual(a, 58))
+    if (MethodClassOf(a, ctx) != 0 || isManual(a, 58))
         return false;
     return SetAmountIfChanged(a, 58, 0);
 }

@@ -236,8 +236,10 @@ struct RunMemo {
         if (fresh.test(size_t(field)))
             return false;
         const bool changed = RunFormula(asset, field, ctx);
-        if (changed)
+        if (changed) {
             fresh.reset();
+            ctx.cachedClass = -1;
+        }
         fresh.set(size_t(field));
         return changed;
     }
@@ -267,7 +269,7 @@ bool recalcOne(CSisanData &asset, int changedField, const Context &ctx, RunMemo 
     for (unsigned char f : runs) {
         if (run(f))
             changed = true;
-        if (f == 59 && asset.GetMethodClass() == 6 && ctx.months <= 11) {
+        if (f == 59 && MethodClassOf(asset, ctx) == 6 && ctx.months <= 11) {
             // The revised rate depends on the base just computed (the
             // guarantee test); its own results do not count.
             for (int g : {21, 25, 26, 34, 49, 50, 51, 52})
@@ -295,6 +297,15 @@ Context MakeContext(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeDat
     return ctx;
 }
 
+int MethodClassOf(const CSisanData &a, const Context &ctx)
+{
+    if (!ctx.cacheClass)
+        return a.GetMethodClass();
+    if (ctx.cachedClass < 0)
+        ctx.cachedClass = a.GetMethodClass();
+    return ctx.cachedClass;
+}
+
 Formula GetFormula(const CSisanData &asset, int field)
 {
     if (field < 0 || field >= kFields)
@@ -320,8 +331,11 @@ void RunFollowUpAfterBase(CSisanData &asset, const Context &ctx)
         RunFormula(asset, g, ctx);
 }
 
-bool RecalcRange(CSisanData &asset, int first, int last, const Context &ctx)
+bool RecalcRange(CSisanData &asset, int first, int last, const Context &outer)
 {
+    Context ctx = outer;
+    ctx.cacheClass = true;
+    ctx.cachedClass = -1;
     // Rows that would only rerun formulas on an unchanged record are passed
     // over: most rows of a whole-record pass find nothing left to do.
     const auto &masks = formulaRunMasks();
