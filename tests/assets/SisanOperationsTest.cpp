@@ -106,6 +106,16 @@ TEST(SisanCheckCode, FirstFailedCheck)
     CSisanData loose;
     loose.SetInt(1, 5);
     EXPECT_EQ(loose.ComputeCheckCode(), -10020);
+    // 定率法 past the guarantee amount needs its revised cost.
+    CSisanData *declining = w.addAsset(kAccount + 1, 20150401, 1000000);
+    w.addKind(kAccount + 1, kKind + 1, 10, 2, 0, 0, 1);
+    declining->SetAmount(55, 200000);
+    declining->RecalcAfterChange(3, &w.attrs, &w.life);
+    declining->RecalcAfterChange(4, &w.attrs, &w.life);
+    EXPECT_TRUE(declining->UsesKaiteiRate());
+    EXPECT_EQ(declining->ComputeCheckCode(), -10210);
+    declining->SetAmount(20, 262144);
+    EXPECT_EQ(declining->ComputeCheckCode(), 0);
 }
 
 TEST(SisanReplay, FromAcquisitionToThePeriod)

@@ -376,4 +376,38 @@ TEST(SisanRecalc, NotYetInServiceGetsNoMonths)
     EXPECT_EQ(a->GetAmount(68), 0);
 }
 
+TEST(SisanRecalc, OldStraightLineAtTheLimit)
+{
+    // 旧定額法 at 5% of cost: (50,000 - 1) x 12 / 60 = 9,999 a year.
+    EngineWorld w(20230401, 20240331);
+    w.addKind(kAccount, kKind, 10, 1, 10, 5, 1);
+    CSisanData *a = w.addAsset(kAccount, 20000401, 1000000);
+    a->SetAmount(55, 50000);
+    w.recalc();
+    EXPECT_EQ(a->GetMethodClass(), 5);
+    EXPECT_EQ(a->GetCalcCategory(), 1);
+    EXPECT_EQ(a->GetAmount(59), 50000);
+    EXPECT_EQ(a->GetAmount(68), 9999);
+    EXPECT_EQ(a->GetAmount(79), 40001);
+}
+
+TEST(SisanRecalc, InterimVariantsIgnoreManualValuesButTheAmountTaken)
+{
+    EngineWorld w(20230401, 20240331);
+    w.addKind(kAccount, kKind, 10, 2, 0, 0, 1);
+    CSisanData *a = w.addAsset(kAccount, 20230401, 1000000);
+    w.recalc();
+    for (int f : {27, 60, 63, 67, 68})
+        a->SetFieldFlag(f, 1);
+    a->SetAmount(68, 777);
+    a->m_bTyuukan = true;
+    a->m_nTyuukanMonthCount = 6;
+    a->RecalcAfterChange(16, &w.attrs, &w.life);
+    a->m_bTyuukan = false;
+    EXPECT_EQ(a->GetInt(28), 6);
+    EXPECT_EQ(a->GetAmount(60), 100000);
+    EXPECT_EQ(a->GetAmount(67), 100000);
+    EXPECT_EQ(a->GetAmount(68), 777);
+}
+
 } // namespace
