@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QMap>
 
 #include "app/AppData.h"
 #include "app/TVRDatabase.h"
+#include "assets/SisanData.h"
+#include "assets/SisanDataList.h"
 #include "dbschema/ModuleData.h"
 #include "dbschema/ModuleTables.h"
 #include "platform/dao/DaoDatabase.h"
@@ -12,9 +15,11 @@
 #include "platform/prompt/MessageBox.h"
 #include "support/TestSupport.h"
 
-namespace {
+namespace
+{
 
-class ModuleDataTest : public ::testing::Test {
+class ModuleDataTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -52,7 +57,8 @@ TEST_F(ModuleDataTest, RebuildMakesTheThirteenTablesAndKeepsTheChangeLog)
         DaoDatabase db;
         db.Open(base + QStringLiteral(".ma1"));
         CreateSisanLogTable(db);
-        db.Execute(QStringLiteral("INSERT INTO [償却資産ログ] ([type],[action],[writter]) VALUES (0, 2, 'x')"));
+        db.Execute(
+            QStringLiteral("INSERT INTO [償却資産ログ] ([type],[action],[writter]) VALUES (0, 2, 'x')"));
     }
     EXPECT_EQ(RecreateModuleTables(20240401, 20250331, base, 0, 0), 1);
     DaoDatabase db;
@@ -81,6 +87,106 @@ TEST_F(ModuleDataTest, MissingConversionTableKeepsTheAttributeRows)
     DaoDatabase db;
     db.Open(base + QStringLiteral(".ma1"), false, true);
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT MIN([Syurui]) FROM [科目属性]")).toInt(), 5);
+}
+
+// A register written under useful-life tables version 1 (kind 101010101,
+// 建物 of 別表第一), opened in a period of version 2.
+class ModuleDataAssetsTest : public ModuleDataTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleDataTest::SetUp();
+        ASSERT_EQ(RecreateModuleTables(20240401, 20250331, base, 0, 0), 1);
+        CSisanDataList list;
+        addAsset(list, 10, 201, 101010101, 0);  // life from the tables
+        addAsset(list, 20, 201, 101010101, 30); // life entered by hand
+        addAsset(list, 30, 999, -1, 0);         // account without attributes
+        ASSERT_TRUE(list.Save(base + QStringLiteral(".ma1")));
+    }
+    static void addAsset(CSisanDataList &list, int code, int account, int kind, int manualLife)
+    {
+        CSisanData *a = list.AddNewWithFreeSeq();
+        a->SetInt(1, code);
+        a->SetInt(3, account);
+        a->SetInt(4, 20200401);
+        a->SetAmount(7, 1000000);
+        a->SetInt(10, kind);
+        a->SetInt(13, 1);
+        if (manualLife) {
+            a->SetInt(16, manualLife);
+            a->SetFieldFlag(16, 1);
+        }
+    }
+    // Stored kind code, life and manual flag of life by asset code.
+    QMap<int, QList<int>> stored()
+    {
+        QMap<int, QList<int>> out;
+        DaoDatabase db;
+        db.Open(base + QStringLiteral(".ma1"), false, true);
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [償却資産]"));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            out.insert(rs.GetFieldValue(QStringLiteral("data049")).toInt(),
+                       {rs.GetFieldValue(QStringLiteral("data053")).toInt()});
+        return out;
+    }
+    QList<QList<int>> logRows()
+    {
+        QList<QList<int>> out;
+        DaoDatabase db;
+        db.Open(base + QStringLiteral(".ma1"), false, true);
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [償却資産ログ]"));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            out.append({rs.GetFieldValue(QStringLiteral("action")).toInt(),
+                        rs.GetFieldValue(QStringLiteral("data049")).toInt(),
+                        rs.GetFieldValue(QStringLiteral("data053")).toInt()});
+        return out;
+    }
+};
+
+TEST_F(ModuleDataAssetsTest, KindCodesMoveToTheTableInForceAndTheChangeIsLogged)
+{
+    EXPECT_EQ(UpgradeModuleData(base), 0);
+    const auto rows = stored();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[10][0], 201010101);
+    EXPECT_EQ(rows[20][0], 201010101);
+    // The hand-entered asset keeps its values and gets no log entry; every
+    // recomputed asset is logged before (with its old code) and after.
+    const QList<QList<int>> expectedLog = {{4, 10, 101010101}, {1, 10, 201010101}, {4, 30, -1}, {1, 30, -1}};
+    EXPECT_EQ(logRows(), expectedLog);
+    CSisanDataList list;
+    ASSERT_TRUE(list.Load(base + QStringLiteral(".ma1")));
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CSisanData *a = list.GetAt(i);
+        if (a->GetInt(1) == 20) {
+            EXPECT_EQ(a->GetInt(16), 30);
+            EXPECT_EQ(a->GetFieldFlag(16), 1);
+        }
+    }
+    // A second open finds nothing to convert.
+    EXPECT_EQ(UpgradeModuleData(base), 0);
+    EXPECT_EQ(logRows().size(), 4);
+}
+
+TEST_F(ModuleDataAssetsTest, AssetWithoutAttributesIsKeptAtOpen)
+{
+    EXPECT_EQ(UpgradeModuleData(base), 0);
+    EXPECT_TRUE(stored().contains(30));
+}
+
+TEST_F(ModuleDataAssetsTest, MissingConversionFileLeavesTheRegisterAsItWas)
+{
+    AppData().m_strProgramDataDir = dir.path() + QLatin1Char('/');
+    EXPECT_EQ(UpgradeModuleData(base), 0);
+    const auto rows = stored();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[10][0], 101010101);
+    EXPECT_EQ(rows[20][0], 101010101);
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_GT(boxes.count(), 0);
 }
 
 } // namespace

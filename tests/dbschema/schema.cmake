@@ -4,4 +4,5 @@ list(APPEND DBSCHEMA_TEST_SOURCES
   ModuleTablesTest.cpp
   ModuleDataTest.cpp
   TemplateFilesTest.cpp
+  KojinKessanAssetsTest.cpp
 )
