@@ -17,6 +17,7 @@
 #include "app/HelpLinks.h"
 #include "app/LogDialog.h"
 #include "app/OperationLog.h"
+#include "app/SettingsCommands.h"
 #include "app/StringTable.h"
 #include "app/TVRBaseDoc.h"
 #include "app/TVRBaseFrm.h"
@@ -34,7 +35,9 @@ enum Rights {
 
 std::map<int, std::function<void()>> &externalHandlers()
 {
-    static std::map<int, std::function<void()>> handlers;
+    // The settings and new-company commands come registered; other parts
+    // add theirs through RegisterCommandHandler.
+    static std::map<int, std::function<void()>> handlers = BuiltInSettingsCommandHandlers();
     return handlers;
 }
 } // namespace

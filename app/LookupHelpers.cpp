@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/LookupHelpers.h"
+
+#include <cstdint>
+
+#include "app/AppData.h"
+#include "app/DateHelpers.h"
+#include "app/PtrVector.h"
+#include "assets/KamokuAttributeData.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanData.h"
+#include "assets/TaiyounensuuData.h"
+#include "ledger/BumonMas.h"
+#include "ledger/KanjouMas.h"
+
+namespace {
+
+// Asset fields read here: 供用年月日, 減少理由, 減少年月日.
+constexpr int kFieldKyouyou = 5;
+constexpr int kFieldGensyouRiyuu = 36;
+constexpr int kFieldGensyouDate = 38;
+
+template <class List>
+CBumonData *findIn(const List &list, int code)
+{
+    for (const auto &d : list) {
+        if (d->code == code)
+            return &*d;
+        if (!d->children.empty())
+            if (CBumonData *found = findIn(d->children, code))
+                return found;
+    }
+    return nullptr;
+}
+
+template <class List>
+void flattenIn(const List &list, CPtrVector *out, int depth, int *levels)
+{
+    if (*levels < depth + 1)
+        *levels = depth + 1;
+    for (const auto &d : list) {
+        out->Add(const_cast<CBumonData *>(&*d));
+        out->Add(reinterpret_cast<void *>(intptr_t(depth)));
+        out->Add(nullptr);
+        out->Add(nullptr);
+        if (!d->children.empty())
+            flattenIn(d->children, out, depth + 1, levels);
+    }
+}
+
+template <class List>
+void comboItems(const List &list, const QString &prefix, int mode, std::vector<BumonComboItem> *out)
+{
+    for (const auto &d : list) {
+        if (mode == 2 && d->children.empty())
+            continue;
+        const QString text = QStringLiteral("%1/[%2]%3").arg(prefix).arg(d->code, 3, 10, QLatin1Char('0')).arg(d->name);
+        out->push_back({text, &*d});
+        if (d->children.empty())
+            continue;
+        comboItems(d->children, text, mode, out);
+        if (mode == 1)
+            out->push_back({QStringLiteral("%1/[%2]%3/%4%5")
+                                .arg(prefix)
+                                .arg(d->code, 3, 10, QLatin1Char('0'))
+                                .arg(d->name, d->name, QStringLiteral("(共通)　 ")),
+                            &*d});
+    }
+}
+
+KanjouKubunNode *findNode(const int code[10], const std::vector<std::unique_ptr<KanjouKubunNode>> &list)
+{
+    for (const auto &n : list) {
+        bool same = true;
+        for (int i = 0; i < 10 && same; ++i)
+            same = n->path[size_t(i)] == code[i];
+        if (same)
+            return n.get();
+        if (!n->children.empty())
+            if (KanjouKubunNode *found = findNode(code, n->children))
+                return found;
+    }
+    return nullptr;
+}
+
+// The integer at the start of a code text, as atoi reads it.
+int leadingInt(const QString &text)
+{
+    int i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    long long v = 0;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && v < 1000000000LL)
+        v = v * 10 + (text[i++].unicode() - u'0');
+    return int(negative ? -v : v);
+}
+
+int yearMonth(int date)
+{
+    return date / 100;
+}
+
+// -1 before the month, 0 within, 1 after.
+int position(int date, int first, int last)
+{
+    if (date < first)
+        return -1;
+    return date > last ? 1 : 0;
+}
+
+} // namespace
+
+CBumonData *FindBumon(const BumonList &list, int code)
+{
+    return findIn(list, code);
+}
+
+void FlattenBumonTree(const BumonList &list, CPtrVector *out, int depth, int *levels)
+{
+    flattenIn(list, out, depth, levels);
+}
+
+bool IsBumonWithin(const BumonList &list, const CBumonData *dept, const CBumonData *ancestor)
+{
+    CPtrVector flat;
+    int levels = 0;
+    FlattenBumonTree(list, &flat, 0, &levels);
+    int at = -1;
+    for (int i = 0; i < flat.GetCount(); i += 4)
+        if (flat.GetAt(i) == dept) {
+            at = i;
+            break;
+        }
+    if (at < 0)
+        return false;
+    // Walking back, each entry shallower than the last one on the path is
+    // the next parent.
+    intptr_t limit = 999999;
+    for (int i = at; i >= 0; i -= 4) {
+        const intptr_t depth = reinterpret_cast<intptr_t>(flat.GetAt(i + 1));
+        if (depth >= limit)
+            continue;
+        if (flat.GetAt(i) == ancestor)
+            return true;
+        limit = depth;
+    }
+    return false;
+}
+
+std::vector<BumonComboItem> BumonComboItems(const BumonList &list, const QString &prefix, int mode)
+{
+    std::vector<BumonComboItem> out;
+    comboItems(list, prefix, mode, &out);
+    return out;
+}
+
+KanjouKubunNode *FindKamokuTreeNode(const int code[10], const std::vector<std::unique_ptr<KanjouKubunNode>> &list)
+{
+    return findNode(code, list);
+}
+
+KamokuRecord *FindKamokuRecord(int code, const std::vector<std::unique_ptr<KamokuRecord>> &list)
+{
+    for (const auto &k : list) {
+        if (k->activeFlag == 0)
+            continue;
+        const int c = leadingInt(k->codeText);
+        if (c == 0 && k->name.isEmpty())
+            continue;
+        if (c == code)
+            return k.get();
+    }
+    return nullptr;
+}
+
+QString GetKamokuName(int code)
+{
+    const KamokuRecord *k = FindKamokuRecord(code, AppData().kanjouMas().m_kamokuList);
+    return k ? k->name : QString();
+}
+
+bool ApplyKamokuDefaultSyurui(int *kind, int accountCode, const CKamokuAttributeList &attributes,
+                              const CTaiyounensuuData &lifeTables)
+{
+    const CKamokuAttributeData *attr = attributes.FindByKamoku(accountCode);
+    if (!attr)
+        return false;
+    const int version = CTaiyounensuuData::VersionForFiscalStart(lifeTables.m_nFiscalStart, lifeTables.m_nKojin == 1);
+    if (lifeTables.FindByCode(version, *kind) && *kind == attr->Syurui)
+        return false;
+    *kind = attr->Syurui;
+    return true;
+}
+
+bool IsAssetHeldInMonth(const CSisanData &asset, int n)
+{
+    const CompanyInfo &rec = AppData().m_companyInfo;
+    const int s = rec.periodStart;
+    const int t = s / 100 % 100 - 1 + n;
+    const int year = s / 10000 + t / 12;
+    const int month = t % 12 + 1;
+    const int ym = year * 100 + month;
+    if (ym < yearMonth(s) || ym > yearMonth(rec.periodEnd))
+        return false;
+    const int day = s % 100;
+    const int first = ym * 100 + std::min(day, GetDaysInMonth(year, month));
+    const int nextYear = month == 12 ? year + 1 : year;
+    const int nextMonth = month == 12 ? 1 : month + 1;
+    const int nextDay = std::min(day, GetDaysInMonth(nextYear, nextMonth));
+    // The day before the same day of the next month, or the month's end.
+    const int last = nextDay - 1 <= 0 ? ym * 100 + GetDaysInMonth(year, month)
+                                      : (nextYear * 100 + nextMonth) * 100 + nextDay - 1;
+    const int acquired = position(asset.GetInt(kFieldKyouyou), first, last);
+    const int disposalDate = asset.GetInt(kFieldGensyouRiyuu) == 0 ? 99999999 : asset.GetInt(kFieldGensyouDate);
+    const int disposed = position(disposalDate, first, last);
+    return acquired <= 0 && disposed >= 0;
+}
+
+bool FindIntTriple(const IntTripleTable &table, int key, int out[3])
+{
+    const std::vector<int> &list = AppData().m_companyInfo.fourDigitCodes != 0 ? table.fourDigit : table.threeDigit;
+    out[0] = out[1] = out[2] = 0;
+    for (size_t i = 0; i + 2 < list.size(); i += 3) {
+        out[0] = list[i];
+        out[1] = list[i + 1];
+        out[2] = list[i + 2];
+        if (out[0] == key)
+            return true;
+        if (out[0] == -1)
+            return false;
+    }
+    return false;
+}

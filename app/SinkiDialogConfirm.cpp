@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Confirming the new-company dialog: the checks, the record filled from
+// the form and, for a new file, the company file made from its template;
+// in the editing form the changed first part of the record written back.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+
+#include "platform/profile/Profile.h"
+#include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
+
+#include "app/AppData.h"
+#include "app/CompanyInfo.h"
+#include "app/NewCompanyFile.h"
+#include "app/SinkiDialog.h"
+#include "app/SinkiDialogPrivate.h"
+#include "app/StringTable.h"
+#include "assets/BaseSettingData.h"
+#include "controls/EditEx.h"
+
+namespace {
+
+const QString kData = QStringLiteral("DATA");
+
+void warn(const QString &text)
+{
+    TvrMessageBox(text, LoadString(128), MB_OK | MB_ICONWARNING);
+}
+
+// Writes a folder or file value of section DATA; a profile that cannot be
+// written is reported and the work goes on.
+void writeDataValue(const QString &entry, const QString &value)
+{
+    CProfile profile;
+    if (!profile.WriteProfileString(kData, entry, value))
+        TvrMessageBox(QStringLiteral("設定を保存できませんでした。(%1)").arg(CProfile::ProfileFile()), LoadString(128),
+                      MB_OK | MB_ICONERROR);
+}
+
+} // namespace
+
+void CSinkiDialog::onOK()
+{
+    // Leaving a period edit for the button confirms it first; a date that
+    // had to be corrected is shown and the dialog stays open. A year of
+    // 2998 or later is never taken, as the message says.
+    for (int side = 0; side < 2; ++side)
+        if (d->confirmPeriod(side, false))
+            return;
+    for (int side = 0; side < 2; ++side)
+        if (d->readDate(side) / 10000 >= 2998) {
+            d->confirmPeriod(side, true);
+            return;
+        }
+
+    if (d->name->text().trimmed().isEmpty()) {
+        warn(d->numbered(QStringLiteral("社名を入力してください"), 1));
+        d->name->setFocus();
+        return;
+    }
+    CProfile().WriteProfileInt(QStringLiteral("INIT"), QStringLiteral("FolderCreate"),
+                               d->companyFolder->isChecked() ? 1 : 0);
+    NewCompanyValues v;
+    v.kind = d->kind;
+    v.code = d->code->GetValue();
+    v.name = d->name->text();
+    v.reading = d->reading->text();
+    v.western = d->western;
+    v.periodStart = d->readDate(0);
+    v.periodEnd = d->readDate(1);
+    v.term = d->term->GetValue().toInt();
+    v.fourDigits = d->fourDigits;
+    v.accountSystem = d->system->currentIndex() < 0 ? (d->kind ? 1 : 0) : d->system->currentData().toInt();
+    v.costReport = d->seizouGenka->isChecked() ? 1 : 0;
+    v.departments = d->departments->isChecked() ? 1 : 0;
+    v.searchKana = d->searchKana;
+    FillCompanyRecord(d->rec, v);
+    if (d->editForm)
+        confirmEdit();
+    else
+        confirmNew();
+}
+
+void CSinkiDialog::confirmEdit()
+{
+    CompanyInfo &rec = *d->rec;
+    if (rec.toBytes() == d->incoming.toBytes()) {
+        reject();
+        return;
+    }
+    const QString file = d->basePath + QStringLiteral(".ma1");
+    if (QFileInfo::exists(file) &&
+        TvrMessageBox(QStringLiteral("ファイルが存在します。上書きしますか？"), LoadString(128),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        rec = d->incoming;
+        accept();
+        return;
+    }
+    WriteCompanyPart(file, &rec, 0);
+    writeDataValue(QStringLiteral("DataOldFile"), d->basePath);
+    accept();
+}
+
+void CSinkiDialog::confirmNew()
+{
+    CompanyInfo &rec = *d->rec;
+    const QString folder = sjis::truncate(d->folder->text(), 255);
+    writeDataValue(QStringLiteral("DataDirKaikei"), folder);
+    const NewCompanyTarget target = ResolveNewCompanyTarget(folder, d->fileName->text(), d->companyFolder->isChecked(),
+                                                            sjis::decode(rec.companyName, 41));
+    if (target.folderFailed)
+        warn(d->numbered(QStringLiteral("フォルダの作成に失敗しました。\n保存フォルダに作成します。"), 2));
+    const QString base = target.basePath;
+    if (QFileInfo::exists(base + QStringLiteral(".ma1")) &&
+        TvrMessageBox(QStringLiteral("ファイルが存在します。上書きしますか？"), LoadString(128),
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+
+    // The template follows the choices; with another company's accounts,
+    // that company's kind, code length and search keys.
+    CompanyInfo choices = rec;
+    if (!d->copySource.isEmpty()) {
+        rec.accountSystem = 0;
+        CompanyInfo other;
+        other.clear();
+        ReadCompanyInfo(d->copySource + QStringLiteral(".ma1"), &other);
+        choices.kojinFlag = other.kojinFlag;
+        choices.fourDigitCodes = other.fourDigitCodes;
+        choices.searchKeyKana = other.searchKeyKana;
+        choices.accountSystem = 0;
+    } else {
+        choices.kojinFlag = uint8_t(d->kind);
+        choices.fourDigitCodes = uint8_t(d->fourDigits);
+        choices.searchKeyKana = uint8_t(d->searchKana);
+    }
+
+    // The creation works on the session's record.
+    CTavroAppData &app = AppData();
+    const CompanyInfo session = app.m_companyInfo;
+    app.m_companyInfo = rec;
+    QString error;
+    const NewCompanyResult result = CreateNewCompanyFile(NewCompanyTemplatePath(choices), base, d->copySource, &error);
+    if (d->rec != &app.m_companyInfo)
+        app.m_companyInfo = session;
+    switch (result) {
+    case NewCompanyResult::Ok:
+        break;
+    case NewCompanyResult::TemplateMissing:
+        warn(d->numbered(QStringLiteral("雛形ファイル %1 が見つかりません。").arg(error), 4));
+        return;
+    case NewCompanyResult::NotWritable:
+    case NewCompanyResult::Failed:
+        warn(d->numbered(QStringLiteral("データファイルを作成できませんでした。\n%1").arg(error), 5));
+        return;
+    }
+    // The new company starts with the default basic settings.
+    app.kihonSettei().SetDefaults();
+    d->basePath = base;
+    writeDataValue(QStringLiteral("DataOldFile"), base);
+    accept();
+}

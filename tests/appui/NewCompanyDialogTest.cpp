@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// File > New through the new-company dialog, driven by its controls, on the
+// program's own template company files.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QApplication>
+#include <QDir>
+#include <QFocusEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "AppUiTestSupport.h"
+#include "app/AppData.h"
+#include "app/MainFrame.h"
+#include "app/SinkiDialog.h"
+#include "app/TVRDatabase.h"
+#include "app/TavroApp.h"
+#include "controls/EditEx.h"
+#include "dbschema/TableCopier.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
+
+namespace {
+
+// The entries of one new company as the user types them.
+struct Entry {
+    bool kojin = false;
+    bool western = false;
+    QString name = QStringLiteral("株式会社サンプル");
+    QString reading = QStringLiteral("カブシキガイシャサンプル");
+    int era = 4; // 令和
+    int year = 7, month = 4, day = 1;
+    QString folder;
+};
+
+template <class W>
+W *control(QDialog *dlg, int id)
+{
+    W *w = dlg->findChild<W *>(QString::number(id));
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+}
+
+void fill(QDialog *dlg, const Entry &e)
+{
+    control<QRadioButton>(dlg, e.kojin ? 1326 : 1325)->click();
+    control<QRadioButton>(dlg, e.western ? 2542 : 2541)->click();
+    control<CEditEx>(dlg, 1328)->setText(QStringLiteral("12"));
+    control<CEditEx>(dlg, 1327)->setText(e.name);
+    control<CEditEx>(dlg, 1323)->setText(e.reading);
+    if (!e.western)
+        control<QComboBox>(dlg, 1234)->setCurrentIndex(e.era);
+    control<CEditEx>(dlg, 2547)->setText(QString::number(e.year));
+    control<CEditEx>(dlg, 2548)->setText(QString::number(e.month));
+    control<CEditEx>(dlg, 2549)->setText(QString::number(e.day));
+    control<QRadioButton>(dlg, 2544)->click();
+    control<CEditEx>(dlg, 1321)->setText(e.folder);
+}
+
+void clickOK(QDialog *dlg)
+{
+    control<QPushButton>(dlg, 1)->click();
+}
+
+// Runs File > New with a handler for the dialog.
+void runNew(const std::function<void(QDialog *)> &handler)
+{
+    DialogAnswerer answer([&](QDialog *dlg) {
+        if (qobject_cast<CSinkiDialog *>(dlg))
+            handler(dlg);
+    });
+    TestApp().mainFrame()->OnCommand(32935);
+}
+
+class NewCompanyDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = std::make_unique<StartedProgram>(dir);
+        // The program folder of the test build holds the template files.
+        CTableCopier::SetTemplateFolder(TestApp().m_strProgramDir);
+        QDir(dir.path()).mkdir(QStringLiteral("data"));
+        folder = dir.file(QStringLiteral("data"));
+    }
+    void TearDown() override
+    {
+        program.reset();
+        CTableCopier::SetTemplateFolder(QString());
+    }
+
+    TestDir dir;
+    std::unique_ptr<StartedProgram> program;
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(NewCompanyDialogTest, CorporationInEraDatesBecomesTheOpenCompany)
+{
+    CMainFrame *frame = TestApp().mainFrame();
+    ASSERT_FALSE(AppData().isCompanyOpen());
+    ScriptedMessageBoxes boxes;
+    QString generated;
+    runNew([&](QDialog *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("新規登録"));
+        Entry e;
+        e.folder = folder;
+        fill(dlg, e);
+        // The system list of a corporation, with the copy-source entry last.
+        auto *systems = control<QComboBox>(dlg, 2543);
+        ASSERT_EQ(systems->count(), 4);
+        EXPECT_EQ(systems->itemText(0), QStringLiteral("一般"));
+        EXPECT_EQ(systems->itemData(0).toInt(), 10);
+        EXPECT_EQ(systems->itemText(3), QStringLiteral("参照･･･"));
+        // A screenshot for the documentation, when asked for.
+        if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(control<CEditEx>(dlg, 2549), &out);
+            QApplication::processEvents();
+            control<CEditEx>(dlg, 2547)->setFocus();
+            QApplication::processEvents();
+            dlg->grab().save(QDir(shots).filePath(QStringLiteral("new-company-dialog.png")));
+        }
+        clickOK(dlg);
+        generated = control<CEditEx>(dlg, 1322)->text();
+    });
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown().first().text.toStdString() : "");
+    EXPECT_EQ(generated, QStringLiteral("株式会社サンプルR8年3月期"));
+    const QString base = folder + QStringLiteral("/株式会社サンプルR8年3月期");
+    ASSERT_TRUE(QFileInfo::exists(base + QStringLiteral(".ma1")));
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    EXPECT_EQ(AppData().m_strDataPath, base);
+
+    const CompanyInfo &rec = AppData().m_companyInfo;
+    EXPECT_EQ(rec.kojinFlag, 0);
+    EXPECT_EQ(rec.companyCode, 12);
+    EXPECT_EQ(sjis::decode(rec.companyName, 41), QStringLiteral("株式会社サンプル"));
+    EXPECT_EQ(sjis::decode(rec.reading, 41), QStringLiteral("カブシキガイシャサンプル"));
+    EXPECT_EQ(rec.westernCalendar, 0);
+    EXPECT_EQ(rec.periodStart, 20250401);
+    EXPECT_EQ(rec.periodEnd, 20260331);
+    EXPECT_EQ(rec.termNumber, 1);
+    EXPECT_EQ(rec.fourDigitCodes, 0);
+    EXPECT_EQ(rec.accountSystem, 10);
+    EXPECT_EQ(rec.taxAccounting, 2);
+    EXPECT_EQ(rec.setting279, 3);
+    EXPECT_EQ(rec.setting316, 1);
+
+    DaoDatabase db;
+    db.Open(base + QStringLiteral(".ma1"), false, true, CompanyConnectString());
+    for (const char *t : {"基本情報H", "基本情報D", "勘定科目", "勘定区分", "償却資産", "科目属性", "基本設定"})
+        EXPECT_TRUE(db.TableExists(QString::fromUtf8(t))) << t;
+    EXPECT_GT(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [勘定科目]")).toInt(), 0);
+    db.Close();
+
+    EXPECT_EQ(frame->windowTitle(),
+              QStringLiteral("Velnor 《 株式会社サンプル  令和07年04月01日～令和08年03月31日 第1期 》"));
+    EXPECT_EQ(frame->companyLabel()->text(), QStringLiteral("株式会社サンプル  1期"));
+}
+
+TEST_F(NewCompanyDialogTest, SoleProprietorInWesternDates)
+{
+    CMainFrame *frame = TestApp().mainFrame();
+    ScriptedMessageBoxes boxes;
+    runNew([&](QDialog *dlg) {
+        Entry e;
+        e.kojin = true;
+        e.western = true;
+        e.name = QStringLiteral("山田太郎");
+        e.reading = QString();
+        e.year = 2025;
+        e.month = 1;
+        e.day = 1;
+        e.folder = folder;
+        fill(dlg, e);
+        auto *systems = control<QComboBox>(dlg, 2543);
+        EXPECT_EQ(systems->itemText(0), QStringLiteral("営業・不動産・農業"));
+        EXPECT_EQ(control<QLabel>(dlg, 3019)->text(), QStringLiteral("個人名"));
+        EXPECT_TRUE(control<CEditEx>(dlg, 2550)->isReadOnly());
+        clickOK(dlg);
+    });
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown().first().text.toStdString() : "");
+    const QString base = folder + QStringLiteral("/山田太郎2025年12月期");
+    ASSERT_TRUE(QFileInfo::exists(base + QStringLiteral(".ma1")));
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    const CompanyInfo &rec = AppData().m_companyInfo;
+    EXPECT_EQ(rec.kojinFlag, 1);
+    EXPECT_EQ(rec.westernCalendar, 1);
+    EXPECT_EQ(rec.periodStart, 20250101);
+    EXPECT_EQ(rec.periodEnd, 20251231);
+    EXPECT_EQ(rec.accountSystem, 19);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Velnor 《 山田太郎  2025年01月01日～2025年12月31日 第1期 》"));
+    EXPECT_EQ(frame->companyLabel()->text(), QStringLiteral("山田太郎  1期"));
+}
+
+TEST_F(NewCompanyDialogTest, ChecksKeepTheDialogOpenAndMakeNoFile)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Entry &)> change;
+        const char *message;
+    } cases[] = {
+        {"missing name", [](Entry &e) { e.name.clear(); }, "社名を入力してください\n(30020-1)"},
+        {"year past 2998", [](Entry &e) { e.western = true, e.year = 3001; }, "西暦2998年以上は入力できません\n(30020-3)"},
+        {"unwritable folder", [this](Entry &e) { e.folder = dir.file(QStringLiteral("profile.ini")); },
+         "データファイルを作成できませんでした。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        bool stayedOpen = false;
+        runNew([&](QDialog *dlg) {
+            Entry e;
+            e.folder = folder;
+            c.change(e);
+            fill(dlg, e);
+            clickOK(dlg);
+            stayedOpen = dlg->isVisible();
+        });
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_GE(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown().first().text.startsWith(QString::fromUtf8(c.message)))
+            << boxes.shown().first().text.toStdString();
+        EXPECT_FALSE(AppData().isCompanyOpen());
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+TEST_F(NewCompanyDialogTest, ExistingFileIsReplacedOnlyAfterTheQuestion)
+{
+    const QString file = folder + QStringLiteral("/株式会社サンプルR8年3月期.ma1");
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old company data");
+    old.close();
+
+    // No: the dialog stays open, the file is untouched.
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        runNew([&](QDialog *dlg) {
+            Entry e;
+            e.folder = folder;
+            fill(dlg, e);
+            clickOK(dlg);
+            EXPECT_TRUE(dlg->isVisible());
+        });
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown().first().text, QStringLiteral("ファイルが存在します。上書きしますか？"));
+        EXPECT_TRUE(boxes.shown().first().flags & MB_DEFBUTTON2);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old company data"));
+        old.close();
+        EXPECT_FALSE(AppData().isCompanyOpen());
+    }
+    // Yes: a file made from the template takes its place.
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        runNew([&](QDialog *dlg) {
+            Entry e;
+            e.folder = folder;
+            fill(dlg, e);
+            clickOK(dlg);
+        });
+        EXPECT_TRUE(AppData().isCompanyOpen());
+        EXPECT_EQ(sjis::decode(AppData().m_companyInfo.companyName, 41), QStringLiteral("株式会社サンプル"));
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".tavro-new-*")}, QDir::Files | QDir::Hidden).size(), 0);
+    }
+}
