@@ -5,4 +5,5 @@ list(APPEND DBSCHEMA_TEST_SOURCES
   ModuleDataTest.cpp
   TemplateFilesTest.cpp
   KojinKessanAssetsTest.cpp
+  TableCopierTest.cpp
 )
