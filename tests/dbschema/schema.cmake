@@ -6,4 +6,5 @@ list(APPEND DBSCHEMA_TEST_SOURCES
   TemplateFilesTest.cpp
   KojinKessanAssetsTest.cpp
   TableCopierTest.cpp
+  BudgetMigrationTest.cpp
 )
