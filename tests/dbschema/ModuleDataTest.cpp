@@ -89,6 +89,57 @@ TEST_F(ModuleDataTest, MissingConversionTableKeepsTheAttributeRows)
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT MIN([Syurui]) FROM [科目属性]")).toInt(), 5);
 }
 
+// A sole proprietor's file whose attribute rows were written before the
+// sole-proprietor defaults existed (各種設定_v0 missing): they are replaced
+// by those defaults once, and only when the defaults can be read.
+class ModuleDataKojinTest : public ModuleDataTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleDataTest::SetUp();
+        AppData().m_companyInfo.kojinFlag = 1;
+        AppData().m_companyInfo.accountSystem = 13;
+        AppData().m_companyInfo.periodStart = 20240101;
+        AppData().m_companyInfo.periodEnd = 20241231;
+        ASSERT_EQ(RecreateModuleTables(20240101, 20241231, base, 0, 1), 1);
+        DaoDatabase db;
+        db.Open(base + QStringLiteral(".ma1"));
+        db.DeleteTable(QStringLiteral("各種設定_v0"));
+        db.Execute(QStringLiteral("UPDATE [科目属性] SET [Houhou] = 7"));
+    }
+    long customRows()
+    {
+        DaoDatabase db;
+        db.Open(base + QStringLiteral(".ma1"), false, true);
+        return long(
+            db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [科目属性] WHERE [Houhou] = 7")).toLongLong());
+    }
+};
+
+TEST_F(ModuleDataKojinTest, AttributesAreReplacedByTheDefaultsOnce)
+{
+    const long rows = count(QStringLiteral("科目属性"));
+    EXPECT_EQ(UpgradeModuleData(base), 0);
+    EXPECT_EQ(customRows(), 0);
+    EXPECT_EQ(count(QStringLiteral("科目属性")), rows);
+    {
+        DaoDatabase db;
+        db.Open(base + QStringLiteral(".ma1"));
+        db.Execute(QStringLiteral("UPDATE [科目属性] SET [Houhou] = 7"));
+    }
+    EXPECT_EQ(UpgradeModuleData(base), 0);
+    EXPECT_EQ(customRows(), rows);
+}
+
+TEST_F(ModuleDataKojinTest, UnreadableDefaultsKeepTheCompanysRows)
+{
+    const long rows = count(QStringLiteral("科目属性"));
+    AppData().m_strProgramDataDir = dir.path() + QLatin1Char('/');
+    EXPECT_EQ(UpgradeModuleData(base), 0);
+    EXPECT_EQ(customRows(), rows);
+}
+
 // A register written under useful-life tables version 1 (kind 101010101,
 // 建物 of 別表第一), opened in a period of version 2.
 class ModuleDataAssetsTest : public ModuleDataTest
