@@ -13,15 +13,15 @@
 #include "ledger/BumonMas.h"
 #include "ledger/KanjouMas.h"
 
-namespace {
+namespace
+{
 
 // Asset fields read here: 供用年月日, 減少理由, 減少年月日.
 constexpr int kFieldKyouyou = 5;
 constexpr int kFieldGensyouRiyuu = 36;
 constexpr int kFieldGensyouDate = 38;
 
-template <class List>
-CBumonData *findIn(const List &list, int code)
+template <class List> CBumonData *findIn(const List &list, int code)
 {
     for (const auto &d : list) {
         if (d->code == code)
@@ -33,8 +33,7 @@ CBumonData *findIn(const List &list, int code)
     return nullptr;
 }
 
-template <class List>
-void flattenIn(const List &list, CPtrVector *out, int depth, int *levels)
+template <class List> void flattenIn(const List &list, CPtrVector *out, int depth, int *levels)
 {
     if (*levels < depth + 1)
         *levels = depth + 1;
@@ -54,7 +53,8 @@ void comboItems(const List &list, const QString &prefix, int mode, std::vector<B
     for (const auto &d : list) {
         if (mode == 2 && d->children.empty())
             continue;
-        const QString text = QStringLiteral("%1/[%2]%3").arg(prefix).arg(d->code, 3, 10, QLatin1Char('0')).arg(d->name);
+        const QString text =
+            QStringLiteral("%1/[%2]%3").arg(prefix).arg(d->code, 3, 10, QLatin1Char('0')).arg(d->name);
         out->push_back({text, &*d});
         if (d->children.empty())
             continue;
@@ -157,7 +157,8 @@ std::vector<BumonComboItem> BumonComboItems(const BumonList &list, const QString
     return out;
 }
 
-KanjouKubunNode *FindKamokuTreeNode(const int code[10], const std::vector<std::unique_ptr<KanjouKubunNode>> &list)
+KanjouKubunNode *FindKamokuTreeNode(const int code[10],
+                                    const std::vector<std::unique_ptr<KanjouKubunNode>> &list)
 {
     return findNode(code, list);
 }
@@ -188,7 +189,8 @@ bool ApplyKamokuDefaultSyurui(int *kind, int accountCode, const CKamokuAttribute
     const CKamokuAttributeData *attr = attributes.FindByKamoku(accountCode);
     if (!attr)
         return false;
-    const int version = CTaiyounensuuData::VersionForFiscalStart(lifeTables.m_nFiscalStart, lifeTables.m_nKojin == 1);
+    const int version =
+        CTaiyounensuuData::VersionForFiscalStart(lifeTables.m_nFiscalStart, lifeTables.m_nKojin == 1);
     if (lifeTables.FindByCode(version, *kind) && *kind == attr->Syurui)
         return false;
     *kind = attr->Syurui;
@@ -214,14 +216,16 @@ bool IsAssetHeldInMonth(const CSisanData &asset, int n)
     const int last = nextDay - 1 <= 0 ? ym * 100 + GetDaysInMonth(year, month)
                                       : (nextYear * 100 + nextMonth) * 100 + nextDay - 1;
     const int acquired = position(asset.GetInt(kFieldKyouyou), first, last);
-    const int disposalDate = asset.GetInt(kFieldGensyouRiyuu) == 0 ? 99999999 : asset.GetInt(kFieldGensyouDate);
+    const int disposalDate =
+        asset.GetInt(kFieldGensyouRiyuu) == 0 ? 99999999 : asset.GetInt(kFieldGensyouDate);
     const int disposed = position(disposalDate, first, last);
     return acquired <= 0 && disposed >= 0;
 }
 
 bool FindIntTriple(const IntTripleTable &table, int key, int out[3])
 {
-    const std::vector<int> &list = AppData().m_companyInfo.fourDigitCodes != 0 ? table.fourDigit : table.threeDigit;
+    const std::vector<int> &list =
+        AppData().m_companyInfo.fourDigitCodes != 0 ? table.fourDigit : table.threeDigit;
     out[0] = out[1] = out[2] = 0;
     for (size_t i = 0; i + 2 < list.size(); i += 3) {
         out[0] = list[i];

@@ -42,7 +42,8 @@ struct BumonComboItem {
 std::vector<BumonComboItem> BumonComboItems(const BumonList &list, const QString &prefix, int mode);
 
 // First node of the class tree whose ten-level code equals code; null when none.
-KanjouKubunNode *FindKamokuTreeNode(const int code[10], const std::vector<std::unique_ptr<KanjouKubunNode>> &list);
+KanjouKubunNode *FindKamokuTreeNode(const int code[10],
+                                    const std::vector<std::unique_ptr<KanjouKubunNode>> &list);
 // First account in use whose code is the given one; null when none.
 KamokuRecord *FindKamokuRecord(int code, const std::vector<std::unique_ptr<KamokuRecord>> &list);
 // The name of an account of the open company; empty when none.

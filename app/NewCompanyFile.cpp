@@ -23,7 +23,8 @@
 #include "app/TVRDatabase.h"
 #include "dbschema/TableCopier.h"
 
-namespace {
+namespace
+{
 
 const char kEraLetters[] = "MTSHR";
 
@@ -67,8 +68,9 @@ bool looksComplete(const QString &file)
     try {
         DaoDatabase db;
         db.Open(file, false, true, CompanyConnectString());
-        bool ok = db.TableExists(QStringLiteral("基本情報H")) && db.TableExists(QStringLiteral("基本情報D")) &&
-                  db.TableExists(QStringLiteral("償却資産")) && db.TableExists(QStringLiteral("基本設定"));
+        bool ok = db.TableExists(QStringLiteral("基本情報H")) &&
+                  db.TableExists(QStringLiteral("基本情報D")) && db.TableExists(QStringLiteral("償却資産")) &&
+                  db.TableExists(QStringLiteral("基本設定"));
         if (ok) {
             DaoRecordset rs(&db);
             rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [基本情報H]"), dbReadOnly);
@@ -118,7 +120,8 @@ QString GenerateCompanyFileName(const QString &companyName, bool western, int er
 {
     if (western)
         return QStringLiteral("%1%2年%3月期").arg(companyName).arg(year).arg(month);
-    const QString letter = eraNumber >= 0 && eraNumber < 5 ? QString(QLatin1Char(kEraLetters[eraNumber])) : QString();
+    const QString letter =
+        eraNumber >= 0 && eraNumber < 5 ? QString(QLatin1Char(kEraLetters[eraNumber])) : QString();
     return QStringLiteral("%1%2%3年%4月期").arg(companyName, letter).arg(year).arg(month);
 }
 
@@ -127,8 +130,8 @@ void InitNewCompanyRecord(CompanyInfo *rec)
     rec->clear();
     auto *bytes = reinterpret_cast<uint8_t *>(rec);
     // Defaults of a new file for the suite's settings in the record.
-    for (const auto &[offset, value] : {std::pair{209, 2}, {245, 1}, {269, 1}, {270, 1}, {278, 1}, {279, 3},
-                                        {284, 1}, {285, 1}})
+    for (const auto &[offset, value] :
+         {std::pair{209, 2}, {245, 1}, {269, 1}, {270, 1}, {278, 1}, {279, 3}, {284, 1}, {285, 1}})
         bytes[offset] = uint8_t(value);
     rec->setting216 = 1;
     rec->setting316 = 1;
@@ -185,10 +188,10 @@ QString NewCompanyTemplatePath(const CompanyInfo &choices)
 const QStringList &CopiedAccountTables()
 {
     static const QStringList tables{
-        QStringLiteral("勘定科目"),   QStringLiteral("勘定区分"), QStringLiteral("勘定試算"),
-        QStringLiteral("決算科目"),   QStringLiteral("決算区分"), QStringLiteral("決算表題"),
+        QStringLiteral("勘定科目"),       QStringLiteral("勘定区分"), QStringLiteral("勘定試算"),
+        QStringLiteral("決算科目"),       QStringLiteral("決算区分"), QStringLiteral("決算表題"),
         QStringLiteral("自動仕訳データ"), QStringLiteral("補助科目"), QStringLiteral("e決算書"),
-        QStringLiteral("e決算書-Code"), QStringLiteral("CF-CODE"),  QStringLiteral("CF-MAS1"),
+        QStringLiteral("e決算書-Code"),   QStringLiteral("CF-CODE"),  QStringLiteral("CF-MAS1"),
         QStringLiteral("CF-MAS2")};
     return tables;
 }

@@ -46,7 +46,7 @@ struct NewCompanyValues {
 void FillCompanyRecord(CompanyInfo *rec, const NewCompanyValues &v);
 
 struct NewCompanyTarget {
-    QString basePath;       // folder + safe title, no extension
+    QString basePath;          // folder + safe title, no extension
     bool folderFailed = false; // the company subfolder could not be made
 };
 

@@ -11,7 +11,8 @@
 
 #include "app/StringTable.h"
 
-namespace {
+namespace
+{
 const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 const QString kMincho = QStringLiteral("ＭＳ 明朝");
 } // namespace
@@ -33,7 +34,8 @@ COptDialog::COptDialog(QWidget *parent) : CMDialog(parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     CProfile profile;
-    const QString face = profile.GetProfileString(QStringLiteral("DATA"), QStringLiteral("Settings")).left(256);
+    const QString face =
+        profile.GetProfileString(QStringLiteral("DATA"), QStringLiteral("Settings")).left(256);
     (face == kMincho ? m_mincho : m_gothic)->setChecked(true);
 }
 
@@ -48,7 +50,7 @@ void COptDialog::onOK()
 {
     CProfile profile;
     if (!profile.WriteProfileString(QStringLiteral("DATA"), QStringLiteral("Settings"), SelectedFace()))
-        TvrMessageBox(QStringLiteral("設定を保存できませんでした。(%1)").arg(CProfile::ProfileFile()), LoadString(128),
-                      MB_OK | MB_ICONERROR);
+        TvrMessageBox(QStringLiteral("設定を保存できませんでした。(%1)").arg(CProfile::ProfileFile()),
+                      LoadString(128), MB_OK | MB_ICONERROR);
     accept();
 }

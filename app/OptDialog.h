@@ -8,7 +8,8 @@
 
 class QRadioButton;
 
-class COptDialog : public CMDialog {
+class COptDialog : public CMDialog
+{
     Q_OBJECT
 public:
     explicit COptDialog(QWidget *parent = nullptr);

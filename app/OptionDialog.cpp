@@ -14,7 +14,8 @@
 
 #include "app/HelpLinks.h"
 
-namespace {
+namespace
+{
 
 QString tabTitle(int tab)
 {
@@ -74,7 +75,8 @@ void COptionDialog::build()
     check(1577, QStringLiteral("ナビゲーターウィンドウを表示する"), 10, 21, 220);
     check(1578, QString(), 10, 0, 10)->hide();
     Place(new QLineEdit, 9255, 240, 0, 20, 12)->hide();
-    Place(new QLabel(QStringLiteral("分おきにバックグラウンドでバックアップする")), 0, 262, 0, 100, 8)->hide();
+    Place(new QLabel(QStringLiteral("分おきにバックグラウンドでバックアップする")), 0, 262, 0, 100, 8)
+        ->hide();
 
     Place(new QGroupBox(QStringLiteral("ナビゲーターウィンドウに表示する項目")), 0, 10, 34, 144, 72)->lower();
     const char *const rowNumbers[3] = {"１", "２", "３"};
@@ -141,8 +143,9 @@ void COptionDialog::keyPressEvent(QKeyEvent *e)
 
 void COptionDialog::toControls()
 {
-    const std::pair<int, int> checks[] = {{1576, m_nMaxWindow}, {1577, m_nAsistantWindow}, {1578, m_nTimerFlag},
-                                          {1581, m_nMemoWnd},   {1582, m_nWarnWnd},        {1583, m_nInfoWnd},
+    const std::pair<int, int> checks[] = {{1576, m_nMaxWindow},     {1577, m_nAsistantWindow},
+                                          {1578, m_nTimerFlag},     {1581, m_nMemoWnd},
+                                          {1582, m_nWarnWnd},       {1583, m_nInfoWnd},
                                           {1579, m_nEndBackupFlag}, {1586, m_nKaikeiKikanWindow}};
     for (const auto &[id, value] : checks)
         d->check(this, id)->setChecked(value != 0);

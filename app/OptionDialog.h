@@ -11,7 +11,8 @@
 
 #include "app/MDialog.h"
 
-class COptionDialog : public CMDialog {
+class COptionDialog : public CMDialog
+{
     Q_OBJECT
 public:
     explicit COptionDialog(QWidget *parent = nullptr);

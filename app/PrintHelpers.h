@@ -16,7 +16,7 @@
 // items are printed.
 struct PrintPageSetup {
     int marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0; // mm
-    int paperWidth = 0, paperHeight = 0;                                 // 0.1 mm
+    int paperWidth = 0, paperHeight = 0;                                  // 0.1 mm
     bool printCompanyName = false;
     bool printCompanyCode = false;
     bool printDate = false;

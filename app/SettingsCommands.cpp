@@ -31,7 +31,8 @@
 #include "assets/SisanDataList.h"
 #include "assets/TaiyounensuuData.h"
 
-namespace {
+namespace
+{
 
 const QString kData = QStringLiteral("DATA");
 
@@ -44,7 +45,8 @@ CMainFrame *mainFrame()
 void rereadFontFace()
 {
     CProfile profile;
-    AppData().m_strFontFace = profile.GetProfileString(kData, QStringLiteral("Settings"), QStringLiteral("ＭＳ 明朝"));
+    AppData().m_strFontFace =
+        profile.GetProfileString(kData, QStringLiteral("Settings"), QStringLiteral("ＭＳ 明朝"));
 }
 
 // The closing note of a new file's first term: the notes table counts
@@ -57,7 +59,8 @@ void setFirstNoteTerm(int term)
     if (!g_pDaoDatabase->TableExists(QStringLiteral("決算注記")))
         return;
     try {
-        g_pDaoDatabase->Execute(QStringLiteral("UPDATE [決算注記] SET Ki = ? WHERE ki=1;"), {term}, dbFailOnError);
+        g_pDaoDatabase->Execute(QStringLiteral("UPDATE [決算注記] SET Ki = ? WHERE ki=1;"), {term},
+                                dbFailOnError);
     } catch (const DaoException &e) {
         TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), LoadString(128), MB_OK);
     }
@@ -201,7 +204,9 @@ void RunOptionsCommand(CMainFrame *frame)
     dlg.m_strLogDir = data.m_strLogDir;
     if (dlg.exec() != QDialog::Accepted)
         return;
-    auto writeInt = [&](const char *key, int value) { profile.WriteProfileInt(kData, QLatin1String(key), value); };
+    auto writeInt = [&](const char *key, int value) {
+        profile.WriteProfileInt(kData, QLatin1String(key), value);
+    };
     app->m_nMaxWindow = dlg.m_nMaxWindow;
     writeInt("MaxWindow", dlg.m_nMaxWindow);
     app->m_nTimerFlag = dlg.m_nTimerFlag;
@@ -229,11 +234,12 @@ void RunOptionsCommand(CMainFrame *frame)
         writeInt("AsistantWindow", dlg.m_nAsistantWindow);
         if (dlg.m_nAsistantWindow == 1)
             frame->OnCommand(32934);
-        else if (CTVRBaseFrm *nav = app->navigatorTemplate() ? app->navigatorTemplate()->FindTemplateFrame() : nullptr)
+        else if (CTVRBaseFrm *nav =
+                     app->navigatorTemplate() ? app->navigatorTemplate()->FindTemplateFrame() : nullptr)
             nav->close();
     }
-    if (dlg.m_nMemoWnd != app->m_nMemoWnd || dlg.m_nWarnWnd != app->m_nWarnWnd || dlg.m_nInfoWnd != app->m_nInfoWnd ||
-        dlg.m_nKaikeiKikanWindow != app->m_nKaikeiKikanWindow) {
+    if (dlg.m_nMemoWnd != app->m_nMemoWnd || dlg.m_nWarnWnd != app->m_nWarnWnd ||
+        dlg.m_nInfoWnd != app->m_nInfoWnd || dlg.m_nKaikeiKikanWindow != app->m_nKaikeiKikanWindow) {
         app->m_nMemoWnd = dlg.m_nMemoWnd;
         app->m_nWarnWnd = dlg.m_nWarnWnd;
         app->m_nInfoWnd = dlg.m_nInfoWnd;
@@ -247,7 +253,8 @@ void RunOptionsCommand(CMainFrame *frame)
     app->m_tabOrder = dlg.m_tabOrder;
     app->m_tabShow = dlg.m_tabShow;
     for (int i = 0; i < 3; ++i) {
-        profile.WriteProfileInt(kData, QStringLiteral("MainMenuTabOrder%1").arg(i), dlg.m_tabOrder[size_t(i)]);
+        profile.WriteProfileInt(kData, QStringLiteral("MainMenuTabOrder%1").arg(i),
+                                dlg.m_tabOrder[size_t(i)]);
         profile.WriteProfileInt(kData, QStringLiteral("MainMenuTabShow%1").arg(i), dlg.m_tabShow[size_t(i)]);
     }
     updateNavigatorViews();
@@ -256,8 +263,20 @@ void RunOptionsCommand(CMainFrame *frame)
 std::map<int, std::function<void()>> BuiltInSettingsCommandHandlers()
 {
     return {
-        {32935, [] { if (CMainFrame *f = mainFrame()) RunNewCompanyCommand(f); }},
-        {32813, [] { if (CMainFrame *f = mainFrame()) RunCompanyInfoCommand(f); }},
-        {337, [] { if (CMainFrame *f = mainFrame()) RunOptionsCommand(f); }},
+        {32935,
+         [] {
+             if (CMainFrame *f = mainFrame())
+                 RunNewCompanyCommand(f);
+         }},
+        {32813,
+         [] {
+             if (CMainFrame *f = mainFrame())
+                 RunCompanyInfoCommand(f);
+         }},
+        {337,
+         [] {
+             if (CMainFrame *f = mainFrame())
+                 RunOptionsCommand(f);
+         }},
     };
 }

@@ -32,7 +32,8 @@
 #include "controls/ImageButton.h"
 #include "controls/KanaConversions.h"
 
-namespace {
+namespace
+{
 
 // First days of the eras, then the end of the table.
 const int kEraStart[6] = {18680908, 19120730, 19261225, 19890108, 20190501, 21001231};
@@ -42,8 +43,12 @@ struct SystemEntry {
     int data;
 };
 const SystemEntry kCorporateSystems[] = {{"一般", 10}, {"建設", 11}, {"医療", 12}};
-const SystemEntry kKojinSystems[] = {{"営業・不動産・農業", 19}, {"営業・不動産", 15}, {"営業・農業", 17},
-                                     {"不動産・農業", 18},       {"営業", 13},          {"不動産", 14},
+const SystemEntry kKojinSystems[] = {{"営業・不動産・農業", 19},
+                                     {"営業・不動産", 15},
+                                     {"営業・農業", 17},
+                                     {"不動産・農業", 18},
+                                     {"営業", 13},
+                                     {"不動産", 14},
                                      {"農業", 16}};
 
 // The hint line's texts, by control id.
@@ -268,7 +273,8 @@ void SinkiDialogPrivate::onDisplay(int newWestern)
 QString SinkiDialogPrivate::generatedFileName() const
 {
     const int endEra = western ? -1 : selectedEra(1);
-    return GenerateCompanyFileName(name->text(), western != 0, endEra, valueOf(date[1][0]), valueOf(date[1][1]));
+    return GenerateCompanyFileName(name->text(), western != 0, endEra, valueOf(date[1][0]),
+                                   valueOf(date[1][1]));
 }
 
 void SinkiDialogPrivate::regenerateFileName()
@@ -319,9 +325,9 @@ void SinkiDialogPrivate::showHelp()
 
 void SinkiDialogPrivate::setCopySourceLock(bool locked)
 {
-    for (QWidget *w : {static_cast<QWidget *>(digits3), static_cast<QWidget *>(digits4),
-                       static_cast<QWidget *>(houjin), static_cast<QWidget *>(kojin),
-                       static_cast<QWidget *>(romaji), static_cast<QWidget *>(kana)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(digits3), static_cast<QWidget *>(digits4), static_cast<QWidget *>(houjin),
+          static_cast<QWidget *>(kojin), static_cast<QWidget *>(romaji), static_cast<QWidget *>(kana)})
         w->setEnabled(!locked);
 }
 
@@ -354,8 +360,7 @@ void SinkiDialogPrivate::chooseCopySource()
     QString start = profile.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataDirKaikei"));
     if (start.isEmpty() || !QFileInfo(start).isDir())
         start = QDir::currentPath();
-    QFileDialog dlg(q, QString(), start,
-                    QStringLiteral("Velnor (*.ma1);;全ファイル (*)"));
+    QFileDialog dlg(q, QString(), start, QStringLiteral("Velnor (*.ma1);;全ファイル (*)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     const int browse = system->findData(kSystemBrowse);
@@ -527,7 +532,8 @@ void CSinkiDialog::initialize()
     d->seizouGenka->setVisible(d->showSeizouGenka == 1);
     d->incoming = rec;
     CProfile profile;
-    d->companyFolder->setChecked(profile.GetProfileInt(QStringLiteral("INIT"), QStringLiteral("FolderCreate"), 0) != 0);
+    d->companyFolder->setChecked(
+        profile.GetProfileInt(QStringLiteral("INIT"), QStringLiteral("FolderCreate"), 0) != 0);
     if (d->editForm) {
         d->kind = rec.kojinFlag ? 1 : 0;
         d->western = rec.westernCalendar ? 1 : 0;
@@ -558,8 +564,9 @@ void CSinkiDialog::initialize()
         d->showDate(1, rec.periodEnd);
         d->term->SetValue(QString::number(rec.termNumber), false);
         d->folder->setReadOnly(true);
-        for (QWidget *w : std::initializer_list<QWidget *>{d->fileName, Control(1329), d->system, d->houjin, d->kojin,
-                                                          d->digits3, d->digits4, d->romaji, d->kana})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{d->fileName, Control(1329), d->system, d->houjin, d->kojin,
+                                              d->digits3, d->digits4, d->romaji, d->kana})
             w->setEnabled(false);
         d->companyFolder->hide();
     } else {
@@ -591,8 +598,8 @@ void CSinkiDialog::initialize()
         d->folder->SetValue(dir, false);
     }
     d->folder->setToolTip(d->folder->text());
-    for (int id : {1325, 1326, 1328, 1327, 1323, 2541, 2542, 2547, 2548, 2549, 2550, 2551, 2552, 2546, 2544, 2545,
-                   2543, 1320, 1135, 3020, 3021, 1322, 1, 2})
+    for (int id : {1325, 1326, 1328, 1327, 1323, 2541, 2542, 2547, 2548, 2549, 2550, 2551,
+                   2552, 2546, 2544, 2545, 2543, 1320, 1135, 3020, 3021, 1322, 1,    2})
         if (QWidget *w = Control(id); w && !hintText(id).isEmpty())
             w->setToolTip(hintText(id));
     d->timerId = startTimer(100);

@@ -13,7 +13,8 @@
 
 struct CompanyInfo;
 
-class CSinkiDialog : public CMDialog {
+class CSinkiDialog : public CMDialog
+{
     Q_OBJECT
 public:
     explicit CSinkiDialog(QWidget *parent = nullptr);

@@ -19,7 +19,8 @@
 #include "assets/BaseSettingData.h"
 #include "controls/EditEx.h"
 
-namespace {
+namespace
+{
 
 const QString kData = QStringLiteral("DATA");
 
@@ -34,8 +35,8 @@ void writeDataValue(const QString &entry, const QString &value)
 {
     CProfile profile;
     if (!profile.WriteProfileString(kData, entry, value))
-        TvrMessageBox(QStringLiteral("設定を保存できませんでした。(%1)").arg(CProfile::ProfileFile()), LoadString(128),
-                      MB_OK | MB_ICONERROR);
+        TvrMessageBox(QStringLiteral("設定を保存できませんでした。(%1)").arg(CProfile::ProfileFile()),
+                      LoadString(128), MB_OK | MB_ICONERROR);
 }
 
 } // namespace
@@ -90,9 +91,8 @@ void CSinkiDialog::confirmEdit()
         return;
     }
     const QString file = d->basePath + QStringLiteral(".ma1");
-    if (QFileInfo::exists(file) &&
-        TvrMessageBox(QStringLiteral("ファイルが存在します。上書きしますか？"), LoadString(128),
-                      MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (QFileInfo::exists(file) && TvrMessageBox(QStringLiteral("ファイルが存在します。上書きしますか？"),
+                                                 LoadString(128), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         rec = d->incoming;
         accept();
         return;
@@ -107,8 +107,8 @@ void CSinkiDialog::confirmNew()
     CompanyInfo &rec = *d->rec;
     const QString folder = sjis::truncate(d->folder->text(), 255);
     writeDataValue(QStringLiteral("DataDirKaikei"), folder);
-    const NewCompanyTarget target = ResolveNewCompanyTarget(folder, d->fileName->text(), d->companyFolder->isChecked(),
-                                                            sjis::decode(rec.companyName, 41));
+    const NewCompanyTarget target = ResolveNewCompanyTarget(
+        folder, d->fileName->text(), d->companyFolder->isChecked(), sjis::decode(rec.companyName, 41));
     if (target.folderFailed)
         warn(d->numbered(QStringLiteral("フォルダの作成に失敗しました。\n保存フォルダに作成します。"), 2));
     const QString base = target.basePath;
@@ -140,7 +140,8 @@ void CSinkiDialog::confirmNew()
     const CompanyInfo session = app.m_companyInfo;
     app.m_companyInfo = rec;
     QString error;
-    const NewCompanyResult result = CreateNewCompanyFile(NewCompanyTemplatePath(choices), base, d->copySource, &error);
+    const NewCompanyResult result =
+        CreateNewCompanyFile(NewCompanyTemplatePath(choices), base, d->copySource, &error);
     if (d->rec != &app.m_companyInfo)
         app.m_companyInfo = session;
     switch (result) {

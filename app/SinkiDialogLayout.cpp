@@ -16,13 +16,15 @@
 #include "controls/EditEx.h"
 #include "controls/ImageButton.h"
 
-namespace {
+namespace
+{
 
 const char *const kEraNames[5] = {"明治", "大正", "昭和", "平成", "令和"};
 
 // The up-down buttons beside a number edit: a step changes the edit's
 // value within the range and confirms it at once.
-class SpinPair : public QWidget {
+class SpinPair : public QWidget
+{
 public:
     SpinPair(QWidget *parent, CEditEx *buddy, std::function<void()> confirm) : QWidget(parent)
     {
@@ -113,8 +115,9 @@ void CSinkiDialog::build()
         for (int f = 0; f < 3; ++f) {
             const int w = f == 0 ? 24 : 16;
             p.date[side][f] = edit(this, dateIds[side][f], EF_NUMBER, f == 0 ? 4 : 2, x, 115, w);
-            p.spin[side][f] = Place(new SpinPair(this, p.date[side][f], [this, side] { d->confirmPeriod(side, false); }),
-                                    spinIds[side][f], x + w, 115, 8, 12);
+            p.spin[side][f] =
+                Place(new SpinPair(this, p.date[side][f], [this, side] { d->confirmPeriod(side, false); }),
+                      spinIds[side][f], x + w, 115, 8, 12);
             label(this, QString::fromUtf8(tails[side][f]), x + w + 10, 117, f == 2 && side == 0 ? 14 : 10);
             x += w + 10 + (f == 2 && side == 0 ? 14 : 10);
         }
@@ -154,20 +157,44 @@ void CSinkiDialog::build()
     ok->setDefault(true);
 
     // Radio groups: each pair is exclusive on its own.
-    for (auto pair : {std::pair{p.houjin, p.kojin}, std::pair{p.wareki, p.seireki}, std::pair{p.digits3, p.digits4},
-                      std::pair{p.romaji, p.kana}}) {
+    for (auto pair : {std::pair{p.houjin, p.kojin}, std::pair{p.wareki, p.seireki},
+                      std::pair{p.digits3, p.digits4}, std::pair{p.romaji, p.kana}}) {
         auto *holder = new QButtonGroup(this);
         holder->addButton(pair.first);
         holder->addButton(pair.second);
     }
-    connect(p.houjin, &QRadioButton::toggled, this, [this](bool on) { if (on) d->onKind(0); });
-    connect(p.kojin, &QRadioButton::toggled, this, [this](bool on) { if (on) d->onKind(1); });
-    connect(p.wareki, &QRadioButton::toggled, this, [this](bool on) { if (on) d->onDisplay(0); });
-    connect(p.seireki, &QRadioButton::toggled, this, [this](bool on) { if (on) d->onDisplay(1); });
-    connect(p.digits3, &QRadioButton::toggled, this, [this](bool on) { if (on) d->fourDigits = 0; });
-    connect(p.digits4, &QRadioButton::toggled, this, [this](bool on) { if (on) d->fourDigits = 1; });
-    connect(p.romaji, &QRadioButton::toggled, this, [this](bool on) { if (on) d->searchKana = 0; });
-    connect(p.kana, &QRadioButton::toggled, this, [this](bool on) { if (on) d->searchKana = 1; });
+    connect(p.houjin, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            d->onKind(0);
+    });
+    connect(p.kojin, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            d->onKind(1);
+    });
+    connect(p.wareki, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            d->onDisplay(0);
+    });
+    connect(p.seireki, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            d->onDisplay(1);
+    });
+    connect(p.digits3, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            d->fourDigits = 0;
+    });
+    connect(p.digits4, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            d->fourDigits = 1;
+    });
+    connect(p.romaji, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            d->searchKana = 0;
+    });
+    connect(p.kana, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            d->searchKana = 1;
+    });
     connect(p.system, &QComboBox::activated, this, [this](int) { d->onSystemChosen(); });
     connect(p.name, &QLineEdit::textChanged, this, [this] { d->regenerateFileName(); });
     connect(browse, &QPushButton::clicked, this, [this] { d->browseFolder(); });
@@ -186,8 +213,8 @@ void CSinkiDialog::build()
         for (CEditEx *e : p.date[side])
             order << e;
     }
-    order << p.term << p.digits3 << p.digits4 << p.system << p.departments << p.seizouGenka << p.romaji << p.kana
-          << p.fileName << p.folder << browse << p.companyFolder << help << option << cancel << ok;
+    order << p.term << p.digits3 << p.digits4 << p.system << p.departments << p.seizouGenka << p.romaji
+          << p.kana << p.fileName << p.folder << browse << p.companyFolder << help << option << cancel << ok;
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 }

@@ -54,7 +54,7 @@ struct SinkiDialogPrivate {
     QLabel *codeLabel = nullptr, *nameLabel = nullptr, *hint = nullptr;
     CEditEx *code = nullptr, *name = nullptr, *reading = nullptr, *term = nullptr;
     CEditEx *fileName = nullptr, *folder = nullptr;
-    CEditEx *date[2][3] = {};  // [start/end][year/month/day]
+    CEditEx *date[2][3] = {}; // [start/end][year/month/day]
     QWidget *spin[2][3] = {};
     QComboBox *era[2] = {};
     QComboBox *system = nullptr;

@@ -9,7 +9,8 @@
 #include "ledger/KanjouMas.h"
 #include "support/TestSupport.h"
 
-namespace {
+namespace
+{
 
 CBumonData *child(CBumonData *parent, int code, const QString &name)
 {
@@ -64,9 +65,12 @@ TEST(LookupHelpers, DepartmentTree)
         const CBumonData *dept, *ancestor;
         bool expected;
     } cases[] = {
-        {"itself", t.ikka, t.ikka, true},          {"grandparent", t.ikka, t.honsha, true},
-        {"sibling", t.ikka, t.nika, false},         {"own child", t.eigyou, t.ikka, false},
-        {"other branch", t.other3, t.honsha, false}, {"parent", t.other3, t.koujou, true},
+        {"itself", t.ikka, t.ikka, true},
+        {"grandparent", t.ikka, t.honsha, true},
+        {"sibling", t.ikka, t.nika, false},
+        {"own child", t.eigyou, t.ikka, false},
+        {"other branch", t.other3, t.honsha, false},
+        {"parent", t.other3, t.koujou, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,10 +20,12 @@
 #include "dbschema/TableCopier.h"
 #include "support/TestSupport.h"
 
-namespace {
+namespace
+{
 
 // A session with no company, the test data folder and a template folder.
-class NewCompanyFileTest : public ::testing::Test {
+class NewCompanyFileTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -82,8 +84,9 @@ TEST(NewCompanyNames, GeneratedFileName)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(GenerateCompanyFileName(QStringLiteral("株式会社サンプル"), c.western, c.era, c.year, c.month),
-                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(
+            GenerateCompanyFileName(QStringLiteral("株式会社サンプル"), c.western, c.era, c.year, c.month),
+            QString::fromUtf8(c.expected));
     }
 }
 
@@ -93,8 +96,8 @@ TEST(NewCompanyNames, TemplateForTheChoices)
         int kojin, system, kana, four;
         const char *expected;
     } cases[] = {
-        {0, 10, 0, 0, "KN10R3.mdb"}, {1, 15, 1, 1, "KK13K4.mdb"}, {0, 1, 0, 0, "KN01R3.mdb"},
-        {0, 0, 0, 0, "KN01R3.mdb"}, // copy-source company: account system 0
+        {0, 10, 0, 0, "KN10R3.mdb"}, {1, 15, 1, 1, "KK13K4.mdb"},
+        {0, 1, 0, 0, "KN01R3.mdb"},  {0, 0, 0, 0, "KN01R3.mdb"}, // copy-source company: account system 0
         {1, 19, 0, 0, "KK13R3.mdb"}, {0, 12, 1, 1, "KN12K4.mdb"},
     };
     for (const Case &c : cases) {
@@ -127,8 +130,8 @@ TEST(NewCompanyNames, TargetStaysInsideTheChosenFolder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fileName);
-        const NewCompanyTarget t = ResolveNewCompanyTarget(dir.path(), QString::fromUtf8(c.fileName), c.companyFolder,
-                                                           QString::fromUtf8(c.company));
+        const NewCompanyTarget t = ResolveNewCompanyTarget(dir.path(), QString::fromUtf8(c.fileName),
+                                                           c.companyFolder, QString::fromUtf8(c.company));
         EXPECT_FALSE(t.folderFailed);
         EXPECT_EQ(t.basePath, dir.path() + QLatin1Char('/') + QString::fromUtf8(c.expectedRelative));
         EXPECT_TRUE(QFileInfo(t.basePath).absolutePath().startsWith(dir.path()));
@@ -139,11 +142,13 @@ TEST(NewCompanyNames, CompanyFolderMadeUsedOrFallenBack)
 {
     TestDir dir;
     // Made when missing, used as it is the second time.
-    NewCompanyTarget t = ResolveNewCompanyTarget(dir.path(), QStringLiteral("f"), true, QStringLiteral("会社"));
+    NewCompanyTarget t =
+        ResolveNewCompanyTarget(dir.path(), QStringLiteral("f"), true, QStringLiteral("会社"));
     EXPECT_FALSE(t.folderFailed);
     EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("会社"))).isDir());
     EXPECT_EQ(t.basePath, dir.file(QStringLiteral("会社/f")));
-    t = ResolveNewCompanyTarget(dir.path() + QLatin1Char('/'), QStringLiteral("f"), true, QStringLiteral("会社"));
+    t = ResolveNewCompanyTarget(dir.path() + QLatin1Char('/'), QStringLiteral("f"), true,
+                                QStringLiteral("会社"));
     EXPECT_FALSE(t.folderFailed);
     EXPECT_EQ(t.basePath, dir.file(QStringLiteral("会社/f")));
     // A file in the way: the folder itself is used.
@@ -191,7 +196,8 @@ TEST_F(NewCompanyFileTest, ReplacesAnExistingFileWholly)
         f.size = DaoTypeSize(dbLong, 0);
         db.CreateTable(QStringLiteral("旧データ"), {f});
     }
-    ASSERT_EQ(CreateNewCompanyFile(templates + QStringLiteral("/KN10R3.mdb"), base, QString()), NewCompanyResult::Ok);
+    ASSERT_EQ(CreateNewCompanyFile(templates + QStringLiteral("/KN10R3.mdb"), base, QString()),
+              NewCompanyResult::Ok);
     EXPECT_EQ(storedName(base + QStringLiteral(".ma1")), QStringLiteral("株式会社新規"));
     DaoDatabase db;
     db.Open(base + QStringLiteral(".ma1"), false, true);
@@ -208,8 +214,8 @@ TEST_F(NewCompanyFileTest, FailureLeavesNothingAndKeepsTheOldFile)
     f.close();
 
     // A missing template: nothing is made.
-    EXPECT_EQ(CreateNewCompanyFile(templates + QStringLiteral("/KK13K4.mdb"), dir.file(QStringLiteral("なし")),
-                                   QString()),
+    EXPECT_EQ(CreateNewCompanyFile(templates + QStringLiteral("/KK13K4.mdb"),
+                                   dir.file(QStringLiteral("なし")), QString()),
               NewCompanyResult::TemplateMissing);
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("なし.ma1"))));
 
@@ -227,8 +233,8 @@ TEST_F(NewCompanyFileTest, FailureLeavesNothingAndKeepsTheOldFile)
     EXPECT_TRUE(leftovers(dir.path()).isEmpty());
 
     // A folder that does not exist cannot take the file.
-    EXPECT_EQ(CreateNewCompanyFile(templates + QStringLiteral("/KN10R3.mdb"), dir.file(QStringLiteral("無い/x")),
-                                   QString()),
+    EXPECT_EQ(CreateNewCompanyFile(templates + QStringLiteral("/KN10R3.mdb"),
+                                   dir.file(QStringLiteral("無い/x")), QString()),
               NewCompanyResult::NotWritable);
 }
 
@@ -247,11 +253,13 @@ TEST_F(NewCompanyFileTest, CopySourceAccountsComeWithoutAmounts)
             f.attributes = type == dbText ? dbVariableField : dbFixedField;
             return f;
         };
-        QList<DaoFieldInfo> k{field(QStringLiteral("ｺｰﾄﾞ"), dbText, 6), field(QStringLiteral("勘定科目"), dbText, 60),
-                              field(QStringLiteral("繰越"), dbDouble), field(QStringLiteral("借方金額"), dbDouble),
-                              field(QStringLiteral("貸方金額"), dbDouble), field(QStringLiteral("残高"), dbDouble)};
+        QList<DaoFieldInfo> k{
+            field(QStringLiteral("ｺｰﾄﾞ"), dbText, 6),    field(QStringLiteral("勘定科目"), dbText, 60),
+            field(QStringLiteral("繰越"), dbDouble),     field(QStringLiteral("借方金額"), dbDouble),
+            field(QStringLiteral("貸方金額"), dbDouble), field(QStringLiteral("残高"), dbDouble)};
         for (int m = 1; m <= 12; ++m)
-            k << field(QStringLiteral("借方金額%1").arg(m), dbDouble) << field(QStringLiteral("貸方金額%1").arg(m), dbDouble)
+            k << field(QStringLiteral("借方金額%1").arg(m), dbDouble)
+              << field(QStringLiteral("貸方金額%1").arg(m), dbDouble)
               << field(QStringLiteral("残高%1").arg(m), dbDouble);
         QList<DaoFieldInfo> h = k;
         k << field(QStringLiteral("部門ﾌﾗｸﾞ"), dbByte);
@@ -272,7 +280,8 @@ TEST_F(NewCompanyFileTest, CopySourceAccountsComeWithoutAmounts)
         db.Close();
     }
     const QString base = dir.file(QStringLiteral("写し"));
-    ASSERT_EQ(CreateNewCompanyFile(templates + QStringLiteral("/KN10R3.mdb"), base, source), NewCompanyResult::Ok);
+    ASSERT_EQ(CreateNewCompanyFile(templates + QStringLiteral("/KN10R3.mdb"), base, source),
+              NewCompanyResult::Ok);
     DaoDatabase db;
     db.Open(base + QStringLiteral(".ma1"), false, true);
     for (const QString &t : {QStringLiteral("勘定科目"), QStringLiteral("補助科目")}) {

@@ -11,22 +11,26 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "AppUiTestSupport.h"
 #include "app/AppData.h"
 #include "app/MainFrame.h"
+#include "app/OptionDialog.h"
 #include "app/SinkiDialog.h"
 #include "app/TVRDatabase.h"
 #include "app/TavroApp.h"
+#include "assets/BaseSettingData.h"
 #include "controls/EditEx.h"
 #include "dbschema/TableCopier.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 
-namespace {
+namespace
+{
 
 // The entries of one new company as the user types them.
 struct Entry {
@@ -39,8 +43,7 @@ struct Entry {
     QString folder;
 };
 
-template <class W>
-W *control(QDialog *dlg, int id)
+template <class W> W *control(QDialog *dlg, int id)
 {
     W *w = dlg->findChild<W *>(QString::number(id));
     EXPECT_NE(w, nullptr) << id;
@@ -78,7 +81,8 @@ void runNew(const std::function<void(QDialog *)> &handler)
     TestApp().mainFrame()->OnCommand(32935);
 }
 
-class NewCompanyDialogTest : public ::testing::Test {
+class NewCompanyDialogTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -154,7 +158,8 @@ TEST_F(NewCompanyDialogTest, CorporationInEraDatesBecomesTheOpenCompany)
 
     DaoDatabase db;
     db.Open(base + QStringLiteral(".ma1"), false, true, CompanyConnectString());
-    for (const char *t : {"基本情報H", "基本情報D", "勘定科目", "勘定区分", "償却資産", "科目属性", "基本設定"})
+    for (const char *t :
+         {"基本情報H", "基本情報D", "勘定科目", "勘定区分", "償却資産", "科目属性", "基本設定"})
         EXPECT_TRUE(db.TableExists(QString::fromUtf8(t))) << t;
     EXPECT_GT(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [勘定科目]")).toInt(), 0);
     db.Close();
@@ -195,7 +200,8 @@ TEST_F(NewCompanyDialogTest, SoleProprietorInWesternDates)
     EXPECT_EQ(rec.periodStart, 20250101);
     EXPECT_EQ(rec.periodEnd, 20251231);
     EXPECT_EQ(rec.accountSystem, 19);
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Velnor 《 山田太郎  2025年01月01日～2025年12月31日 第1期 》"));
+    EXPECT_EQ(frame->windowTitle(),
+              QStringLiteral("Velnor 《 山田太郎  2025年01月01日～2025年12月31日 第1期 》"));
     EXPECT_EQ(frame->companyLabel()->text(), QStringLiteral("山田太郎  1期"));
 }
 
@@ -207,7 +213,8 @@ TEST_F(NewCompanyDialogTest, ChecksKeepTheDialogOpenAndMakeNoFile)
         const char *message;
     } cases[] = {
         {"missing name", [](Entry &e) { e.name.clear(); }, "社名を入力してください\n(30020-1)"},
-        {"year past 2998", [](Entry &e) { e.western = true, e.year = 3001; }, "西暦2998年以上は入力できません\n(30020-3)"},
+        {"year past 2998", [](Entry &e) { e.western = true, e.year = 3001; },
+         "西暦2998年以上は入力できません\n(30020-3)"},
         {"unwritable folder", [this](Entry &e) { e.folder = dir.file(QStringLiteral("profile.ini")); },
          "データファイルを作成できませんでした。"},
     };
@@ -269,6 +276,113 @@ TEST_F(NewCompanyDialogTest, ExistingFileIsReplacedOnlyAfterTheQuestion)
         });
         EXPECT_TRUE(AppData().isCompanyOpen());
         EXPECT_EQ(sjis::decode(AppData().m_companyInfo.companyName, 41), QStringLiteral("株式会社サンプル"));
-        EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".tavro-new-*")}, QDir::Files | QDir::Hidden).size(), 0);
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".tavro-new-*")}, QDir::Files | QDir::Hidden).size(),
+                  0);
     }
+}
+
+TEST_F(NewCompanyDialogTest, CompanyInformationWritesChangesAndRecalculatesForANewPeriod)
+{
+    CMainFrame *frame = TestApp().mainFrame();
+    {
+        ScriptedMessageBoxes boxes;
+        runNew([&](QDialog *dlg) {
+            Entry e;
+            e.folder = folder;
+            fill(dlg, e);
+            clickOK(dlg);
+        });
+        ASSERT_TRUE(AppData().isCompanyOpen());
+    }
+    const QString file = AppData().companyDbFile();
+    auto runInfo = [&](const std::function<void(QDialog *)> &handler) {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (qobject_cast<CSinkiDialog *>(dlg))
+                handler(dlg);
+        });
+        frame->OnCommand(32813);
+    };
+
+    // Nothing changed: nothing is asked or written.
+    {
+        ScriptedMessageBoxes boxes;
+        runInfo([&](QDialog *dlg) {
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("基本情報"));
+            EXPECT_FALSE(control<QComboBox>(dlg, 2543)->isEnabled());
+            EXPECT_EQ(control<CEditEx>(dlg, 1322)->text(), QStringLiteral("株式会社サンプルR8年3月期"));
+            clickOK(dlg);
+            EXPECT_FALSE(dlg->isVisible());
+        });
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    // One month more: written after the question, the period length follows.
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        runInfo([&](QDialog *dlg) {
+            control<CEditEx>(dlg, 1327)->setText(QStringLiteral("株式会社見本"));
+            control<CEditEx>(dlg, 2551)->setText(QStringLiteral("4"));
+            control<CEditEx>(dlg, 2552)->setText(QStringLiteral("30"));
+            clickOK(dlg);
+        });
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown().first().text, QStringLiteral("ファイルが存在します。上書きしますか？"));
+        CompanyInfo stored;
+        stored.clear();
+        ReadCompanyInfo(file, &stored);
+        EXPECT_EQ(stored.periodEnd, 20260430);
+        EXPECT_EQ(sjis::decode(stored.companyName, 41), QStringLiteral("株式会社見本"));
+        EXPECT_EQ(AppData().kihonSettei().Kaikeikikan, 13);
+        CBaseSettingData fromFile;
+        fromFile.Read();
+        EXPECT_EQ(fromFile.Kaikeikikan, 13);
+        EXPECT_EQ(frame->windowTitle(),
+                  QStringLiteral("Velnor 《 株式会社見本  令和07年04月01日～令和08年04月30日 第1期 》"));
+        EXPECT_EQ(frame->companyLabel()->text(), QStringLiteral("株式会社見本  1期"));
+    }
+}
+
+TEST(OptionDialog, ListAndEnablingFollowTheChoices)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    COptionDialog dlg;
+    dlg.m_nEndBackupFlag = 0;
+    dlg.m_nWarnWnd = 0;
+    dlg.m_nTimer = 45;
+    dlg.m_nTimerFlag = 0;
+    int result = -1;
+    DialogAnswerer answer([&](QDialog *d) {
+        auto *list = d->findChild<QListWidget *>(QStringLiteral("1495"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("スタート・更新"));
+        EXPECT_EQ(list->item(1)->text(), QStringLiteral("減価償却"));
+        EXPECT_EQ(list->item(2)->text(), QStringLiteral("ヘルプ・サポート"));
+        EXPECT_FALSE(d->findChild<QWidget *>(QStringLiteral("1361"))->isEnabled());
+        EXPECT_FALSE(d->findChild<QWidget *>(QStringLiteral("1586"))->isEnabled());
+        d->findChild<QCheckBox *>(QStringLiteral("1579"))->click();
+        d->findChild<QCheckBox *>(QStringLiteral("1582"))->click();
+        EXPECT_TRUE(d->findChild<QWidget *>(QStringLiteral("1361"))->isEnabled());
+        EXPECT_TRUE(d->findChild<QWidget *>(QStringLiteral("1586"))->isEnabled());
+        // The second row moves up with its check mark; 下へ on the last row does nothing.
+        list->item(1)->setCheckState(Qt::Unchecked);
+        list->setCurrentRow(1);
+        d->findChild<QPushButton *>(QStringLiteral("1095"))->click();
+        EXPECT_EQ(list->currentRow(), 0);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("減価償却"));
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+        list->setCurrentRow(2);
+        d->findChild<QPushButton *>(QStringLiteral("6061"))->click();
+        EXPECT_EQ(list->item(2)->text(), QStringLiteral("ヘルプ・サポート"));
+        d->findChild<QPushButton *>(QStringLiteral("1"))->click();
+    });
+    result = dlg.exec();
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dlg.m_nEndBackupFlag, 1);
+    EXPECT_EQ(dlg.m_nWarnWnd, 1);
+    EXPECT_EQ(dlg.m_tabOrder, (std::array<int, 3>{1, 0, 2}));
+    EXPECT_EQ(dlg.m_tabShow, (std::array<int, 3>{0, 1, 1}));
+    // The hidden background-backup values come back as they went in.
+    EXPECT_EQ(dlg.m_nTimer, 45);
+    EXPECT_EQ(dlg.m_nTimerFlag, 0);
 }
