@@ -291,7 +291,6 @@ int UpgradeSteps(const QString &basePath, const QString &file)
 {
     CTavroAppData &app = AppData();
     const int start = app.m_companyInfo.periodStart;
-    const int end = app.m_companyInfo.periodEnd;
     const int kojin = app.m_companyInfo.kojinFlag != 0 ? 1 : 0;
     const int codeFlag = app.m_companyInfo.fourDigitCodes != 0 ? 1 : 0;
     const QString dataDir = app.m_strProgramDataDir;
@@ -302,6 +301,10 @@ int UpgradeSteps(const QString &basePath, const QString &file)
     tables.Load();
     const KindCodeCheck check = LifeTableCheck(tables);
 
+    // A file without the module's settings table has no module data yet:
+    // it is built whole, without reporting the missing table as an error.
+    if (!TableExistsInFile(QStringLiteral("基本設定"), file))
+        return 1;
     AddMissingFields(QStringLiteral("基本設定"), BaseSettingFields());
     CBaseSettingData settings;
     settings.SetDefaults();
@@ -309,8 +312,6 @@ int UpgradeSteps(const QString &basePath, const QString &file)
     if (settings.TVQVersion != CBaseSettingData::kCurrentVersion)
         return 1;
 
-    if (!TableExistsInFile(QStringLiteral("基本設定"), file))
-        InFile(file, [&](DaoDatabase &db) { CreateBaseSettingTable(db, start, end); });
     bool attributesCreated = false;
     if (!TableExistsInFile(QStringLiteral("科目属性"), file)) {
         InFile(file, [&](DaoDatabase &db) {

@@ -7,4 +7,5 @@ list(APPEND DBSCHEMA_TEST_SOURCES
   KojinKessanAssetsTest.cpp
   TableCopierTest.cpp
   BudgetMigrationTest.cpp
+  KessanKoMasTest.cpp
 )
