@@ -174,19 +174,69 @@ QString DaoQuote(const QString &identifier)
     return u'"' + s + u'"';
 }
 
+namespace {
+
+void unregisterLock(const QString &path)
+{
+    LockFile lock(lockPathOf(path));
+    if (!lock.ok())
+        return;
+    QList<LockEntry> entries = lock.read();
+    entries.removeIf(sameHolder);
+    lock.write(entries);
+}
+
+} // namespace
+
+// One SQLite connection per database file and process, shared by every
+// DaoDatabase object of the program that opens that file. Opening a file
+// costs a parse of its whole schema; the program opens the company file
+// for each load and save, so the objects share the parsed connection.
+// Transactions belong to the connection: an object's transaction nests
+// inside another's as a savepoint, as one session would see it.
+struct SharedConnection {
+    sqlite3 *db = nullptr;
+    QString path;
+    bool writable = false;
+    bool registered = false; // holds an entry in the lock file
+    int depth = 0;           // open transaction levels
+    int catalogGeneration = 0;
+    bool hasCatalog = false;
+
+    ~SharedConnection()
+    {
+        if (depth > 0)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+        if (registered)
+            unregisterLock(path);
+    }
+};
+
+namespace {
+
+QHash<QString, std::weak_ptr<SharedConnection>> &connections()
+{
+    static QHash<QString, std::weak_ptr<SharedConnection>> map;
+    return map;
+}
+
+} // namespace
+
 struct DaoDatabase::Private {
     sqlite3 *db = nullptr;
+    std::shared_ptr<SharedConnection> conn;
     QString path;
     QString connect;
     bool readOnly = false;
     bool exclusive = false;
-    bool registered = false;
-    int depth = 0;
+    int ownDepth = 0; // transaction levels this object began
     long affected = 0;
     QHash<QString, sqlite3_stmt *> statements;
     mutable QHash<QString, std::shared_ptr<DaoTableMeta>> metaCache;
     mutable int schemaVersion = -1;
     mutable int dataVersion = -1;
+    mutable int catalogGeneration = -1;
     bool hasCatalog = false;
 };
 
@@ -257,7 +307,23 @@ void DaoDatabase::Open(const QString &path, bool exclusive, bool readOnly, const
     if (!fi.exists() || !fi.isFile())
         throw DaoException(DaoError::FileNotFound, QStringLiteral("ファイル '%1' が見つかりませんでした。").arg(path),
                            path);
+    const QString key = fi.canonicalFilePath();
+    std::shared_ptr<SharedConnection> conn = connections().value(key).lock();
+    if (!conn || (!readOnly && !conn->writable))
+        conn = openConnection(path, exclusive, readOnly);
+    connections().insert(key, conn);
+    d->conn = conn;
+    d->db = conn->db;
+    d->readOnly = readOnly;
+    d->exclusive = exclusive;
+    d->connect = connect;
+    d->hasCatalog = conn->hasCatalog;
+}
 
+std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &path, bool exclusive, bool readOnly)
+{
+    auto conn = std::make_shared<SharedConnection>();
+    conn->path = path;
     if (!readOnly) {
         LockFile lock(lockPathOf(path));
         if (lock.ok()) {
@@ -273,51 +339,58 @@ void DaoDatabase::Open(const QString &path, bool exclusive, bool readOnly, const
             }
             entries.append({hostName(), ::getpid(), exclusive});
             lock.write(entries);
-            d->registered = true;
+            conn->registered = true;
         }
     }
-
-    sqlite3 *db = nullptr;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db, flags, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(conn->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        d->db = db;
+        d->db = conn->db;
         try {
             throwEngineError(rc, path);
         } catch (...) {
-            sqlite3_close_v2(db);
             d->db = nullptr;
-            if (d->registered) {
-                LockFile lock(lockPathOf(path));
-                QList<LockEntry> entries = lock.read();
-                entries.removeIf(sameHolder);
-                lock.write(entries);
-                d->registered = false;
-            }
-            throw;
+            throw; // conn's destructor closes the handle and the lock entry
         }
     }
-    d->db = db;
-    d->readOnly = readOnly;
-    d->exclusive = exclusive;
-    d->connect = connect;
-    sqlite3_busy_timeout(db, 3000);
-    sqlite3_extended_result_codes(db, 1);
-    registerFunctions(db);
-    sqlite3_exec(db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
-    d->hasCatalog = TableExists(QString::fromLatin1(kFieldCatalog));
-    if (!d->hasCatalog && !readOnly) {
-        ExecuteRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, fld TEXT COLLATE NOCASE, "
-                               "type INTEGER, size INTEGER, attrs INTEGER, dflt TEXT, azl INTEGER, req INTEGER, "
-                               "ord INTEGER, seq INTEGER, nextctr INTEGER, PRIMARY KEY (tbl, fld))")
-                    .arg(QLatin1String(kFieldCatalog)));
-        ExecuteRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, "
-                               "sqlname TEXT, fields TEXT, pk INTEGER, uniq INTEGER, PRIMARY KEY (tbl, name))")
-                    .arg(QLatin1String(kIndexCatalog)));
-        d->hasCatalog = true;
+    conn->writable = !readOnly;
+    sqlite3_busy_timeout(conn->db, 3000);
+    sqlite3_extended_result_codes(conn->db, 1);
+    registerFunctions(conn->db);
+    sqlite3_exec(conn->db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(conn->db, "SELECT 1 FROM sqlite_master WHERE name = 'MSysTavroFields'", -1, &st, nullptr);
+    conn->hasCatalog = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    if (!conn->hasCatalog && !readOnly) {
+        const QByteArray fields =
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, fld TEXT COLLATE NOCASE, "
+                           "type INTEGER, size INTEGER, attrs INTEGER, dflt TEXT, azl INTEGER, req INTEGER, "
+                           "ord INTEGER, seq INTEGER, nextctr INTEGER, PRIMARY KEY (tbl, fld))")
+                .arg(QLatin1String(kFieldCatalog))
+                .toUtf8();
+        const QByteArray indexes =
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, "
+                           "sqlname TEXT, fields TEXT, pk INTEGER, uniq INTEGER, PRIMARY KEY (tbl, name))")
+                .arg(QLatin1String(kIndexCatalog))
+                .toUtf8();
+        rc = sqlite3_exec(conn->db, fields.constData(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(conn->db, indexes.constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            d->db = conn->db;
+            try {
+                throwEngineError(rc, path);
+            } catch (...) {
+                d->db = nullptr;
+                throw;
+            }
+        }
+        conn->hasCatalog = true;
     }
+    return conn;
 }
 
 void DaoDatabase::Create(const QString &path, const QString &connect)
@@ -347,22 +420,14 @@ void DaoDatabase::Close()
         sqlite3_finalize(st);
     d->statements.clear();
     d->metaCache.clear();
-    if (d->depth > 0)
-        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    d->depth = 0;
-    sqlite3_close_v2(d->db);
+    // Levels this object began and left open are rolled back.
+    while (d->ownDepth > 0)
+        Rollback();
     d->db = nullptr;
-    if (d->registered) {
-        LockFile lock(lockPathOf(d->path));
-        if (lock.ok()) {
-            QList<LockEntry> entries = lock.read();
-            entries.removeIf(sameHolder);
-            lock.write(entries);
-        }
-        d->registered = false;
-    }
+    d->conn.reset(); // the last object of a file closes its connection
     d->schemaVersion = -1;
     d->dataVersion = -1;
+    d->catalogGeneration = -1;
 }
 
 bool DaoDatabase::IsOpen() const { return d->db != nullptr; }
@@ -372,7 +437,7 @@ bool DaoDatabase::CanUpdate() const { return d->db && !d->readOnly; }
 bool DaoDatabase::IsExclusive() const { return d->exclusive; }
 long DaoDatabase::GetRecordsAffected() const { return d->affected; }
 void DaoDatabase::setRecordsAffected(long n) { d->affected = n; }
-int DaoDatabase::TransactionDepth() const { return d->depth; }
+int DaoDatabase::TransactionDepth() const { return d->ownDepth; }
 
 sqlite3_stmt *DaoDatabase::cachedStatement(const QString &sql)
 {
@@ -519,6 +584,12 @@ void DaoDatabase::ExecuteRaw(const QString &sql, const QVariantList &params)
     int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK)
         throwEngineError(rc, sql);
+    if (d->readOnly && !sqlite3_stmt_readonly(stmt)) {
+        // The connection may be shared with a writer; this object is not one.
+        sqlite3_finalize(stmt);
+        throw DaoException(DaoError::ReadOnly,
+                           QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"), sql);
+    }
     for (int i = 0; i < params.size(); ++i)
         BindValue(stmt, i + 1, params[i]);
     rc = stepAll(stmt);
@@ -578,6 +649,8 @@ void DaoDatabase::invalidateSchema()
 {
     d->metaCache.clear();
     d->schemaVersion = -1;
+    if (d->conn)
+        ++d->conn->catalogGeneration; // other objects on the connection re-read too
 }
 
 const DaoTableMeta &DaoDatabase::meta(const QString &table) const
@@ -590,10 +663,12 @@ const DaoTableMeta &DaoDatabase::meta(const QString &table) const
     sqlite3_stmt *dv = const_cast<DaoDatabase *>(this)->cachedStatement(QStringLiteral("PRAGMA data_version"));
     int data = sqlite3_step(dv) == SQLITE_ROW ? sqlite3_column_int(dv, 0) : -2;
     sqlite3_reset(dv);
-    if (schema != d->schemaVersion || data != d->dataVersion) {
+    if (schema != d->schemaVersion || data != d->dataVersion ||
+        d->conn->catalogGeneration != d->catalogGeneration) {
         d->metaCache.clear();
         d->schemaVersion = schema;
         d->dataVersion = data;
+        d->catalogGeneration = d->conn->catalogGeneration;
     }
     const QString key = table.toLower();
     auto it = d->metaCache.constFind(key);
@@ -1085,39 +1160,44 @@ qint64 DaoDatabase::nextCounterValue(const QString &table, const QString &field)
 void DaoDatabase::BeginTrans()
 {
     sqlite3 *db = handle();
-    const QByteArray sql = d->depth == 0 ? QByteArray("BEGIN") : "SAVEPOINT tavro_sp" + QByteArray::number(d->depth);
+    int &depth = d->conn->depth;
+    const QByteArray sql = depth == 0 ? QByteArray("BEGIN") : "SAVEPOINT tavro_sp" + QByteArray::number(depth);
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throwEngineError(rc, QString::fromLatin1(sql));
-    ++d->depth;
+    ++depth;
+    ++d->ownDepth;
 }
 
 void DaoDatabase::CommitTrans()
 {
     sqlite3 *db = handle();
-    if (d->depth == 0)
+    int &depth = d->conn->depth;
+    if (d->ownDepth == 0)
         throw DaoException(DaoError::InvalidOperation, QStringLiteral("トランザクションが開始されていません。"));
-    const QByteArray sql =
-        d->depth == 1 ? QByteArray("COMMIT") : "RELEASE tavro_sp" + QByteArray::number(d->depth - 1);
+    const QByteArray sql = depth == 1 ? QByteArray("COMMIT") : "RELEASE tavro_sp" + QByteArray::number(depth - 1);
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throwEngineError(rc, QString::fromLatin1(sql));
-    --d->depth;
+    --depth;
+    --d->ownDepth;
 }
 
 void DaoDatabase::Rollback()
 {
     sqlite3 *db = handle();
-    if (d->depth == 0)
+    int &depth = d->conn->depth;
+    if (d->ownDepth == 0)
         return;
-    if (d->depth == 1) {
+    if (depth == 1) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {
-        const QByteArray sp = "tavro_sp" + QByteArray::number(d->depth - 1);
+        const QByteArray sp = "tavro_sp" + QByteArray::number(depth - 1);
         sqlite3_exec(db, ("ROLLBACK TO " + sp).constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(db, ("RELEASE " + sp).constData(), nullptr, nullptr, nullptr);
     }
-    --d->depth;
+    --depth;
+    --d->ownDepth;
     invalidateSchema();
 }
 

@@ -19,6 +19,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct SharedConnection;
 
 // Catalog view of one table, fields in ordinal order.
 struct DaoTableMeta {
@@ -100,6 +101,8 @@ public:
     [[noreturn]] void throwEngineError(int rc, const QString &context) const;
 
 private:
+    std::shared_ptr<SharedConnection> openConnection(const QString &path, bool exclusive, bool readOnly);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -3,6 +3,8 @@
 
 #include <QDir>
 
+#include "support/TestSupport.h"
+
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/sjis/Sjis.h"
@@ -202,4 +204,6 @@ void ResetSession()
     app.m_bSiblingRunning = 0;
     app.m_strEndBackupDir.clear();
     app.m_nEndBackupFlag = 1;
+    // The reference tables (useful lives, kind-code conversions) of the build.
+    app.m_strProgramDataDir = QDir(TestDataDir()).absolutePath() + QLatin1Char('/');
 }

@@ -8,5 +8,11 @@ TestDir::TestDir() : m_dir(QDir::tempPath() + QStringLiteral("/tavro-test-XXXXXX
 QString TestDataDir()
 {
     const QByteArray env = qgetenv("TAVRO_DATA_DIR");
-    return env.isEmpty() ? QStringLiteral("data") : QString::fromLocal8Bit(env);
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+#ifdef TAVRO_BENCH_DATA_DIR
+    return QStringLiteral(TAVRO_BENCH_DATA_DIR);
+#else
+    return QStringLiteral("data");
+#endif
 }
