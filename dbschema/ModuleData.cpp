@@ -291,7 +291,6 @@ int UpgradeSteps(const QString &basePath, const QString &file)
 {
     CTavroAppData &app = AppData();
     const int start = app.m_companyInfo.periodStart;
-    const int end = app.m_companyInfo.periodEnd;
     const int kojin = app.m_companyInfo.kojinFlag != 0 ? 1 : 0;
     const int codeFlag = app.m_companyInfo.fourDigitCodes != 0 ? 1 : 0;
     const QString dataDir = app.m_strProgramDataDir;
