@@ -20,6 +20,8 @@
 #include "app/SyouhizeiSettei.h"
 #include "app/TVRDatabase.h"
 #include "assets/BaseSettingData.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanEngine.h"
 #include "cashflow/PlwTables.h"
 #include "dbschema/ModuleData.h"
 #include "dbschema/SchemaUpgrade.h"
@@ -287,6 +289,23 @@ void dropCompany(const CompanyOpenHooks &hooks)
 
 } // namespace
 
+namespace {
+
+// The asset engine's account check and the account attributes' clean-up
+// read the account master of the open company.
+void installAccountMasterLookups()
+{
+    SetSisanAccountLookup([](int code) { return AppData().kanjouMas().FindKamoku(code) != nullptr; });
+    CKamokuAttributeList::SetAccountSource([] {
+        QList<CKamokuAttributeList::Account> out;
+        for (const auto &k : AppData().kanjouMas().m_kamokuList)
+            out.append({k->codeText, k->inUse != 0});
+        return out;
+    });
+}
+
+} // namespace
+
 int OpenCompanyFile(int mode, const CompanyOpenHooks &hooks)
 {
     CTavroAppData &app = AppData();
@@ -299,6 +318,7 @@ int OpenCompanyFile(int mode, const CompanyOpenHooks &hooks)
     }
     app.bumonMas().Load();
     app.kanjouMas().Load();
+    installAccountMasterLookups();
     app.syouhizeiSettei().Load();
     app.kyoutuuSetteiH().Load(mode);
     app.kyoutuuSetteiD().Load();

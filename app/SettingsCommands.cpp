@@ -26,6 +26,7 @@
 #include "app/TVRBaseFrm.h"
 #include "app/TVRDatabase.h"
 #include "app/TavroApp.h"
+#include "assetscreens/BaseSettingCommand.h"
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanDataList.h"
@@ -277,6 +278,11 @@ std::map<int, std::function<void()>> BuiltInSettingsCommandHandlers()
          [] {
              if (CMainFrame *f = mainFrame())
                  RunOptionsCommand(f);
+         }},
+        {35007,
+         [] {
+             if (CMainFrame *f = mainFrame())
+                 RunBaseSettingCommand(f);
          }},
     };
 }
