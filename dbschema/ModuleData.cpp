@@ -174,9 +174,17 @@ bool ConvertAttributes(const QString &file, int target, const QString &dataDir,
     }
     if (list.GetCount() > 0 && list.GetCodeVersion() >= target)
         return true;
+    // Only rows of an older version need a conversion table; a list
+    // without such rows only gets the defaults merged in.
+    bool needs1 = false, needs2 = false;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const int syurui = list.GetAt(i)->Syurui;
+        needs1 = needs1 || (target >= 1 && syurui >= 0 && syurui / 100000000 == 0);
+        needs2 = needs2 || (target >= 2 && syurui >= 0 && syurui / 100000000 <= 1);
+    }
     CTVRXchgultbl00000001 table1;
     CTVRXchgultbl00000002 table2;
-    if ((target >= 1 && !table1.Load()) || (target >= 2 && !table2.Load())) {
+    if ((needs1 && !table1.Load()) || (needs2 && !table2.Load())) {
         TvrMessageBox(QStringLiteral("資産種類コードの変換表がないため、科目属性の変換を中止しました。"),
                       QString(), MB_OK | MB_ICONWARNING);
         return false;

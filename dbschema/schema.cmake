@@ -71,5 +71,7 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/data/src/templates/accounts-kojin.csv
           ${CMAKE_SOURCE_DIR}/data/src/templates/subaccounts.csv
           ${CMAKE_SOURCE_DIR}/data/src/templates/notes.csv
+          ${CMAKE_SOURCE_DIR}/data/src/templates/cashflow.csv
+          ${CMAKE_SOURCE_DIR}/data/src/templates/cashflow-accounts.csv
   COMMENT "Building the template company files")
 add_custom_target(tavro_templates ALL DEPENDS ${TAVRO_TEMPLATE_FILES})

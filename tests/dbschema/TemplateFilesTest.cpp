@@ -231,6 +231,42 @@ TEST(TemplateFilesTest, SoleProprietorAccountsAreBoundToTheirBusinessKind)
     }
 }
 
+// Both cash-flow item trees are whole pre-order trees, and every account
+// assigned to an item is an account of the chart.
+TEST(TemplateFilesTest, CashFlowItemsFormTreesOverTheChartsAccounts)
+{
+    for (const Variant &v : kVariants) {
+        SCOPED_TRACE(v.file);
+        DaoDatabase db;
+        db.Open(TemplatePath(v.file), true, true, CompanyConnectString());
+        for (const char *table : {"CF-MAS1", "CF-MAS2"}) {
+            DaoRecordset rs(&db);
+            rs.Open(dbOpenSnapshot,
+                    QStringLiteral("SELECT * FROM [%1] ORDER BY [ID]").arg(QString::fromUtf8(table)),
+                    dbReadOnly);
+            // Rows still owed to open parents; a top-level row opens a new tree.
+            int owed = 0, rows = 0;
+            for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
+                if (owed > 0)
+                    --owed;
+                owed += rs.GetFieldValue(QStringLiteral("Sub")).toInt();
+            }
+            EXPECT_GT(rows, 3) << table;
+            EXPECT_EQ(owed, 0) << table;
+        }
+        const QHash<int, Account> accounts = Accounts(db);
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [CF-CODE]"), dbReadOnly);
+        int assigned = 0;
+        for (; !rs.IsEOF(); rs.MoveNext(), ++assigned) {
+            const int kcode = rs.GetFieldValue(QStringLiteral("KCODE")).toInt();
+            EXPECT_TRUE(accounts.contains(kcode >> 16)) << (kcode >> 16);
+            EXPECT_EQ(kcode & 0xFFFF, 0);
+        }
+        EXPECT_GT(assigned, 0);
+    }
+}
+
 TEST(TemplateFilesTest, CompanyMadeFromATemplateIsAlreadyCurrent)
 {
     TestDir dir;

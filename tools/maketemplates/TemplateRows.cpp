@@ -263,6 +263,51 @@ void WriteSubAccounts(const TemplateSources &src, const TemplateChoice &ch)
         int(subs.size()));
 }
 
+// The item trees of both methods (pre-order, each row followed by its Sub
+// children) and the accounts assigned to their items.
+void WriteCashFlow(const TemplateSources &src, const TemplateChoice &ch, const QSet<int> &chart)
+{
+    for (int m = 0; m < 2; ++m) {
+        QList<const TemplateCashFlowItem *> items;
+        for (const TemplateCashFlowItem &item : src.cashFlowItems)
+            if (item.method == m)
+                items.append(&item);
+        int i = 0;
+        AddRows(
+            QStringLiteral("CF-MAS%1").arg(m + 1),
+            [&](DaoRecordset &rs) {
+                const TemplateCashFlowItem &item = *items[i++];
+                int children = 0;
+                for (const TemplateCashFlowItem *o : items)
+                    children += o->path.size() == item.path.size() + 1 &&
+                                o->path.mid(0, item.path.size()) == item.path;
+                rs.SetFieldValue(QStringLiteral("Tree"), item.heading);
+                rs.SetFieldValue(QStringLiteral("Code"), item.code);
+                rs.SetFieldValue(QStringLiteral("Taisyaku"), item.side);
+                rs.SetFieldValue(QStringLiteral("Name"), item.name);
+                rs.SetFieldValue(QStringLiteral("Disp"), 1);
+                rs.SetFieldValue(QStringLiteral("Sub"), children);
+            },
+            int(items.size()));
+    }
+    QList<const TemplateCashFlowAccount *> accounts;
+    for (const TemplateCashFlowAccount &a : src.cashFlowAccounts)
+        if (a.kojin == ch.kojin && chart.contains(ch.four ? a.code4 : a.code3))
+            accounts.append(&a);
+    int i = 0;
+    AddRows(
+        QStringLiteral("CF-CODE"),
+        [&](DaoRecordset &rs) {
+            const TemplateCashFlowAccount &a = *accounts[i++];
+            rs.SetFieldValue(QStringLiteral("POS"), a.method);
+            rs.SetFieldValue(QStringLiteral("CODE"), a.item);
+            rs.SetFieldValue(QStringLiteral("KPOS"), a.position);
+            // The account in the high 16 bits; no sub-account in the low ones.
+            rs.SetFieldValue(QStringLiteral("KCODE"), (ch.four ? a.code4 : a.code3) << 16);
+        },
+        int(accounts.size()));
+}
+
 } // namespace
 
 bool LoadTemplateSources(const QString &srcDir, TemplateSources *out, QString *error)
@@ -286,6 +331,21 @@ bool LoadTemplateSources(const QString &srcDir, TemplateSources *out, QString *e
         out->notes.append({r[QStringLiteral("kind")] == QLatin1String("kojin") ? 1 : 0,
                            r[QStringLiteral("no")].toInt(), r[QStringLiteral("title")],
                            r[QStringLiteral("text")]});
+    rows.clear();
+    if (!ReadCsv(dir + QStringLiteral("/cashflow.csv"), &rows, error))
+        return false;
+    for (const Row &r : rows)
+        out->cashFlowItems.append({r[QStringLiteral("method")].toInt(), ParsePath(r[QStringLiteral("path")]),
+                                   r[QStringLiteral("heading")].toInt(), r[QStringLiteral("code")].toInt(),
+                                   r[QStringLiteral("side")].toInt(), r[QStringLiteral("name")]});
+    rows.clear();
+    if (!ReadCsv(dir + QStringLiteral("/cashflow-accounts.csv"), &rows, error))
+        return false;
+    for (const Row &r : rows)
+        out->cashFlowAccounts.append({r[QStringLiteral("kind")] == QLatin1String("kojin") ? 1 : 0,
+                                      r[QStringLiteral("method")].toInt(), r[QStringLiteral("item")].toInt(),
+                                      r[QStringLiteral("kpos")].toInt(), r[QStringLiteral("code3")].toInt(),
+                                      r[QStringLiteral("code4")].toInt()});
     return true;
 }
 
@@ -296,6 +356,11 @@ void WriteTemplateRows(const TemplateSources &src, const TemplateChoice &choice)
     WriteClasses(src.classes[choice.kojin]);
     WriteAccounts(src, choice);
     WriteSubAccounts(src, choice);
+    QSet<int> chart;
+    for (const TemplateAccount &a : src.accounts[choice.kojin])
+        if (Applies(a.systems, choice.system))
+            chart.insert(choice.four ? a.code4 : a.code3);
+    WriteCashFlow(src, choice, chart);
     // The consumption-tax settings start as one row of zeros and empty texts.
     AddRows(
         QStringLiteral("消費税設定"),

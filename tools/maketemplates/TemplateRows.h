@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of a template company file, from the readable sources of
 // data/src/templates: the class tree and accounts of each chart, the
-// sub-accounts and the notes to the statements.
+// sub-accounts, the notes to the statements and the cash-flow items.
 #pragma once
 
 #include <QList>
@@ -44,11 +44,31 @@ struct TemplateNote {
     QString text;
 };
 
+struct TemplateCashFlowItem {
+    int method = 0; // 0 direct, 1 indirect
+    QList<int> path;
+    int heading = 0;
+    int code = 0;
+    int side = 0;
+    QString name;
+};
+
+struct TemplateCashFlowAccount {
+    int kojin = 0;
+    int method = 0;
+    int item = 0;
+    int position = 0;
+    int code3 = 0;
+    int code4 = 0;
+};
+
 struct TemplateSources {
     QList<TemplateClass> classes[2]; // [kojin]
     QList<TemplateAccount> accounts[2];
     QList<TemplateSubAccount> subAccounts;
     QList<TemplateNote> notes;
+    QList<TemplateCashFlowItem> cashFlowItems;
+    QList<TemplateCashFlowAccount> cashFlowAccounts;
 };
 
 struct TemplateChoice {
