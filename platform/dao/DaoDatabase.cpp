@@ -830,6 +830,33 @@ QString columnDecl(const DaoFieldInfo &f, bool withDefault)
 
 } // namespace
 
+namespace {
+
+QString sqlLiteral(QString s)
+{
+    return u'\'' + s.replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+QString counterTriggerName(const QString &table, const QString &field)
+{
+    return DaoQuote(QStringLiteral("MSysTavroCounter_") + table + u'_' + field);
+}
+
+// Numbers rows that arrive without a value in a counter field, also from
+// plain SQL, and keeps the next number above every value stored.
+QString counterTriggerSql(const QString &table, const QString &field)
+{
+    return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
+                          "UPDATE %2 SET %3 = (SELECT nextctr FROM %4 WHERE tbl = %5 AND fld = %6) "
+                          "WHERE rowid = NEW.rowid AND NEW.%3 IS NULL; "
+                          "UPDATE %4 SET nextctr = max(nextctr, (SELECT %3 FROM %2 WHERE rowid = NEW.rowid) + 1) "
+                          "WHERE tbl = %5 AND fld = %6; END")
+        .arg(counterTriggerName(table, field), DaoQuote(table), DaoQuote(field), QLatin1String(kFieldCatalog),
+             sqlLiteral(table), sqlLiteral(field));
+}
+
+} // namespace
+
 void DaoDatabase::CreateTable(const QString &name, const QList<DaoFieldInfo> &fields,
                               const QList<DaoIndexInfo> &indexes)
 {
@@ -878,15 +905,7 @@ void DaoDatabase::CreateTable(const QString &name, const QList<DaoFieldInfo> &fi
         invalidateSchema();
         for (const DaoFieldInfo &f : fields)
             if (f.isAutoIncrement())
-                ExecuteRaw(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
-                                       "UPDATE %2 SET %3 = (SELECT nextctr FROM %4 WHERE tbl = %5 AND fld = %6) "
-                                       "WHERE rowid = NEW.rowid AND NEW.%3 IS NULL; "
-                                       "UPDATE %4 SET nextctr = max(nextctr, (SELECT %3 FROM %2 WHERE rowid = NEW.rowid) + 1) "
-                                       "WHERE tbl = %5 AND fld = %6; END")
-                            .arg(DaoQuote(QStringLiteral("MSysTavroCounter_") + name + u'_' + f.name), DaoQuote(name),
-                                 DaoQuote(f.name), QLatin1String(kFieldCatalog),
-                                 u'\'' + QString(name).replace(u'\'', QStringLiteral("''")) + u'\'',
-                                 u'\'' + QString(f.name).replace(u'\'', QStringLiteral("''")) + u'\''));
+                ExecuteRaw(counterTriggerSql(name, f.name));
         for (const DaoIndexInfo &ix : indexes)
             CreateIndex(name, ix);
         CommitTrans();
@@ -942,16 +961,7 @@ void DaoDatabase::CreateField(const QString &table, const DaoFieldInfo &field)
                  field.defaultValue, field.allowZeroLength ? 1 : 0, field.required ? 1 : 0,
                  field.ordinalPosition > 0 ? field.ordinalPosition : maxOrd + 1, pseq, next});
         if (field.isAutoIncrement())
-            ExecuteRaw(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
-                                   "UPDATE %2 SET %3 = (SELECT nextctr FROM %4 WHERE tbl = ?5 AND fld = ?6) "
-                                   "WHERE rowid = NEW.rowid AND NEW.%3 IS NULL; "
-                                   "UPDATE %4 SET nextctr = max(nextctr, (SELECT %3 FROM %2 WHERE rowid = NEW.rowid) + 1) "
-                                   "WHERE tbl = ?5 AND fld = ?6; END")
-                        .arg(DaoQuote(QStringLiteral("MSysTavroCounter_") + tableName + u'_' + field.name),
-                             DaoQuote(tableName), DaoQuote(field.name), QLatin1String(kFieldCatalog))
-                        .replace(QStringLiteral("?5"), u'\'' + QString(tableName).replace(u'\'', QStringLiteral("''")) + u'\'')
-                        .replace(QStringLiteral("?6"),
-                                 u'\'' + QString(field.name).replace(u'\'', QStringLiteral("''")) + u'\''));
+            ExecuteRaw(counterTriggerSql(tableName, field.name));
         CommitTrans();
     } catch (...) {
         Rollback();
@@ -990,21 +1000,13 @@ void DaoDatabase::RenameTable(const QString &from, const QString &to)
         for (const DaoFieldInfo &f : m.fields)
             if (f.isAutoIncrement()) {
                 counters.append(f);
-                ExecuteRaw(QStringLiteral("DROP TRIGGER IF EXISTS %1")
-                            .arg(DaoQuote(QStringLiteral("MSysTavroCounter_") + m.name + u'_' + f.name)));
+                ExecuteRaw(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(counterTriggerName(m.name, f.name)));
             }
         ExecuteRaw(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(DaoQuote(m.name), DaoQuote(to)));
         ExecuteRaw(QStringLiteral("UPDATE %1 SET tbl = ? WHERE tbl = ?").arg(QLatin1String(kFieldCatalog)), {to, m.name});
         ExecuteRaw(QStringLiteral("UPDATE %1 SET tbl = ? WHERE tbl = ?").arg(QLatin1String(kIndexCatalog)), {to, m.name});
         for (const DaoFieldInfo &f : counters) {
-            auto lit = [](QString s) { return u'\'' + s.replace(u'\'', QStringLiteral("''")) + u'\''; };
-            ExecuteRaw(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
-                                   "UPDATE %2 SET %3 = (SELECT nextctr FROM %4 WHERE tbl = %5 AND fld = %6) "
-                                   "WHERE rowid = NEW.rowid AND NEW.%3 IS NULL; "
-                                   "UPDATE %4 SET nextctr = max(nextctr, (SELECT %3 FROM %2 WHERE rowid = NEW.rowid) + 1) "
-                                   "WHERE tbl = %5 AND fld = %6; END")
-                        .arg(DaoQuote(QStringLiteral("MSysTavroCounter_") + to + u'_' + f.name), DaoQuote(to),
-                             DaoQuote(f.name), QLatin1String(kFieldCatalog), lit(to), lit(f.name)));
+            ExecuteRaw(counterTriggerSql(to, f.name));
         }
         CommitTrans();
     } catch (...) {

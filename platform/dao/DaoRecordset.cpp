@@ -157,6 +157,12 @@ struct DaoRecordset::Private {
             db->throwEngineError(rc, source);
         }
     }
+    void requireUpdatable() const
+    {
+        if (!updatable)
+            throw DaoException(DaoError::ReadOnly,
+                               QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"), source);
+    }
     void refuseForwardOnly() const
     {
         if (forwardOnly)
@@ -559,9 +565,7 @@ void DaoRecordset::SetFieldValue(const QString &name, const QVariant &value)
 void DaoRecordset::AddNew()
 {
     d->ensureOpen();
-    if (!d->updatable)
-        throw DaoException(DaoError::ReadOnly,
-                           QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"), d->source);
+    d->requireUpdatable();
     // The buffer of the last added row is reused to spare an allocation per row.
     if (d->buffer.size() == d->defaults.size()) {
         for (int i = 0; i < d->defaults.size(); ++i)
@@ -575,9 +579,7 @@ void DaoRecordset::AddNew()
 void DaoRecordset::Edit()
 {
     d->ensureOpen();
-    if (!d->updatable)
-        throw DaoException(DaoError::ReadOnly,
-                           QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"), d->source);
+    d->requireUpdatable();
     if (!d->onRecord())
         noCurrentRecord();
     d->ensureLoaded(d->pos);
@@ -664,9 +666,7 @@ void DaoRecordset::Update()
 void DaoRecordset::Delete()
 {
     d->ensureOpen();
-    if (!d->updatable)
-        throw DaoException(DaoError::ReadOnly,
-                           QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"), d->source);
+    d->requireUpdatable();
     if (!d->onRecord())
         noCurrentRecord();
     sqlite3_stmt *st = d->db->cachedStatement(d->deleteSql);
