@@ -9,6 +9,9 @@
 #include "app/AppData.h"
 #include "controls/NumberText.h"
 
+// First days of 明治, 大正, 昭和, 平成, 令和, the end of the last era, -1.
+const int EraStartTable[7] = {18680908, 19120730, 19261225, 19890108, 20190501, 21001231, -1};
+
 namespace {
 
 constexpr int kEraCount = 5;

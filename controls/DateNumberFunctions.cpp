@@ -6,7 +6,6 @@
 #include "app/DateHelpers.h"
 #include "controls/NumberText.h"
 
-const int EraStartTable[7] = {18680908, 19120730, 19261225, 19890108, 20190501, 21001231, -1};
 
 int GetEraYearOffset(int date)
 {

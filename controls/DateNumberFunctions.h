@@ -11,8 +11,8 @@
 #include <QList>
 #include <QString>
 
-// First days of 明治, 大正, 昭和, 平成, 令和, the end of the last era, -1.
-extern const int EraStartTable[7];
+#include "app/DateHelpers.h"
+
 
 // The Western year in which the date's era began, minus 1 (era year =
 // Western year - result); -1 when the date lies in no era.

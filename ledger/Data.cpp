@@ -13,6 +13,7 @@
 #include "app/TVRDatabase.h"
 #include "ledger/KanjouMas.h"
 #include "ledger/LedgerHelpers.h"
+#include "controls/DateNumberFunctions.h"
 
 namespace {
 
@@ -368,8 +369,8 @@ void CData::writeSlipOrThrow(QString *logText)
     if (logText) {
         *logText = QString::asprintf("[借方(%4d-%3d) 貸方(%4d-%3d)] 借方金額 (\\", first.side[0].kanjouCode,
                                      first.side[0].hojoCode, first.side[1].kanjouCode, first.side[1].hojoCode) +
-                   FormatGroupedAmount(first.side[0].kingaku) + QStringLiteral(") 貸方金額 (\\") +
-                   FormatGroupedAmount(first.side[1].kingaku) + QStringLiteral(")....");
+                   FormatGroupedNumber(first.side[0].kingaku) + QStringLiteral(") 貸方金額 (\\") +
+                   FormatGroupedNumber(first.side[1].kingaku) + QStringLiteral(")....");
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/dao/DaoRecordset.h"
 
 #include "app/AppData.h"
+#include "controls/DateNumberFunctions.h"
 
 namespace {
 
@@ -97,16 +98,6 @@ int GetZeiritsu(int date, int taxClass)
     return 8;
 }
 
-double RoundTaxByMode(int mode, double value)
-{
-    switch (mode) {
-    case 0: return std::floor(value);
-    case 1: return std::floor(value + 0.5);
-    case 2: return std::ceil(value);
-    default: return value;
-    }
-}
-
 double CalcSyouhizei(int date, int taxClass, int method, int roundingMode, double amount)
 {
     const int cls = NormaliseTaxClass(taxClass);
@@ -120,18 +111,7 @@ double CalcSyouhizei(int date, int taxClass, int method, int roundingMode, doubl
         tax = amount * rate / (100.0 + rate);
     else
         return 0;
-    return RoundTaxByMode(roundingMode, tax);
-}
-
-QString FormatGroupedAmount(double value)
-{
-    if (!std::isfinite(value))
-        value = 0;
-    QString digits = QString::asprintf("%.0f", std::fabs(value));
-    const bool negative = value < 0 && digits != QLatin1String("0");
-    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(i, u',');
-    return negative ? u'-' + digits : digits;
+    return RoundByMode(roundingMode, tax);
 }
 
 int RowInt(const DaoRecordset &rs, int column)

@@ -26,11 +26,6 @@ bool IsTaxClassInGroupB(int taxClass);
 int GetZeiritsu(int date, int taxClass);
 // Consumption tax of amount: method 1 tax on top, 2 tax included, other 0.
 double CalcSyouhizei(int date, int taxClass, int method, int roundingMode, double amount);
-// Rounding of a tax amount: 0 down, 1 half up (ties toward +infinity),
-// 2 up, any other mode unchanged.
-double RoundTaxByMode(int mode, double value);
-// "%.0f" with a "," every three digits ("-" for a negative value).
-QString FormatGroupedAmount(double value);
 
 // Values of a recordset row by position, with Null and a missing column
 // read as 0 or "" (tables of older files may lack trailing columns).

@@ -3,6 +3,7 @@
 
 #include "app/AppData.h"
 #include "ledger/LedgerHelpers.h"
+#include "controls/DateNumberFunctions.h"
 
 TEST(LedgerHelpers, RatesAndTax)
 {
@@ -33,10 +34,11 @@ TEST(LedgerHelpers, MonthsAndRounding)
     EXPECT_EQ(28, GetDaysInMonthEra(2023, 2));
     EXPECT_EQ(29, GetDaysInMonthEra(36, 2));
     EXPECT_EQ(31, GetDaysInMonthEra(0, 5));
-    EXPECT_EQ(3, RoundTaxByMode(1, 2.5));
-    EXPECT_EQ(-2, RoundTaxByMode(1, -2.5));
-    EXPECT_EQ(-3, RoundTaxByMode(0, -2.1));
-    EXPECT_EQ(3, RoundTaxByMode(2, 2.1));
-    EXPECT_EQ(QStringLiteral("-1,234,567"), FormatGroupedAmount(-1234567));
-    EXPECT_EQ(QStringLiteral("999"), FormatGroupedAmount(999));
+    // The tax computation rounds through the shared rounding modes.
+    EXPECT_EQ(3, RoundByMode(1, 2.5));
+    EXPECT_EQ(-2, RoundByMode(1, -2.5));
+    EXPECT_EQ(-3, RoundByMode(0, -2.1));
+    EXPECT_EQ(3, RoundByMode(2, 2.1));
+    EXPECT_EQ(QStringLiteral("-1,234,567"), FormatGroupedNumber(-1234567));
+    EXPECT_EQ(QStringLiteral("999"), FormatGroupedNumber(999));
 }
