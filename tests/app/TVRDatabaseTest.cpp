@@ -16,7 +16,12 @@ protected:
         g_bCompanyDbOpen = 0;
         DaoDatabase make;
         make.Create(dir.file(QStringLiteral("abc.ma1")));
-        make.CreateTable(QStringLiteral("t"), {DaoFieldInfo{QStringLiteral("a"), dbLong, 4, dbFixedField}});
+        DaoFieldInfo a;
+        a.name = QStringLiteral("a");
+        a.type = dbLong;
+        a.size = 4;
+        a.attributes = dbFixedField;
+        make.CreateTable(QStringLiteral("t"), {a});
         make.Close();
         DaoDatabase other;
         other.Create(dir.file(QStringLiteral("x.mdb")));

@@ -123,15 +123,17 @@ TEST(TaiyounensuuData, EveryShippedTreeIsWellFormed)
         for (int i = 0; i < data.GetCount(v); ++i) {
             const CTaiyounensuuItem *item = data.GetAt(v, i);
             SCOPED_TRACE(item->GetCode());
-            if (item->GetParentCode() == -1)
+            if (item->GetParentCode() == -1) {
                 EXPECT_EQ(item->GetAttribute(), 0);
-            else
+            } else {
                 EXPECT_NE(item->GetParent(), nullptr);
+            }
             // A node carries a life exactly when it has no children.
             EXPECT_EQ(item->GetChildren().empty(), item->GetTaiyounensuu() > 0);
             EXPECT_FALSE(item->GetName().isEmpty());
-            if (v > 0)
+            if (v > 0) {
                 EXPECT_EQ(item->GetCode() / 100000000, v);
+            }
         }
     }
 }
