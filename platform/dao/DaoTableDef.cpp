@@ -9,7 +9,9 @@ DaoTableDef::DaoTableDef(DaoDatabase *db) : m_db(db) {}
 void DaoTableDef::Open(const QString &table)
 {
     Close();
-    m_name = m_db->meta(table).name; // throws 3078 for a missing table
+    const DaoTableMeta &meta = m_db->meta(table); // throws 3078 for a missing table
+    m_name = meta.name;
+    m_fields = meta.fields;
     m_open = true;
     m_new = false;
 }
@@ -28,6 +30,7 @@ void DaoTableDef::CreateField(const DaoFieldInfo &field)
         throw DaoException(DaoError::ObjectInvalid, QStringLiteral("オブジェクトが無効か、または設定されていません。"));
     if (!m_new) {
         m_db->CreateField(m_name, field);
+        m_fields = m_db->meta(m_name).fields;
         return;
     }
     for (const DaoFieldInfo &f : std::as_const(m_pending))
@@ -53,6 +56,7 @@ void DaoTableDef::Append()
     if (!m_open || !m_new)
         throw DaoException(DaoError::InvalidOperation, QStringLiteral("操作が無効です。"));
     m_db->CreateTable(m_name, m_pending, m_pendingIndexes);
+    m_fields = m_pending;
     m_new = false;
     m_pending.clear();
     m_pendingIndexes.clear();
@@ -64,18 +68,17 @@ void DaoTableDef::Close()
     m_new = false;
     m_pending.clear();
     m_pendingIndexes.clear();
+    m_fields.clear();
 }
 
 int DaoTableDef::GetFieldCount() const
 {
-    if (m_new)
-        return int(m_pending.size());
-    return int(m_db->meta(m_name).fields.size());
+    return int((m_new ? m_pending : m_fields).size());
 }
 
 DaoFieldInfo DaoTableDef::GetFieldInfo(int index) const
 {
-    const QList<DaoFieldInfo> fields = m_new ? m_pending : m_db->meta(m_name).fields;
+    const QList<DaoFieldInfo> &fields = m_new ? m_pending : m_fields;
     if (index < 0 || index >= fields.size())
         throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"));
     return fields[index];
@@ -85,14 +88,11 @@ bool DaoTableDef::GetFieldInfo(const QString &name, DaoFieldInfo *out) const
 {
     if (!m_open)
         return false;
-    if (m_new) {
-        for (const DaoFieldInfo &f : m_pending)
-            if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
-                if (out)
-                    *out = f;
-                return true;
-            }
-        return false;
-    }
-    return m_db->GetFieldInfo(m_name, name, out);
+    for (const DaoFieldInfo &f : m_new ? m_pending : m_fields)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (out)
+                *out = f;
+            return true;
+        }
+    return false;
 }

@@ -39,5 +39,6 @@ private:
     bool m_open = false;
     bool m_new = false;
     QList<DaoFieldInfo> m_pending;
+    QList<DaoFieldInfo> m_fields; // of an opened table, read once
     QList<DaoIndexInfo> m_pendingIndexes;
 };
