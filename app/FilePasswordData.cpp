@@ -175,6 +175,26 @@ SecGroup *CFilePasswordData::AddGroup(int code, const QString &name)
     return m_groups.back().get();
 }
 
+bool CFilePasswordData::RemoveGroup(const SecGroup *group)
+{
+    for (size_t k = 1; k < m_groups.size(); ++k) {
+        if (m_groups[k].get() != group)
+            continue;
+        if (m_currentGroup == group) {
+            m_currentGroup = nullptr;
+            m_currentUser = nullptr;
+        }
+        m_userCount -= int(group->users.size());
+        m_groups.erase(m_groups.begin() + qsizetype(k));
+        // Users refer to their group by position.
+        for (size_t j = k; j < m_groups.size(); ++j)
+            for (const auto &u : m_groups[j]->users)
+                u->groupIndex = int(j);
+        return true;
+    }
+    return false;
+}
+
 SecUser *CFilePasswordData::AddUser(int groupIndex, const QString &name, const QString &password)
 {
     if (groupIndex < 0 || groupIndex >= int(m_groups.size()))

@@ -68,6 +68,9 @@ public:
     // Appends a user with his password stored as a hash.
     SecUser *AddUser(int groupIndex, const QString &name, const QString &password);
     SecGroup *AddGroup(int code, const QString &name);
+    // Drops a group with its users and rights (not the administrator group,
+    // the first one); false when the group is not one of this data's.
+    bool RemoveGroup(const SecGroup *group);
 
     const std::vector<std::unique_ptr<SecGroup>> &groups() const { return m_groups; }
     SecGroup *currentGroup() const { return m_currentGroup; }

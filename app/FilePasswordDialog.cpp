@@ -292,10 +292,7 @@ void CFilePasswordDialog::deleteItem()
         if (TvrMessageBox(QStringLiteral("グループ及びそれに含まれるすべてのユーザーが削除されます。\nよろしければ「はい」を押してください。"),
                           LoadString(128), ask) != IDYES)
             return;
-        // The group's users and rights go; the row of the group itself
-        // stays until the security data can drop a group.
-        group->users.clear();
-        group->rights.clear();
+        rights.RemoveGroup(group);
     }
     m_shown = nullptr;
     fillTree();

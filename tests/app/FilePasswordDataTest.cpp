@@ -60,6 +60,29 @@ TEST_F(FilePasswordDataTest, RightsRefuseTheListedBits)
     EXPECT_TRUE(data.CheckMenuRight(32812 + 65536 * 0 + 1, RightOpen)) << "another command";
 }
 
+TEST_F(FilePasswordDataTest, RemovedGroupTakesItsUsersAndRightsAndKeepsTheOthers)
+{
+    CFilePasswordData data;
+    data.LoadSecurityTables();
+    SecGroup *sales = data.AddGroup(1, QStringLiteral("営業"));
+    data.AddUser(1, QStringLiteral("佐藤"), QStringLiteral("a"));
+    sales->rights[32812] = RightOpen;
+    data.AddGroup(2, QStringLiteral("経理"));
+    data.AddUser(2, QStringLiteral("鈴木"), QStringLiteral("b"));
+    EXPECT_FALSE(data.RemoveGroup(data.groups()[0].get())) << "the administrator group stays";
+    ASSERT_TRUE(data.RemoveGroup(sales));
+    data.SaveSecurityTables();
+
+    CFilePasswordData again;
+    again.LoadSecurityTables();
+    ASSERT_EQ(2u, again.groups().size());
+    EXPECT_EQ(QStringLiteral("経理"), again.groups()[1]->name);
+    ASSERT_EQ(1u, again.groups()[1]->users.size());
+    EXPECT_EQ(QStringLiteral("鈴木"), again.groups()[1]->users[0]->name);
+    EXPECT_EQ(1, again.groups()[1]->users[0]->groupIndex);
+    EXPECT_TRUE(again.groups()[1]->rights.empty());
+}
+
 TEST_F(FilePasswordDataTest, LoginHistoryAndStoredHash)
 {
     {
