@@ -28,6 +28,7 @@
 #include "app/TVRDatabase.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
+#include "platform/process/ProcessList.h"
 
 namespace {
 const QString kData = QStringLiteral("DATA");
@@ -143,6 +144,9 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
     CTavroAppData &app = AppData();
     CProfile profile;
     readFolders(profile);
+
+    // While the suite's sibling program runs, New, Open and Close are off.
+    app.m_bSiblingRunning = IsProgramRunning(QStringLiteral("NORVA")) ? 1 : 0;
 
     // One copy per user: the running one is asked to close and quit.
     m_pInstance = new CSingleInstance(
