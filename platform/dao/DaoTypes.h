@@ -75,8 +75,12 @@ struct DaoIndexInfo {
     bool unique = false;
 };
 
-// The Null of a field value is an invalid QVariant.
-inline bool IsNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+// The Null of a field value is an invalid QVariant (or a nullptr one). An
+// empty text is not Null. Kept inline: every value read passes through it.
+inline bool IsNull(const QVariant &v)
+{
+    return !v.isValid() || v.typeId() == QMetaType::Nullptr;
+}
 
 // The natural size of a fixed-size field type; text keeps its declared size.
 int32_t DaoTypeSize(int16_t type, int32_t listedSize);
