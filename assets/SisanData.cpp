@@ -436,39 +436,41 @@ void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgu
             const ColumnDef &c = cols[i];
             const int idx = indexOf(rs, resolved, i);
             // A column the table lacks reads as Null, as in a row written before it existed.
-            const QVariant v = idx < 0 ? QVariant() : rs.GetFieldValue(idx);
-            const bool null = IsNull(v);
+            const bool null = idx < 0 || rs.IsFieldNull(idx);
             if (null && c.kind == Col::Zero && oldRow)
                 *oldRow = true;
             if (null && oldTaxRow && isOldTaxColumn(c.name))
                 *oldTaxRow = true;
             const bool useDefault = null && c.nullRule;
+            // Typed reads: the register is loaded whole, so no value goes through a QVariant.
+            auto asInt = [&] { return null ? 0 : int(rs.GetFieldInt(idx)); };
+            auto asDouble = [&] { return null ? 0.0 : rs.GetFieldDouble(idx); };
             switch (c.kind) {
             case Col::Seq:
-                m_nSeq = v.toInt();
+                m_nSeq = asInt();
                 break;
             case Col::Text: {
-                const QString s = null ? QString() : v.toString();
+                const QString s = null ? QString() : rs.GetFieldText(idx);
                 m_strValue[size_t(textSlot(c.field))] = s == kNullString ? QString() : s;
                 break;
             }
             case Col::Int:
-                m_nValue[size_t(c.field)] = useDefault ? int(c.nullValue) : v.toInt();
+                m_nValue[size_t(c.field)] = useDefault ? int(c.nullValue) : asInt();
                 break;
             case Col::Rate:
-                rates[size_t(rateIndex++)] = v.toFloat();
+                rates[size_t(rateIndex++)] = float(asDouble());
                 break;
             case Col::Amount:
-                m_dValue[size_t(c.field)] = useDefault ? c.nullValue : v.toDouble();
+                m_dValue[size_t(c.field)] = useDefault ? c.nullValue : asDouble();
                 break;
             case Col::Chinpuka:
-                m_dChinpuka[size_t(chinpukaSlot(c.field))] = v.toDouble();
+                m_dChinpuka[size_t(chinpukaSlot(c.field))] = asDouble();
                 break;
             case Col::Flag:
-                m_nFlag[size_t(c.field)] = useDefault ? int(c.nullValue) : v.toInt();
+                m_nFlag[size_t(c.field)] = useDefault ? int(c.nullValue) : asInt();
                 break;
             case Col::Pending: {
-                int n = v.toInt();
+                int n = asInt();
                 // 65535 in the date or reason is an unset value of older versions.
                 if (c.field != 0 && n == 65535)
                     n = 0;
@@ -476,7 +478,7 @@ void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgu
                 break;
             }
             case Col::Teiritsu:
-                m_nTeiritsuSyubetsu = useDefault ? int(c.nullValue) : v.toInt();
+                m_nTeiritsuSyubetsu = useDefault ? int(c.nullValue) : asInt();
                 break;
             case Col::Zero:
                 break;

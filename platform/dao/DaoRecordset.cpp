@@ -2,6 +2,7 @@
 #include "platform/dao/DaoRecordset.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QDateTime>
 #include <QHash>
@@ -163,6 +164,20 @@ struct DaoRecordset::Private {
             throw DaoException(DaoError::ReadOnly,
                                QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"), source);
     }
+    // Storage class of a column of the current streamed row; a loader asks
+    // for it (Null or not) and then reads the value, so it is remembered.
+    mutable int typedCol = -1;
+    mutable long typedRow = -1;
+    mutable int typedStorage = 0;
+    int storageOf(int col) const
+    {
+        if (col != typedCol || visited != typedRow) {
+            typedCol = col;
+            typedRow = visited;
+            typedStorage = sqlite3_column_type(cursor, col);
+        }
+        return typedStorage;
+    }
     void refuseForwardOnly() const
     {
         if (forwardOnly)
@@ -314,6 +329,7 @@ void DaoRecordset::OpenQuery(int type, const QString &source, const QVariantList
         d->open = true;
         d->updatable = false;
         d->visited = 0;
+        d->typedCol = -1;
         d->stepCursor();
         return;
     }
@@ -537,6 +553,75 @@ QVariant DaoRecordset::GetFieldValue(int index) const
     if (d->rows[d->pos].deleted)
         noCurrentRecord();
     return d->rows[d->pos].values[index];
+}
+
+namespace {
+
+qint64 intOf(const QVariant &v, int16_t type)
+{
+    if (IsNull(v))
+        return 0;
+    if (type == dbBoolean)
+        return v.toLongLong() != 0 ? -1 : 0;
+    if (v.typeId() == QMetaType::Double)
+        return qint64(std::nearbyint(v.toDouble()));
+    return v.toLongLong();
+}
+
+} // namespace
+
+bool DaoRecordset::IsFieldNull(int index) const
+{
+    if (d->forwardOnly && d->editMode == dbEditNone && index >= 0 && index < d->fields.size()) {
+        if (d->eof || d->bof)
+            noCurrentRecord();
+        return d->storageOf(d->firstValueCol + index) == SQLITE_NULL;
+    }
+    return IsNull(GetFieldValue(index));
+}
+
+qint64 DaoRecordset::GetFieldInt(int index) const
+{
+    if (d->forwardOnly && d->editMode == dbEditNone && index >= 0 && index < d->fields.size()) {
+        if (d->eof || d->bof)
+            noCurrentRecord();
+        sqlite3_stmt *st = d->cursor;
+        const int col = d->firstValueCol + index;
+        const int storage = d->storageOf(col);
+        if (storage == SQLITE_NULL)
+            return 0;
+        const qint64 n = storage == SQLITE_FLOAT ? qint64(std::nearbyint(sqlite3_column_double(st, col)))
+                                                 : sqlite3_column_int64(st, col);
+        return d->fields[index].type == dbBoolean ? (n != 0 ? -1 : 0) : n;
+    }
+    return intOf(GetFieldValue(index), d->fields.value(index).type);
+}
+
+double DaoRecordset::GetFieldDouble(int index) const
+{
+    if (d->forwardOnly && d->editMode == dbEditNone && index >= 0 && index < d->fields.size()) {
+        if (d->eof || d->bof)
+            noCurrentRecord();
+        return sqlite3_column_double(d->cursor, d->firstValueCol + index); // Null reads 0.0
+    }
+    const QVariant v = GetFieldValue(index);
+    return IsNull(v) ? 0.0 : v.toDouble();
+}
+
+QString DaoRecordset::GetFieldText(int index) const
+{
+    if (d->forwardOnly && d->editMode == dbEditNone && index >= 0 && index < d->fields.size()) {
+        if (d->eof || d->bof)
+            noCurrentRecord();
+        sqlite3_stmt *st = d->cursor;
+        const int col = d->firstValueCol + index;
+        if (d->storageOf(col) == SQLITE_NULL)
+            return QString();
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+        return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
+    }
+    const QVariant v = GetFieldValue(index);
+    return IsNull(v) ? QString() : v.toString();
 }
 
 QVariant DaoRecordset::GetFieldValue(const QString &name) const

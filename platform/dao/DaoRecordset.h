@@ -53,6 +53,12 @@ public:
     int GetFieldIndex(const QString &name) const; // -1 when missing
     QVariant GetFieldValue(int index) const;
     QVariant GetFieldValue(const QString &name) const;
+    // Typed reads of the current row that build no QVariant, for loaders of
+    // large tables; Null reads as 0 or the empty text.
+    bool IsFieldNull(int index) const;
+    qint64 GetFieldInt(int index) const;
+    double GetFieldDouble(int index) const;
+    QString GetFieldText(int index) const;
     void SetFieldValue(int index, const QVariant &value);
     void SetFieldValue(const QString &name, const QVariant &value);
     void SetFieldValueNull(int index) { SetFieldValue(index, QVariant()); }
