@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QDateTime>
 #include <QHash>
@@ -76,7 +77,11 @@ struct DaoRecordset::Private {
     qint64 lastModified = -1;
 
     int editMode = dbEditNone;
+    // The record being edited or added: a field not set since AddNew holds
+    // its default, so starting a new record costs no per-field work.
     QList<QVariant> buffer;
+    std::vector<char> bufferSet;
+    const QVariant &bufferValue(int i) const { return bufferSet[size_t(i)] ? buffer[i] : defaults[i]; }
 
     QString findCriteria;
     QSet<qint64> findKeys;
@@ -541,7 +546,7 @@ QVariant DaoRecordset::GetFieldValue(int index) const
         throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
                            QString::number(index));
     if (d->editMode != dbEditNone)
-        return d->buffer[index];
+        return d->bufferValue(index);
     if (d->forwardOnly) {
         if (d->eof || d->bof)
             noCurrentRecord();
@@ -640,6 +645,7 @@ void DaoRecordset::SetFieldValue(int index, const QVariant &value)
                            QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
                                           "CancelUpdate メソッドを実行したか、フィールドを変更しようとしました。"));
     d->buffer[index] = CoerceFieldValue(d->fields[index], value);
+    d->bufferSet[size_t(index)] = 1;
 }
 
 void DaoRecordset::SetFieldValue(const QString &name, const QVariant &value)
@@ -651,13 +657,9 @@ void DaoRecordset::AddNew()
 {
     d->ensureOpen();
     d->requireUpdatable();
-    // The buffer of the last added row is reused to spare an allocation per row.
-    if (d->buffer.size() == d->defaults.size()) {
-        for (int i = 0; i < d->defaults.size(); ++i)
-            d->buffer[i] = d->defaults[i];
-    } else {
-        d->buffer = d->defaults;
-    }
+    if (d->buffer.size() != d->defaults.size())
+        d->buffer.resize(d->defaults.size());
+    d->bufferSet.assign(d->defaults.size(), 0);
     d->editMode = dbEditAdd;
 }
 
@@ -669,6 +671,7 @@ void DaoRecordset::Edit()
         noCurrentRecord();
     d->ensureLoaded(d->pos);
     d->buffer = d->rows[d->pos].values;
+    d->bufferSet.assign(size_t(d->buffer.size()), 1);
     d->editMode = dbEditInProgress;
 }
 
@@ -698,7 +701,7 @@ void DaoRecordset::Update()
     const int n = int(d->fields.size());
     for (int i : std::as_const(d->constrained)) {
         const DaoFieldInfo &f = d->fields[i];
-        const QVariant &v = d->buffer[i];
+        const QVariant &v = d->bufferValue(i);
         if (f.required && IsNull(v) && !f.isAutoIncrement())
             throw DaoException(DaoError::RequiredNull,
                                QStringLiteral("フィールド '%1.%2' は Null 値にできません。").arg(d->table, f.name), f.name);
@@ -715,7 +718,7 @@ void DaoRecordset::Update()
         own = d->prepare(adding ? d->insertSql : d->updateSql);
     sqlite3_stmt *st = own;
     for (int i = 0; i < n; ++i)
-        BindValue(st, i + 1, d->buffer[i]);
+        BindValue(st, i + 1, d->bufferValue(i));
     if (!adding)
         sqlite3_bind_int64(st, n + 1, d->rows[d->pos].key);
     const int rc = sqlite3_step(st);
@@ -741,7 +744,9 @@ void DaoRecordset::Update()
         }
         return;
     } else {
-        d->rows[d->pos].values = std::move(d->buffer);
+        QList<QVariant> &values = d->rows[d->pos].values;
+        for (int i = 0; i < n; ++i)
+            values[i] = d->bufferValue(i);
         d->lastModified = d->rows[d->pos].key;
     }
     d->buffer = QList<QVariant>();
