@@ -2,6 +2,7 @@
 #include "AssetTestSupport.h"
 
 #include "app/AppData.h"
+#include "dbschema/ModuleTables.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
@@ -19,34 +20,19 @@ DaoFieldInfo field(const QString &name, int16_t type, int32_t size = 0)
     return f;
 }
 
-QString col(int n)
-{
-    return n < 1000 ? QStringLiteral("data%1").arg(n, 3, 10, QLatin1Char('0'))
-                    : QStringLiteral("data%1").arg(n, 4, 10, QLatin1Char('0'));
-}
-
-void range(QList<DaoFieldInfo> &out, int from, int to, int16_t type, int32_t size = 0)
-{
-    for (int n = from; n <= to; ++n)
-        out.append(field(col(n), type, size));
-}
-
 void createModuleTables(DaoDatabase &db)
 {
-    db.CreateTable(QStringLiteral("償却資産"), SisanTableFields());
-    db.CreateTable(QStringLiteral("過去償却資産"), SisanTableFields());
-    QList<DaoFieldInfo> log = {field(QStringLiteral("date"), dbLongBinary),
-                               field(QStringLiteral("type"), dbLong), field(QStringLiteral("action"), dbLong),
-                               field(QStringLiteral("writter"), dbText, 64)};
-    log += SisanTableFields();
-    db.CreateTable(QStringLiteral("償却資産ログ"), log);
+    // The register, its past-year copy, the change log and the code links as
+    // the program creates them, so the storage is tested on the real layout.
+    CreateSisanTable(db);
+    CreateKakoSisanTable(db);
+    CreateSisanLogTable(db);
+    CreateSisanPipeTable(db);
     QList<DaoFieldInfo> attr;
     for (const char *n :
          {"Seq", "Status", "Kamoku", "Bunrui", "Syurui", "Houhou", "Zanzon", "Gendo", "Bibou"})
         attr.append(field(QString::fromLatin1(n), dbLong));
     db.CreateTable(QStringLiteral("科目属性"), attr);
-    db.CreateTable(QStringLiteral("資産パイプ_v0"),
-                   {field(QStringLiteral("old_code"), dbLong), field(QStringLiteral("new_code"), dbLong)});
     QList<DaoFieldInfo> base;
     for (const char *n : {"TVQVersion",
                           "HasuuSyoukyakugaku",
@@ -79,34 +65,6 @@ void createModuleTables(DaoDatabase &db)
 }
 
 } // namespace
-
-QList<DaoFieldInfo> SisanTableFields()
-{
-    QList<DaoFieldInfo> f;
-    f.append(field(col(0), dbLong));
-    range(f, 1, 3, dbText, 100);
-    range(f, 4, 7, dbLong);
-    range(f, 8, 10, dbSingle);
-    range(f, 11, 48, dbDouble);
-    range(f, 49, 85, dbLong);
-    range(f, 86, 170, dbLong);
-    range(f, 1000, 1002, dbLong);
-    range(f, 1100, 1100, dbText, 16);
-    range(f, 1101, 1104, dbLong);
-    range(f, 1105, 1107, dbDouble);
-    range(f, 1108, 1116, dbLong);
-    f.append(field(QStringLiteral("定率法種別"), dbLong));
-    range(f, 1200, 1205, dbLong);
-    range(f, 1206, 1213, dbText, 100);
-    range(f, 1214, 1215, dbLong);
-    range(f, 1216, 1217, dbDouble);
-    range(f, 1218, 1235, dbLong);
-    range(f, 1300, 1302, dbLong);
-    range(f, 1303, 1306, dbDouble);
-    range(f, 1307, 1313, dbLong);
-    range(f, 1400, 1400, dbLong);
-    return f;
-}
 
 AssetCompany::AssetCompany(int periodStart, int periodEnd, bool kojin)
 {

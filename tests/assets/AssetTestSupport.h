@@ -11,8 +11,6 @@
 
 class DaoDatabase;
 
-// The 243 columns of 償却資産 / 過去償却資産 in creation order.
-QList<DaoFieldInfo> SisanTableFields();
 
 class AssetCompany
 {
