@@ -9,9 +9,6 @@
 #include "platform/dao/DaoTypes.h"
 #include "support/TestSupport.h"
 
-class DaoDatabase;
-
-
 class AssetCompany
 {
 public:
