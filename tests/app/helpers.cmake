@@ -1,6 +1,0 @@
-# SPDX-License-Identifier: GPL-3.0-or-later
-list(APPEND APP_TEST_SOURCES
-  PtrVectorTest.cpp
-  ByteBufferTest.cpp
-  DateHelpersTest.cpp
-)
