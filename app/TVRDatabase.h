@@ -22,6 +22,30 @@ public:
     int CloseCompany();
 };
 
+// One short-lived connection for one load or one save: opened by the
+// constructor (engine errors are thrown as DaoException) and closed through
+// CloseCompany on every path, so the overlap flag never stays set after an
+// error.
+class CCompanyConnection {
+public:
+    // path: a company file, or empty for the open company.
+    CCompanyConnection(const QString &path, bool write) { m_db.OpenCompany(path, write); }
+    ~CCompanyConnection()
+    {
+        try {
+            m_db.CloseCompany();
+        } catch (...) {
+        }
+    }
+    CCompanyConnection(const CCompanyConnection &) = delete;
+    CCompanyConnection &operator=(const CCompanyConnection &) = delete;
+
+    CTVRDatabase &db() { return m_db; }
+
+private:
+    CTVRDatabase m_db;
+};
+
 // The session objects (created at start-up, deleted at exit).
 extern DaoDatabase *g_pDaoDatabase;
 extern DaoTableDef *g_pDaoTableDef;

@@ -8,7 +8,7 @@
 #include "app/AppData.h"
 #include "app/DateHelpers.h"
 #include "assets/AssetEnums.h"
-#include "assets/CompanyConnection.h"
+#include "app/TVRDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"

@@ -6,7 +6,7 @@
 #include "app/AppData.h"
 #include "assets/AssetEnums.h"
 #include "assets/BaseSettingData.h"
-#include "assets/CompanyConnection.h"
+#include "app/TVRDatabase.h"
 #include "assets/TVRXchgultbl00000001.h"
 #include "assets/TVRXchgultbl00000002.h"
 #include "platform/dao/DaoException.h"

@@ -15,11 +15,8 @@ int AddMissingFields(const QString &table, const DaoFieldDef *list)
 
 int AddMissingFieldsInFile(const QString &table, const DaoFieldDef *list, const QString &path)
 {
-    CTVRDatabase db;
-    db.OpenCompany(path, true); // a file that does not open reaches the caller
-    const int result = AddMissingFieldsToTable(db, table, list);
-    db.CloseCompany();
-    return result;
+    CCompanyConnection connection(path, true); // a file that does not open reaches the caller
+    return AddMissingFieldsToTable(connection.db(), table, list);
 }
 
 int AddMissingFieldsToTable(DaoDatabase &db, const QString &table, const DaoFieldDef *list)

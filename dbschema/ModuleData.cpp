@@ -51,20 +51,15 @@ bool TableExists(DaoDatabase &db, const QString &table)
 
 bool TableExistsInFile(const QString &table, const QString &path)
 {
-    CTVRDatabase db;
-    db.OpenCompany(path, false);
-    const bool found = TableExists(db, table);
-    db.CloseCompany();
-    return found;
+    CCompanyConnection connection(path, false);
+    return TableExists(connection.db(), table);
 }
 
 // Runs one creator on the company file through its own writable connection.
 template <typename Fn> void InFile(const QString &path, Fn fn)
 {
-    CTVRDatabase db;
-    db.OpenCompany(path, true);
-    fn(static_cast<DaoDatabase &>(db));
-    db.CloseCompany();
+    CCompanyConnection connection(path, true);
+    fn(static_cast<DaoDatabase &>(connection.db()));
 }
 
 void DeleteTableInFile(const QString &path, const QString &table)

@@ -62,9 +62,9 @@ void CSiwakeSetteiData::Clear()
 
 bool CSiwakeSetteiData::Read2(const QString &path)
 {
-    CTVRDatabase db;
     try {
-        db.OpenCompany(path, false);
+        CCompanyConnection connection(path, false);
+        CTVRDatabase &db = connection.db();
         DaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, QStringLiteral("select * from [仕訳設定2_v1]"));
         // A file whose general row was never written keeps the zero values.
@@ -81,9 +81,7 @@ bool CSiwakeSetteiData::Read2(const QString &path)
             }
         }
         rs.Close();
-        db.CloseCompany();
     } catch (const DaoException &e) {
-        db.CloseCompany();
         showReadError(e);
         return false;
     }
@@ -92,9 +90,9 @@ bool CSiwakeSetteiData::Read2(const QString &path)
 
 bool CSiwakeSetteiData::Write2(const QString &path)
 {
-    CTVRDatabase db;
     try {
-        db.OpenCompany(path, true);
+        CCompanyConnection connection(path, true);
+        CTVRDatabase &db = connection.db();
         DaoTransaction trans(db);
         db.Execute(QStringLiteral("DELETE FROM [仕訳設定2_v1]"));
         DaoRecordset rs(&db);
@@ -113,9 +111,7 @@ bool CSiwakeSetteiData::Write2(const QString &path)
         rs.Update();
         rs.Close();
         trans.commit();
-        db.CloseCompany();
     } catch (const DaoException &e) {
-        db.CloseCompany();
         showWriteError(e);
         return false;
     }
@@ -124,9 +120,9 @@ bool CSiwakeSetteiData::Write2(const QString &path)
 
 bool CSiwakeSetteiData::ReadRows(const QString &path)
 {
-    CTVRDatabase db;
     try {
-        db.OpenCompany(path, false);
+        CCompanyConnection connection(path, false);
+        CTVRDatabase &db = connection.db();
         DaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, QStringLiteral("select * from [仕訳設定_v2]"));
         for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -138,9 +134,7 @@ bool CSiwakeSetteiData::ReadRows(const QString &path)
             rows.push_back(row);
         }
         rs.Close();
-        db.CloseCompany();
     } catch (const DaoException &e) {
-        db.CloseCompany();
         showReadError(e);
         return false;
     }
@@ -149,9 +143,9 @@ bool CSiwakeSetteiData::ReadRows(const QString &path)
 
 bool CSiwakeSetteiData::WriteRows(const QString &path)
 {
-    CTVRDatabase db;
     try {
-        db.OpenCompany(path, true);
+        CCompanyConnection connection(path, true);
+        CTVRDatabase &db = connection.db();
         DaoTransaction trans(db);
         db.Execute(QStringLiteral("DELETE FROM [仕訳設定_v2]"));
         DaoRecordset rs(&db);
@@ -165,9 +159,7 @@ bool CSiwakeSetteiData::WriteRows(const QString &path)
         }
         rs.Close();
         trans.commit();
-        db.CloseCompany();
     } catch (const DaoException &e) {
-        db.CloseCompany();
         showWriteError(e);
         return false;
     }
