@@ -24,6 +24,7 @@
 #include "app/TavroApp.h"
 #include "platform/dao/DaoException.h"
 #include "platform/prompt/MessageBox.h"
+#include "platform/dao/DaoErrorBox.h"
 
 namespace {
 enum Rights {
@@ -149,7 +150,7 @@ bool CMainFrame::OnCommand(int id)
         else
             (this->*(c->handler))(id);
     } catch (const DaoException &e) {
-        TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()), LoadString(128),
+        TvrMessageBox(DaoErrorText(e), LoadString(128),
                       MB_OK | MB_ICONERROR);
     }
     UpdateCommandStates();

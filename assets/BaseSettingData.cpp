@@ -13,6 +13,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
+#include "platform/dao/DaoErrorBox.h"
 
 const QString CBaseSettingData::kTableName = QStringLiteral("基本設定");
 
@@ -61,11 +62,6 @@ QVariant valueOrNull(const DaoRecordset &rs, const char *column)
 {
     const int index = rs.GetFieldIndex(QString::fromLatin1(column));
     return index < 0 ? QVariant() : rs.GetFieldValue(index);
-}
-
-void showDaoError(const DaoException &e)
-{
-    TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()));
 }
 
 } // namespace
@@ -179,7 +175,7 @@ bool CBaseSettingData::Read(const QString &path)
                 TeiritsuKaishibi = DeriveTeiritsu200Start(AppData().m_companyInfo.periodStart);
         }
     } catch (const DaoException &e) {
-        showDaoError(e);
+        ShowDaoErrorCode(e);
         result = false;
     }
     if (!result)
@@ -213,7 +209,7 @@ bool CBaseSettingData::Write(const QString &path) const
         rs.Close();
         transaction.commit();
     } catch (const DaoException &e) {
-        showDaoError(e);
+        ShowDaoErrorCode(e);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "assets/KamokuAttributeList.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoErrorBox.h"
 
 namespace
 {
@@ -65,7 +66,7 @@ void CKamokuAttributeData::WriteRow(QString &error, DaoRecordset &rs, bool asLog
             rs.SetFieldValue(column, this->*kMembers[i]);
         }
     } catch (const DaoException &e) {
-        error = QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description());
+        error = DaoErrorText(e);
     }
 }
 
@@ -77,6 +78,6 @@ void CKamokuAttributeData::ReadRow(QString &error, const DaoRecordset &rs)
             this->*kMembers[i] = rs.GetFieldValue(QString::fromLatin1(kColumns[i])).toInt();
         Status = 0;
     } catch (const DaoException &e) {
-        error = QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description());
+        error = DaoErrorText(e);
     }
 }

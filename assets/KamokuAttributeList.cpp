@@ -8,6 +8,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
+#include "platform/dao/DaoErrorBox.h"
 
 const QString CKamokuAttributeList::kTableName = QStringLiteral("科目属性");
 
@@ -26,11 +27,6 @@ CKamokuAttributeList::AccountSource &accountSource()
 void showDaoError(const QString &text)
 {
     TvrMessageBox(text);
-}
-
-QString daoErrorText(const DaoException &e)
-{
-    return QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description());
 }
 
 } // namespace
@@ -86,7 +82,7 @@ bool CKamokuAttributeList::loadRows(const QString &path)
             m_rows.push_back(std::move(row));
         }
     } catch (const DaoException &e) {
-        showDaoError(daoErrorText(e));
+        showDaoError(DaoErrorText(e));
         return false;
     }
     SetModifiedFlag(false);
@@ -114,7 +110,7 @@ bool CKamokuAttributeList::Save(const QString &path)
         rs.Close();
         transaction.commit();
     } catch (const DaoException &e) {
-        showDaoError(daoErrorText(e));
+        showDaoError(DaoErrorText(e));
         return false;
     }
     SetModifiedFlag(false);

@@ -10,6 +10,7 @@
 #include "assets/TaiyounensuuData.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoErrorBox.h"
 
 using Kind = CSisanData::FieldKind;
 
@@ -419,7 +420,7 @@ void CSisanData::WriteRow(QString &error, DaoRecordset &rs, const QList<int> *re
             rs.SetFieldValue(idx, columnValue(*this, c));
         }
     } catch (const DaoException &e) {
-        error = QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description());
+        error = DaoErrorText(e);
     }
 }
 
@@ -490,7 +491,7 @@ void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgu
         m_nValue[26] = decoded[2];
         convertKindCodes(error, xchg1, xchg2);
     } catch (const DaoException &e) {
-        error = QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description());
+        error = DaoErrorText(e);
     }
 }
 

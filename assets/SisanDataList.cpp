@@ -13,6 +13,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
+#include "platform/dao/DaoErrorBox.h"
 
 const QString CSisanDataList::kTableSisan = QStringLiteral("償却資産");
 const QString CSisanDataList::kTableKakoSisan = QStringLiteral("過去償却資産");
@@ -28,11 +29,6 @@ CSisanDataList::TaxEvaluationRecalc &taxEvaluationRecalc()
 {
     static CSisanDataList::TaxEvaluationRecalc recalc;
     return recalc;
-}
-
-void showDaoError(const DaoException &e)
-{
-    TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()));
 }
 
 } // namespace
@@ -228,7 +224,7 @@ bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *ne
                 needsRepair->push_back(record);
         }
     } catch (const DaoException &e) {
-        showDaoError(e);
+        ShowDaoErrorCode(e);
         return false;
     }
     return true;
@@ -276,7 +272,7 @@ bool CSisanDataList::Save(const QString &path)
         rs.Close();
         transaction.commit();
     } catch (const DaoException &e) {
-        showDaoError(e);
+        ShowDaoErrorCode(e);
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/prompt/MessageBox.h"
+#include "platform/dao/DaoErrorBox.h"
 
 const QString CSisanLog::kTableName = QStringLiteral("償却資産ログ");
 
@@ -20,11 +21,6 @@ namespace
 {
 
 constexpr int kWriterColumnLength = 64;
-
-void showDaoError(const DaoException &e)
-{
-    TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()));
-}
 
 // Appends one row; writeImage fills the image columns and returns its error text.
 template <typename WriteImage> bool appendRow(SisanLogType type, int action, WriteImage writeImage)
@@ -47,7 +43,7 @@ template <typename WriteImage> bool appendRow(SisanLogType type, int action, Wri
         rs.Update();
         rs.Close();
     } catch (const DaoException &e) {
-        showDaoError(e);
+        ShowDaoErrorCode(e);
         return false;
     }
     return true;
@@ -108,7 +104,7 @@ bool CSisanLog::count(int type, const QString &keyColumn, int key)
             {type, key});
         return n.toLongLong() != 0;
     } catch (const DaoException &e) {
-        showDaoError(e);
+        ShowDaoErrorCode(e);
         return false;
     }
 }

@@ -6,16 +6,9 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
+#include "platform/dao/DaoErrorBox.h"
 
 const QString CSisanPipeList::kTableName = QStringLiteral("資産パイプ_v0");
-
-namespace
-{
-void showDaoError(const DaoException &e)
-{
-    TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()));
-}
-} // namespace
 
 CSisanPipeData *CSisanPipeList::Add(int oldCode, int newCode)
 {
@@ -59,7 +52,7 @@ bool CSisanPipeList::Load()
             Add(rs.GetFieldValue(QStringLiteral("old_code")).toInt(),
                 rs.GetFieldValue(QStringLiteral("new_code")).toInt());
     } catch (const DaoException &e) {
-        showDaoError(e);
+        ShowDaoErrorCode(e);
         return false;
     }
     return true;
@@ -82,7 +75,7 @@ bool CSisanPipeList::Save()
         rs.Close();
         transaction.commit();
     } catch (const DaoException &e) {
-        showDaoError(e);
+        ShowDaoErrorCode(e);
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
+#include "platform/dao/DaoErrorBox.h"
 
 #include "app/AppData.h"
 #include "app/TVRDatabase.h"
@@ -68,11 +69,6 @@ const DaoFieldDef kViewSettingFields[] = {
 QString CompanyFile()
 {
     return QStringLiteral("%1.%2").arg(AppData().m_strDataPath, QStringLiteral("ma1"));
-}
-
-void ShowDaoErrorCode(const DaoException &e)
-{
-    TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()), QString(), MB_OK);
 }
 
 // Exact, case-sensitive: the suite's table names differ only in their version.

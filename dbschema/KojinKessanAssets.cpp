@@ -10,6 +10,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
+#include "platform/dao/DaoErrorBox.h"
 
 #include "app/AppData.h"
 #include "app/DateHelpers.h"
@@ -61,8 +62,7 @@ void ReadSources(DaoDatabase &db, QList<SourceRow> rows[2])
                 rows[t].append(row);
             }
         } catch (const DaoException &e) {
-            TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()), QString(),
-                          MB_OK);
+            ShowDaoErrorCode(e);
         }
     }
 }
@@ -219,6 +219,6 @@ void MigrateKojinKessanAssets(const QString &basePath)
         for (const CSisanData *a : added)
             CSisanLog::Write(0, *a);
     } catch (const DaoException &e) {
-        TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()), QString(), MB_OK);
+        ShowDaoErrorCode(e);
     }
 }

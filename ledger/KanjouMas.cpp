@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/KanjouMas.h"
 
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
@@ -17,7 +18,7 @@ namespace {
 
 void showDaoErrorCode(const DaoException &e)
 {
-    TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()).left(400), QString(), MB_OK);
+    TvrMessageBox(DaoErrorText(e).left(400), QString(), MB_OK);
 }
 
 DaoDatabase *sessionDb()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/SiwakeSetteiData.h"
 
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
@@ -31,7 +32,7 @@ void showReadError(const DaoException &e)
 
 void showWriteError(const DaoException &e)
 {
-    TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()).left(400), QString(), MB_OK);
+    TvrMessageBox(DaoErrorText(e).left(400), QString(), MB_OK);
 }
 
 int value(const DaoRecordset &rs, const QString &name)

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/dao/DaoErrorBox.h"
+
+#include "platform/dao/DaoException.h"
+#include "platform/prompt/MessageBox.h"
+
+QString DaoErrorText(const DaoException &e)
+{
+    return QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description());
+}
+
+int ShowDaoErrorCode(const DaoException &e)
+{
+    return TvrMessageBox(DaoErrorText(e), QString(), MB_OK);
+}
