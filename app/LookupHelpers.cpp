@@ -200,12 +200,17 @@ bool ApplyKamokuDefaultSyurui(int *kind, int accountCode, const CKamokuAttribute
 bool IsAssetHeldInMonth(const CSisanData &asset, int n)
 {
     const CompanyInfo &rec = AppData().m_companyInfo;
-    const int s = rec.periodStart;
+    return IsAssetHeldInMonth(asset, n, rec.periodStart, rec.periodEnd);
+}
+
+bool IsAssetHeldInMonth(const CSisanData &asset, int n, int periodStart, int periodEnd)
+{
+    const int s = periodStart;
     const int t = s / 100 % 100 - 1 + n;
     const int year = s / 10000 + t / 12;
     const int month = t % 12 + 1;
     const int ym = year * 100 + month;
-    if (ym < yearMonth(s) || ym > yearMonth(rec.periodEnd))
+    if (ym < yearMonth(s) || ym > yearMonth(periodEnd))
         return false;
     const int day = s % 100;
     const int first = ym * 100 + std::min(day, GetDaysInMonth(year, month));

@@ -58,6 +58,8 @@ bool ApplyKamokuDefaultSyurui(int *kind, int accountCode, const CKamokuAttribute
 // month of the open company's fiscal period): in service by the month's
 // last day and not disposed before its first day.
 bool IsAssetHeldInMonth(const CSisanData &asset, int n);
+// The same for the fiscal period periodStart-periodEnd (yyyymmdd).
+bool IsAssetHeldInMonth(const CSisanData &asset, int n, int periodStart, int periodEnd);
 
 // Two flat lists of (key, value 1, value 2) triples: the first for
 // three-digit, the second for four-digit account codes.

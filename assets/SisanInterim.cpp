@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/DateHelpers.h"
+#include "app/LookupHelpers.h"
 #include "assets/SisanDataList.h"
 #include "assets/SyoukyakuRitsu.h"
 
@@ -16,39 +17,6 @@ namespace SisanEngine {
 namespace {
 
 constexpr int kInterimMonths = 6;
-
-int yearOf(int date)
-{
-    return date / 10000;
-}
-int monthOf(int date)
-{
-    return date / 100 % 100;
-}
-int dayOf(int date)
-{
-    return date % 100;
-}
-
-// Month index n of the fiscal period runs from the period start's day in
-// that month to the day before the same day of the next month.
-bool isHeldInMonth(const CSisanData &a, int n, const Context &ctx)
-{
-    const int t = monthOf(ctx.start) - 1 + n;
-    const int year = yearOf(ctx.start) + t / 12;
-    const int month = t % 12 + 1;
-    const int ym = year * 100 + month;
-    if (ym < ctx.start / 100 || ym > ctx.end / 100)
-        return false;
-    const int first = year * 10000 + month * 100 + std::min(dayOf(ctx.start), GetDaysInMonth(year, month));
-    const int nextYear = month == 12 ? year + 1 : year;
-    const int nextMonth = month == 12 ? 1 : month + 1;
-    const int nextDay = std::min(dayOf(ctx.start), GetDaysInMonth(nextYear, nextMonth)) - 1;
-    const int last = nextDay == 0 ? year * 10000 + month * 100 + GetDaysInMonth(year, month)
-                                  : nextYear * 10000 + nextMonth * 100 + nextDay;
-    const int disposal = a.GetInt(36) == 0 ? 99999999 : a.GetInt(38);
-    return a.GetInt(5) <= last && disposal >= first;
-}
 
 double S(const Context &ctx, double x)
 {
@@ -293,7 +261,7 @@ bool CSisanData::RecalcForInterim(CKamokuAttributeList *attributes, CTaiyounensu
     const Context ctx = MakeContext(attributes, lifeData);
     int held = 0;
     for (int n = 0; n < kInterimMonths; ++n) {
-        if (isHeldInMonth(*this, n, ctx))
+        if (IsAssetHeldInMonth(*this, n, ctx.start, ctx.end))
             ++held;
     }
     m_bTyuukan = true;
