@@ -187,19 +187,8 @@ void checkModuleTables()
         return;
     const CompanyInfo &rec = app.m_companyInfo;
     RecreateModuleTables(rec.periodStart, rec.periodEnd, app.m_strDataPath, rec.fourDigitCodes, -1);
-    CBaseSettingData &k = app.kihonSettei();
-    k.TVQVersion = 103;
-    k.HasuuSyoukyakugaku = 0;
-    k.HasuuZanzonkagaku = 0;
-    k.Tyuusyoukigyou = 1;
-    k.Syougakusisansyoukyaku10to20 = 0;
-    k.Syougakusisansyoukyaku10to30 = 0;
-    k.Ikkatsusyoukyaku = 0;
-    k.TeiritsuTekiyou = 1;
-    k.TeiritsuKaishibi = -1;
-    k.TeigakuForceSet = 1;
-    k.EigyoukenForceSet = 1;
-    k.Read();
+    // Read starts from the defaults and takes the rebuilt table's row.
+    app.kihonSettei().Read();
 }
 
 } // namespace
