@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/HelpLinks.h"
+#include "framework/HelpLinks.h"
 #include "app/TavroApp.h"
 #include "controls/LinkStatic.h"
 

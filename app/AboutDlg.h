@@ -2,7 +2,7 @@
 // The About box: program icon, version and a link to the maker's home page.
 #pragma once
 
-#include "app/MDialog.h"
+#include "framework/MDialog.h"
 
 class CAboutDlg : public CMDialog {
     Q_OBJECT

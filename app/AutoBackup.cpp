@@ -11,9 +11,9 @@
 #include "platform/dao/DaoException.h"
 #include "platform/prompt/MessageBox.h"
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "app/CompanySession.h"
-#include "app/TVRDatabase.h"
+#include "session/TVRDatabase.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-#include "app/AllCheckListCtrl.h"
-#include "app/AppData.h"
-#include "app/FilePasswordData.h"
+#include "controls/AllCheckListCtrl.h"
+#include "session/AppData.h"
+#include "session/FilePasswordData.h"
 #include "app/FilePasswordGroupDialog.h"
 #include "app/FilePasswordUserDialog.h"
-#include "app/FunctionBar.h"
-#include "app/HelpLinks.h"
+#include "framework/FunctionBar.h"
+#include "framework/HelpLinks.h"
 #include "app/MainFrame.h"
-#include "app/StringTable.h"
+#include "framework/StringTable.h"
 #include "app/TavroApp.h"
 #include "platform/prompt/MessageBox.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/MDialog.h"
+#include "framework/MDialog.h"
 
 class CAllCheckListCtrl;
 class CFunctionBar;

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "app/StringTable.h"
+#include "framework/StringTable.h"
 #include "platform/prompt/MessageBox.h"
 
 CFilePasswordGroupDialog::CFilePasswordGroupDialog(int mode, QWidget *parent) : CMDialog(parent)

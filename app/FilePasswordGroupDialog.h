@@ -2,7 +2,7 @@
 // The group name dialog of the rights set-up (add or edit a group).
 #pragma once
 
-#include "app/MDialog.h"
+#include "framework/MDialog.h"
 
 class QLineEdit;
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "app/StringTable.h"
+#include "framework/StringTable.h"
 #include "platform/prompt/MessageBox.h"
 
 CFilePasswordUserDialog::CFilePasswordUserDialog(Mode mode, QWidget *parent) : CMDialog(parent), m_mode(mode)

@@ -4,7 +4,7 @@
 // new one replaces the stored one.
 #pragma once
 
-#include "app/MDialog.h"
+#include "framework/MDialog.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -14,10 +14,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "app/MainFrame.h"
-#include "app/OperationLog.h"
-#include "app/StringTable.h"
+#include "session/OperationLog.h"
+#include "framework/StringTable.h"
 #include "app/TavroApp.h"
 #include "platform/prompt/MessageBox.h"
 

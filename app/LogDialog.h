@@ -8,7 +8,7 @@
 
 #include <QHash>
 
-#include "app/MDialog.h"
+#include "framework/MDialog.h"
 
 class QComboBox;
 class QLineEdit;

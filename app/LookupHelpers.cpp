@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "app/AppData.h"
-#include "app/DateHelpers.h"
-#include "app/PtrVector.h"
+#include "session/AppData.h"
+#include "session/DateHelpers.h"
+#include "session/PtrVector.h"
 #include "assets/KamokuAttributeData.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanData.h"
@@ -15,11 +15,6 @@
 
 namespace
 {
-
-// Asset fields read here: 供用年月日, 減少理由, 減少年月日.
-constexpr int kFieldKyouyou = 5;
-constexpr int kFieldGensyouRiyuu = 36;
-constexpr int kFieldGensyouDate = 38;
 
 template <class List> CBumonData *findIn(const List &list, int code)
 {
@@ -96,19 +91,6 @@ int leadingInt(const QString &text)
     while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && v < 1000000000LL)
         v = v * 10 + (text[i++].unicode() - u'0');
     return int(negative ? -v : v);
-}
-
-int yearMonth(int date)
-{
-    return date / 100;
-}
-
-// -1 before the month, 0 within, 1 after.
-int position(int date, int first, int last)
-{
-    if (date < first)
-        return -1;
-    return date > last ? 1 : 0;
 }
 
 } // namespace
@@ -195,36 +177,6 @@ bool ApplyKamokuDefaultSyurui(int *kind, int accountCode, const CKamokuAttribute
         return false;
     *kind = attr->Syurui;
     return true;
-}
-
-bool IsAssetHeldInMonth(const CSisanData &asset, int n)
-{
-    const CompanyInfo &rec = AppData().m_companyInfo;
-    return IsAssetHeldInMonth(asset, n, rec.periodStart, rec.periodEnd);
-}
-
-bool IsAssetHeldInMonth(const CSisanData &asset, int n, int periodStart, int periodEnd)
-{
-    const int s = periodStart;
-    const int t = s / 100 % 100 - 1 + n;
-    const int year = s / 10000 + t / 12;
-    const int month = t % 12 + 1;
-    const int ym = year * 100 + month;
-    if (ym < yearMonth(s) || ym > yearMonth(periodEnd))
-        return false;
-    const int day = s % 100;
-    const int first = ym * 100 + std::min(day, GetDaysInMonth(year, month));
-    const int nextYear = month == 12 ? year + 1 : year;
-    const int nextMonth = month == 12 ? 1 : month + 1;
-    const int nextDay = std::min(day, GetDaysInMonth(nextYear, nextMonth));
-    // The day before the same day of the next month, or the month's end.
-    const int last = nextDay - 1 <= 0 ? ym * 100 + GetDaysInMonth(year, month)
-                                      : (nextYear * 100 + nextMonth) * 100 + nextDay - 1;
-    const int acquired = position(asset.GetInt(kFieldKyouyou), first, last);
-    const int disposalDate =
-        asset.GetInt(kFieldGensyouRiyuu) == 0 ? 99999999 : asset.GetInt(kFieldGensyouDate);
-    const int disposed = position(disposalDate, first, last);
-    return acquired <= 0 && disposed >= 0;
 }
 
 bool FindIntTriple(const IntTripleTable &table, int key, int out[3])

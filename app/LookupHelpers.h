@@ -54,13 +54,6 @@ QString GetKamokuName(int code);
 bool ApplyKamokuDefaultSyurui(int *kind, int accountCode, const CKamokuAttributeList &attributes,
                               const CTaiyounensuuData &lifeTables);
 
-// True when the asset is on the books in month index n (0 = the first
-// month of the open company's fiscal period): in service by the month's
-// last day and not disposed before its first day.
-bool IsAssetHeldInMonth(const CSisanData &asset, int n);
-// The same for the fiscal period periodStart-periodEnd (yyyymmdd).
-bool IsAssetHeldInMonth(const CSisanData &asset, int n, int periodStart, int periodEnd);
-
 // Two flat lists of (key, value 1, value 2) triples: the first for
 // three-digit, the second for four-digit account codes.
 struct IntTripleTable {

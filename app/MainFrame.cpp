@@ -12,14 +12,14 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "app/CompanySession.h"
 #include "app/MsgBar.h"
 #include "app/SingleInstance.h"
-#include "app/StringTable.h"
-#include "app/DocTemplate.h"
-#include "app/TVRBaseDoc.h"
-#include "app/TVRBaseFrm.h"
+#include "framework/StringTable.h"
+#include "framework/DocTemplate.h"
+#include "framework/TVRBaseDoc.h"
+#include "framework/TVRBaseFrm.h"
 #include "app/TavroApp.h"
 #include "platform/profile/Profile.h"
 #include "platform/sjis/Sjis.h"

@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QMenuBar>
 
-#include "app/AppData.h"
-#include "app/FunctionBar.h"
+#include "session/AppData.h"
+#include "framework/FunctionBar.h"
 #include "app/TavroApp.h"
 
 namespace {

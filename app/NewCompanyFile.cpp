@@ -18,9 +18,10 @@
 #include "platform/dao/DaoTransaction.h"
 #include "platform/sjis/Sjis.h"
 
-#include "app/AppData.h"
-#include "app/CompanyInfo.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
+#include "session/TVRDatabase.h"
+#include "dbschema/ModuleData.h"
 #include "dbschema/TableCopier.h"
 
 namespace
@@ -242,6 +243,11 @@ NewCompanyResult CreateNewCompanyFile(const QString &templatePath, const QString
     const QString file = building.fileName();
 
     const int written = CreateCompanyInfoTables(&AppData().m_companyInfo, file);
+    {
+        const CompanyInfo &info = AppData().m_companyInfo;
+        const QString ma1 = file.left(file.size() - 3) + QStringLiteral("ma1");
+        RecreateModuleTables(info.periodStart, info.periodEnd, ma1.left(ma1.size() - 4), info.fourDigitCodes, -1);
+    }
     if (written != 1 || !looksComplete(file)) {
         err = QStringLiteral("会社データの作成に失敗しました。");
         return NewCompanyResult::Failed;

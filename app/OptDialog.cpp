@@ -9,7 +9,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 
-#include "app/StringTable.h"
+#include "framework/StringTable.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 // section DATA.
 #pragma once
 
-#include "app/MDialog.h"
+#include "framework/MDialog.h"
 
 class QRadioButton;
 

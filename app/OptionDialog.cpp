@@ -12,7 +12,7 @@
 
 #include "platform/sjis/Sjis.h"
 
-#include "app/HelpLinks.h"
+#include "framework/HelpLinks.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <array>
 #include <memory>
 
-#include "app/MDialog.h"
+#include "framework/MDialog.h"
 
 class COptionDialog : public CMDialog
 {

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "app/MDialog.h"
+#include "framework/MDialog.h"
 
 struct CompanyInfo;
 

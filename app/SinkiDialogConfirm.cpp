@@ -10,12 +10,12 @@
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 
-#include "app/AppData.h"
-#include "app/CompanyInfo.h"
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
 #include "app/NewCompanyFile.h"
 #include "app/SinkiDialog.h"
 #include "app/SinkiDialogPrivate.h"
-#include "app/StringTable.h"
+#include "framework/StringTable.h"
 #include "assets/BaseSettingData.h"
 #include "controls/EditEx.h"
 

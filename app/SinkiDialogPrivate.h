@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "app/CompanyInfo.h"
+#include "session/CompanyInfo.h"
 
 class CEditEx;
 class CSinkiDialog;

@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QString>
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "app/ColorScheme.h"
 
 class CMainFrame;

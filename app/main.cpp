@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QMessageBox>
 
-#include "app/StringTable.h"
+#include "framework/StringTable.h"
 #include "app/TavroApp.h"
 #include "platform/prompt/MessageBox.h"
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <utility>
 
-#include "app/AppData.h"
-#include "app/DateHelpers.h"
+#include "session/AppData.h"
+#include "session/DateHelpers.h"
 #include "assets/AssetEnums.h"
-#include "app/TVRDatabase.h"
+#include "session/TVRDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"

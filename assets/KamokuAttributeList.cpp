@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/TVRDatabase.h"
+#include "session/TVRDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "assets/AssetEnums.h"
 #include "assets/TVRXchgultbl.h"
 #include "assets/TaiyounensuuData.h"

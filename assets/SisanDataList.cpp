@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "assets/AssetEnums.h"
 #include "assets/BaseSettingData.h"
-#include "app/TVRDatabase.h"
+#include "session/TVRDatabase.h"
 #include "assets/TVRXchgultbl00000001.h"
 #include "assets/TVRXchgultbl00000002.h"
 #include "platform/dao/DaoException.h"

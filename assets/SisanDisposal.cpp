@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/DateHelpers.h"
+#include "session/DateHelpers.h"
 #include "assets/AssetEnums.h"
 #include "assets/SisanDataList.h"
 

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-#include "app/DateHelpers.h"
+#include "session/DateHelpers.h"
 #include "assets/AssetEnums.h"
 #include "assets/SisanDataList.h"
 #include "assets/SyoukyakuRitsu.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/DateHelpers.h"
+#include "session/DateHelpers.h"
 #include "assets/AssetEnums.h"
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeList.h"

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "app/DateHelpers.h"
-#include "app/LookupHelpers.h"
+#include "session/DateHelpers.h"
+#include "assets/HeldInMonth.h"
 #include "assets/SisanDataList.h"
 #include "assets/SyoukyakuRitsu.h"
 

@@ -7,7 +7,7 @@
 #include <QDateTime>
 
 #include "assets/AssetEnums.h"
-#include "app/TVRDatabase.h"
+#include "session/TVRDatabase.h"
 #include "assets/KamokuAttributeData.h"
 #include "assets/SisanData.h"
 #include "platform/dao/DaoException.h"

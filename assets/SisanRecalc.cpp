@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "assets/AssetEnums.h"
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeList.h"

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "app/AppData.h"
-#include "app/DateHelpers.h"
+#include "session/AppData.h"
+#include "session/DateHelpers.h"
 #include "assets/AssetEnums.h"
 #include "assets/SisanDataList.h"
 

@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 
 namespace
 {

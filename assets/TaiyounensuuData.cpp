@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "platform/sjis/Sjis.h"
 
 namespace

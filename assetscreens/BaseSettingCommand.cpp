@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assetscreens/BaseSettingCommand.h"
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanDataList.h"

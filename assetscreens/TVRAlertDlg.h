@@ -5,7 +5,7 @@
 // button "再計算を行わない".
 #pragma once
 
-#include "app/MDialog.h"
+#include "framework/MDialog.h"
 
 class CTVRAlertDlg : public CMDialog {
     Q_OBJECT

@@ -13,9 +13,9 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
-#include "app/AppData.h"
-#include "app/DateHelpers.h"
-#include "app/DialogUnits.h"
+#include "session/AppData.h"
+#include "session/DateHelpers.h"
+#include "framework/DialogUnits.h"
 #include "assets/BaseSettingData.h"
 #include "platform/prompt/MessageBox.h"
 

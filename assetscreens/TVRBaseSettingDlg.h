@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/MDialog.h"
+#include "framework/MDialog.h"
 
 class CBaseSettingData;
 

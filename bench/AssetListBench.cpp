@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "assets/SisanDataList.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AssetTestSupport.h"
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanDataList.h"

@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "app/AppData.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "dbschema/SchemaUpgrade.h"
 #include "dbschema/TableCopier.h"
 

@@ -14,9 +14,9 @@
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
 
-#include "CompanyFixture.h"
-#include "app/AppData.h"
-#include "app/CompanyInfo.h"
+#include "support/CompanyFixture.h"
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
 #include "app/CompanySession.h"
 
 namespace {

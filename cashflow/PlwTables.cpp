@@ -5,7 +5,7 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 
-#include "app/TVRDatabase.h"
+#include "session/TVRDatabase.h"
 
 
 int IsPlwHeaderEmpty(const QString &dataPath)

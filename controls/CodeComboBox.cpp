@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include "controls/NumberText.h"
+#include "session/NumberText.h"
 #include "controls/StaticEx.h"
 #include "platform/sjis/Sjis.h"
 

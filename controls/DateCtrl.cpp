@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/AppData.h"
-#include "app/DateHelpers.h"
+#include "session/AppData.h"
+#include "session/DateHelpers.h"
 #include "controls/TVREditEx.h"
 #include "controls/UiScale.h"
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "app/DateHelpers.h"
-#include "controls/NumberText.h"
+#include "session/DateHelpers.h"
+#include "session/NumberText.h"
 
 
 int GetEraYearOffset(int date)

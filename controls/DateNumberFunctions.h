@@ -11,7 +11,7 @@
 #include <QList>
 #include <QString>
 
-#include "app/DateHelpers.h"
+#include "session/DateHelpers.h"
 
 
 // The Western year in which the date's era began, minus 1 (era year =

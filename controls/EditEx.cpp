@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 
 #include "controls/KanaConversions.h"
-#include "controls/NumberText.h"
+#include "session/NumberText.h"
 #include "platform/sjis/Sjis.h"
 
 namespace

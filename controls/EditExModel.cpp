@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "controls/NumberText.h"
+#include "session/NumberText.h"
 #include "platform/sjis/Sjis.h"
 
 namespace

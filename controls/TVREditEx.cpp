@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 
 #include "controls/ColorRef.h"
-#include "controls/NumberText.h"
+#include "session/NumberText.h"
 
 CTVREditEx::CTVREditEx(QWidget *parent)
     : CEditEx(parent), m_crNormal(ColorFromRef(g_clrEditNormal)), m_crChanged(ColorFromRef(g_clrEditChanged))

@@ -8,7 +8,7 @@
 #include <QFont>
 #include <QStringList>
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 
 inline int ScaleX(double design)
 {

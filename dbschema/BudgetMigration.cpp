@@ -15,8 +15,8 @@
 #include "platform/prompt/MessageBox.h"
 #include "platform/dao/DaoErrorBox.h"
 
-#include "app/AppData.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "dbschema/FieldAdder.h"
 
 namespace {

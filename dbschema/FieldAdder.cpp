@@ -3,8 +3,8 @@
 
 #include <QStringList>
 
-#include "app/AppData.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
 

@@ -12,7 +12,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/sjis/Sjis.h"
 
-#include "app/TVRDatabase.h"
+#include "session/TVRDatabase.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "platform/prompt/MessageBox.h"
 #include "platform/dao/DaoErrorBox.h"
 
-#include "app/AppData.h"
-#include "app/DateHelpers.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/DateHelpers.h"
+#include "session/TVRDatabase.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanData.h"
 #include "assets/SisanDataList.h"

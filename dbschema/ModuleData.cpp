@@ -20,8 +20,8 @@
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
 
-#include "app/AppData.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeData.h"
 #include "assets/KamokuAttributeList.h"

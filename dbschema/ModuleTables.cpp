@@ -11,7 +11,7 @@
 #include "platform/dao/DaoTableDef.h"
 #include "platform/dao/DaoTransaction.h"
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "assets/BaseSettingData.h"
 
 namespace {

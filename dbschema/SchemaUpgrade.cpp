@@ -12,7 +12,7 @@
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
 
-#include "app/TVRDatabase.h"
+#include "session/TVRDatabase.h"
 #include "dbschema/KessanKoMas.h"
 #include "dbschema/SuiteFieldLists.h"
 #include "dbschema/TableBuilder.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dbschema/TableBuilder.h"
 
-#include "app/TVRDatabase.h"
+#include "session/TVRDatabase.h"
 #include "platform/dao/DaoException.h"
 
 int CreateTableIfMissing(const QString &table, const DaoFieldDef *list)

@@ -10,9 +10,9 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 
-#include "app/AppData.h"
-#include "app/CompanyInfo.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
+#include "session/TVRDatabase.h"
 
 namespace {
 

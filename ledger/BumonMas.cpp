@@ -7,8 +7,8 @@
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 
-#include "app/AppData.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "ledger/LedgerHelpers.h"
 
 int ShowDaoError(const DaoException &e)

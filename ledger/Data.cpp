@@ -8,9 +8,9 @@
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 
-#include "app/AppData.h"
-#include "app/OperationLog.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/OperationLog.h"
+#include "session/TVRDatabase.h"
 #include "ledger/KanjouMas.h"
 #include "ledger/LedgerHelpers.h"
 #include "controls/DateNumberFunctions.h"

@@ -8,7 +8,7 @@
 
 #include "platform/dao/DaoRecordset.h"
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "controls/DateNumberFunctions.h"
 
 namespace {

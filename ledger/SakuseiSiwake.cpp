@@ -11,9 +11,9 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTransaction.h"
 
-#include "app/AppData.h"
-#include "app/OperationLog.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/OperationLog.h"
+#include "session/TVRDatabase.h"
 #include "ledger/KanjouMas.h"
 #include "ledger/LedgerHelpers.h"
 

@@ -10,14 +10,14 @@
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 
-#include "CompanyFixture.h"
-#include "app/AppData.h"
-#include "app/CompanyInfo.h"
+#include "support/CompanyFixture.h"
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
 #include "app/CompanySession.h"
-#include "app/KyoutuuSettei.h"
+#include "session/KyoutuuSettei.h"
 #include "app/LedgerConversions.h"
-#include "app/SyouhizeiSettei.h"
-#include "app/TVRDatabase.h"
+#include "session/SyouhizeiSettei.h"
+#include "session/TVRDatabase.h"
 #include "support/TestSupport.h"
 
 namespace {

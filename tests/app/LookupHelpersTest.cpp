@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "app/LookupHelpers.h"
-#include "app/PtrVector.h"
+#include "assets/HeldInMonth.h"
+#include "session/PtrVector.h"
 #include "assets/SisanData.h"
 #include "ledger/BumonMas.h"
 #include "ledger/KanjouMas.h"

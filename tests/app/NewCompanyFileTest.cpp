@@ -12,11 +12,11 @@
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 
-#include "CompanyFixture.h"
-#include "app/AppData.h"
-#include "app/CompanyInfo.h"
+#include "support/CompanyFixture.h"
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
 #include "app/NewCompanyFile.h"
-#include "app/TVRDatabase.h"
+#include "session/TVRDatabase.h"
 #include "dbschema/TableCopier.h"
 #include "support/TestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <QSet>
 #include <QTimer>
 
-#include "CompanyFixture.h"
+#include "support/CompanyFixture.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "platform/profile/Profile.h"

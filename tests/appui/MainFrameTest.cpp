@@ -9,10 +9,10 @@
 #include <QTreeWidget>
 
 #include "AppUiTestSupport.h"
-#include "CompanyFixture.h"
-#include "app/AllCheckListCtrl.h"
-#include "app/AppData.h"
-#include "app/FilePasswordData.h"
+#include "support/CompanyFixture.h"
+#include "controls/AllCheckListCtrl.h"
+#include "session/AppData.h"
+#include "session/FilePasswordData.h"
 #include "app/FilePasswordDialog.h"
 #include "app/MainFrame.h"
 #include "app/MsgBar.h"

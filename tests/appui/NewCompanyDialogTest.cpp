@@ -16,11 +16,11 @@
 #include <QRadioButton>
 
 #include "AppUiTestSupport.h"
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "app/MainFrame.h"
 #include "app/OptionDialog.h"
 #include "app/SinkiDialog.h"
-#include "app/TVRDatabase.h"
+#include "session/TVRDatabase.h"
 #include "app/TavroApp.h"
 #include "assets/BaseSettingData.h"
 #include "controls/EditEx.h"

@@ -8,16 +8,16 @@
 #include <QToolButton>
 
 #include "AppUiTestSupport.h"
-#include "CompanyFixture.h"
-#include "app/AppData.h"
+#include "support/CompanyFixture.h"
+#include "session/AppData.h"
 #include "app/AppFolders.h"
-#include "app/DocTemplate.h"
-#include "app/TVRBaseDoc.h"
-#include "app/TVRBaseFrm.h"
-#include "app/TVRBaseView.h"
+#include "framework/DocTemplate.h"
+#include "framework/TVRBaseDoc.h"
+#include "framework/TVRBaseFrm.h"
+#include "framework/TVRBaseView.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include "app/FunctionBar.h"
+#include "framework/FunctionBar.h"
 #include "app/MainFrame.h"
 #include "app/OpenDialog.h"
 #include "app/SingleInstance.h"

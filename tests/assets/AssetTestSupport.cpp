@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssetTestSupport.h"
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "dbschema/ModuleTables.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 
 #include "AssetTestSupport.h"
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "assets/BaseSettingData.h"
 #include "assets/SisanDataList.h"
 #include "assetscreens/BaseSettingCommand.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EngineWorld.h"
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 
 EngineWorld::EngineWorld(int start, int end, bool kojin, int months)
     : list(std::make_unique<CSisanDataList>()), settings(AppData().kihonSettei()), m_start(start), m_end(end)

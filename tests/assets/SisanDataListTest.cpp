@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "AssetTestSupport.h"
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "assets/BaseSettingData.h"
 #include "assets/SisanDataList.h"
 #include "platform/prompt/MessageBox.h"

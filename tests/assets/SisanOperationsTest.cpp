@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "EngineWorld.h"
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "assets/AssetEnums.h"
 #include "assets/SisanEngine.h"
 

@@ -3,7 +3,7 @@
 
 #include <QVariant>
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "dbschema/SchemaUpgrade.h"
 #include "dbschema/SuiteFieldLists.h"
 #include "platform/dao/DaoDatabase.h"

@@ -5,8 +5,8 @@
 
 #include <QtEndian>
 
-#include "app/AppData.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "dbschema/KessanKoMas.h"
 #include "dbschema/SuiteFieldLists.h"
 #include "dbschema/TableBuilder.h"

@@ -3,8 +3,8 @@
 
 #include <QDir>
 
-#include "app/AppData.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "assets/SisanData.h"
 #include "assets/SisanDataList.h"
 #include "dbschema/KojinKessanAssets.h"

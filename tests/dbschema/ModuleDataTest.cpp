@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QMap>
 
-#include "app/AppData.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "assets/SisanData.h"
 #include "assets/SisanDataList.h"
 #include "dbschema/ModuleData.h"

@@ -3,8 +3,8 @@
 
 #include <QDir>
 
-#include "app/AppData.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "dbschema/ModuleDefaults.h"
 #include "dbschema/ModuleTables.h"
 #include "platform/dao/DaoDatabase.h"

@@ -4,8 +4,8 @@
 #include <QMap>
 #include <QSet>
 
-#include "app/AppData.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "dbschema/SchemaUpgrade.h"
 #include "dbschema/SuiteFieldLists.h"
 #include "dbschema/TableBuilder.h"

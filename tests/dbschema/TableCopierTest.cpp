@@ -3,8 +3,8 @@
 
 #include <QVariant>
 
-#include "app/AppData.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "dbschema/TableCopier.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"

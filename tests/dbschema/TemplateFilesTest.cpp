@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QSet>
 
-#include "app/AppData.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "dbschema/ModuleDefaults.h"
 #include "dbschema/SchemaUpgrade.h"
 #include "dbschema/SuiteFieldLists.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "app/AppData.h"
+#include "session/AppData.h"
 #include "ledger/LedgerHelpers.h"
 #include "controls/DateNumberFunctions.h"
 

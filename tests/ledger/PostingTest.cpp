@@ -7,11 +7,11 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/prompt/MessageBox.h"
 
-#include "CompanyFixture.h"
-#include "app/AppData.h"
-#include "app/CompanyInfo.h"
+#include "support/CompanyFixture.h"
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
 #include "app/CompanySession.h"
-#include "app/TVRDatabase.h"
+#include "session/TVRDatabase.h"
 #include "support/TestSupport.h"
 
 namespace {

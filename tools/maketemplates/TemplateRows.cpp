@@ -10,7 +10,7 @@
 
 #include "platform/dao/DaoRecordset.h"
 
-#include "app/TVRDatabase.h"
+#include "session/TVRDatabase.h"
 
 namespace
 {

@@ -17,8 +17,8 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 
-#include "app/AppData.h"
-#include "app/TVRDatabase.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "dbschema/SchemaUpgrade.h"
 #include "dbschema/TableBuilder.h"
 #include "dbschema/TableCopier.h"

@@ -9,8 +9,8 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/prompt/MessageBox.h"
 
-#include "CompanyFixture.h"
-#include "app/AppData.h"
+#include "support/CompanyFixture.h"
+#include "session/AppData.h"
 #include "app/CompanySession.h"
 #include "support/TestSupport.h"
 

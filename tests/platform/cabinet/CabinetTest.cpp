@@ -14,7 +14,7 @@
 #include "platform/cabinet/Cabinet.h"
 #include "platform/prompt/MessageBox.h"
 
-#include "CompanyFixture.h"
+#include "support/CompanyFixture.h"
 #include "support/TestSupport.h"
 
 namespace {

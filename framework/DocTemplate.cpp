@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/DocTemplate.h"
+
+#include "framework/TVRBaseFrm.h"
+
+CTVRDocTemplate::CTVRDocTemplate(int slot, int commandId, int titleId, Factory factory)
+    : m_slot(slot), m_commandId(commandId), m_titleId(titleId), m_factory(std::move(factory))
+{
+}
+
+CTVRBaseFrm *CTVRDocTemplate::CreateFrame()
+{
+    if (!m_factory)
+        return nullptr;
+    CTVRBaseFrm *frm = m_factory();
+    if (frm)
+        m_frames.emplace_back(frm);
+    return frm;
+}
+
+CTVRBaseFrm *CTVRDocTemplate::FindTemplateFrame() const
+{
+    for (const QPointer<CTVRBaseFrm> &f : m_frames)
+        if (f)
+            return f.data();
+    return nullptr;
+}

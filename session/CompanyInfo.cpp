@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "session/CompanyInfo.h"
+
+#include <ctime>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTransaction.h"
+#include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
+
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
+
+QString g_szCompanyBasePath;
+
+namespace {
+
+const char *const kPartTable[2] = {"基本情報H", "基本情報D"};
+
+QString partTable(int part)
+{
+    return QString::fromUtf8(kPartTable[part]);
+}
+
+// Copies the stored bytes of one part into the record.
+void applyPart(CompanyInfo *rec, int part, const QByteArray &bytes)
+{
+    auto *raw = reinterpret_cast<char *>(rec);
+    if (part == 0) {
+        std::memcpy(raw, bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), CompanyInfo::kHeadSize)));
+        return;
+    }
+    const int tail = CompanyInfo::kSize - CompanyInfo::kHeadSize;
+    std::memcpy(raw + CompanyInfo::kHeadSize, bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), tail)));
+    std::memset(rec->cleared247, 0, sizeof rec->cleared247);
+}
+
+// Returns false when the engine called the file damaged (3343).
+bool readPart(const QString &file, CompanyInfo *rec, int part)
+{
+    try {
+        DaoDatabase db;
+        db.Open(file, false, true, CompanyConnectString());
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM ") + partTable(part));
+        if (!rs.IsEOF()) {
+            const QVariant v = rs.GetFieldValue(0);
+            const QByteArray bytes = v.toByteArray();
+            if (!IsNull(v) && !bytes.isEmpty())
+                applyPart(rec, part, bytes);
+        }
+        rs.Close();
+        db.Close();
+    } catch (const DaoException &e) {
+        if (e.code() == DaoError::NotADatabase)
+            return false;
+    }
+    return true;
+}
+
+// Compacts the damaged file into a new one beside it and puts it in the
+// damaged file's place. The damaged file is replaced only once the
+// compacted copy exists and opens, by one rename.
+bool repairFile(const QString &file)
+{
+    const QString repaired =
+        QStringLiteral("%1%2.ma1").arg(file.left(file.size() - 4)).arg(qint64(std::time(nullptr)));
+    try {
+        DaoDatabase::CompactDatabase(file, repaired);
+        DaoDatabase probe;
+        probe.Open(repaired, false, true, CompanyConnectString());
+        probe.Close();
+    } catch (const DaoException &e) {
+        QFile::remove(repaired);
+        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+        return false;
+    }
+    if (std::rename(QFile::encodeName(repaired).constData(), QFile::encodeName(file).constData()) != 0) {
+        QFile::remove(repaired);
+        return false;
+    }
+    TvrMessageBox(QStringLiteral("修復が完了しましたが、仕訳データが破損している可能性が有りますので確認して下さい。"),
+                  QString(), MB_OK);
+    return true;
+}
+
+} // namespace
+
+int ReadCompanyInfo(const QString &file, CompanyInfo *rec)
+{
+    for (int part = 0; part < 2; ++part) {
+        if (readPart(file, rec, part))
+            continue;
+        const int answer = TvrMessageBox(
+            QStringLiteral("'%1'のファイルが破損している可能性があります。\n自動修復を行いますか？").arg(file),
+            QString(), MB_YESNO | MB_ICONERROR);
+        if (answer != IDYES)
+            continue;
+        if (repairFile(file)) {
+            // Read the record again, from part 0, out of the repaired file.
+            readPart(file, rec, 0);
+            readPart(file, rec, 1);
+            break;
+        }
+    }
+    if (rec->taxAccounting != 1 && rec->taxAccounting != 2)
+        rec->taxAccounting = 2;
+    return 0;
+}
+
+QString GetCompanyInfo(CompanyInfo *rec)
+{
+    ReadCompanyInfo(g_szCompanyBasePath + QStringLiteral(".ma1"), rec);
+    return g_szCompanyBasePath;
+}
+
+int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part)
+{
+    const auto *raw = reinterpret_cast<const char *>(rec);
+    const QByteArray bytes = part == 0 ? QByteArray(raw, CompanyInfo::kHeadSize)
+                                       : QByteArray(raw + CompanyInfo::kHeadSize,
+                                                    CompanyInfo::kSize - CompanyInfo::kHeadSize);
+    try {
+        DaoDatabase db;
+        db.Open(file, false, false, CompanyConnectString());
+        DaoTransaction trans(db);
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM ") + partTable(part));
+        if (rs.IsEOF())
+            rs.AddNew();
+        else
+            rs.Edit();
+        rs.SetFieldValue(0, bytes);
+        rs.Update();
+        // One row only: further rows go.
+        rs.MoveFirst();
+        rs.MoveNext();
+        while (!rs.IsEOF()) {
+            rs.Delete();
+            rs.MoveNext();
+        }
+        rs.Close();
+        trans.commit();
+        db.Close();
+    } catch (const DaoException &e) {
+        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+        return 0;
+    }
+    return 1;
+}
+
+int WriteCompanyInfoH(const CompanyInfo *rec)
+{
+    return WriteCompanyPart(g_szCompanyBasePath + QStringLiteral(".ma1"), rec, 0);
+}
+
+int WriteCompanyInfoD(const CompanyInfo *rec)
+{
+    return WriteCompanyPart(g_szCompanyBasePath + QStringLiteral(".ma1"), rec, 1);
+}
+
+namespace {
+
+DaoFieldInfo field(const char *name, int16_t type, int32_t size = 0, bool counter = false)
+{
+    DaoFieldInfo f;
+    f.name = QString::fromUtf8(name);
+    f.type = type;
+    f.size = DaoTypeSize(type, size);
+    f.attributes = counter ? (dbFixedField | dbAutoIncrField) : (type == dbText ? dbVariableField : dbFixedField);
+    f.allowZeroLength = type == dbText;
+    return f;
+}
+
+void createIfMissing(DaoDatabase &db, const char *name, const QList<DaoFieldInfo> &fields)
+{
+    try {
+        if (!db.TableExists(QString::fromUtf8(name)))
+            db.CreateTable(QString::fromUtf8(name), fields);
+    } catch (const DaoException &) {
+        // A table that cannot be made stays as it is; the writes below tell.
+    }
+}
+
+} // namespace
+
+int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file)
+{
+    const QString name = file.left(file.size() - 3) + QStringLiteral("ma1");
+    try {
+        DaoDatabase db;
+        db.Open(name, false, false, CompanyConnectString());
+        const QList<DaoFieldInfo> data{field("Data", dbLongBinary)};
+        const QList<DaoFieldInfo> settings{field("ID", dbLong, 0, true), field("nFlag", dbInteger),
+                                           field("Pos", dbInteger), field("Name", dbText, 100)};
+        createIfMissing(db, "基本情報H", data);
+        createIfMissing(db, "共通設定H", settings);
+        createIfMissing(db, "共通設定D", settings);
+        createIfMissing(db, "基本情報D", data);
+        db.Close();
+    } catch (const DaoException &) {
+    }
+    try {
+        DaoDatabase db;
+        db.Open(name, false, false, CompanyConnectString());
+        db.Execute(QStringLiteral("UPDATE [Version] SET VER=3"), dbFailOnError);
+        db.Close();
+    } catch (const DaoException &) {
+    }
+    WriteCompanyPart(name, rec, 0);
+    return WriteCompanyPart(name, rec, 1);
+}
+
+QString SafeFileComponent(const QString &name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control)
+            out += u'_';
+        else
+            out += c;
+    }
+    while (out.startsWith(u'.'))
+        out.remove(0, 1);
+    out.replace(QStringLiteral(".."), QStringLiteral("_"));
+    out = out.trimmed();
+    return out.isEmpty() ? QStringLiteral("_") : out;
+}
+
+namespace {
+
+QString joinFolder(const QString &folder, const QString &file)
+{
+    if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        return folder + file;
+    return folder + u'/' + file;
+}
+
+} // namespace
+
+void SetSideDatabasePaths()
+{
+    CTavroAppData &app = AppData();
+    const QString company = SafeFileComponent(sjis::decode(app.m_companyInfo.companyName, 41));
+    if (!app.m_bSiblingRunning) {
+        app.m_strMyNumberDbPath = joinFolder(app.m_strMyNumberDir, company + QStringLiteral(".mno"));
+    } else {
+        const QString folder = QFileInfo(app.m_strDataPath).path();
+        app.m_strMyNumberDbPath = joinFolder(folder, company + QStringLiteral(".mno"));
+    }
+    app.m_strLogDbPath = joinFolder(app.m_strLogDir, company + QStringLiteral(".log"));
+}
