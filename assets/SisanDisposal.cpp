@@ -292,8 +292,8 @@ int checkValues(const CSisanData &a, const Context &ctx)
         return -10380;
     if (a.GetInt(61) > 100)
         return -10390;
-    if (a.GetInt(36) == int(GensyouRiyuu::Yuushi) && a.GetAmount(79) > 0)
-        return -10410;
+    // An on-site disposal (有姿除却) keeps its disposal value on the books as
+    // its closing book value, so a value above 0 there is no inconsistency.
     return 0;
 }
 

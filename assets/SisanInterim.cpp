@@ -40,6 +40,41 @@ bool writeInterimTwoAmounts(CSisanData &a, int field, double amount)
     return SetAmountIfChanged(a, field, FloorYenNonNegative(amount)) || changed;
 }
 
+// The last day of the six months deemed a fiscal year: the day before the
+// same day six months after the period's start (the month's end when that
+// month is shorter).
+int interimPeriodEnd(const Context &ctx)
+{
+    const int day = ctx.start % 100;
+    const int t = ctx.start / 100 % 100 - 1 + kInterimMonths;
+    const int year = ctx.start / 10000 + t / 12;
+    const int month = t % 12 + 1;
+    const int sameDay = std::min(day, GetDaysInMonth(year, month));
+    if (sameDay > 1)
+        return (year * 100 + month) * 100 + sameDay - 1;
+    const int prevYear = month == 1 ? year - 1 : year;
+    const int prevMonth = month == 1 ? 12 : month - 1;
+    return (prevYear * 100 + prevMonth) * 100 + GetDaysInMonth(prevYear, prevMonth);
+}
+
+// A lump-sum asset is written off over 36 months counted by the months of
+// each period, and the interim period counts as a period of six months: an
+// asset of an earlier year and one put to use within the six months both
+// take 6/36, whatever its disposal (the write-off does not stop on it); one
+// acquired, or acquired this year and put to use, after the six months
+// takes nothing yet.
+int lumpSumInterimMonths(const CSisanData &a, const Context &ctx)
+{
+    const int sixEnd = interimPeriodEnd(ctx);
+    const int acquired = a.GetInt(4);
+    const int service = a.GetInt(5);
+    if (acquired != -1 && acquired > sixEnd)
+        return 0;
+    if (InPeriod(acquired, ctx) && service != -1 && service > sixEnd)
+        return 0;
+    return kInterimMonths;
+}
+
 // The 200% or 250% 6-month amount, on the revised cost once the annual
 // amount falls under the guarantee amount.
 double decliningInterimAmount(const CSisanData &a, const Context &ctx)
@@ -121,7 +156,7 @@ bool InterimFormula27(CSisanData &a, const Context &ctx)
         break;
     case 6: case 7: n = d = kInterimMonths; break;
     case 9:
-        n = InPeriod(a.GetInt(4), ctx) ? ctx.months : kInterimMonths;
+        n = lumpSumInterimMonths(a, ctx);
         d = 36;
         break;
     case 15:

@@ -166,9 +166,10 @@ TEST(SisanInterim, SixMonthRatesAndMonths)
     EXPECT_EQ(old->GetAmount(60), 600000 * 38 / 1000 / 2);
     EXPECT_EQ(old->GetInterimRate(), 38);
 
-    EXPECT_EQ(lump->GetInt(27), 12);
+    // Six of the 36 months, as for a lump-sum asset of an earlier year.
+    EXPECT_EQ(lump->GetInt(27), 6);
     EXPECT_EQ(lump->GetInt(28), 36);
-    EXPECT_EQ(lump->GetAmount(60), 60000);
+    EXPECT_EQ(lump->GetAmount(60), 30000);
 }
 
 TEST(SisanRollForward, ClosingValuesOpenTheNextPeriod)
