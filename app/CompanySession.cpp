@@ -179,15 +179,17 @@ bool checkVersion()
 }
 
 // Step 13: the module tables, rebuilt when their data is missing or of
-// another generation; the basic settings then start from their defaults.
+// another generation; then the company's basic settings.
 void checkModuleTables()
 {
     CTavroAppData &app = AppData();
-    if (UpgradeModuleData(app.m_strDataPath) == 0)
-        return;
-    const CompanyInfo &rec = app.m_companyInfo;
-    RecreateModuleTables(rec.periodStart, rec.periodEnd, app.m_strDataPath, rec.fourDigitCodes, -1);
-    // Read starts from the defaults and takes the rebuilt table's row.
+    if (UpgradeModuleData(app.m_strDataPath) != 0) {
+        const CompanyInfo &rec = app.m_companyInfo;
+        RecreateModuleTables(rec.periodStart, rec.periodEnd, app.m_strDataPath, rec.fourDigitCodes, -1);
+    }
+    // Read starts from the defaults and takes the table's row: the session
+    // works with this company's settings, never with those of the company
+    // opened before or with the bare defaults of a new one.
     app.kihonSettei().Read();
 }
 

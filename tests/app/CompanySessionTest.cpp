@@ -12,6 +12,7 @@
 
 #include "support/CompanyFixture.h"
 #include "session/AppData.h"
+#include "assets/BaseSettingData.h"
 #include "session/CompanyInfo.h"
 #include "app/CompanySession.h"
 #include "session/KyoutuuSettei.h"
@@ -202,6 +203,32 @@ TEST_F(CompanySessionTest, CompanySettingsNeverReachTheNextCompany)
     db.Open(b + QStringLiteral(".ma1"), false, true);
     EXPECT_EQ(0, db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [共通設定H] WHERE [Name] LIKE '%甲%'")).toInt());
     EXPECT_EQ(67, db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [共通設定H]")).toInt());
+}
+
+TEST_F(CompanySessionTest, BasicSettingsAreThoseOfTheOpenCompany)
+{
+    ScriptedMessageBoxes boxes;
+    const QString a = MakeCompanyFile(dir.path(), QStringLiteral("甲"));
+    const QString b = MakeCompanyFile(dir.path(), QStringLiteral("乙"));
+    for (const QString &base : {a, b}) {
+        ASSERT_EQ(1, openCompany(base));
+        CloseCompanyFile();
+    }
+    {
+        DaoDatabase db;
+        db.Open(a + QStringLiteral(".ma1"));
+        db.Execute(QStringLiteral("UPDATE [基本設定] SET [HasuuSyoukyakugaku] = 2, [TeiritsuKaishibi] = 20120501"));
+    }
+    ASSERT_EQ(1, openCompany(a));
+    EXPECT_EQ(2, AppData().kihonSettei().HasuuSyoukyakugaku);
+    EXPECT_EQ(20120501, AppData().kihonSettei().TeiritsuKaishibi);
+    CloseCompanyFile();
+    ASSERT_EQ(1, openCompany(b));
+    EXPECT_EQ(0, AppData().kihonSettei().HasuuSyoukyakugaku);
+    // A new company's row leaves the start of the 200% rates to the fiscal start.
+    EXPECT_NE(-1, AppData().kihonSettei().TeiritsuKaishibi);
+    CloseCompanyFile();
+    EXPECT_EQ(0, boxes.count()) << (boxes.count() ? boxes.shown().front().text.toStdString() : std::string());
 }
 
 TEST_F(CompanySessionTest, RecordPartsRoundTrip)
