@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assetscreens/TVRBaseSettingDlg.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -268,14 +269,29 @@ CTVRBaseSettingDlg::CTVRBaseSettingDlg(CBaseSettingData &settings, QWidget *pare
         for (int s = 0; s < 2; ++s)
             fill(d->past[size_t(k)][size_t(s)], pastDates[k][s]);
     }
-    fill(d->adoption, settings.TeiritsuKaishibi);
+    // No stored start date means the one the engine derives from the fiscal
+    // start, as a read of the settings fills it in: shown, so that the
+    // second option passes its own check on a company that never set it.
+    fill(d->adoption, settings.TeiritsuKaishibi != -1
+                          ? settings.TeiritsuKaishibi
+                          : CBaseSettingData::DeriveTeiritsu200Start(AppData().m_companyInfo.periodStart));
 }
 
 CTVRBaseSettingDlg::~CTVRBaseSettingDlg() = default;
 
 namespace {
 
-// The date of four edits: -1 when a part is empty.
+constexpr int kNoSuchDay = -2;
+
+QString pastRowMessage(int row)
+{
+    static const char16_t *const names[5] = {u"前期", u"前々期", u"前３期", u"前４期", u"前５期"};
+    return QStringLiteral("%1の会計期間の日付が不適切です。\n(11630-2)").arg(QString::fromUtf16(names[row]));
+}
+
+// The date of four edits: -1 when a part is empty, kNoSuchDay when the parts
+// name no day of the calendar (2月30日, 2月29日 of a common year, month or
+// day 0, an era year outside its era, an era number other than 1-5).
 int readDate(const DateEdits &de, bool western)
 {
     const int year = partValue(de.year);
@@ -283,32 +299,24 @@ int readDate(const DateEdits &de, bool western)
     const int day = partValue(de.day);
     if (year < 0 || month < 0 || day < 0)
         return -1;
-    int westernYear = year;
     if (!western) {
         const int era = partValue(de.era);
         if (era < 0)
             return -1;
-        westernYear = EraYearToWesternYear(era, year);
+        const int date = EraDateToWesternDate(era, year, month, day);
+        return date == -1 ? kNoSuchDay : date;
     }
-    return westernYear * 10000 + month * 100 + day;
+    const int date = year * 10000 + month * 100 + day;
+    return year <= 9999 && IsValidDate(date) ? date : kNoSuchDay;
 }
 
 bool isValidAdoptionDate(const DateEdits &de, bool western)
 {
-    const int year = partValue(de.year);
-    const int month = partValue(de.month);
-    const int day = partValue(de.day);
-    if (year < 0 || month < 0 || day < 0)
+    const int date = readDate(de, western);
+    if (date < 0)
         return false;
-    if (!western) {
-        // Only 明治 to 平成: the 200% rates began in 平成24年.
-        const int era = partValue(de.era);
-        if (era < 1 || era > 4)
-            return false;
-    } else if (year > 9999) {
-        return false;
-    }
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    // Only 明治 to 平成: the 200% rates began in 平成24年.
+    return western || partValue(de.era) <= 4;
 }
 
 } // namespace
@@ -322,6 +330,17 @@ void CTVRBaseSettingDlg::OnOK()
         TvrMessageBox(QStringLiteral("200％定率法採用年月日の適用開始日が不適切です。\n(11630-1)"), windowTitle(),
                       MB_OK | MB_ICONWARNING);
         return;
+    }
+    for (int k = 0; k < 5; ++k) {
+        for (int e = 0; e < 2; ++e) {
+            const DateEdits &de = d->past[size_t(k)][size_t(e)];
+            if (readDate(de, d->western) != kNoSuchDay)
+                continue;
+            TvrMessageBox(pastRowMessage(k),
+                          windowTitle(), MB_OK | MB_ICONWARNING);
+            de.day->setFocus();
+            return;
+        }
     }
     CBaseSettingData &s = d->settings;
     const CBaseSettingData before = s;
@@ -342,7 +361,7 @@ void CTVRBaseSettingDlg::OnOK()
         for (int e = 0; e < 2; ++e)
             *pastFields[k][e] = readDate(d->past[size_t(k)][size_t(e)], d->western);
     }
-    s.TeiritsuKaishibi = readDate(d->adoption, d->western);
+    s.TeiritsuKaishibi = std::max(readDate(d->adoption, d->western), -1);
     if (!s.Write()) {
         // The failure was shown; the session keeps the settings of the file.
         s = before;

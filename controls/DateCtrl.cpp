@@ -233,22 +233,8 @@ bool CDateCtrl::IsValid() const
         return true;
     if (d->parts[Era]->text().isEmpty())
         return false;
-    const int era = d->Number(Era);
-    const int eraYear = d->Number(Year);
     // An era year of 0 or less names a year before the era began.
-    if (era < 1 || era > 5 || eraYear < 1)
-        return false;
-    const int first = EraStartTable[era - 1];
-    const int next = EraStartTable[era];
-    const int length = next / 10000 - first / 10000 + 1;
-    const int md = month * 100 + day;
-    if (eraYear > length)
-        return false;
-    if (eraYear == 1 && md < first % 10000)
-        return false;
-    if (eraYear == length && md > next % 10000)
-        return false;
-    return true;
+    return EraDateToWesternDate(d->Number(Era), d->Number(Year), month, day) != -1;
 }
 
 QString CDateCtrl::GetDateText() const

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "session/DateHelpers.h"
 #include "session/NumberText.h"
 #include "platform/sjis/Sjis.h"
 
@@ -119,6 +120,17 @@ int CEditExModel::FieldAt(int pos) const
             return f;
     }
     return -1;
+}
+
+int CEditExModel::LastDayOfMonth(long year, long month) const
+{
+    if (month < 1 || month > 12)
+        return 31;
+    // Only a Western year tells a leap year; an era year or no year at all
+    // leaves 29 February open.
+    if (m_nKind != EF_YMD)
+        return month == 2 ? 29 : GetDaysInMonth(2001, int(month));
+    return GetDaysInMonth(int(year), int(month));
 }
 
 int CEditExModel::DayField() const
@@ -345,8 +357,15 @@ CEditExModel::Edit CEditExModel::ApplyDateChar(int ch, const Edit &in)
             field[f] = field[f] - field[f] % 10 + c;
         }
         field[MonthField()] = std::min(field[MonthField()], 12L);
-        if (DayField() >= 0)
+        if (DayField() >= 0) {
             field[DayField()] = std::min(field[DayField()], 31L);
+            // No day beyond the month's end: once the year is whole (or is
+            // not typed here), a day or month typed, or the year completed,
+            // brings the day back to the month's last day.
+            const bool yearDone = f != 0 || m_nFieldDigits == FieldWidth();
+            if (yearDone)
+                field[DayField()] = std::min(field[DayField()], long(LastDayOfMonth(field[0], field[MonthField()])));
+        }
         if (f == 0 && m_nFieldDigits == FieldWidth()) {
             f = 1;
             m_nFieldDigits = 0;

@@ -82,6 +82,8 @@ private:
     QString ZeroDateText() const;
     int MonthField() const { return m_nKind == EF_MD ? 0 : 1; }
     int DayField() const;
+    // The last day a day field may hold for the year and month typed.
+    int LastDayOfMonth(long year, long month) const;
 
     unsigned m_nFormat = 0;
     unsigned m_nKind = EF_TEXT;

@@ -234,7 +234,22 @@ int ParseDateText(const QString &text)
         year = eraStartYear(eraIndex - 1) + year - 1;
     if (!readMarkedNumber(rest, QChar(u'月'), month) || !readMarkedNumber(rest, QChar(u'日'), day))
         return -1;
-    return (year * 100 + month) * 100 + day;
+    const int date = (year * 100 + month) * 100 + day;
+    return IsValidDate(date) ? date : -1;
+}
+
+int EraDateToWesternDate(int eraIndex, int eraYear, int month, int day)
+{
+    if (eraIndex < 1 || eraIndex > kEraCount || eraYear < 1 || month < 1 || month > 12 || day < 1)
+        return -1;
+    const int first = EraStartTable[eraIndex - 1];
+    const int next = EraStartTable[eraIndex];
+    const int length = yearOf(next) - yearOf(first) + 1;
+    const int md = month * 100 + day;
+    if (eraYear > length || (eraYear == 1 && md < first % 10000) || (eraYear == length && md > next % 10000))
+        return -1;
+    const int date = ((yearOf(first) + eraYear - 1) * 100 + month) * 100 + day;
+    return IsValidDate(date) ? date : -1;
 }
 
 bool IsValidDate(int date)

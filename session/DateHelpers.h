@@ -39,8 +39,15 @@ QString FormatDateSlash(int date, bool western);
 // The processing-date text of print headers, e.g. "令和 5年 4月 1日".
 QString FormatEraDateText(int date);
 QString FormatSystemTimeDate(const QDateTime &dateTime);
+// -1 when a marker is missing or the text names no day of the calendar
+// (2月30日, 2月29日 of a common year, month or day 0).
 int ParseDateText(const QString &text);
 bool IsValidDate(int date);
+// The date of an era (1 明治 … 5 令和) and era year, -1 when it is no day of
+// the calendar or lies outside the era: era year 1 starts on the era's first
+// day, and the last year runs up to the next era's first day (平成31年5月1日
+// is 令和元年5月1日, 平成31年5月2日 is refused).
+int EraDateToWesternDate(int eraIndex, int eraYear, int month, int day);
 // Month must be 1-12; any other month gives 0.
 int GetDaysInMonth(int year, int month);
 int CountMonthsInPeriod(int start, int end);

@@ -16,6 +16,8 @@
 #include "assetscreens/BaseSettingCommand.h"
 #include "assetscreens/TVRAlertDlg.h"
 #include "assetscreens/TVRBaseSettingDlg.h"
+#include "dbschema/ModuleTables.h"
+#include "platform/dao/DaoDatabase.h"
 #include "platform/prompt/MessageBox.h"
 
 namespace {
@@ -145,6 +147,129 @@ TEST_F(SettingsDialog, PastPeriodsEmptyOrFilled)
     EXPECT_EQ(settings().KanendoKaikeikikan01, 20240331);
     EXPECT_EQ(settings().KanendoKaikeikikan10, -1);
     EXPECT_EQ(settings().KanendoKaikeikikan11, -1);
+}
+
+TEST_F(SettingsDialog, FreshCompanyPassesItsOwnCheck)
+{
+    struct Case {
+        int start, end;
+        bool kojin;
+        bool readBack; // the settings read from the file, or left as the new-company step sets them
+        int adoption;  // the start date of the 200% rates shown and stored
+    };
+    const Case cases[] = {
+        {20240401, 20250331, false, false, 20120401}, {20240401, 20250331, false, true, 20120401},
+        {20240101, 20241231, false, false, 20130101}, {20241001, 20250930, false, true, 20121001},
+        {20240101, 20241231, true, false, 20130101},  {20240101, 20241231, true, true, 20130101},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << (c.kojin ? " kojin" : "") << (c.readBack ? " read" : ""));
+        AssetCompany company(c.start, c.end, c.kojin);
+        {
+            // The settings row exactly as a new company file gets it.
+            DaoDatabase db;
+            db.Open(company.dbFile());
+            db.DeleteTable(QStringLiteral("基本設定"));
+            CreateBaseSettingTable(db, c.start, c.end);
+            db.Close();
+        }
+        settings().SetDefaults();
+        if (c.readBack)
+            ASSERT_TRUE(settings().Read());
+        ScriptedMessageBoxes boxes;
+        CTVRBaseSettingDlg dlg(settings());
+        dlg.OnOK();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_TRUE(boxes.shown().isEmpty());
+        EXPECT_EQ(settings().TeiritsuTekiyou, 1);
+        EXPECT_EQ(settings().TeiritsuKaishibi, c.adoption);
+    }
+}
+
+TEST_F(SettingsDialog, DatesMustBeDaysOfTheCalendar)
+{
+    AssetCompany company(20240401, 20250331);
+    const QString pastMessage = QStringLiteral("前々期の会計期間の日付が不適切です。\n(11630-2)");
+    const QString adoptionMessage = QStringLiteral("200％定率法採用年月日の適用開始日が不適切です。\n(11630-1)");
+    struct Case {
+        const char *name;
+        bool adoption; // the adoption date, else the start of 前々期
+        int era, year, month, day;
+        int stored; // -1: refused
+    };
+    const Case cases[] = {
+        {"令和6年2月30日", false, 5, 6, 2, 30, -1},
+        {"令和6年2月29日: a leap year", false, 5, 6, 2, 29, 20240229},
+        {"令和5年2月29日: a common year", false, 5, 5, 2, 29, -1},
+        {"令和6年4月31日", false, 5, 6, 4, 31, -1},
+        {"month 0", false, 5, 6, 0, 1, -1},
+        {"day 0", false, 5, 6, 4, 0, -1},
+        {"平成31年4月30日", false, 4, 31, 4, 30, 20190430},
+        {"平成31年5月1日 is 令和元年5月1日", false, 4, 31, 5, 1, 20190501},
+        {"平成31年5月2日", false, 4, 31, 5, 2, -1},
+        {"era 0", false, 0, 6, 4, 1, -1},
+        {"adoption 平成24年2月30日", true, 4, 24, 2, 30, -1},
+        {"adoption 平成24年2月29日", true, 4, 24, 2, 29, 20120229},
+        {"adoption 平成23年2月29日", true, 4, 23, 2, 29, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings().KanendoKaikeikikan10 = 20220401;
+        settings().TeiritsuTekiyou = 1;
+        settings().TeiritsuKaishibi = 20120401;
+        ScriptedMessageBoxes boxes;
+        CTVRBaseSettingDlg dlg(settings());
+        const int ids[4] = {
+            c.adoption ? 3478 : CTVRBaseSettingDlg::PastPeriodControlId(1, 0, 0),
+            c.adoption ? 3479 : CTVRBaseSettingDlg::PastPeriodControlId(1, 0, 2),
+            c.adoption ? 3480 : CTVRBaseSettingDlg::PastPeriodControlId(1, 0, 3),
+            c.adoption ? 3481 : CTVRBaseSettingDlg::PastPeriodControlId(1, 0, 4),
+        };
+        const int parts[4] = {c.era, c.year, c.month, c.day};
+        for (int i = 0; i < 4; ++i)
+            type(dlg.Control<QLineEdit>(ids[i]), QString::number(parts[i]));
+        dlg.OnOK();
+        int &field = c.adoption ? settings().TeiritsuKaishibi : settings().KanendoKaikeikikan10;
+        if (c.stored != -1) {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            EXPECT_TRUE(boxes.shown().isEmpty());
+            EXPECT_EQ(field, c.stored);
+        } else {
+            EXPECT_NE(dlg.result(), QDialog::Accepted);
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown()[0].text, c.adoption ? adoptionMessage : pastMessage);
+            EXPECT_EQ(field, c.adoption ? 20120401 : 20220401);
+        }
+    }
+}
+
+TEST_F(SettingsDialog, WesternDatesMustBeDaysOfTheCalendar)
+{
+    AssetCompany company(20240401, 20250331);
+    AppData().m_companyInfo.westernCalendar = 1;
+    struct Case {
+        int year, month, day;
+        int stored;
+    };
+    const Case cases[] = {{2024, 2, 29, 20240229}, {2023, 2, 29, -1}, {2100, 2, 29, -1},
+                          {2000, 2, 29, 20000229}, {2024, 2, 30, -1}, {2024, 13, 1, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
+        settings().KanendoKaikeikikan01 = 20240331;
+        ScriptedMessageBoxes boxes;
+        CTVRBaseSettingDlg dlg(settings());
+        type(dlg.Control<QLineEdit>(CTVRBaseSettingDlg::PastPeriodControlId(0, 1, 2)), QString::number(c.year));
+        type(dlg.Control<QLineEdit>(CTVRBaseSettingDlg::PastPeriodControlId(0, 1, 3)), QString::number(c.month));
+        type(dlg.Control<QLineEdit>(CTVRBaseSettingDlg::PastPeriodControlId(0, 1, 4)), QString::number(c.day));
+        dlg.OnOK();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.stored != -1);
+        EXPECT_EQ(settings().KanendoKaikeikikan01, c.stored != -1 ? c.stored : 20240331);
+        if (c.stored == -1) {
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("前期の会計期間の日付が不適切です。\n(11630-2)"));
+        }
+    }
+    AppData().m_companyInfo.westernCalendar = 0;
 }
 
 struct SettingsCommand : SettingsDialog {

@@ -64,6 +64,9 @@ TEST_F(DateFixture, EraBoundariesAreValidatedByTheEraTable)
         {5, 6, 2, 29, true, 20240229}, // leap day
         {5, 5, 2, 29, false, 20230229}, {6, 1, 1, 1, false, -9899},
         {0, 1, 1, 1, false, -9899},     {4, 0, 5, 1, false, 19880501}, // era year 0
+        // Days that are in no calendar.
+        {5, 6, 2, 30, false, 20240230}, {5, 6, 4, 31, false, 20240431},
+        {5, 6, 0, 1, false, 20240001},  {5, 6, 4, 0, false, 20240400},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.era << "-" << c.year << "-" << c.month << "-" << c.day);

@@ -175,7 +175,14 @@ TEST(DateHelpers, ParseDateText)
         {u"2023年4月1", -1},
         {u"4月1日", -1},
         {u"", -1},
-        {u"2023年13月40日", 20231340}, // read, not validated
+        // No day of the calendar.
+        {u"2023年13月40日", -1},
+        {u"令和6年2月30日", -1},
+        {u"2023年2月29日", -1},
+        {u"2024年2月29日", 20240229},
+        {u"2024年4月31日", -1},
+        {u"2024年0月1日", -1},
+        {u"2024年4月0日", -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
