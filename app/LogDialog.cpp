@@ -9,8 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -20,6 +18,8 @@
 #include "framework/StringTable.h"
 #include "app/TavroApp.h"
 #include "platform/prompt/MessageBox.h"
+#include "printing/PrintDCEX.h"
+#include "printing/PrintJob.h"
 
 namespace {
 const char16_t *const kColumns[] = {u"メニュー", u"作業", u"時間", u"USER", u"伝票日付", u"伝票ｺｰﾄﾞ", u"コメント"};
@@ -155,63 +155,47 @@ void CLogDialog::ListGroup()
     }
 }
 
-int CLogDialog::PrintRows(QPainter &p, const QRectF &page) const
+int CLogDialog::PrintPageCount() const
 {
-    // Drawn in 0.1 mm units from the form origin (15 mm, 15 mm).
-    const qreal unit = page.width() / 2100.0;
-    p.save();
-    p.translate(page.topLeft());
-    p.scale(unit, unit);
-    p.translate(150, 150);
-    QFont title;
-    title.setFamilies({AppData().m_strFontFace, QStringLiteral("IPAexMincho"), QStringLiteral("Noto Serif CJK JP")});
-    QFont body = title;
-    title.setPixelSize(49); // 14 pt in 0.1 mm
-    title.setBold(true);
-    body.setPixelSize(35);  // 10 pt
+    return std::max(1, (m_list->rowCount() + kRowsPerPage - 1) / kRowsPerPage);
+}
+
+void CLogDialog::PrintRows(CPrintDCEX &dc, QPainter &p, int page) const
+{
+    // Drawn in 0.1 mm from the form origin, 15 mm from the paper's corner.
+    dc.SetFormOrigin(150, 150);
+    const QString face = AppData().m_strFontFace;
+    auto box = [](int c, int top, int height) { return QRect(kPrintX[c][0], top, kPrintX[c][1] - kPrintX[c][0], height); };
+    dc.SetFont(14, face, false, true);
+    dc.DrawText(QStringLiteral("ログデータ 一覧"), QRect(0, 100, 1920, 100), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.SetFont(10, face, false, false);
+    for (int c = 0; c < 7; ++c)
+        dc.DrawTextFit(QString::fromUtf16(kColumns[c]), DT_LEFT | DT_VCENTER | DT_SINGLELINE, face, 10, box(c, 250, 50));
+    p.drawLine(20, 298, 1960, 298);
     const int total = m_list->rowCount();
-    const int pages = std::max(1, (total + kRowsPerPage - 1) / kRowsPerPage);
-    for (int pg = 0; pg < pages; ++pg) {
-        if (pg > 0 && p.device() && p.device()->devType() == QInternal::Printer)
-            static_cast<QPrinter *>(p.device())->newPage();
-        p.setFont(title);
-        p.drawText(QRect(0, 100, 1920, 100), Qt::AlignCenter, QStringLiteral("ログデータ 一覧"));
-        p.setFont(body);
-        for (int c = 0; c < 7; ++c)
-            p.drawText(QRect(kPrintX[c][0], 250, kPrintX[c][1] - kPrintX[c][0], 50), Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::fromUtf16(kColumns[c]));
-        p.drawLine(20, 298, 1960, 298);
-        for (int k = 0; k < kRowsPerPage; ++k) {
-            const int row = pg * kRowsPerPage + k;
-            if (row >= total)
-                break;
-            for (int c = 0; c < 7; ++c) {
-                const QTableWidgetItem *it = m_list->item(row, c);
-                p.drawText(QRect(kPrintX[c][0], 300 + 60 * k, kPrintX[c][1] - kPrintX[c][0], 60),
-                           (c == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, it ? it->text() : QString());
-            }
+    for (int k = 0; k < kRowsPerPage; ++k) {
+        const int row = (page - 1) * kRowsPerPage + k;
+        if (row >= total)
+            break;
+        for (int c = 0; c < 7; ++c) {
+            const QTableWidgetItem *it = m_list->item(row, c);
+            dc.DrawTextFit(it ? it->text() : QString(), (c == 5 ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE, face, 10,
+                           box(c, 300 + 60 * k, 60));
         }
-        p.drawText(QRect(0, 2700, 1920, 60), Qt::AlignCenter, QStringLiteral("- %1 -").arg(pg + 1));
     }
-    p.restore();
-    return pages;
+    dc.PrintHeaderFooter(page);
 }
 
 void CLogDialog::OnPrint()
 {
+    CPrintDCEX dc;
+    dc.SetPaper(9, 1);
     if (!m_groups->currentItem())
         return;
     if (TvrMessageBox(QStringLiteral("印刷を行ないます。よろしいですか？"), LoadString(128), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(QStringLiteral("Velnor ログデータ"));
-    QPainter painter;
-    if (painter.begin(&printer)) {
-        PrintRows(painter, printer.pageLayout().fullRectPixels(printer.resolution()));
-        painter.end();
-    }
+    PrintPages(dc, QStringLiteral("Velnor ログデータ"), PrintPageCount(),
+               [&](QPainter &painter, int page) { PrintRows(dc, painter, page); });
     QApplication::restoreOverrideCursor();
 }

@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPainter;
 class QTableWidget;
+class CPrintDCEX;
 struct OperationLogRow;
 
 class CLogDialog : public CMDialog {
@@ -28,8 +29,10 @@ public:
     bool RowTexts(const OperationLogRow &row, QStringList *texts) const;
     void BuildGroups();
     void ListGroup();
-    // Prints the listed rows, 38 to a page; the page count.
-    int PrintRows(QPainter &painter, const QRectF &page) const;
+    // Pages of the listed rows, 38 to a page.
+    int PrintPageCount() const;
+    // Draws one 1-based page of the listed rows through a prepared context.
+    void PrintRows(CPrintDCEX &dc, QPainter &painter, int page) const;
     void OnPrint();
 
 private:

@@ -5,8 +5,6 @@
 #include "app/MainFrame.h"
 
 #include <QMdiArea>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include "app/AboutDlg.h"
 #include "session/AppData.h"
@@ -25,6 +23,8 @@
 #include "platform/dao/DaoException.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/dao/DaoErrorBox.h"
+#include "printing/PrintDCEX.h"
+#include "printing/PrinterDefaults.h"
 
 namespace {
 enum Rights {
@@ -202,9 +202,18 @@ void CMainFrame::OpenNavigator()
 
 void CMainFrame::cmdPrinterSetup(int)
 {
-    QPrinter printer;
-    QPrintDialog dlg(&printer, this);
-    dlg.exec();
+    // A screen's printout takes its own paper again after the set-up;
+    // without one the dialog sets the printer and paper every later
+    // printout starts from.
+    auto *frm = qobject_cast<CTVRBaseFrm *>(m_mdi->activeSubWindow());
+    if (CTVRBaseDoc *doc = frm ? frm->document() : nullptr) {
+        CPrintDCEX &dc = doc->printContext();
+        dc.PrinterSetup(1);
+        dc.SetPaper(dc.RequestedPaper(), dc.RequestedOrientation());
+    } else {
+        const CPrinterDefaults *defaults = GetAppDevMode();
+        RunPrintSettingsDialog(3, 0, short(defaults->paperSize), short(defaults->orientation), 0);
+    }
 }
 
 void CMainFrame::cmdExit(int)

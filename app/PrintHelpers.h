@@ -26,6 +26,12 @@ struct PrintPageSetup {
 // The page body (0.1 mm), the margins as stored and the paper size.
 void CalcPrintRects(const PrintPageSetup &setup, QRect *body, QRect *margins, QSize *paper);
 
+class CPrintDCEX;
+// Turns the application's printer to landscape or portrait and stores the
+// physical paper size (0.1 mm, whole millimetres) in the printing context.
+// Lives with the printing code (needs the printer), not in the core.
+void InitPrinterPaperSize(CPrintDCEX *pDC, bool landscape);
+
 // Splits text for a print cell of width bytes: the lower line holds the
 // text when it fits, otherwise the upper line takes what fits (a two-byte
 // character only while it stays below the width) and the lower line the

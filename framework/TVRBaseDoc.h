@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The document base of every screen: it never asks to be saved (every
 // screen writes its data through its own commands) and carries the title
-// the screen shows.
+// the screen shows. Each document holds the printing context its report
+// prints with, A4 portrait unless the screen's document asks otherwise.
 #pragma once
+
+#include <memory>
 
 #include <QObject>
 #include <QString>
+
+class CPrintDCEX;
 
 class CTVRBaseDoc : public QObject {
     Q_OBJECT
@@ -13,7 +18,8 @@ public:
     explicit CTVRBaseDoc(QObject *parent = nullptr);
     ~CTVRBaseDoc() override;
 
-    // Loads the screen's data; false stops the screen from opening.
+    // Loads the screen's data; false stops the screen from opening. The
+    // base sets the printing context to A4 portrait.
     virtual bool OnNewDocument();
     // Closing a screen never offers to save.
     virtual bool SaveModified() { return true; }
@@ -24,10 +30,14 @@ public:
     // Tells the views to show the data again.
     void UpdateAllViews();
 
+    // The document's printing context (never null).
+    CPrintDCEX &printContext() const { return *m_printDC; }
+
 signals:
     void titleChanged(const QString &title);
     void viewsUpdateRequested();
 
 private:
     QString m_title;
+    std::unique_ptr<CPrintDCEX> m_printDC;
 };

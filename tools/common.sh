@@ -11,6 +11,7 @@ TAVRO_PACKAGES=(
   qt6-base-dev libsqlite3-dev libgcab-dev libxlsxwriter-dev nettle-dev
   libcurl4-openssl-dev mdbtools-dev libkakasi2-dev kakasi-dic
   fonts-ipaexfont fonts-noto-cjk libgtest-dev libgmock-dev libbenchmark-dev
+  libzip-dev poppler-utils libxml2-utils
   python3 xvfb xauth
 )
 

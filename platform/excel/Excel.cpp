@@ -1,0 +1,640 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/excel/Excel.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <tuple>
+
+#include <xlsxwriter.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include "platform/excel/ExcelPackage.h"
+#include "platform/prompt/MessageBox.h"
+
+// Formatting of one cell; cells that share a style share one format.
+struct CExcel::Style {
+    int fontColorIndex = 0;
+    long backRgb = -1;  // 0xRRGGBB, -1 none
+    QString numberFormat;
+    int hAlign = 0;     // Excel constant, 0 none
+    bool vCenter = false;
+    long border[4] = {-1, -1, -1, -1}; // left, top, bottom, right: 0xRRGGBB, -1 none
+
+    auto tie() const
+    {
+        return std::tie(fontColorIndex, backRgb, numberFormat, hAlign, vCenter, border[0], border[1], border[2], border[3]);
+    }
+    bool operator<(const Style &o) const { return tie() < o.tie(); }
+    bool operator==(const Style &o) const { return tie() == o.tie(); }
+    bool isText() const { return numberFormat == QLatin1String("@"); }
+};
+
+struct CExcel::Sheet {
+    QString name;
+    bool existing = false; // a sheet of the opened workbook: not written
+    struct Cell {
+        QString text;
+        bool hasText = false;
+        Style style;
+        bool hasStyle = false;
+    };
+    std::map<unsigned long long, Cell> cells; // (row << 32 | column), 1-based
+    std::map<int, int> widths;                // column → width
+    std::vector<std::array<int, 4>> merges;   // col1, row1, col2, row2
+    int freezeCol = 0, freezeRow = 0;
+};
+
+namespace {
+unsigned long long keyOf(int row, int col)
+{
+    return (static_cast<unsigned long long>(unsigned(row)) << 32) | unsigned(col);
+}
+
+CExcel::OpenHook &openHook()
+{
+    static CExcel::OpenHook hook;
+    return hook;
+}
+
+QString busyMessage(const QString &target)
+{
+    return QStringLiteral("Excel Error: '%1' が読み取り専用ファイル 又は、エクセルで使用中です。").arg(target);
+}
+
+// "B12" → column 2, row 12; false for anything else.
+bool parseCell(const QString &ref, int *col, int *row)
+{
+    int i = 0;
+    int c = 0;
+    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
+        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        ++i;
+    }
+    if (i == 0 || i > 3 || i == ref.size())
+        return false;
+    bool ok = false;
+    const int r = ref.mid(i).toInt(&ok);
+    if (!ok || r < 1 || r > 1048576 || c > 16384)
+        return false;
+    *col = c;
+    *row = r;
+    return true;
+}
+
+bool parseRange(const QString &from, const QString &to, int *c1, int *r1, int *c2, int *r2)
+{
+    int a, b, c, d;
+    if (!parseCell(from, &a, &b) || !parseCell(to, &c, &d))
+        return false;
+    *c1 = std::min(a, c);
+    *c2 = std::max(a, c);
+    *r1 = std::min(b, d);
+    *r2 = std::max(b, d);
+    return true;
+}
+
+// A text that is wholly a decimal number, written as Excel would show it
+// again: no leading zeros (codes such as 007 stay texts), no separators,
+// at most 15 significant digits.
+bool wholeNumber(const QString &text, double *value)
+{
+    const int n = int(text.size());
+    int i = text.startsWith(u'-') ? 1 : 0;
+    const int firstDigit = i;
+    int digits = 0;
+    bool point = false;
+    int afterPoint = 0;
+    for (; i < n; ++i) {
+        const QChar ch = text[i];
+        if (ch >= u'0' && ch <= u'9') {
+            ++digits;
+            if (point)
+                ++afterPoint;
+        } else if (ch == u'.' && !point && digits > 0) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || (point && afterPoint == 0) || digits > 15)
+        return false;
+    if (text[firstDigit] == u'0' && n > firstDigit + 1 && text[firstDigit + 1] != u'.')
+        return false;
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    return ok;
+}
+
+// The first colours of Excel's default palette (ColorIndex 1-16).
+constexpr lxw_color_t kPalette[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+                                    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080};
+
+// libxlsxwriter reads colour 0 as "no colour": black has its own value.
+lxw_color_t lxwColor(long rgb)
+{
+    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
+}
+
+unsigned bgrToRgb(unsigned c)
+{
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+// Sheet names the workbook takes: 1-31 characters, none of []:*?/\, not
+// starting or ending with an apostrophe.
+bool validSheetName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 31 || name.startsWith(u'\'') || name.endsWith(u'\''))
+        return false;
+    for (const QChar c : name)
+        if (QStringLiteral("[]:*?/\\").contains(c))
+            return false;
+    return true;
+}
+} // namespace
+
+QString GetExcelExtension()
+{
+    return QStringLiteral(".xlsx");
+}
+
+QString AddExcelExtension(const QString &path)
+{
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".xls")) || lower.endsWith(QLatin1String(".xlsx")))
+        return path;
+    return path + GetExcelExtension();
+}
+
+void ShowExcelError(const QString &description)
+{
+    if (!description.isEmpty())
+        TvrMessageBox(QStringLiteral("Excel Error: %1").arg(description), QString(), MB_OK | MB_ICONERROR);
+}
+
+CExcel::CExcel(const QString &target, bool replace) : m_bReplace(replace)
+{
+    if (!target.isEmpty())
+        m_strTarget = AddExcelExtension(target);
+}
+
+CExcel::~CExcel() = default;
+
+CExcel::OpenHook CExcel::SetOpenHook(OpenHook hook)
+{
+    OpenHook previous = openHook();
+    openHook() = std::move(hook);
+    return previous;
+}
+
+bool CExcel::Open()
+{
+    m_sheets.clear();
+    if (!m_bReplace && QFileInfo::exists(m_strTarget)) {
+        QStringList names;
+        QString error;
+        if (!ReadWorkbookSheetNames(m_strTarget, &names, &error)) {
+            ShowExcelError(error);
+            return false;
+        }
+        for (const QString &name : names) {
+            auto sheet = std::make_unique<Sheet>();
+            sheet->name = name;
+            sheet->existing = true;
+            m_sheets.push_back(std::move(sheet));
+        }
+        m_bNewWorkbook = false;
+    } else {
+        auto sheet = std::make_unique<Sheet>();
+        sheet->name = QStringLiteral("Sheet1");
+        m_sheets.push_back(std::move(sheet));
+        m_bNewWorkbook = true;
+    }
+    m_bOpen = true;
+    return true;
+}
+
+CExcel::Sheet *CExcel::current() const
+{
+    return m_nCurrent >= 0 && m_nCurrent < int(m_sheets.size()) ? m_sheets[size_t(m_nCurrent)].get() : nullptr;
+}
+
+bool CExcel::writable(const char *what) const
+{
+    const Sheet *s = current();
+    if (!s) {
+        ShowExcelError(QStringLiteral("%1: シートが選択されていません。").arg(QLatin1String(what)));
+        return false;
+    }
+    if (s->existing) {
+        ShowExcelError(QStringLiteral("%1: 既存のシート '%2' には書き込めません。").arg(QLatin1String(what), s->name));
+        return false;
+    }
+    return true;
+}
+
+bool CExcel::SelectSheet(int nSheet)
+{
+    FlushCells();
+    if (!m_bOpen || nSheet < 1 || nSheet > int(m_sheets.size()))
+        return false;
+    m_nCurrent = nSheet - 1;
+    if (m_nFirstSheet < 0)
+        m_nFirstSheet = m_nCurrent;
+    return true;
+}
+
+int CExcel::GetSheetCount() const
+{
+    return int(m_sheets.size());
+}
+
+bool CExcel::AddSheet(int nSheet)
+{
+    FlushCells();
+    if (!m_bOpen || nSheet < 2 || nSheet > int(m_sheets.size()) + 1) {
+        ShowExcelError(QStringLiteral("シート %1 を追加できません。").arg(nSheet));
+        return false;
+    }
+    // New sheets of an opened workbook can only follow its own sheets.
+    if (!m_bNewWorkbook && nSheet <= int(m_sheets.size()) && m_sheets[size_t(nSheet - 1)]->existing) {
+        ShowExcelError(QStringLiteral("既存のシートの間にはシートを追加できません。"));
+        return false;
+    }
+    std::vector<QString> names;
+    for (const auto &s : m_sheets)
+        names.push_back(s->name.toLower());
+    auto sheet = std::make_unique<Sheet>();
+    for (int n = int(m_sheets.size()) + 1;; ++n) {
+        const QString name = QStringLiteral("Sheet%1").arg(n);
+        if (std::find(names.begin(), names.end(), name.toLower()) == names.end()) {
+            sheet->name = name;
+            break;
+        }
+    }
+    m_sheets.insert(m_sheets.begin() + (nSheet - 1), std::move(sheet));
+    m_nCurrent = nSheet - 1;
+    if (m_nFirstSheet < 0)
+        m_nFirstSheet = m_nCurrent;
+    return true;
+}
+
+bool CExcel::SetSheetName(const QString &name)
+{
+    Sheet *s = current();
+    if (!s || s->existing)
+        return false;
+    auto accepted = [&](const QString &candidate) {
+        if (!validSheetName(candidate))
+            return false;
+        for (const auto &other : m_sheets)
+            if (other.get() != s && other->name.compare(candidate, Qt::CaseInsensitive) == 0)
+                return false;
+        return true;
+    };
+    for (int n = 1; n <= 100; ++n) {
+        const QString suffix = n == 1 ? QString() : QStringLiteral("(%1)").arg(n);
+        const QString candidate = name.left(31 - suffix.size()) + suffix;
+        if (accepted(candidate)) {
+            s->name = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString CExcel::GetSheetName() const
+{
+    const Sheet *s = current();
+    return s ? s->name : QString();
+}
+
+QString CExcel::CellName(int nCol, int nRow)
+{
+    QString letters;
+    if (nCol <= 26)
+        letters = QChar(u'A' + (nCol - 1));
+    else
+        letters = QString(QChar(u'A' + (nCol - 1) / 26 - 1)) + QChar(u'A' + (nCol - 1) % 26);
+    return letters + QString::number(nRow);
+}
+
+CExcel::Style &CExcel::styleAt(int row, int col)
+{
+    Sheet::Cell &cell = current()->cells[keyOf(row, col)];
+    cell.hasStyle = true;
+    return cell.style;
+}
+
+void CExcel::bufferText(int row, int col, const QString &text)
+{
+    m_buffer[keyOf(row, col)] = text;
+    m_nMaxCol = std::max(m_nMaxCol, col);
+    m_nMaxRow = std::max(m_nMaxRow, row);
+}
+
+bool CExcel::SetCell(const QString &cellRef, const QString &text)
+{
+    int col, row;
+    if (!writable("SetCell"))
+        return false;
+    if (!parseCell(cellRef, &col, &row)) {
+        ShowExcelError(QStringLiteral("セル '%1' が正しくありません。").arg(cellRef));
+        return false;
+    }
+    if (m_nFontColorIndex != 0)
+        styleAt(row, col).fontColorIndex = m_nFontColorIndex;
+    if (m_nBackColor != 0)
+        styleAt(row, col).backRgb = bgrToRgb(unsigned(m_nBackColor));
+    bufferText(row, col, text);
+    return true;
+}
+
+bool CExcel::SetCellEx(int nCol, int nRow, const QString &text, int nHAlign, const QString &numberFormat)
+{
+    if (!writable("SetCellEx") || nCol < 1 || nRow < 1)
+        return false;
+    Style &style = styleAt(nRow, nCol);
+    if (m_nBackColor != 0)
+        style.backRgb = bgrToRgb(unsigned(m_nBackColor));
+    style.numberFormat = numberFormat;
+    style.hAlign = nHAlign;
+    style.vCenter = true;
+    bufferText(nRow, nCol, text);
+    return true;
+}
+
+bool CExcel::SetBorder(const QString &from, const QString &to, unsigned colour, int nEdge)
+{
+    int c1, r1, c2, r2;
+    if (!writable("SetBorder"))
+        return false;
+    if (!parseRange(from, to, &c1, &r1, &c2, &r2) || nEdge < xlEdgeLeft || nEdge > xlEdgeRight) {
+        ShowExcelError(QStringLiteral("罫線の範囲が正しくありません。"));
+        return false;
+    }
+    const long rgb = long(bgrToRgb(colour));
+    // An edge of a range is the matching side of its outer cells.
+    switch (nEdge) {
+    case xlEdgeLeft:
+        for (int r = r1; r <= r2; ++r)
+            styleAt(r, c1).border[0] = rgb;
+        break;
+    case xlEdgeTop:
+        for (int c = c1; c <= c2; ++c)
+            styleAt(r1, c).border[1] = rgb;
+        break;
+    case xlEdgeBottom:
+        for (int c = c1; c <= c2; ++c)
+            styleAt(r2, c).border[2] = rgb;
+        break;
+    default:
+        for (int r = r1; r <= r2; ++r)
+            styleAt(r, c2).border[3] = rgb;
+        break;
+    }
+    return true;
+}
+
+void CExcel::DrawFrame(int nCol1, int nRow1, int nCol2, int nRow2, unsigned colour)
+{
+    const int c1 = std::min(nCol1, nCol2), c2 = std::max(nCol1, nCol2);
+    const int r1 = std::min(nRow1, nRow2), r2 = std::max(nRow1, nRow2);
+    SetBorder(CellName(c1, nRow1), CellName(c2, nRow1), colour, xlEdgeTop);
+    SetBorder(CellName(c1, nRow2), CellName(c2, nRow2), colour, xlEdgeBottom);
+    SetBorder(CellName(nCol1, r1), CellName(nCol1, r2), colour, xlEdgeLeft);
+    SetBorder(CellName(nCol2, r1), CellName(nCol2, r2), colour, xlEdgeRight);
+}
+
+bool CExcel::SetColumnWidth(const QString &cellRef, int nWidth)
+{
+    int col, row;
+    if (!writable("SetColumnWidth"))
+        return false;
+    if (!parseCell(cellRef, &col, &row) || nWidth < 0 || nWidth > 255) {
+        ShowExcelError(QStringLiteral("列幅を設定できません。"));
+        return false;
+    }
+    current()->widths[col] = short(nWidth);
+    return true;
+}
+
+bool CExcel::SetBackColor(const QString &from, const QString &to, unsigned rgb)
+{
+    int c1, r1, c2, r2;
+    if (!writable("SetBackColor"))
+        return false;
+    if (!parseRange(from, to, &c1, &r1, &c2, &r2)) {
+        ShowExcelError(QStringLiteral("範囲が正しくありません。"));
+        return false;
+    }
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            styleAt(r, c).backRgb = long(rgb & 0xFFFFFF);
+    return true;
+}
+
+bool CExcel::MergeCells(int nCol1, int nRow1, int nCol2, int nRow2)
+{
+    if (!writable("MergeCells"))
+        return false;
+    const int c1 = std::min(nCol1, nCol2), c2 = std::max(nCol1, nCol2);
+    const int r1 = std::min(nRow1, nRow2), r2 = std::max(nRow1, nRow2);
+    if (c1 < 1 || r1 < 1 || (c1 == c2 && r1 == r2)) {
+        ShowExcelError(QStringLiteral("セルを結合できません。"));
+        return false;
+    }
+    for (const auto &m : current()->merges) {
+        if (c1 <= m[2] && m[0] <= c2 && r1 <= m[3] && m[1] <= r2) {
+            ShowExcelError(QStringLiteral("結合済みのセルと重なります。"));
+            return false;
+        }
+    }
+    current()->merges.push_back({c1, r1, c2, r2});
+    return true;
+}
+
+bool CExcel::FreezePanes(int nCol, int nRow)
+{
+    if (!writable("FreezePanes") || nCol < 1 || nRow < 1)
+        return false;
+    current()->freezeCol = nCol;
+    current()->freezeRow = nRow;
+    return true;
+}
+
+void CExcel::FlushCells()
+{
+    Sheet *s = current();
+    if (!s || s->existing || (m_buffer.empty() && m_nMaxRow == 0)) {
+        m_buffer.clear();
+        m_nMaxCol = m_nMaxRow = 0;
+        return;
+    }
+    // The block from A1 to the largest cell takes the buffer: its other
+    // cells lose their values.
+    for (auto &[key, cell] : s->cells) {
+        const int row = int(key >> 32), col = int(key & 0xFFFFFFFFu);
+        if (row <= m_nMaxRow && col <= m_nMaxCol) {
+            cell.text.clear();
+            cell.hasText = false;
+        }
+    }
+    for (auto &[key, text] : m_buffer) {
+        Sheet::Cell &cell = s->cells[key];
+        cell.text = text;
+        cell.hasText = true;
+    }
+    m_buffer.clear();
+    m_nMaxCol = m_nMaxRow = 0;
+}
+
+bool CExcel::SaveAndClose()
+{
+    FlushCells();
+    if (!m_bOpen)
+        return false;
+    m_bOpen = false;
+    const QFileInfo info(m_strTarget);
+    // A read-only target stays as it is, although its folder would let a
+    // rename replace it.
+    bool ok = !(info.exists() && !info.permission(QFile::WriteOwner));
+    QString work;
+    if (ok) {
+        QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() + QStringLiteral("-XXXXXX.xlsx"));
+        file.setAutoRemove(false);
+        ok = file.open();
+        work = file.fileName();
+    }
+    QString error;
+    const bool anyNew = std::any_of(m_sheets.begin(), m_sheets.end(), [](const auto &s) { return !s->existing; });
+    if (ok && !m_bNewWorkbook && !anyNew) {
+        // Nothing was added: the workbook stays as it is.
+        QFile::remove(work);
+        work.clear();
+    } else if (ok) {
+        if (m_bNewWorkbook) {
+            ok = writeWorkbook(work, false, &error);
+        } else {
+            QTemporaryFile donor(QDir::tempPath() + QStringLiteral("/tavro-sheets-XXXXXX.xlsx"));
+            ok = donor.open();
+            if (ok) {
+                donor.close();
+                ok = writeWorkbook(donor.fileName(), true, &error) &&
+                     AppendSheetsToPackage(m_strTarget, donor.fileName(), work, &error);
+            }
+        }
+    }
+    if (ok && !work.isEmpty())
+        ok = std::rename(QFile::encodeName(work).constData(), QFile::encodeName(m_strTarget).constData()) == 0;
+    if (!ok) {
+        if (!work.isEmpty())
+            QFile::remove(work);
+        TvrMessageBox(busyMessage(m_strTarget), QString(), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (openHook())
+        openHook()(m_strTarget);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_strTarget));
+    return true;
+}
+
+bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *error)
+{
+    const QByteArray path = QFile::encodeName(file);
+    lxw_workbook *wb = workbook_new(path.constData());
+    if (!wb) {
+        *error = QStringLiteral("workbook");
+        return false;
+    }
+    std::map<Style, lxw_format *> formats;
+    auto formatFor = [&](const Style &st) -> lxw_format * {
+        auto it = formats.find(st);
+        if (it != formats.end())
+            return it->second;
+        lxw_format *f = workbook_add_format(wb);
+        if (st.fontColorIndex >= 1 && st.fontColorIndex <= 16)
+            format_set_font_color(f, lxwColor(long(kPalette[st.fontColorIndex - 1])));
+        if (st.backRgb >= 0) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, lxwColor(st.backRgb));
+        }
+        if (st.isText())
+            format_set_num_format_index(f, 49);
+        else if (st.numberFormat == QStringLiteral("gge.m"))
+            format_set_num_format(f, "[$-411]gge.m");
+        else if (!st.numberFormat.isEmpty() && st.numberFormat != QStringLiteral("G/標準"))
+            format_set_num_format(f, st.numberFormat.toUtf8().constData());
+        if (st.hAlign == xlLeft)
+            format_set_align(f, LXW_ALIGN_LEFT);
+        else if (st.hAlign == xlCenter)
+            format_set_align(f, LXW_ALIGN_CENTER);
+        else if (st.hAlign == xlRight)
+            format_set_align(f, LXW_ALIGN_RIGHT);
+        if (st.vCenter)
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+        void (*sides[4])(lxw_format *, uint8_t) = {format_set_left, format_set_top, format_set_bottom, format_set_right};
+        void (*colours[4])(lxw_format *, lxw_color_t) = {format_set_left_color, format_set_top_color, format_set_bottom_color,
+                                                         format_set_right_color};
+        for (int i = 0; i < 4; ++i) {
+            if (st.border[i] >= 0) {
+                sides[i](f, LXW_BORDER_THIN);
+                colours[i](f, lxwColor(st.border[i]));
+            }
+        }
+        formats.emplace(st, f);
+        return f;
+    };
+    const Style plain;
+    int index = 0;
+    for (const auto &sheet : m_sheets) {
+        if (newSheetsOnly && sheet->existing)
+            continue;
+        lxw_worksheet *ws = workbook_add_worksheet(wb, sheet->name.toUtf8().constData());
+        if (!ws) {
+            *error = sheet->name;
+            workbook_close(wb);
+            return false;
+        }
+        for (const auto &[col, width] : sheet->widths)
+            worksheet_set_column(ws, lxw_col_t(col - 1), lxw_col_t(col - 1), width, nullptr);
+        if (sheet->freezeRow > 0)
+            worksheet_freeze_panes(ws, lxw_row_t(sheet->freezeRow - 1), lxw_col_t(sheet->freezeCol - 1));
+        for (const auto &m : sheet->merges) {
+            const auto it = sheet->cells.find(keyOf(m[1], m[0]));
+            lxw_format *f = it != sheet->cells.end() && it->second.hasStyle ? formatFor(it->second.style) : nullptr;
+            worksheet_merge_range(ws, lxw_row_t(m[1] - 1), lxw_col_t(m[0] - 1), lxw_row_t(m[3] - 1), lxw_col_t(m[2] - 1), "", f);
+        }
+        for (const auto &[key, cell] : sheet->cells) {
+            const lxw_row_t row = lxw_row_t((key >> 32) - 1);
+            const lxw_col_t col = lxw_col_t((key & 0xFFFFFFFFu) - 1);
+            lxw_format *f = cell.hasStyle && !(cell.style == plain) ? formatFor(cell.style) : nullptr;
+            double number = 0;
+            if (cell.hasText && !cell.text.isEmpty()) {
+                if (!cell.style.isText() && wholeNumber(cell.text, &number))
+                    worksheet_write_number(ws, row, col, number, f);
+                else
+                    worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), f);
+            } else if (f) {
+                worksheet_write_blank(ws, row, col, f);
+            }
+        }
+        if (!newSheetsOnly && index == m_nFirstSheet)
+            worksheet_activate(ws);
+        ++index;
+    }
+    const lxw_error rc = workbook_close(wb);
+    if (rc != LXW_NO_ERROR) {
+        *error = QString::fromUtf8(lxw_strerror(rc));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,473 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/excel/ExcelPackage.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <zip.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+constexpr const char *kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr qint64 kPartLimit = 512ll * 1024 * 1024;
+
+struct ZipCloser {
+    void operator()(zip_t *z) const
+    {
+        if (z)
+            zip_discard(z);
+    }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+ZipPtr openZip(const QString &file, int flags, QString *error)
+{
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(file).constData(), flags, &code);
+    if (!z) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, code);
+        *error = QStringLiteral("'%1': %2").arg(file, QString::fromUtf8(zip_error_strerror(&e)));
+        zip_error_fini(&e);
+    }
+    return ZipPtr(z);
+}
+
+bool readPart(zip_t *z, const char *name, QByteArray *out)
+{
+    zip_stat_t st;
+    if (zip_stat(z, name, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > quint64(kPartLimit))
+        return false;
+    zip_file_t *f = zip_fopen(z, name, 0);
+    if (!f)
+        return false;
+    out->resize(qsizetype(st.size));
+    const zip_int64_t n = zip_fread(f, out->data(), st.size);
+    zip_fclose(f);
+    return n == zip_int64_t(st.size);
+}
+
+bool writePart(zip_t *z, const QString &name, const QByteArray &data, QString *error)
+{
+    // The source keeps its own copy of the bytes until the archive closes.
+    void *copy = malloc(size_t(std::max<qsizetype>(1, data.size())));
+    memcpy(copy, data.constData(), size_t(data.size()));
+    zip_source_t *src = zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1);
+    if (!src) {
+        free(copy);
+        *error = name;
+        return false;
+    }
+    if (zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(src);
+        *error = QStringLiteral("%1: %2").arg(name, QString::fromUtf8(zip_strerror(z)));
+        return false;
+    }
+    return true;
+}
+
+QString xmlEscape(const QString &s)
+{
+    return s.toHtmlEscaped();
+}
+
+// The raw XML of each child element of the named list element ("fonts").
+QList<QByteArray> childElements(const QByteArray &xml, const QString &list)
+{
+    QList<QByteArray> out;
+    QXmlStreamReader r(xml);
+    r.setNamespaceProcessing(false);
+    int depth = 0;
+    bool inside = false;
+    QByteArray current;
+    std::unique_ptr<QXmlStreamWriter> w;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (!inside && r.qualifiedName() == list) {
+                inside = true;
+                continue;
+            }
+            if (inside) {
+                if (depth == 0) {
+                    current.clear();
+                    w = std::make_unique<QXmlStreamWriter>(&current);
+                }
+                ++depth;
+                w->writeStartElement(r.qualifiedName().toString());
+                w->writeAttributes(r.attributes());
+            }
+        } else if (r.isEndElement()) {
+            if (inside && depth == 0) {
+                inside = false;
+                continue;
+            }
+            if (inside) {
+                w->writeEndElement();
+                if (--depth == 0) {
+                    w.reset();
+                    out.append(current);
+                }
+            }
+        } else if (r.isCharacters() && inside && depth > 0) {
+            w->writeCharacters(r.text().toString());
+        }
+    }
+    return out;
+}
+
+int countOf(const QByteArray &xml, const QString &list)
+{
+    return int(childElements(xml, list).size());
+}
+
+// Appends items to the list element of xml (creating it before `before`,
+// or after the root's start tag, when the original has none).
+bool appendToList(QByteArray *xml, const QString &list, const QList<QByteArray> &items, int newCount)
+{
+    if (items.isEmpty())
+        return true;
+    const QByteArray open = "<" + list.toUtf8();
+    const QByteArray close = "</" + list.toUtf8() + ">";
+    const int start = int(xml->indexOf(open + " ")) >= 0 ? int(xml->indexOf(open + " ")) : int(xml->indexOf(open + ">"));
+    QByteArray joined;
+    for (const QByteArray &item : items)
+        joined += item;
+    if (start < 0) {
+        if (list != QLatin1String("numFmts"))
+            return false;
+        const int rootEnd = int(xml->indexOf('>', xml->indexOf("<styleSheet")));
+        if (rootEnd < 0)
+            return false;
+        xml->insert(rootEnd + 1, "<numFmts count=\"" + QByteArray::number(newCount) + "\">" + joined + "</numFmts>");
+        return true;
+    }
+    const int tagEnd = int(xml->indexOf('>', start));
+    if (tagEnd < 0)
+        return false;
+    QByteArray tag = xml->mid(start, tagEnd - start + 1);
+    const bool selfClosing = tag.endsWith("/>");
+    static const QRegularExpression countAttr(QStringLiteral("count=\"\\d+\""));
+    QString tagText = QString::fromUtf8(tag);
+    tagText.replace(countAttr, QStringLiteral("count=\"%1\"").arg(newCount));
+    if (selfClosing) {
+        tagText.chop(2);
+        xml->replace(start, tag.size(), tagText.toUtf8() + ">" + joined + close);
+        return true;
+    }
+    xml->replace(start, tag.size(), tagText.toUtf8());
+    const int end = int(xml->indexOf(close, start));
+    if (end < 0)
+        return false;
+    xml->insert(end, joined);
+    return true;
+}
+
+QByteArray withAttributes(const QByteArray &element, const std::map<QString, QString> &changes)
+{
+    QXmlStreamReader r(element);
+    r.setNamespaceProcessing(false);
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    int depth = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            w.writeStartElement(r.qualifiedName().toString());
+            for (const QXmlStreamAttribute &a : r.attributes()) {
+                const auto it = depth == 0 ? changes.find(a.qualifiedName().toString()) : changes.end();
+                w.writeAttribute(a.qualifiedName().toString(), it != changes.end() ? it->second : a.value().toString());
+            }
+            ++depth;
+        } else if (r.isEndElement()) {
+            w.writeEndElement();
+            --depth;
+        } else if (r.isCharacters()) {
+            w.writeCharacters(r.text().toString());
+        }
+    }
+    return out;
+}
+
+// The shared strings of a workbook by index.
+QStringList sharedStrings(const QByteArray &xml)
+{
+    QStringList out;
+    QXmlStreamReader r(xml);
+    QString text;
+    bool inSi = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("si")) {
+            inSi = true;
+            text.clear();
+        } else if (r.isStartElement() && inSi && r.name() == QLatin1String("t")) {
+            text += r.readElementText();
+        } else if (r.isEndElement() && r.name() == QLatin1String("si")) {
+            inSi = false;
+            out.append(text);
+        }
+    }
+    return out;
+}
+
+// A donor sheet with its style indexes shifted and its shared strings
+// written inline.
+QByteArray rewriteSheet(const QByteArray &xml, int styleOffset, const QStringList &strings, bool *ok)
+{
+    QXmlStreamReader r(xml);
+    r.setNamespaceProcessing(false);
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    bool sharedCell = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            const QString name = r.qualifiedName().toString();
+            if (name == QLatin1String("v") && sharedCell) {
+                const int index = r.readElementText().toInt();
+                w.writeStartElement(QStringLiteral("is"));
+                w.writeStartElement(QStringLiteral("t"));
+                w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+                w.writeCharacters(strings.value(index));
+                w.writeEndElement();
+                w.writeEndElement();
+                continue;
+            }
+            w.writeStartElement(name);
+            sharedCell = false;
+            for (const QXmlStreamAttribute &a : r.attributes()) {
+                const QString an = a.qualifiedName().toString();
+                QString value = a.value().toString();
+                if ((name == QLatin1String("c") || name == QLatin1String("row")) && an == QLatin1String("s"))
+                    value = QString::number(value.toInt() + styleOffset);
+                if (name == QLatin1String("col") && an == QLatin1String("style"))
+                    value = QString::number(value.toInt() + styleOffset);
+                if (name == QLatin1String("c") && an == QLatin1String("t") && value == QLatin1String("s")) {
+                    value = QStringLiteral("inlineStr");
+                    sharedCell = true;
+                }
+                w.writeAttribute(an, value);
+            }
+        } else if (r.isEndElement()) {
+            w.writeEndElement();
+        } else if (r.isCharacters() && !r.isWhitespace()) {
+            w.writeCharacters(r.text().toString());
+        }
+    }
+    *ok = !r.hasError();
+    return out;
+}
+
+struct SheetRef {
+    QString name;
+    QString target; // part name inside the package, e.g. xl/worksheets/sheet1.xml
+};
+
+// Sheets of a workbook with the parts they live in.
+bool workbookSheets(zip_t *z, std::vector<SheetRef> *sheets, QString *error)
+{
+    QByteArray workbook, rels;
+    if (!readPart(z, "xl/workbook.xml", &workbook) || !readPart(z, "xl/_rels/workbook.xml.rels", &rels)) {
+        *error = QStringLiteral("ブックの構成が読めません。");
+        return false;
+    }
+    std::map<QString, QString> targets;
+    QXmlStreamReader rr(rels);
+    while (!rr.atEnd()) {
+        rr.readNext();
+        if (rr.isStartElement() && rr.name() == QLatin1String("Relationship")) {
+            QString t = rr.attributes().value(QStringLiteral("Target")).toString();
+            t = t.startsWith(u'/') ? t.mid(1) : QStringLiteral("xl/") + t;
+            targets[rr.attributes().value(QStringLiteral("Id")).toString()] = t;
+        }
+    }
+    QXmlStreamReader r(workbook);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("sheet")) {
+            const QString id = r.attributes().value(QLatin1String(kRelNs), QStringLiteral("id")).toString();
+            sheets->push_back({r.attributes().value(QStringLiteral("name")).toString(), targets[id]});
+        }
+    }
+    if (r.hasError() || rr.hasError()) {
+        *error = QStringLiteral("ブックの構成が正しくありません。");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool ReadWorkbookSheetNames(const QString &file, QStringList *names, QString *error)
+{
+    ZipPtr z = openZip(file, ZIP_RDONLY, error);
+    if (!z)
+        return false;
+    std::vector<SheetRef> sheets;
+    if (!workbookSheets(z.get(), &sheets, error))
+        return false;
+    names->clear();
+    for (const SheetRef &s : sheets)
+        names->append(s.name);
+    return true;
+}
+
+bool AppendSheetsToPackage(const QString &original, const QString &donorFile, const QString &out, QString *error)
+{
+    QFile::remove(out);
+    if (!QFile::copy(original, out)) {
+        *error = QStringLiteral("'%1' をコピーできません。").arg(original);
+        return false;
+    }
+    ZipPtr donor = openZip(donorFile, ZIP_RDONLY, error);
+    ZipPtr book;
+    if (donor)
+        book = openZip(out, 0, error);
+    if (!book)
+        return false;
+    std::vector<SheetRef> donorSheets, bookSheets;
+    if (!workbookSheets(donor.get(), &donorSheets, error) || !workbookSheets(book.get(), &bookSheets, error))
+        return false;
+    QByteArray donorStyles, bookStyles, donorStrings, workbook, rels, types;
+    if (!readPart(donor.get(), "xl/styles.xml", &donorStyles) || !readPart(book.get(), "xl/styles.xml", &bookStyles) ||
+        !readPart(book.get(), "xl/workbook.xml", &workbook) || !readPart(book.get(), "xl/_rels/workbook.xml.rels", &rels) ||
+        !readPart(book.get(), "[Content_Types].xml", &types)) {
+        *error = QStringLiteral("ブックの構成が読めません。");
+        return false;
+    }
+    readPart(donor.get(), "xl/sharedStrings.xml", &donorStrings);
+    const QStringList strings = sharedStrings(donorStrings);
+
+    // Styles: the donor's fonts, fills, borders, number formats and cell
+    // formats go behind the original's, their references shifted.
+    const int fonts0 = countOf(bookStyles, QStringLiteral("fonts"));
+    const int fills0 = countOf(bookStyles, QStringLiteral("fills"));
+    const int borders0 = countOf(bookStyles, QStringLiteral("borders"));
+    const int xfs0 = countOf(bookStyles, QStringLiteral("cellXfs"));
+    int maxFmt = 163;
+    for (const QByteArray &f : childElements(bookStyles, QStringLiteral("numFmts"))) {
+        QXmlStreamReader r(f);
+        while (!r.atEnd() && !r.isStartElement())
+            r.readNext();
+        maxFmt = std::max(maxFmt, r.attributes().value(QStringLiteral("numFmtId")).toInt());
+    }
+    std::map<int, int> fmtMap;
+    QList<QByteArray> newFmts;
+    for (const QByteArray &f : childElements(donorStyles, QStringLiteral("numFmts"))) {
+        QXmlStreamReader r(f);
+        while (!r.atEnd() && !r.isStartElement())
+            r.readNext();
+        const int id = r.attributes().value(QStringLiteral("numFmtId")).toInt();
+        fmtMap[id] = ++maxFmt;
+        newFmts.append(withAttributes(f, {{QStringLiteral("numFmtId"), QString::number(maxFmt)}}));
+    }
+    QList<QByteArray> newXfs;
+    for (const QByteArray &xf : childElements(donorStyles, QStringLiteral("cellXfs"))) {
+        QXmlStreamReader r(xf);
+        while (!r.atEnd() && !r.isStartElement())
+            r.readNext();
+        const QXmlStreamAttributes a = r.attributes();
+        const int fmt = a.value(QStringLiteral("numFmtId")).toInt();
+        newXfs.append(withAttributes(
+            xf, {{QStringLiteral("numFmtId"), QString::number(fmtMap.count(fmt) ? fmtMap[fmt] : fmt)},
+                 {QStringLiteral("fontId"), QString::number(a.value(QStringLiteral("fontId")).toInt() + fonts0)},
+                 {QStringLiteral("fillId"), QString::number(a.value(QStringLiteral("fillId")).toInt() + fills0)},
+                 {QStringLiteral("borderId"), QString::number(a.value(QStringLiteral("borderId")).toInt() + borders0)},
+                 {QStringLiteral("xfId"), QStringLiteral("0")}}));
+    }
+    const auto donorFonts = childElements(donorStyles, QStringLiteral("fonts"));
+    const auto donorFills = childElements(donorStyles, QStringLiteral("fills"));
+    const auto donorBorders = childElements(donorStyles, QStringLiteral("borders"));
+    const int fmts0 = countOf(bookStyles, QStringLiteral("numFmts"));
+    if (!appendToList(&bookStyles, QStringLiteral("numFmts"), newFmts, fmts0 + int(newFmts.size())) ||
+        !appendToList(&bookStyles, QStringLiteral("fonts"), donorFonts, fonts0 + int(donorFonts.size())) ||
+        !appendToList(&bookStyles, QStringLiteral("fills"), donorFills, fills0 + int(donorFills.size())) ||
+        !appendToList(&bookStyles, QStringLiteral("borders"), donorBorders, borders0 + int(donorBorders.size())) ||
+        !appendToList(&bookStyles, QStringLiteral("cellXfs"), newXfs, xfs0 + int(newXfs.size()))) {
+        *error = QStringLiteral("書式を追加できません。");
+        return false;
+    }
+
+    // The prefix the workbook binds to the relationships namespace.
+    static const QRegularExpression relPrefix(QStringLiteral("xmlns:(\\w+)=\"%1\"").arg(QRegularExpression::escape(QLatin1String(kRelNs))));
+    const QRegularExpressionMatch m = relPrefix.match(QString::fromUtf8(workbook));
+    QString prefix = m.hasMatch() ? m.captured(1) : QString();
+    if (prefix.isEmpty()) {
+        prefix = QStringLiteral("tvr");
+        const int rootEnd = int(workbook.indexOf('>', workbook.indexOf("<workbook")));
+        workbook.insert(rootEnd, QStringLiteral(" xmlns:tvr=\"%1\"").arg(QLatin1String(kRelNs)).toUtf8());
+    }
+    int maxSheetId = 0;
+    {
+        QXmlStreamReader r(workbook);
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() == QLatin1String("sheet"))
+                maxSheetId = std::max(maxSheetId, r.attributes().value(QStringLiteral("sheetId")).toInt());
+        }
+    }
+    QByteArray sheetEntries, relEntries, typeEntries;
+    int partNo = 1;
+    for (size_t i = 0; i < donorSheets.size(); ++i) {
+        QByteArray sheetXml;
+        if (!readPart(donor.get(), donorSheets[i].target.toUtf8().constData(), &sheetXml)) {
+            *error = donorSheets[i].name;
+            return false;
+        }
+        bool ok = false;
+        const QByteArray rewritten = rewriteSheet(sheetXml, xfs0, strings, &ok);
+        if (!ok) {
+            *error = donorSheets[i].name;
+            return false;
+        }
+        QString part;
+        do {
+            part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(partNo++);
+        } while (zip_name_locate(book.get(), part.toUtf8().constData(), 0) >= 0);
+        if (!writePart(book.get(), part, rewritten, error))
+            return false;
+        const QString rid = QStringLiteral("rIdTavro%1").arg(i + 1);
+        sheetEntries += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" %3:id=\"%4\"/>")
+                            .arg(xmlEscape(donorSheets[i].name))
+                            .arg(++maxSheetId)
+                            .arg(prefix, rid)
+                            .toUtf8();
+        relEntries += QStringLiteral("<Relationship Id=\"%1\" Type=\"%2/worksheet\" Target=\"%3\"/>")
+                          .arg(rid, QLatin1String(kRelNs), part.mid(3))
+                          .toUtf8();
+        typeEntries += QStringLiteral("<Override PartName=\"/%1\" ContentType=\"application/vnd.openxmlformats-"
+                                      "officedocument.spreadsheetml.worksheet+xml\"/>")
+                           .arg(part)
+                           .toUtf8();
+    }
+    const int sheetsEnd = int(workbook.indexOf("</sheets>"));
+    const int relsEnd = int(rels.indexOf("</Relationships>"));
+    const int typesEnd = int(types.indexOf("</Types>"));
+    if (sheetsEnd < 0 || relsEnd < 0 || typesEnd < 0) {
+        *error = QStringLiteral("ブックの構成が正しくありません。");
+        return false;
+    }
+    workbook.insert(sheetsEnd, sheetEntries);
+    rels.insert(relsEnd, relEntries);
+    types.insert(typesEnd, typeEntries);
+    if (!writePart(book.get(), QStringLiteral("xl/styles.xml"), bookStyles, error) ||
+        !writePart(book.get(), QStringLiteral("xl/workbook.xml"), workbook, error) ||
+        !writePart(book.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), rels, error) ||
+        !writePart(book.get(), QStringLiteral("[Content_Types].xml"), types, error))
+        return false;
+    zip_t *raw = book.release();
+    if (zip_close(raw) != 0) {
+        *error = QString::fromUtf8(zip_strerror(raw));
+        zip_discard(raw);
+        return false;
+    }
+    return true;
+}

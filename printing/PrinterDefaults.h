@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The application's printer defaults: which printer every printout goes to
+// and with which paper, orientation, copies and collation. Printers are the
+// CUPS queues plus a "PDF" printer that writes a file; with no queue PDF is
+// the default. Paper sizes are kept as the numeric paper codes the print
+// settings store (9 = A4) and turned into QPageSize only here.
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+
+// A paper code with its name as the set-up dialog lists it.
+struct PaperEntry {
+    int code;
+    QString name;
+};
+
+class CPrinterDefaults {
+public:
+    // The printer that writes PDF files.
+    static QString PdfPrinterName();
+
+    QString printerName; // a CUPS queue or PdfPrinterName()
+    int paperSize = 9;   // paper code
+    int orientation = 1; // 1 portrait, 2 landscape
+    int copies = 1;
+    bool collate = true;
+
+    bool isPdf() const { return printerName == PdfPrinterName(); }
+
+    // The printers to choose from: the CUPS queues, then "PDF".
+    static QStringList AvailablePrinters();
+    // The system's default queue, or "PDF" without one.
+    static QString DefaultPrinter();
+    // Papers a printer offers (codes the table knows), in its order.
+    static QList<PaperEntry> PaperList(const QString &printer);
+
+    // Sets a printer up for a printout with these defaults, the whole
+    // paper as its page (origin at the paper's corner), without output
+    // file. False when the paper code is unknown (A4 is used then).
+    bool ConfigurePrinter(QPrinter &printer) const;
+    // ConfigurePrinter, then for the PDF printer the file to write,
+    // asked through the file-name hook; false when none was chosen.
+    bool PreparePrinter(QPrinter &printer, const QString &docName) const;
+
+    // Who picks the PDF file (tests answer without a dialog); returns the
+    // previous hook. An empty result cancels the printout.
+    using PdfFileHook = std::function<QString(const QString &docName)>;
+    static PdfFileHook SetPdfFileHook(PdfFileHook hook);
+};
+
+// Paper code ↔ page size; an unknown code or size gives an invalid page
+// size or 0.
+QPageSize PaperCodeToPageSize(int code);
+int PageSizeToPaperCode(const QPageSize &size);
+// The name of a paper code ("A4"); empty when unknown.
+QString PaperCodeName(int code);
+
+// The application's printer defaults (built from the system's default
+// printer on first use). Never null.
+CPrinterDefaults *GetAppDevMode();

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "printing/RecordingSurface.h"
+
+#include <QPaintEngine>
+
+namespace {
+// Takes every primitive untransformed (PrimitiveTransform), so what it
+// notes is in the caller's logical units. Texts are noted by the printing
+// context, which knows their box and flags; the glyph runs are ignored.
+class RecordingEngine : public QPaintEngine {
+public:
+    explicit RecordingEngine(CRecordingSurface *surface) : QPaintEngine(AllFeatures), m_surface(surface) {}
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    Type type() const override { return User; }
+
+    void drawLines(const QLineF *lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            m_surface->noteShape({lines[i], QRectF(), true});
+    }
+    void drawLines(const QLine *lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            m_surface->noteShape({QLineF(lines[i]), QRectF(), true});
+    }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            m_surface->noteShape({QLineF(), rects[i], false});
+    }
+    void drawRects(const QRect *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            m_surface->noteShape({QLineF(), QRectF(rects[i]), false});
+    }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTextItem(const QPointF &, const QTextItem &) override {}
+
+private:
+    CRecordingSurface *m_surface;
+};
+} // namespace
+
+CRecordingSurface::CRecordingSurface(int width, int height)
+    : m_width(width), m_height(height), m_engine(std::make_unique<RecordingEngine>(this))
+{
+}
+
+CRecordingSurface::~CRecordingSurface() = default;
+
+QPaintEngine *CRecordingSurface::paintEngine() const
+{
+    return m_engine.get();
+}
+
+void CRecordingSurface::clear()
+{
+    m_texts.clear();
+    m_shapes.clear();
+}
+
+int CRecordingSurface::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth:
+        return m_width;
+    case PdmHeight:
+        return m_height;
+    case PdmWidthMM:
+        return m_width / 10;
+    case PdmHeightMM:
+        return m_height / 10;
+    case PdmNumColors:
+        return 0x7fffffff;
+    case PdmDepth:
+        return 32;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return 254;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+    default:
+        return 0;
+    }
+}

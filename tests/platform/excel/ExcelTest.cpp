@@ -1,0 +1,426 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <map>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include "platform/excel/Excel.h"
+#include "platform/prompt/MessageBox.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Every part of a workbook by name.
+std::map<QString, QByteArray> unzipAll(const QString &file)
+{
+    std::map<QString, QByteArray> parts;
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &code);
+    if (!z)
+        return parts;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        QByteArray data(qsizetype(st.size), '\0');
+        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        parts[QString::fromUtf8(st.name)] = data;
+    }
+    zip_discard(z);
+    return parts;
+}
+
+bool wellFormed(const QByteArray &xml)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        r.readNext();
+    return !r.hasError();
+}
+
+// A cell as the workbook stores it.
+struct Cell {
+    QString type; // "n", "s" (shared), "inlineStr"
+    QString value;
+    int style = 0;
+};
+
+std::map<QString, Cell> cellsOf(const std::map<QString, QByteArray> &parts, const QString &sheetPart)
+{
+    QStringList shared;
+    if (parts.count(QStringLiteral("xl/sharedStrings.xml"))) {
+        QXmlStreamReader r(parts.at(QStringLiteral("xl/sharedStrings.xml")));
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("t"))
+                shared << r.readElementText();
+    }
+    std::map<QString, Cell> cells;
+    QXmlStreamReader r(parts.at(sheetPart));
+    QString ref;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        if (r.name() == QLatin1String("c")) {
+            ref = r.attributes().value(QStringLiteral("r")).toString();
+            Cell c;
+            c.type = r.attributes().value(QStringLiteral("t")).toString();
+            if (c.type.isEmpty())
+                c.type = QStringLiteral("n");
+            c.style = r.attributes().value(QStringLiteral("s")).toInt();
+            cells[ref] = c;
+        } else if (r.name() == QLatin1String("v")) {
+            Cell &c = cells[ref];
+            c.value = r.readElementText();
+            if (c.type == QLatin1String("s"))
+                c.value = shared.value(c.value.toInt());
+        } else if (r.name() == QLatin1String("t")) {
+            cells[ref].value = r.readElementText();
+        }
+    }
+    return cells;
+}
+
+// The attributes of the first element of that name.
+QXmlStreamAttributes firstElement(const QByteArray &xml, const QString &name, int index = 0)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == name && index-- == 0)
+            return r.attributes();
+    return {};
+}
+
+// Within the n-th child of a list element of styles.xml: the names of the
+// elements that carry a style attribute (border sides) and every rgb value.
+QString nthChild(const QByteArray &xml, const QString &list, int n)
+{
+    QXmlStreamReader r(xml);
+    bool inside = false;
+    int depth = 0;
+    int index = -1;
+    QStringList out;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (r.name() == list) {
+                inside = true;
+                continue;
+            }
+            if (inside && depth++ == 0)
+                ++index;
+            if (inside && index == n) {
+                if (r.attributes().hasAttribute(QStringLiteral("style")))
+                    out << r.name().toString();
+                if (r.attributes().hasAttribute(QStringLiteral("rgb")))
+                    out << r.attributes().value(QStringLiteral("rgb")).toString();
+            }
+        } else if (r.isEndElement()) {
+            if (r.name() == list)
+                inside = false;
+            else if (inside)
+                --depth;
+        }
+    }
+    return out.join(u' ');
+}
+
+class ExcelTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousHook = CExcel::SetOpenHook([this](const QString &path) { m_opened << path; });
+    }
+    void TearDown() override { CExcel::SetOpenHook(m_previousHook); }
+
+    TestDir m_dir;
+    QStringList m_opened;
+    CExcel::OpenHook m_previousHook;
+    ScriptedMessageBoxes m_boxes;
+};
+
+TEST(ExcelNames, CellNamesAndExtensions)
+{
+    struct Case {
+        int col, row;
+        const char *name;
+    };
+    const Case cases[] = {{1, 1, "A1"}, {26, 3, "Z3"}, {27, 1, "AA1"}, {52, 2, "AZ2"}, {53, 2, "BA2"}, {702, 70000, "ZZ70000"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(CExcel::CellName(c.col, c.row), QLatin1String(c.name));
+    EXPECT_EQ(AddExcelExtension(QStringLiteral("/d/book")), QStringLiteral("/d/book.xlsx"));
+    EXPECT_EQ(AddExcelExtension(QStringLiteral("/d/book.XLS")), QStringLiteral("/d/book.XLS"));
+    EXPECT_EQ(AddExcelExtension(QStringLiteral("/d/Book.xlsx")), QStringLiteral("/d/Book.xlsx"));
+}
+
+TEST_F(ExcelTest, TextsThatAreWhollyNumbersBecomeNumbers)
+{
+    struct Case {
+        const char *text;
+        const char *format;
+        const char *type;
+        const char *value;
+    };
+    const Case cases[] = {
+        {"123", "G/標準", "n", "123"},   {"-45", "G/標準", "n", "-45"},    {"1.5", "G/標準", "n", "1.5"},
+        {"0", "G/標準", "n", "0"},       {"-", "G/標準", "s", "-"},        {"12-3", "G/標準", "s", "12-3"},
+        {"2024-01", "G/標準", "s", "2024-01"}, {"007", "G/標準", "s", "007"}, {"1,000", "G/標準", "s", "1,000"},
+        {"１２", "G/標準", "s", "１２"}, {"12a", "G/標準", "s", "12a"},    {"123", "@", "s", "123"},
+        {"1234567890123456", "G/標準", "s", "1234567890123456"},
+    };
+    const QString target = m_dir.file(QStringLiteral("types"));
+    CExcel excel(target);
+    ASSERT_TRUE(excel.Open());
+    ASSERT_TRUE(excel.SelectSheet(1));
+    int row = 1;
+    for (const Case &c : cases)
+        ASSERT_TRUE(excel.SetCellEx(1, row++, QString::fromUtf8(c.text), xlRight, QString::fromUtf8(c.format)));
+    // A row beyond 16 bits lands in its own row.
+    ASSERT_TRUE(excel.SetCell(QStringLiteral("B70000"), QStringLiteral("far")));
+    ASSERT_TRUE(excel.SaveAndClose());
+    EXPECT_EQ(m_opened, QStringList{target + QStringLiteral(".xlsx")});
+    const auto parts = unzipAll(target + QStringLiteral(".xlsx"));
+    const auto cells = cellsOf(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
+    row = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Cell cell = cells.at(QStringLiteral("A%1").arg(row++));
+        EXPECT_EQ(cell.type, QLatin1String(c.type));
+        EXPECT_EQ(cell.value, QString::fromUtf8(c.value));
+    }
+    EXPECT_EQ(cells.at(QStringLiteral("B70000")).value, QStringLiteral("far"));
+    EXPECT_EQ(m_boxes.count(), 0);
+}
+
+TEST_F(ExcelTest, AFlushEmptiesTheBlockAndALaterTextReplacesAnEarlierOne)
+{
+    const QString target = m_dir.file(QStringLiteral("flush.xlsx"));
+    CExcel excel(target);
+    ASSERT_TRUE(excel.Open());
+    ASSERT_TRUE(excel.SelectSheet(1));
+    excel.SetCell(QStringLiteral("A1"), QStringLiteral("old"));
+    excel.SetCell(QStringLiteral("C3"), QStringLiteral("x"));
+    excel.SetCell(QStringLiteral("C3"), QStringLiteral("y"));
+    excel.FlushCells();
+    excel.SetCell(QStringLiteral("B2"), QStringLiteral("new")); // the block A1:B2 loses A1
+    ASSERT_TRUE(excel.SaveAndClose());
+    const auto cells = cellsOf(unzipAll(target), QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(cells.count(QStringLiteral("A1")), 0u);
+    EXPECT_EQ(cells.at(QStringLiteral("B2")).value, QStringLiteral("new"));
+    EXPECT_EQ(cells.at(QStringLiteral("C3")).value, QStringLiteral("y"));
+}
+
+TEST_F(ExcelTest, SheetNamesAreRetriedNumberedAndCutTo31Characters)
+{
+    const QString target = m_dir.file(QStringLiteral("names.xlsx"));
+    CExcel excel(target);
+    ASSERT_TRUE(excel.Open());
+    ASSERT_TRUE(excel.SelectSheet(1));
+    EXPECT_TRUE(excel.SetSheetName(QStringLiteral("減価償却明細書")));
+    ASSERT_TRUE(excel.AddSheet(2));
+    EXPECT_TRUE(excel.SetSheetName(QStringLiteral("減価償却明細書")));
+    EXPECT_EQ(excel.GetSheetName(), QStringLiteral("減価償却明細書(2)"));
+    const QString longName = QString(40, u'あ');
+    ASSERT_TRUE(excel.AddSheet(3));
+    EXPECT_TRUE(excel.SetSheetName(longName));
+    EXPECT_EQ(excel.GetSheetName(), QString(31, u'あ'));
+    ASSERT_TRUE(excel.AddSheet(4));
+    EXPECT_TRUE(excel.SetSheetName(longName));
+    EXPECT_EQ(excel.GetSheetName(), QString(28, u'あ') + QStringLiteral("(2)"));
+    ASSERT_TRUE(excel.AddSheet(5));
+    const QString before = excel.GetSheetName();
+    EXPECT_FALSE(excel.SetSheetName(QStringLiteral("a/b")));
+    EXPECT_EQ(excel.GetSheetName(), before);
+    // There is no sheet 0 to add after.
+    EXPECT_FALSE(excel.AddSheet(1));
+    EXPECT_EQ(m_boxes.count(), 1);
+    EXPECT_EQ(excel.GetSheetCount(), 5);
+    ASSERT_TRUE(excel.SaveAndClose());
+    const auto parts = unzipAll(target);
+    EXPECT_EQ(firstElement(parts.at(QStringLiteral("xl/workbook.xml")), QStringLiteral("sheet"), 1).value(QStringLiteral("name")),
+              QStringLiteral("減価償却明細書(2)"));
+}
+
+TEST_F(ExcelTest, PanesWidthsBordersMergesAndColours)
+{
+    const QString target = m_dir.file(QStringLiteral("layout.xlsx"));
+    CExcel excel(target);
+    ASSERT_TRUE(excel.Open());
+    ASSERT_TRUE(excel.SelectSheet(1));
+    ASSERT_TRUE(excel.SetColumnWidth(QStringLiteral("B1"), 20));
+    excel.SetCellEx(2, 2, QStringLiteral("見出し"), xlLeft, QStringLiteral("G/標準"));
+    excel.DrawFrame(2, 2, 4, 3, 0x000000);
+    ASSERT_TRUE(excel.SetBackColor(QStringLiteral("C2"), QStringLiteral("C2"), 0xE0E0E0));
+    ASSERT_TRUE(excel.MergeCells(5, 1, 6, 2));
+    EXPECT_FALSE(excel.MergeCells(6, 2, 7, 2)) << "overlaps a merge";
+    ASSERT_TRUE(excel.FreezePanes(4, 12));
+    ASSERT_TRUE(excel.SaveAndClose());
+    const auto parts = unzipAll(target);
+    const QByteArray sheet = parts.at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QXmlStreamAttributes pane = firstElement(sheet, QStringLiteral("pane"));
+    EXPECT_EQ(pane.value(QStringLiteral("xSplit")), QStringLiteral("3"));
+    EXPECT_EQ(pane.value(QStringLiteral("ySplit")), QStringLiteral("11"));
+    EXPECT_EQ(pane.value(QStringLiteral("topLeftCell")), QStringLiteral("D12"));
+    const QXmlStreamAttributes col = firstElement(sheet, QStringLiteral("col"));
+    EXPECT_EQ(col.value(QStringLiteral("min")), QStringLiteral("2"));
+    EXPECT_NEAR(col.value(QStringLiteral("width")).toDouble(), 20.7, 0.05);
+    EXPECT_EQ(firstElement(sheet, QStringLiteral("mergeCell")).value(QStringLiteral("ref")), QStringLiteral("E1:F2"));
+
+    const QByteArray styles = parts.at(QStringLiteral("xl/styles.xml"));
+    const auto cells = cellsOf(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
+    struct Case {
+        const char *cell;
+        const char *border; // the sides, in the order left right top bottom
+    };
+    const Case cases[] = {{"B2", "left FF000000 top FF000000"},
+                          {"D3", "right FF000000 bottom FF000000"},
+                          {"C3", "bottom FF000000"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cell);
+        const int xf = cells.at(QLatin1String(c.cell)).style;
+        const int borderId = firstElement(styles, QStringLiteral("xf"), 1 + xf).value(QStringLiteral("borderId")).toInt();
+        EXPECT_EQ(nthChild(styles, QStringLiteral("borders"), borderId), QLatin1String(c.border));
+    }
+    const int xfC2 = cells.at(QStringLiteral("C2")).style;
+    const int fillId = firstElement(styles, QStringLiteral("xf"), 1 + xfC2).value(QStringLiteral("fillId")).toInt();
+    EXPECT_TRUE(nthChild(styles, QStringLiteral("fills"), fillId).contains(QStringLiteral("FFE0E0E0")));
+}
+
+TEST_F(ExcelTest, AddingSheetsKeepsTheOldPartsByteForByte)
+{
+    const QString target = m_dir.file(QStringLiteral("book.xlsx"));
+    {
+        CExcel first(target);
+        ASSERT_TRUE(first.Open());
+        ASSERT_TRUE(first.SelectSheet(1));
+        first.SetSheetName(QStringLiteral("既存"));
+        first.SetCellEx(1, 1, QStringLiteral("元の表"), xlLeft, QStringLiteral("@"));
+        first.DrawFrame(1, 1, 1, 1, 0x0000FF);
+        ASSERT_TRUE(first.SaveAndClose());
+    }
+    const auto before = unzipAll(target);
+
+    CExcel excel(target);
+    ASSERT_TRUE(excel.Open());
+    EXPECT_EQ(excel.GetSheetCount(), 1);
+    ASSERT_TRUE(excel.SelectSheet(1));
+    EXPECT_EQ(excel.GetSheetName(), QStringLiteral("既存"));
+    EXPECT_FALSE(excel.SetCell(QStringLiteral("A1"), QStringLiteral("x"))) << "an old sheet is not written";
+    ASSERT_TRUE(excel.AddSheet(2));
+    EXPECT_TRUE(excel.SetSheetName(QStringLiteral("既存")));
+    EXPECT_EQ(excel.GetSheetName(), QStringLiteral("既存(2)"));
+    excel.m_nBackColor = 0xFFFFFF;
+    excel.SetCellEx(1, 1, QStringLiteral("追加の表"), xlLeft, QStringLiteral("G/標準"));
+    excel.SetCellEx(2, 1, QStringLiteral("42"), xlRight, QStringLiteral("#,##0"));
+    excel.DrawFrame(1, 1, 2, 1, 0x000000);
+    m_boxes.clear();
+    ASSERT_TRUE(excel.SaveAndClose());
+    EXPECT_EQ(m_boxes.count(), 0);
+
+    const auto after = unzipAll(target);
+    const QStringList changed = {QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/_rels/workbook.xml.rels"),
+                                 QStringLiteral("[Content_Types].xml"), QStringLiteral("xl/styles.xml")};
+    for (const auto &[name, bytes] : before) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(after.count(name));
+        if (!changed.contains(name)) {
+            EXPECT_EQ(after.at(name), bytes);
+        }
+    }
+    for (const auto &[name, bytes] : after)
+        EXPECT_TRUE(wellFormed(bytes)) << name.toStdString();
+    EXPECT_EQ(firstElement(after.at(QStringLiteral("xl/workbook.xml")), QStringLiteral("sheet"), 1).value(QStringLiteral("name")),
+              QStringLiteral("既存(2)"));
+    ASSERT_TRUE(after.count(QStringLiteral("xl/worksheets/sheet2.xml")));
+    const auto cells = cellsOf(after, QStringLiteral("xl/worksheets/sheet2.xml"));
+    EXPECT_EQ(cells.at(QStringLiteral("A1")).type, QStringLiteral("inlineStr"));
+    EXPECT_EQ(cells.at(QStringLiteral("A1")).value, QStringLiteral("追加の表"));
+    EXPECT_EQ(cells.at(QStringLiteral("B1")).value, QStringLiteral("42"));
+    // The new cells' formats follow the old ones and point at appended parts.
+    const QByteArray styles = after.at(QStringLiteral("xl/styles.xml"));
+    const int oldXfs = firstElement(before.at(QStringLiteral("xl/styles.xml")), QStringLiteral("cellXfs")).value(QStringLiteral("count")).toInt();
+    EXPECT_GE(cells.at(QStringLiteral("A1")).style, oldXfs);
+    EXPECT_GT(firstElement(styles, QStringLiteral("cellXfs")).value(QStringLiteral("count")).toInt(), oldXfs);
+    const int borderId = firstElement(styles, QStringLiteral("xf"), 1 + cells.at(QStringLiteral("A1")).style)
+                             .value(QStringLiteral("borderId"))
+                             .toInt();
+    EXPECT_EQ(nthChild(styles, QStringLiteral("borders"), borderId), QStringLiteral("left FF000000 top FF000000 bottom FF000000"));
+    const QXmlStreamAttributes xf = firstElement(styles, QStringLiteral("xf"), 1 + cells.at(QStringLiteral("B1")).style);
+    const int fmtId = xf.value(QStringLiteral("numFmtId")).toInt();
+    bool found = false;
+    for (int i = 0; !found; ++i) {
+        const QXmlStreamAttributes f = firstElement(styles, QStringLiteral("numFmt"), i);
+        if (f.isEmpty())
+            break;
+        found = f.value(QStringLiteral("numFmtId")).toInt() == fmtId && f.value(QStringLiteral("formatCode")) == QStringLiteral("#,##0");
+    }
+    EXPECT_TRUE(found || fmtId == 3) << fmtId;
+}
+
+TEST_F(ExcelTest, AFailedSaveLeavesTheTargetAsItWas)
+{
+    // A target that is a folder cannot be replaced; a read-only file is not.
+    const QString folder = m_dir.file(QStringLiteral("busy.xlsx"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
+    const QString readOnly = m_dir.file(QStringLiteral("ro.xlsx"));
+    {
+        QFile f(readOnly);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadUser);
+    for (const QString &target : {folder, readOnly}) {
+        SCOPED_TRACE(target.toStdString());
+        m_boxes.clear();
+        CExcel excel(target, true);
+        ASSERT_TRUE(excel.Open());
+        ASSERT_TRUE(excel.SelectSheet(1));
+        excel.SetCell(QStringLiteral("A1"), QStringLiteral("x"));
+        EXPECT_FALSE(excel.SaveAndClose());
+        ASSERT_EQ(m_boxes.count(), 1);
+        EXPECT_EQ(m_boxes.shown()[0].text,
+                  QStringLiteral("Excel Error: '%1' が読み取り専用ファイル 又は、エクセルで使用中です。").arg(target));
+    }
+    EXPECT_TRUE(QDir(folder + QStringLiteral("/inside")).exists());
+    QFile f(readOnly);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep"));
+    // No work file is left behind, nothing was opened.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_TRUE(m_opened.isEmpty());
+}
+
+TEST_F(ExcelTest, ANewWorkbookReplacesAnExistingFileOnlyWhenSaved)
+{
+    const QString target = m_dir.file(QStringLiteral("new.xlsx"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a workbook");
+    }
+    // Adding to something that is not a workbook is refused and kept.
+    {
+        CExcel excel(target);
+        EXPECT_FALSE(excel.Open());
+        EXPECT_EQ(m_boxes.count(), 1);
+        EXPECT_TRUE(m_boxes.shown()[0].text.startsWith(QStringLiteral("Excel Error: ")));
+    }
+    CExcel excel(target, true);
+    ASSERT_TRUE(excel.Open());
+    ASSERT_TRUE(excel.SelectSheet(1));
+    excel.SetCell(QStringLiteral("A1"), QStringLiteral("1"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("not a workbook")) << "untouched until the save";
+    }
+    ASSERT_TRUE(excel.SaveAndClose());
+    EXPECT_EQ(cellsOf(unzipAll(target), QStringLiteral("xl/worksheets/sheet1.xml")).at(QStringLiteral("A1")).value, QStringLiteral("1"));
+}
+
+} // namespace
