@@ -386,3 +386,43 @@ TEST(OptionDialog, ListAndEnablingFollowTheChoices)
     EXPECT_EQ(dlg.m_nTimer, 45);
     EXPECT_EQ(dlg.m_nTimerFlag, 0);
 }
+
+// 減価償却設定 → 登録終了 right after File > New, through the menu's action.
+TEST_F(NewCompanyDialogTest, NewCompanyPassesItsOwnBasicSettings)
+{
+    CMainFrame *frame = TestApp().mainFrame();
+    for (bool kojin : {false, true}) {
+        SCOPED_TRACE(kojin ? "sole proprietor" : "corporation");
+        if (AppData().isCompanyOpen()) {
+            ScriptedMessageBoxes closing({IDYES});
+            frame->OnCommand(32937);
+        }
+        ASSERT_FALSE(AppData().isCompanyOpen());
+        ScriptedMessageBoxes boxes;
+        runNew([&](QDialog *dlg) {
+            Entry e;
+            e.kojin = kojin;
+            e.name = kojin ? QStringLiteral("個人事業") : QStringLiteral("株式会社サンプル");
+            e.reading = kojin ? QStringLiteral("コジンジギョウ") : QStringLiteral("カブシキガイシャサンプル");
+            e.folder = folder;
+            fill(dlg, e);
+            clickOK(dlg);
+        });
+        ASSERT_TRUE(AppData().isCompanyOpen());
+        QAction *action = frame->CommandAction(35007);
+        ASSERT_NE(action, nullptr);
+        bool accepted = false;
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (!dlg->findChild<QRadioButton *>(QStringLiteral("2486")))
+                return;
+            if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty() && !kojin)
+                dlg->grab().save(QDir(shots).filePath(QStringLiteral("basic-settings-new-company.png")));
+            control<QPushButton>(dlg, 3)->click();
+            accepted = dlg->result() == QDialog::Accepted;
+        });
+        action->trigger();
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown().first().text.toStdString() : "");
+        EXPECT_NE(AppData().kihonSettei().TeiritsuKaishibi, -1);
+    }
+}
