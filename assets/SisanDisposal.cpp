@@ -292,8 +292,9 @@ int checkValues(const CSisanData &a, const Context &ctx)
         return -10380;
     if (a.GetInt(61) > 100)
         return -10390;
-    // An on-site disposal (有姿除却) keeps its disposal value on the books as
-    // its closing book value, so a value above 0 there is no inconsistency.
+    // An on-site disposal (有姿除却, 法人税基本通達 7-7-2) keeps its disposal
+    // value on the books as its closing book value, so a value above 0 there
+    // is no inconsistency.
     return 0;
 }
 

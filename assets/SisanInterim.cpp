@@ -58,11 +58,11 @@ int interimPeriodEnd(const Context &ctx)
 }
 
 // A lump-sum asset is written off over 36 months counted by the months of
-// each period, and the interim period counts as a period of six months: an
-// asset of an earlier year and one put to use within the six months both
-// take 6/36, whatever its disposal (the write-off does not stop on it); one
-// acquired, or acquired this year and put to use, after the six months
-// takes nothing yet.
+// each period (法人税法施行令 第133条の2), and the interim period is the
+// period deemed a fiscal year, of six months: an asset of an earlier year
+// and one put to use within the six months both take 6/36, whatever its
+// disposal (the write-off does not stop on it); one acquired after the six
+// months, or acquired this year and put to use after them, takes nothing yet.
 int lumpSumInterimMonths(const CSisanData &a, const Context &ctx)
 {
     const int sixEnd = interimPeriodEnd(ctx);
