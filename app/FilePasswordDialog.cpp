@@ -179,7 +179,7 @@ void CFilePasswordDialog::listHistory(QTreeWidgetItem *userItem)
         } else if (!operationName(e.bits).isEmpty()) {
             for (int r = 1; r < m_rights->rowCount(); ++r)
                 if (uint16_t(m_rights->commandId(r)) == uint16_t(e.commandId))
-                    what = QStringLiteral("%1 %2").arg(m_rights->item(r, 0)->text(), operationName(e.bits));
+                    what = QStringLiteral("%1 %2").arg(m_rights->GetItemText(r, 0), operationName(e.bits));
         }
         const int row = m_history->rowCount();
         m_history->insertRow(row);
