@@ -21,43 +21,7 @@ namespace
 
 constexpr int kCodesPerVersion = 100000000;
 
-// Kind of every field, by field number.
-constexpr std::array<Kind, CSisanData::kFieldCount> kFieldKinds = [] {
-    std::array<Kind, CSisanData::kFieldCount> k{};
-    for (auto &e : k)
-        e = Kind::Int;
-    for (int f : {15, 22, 23, 24, 29, 33, 35, 40, 46, 47, 64, 81, 82, 98, 108, 109, 110, 111, 112, 113})
-        k[f] = Kind::None;
-    for (int f : {0, 2, 83, 97, 116, 117, 118, 119, 121, 122, 137, 138})
-        k[f] = Kind::Text;
-    for (int f : {4, 5, 38, 43, 120, 128})
-        k[f] = Kind::Date;
-    for (int f : {19, 21, 26, 133})
-        k[f] = Kind::Rate;
-    for (int f : {7,  8,  20, 34, 39, 50, 52, 53, 54, 55, 56, 57, 58, 59, 60,  62,  65,  66,  69, 70,
-                  71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 86, 87, 92, 96, 103, 104, 105, 123, 124})
-        k[f] = Kind::Amount;
-    for (int f : {63, 67, 68})
-        k[f] = Kind::TwoAmount;
-    for (int f : {130, 131, 132, 136})
-        k[f] = Kind::TaxEval;
-    return k;
-}();
-
-// Fields that show another field's value.
-constexpr int canonical(int field)
-{
-    switch (field) {
-    case 39:
-        return 73;
-    case 66:
-        return 57;
-    case 107:
-        return 106;
-    default:
-        return field;
-    }
-}
+using SisanDataLayout::canonical;
 
 constexpr int textSlot(int field)
 {
@@ -91,16 +55,6 @@ double CSisanData::FloorToYenNonNegative(double amount)
 {
     const double floored = std::floor(amount);
     return floored < 0 ? 0.0 : floored;
-}
-
-CSisanData::FieldKind CSisanData::GetFieldKind(int field)
-{
-    return validField(field) ? kFieldKinds[size_t(field)] : Kind::None;
-}
-
-bool CSisanData::HasFieldFlag(int field)
-{
-    return (field >= 0 && field <= 84) || (field >= 97 && field <= 105) || (field >= 114 && field <= 138);
 }
 
 bool CSisanData::IsFlagStored(int field)
@@ -197,29 +151,6 @@ void CSisanData::CopyFrom(const CSisanData &src)
         m_nFlag[size_t(f)] = src.m_nFlag[size_t(f)];
 }
 
-int CSisanData::GetInt(int field) const
-{
-    const Kind k = GetFieldKind(field);
-    if (k != Kind::Int && k != Kind::Date && k != Kind::Rate)
-        return 0;
-    return m_nValue[size_t(canonical(field))];
-}
-
-void CSisanData::SetInt(int field, int value)
-{
-    const Kind k = GetFieldKind(field);
-    if (k == Kind::Int || k == Kind::Date || k == Kind::Rate)
-        m_nValue[size_t(canonical(field))] = value;
-}
-
-double CSisanData::GetAmount(int field) const
-{
-    const Kind k = GetFieldKind(field);
-    if (k != Kind::Amount && k != Kind::TwoAmount && k != Kind::TaxEval)
-        return 0.0;
-    return m_dValue[size_t(canonical(field))];
-}
-
 void CSisanData::SetAmount(int field, double value)
 {
     const Kind k = GetFieldKind(field);
@@ -254,17 +185,6 @@ void CSisanData::SetText(int field, const QString &value)
         m_strValue[size_t(slot)] = value;
 }
 
-void CSisanData::SetFieldFlag(int field, int value)
-{
-    if (HasFieldFlag(field))
-        m_nFlag[size_t(field)] = value;
-}
-
-int CSisanData::GetFieldFlag(int field) const
-{
-    return HasFieldFlag(field) ? m_nFlag[size_t(field)] : 0;
-}
-
 // ---- Row format ------------------------------------------------------------
 
 namespace
@@ -278,6 +198,7 @@ struct ColumnDef {
     int field;        // field number, or the pending slot (0 code, 1 date, 2 reason)
     bool nullRule;    // a Null reads as the default below (rows older than the column)
     double nullValue; // the default (0 for texts, which read empty)
+    bool oldTax = false; // a column added with the tax evaluation (data1300-data1313)
 };
 
 std::vector<ColumnDef> buildColumns()
@@ -333,16 +254,21 @@ std::vector<ColumnDef> buildColumns()
     return c;
 }
 
-const std::vector<ColumnDef> &columns()
-{
-    static const std::vector<ColumnDef> c = buildColumns();
-    return c;
-}
-
 bool isOldTaxColumn(const QString &name)
 {
     static const QString first = QStringLiteral("data1300"), last = QStringLiteral("data1313");
     return name.size() == 8 && name >= first && name <= last;
+}
+
+const std::vector<ColumnDef> &columns()
+{
+    static const std::vector<ColumnDef> c = [] {
+        std::vector<ColumnDef> out = buildColumns();
+        for (ColumnDef &def : out)
+            def.oldTax = isOldTaxColumn(def.name);
+        return out;
+    }();
+    return c;
 }
 
 int indexOf(const DaoRecordset &rs, const QList<int> *resolved, size_t i)
@@ -365,34 +291,44 @@ std::array<int, 3> decodeRates(const std::array<float, 3> &stored)
     return out;
 }
 
-// The stored value of one column of the row format.
-QVariant columnValue(const CSisanData &r, const ColumnDef &c)
+// Writes the stored value of one column of the row format.
+void writeColumn(const CSisanData &r, const ColumnDef &c, DaoRecordset &rs, int idx)
 {
     switch (c.kind) {
     case Col::Seq:
-        return r.GetSeq();
+        rs.SetFieldInt(idx, r.GetSeq());
+        return;
     case Col::Text: {
         const QString s = r.GetText(c.field);
-        return s.isEmpty() ? CSisanData::kNullString : s;
+        rs.SetFieldText(idx, s.isEmpty() ? CSisanData::kNullString : s);
+        return;
     }
     case Col::Int:
-        return r.GetInt(c.field);
+        rs.SetFieldInt(idx, r.GetInt(c.field));
+        return;
     case Col::Rate:
-        return double(float(r.GetInt(c.field) + 1000.0));
+        rs.SetFieldDouble(idx, double(float(r.GetInt(c.field) + 1000.0)));
+        return;
     case Col::Amount:
-        return r.GetAmount(c.field);
+        rs.SetFieldDouble(idx, r.GetAmount(c.field));
+        return;
     case Col::Chinpuka:
-        return r.GetChinpuka(c.field);
+        rs.SetFieldDouble(idx, r.GetChinpuka(c.field));
+        return;
     case Col::Flag:
-        return r.GetFieldFlag(c.field);
+        rs.SetFieldInt(idx, r.GetFieldFlag(c.field));
+        return;
     case Col::Pending:
-        return c.field == 0 ? r.m_nPendingMotoCode : c.field == 1 ? r.m_nPendingDate : r.m_nPendingReason;
+        rs.SetFieldInt(idx, c.field == 0 ? r.m_nPendingMotoCode
+                                         : c.field == 1 ? r.m_nPendingDate : r.m_nPendingReason);
+        return;
     case Col::Teiritsu:
-        return r.GetTeiritsuSyubetsu();
+        rs.SetFieldInt(idx, r.GetTeiritsuSyubetsu());
+        return;
     case Col::Zero:
-        break;
+        rs.SetFieldInt(idx, 0);
+        return;
     }
-    return 0;
 }
 
 } // namespace
@@ -417,7 +353,7 @@ void CSisanData::WriteRow(QString &error, DaoRecordset &rs, const QList<int> *re
             if (idx < 0)
                 throw DaoException(DaoError::ItemNotFound,
                                    QStringLiteral("このコレクションにアイテムがありません。"), c.name);
-            rs.SetFieldValue(idx, columnValue(*this, c));
+            writeColumn(*this, c, rs, idx);
         }
     } catch (const DaoException &e) {
         error = DaoErrorText(e);
@@ -437,53 +373,72 @@ void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgu
             const ColumnDef &c = cols[i];
             const int idx = indexOf(rs, resolved, i);
             // A column the table lacks reads as Null, as in a row written before it existed.
-            const bool null = idx < 0 || rs.IsFieldNull(idx);
-            if (null && c.kind == Col::Zero && oldRow)
-                *oldRow = true;
-            if (null && oldTaxRow && isOldTaxColumn(c.name))
-                *oldTaxRow = true;
-            const bool useDefault = null && c.nullRule;
-            // Typed reads: the register is loaded whole, so no value goes through a QVariant.
-            auto asInt = [&] { return null ? 0 : int(rs.GetFieldInt(idx)); };
-            auto asDouble = [&] { return null ? 0.0 : rs.GetFieldDouble(idx); };
+            // Each value is read in one typed step (false for Null): the
+            // register is loaded whole, so no value goes through a QVariant.
+            bool null = idx < 0;
             switch (c.kind) {
-            case Col::Seq:
-                m_nSeq = asInt();
+            case Col::Seq: {
+                qint64 n = 0;
+                null = null || !rs.ReadFieldInt(idx, &n);
+                m_nSeq = int(n);
                 break;
+            }
             case Col::Text: {
-                const QString s = null ? QString() : rs.GetFieldText(idx);
+                QString s;
+                null = null || !rs.ReadFieldText(idx, &s);
                 m_strValue[size_t(textSlot(c.field))] = s == kNullString ? QString() : s;
                 break;
             }
             case Col::Int:
-                m_nValue[size_t(c.field)] = useDefault ? int(c.nullValue) : asInt();
-                break;
-            case Col::Rate:
-                rates[size_t(rateIndex++)] = float(asDouble());
-                break;
-            case Col::Amount:
-                m_dValue[size_t(c.field)] = useDefault ? c.nullValue : asDouble();
-                break;
-            case Col::Chinpuka:
-                m_dChinpuka[size_t(chinpukaSlot(c.field))] = asDouble();
-                break;
             case Col::Flag:
-                m_nFlag[size_t(c.field)] = useDefault ? int(c.nullValue) : asInt();
+            case Col::Teiritsu: {
+                qint64 n = 0;
+                null = null || !rs.ReadFieldInt(idx, &n);
+                const int v = null && c.nullRule ? int(c.nullValue) : int(n);
+                if (c.kind == Col::Int)
+                    m_nValue[size_t(c.field)] = v;
+                else if (c.kind == Col::Flag)
+                    m_nFlag[size_t(c.field)] = v;
+                else
+                    m_nTeiritsuSyubetsu = v;
                 break;
+            }
+            case Col::Rate: {
+                double x = 0;
+                null = null || !rs.ReadFieldDouble(idx, &x);
+                rates[size_t(rateIndex++)] = float(x);
+                break;
+            }
+            case Col::Amount: {
+                double x = 0;
+                null = null || !rs.ReadFieldDouble(idx, &x);
+                m_dValue[size_t(c.field)] = null && c.nullRule ? c.nullValue : x;
+                break;
+            }
+            case Col::Chinpuka: {
+                double x = 0;
+                null = null || !rs.ReadFieldDouble(idx, &x);
+                m_dChinpuka[size_t(chinpukaSlot(c.field))] = x;
+                break;
+            }
             case Col::Pending: {
-                int n = asInt();
+                qint64 n64 = 0;
+                null = null || !rs.ReadFieldInt(idx, &n64);
+                int n = int(n64);
                 // 65535 in the date or reason is an unset value of older versions.
                 if (c.field != 0 && n == 65535)
                     n = 0;
                 (c.field == 0 ? m_nPendingMotoCode : c.field == 1 ? m_nPendingDate : m_nPendingReason) = n;
                 break;
             }
-            case Col::Teiritsu:
-                m_nTeiritsuSyubetsu = useDefault ? int(c.nullValue) : asInt();
-                break;
             case Col::Zero:
+                null = null || rs.IsFieldNull(idx);
+                if (null && oldRow)
+                    *oldRow = true;
                 break;
             }
+            if (null && oldTaxRow && c.oldTax)
+                *oldTaxRow = true;
         }
         const std::array<int, 3> decoded = decodeRates(rates);
         m_nValue[19] = decoded[0];

@@ -38,8 +38,8 @@ public:
         TaxEval,   // double, 0.5 not entered
         Int,       // int: codes, counts, years, percent and per-mille shares
     };
-    static FieldKind GetFieldKind(int field);
-    static bool HasFieldFlag(int field);
+    static inline FieldKind GetFieldKind(int field);
+    static inline bool HasFieldFlag(int field);
     // The manual flag of this field is kept in memory only (84, 105).
     static bool IsFlagStored(int field);
 
@@ -54,17 +54,19 @@ public:
 
     // Field values. A getter of another kind reads 0 / ""; a setter of
     // another kind does nothing.
-    int GetInt(int field) const;
-    void SetInt(int field, int value);
-    double GetAmount(int field) const;
+    // (Defined below the class: the engine reads them thousands of times
+    // per asset, so they are inline over tables built at compile time.)
+    inline int GetInt(int field) const;
+    inline void SetInt(int field, int value);
+    inline double GetAmount(int field) const;
     void SetAmount(int field, double value);
     double GetChinpuka(int field) const; // 陳腐化償却額 part of 63, 67, 68
     void SetChinpuka(int field, double value);
     QString GetText(int field) const;
     void SetText(int field, const QString &value);
 
-    void SetFieldFlag(int field, int value);
-    int GetFieldFlag(int field) const;
+    inline void SetFieldFlag(int field, int value);
+    inline int GetFieldFlag(int field) const;
 
     CSisanDataList *GetOwner() const { return m_pOwner; }
     void SetOwner(CSisanDataList *owner) { m_pOwner = owner; }
@@ -142,3 +144,122 @@ private:
     std::array<QString, 12> m_strValue;
     std::array<int, kFieldCount> m_nFlag{};
 };
+
+namespace SisanDataLayout
+{
+
+using Kind = CSisanData::FieldKind;
+constexpr int kFieldCount = CSisanData::kFieldCount;
+// No storage slot of this kind for the field.
+constexpr unsigned char kNoSlot = 255;
+
+// Kind of every field, by field number.
+inline constexpr std::array<Kind, kFieldCount> kFieldKinds = [] {
+    std::array<Kind, kFieldCount> k{};
+    for (auto &e : k)
+        e = Kind::Int;
+    for (int f : {15, 22, 23, 24, 29, 33, 35, 40, 46, 47, 64, 81, 82, 98, 108, 109, 110, 111, 112, 113})
+        k[size_t(f)] = Kind::None;
+    for (int f : {0, 2, 83, 97, 116, 117, 118, 119, 121, 122, 137, 138})
+        k[size_t(f)] = Kind::Text;
+    for (int f : {4, 5, 38, 43, 120, 128})
+        k[size_t(f)] = Kind::Date;
+    for (int f : {19, 21, 26, 133})
+        k[size_t(f)] = Kind::Rate;
+    for (int f : {7,  8,  20, 34, 39, 50, 52, 53, 54, 55, 56, 57, 58, 59, 60,  62,  65,  66,  69, 70,
+                  71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 86, 87, 92, 96, 103, 104, 105, 123, 124})
+        k[size_t(f)] = Kind::Amount;
+    for (int f : {63, 67, 68})
+        k[size_t(f)] = Kind::TwoAmount;
+    for (int f : {130, 131, 132, 136})
+        k[size_t(f)] = Kind::TaxEval;
+    return k;
+}();
+
+// Fields that show another field's value.
+constexpr int canonical(int field)
+{
+    switch (field) {
+    case 39:
+        return 73;
+    case 66:
+        return 57;
+    case 107:
+        return 106;
+    default:
+        return field;
+    }
+}
+
+// Per field, the slot of its int value (kinds Int, Date and Rate) or of its
+// amount (Amount, TwoAmount and TaxEval), kNoSlot for a field of another kind.
+inline constexpr std::array<unsigned char, kFieldCount> kIntSlot = [] {
+    std::array<unsigned char, kFieldCount> s{};
+    for (int f = 0; f < kFieldCount; ++f) {
+        const Kind k = kFieldKinds[size_t(f)];
+        s[size_t(f)] = k == Kind::Int || k == Kind::Date || k == Kind::Rate ? (unsigned char)canonical(f) : kNoSlot;
+    }
+    return s;
+}();
+inline constexpr std::array<unsigned char, kFieldCount> kAmountSlot = [] {
+    std::array<unsigned char, kFieldCount> s{};
+    for (int f = 0; f < kFieldCount; ++f) {
+        const Kind k = kFieldKinds[size_t(f)];
+        s[size_t(f)] =
+            k == Kind::Amount || k == Kind::TwoAmount || k == Kind::TaxEval ? (unsigned char)canonical(f) : kNoSlot;
+    }
+    return s;
+}();
+
+constexpr bool hasFieldFlag(int field)
+{
+    return (field >= 0 && field <= 84) || (field >= 97 && field <= 105) || (field >= 114 && field <= 138);
+}
+
+} // namespace SisanDataLayout
+
+inline CSisanData::FieldKind CSisanData::GetFieldKind(int field)
+{
+    return unsigned(field) < unsigned(kFieldCount) ? SisanDataLayout::kFieldKinds[size_t(field)] : FieldKind::None;
+}
+
+inline bool CSisanData::HasFieldFlag(int field)
+{
+    return SisanDataLayout::hasFieldFlag(field);
+}
+
+inline int CSisanData::GetInt(int field) const
+{
+    if (unsigned(field) >= unsigned(kFieldCount))
+        return 0;
+    const unsigned char slot = SisanDataLayout::kIntSlot[size_t(field)];
+    return slot == SisanDataLayout::kNoSlot ? 0 : m_nValue[slot];
+}
+
+inline void CSisanData::SetInt(int field, int value)
+{
+    if (unsigned(field) >= unsigned(kFieldCount))
+        return;
+    const unsigned char slot = SisanDataLayout::kIntSlot[size_t(field)];
+    if (slot != SisanDataLayout::kNoSlot)
+        m_nValue[slot] = value;
+}
+
+inline double CSisanData::GetAmount(int field) const
+{
+    if (unsigned(field) >= unsigned(kFieldCount))
+        return 0.0;
+    const unsigned char slot = SisanDataLayout::kAmountSlot[size_t(field)];
+    return slot == SisanDataLayout::kNoSlot ? 0.0 : m_dValue[slot];
+}
+
+inline void CSisanData::SetFieldFlag(int field, int value)
+{
+    if (SisanDataLayout::hasFieldFlag(field))
+        m_nFlag[size_t(field)] = value;
+}
+
+inline int CSisanData::GetFieldFlag(int field) const
+{
+    return SisanDataLayout::hasFieldFlag(field) ? m_nFlag[size_t(field)] : 0;
+}

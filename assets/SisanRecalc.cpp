@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -226,30 +227,49 @@ Formula interimFormula(int field)
     }
 }
 
+// A set of field numbers, tested and compared a word at a time: a whole
+// pass over a record asks "is this row's set already fresh" once per field.
+struct FieldSet {
+    static constexpr size_t kWords = (kFields + 63) / 64;
+    std::array<uint64_t, kWords> w{};
+
+    bool test(int f) const { return (w[size_t(f) >> 6] >> (f & 63)) & 1u; }
+    void set(int f) { w[size_t(f) >> 6] |= uint64_t(1) << (f & 63); }
+    void reset() { w = {}; }
+    // Every field of this set is also in other.
+    bool within(const FieldSet &other) const
+    {
+        uint64_t missing = 0;
+        for (size_t i = 0; i < kWords; ++i)
+            missing |= w[i] & ~other.w[i];
+        return missing == 0;
+    }
+};
+
 // Skips a formula whose record has not changed since it last ran.
 struct RunMemo {
     // Fields whose formula ran after the record's last change.
-    std::bitset<kFields> fresh;
+    FieldSet fresh;
 
     bool run(CSisanData &asset, int field, const Context &ctx)
     {
-        if (fresh.test(size_t(field)))
+        if (fresh.test(field))
             return false;
         const bool changed = RunFormula(asset, field, ctx);
         if (changed) {
             fresh.reset();
             ctx.cachedClass = -1;
         }
-        fresh.set(size_t(field));
+        fresh.set(field);
         return changed;
     }
 };
 
 // Per changed field, the set of fields its row runs.
-const std::array<std::bitset<kFields>, kFields> &formulaRunMasks()
+const std::array<FieldSet, kFields> &formulaRunMasks()
 {
-    static const std::array<std::bitset<kFields>, kFields> masks = [] {
-        std::array<std::bitset<kFields>, kFields> m{};
+    static const std::array<FieldSet, kFields> masks = [] {
+        std::array<FieldSet, kFields> m{};
         for (int changed = 0; changed < kFields; ++changed) {
             for (unsigned char f : formulaRuns()[size_t(changed)])
                 m[size_t(changed)].set(f);
@@ -263,7 +283,7 @@ bool recalcOne(CSisanData &asset, int changedField, const Context &ctx, RunMemo 
 {
     bool changed = false;
     auto run = [&](int f) { return memo ? memo->run(asset, f, ctx) : RunFormula(asset, f, ctx); };
-    const bool rowFresh = memo && (formulaRunMasks()[size_t(changedField)] & ~memo->fresh).none();
+    const bool rowFresh = memo && formulaRunMasks()[size_t(changedField)].within(memo->fresh);
     static const std::vector<unsigned char> nothing;
     const std::vector<unsigned char> &runs = rowFresh ? nothing : formulaRuns()[size_t(changedField)];
     for (unsigned char f : runs) {
@@ -342,7 +362,7 @@ bool RecalcRange(CSisanData &asset, int first, int last, const Context &outer)
     RunMemo memo;
     bool changed = false;
     for (int f = std::max(first, 0); f <= last && f < kFields; ++f) {
-        if (memo.fresh.test(0) && (masks[size_t(f)] & ~memo.fresh).none())
+        if (memo.fresh.test(0) && masks[size_t(f)].within(memo.fresh))
             continue;
         if (recalcOne(asset, f, ctx, &memo))
             changed = true;

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 #include "platform/dao/DaoDatabase.h"
@@ -78,10 +81,97 @@ struct DaoRecordset::Private {
 
     int editMode = dbEditNone;
     // The record being edited or added: a field not set since AddNew holds
-    // its default, so starting a new record costs no per-field work.
+    // its default, so starting a new record costs no per-field work. A
+    // value set through a typed write that already fits its field is kept
+    // in a typed cell and bound as it is, without a QVariant.
+    enum Cell : char { CellDefault, CellVariant, CellInt, CellDouble, CellText };
     QList<QVariant> buffer;
-    std::vector<char> bufferSet;
-    const QVariant &bufferValue(int i) const { return bufferSet[size_t(i)] ? buffer[i] : defaults[i]; }
+    std::vector<char> bufferSet; // Cell of each field
+    std::vector<qint64> bufferInt;
+    std::vector<double> bufferDouble;
+    std::vector<QString> bufferText;
+    std::vector<std::string> bufferUtf8; // a text cell's bytes while bound
+    QVariant bufferValue(int i) const
+    {
+        switch (bufferSet[size_t(i)]) {
+        case CellVariant:
+            return buffer[i];
+        case CellInt:
+            return QVariant(int(bufferInt[size_t(i)])); // only dbLong values in range
+        case CellDouble:
+            return QVariant(bufferDouble[size_t(i)]);
+        case CellText:
+            return QVariant(bufferText[size_t(i)]);
+        default:
+            return defaults[i];
+        }
+    }
+    void resizeBuffer()
+    {
+        const size_t n = size_t(defaults.size());
+        if (size_t(buffer.size()) != n)
+            buffer.resize(qsizetype(n));
+        if (bufferInt.size() != n) {
+            bufferInt.resize(n);
+            bufferDouble.resize(n);
+            bufferText.resize(n);
+            bufferUtf8.resize(n);
+        }
+    }
+    void bindBuffered(sqlite3_stmt *st, int i)
+    {
+        switch (bufferSet[size_t(i)]) {
+        case CellInt:
+            sqlite3_bind_int64(st, i + 1, bufferInt[size_t(i)]);
+            return;
+        case CellDouble:
+            sqlite3_bind_double(st, i + 1, bufferDouble[size_t(i)]);
+            return;
+        case CellText: {
+            // UTF-8 as the file keeps it, in a buffer of the field's own that
+            // stays until the next bind of the field: SQLite neither copies
+            // nor converts it.
+            const QString &t = bufferText[size_t(i)];
+            std::string &u = bufferUtf8[size_t(i)];
+            QStringEncoder utf8(QStringEncoder::Utf8);
+            u.resize(size_t(utf8.requiredSpace(t.size())));
+            char *end = utf8.appendToBuffer(u.data(), t);
+            u.resize(size_t(end - u.data()));
+            sqlite3_bind_text(st, i + 1, u.c_str(), int(u.size()), SQLITE_STATIC);
+            return;
+        }
+        case CellVariant:
+            BindValue(st, i + 1, buffer[i]);
+            return;
+        default:
+            BindValue(st, i + 1, defaults[i]);
+            return;
+        }
+    }
+    // The checks of SetFieldValue before a value is set.
+    void requireSettable(int index) const
+    {
+        ensureOpen();
+        if (index < 0 || index >= fields.size())
+            throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
+                               QString::number(index));
+        if (editMode == dbEditNone)
+            throw DaoException(DaoError::UpdateWithoutEdit,
+                               QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
+                                              "CancelUpdate メソッドを実行したか、フィールドを変更しようとしました。"));
+    }
+    // The current streamed row's column of a field, for the typed reads;
+    // null when those go through GetFieldValue instead.
+    sqlite3_value *streamedValue(int index) const
+    {
+        if (!forwardOnly || editMode != dbEditNone || index < 0 || index >= fields.size())
+            return nullptr;
+        if (eof || bof)
+            noCurrentRecord();
+        // The connection is used by one thread, so the column's value can be
+        // read directly (one call instead of a type test and a read).
+        return sqlite3_column_value(cursor, firstValueCol + index);
+    }
 
     QString findCriteria;
     QSet<qint64> findKeys;
@@ -629,6 +719,58 @@ QString DaoRecordset::GetFieldText(int index) const
     return IsNull(v) ? QString() : v.toString();
 }
 
+bool DaoRecordset::ReadFieldInt(int index, qint64 *out) const
+{
+    const Private &p = *d;
+    if (sqlite3_value *v = p.streamedValue(index)) {
+        const int storage = sqlite3_value_type(v);
+        if (storage == SQLITE_NULL)
+            return false;
+        const qint64 n =
+            storage == SQLITE_FLOAT ? qint64(std::nearbyint(sqlite3_value_double(v))) : sqlite3_value_int64(v);
+        *out = p.fields[index].type == dbBoolean ? (n != 0 ? -1 : 0) : n;
+        return true;
+    }
+    const QVariant v = GetFieldValue(index);
+    if (IsNull(v))
+        return false;
+    *out = intOf(v, p.fields[index].type);
+    return true;
+}
+
+bool DaoRecordset::ReadFieldDouble(int index, double *out) const
+{
+    const Private &p = *d;
+    if (sqlite3_value *v = p.streamedValue(index)) {
+        if (sqlite3_value_type(v) == SQLITE_NULL)
+            return false;
+        *out = sqlite3_value_double(v);
+        return true;
+    }
+    const QVariant v = GetFieldValue(index);
+    if (IsNull(v))
+        return false;
+    *out = v.toDouble();
+    return true;
+}
+
+bool DaoRecordset::ReadFieldText(int index, QString *out) const
+{
+    const Private &p = *d;
+    if (sqlite3_value *v = p.streamedValue(index)) {
+        if (sqlite3_value_type(v) == SQLITE_NULL)
+            return false;
+        const char *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        *out = QString::fromUtf8(text, sqlite3_value_bytes(v));
+        return true;
+    }
+    const QVariant v = GetFieldValue(index);
+    if (IsNull(v))
+        return false;
+    *out = v.toString();
+    return true;
+}
+
 QVariant DaoRecordset::GetFieldValue(const QString &name) const
 {
     return GetFieldValue(d->fieldIndex(name));
@@ -645,7 +787,52 @@ void DaoRecordset::SetFieldValue(int index, const QVariant &value)
                            QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
                                           "CancelUpdate メソッドを実行したか、フィールドを変更しようとしました。"));
     d->buffer[index] = CoerceFieldValue(d->fields[index], value);
-    d->bufferSet[size_t(index)] = 1;
+    d->bufferSet[size_t(index)] = Private::CellVariant;
+}
+
+void DaoRecordset::SetFieldInt(int index, qint64 value)
+{
+    const Private &p = *d;
+    p.requireSettable(index);
+    const bool fitsInt = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+    if (fitsInt && p.fields[index].type == dbLong) {
+        d->bufferInt[size_t(index)] = value;
+        d->bufferSet[size_t(index)] = Private::CellInt;
+        return;
+    }
+    SetFieldValue(index, fitsInt ? QVariant(int(value)) : QVariant(value));
+}
+
+void DaoRecordset::SetFieldDouble(int index, double value)
+{
+    const Private &p = *d;
+    p.requireSettable(index);
+    const int16_t type = p.fields[index].type;
+    if (type == dbDouble || type == dbCurrency) {
+        d->bufferDouble[size_t(index)] = value;
+        d->bufferSet[size_t(index)] = Private::CellDouble;
+        return;
+    }
+    if (type == dbSingle && !(std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())) {
+        // Kept at single precision, as SetFieldValue keeps it.
+        d->bufferDouble[size_t(index)] = double(float(value));
+        d->bufferSet[size_t(index)] = Private::CellDouble;
+        return;
+    }
+    SetFieldValue(index, QVariant(value));
+}
+
+void DaoRecordset::SetFieldText(int index, const QString &value)
+{
+    const Private &p = *d;
+    p.requireSettable(index);
+    const DaoFieldInfo &f = p.fields[index];
+    if (f.type == dbText && (f.size <= 0 || value.size() <= f.size)) {
+        d->bufferText[size_t(index)] = value;
+        d->bufferSet[size_t(index)] = Private::CellText;
+        return;
+    }
+    SetFieldValue(index, QVariant(value));
 }
 
 void DaoRecordset::SetFieldValue(const QString &name, const QVariant &value)
@@ -657,9 +844,8 @@ void DaoRecordset::AddNew()
 {
     d->ensureOpen();
     d->requireUpdatable();
-    if (d->buffer.size() != d->defaults.size())
-        d->buffer.resize(d->defaults.size());
-    d->bufferSet.assign(d->defaults.size(), 0);
+    d->resizeBuffer();
+    d->bufferSet.assign(d->defaults.size(), Private::CellDefault);
     d->editMode = dbEditAdd;
 }
 
@@ -671,7 +857,7 @@ void DaoRecordset::Edit()
         noCurrentRecord();
     d->ensureLoaded(d->pos);
     d->buffer = d->rows[d->pos].values;
-    d->bufferSet.assign(size_t(d->buffer.size()), 1);
+    d->bufferSet.assign(size_t(d->buffer.size()), Private::CellVariant);
     d->editMode = dbEditInProgress;
 }
 
@@ -701,7 +887,17 @@ void DaoRecordset::Update()
     const int n = int(d->fields.size());
     for (int i : std::as_const(d->constrained)) {
         const DaoFieldInfo &f = d->fields[i];
-        const QVariant &v = d->bufferValue(i);
+        const char cell = d->bufferSet[size_t(i)];
+        if (cell == Private::CellInt || cell == Private::CellDouble)
+            continue; // a number: neither Null nor a text
+        if (cell == Private::CellText) {
+            if ((f.type == dbText || f.type == dbMemo) && !f.allowZeroLength && d->bufferText[size_t(i)].isEmpty())
+                throw DaoException(DaoError::ZeroLength,
+                                   QStringLiteral("フィールド '%1.%2' には長さ 0 の文字列を入力できません。").arg(d->table, f.name),
+                                   f.name);
+            continue;
+        }
+        const QVariant v = d->bufferValue(i);
         if (f.required && IsNull(v) && !f.isAutoIncrement())
             throw DaoException(DaoError::RequiredNull,
                                QStringLiteral("フィールド '%1.%2' は Null 値にできません。").arg(d->table, f.name), f.name);
@@ -718,7 +914,7 @@ void DaoRecordset::Update()
         own = d->prepare(adding ? d->insertSql : d->updateSql);
     sqlite3_stmt *st = own;
     for (int i = 0; i < n; ++i)
-        BindValue(st, i + 1, d->bufferValue(i));
+        d->bindBuffered(st, i);
     if (!adding)
         sqlite3_bind_int64(st, n + 1, d->rows[d->pos].key);
     const int rc = sqlite3_step(st);

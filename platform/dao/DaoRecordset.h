@@ -59,7 +59,17 @@ public:
     qint64 GetFieldInt(int index) const;
     double GetFieldDouble(int index) const;
     QString GetFieldText(int index) const;
+    // The same in one step for a loader that reads every column: false for
+    // Null (out left as it was), else the value as the reads above give it.
+    bool ReadFieldInt(int index, qint64 *out) const;
+    bool ReadFieldDouble(int index, double *out) const;
+    bool ReadFieldText(int index, QString *out) const;
     void SetFieldValue(int index, const QVariant &value);
+    // Typed writes: the same as SetFieldValue with a QVariant of the value,
+    // without building one when the value already fits the field's type.
+    void SetFieldInt(int index, qint64 value);
+    void SetFieldDouble(int index, double value);
+    void SetFieldText(int index, const QString &value);
     void SetFieldValue(const QString &name, const QVariant &value);
     void SetFieldValueNull(int index) { SetFieldValue(index, QVariant()); }
     void SetFieldValueNull(const QString &name) { SetFieldValue(name, QVariant()); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <QDateTime>
 #include <QFile>
 #include <QSysInfo>
@@ -469,6 +471,132 @@ TEST_F(DaoTest, ForwardOnlyStreamsOnePass)
     rs.Open(dbOpenForwardOnly, QStringLiteral("SELECT * FROM t WHERE a > 9"));
     EXPECT_TRUE(rs.IsEOF());
     EXPECT_TRUE(rs.IsBOF());
+}
+
+// The typed writes keep values that already fit their field in cells of
+// their own and bind them directly; every value must still come out as
+// SetFieldValue with a QVariant makes it, refusals and stored form included.
+TEST_F(DaoTest, TypedWritesMatchTheVariantForm)
+{
+    DaoFieldInfo noEmpty = field("NE", dbText, 5);
+    noEmpty.allowZeroLength = false;
+    db.CreateTable(QStringLiteral("t"), {field("L", dbLong), field("I", dbInteger), field("S", dbSingle),
+                                         field("D", dbDouble), field("C", dbCurrency), field("T", dbText, 5),
+                                         field("M", dbMemo), noEmpty});
+    auto typed = [](DaoRecordset &rs, int idx, const QVariant &v) {
+        if (v.typeId() == QMetaType::LongLong)
+            rs.SetFieldInt(idx, v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            rs.SetFieldDouble(idx, v.toDouble());
+        else
+            rs.SetFieldText(idx, v.toString());
+    };
+    auto variant = [](DaoRecordset &rs, int idx, const QVariant &v) {
+        // The QVariant a caller passes for the same value: an int when it fits.
+        const bool small = v.typeId() == QMetaType::LongLong && v.toLongLong() >= INT_MIN && v.toLongLong() <= INT_MAX;
+        rs.SetFieldValue(idx, small ? QVariant(v.toInt()) : v);
+    };
+    struct Case {
+        const char *field;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"L", qint64(2147483647)},       {"L", qint64(2147483648)},     {"L", qint64(-5)},
+        {"L", 2.5},                      {"L", QStringLiteral("12")},   {"L", QStringLiteral("abc")},
+        {"I", qint64(40000)},            {"I", qint64(-7)},             {"S", 0.1},
+        {"S", 1e300},                    {"S", qint64(3)},              {"D", 1.0 / 3.0},
+        {"D", qint64(-9)},               {"C", 1234.5678},              {"T", QStringLiteral("減価償却費")},
+        {"T", QStringLiteral("減価償却費用")}, {"T", QString()},            {"T", qint64(12345)},
+        {"T", 0.5},                      {"M", QString(3000, u'あ')},   {"NE", QStringLiteral("$NULLSTRING$")},
+    };
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("t"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().left(12).toStdString());
+        const int idx = rs.GetFieldIndex(QString::fromLatin1(c.field));
+        rs.AddNew();
+        const int variantCode = errorCode([&] { variant(rs, idx, c.value); });
+        const QVariant viaVariant = rs.GetFieldValue(idx);
+        rs.AddNew();
+        const int typedCode = errorCode([&] { typed(rs, idx, c.value); });
+        const QVariant viaTyped = rs.GetFieldValue(idx);
+        EXPECT_EQ(typedCode, variantCode);
+        EXPECT_EQ(viaTyped.typeId(), viaVariant.typeId());
+        EXPECT_EQ(viaTyped, viaVariant);
+        rs.CancelUpdate();
+    }
+
+    // The same row written both ways is stored alike, byte for byte.
+    const Case row[] = {{"L", qint64(-5)},        {"I", qint64(7)},  {"S", 0.1},
+                        {"D", 1.0 / 3.0},         {"C", 99.25},      {"T", QStringLiteral("ｶﾞ減価\\")},
+                        {"M", QString(3000, u'あ')}, {"NE", QStringLiteral("x")}};
+    for (int way = 0; way < 2; ++way) {
+        rs.AddNew();
+        for (const Case &c : row) {
+            const int idx = rs.GetFieldIndex(QString::fromLatin1(c.field));
+            if (way)
+                typed(rs, idx, c.value);
+            else
+                variant(rs, idx, c.value);
+        }
+        rs.Update();
+    }
+    for (const Case &c : row) {
+        SCOPED_TRACE(c.field);
+        const QString sql = QStringLiteral("SELECT typeof(%1) & ':' & hex(%1) FROM t WHERE rowid = ?").arg(
+            QString::fromLatin1(c.field));
+        const QString first = db.QueryValue(sql, {1}).toString();
+        EXPECT_FALSE(first.isEmpty());
+        EXPECT_EQ(db.QueryValue(sql, {2}).toString(), first);
+    }
+
+    // The rules Update checks hold for typed values; Edit keeps them too.
+    rs.AddNew();
+    rs.SetFieldText(rs.GetFieldIndex(QStringLiteral("NE")), QString());
+    EXPECT_EQ(errorCode([&] { rs.Update(); }), DaoError::ZeroLength);
+    rs.CancelUpdate();
+    rs.MoveFirst();
+    rs.Edit();
+    rs.SetFieldInt(0, 41);
+    rs.SetFieldText(5, QStringLiteral("edit"));
+    rs.Update();
+    EXPECT_EQ(rs.GetFieldValue(0), QVariant(41));
+    EXPECT_EQ(rs.GetFieldValue(5), QVariant(QStringLiteral("edit")));
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT L FROM t WHERE rowid = 1")).toInt(), 41);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT T FROM t WHERE rowid = 1")).toString(), QStringLiteral("edit"));
+}
+
+// The one-step reads give what the separate reads give, Null as false with
+// the value left alone, on a streamed set and on a held one.
+TEST_F(DaoTest, OneStepReadsMatchTheTypedReads)
+{
+    db.CreateTable(QStringLiteral("t"), {field("B", dbBoolean), field("L", dbLong), field("S", dbSingle),
+                                         field("D", dbDouble), field("T", dbText, 10)});
+    db.Execute(QStringLiteral("INSERT INTO t VALUES (1, 7, 0.25, 2.5, 'ｶﾞ減価')"));
+    db.Execute(QStringLiteral("INSERT INTO t VALUES (NULL, NULL, NULL, NULL, NULL)"));
+    db.Execute(QStringLiteral("INSERT INTO t VALUES (0, 2.5, '3', 7, 12)")); // stored in other classes
+    for (int type : {dbOpenForwardOnly, dbOpenSnapshot}) {
+        SCOPED_TRACE(type);
+        DaoRecordset rs(&db);
+        rs.Open(type, QStringLiteral("SELECT * FROM t"));
+        int rows = 0;
+        for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
+            for (int i = 0; i < rs.GetFieldCount(); ++i) {
+                SCOPED_TRACE(rows * 10 + i);
+                const bool null = rs.IsFieldNull(i);
+                qint64 n = -99;
+                double x = -99;
+                QString s = QStringLiteral("untouched");
+                EXPECT_EQ(rs.ReadFieldInt(i, &n), !null);
+                EXPECT_EQ(rs.ReadFieldDouble(i, &x), !null);
+                EXPECT_EQ(rs.ReadFieldText(i, &s), !null);
+                EXPECT_EQ(n, null ? -99 : rs.GetFieldInt(i));
+                EXPECT_EQ(x, null ? -99 : rs.GetFieldDouble(i));
+                EXPECT_EQ(s, null ? QStringLiteral("untouched") : rs.GetFieldText(i));
+            }
+        }
+        EXPECT_EQ(rows, 3);
+    }
 }
 
 TEST_F(DaoTest, ReadOnlyConnectionRefusesWrites)
