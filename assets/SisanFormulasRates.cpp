@@ -185,7 +185,10 @@ int LegalLifeOfCodes(const CSisanData &a, const Context &ctx)
         return 0;
     const int version = ctx.lifeData->GetCurrentVersion();
     for (int field : {12, 11, 10}) {
-        if (const CTaiyounensuuItem *item = ctx.lifeData->FindByCode(version, a.GetInt(field)))
+        const int code = a.GetInt(field);
+        if (code == -1)
+            continue; // no code: the table has no item for it
+        if (const CTaiyounensuuItem *item = ctx.lifeData->FindByCode(version, code))
             return item->GetTaiyounensuu();
     }
     return 0;

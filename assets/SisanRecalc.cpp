@@ -227,6 +227,20 @@ Formula interimFormula(int field)
     }
 }
 
+// The normal formulas with the interim variants in their places.
+const std::array<Formula, kFields> &interimFormulas()
+{
+    static const std::array<Formula, kFields> table = [] {
+        std::array<Formula, kFields> t = normalFormulas();
+        for (int f = 0; f < kFields; ++f) {
+            if (Formula g = interimFormula(f))
+                t[size_t(f)] = g;
+        }
+        return t;
+    }();
+    return table;
+}
+
 // A set of field numbers, tested and compared a word at a time: a whole
 // pass over a record asks "is this row's set already fresh" once per field.
 struct FieldSet {
@@ -239,10 +253,8 @@ struct FieldSet {
     // Every field of this set is also in other.
     bool within(const FieldSet &other) const
     {
-        uint64_t missing = 0;
-        for (size_t i = 0; i < kWords; ++i)
-            missing |= w[i] & ~other.w[i];
-        return missing == 0;
+        static_assert(kWords == 3);
+        return ((w[0] & ~other.w[0]) | (w[1] & ~other.w[1]) | (w[2] & ~other.w[2])) == 0;
     }
 };
 
@@ -250,12 +262,15 @@ struct FieldSet {
 struct RunMemo {
     // Fields whose formula ran after the record's last change.
     FieldSet fresh;
+    // The asset's formulas (normal or interim: no formula changes which).
+    const std::array<Formula, kFields> *formulas = nullptr;
 
     bool run(CSisanData &asset, int field, const Context &ctx)
     {
         if (fresh.test(field))
             return false;
-        const bool changed = RunFormula(asset, field, ctx);
+        const Formula formula = (*formulas)[size_t(field)];
+        const bool changed = formula && formula(asset, ctx);
         if (changed) {
             fresh.reset();
             ctx.cachedClass = -1;
@@ -277,6 +292,37 @@ const std::array<FieldSet, kFields> &formulaRunMasks()
         return m;
     }();
     return masks;
+}
+
+// Per field, every field that the rows of it and of the fields after it
+// run: once a pass finds all of them fresh, nothing is left to do.
+const std::array<FieldSet, kFields> &formulaRunTails()
+{
+    static const std::array<FieldSet, kFields> tails = [] {
+        std::array<FieldSet, kFields> t{};
+        FieldSet acc;
+        for (int f = kFields - 1; f >= 0; --f) {
+            for (size_t i = 0; i < FieldSet::kWords; ++i)
+                acc.w[i] |= formulaRunMasks()[size_t(f)].w[i];
+            t[size_t(f)] = acc;
+        }
+        return t;
+    }();
+    return tails;
+}
+
+// Per field f, the first field from f on whose row runs any formula
+// (kFields when none): the rows of the others are empty.
+const std::array<unsigned char, kFields + 1> &nextFieldWithRow()
+{
+    static const std::array<unsigned char, kFields + 1> next = [] {
+        std::array<unsigned char, kFields + 1> n{};
+        n[kFields] = (unsigned char)kFields;
+        for (int f = kFields - 1; f >= 0; --f)
+            n[size_t(f)] = formulaRuns()[size_t(f)].empty() ? n[size_t(f) + 1] : (unsigned char)f;
+        return n;
+    }();
+    return next;
 }
 
 bool recalcOne(CSisanData &asset, int changedField, const Context &ctx, RunMemo *memo)
@@ -330,11 +376,7 @@ Formula GetFormula(const CSisanData &asset, int field)
 {
     if (field < 0 || field >= kFields)
         return nullptr;
-    if (asset.m_bTyuukan) {
-        if (Formula f = interimFormula(field))
-            return f;
-    }
-    return normalFormulas()[size_t(field)];
+    return (asset.m_bTyuukan ? interimFormulas() : normalFormulas())[size_t(field)];
 }
 
 bool RunFormula(CSisanData &asset, int field, const Context &ctx)
@@ -359,11 +401,26 @@ bool RecalcRange(CSisanData &asset, int first, int last, const Context &outer)
     // Rows that would only rerun formulas on an unchanged record are passed
     // over: most rows of a whole-record pass find nothing left to do.
     const auto &masks = formulaRunMasks();
+    const auto &tails = formulaRunTails();
+    const auto &next = nextFieldWithRow();
     RunMemo memo;
+    memo.formulas = &(asset.m_bTyuukan ? interimFormulas() : normalFormulas());
     bool changed = false;
-    for (int f = std::max(first, 0); f <= last && f < kFields; ++f) {
-        if (memo.fresh.test(0) && masks[size_t(f)].within(memo.fresh))
-            continue;
+    first = std::max(first, 0);
+    if (first > last || first >= kFields)
+        return false;
+    // The first field's row always runs; each row ends with field 0, so
+    // from then on field 0 is fresh and a field whose row is empty is
+    // passed over without a look.
+    if (recalcOne(asset, first, ctx, &memo))
+        changed = true;
+    for (int f = next[size_t(first) + 1]; f <= last && f < kFields; f = next[size_t(f) + 1]) {
+        if (memo.fresh.test(0)) {
+            if (tails[size_t(f)].within(memo.fresh))
+                break; // every row from here on would be passed over
+            if (masks[size_t(f)].within(memo.fresh))
+                continue;
+        }
         if (recalcOne(asset, f, ctx, &memo))
             changed = true;
     }
