@@ -66,7 +66,7 @@ QString keyOf(int reportNo, int index)
 CDllPrintDialog::CDllPrintDialog(QWidget *parent) : CMDialog(parent)
 {
     setWindowTitle(QStringLiteral("設定"));
-    SetTemplateSize(280, 380);
+    SetTemplateSize(280, 392);
     buildControls();
 }
 
@@ -128,30 +128,30 @@ void CDllPrintDialog::buildControls()
     Place(new QComboBox, 5395, 50, 255, 50, 12);
     Place(new QComboBox, 5396, 105, 255, 65, 12);
 
-    Place(new QGroupBox(QStringLiteral("申告書")), 2907, 7, 277, 266, 26);
-    Place(new QLabel(QStringLiteral("OCR印刷のマイナス記号の選択")), 0, 14, 288, 110, 8);
+    Place(new QGroupBox(QStringLiteral("申告書")), 2907, 7, 277, 266, 38);
+    Place(new QLabel(QStringLiteral("OCR印刷のマイナス記号の選択")), 0, 14, 288, 200, 8);
     auto *ocr = new QButtonGroup(this);
-    ocr->addButton(Place(new QRadioButton(QStringLiteral("マイナス(-)表示")), 5409, 126, 287, 70, 10), 0);
-    ocr->addButton(Place(new QRadioButton(QStringLiteral("三角(△)表示")), 5410, 200, 287, 70, 10), 1);
+    ocr->addButton(Place(new QRadioButton(QStringLiteral("マイナス(-)表示")), 5409, 30, 299, 80, 10), 0);
+    ocr->addButton(Place(new QRadioButton(QStringLiteral("三角(△)表示")), 5410, 120, 299, 80, 10), 1);
 
     // Copies and margins.
-    Place(new QGroupBox, 2892, 7, 307, 266, 48);
-    Place(new QLabel(QStringLiteral("印刷部数")), 0, 14, 319, 34, 8);
-    Place(new RangeSpin(1, 50), 5398, 50, 317, 36, 12);
-    Place(new QLabel(QStringLiteral("部")), 0, 90, 319, 10, 8);
-    Place(new QLabel(QStringLiteral("余白")), 0, 14, 337, 20, 8);
+    Place(new QGroupBox, 2892, 7, 319, 266, 48);
+    Place(new QLabel(QStringLiteral("印刷部数")), 0, 14, 331, 34, 8);
+    Place(new RangeSpin(1, 50), 5398, 50, 329, 36, 12);
+    Place(new QLabel(QStringLiteral("部")), 0, 90, 331, 10, 8);
+    Place(new QLabel(QStringLiteral("余白")), 0, 14, 349, 20, 8);
     const char16_t *sides[] = {u"左", u"右", u"上", u"下"};
     const int marginIds[] = {5400, 5402, 5404, 5406};
     for (int i = 0; i < 4; ++i) {
-        Place(new QLabel(QString::fromUtf16(sides[i])), 0, 36 + 44 * i, 337, 8, 8);
-        Place(new RangeSpin(3, 100), marginIds[i], 45 + 44 * i, 335, 34, 12);
+        Place(new QLabel(QString::fromUtf16(sides[i])), 0, 36 + 44 * i, 349, 8, 8);
+        Place(new RangeSpin(3, 100), marginIds[i], 45 + 44 * i, 347, 34, 12);
     }
-    Place(new QLabel(QStringLiteral("㎜")), 0, 214, 337, 10, 8);
+    Place(new QLabel(QStringLiteral("㎜")), 0, 214, 349, 10, 8);
 
-    auto *help = Place(new QPushButton(QStringLiteral("ヘルプ")), 6041, 7, 360, 50, 14);
+    auto *help = Place(new QPushButton(QStringLiteral("ヘルプ")), 6041, 7, 372, 50, 14);
     help->hide();
-    auto *ok = Place(new QPushButton(QStringLiteral("OK")), 1, 162, 360, 50, 14);
-    auto *cancel = Place(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ")), 2, 216, 360, 50, 14);
+    auto *ok = Place(new QPushButton(QStringLiteral("OK")), 1, 162, 372, 50, 14);
+    auto *cancel = Place(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ")), 2, 216, 372, 50, 14);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CDllPrintDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

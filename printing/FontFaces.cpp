@@ -44,7 +44,19 @@ QStringList FontFamiliesForFace(const QString &face)
 QFont MakePrintFont(const QString &face, int pixelHeight, int weight, bool underline, int stretch)
 {
     QFont font;
-    font.setFamilies(FontFamiliesForFace(face));
+    QStringList families = FontFamiliesForFace(face);
+    // The IPAex faces have no bold weight; Noto's real bold keeps its
+    // shape at every scale, where a synthetic one smears when scaled.
+    if (weight >= 700) {
+        QStringList noto;
+        for (const QString &f : families)
+            if (f.startsWith(QLatin1String("Noto")))
+                noto << f;
+        for (const QString &f : noto)
+            families.removeAll(f);
+        families = noto + families;
+    }
+    font.setFamilies(families);
     font.setPixelSize(std::max(1, pixelHeight));
     font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
     font.setUnderline(underline);

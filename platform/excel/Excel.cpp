@@ -20,12 +20,13 @@
 
 // Formatting of one cell; cells that share a style share one format.
 struct CExcel::Style {
-    int fontColorIndex = 0;
-    long backRgb = -1;  // 0xRRGGBB, -1 none
-    QString numberFormat;
-    int hAlign = 0;     // Excel constant, 0 none
+    // Kept small: a report holds one per cell.
+    int32_t backRgb = -1;                   // 0xRRGGBB, -1 none
+    int32_t border[4] = {-1, -1, -1, -1};   // left, top, bottom, right: 0xRRGGBB, -1 none
+    int16_t numberFormat = 0;               // index into the writer's number formats, 0 none
+    int16_t hAlign = 0;                     // Excel constant, 0 none
+    int8_t fontColorIndex = 0;
     bool vCenter = false;
-    long border[4] = {-1, -1, -1, -1}; // left, top, bottom, right: 0xRRGGBB, -1 none
 
     auto tie() const
     {
@@ -33,7 +34,6 @@ struct CExcel::Style {
     }
     bool operator<(const Style &o) const { return tie() < o.tie(); }
     bool operator==(const Style &o) const { return tie() == o.tie(); }
-    bool isText() const { return numberFormat == QLatin1String("@"); }
 };
 
 struct CExcel::Sheet {
@@ -41,22 +41,41 @@ struct CExcel::Sheet {
     bool existing = false; // a sheet of the opened workbook: not written
     struct Cell {
         QString text;
-        bool hasText = false;
         Style style;
+        bool hasText = false;
         bool hasStyle = false;
+        bool buffered = false; // written since the last flush
     };
-    std::map<unsigned long long, Cell> cells; // (row << 32 | column), 1-based
+    // Reports fill dense blocks: rows of cells, both 1-based in the calls.
+    std::vector<std::vector<Cell>> rows;
+    int widest = 0;
+
+    Cell &at(int row, int col)
+    {
+        if (int(rows.size()) < row)
+            rows.resize(size_t(row));
+        std::vector<Cell> &r = rows[size_t(row - 1)];
+        if (int(r.size()) < col) {
+            // Rows of a report are alike: a new row takes the widest one's room.
+            widest = std::max(widest, col);
+            if (r.capacity() < size_t(col))
+                r.reserve(size_t(widest));
+            r.resize(size_t(col));
+        }
+        return r[size_t(col - 1)];
+    }
+    const Cell *find(int row, int col) const
+    {
+        if (row < 1 || row > int(rows.size()) || col < 1 || col > int(rows[size_t(row - 1)].size()))
+            return nullptr;
+        return &rows[size_t(row - 1)][size_t(col - 1)];
+    }
     std::map<int, int> widths;                // column → width
     std::vector<std::array<int, 4>> merges;   // col1, row1, col2, row2
     int freezeCol = 0, freezeRow = 0;
 };
 
 namespace {
-unsigned long long keyOf(int row, int col)
-{
-    return (static_cast<unsigned long long>(unsigned(row)) << 32) | unsigned(col);
-}
-
 CExcel::OpenHook &openHook()
 {
     static CExcel::OpenHook hook;
@@ -328,14 +347,17 @@ QString CExcel::CellName(int nCol, int nRow)
 
 CExcel::Style &CExcel::styleAt(int row, int col)
 {
-    Sheet::Cell &cell = current()->cells[keyOf(row, col)];
+    Sheet::Cell &cell = current()->at(row, col);
     cell.hasStyle = true;
     return cell.style;
 }
 
 void CExcel::bufferText(int row, int col, const QString &text)
 {
-    m_buffer[keyOf(row, col)] = text;
+    Sheet::Cell &cell = current()->at(row, col);
+    cell.text = text;
+    cell.hasText = true;
+    cell.buffered = true;
     m_nMaxCol = std::max(m_nMaxCol, col);
     m_nMaxRow = std::max(m_nMaxRow, row);
 }
@@ -350,9 +372,9 @@ bool CExcel::SetCell(const QString &cellRef, const QString &text)
         return false;
     }
     if (m_nFontColorIndex != 0)
-        styleAt(row, col).fontColorIndex = m_nFontColorIndex;
+        styleAt(row, col).fontColorIndex = int8_t(m_nFontColorIndex);
     if (m_nBackColor != 0)
-        styleAt(row, col).backRgb = bgrToRgb(unsigned(m_nBackColor));
+        styleAt(row, col).backRgb = int32_t(bgrToRgb(unsigned(m_nBackColor)));
     bufferText(row, col, text);
     return true;
 }
@@ -363,9 +385,9 @@ bool CExcel::SetCellEx(int nCol, int nRow, const QString &text, int nHAlign, con
         return false;
     Style &style = styleAt(nRow, nCol);
     if (m_nBackColor != 0)
-        style.backRgb = bgrToRgb(unsigned(m_nBackColor));
-    style.numberFormat = numberFormat;
-    style.hAlign = nHAlign;
+        style.backRgb = int32_t(bgrToRgb(unsigned(m_nBackColor)));
+    style.numberFormat = int16_t(formatIndex(numberFormat));
+    style.hAlign = int16_t(nHAlign);
     style.vCenter = true;
     bufferText(nRow, nCol, text);
     return true;
@@ -380,7 +402,13 @@ bool CExcel::SetBorder(const QString &from, const QString &to, unsigned colour, 
         ShowExcelError(QStringLiteral("罫線の範囲が正しくありません。"));
         return false;
     }
-    const long rgb = long(bgrToRgb(colour));
+    setEdge(c1, r1, c2, r2, colour, nEdge);
+    return true;
+}
+
+void CExcel::setEdge(int c1, int r1, int c2, int r2, unsigned colour, int nEdge)
+{
+    const int32_t rgb = int32_t(bgrToRgb(colour));
     // An edge of a range is the matching side of its outer cells.
     switch (nEdge) {
     case xlEdgeLeft:
@@ -400,17 +428,33 @@ bool CExcel::SetBorder(const QString &from, const QString &to, unsigned colour, 
             styleAt(r, c2).border[3] = rgb;
         break;
     }
-    return true;
 }
 
 void CExcel::DrawFrame(int nCol1, int nRow1, int nCol2, int nRow2, unsigned colour)
 {
+    if (!writable("DrawFrame") || std::min({nCol1, nRow1, nCol2, nRow2}) < 1)
+        return;
     const int c1 = std::min(nCol1, nCol2), c2 = std::max(nCol1, nCol2);
     const int r1 = std::min(nRow1, nRow2), r2 = std::max(nRow1, nRow2);
-    SetBorder(CellName(c1, nRow1), CellName(c2, nRow1), colour, xlEdgeTop);
-    SetBorder(CellName(c1, nRow2), CellName(c2, nRow2), colour, xlEdgeBottom);
-    SetBorder(CellName(nCol1, r1), CellName(nCol1, r2), colour, xlEdgeLeft);
-    SetBorder(CellName(nCol2, r1), CellName(nCol2, r2), colour, xlEdgeRight);
+    setEdge(c1, nRow1, c2, nRow1, colour, xlEdgeTop);
+    setEdge(c1, nRow2, c2, nRow2, colour, xlEdgeBottom);
+    setEdge(nCol1, r1, nCol1, r2, colour, xlEdgeLeft);
+    setEdge(nCol2, r1, nCol2, r2, colour, xlEdgeRight);
+}
+
+int CExcel::formatIndex(const QString &format)
+{
+    if (format.isEmpty())
+        return 0;
+    if (m_nLastFormat > 0 && m_numberFormats[m_nLastFormat] == format)
+        return m_nLastFormat;
+    qsizetype i = m_numberFormats.indexOf(format);
+    if (i < 0) {
+        m_numberFormats.append(format);
+        i = m_numberFormats.size() - 1;
+    }
+    m_nLastFormat = int(i);
+    return m_nLastFormat;
 }
 
 bool CExcel::SetColumnWidth(const QString &cellRef, int nWidth)
@@ -437,7 +481,7 @@ bool CExcel::SetBackColor(const QString &from, const QString &to, unsigned rgb)
     }
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)
-            styleAt(r, c).backRgb = long(rgb & 0xFFFFFF);
+            styleAt(r, c).backRgb = int32_t(rgb & 0xFFFFFF);
     return true;
 }
 
@@ -473,26 +517,24 @@ bool CExcel::FreezePanes(int nCol, int nRow)
 void CExcel::FlushCells()
 {
     Sheet *s = current();
-    if (!s || s->existing || (m_buffer.empty() && m_nMaxRow == 0)) {
-        m_buffer.clear();
-        m_nMaxCol = m_nMaxRow = 0;
-        return;
-    }
-    // The block from A1 to the largest cell takes the buffer: its other
-    // cells lose their values.
-    for (auto &[key, cell] : s->cells) {
-        const int row = int(key >> 32), col = int(key & 0xFFFFFFFFu);
-        if (row <= m_nMaxRow && col <= m_nMaxCol) {
-            cell.text.clear();
-            cell.hasText = false;
+    if (s && !s->existing && m_nMaxRow > 0) {
+        // The block from A1 to the largest cell takes the buffer: its other
+        // cells lose their values.
+        const int rows = std::min(m_nMaxRow, int(s->rows.size()));
+        for (int r = 0; r < rows; ++r) {
+            std::vector<Sheet::Cell> &row = s->rows[size_t(r)];
+            const int cols = std::min(m_nMaxCol, int(row.size()));
+            for (int c = 0; c < cols; ++c) {
+                Sheet::Cell &cell = row[size_t(c)];
+                if (cell.buffered) {
+                    cell.buffered = false;
+                } else if (cell.hasText) {
+                    cell.text.clear();
+                    cell.hasText = false;
+                }
+            }
         }
     }
-    for (auto &[key, text] : m_buffer) {
-        Sheet::Cell &cell = s->cells[key];
-        cell.text = text;
-        cell.hasText = true;
-    }
-    m_buffer.clear();
     m_nMaxCol = m_nMaxRow = 0;
 }
 
@@ -567,12 +609,13 @@ bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *err
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_bg_color(f, lxwColor(st.backRgb));
         }
-        if (st.isText())
+        const QString &numberFormat = m_numberFormats[st.numberFormat];
+        if (numberFormat == QLatin1String("@"))
             format_set_num_format_index(f, 49);
-        else if (st.numberFormat == QStringLiteral("gge.m"))
+        else if (numberFormat == QStringLiteral("gge.m"))
             format_set_num_format(f, "[$-411]gge.m");
-        else if (!st.numberFormat.isEmpty() && st.numberFormat != QStringLiteral("G/標準"))
-            format_set_num_format(f, st.numberFormat.toUtf8().constData());
+        else if (!numberFormat.isEmpty() && numberFormat != QStringLiteral("G/標準"))
+            format_set_num_format(f, numberFormat.toUtf8().constData());
         if (st.hAlign == xlLeft)
             format_set_align(f, LXW_ALIGN_LEFT);
         else if (st.hAlign == xlCenter)
@@ -594,6 +637,9 @@ bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *err
         return f;
     };
     const Style plain;
+    const int textFormat = int(m_numberFormats.indexOf(QStringLiteral("@")));
+    lxw_format *lastFormat = nullptr;
+    Style lastStyle;
     int index = 0;
     for (const auto &sheet : m_sheets) {
         if (newSheetsOnly && sheet->existing)
@@ -609,22 +655,36 @@ bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *err
         if (sheet->freezeRow > 0)
             worksheet_freeze_panes(ws, lxw_row_t(sheet->freezeRow - 1), lxw_col_t(sheet->freezeCol - 1));
         for (const auto &m : sheet->merges) {
-            const auto it = sheet->cells.find(keyOf(m[1], m[0]));
-            lxw_format *f = it != sheet->cells.end() && it->second.hasStyle ? formatFor(it->second.style) : nullptr;
+            const Sheet::Cell *first = sheet->find(m[1], m[0]);
+            lxw_format *f = first && first->hasStyle ? formatFor(first->style) : nullptr;
             worksheet_merge_range(ws, lxw_row_t(m[1] - 1), lxw_col_t(m[0] - 1), lxw_row_t(m[3] - 1), lxw_col_t(m[2] - 1), "", f);
         }
-        for (const auto &[key, cell] : sheet->cells) {
-            const lxw_row_t row = lxw_row_t((key >> 32) - 1);
-            const lxw_col_t col = lxw_col_t((key & 0xFFFFFFFFu) - 1);
-            lxw_format *f = cell.hasStyle && !(cell.style == plain) ? formatFor(cell.style) : nullptr;
-            double number = 0;
-            if (cell.hasText && !cell.text.isEmpty()) {
-                if (!cell.style.isText() && wholeNumber(cell.text, &number))
-                    worksheet_write_number(ws, row, col, number, f);
-                else
-                    worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), f);
-            } else if (f) {
-                worksheet_write_blank(ws, row, col, f);
+        for (size_t r = 0; r < sheet->rows.size(); ++r) {
+            const std::vector<Sheet::Cell> &cells = sheet->rows[r];
+            for (size_t c = 0; c < cells.size(); ++c) {
+                const Sheet::Cell &cell = cells[c];
+                if (!cell.hasText && !cell.hasStyle)
+                    continue;
+                lxw_format *f = nullptr;
+                if (cell.hasStyle && !(cell.style == plain)) {
+                    if (!lastFormat || !(cell.style == lastStyle)) {
+                        lastFormat = formatFor(cell.style);
+                        lastStyle = cell.style;
+                    }
+                    f = lastFormat;
+                }
+                const lxw_row_t row = lxw_row_t(r);
+                const lxw_col_t col = lxw_col_t(c);
+                double number = 0;
+                if (cell.hasText && !cell.text.isEmpty()) {
+                    const bool asText = textFormat > 0 && cell.style.numberFormat == textFormat;
+                    if (!asText && wholeNumber(cell.text, &number))
+                        worksheet_write_number(ws, row, col, number, f);
+                    else
+                        worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), f);
+                } else if (f) {
+                    worksheet_write_blank(ws, row, col, f);
+                }
             }
         }
         if (!newSheetsOnly && index == m_nFirstSheet)

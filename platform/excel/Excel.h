@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 // Always ".xlsx": only .xlsx workbooks are written.
 QString GetExcelExtension();
@@ -95,6 +96,8 @@ private:
     bool writable(const char *what) const;
     Style &styleAt(int row, int col);
     void bufferText(int row, int col, const QString &text);
+    void setEdge(int c1, int r1, int c2, int r2, unsigned colour, int nEdge);
+    int formatIndex(const QString &format);
     bool writeWorkbook(const QString &file, bool newSheetsOnly, QString *error);
 
     QString m_strTarget;
@@ -104,7 +107,8 @@ private:
     int m_nFirstSheet = -1;
     int m_nCurrent = -1;
     std::vector<std::unique_ptr<Sheet>> m_sheets;
-    std::map<unsigned long long, QString> m_buffer; // (row << 32 | column) → text
     int m_nMaxCol = 0;
     int m_nMaxRow = 0;
+    QStringList m_numberFormats{QString()};
+    int m_nLastFormat = 0;
 };
