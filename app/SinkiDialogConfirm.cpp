@@ -39,6 +39,17 @@ void writeDataValue(const QString &entry, const QString &value)
                       LoadString(128), MB_OK | MB_ICONERROR);
 }
 
+// True when file is the company file of the open session.
+bool isOpenCompanyFile(const QString &file)
+{
+    const CTavroAppData &app = AppData();
+    if (!app.isCompanyOpen())
+        return false;
+    const QFileInfo target(file), open(app.companyDbFile());
+    const QString a = target.canonicalFilePath(), b = open.canonicalFilePath();
+    return !a.isEmpty() ? a == b : target.absoluteFilePath() == open.absoluteFilePath();
+}
+
 } // namespace
 
 void CSinkiDialog::onOK()
@@ -90,9 +101,12 @@ void CSinkiDialog::confirmEdit()
         reject();
         return;
     }
+    // The record goes back into the file it was read from without a
+    // question; only another file that exists is asked about first.
     const QString file = d->basePath + QStringLiteral(".ma1");
-    if (QFileInfo::exists(file) && TvrMessageBox(QStringLiteral("ファイルが存在します。上書きしますか？"),
-                                                 LoadString(128), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (QFileInfo::exists(file) && !isOpenCompanyFile(file) &&
+        TvrMessageBox(QStringLiteral("ファイルが存在します。上書きしますか？"), LoadString(128),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES) {
         rec = d->incoming;
         accept();
         return;

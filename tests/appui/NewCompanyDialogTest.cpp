@@ -16,6 +16,7 @@
 #include <QRadioButton>
 
 #include "AppUiTestSupport.h"
+#include "support/CompanyFixture.h"
 #include "session/AppData.h"
 #include "app/MainFrame.h"
 #include "app/OptionDialog.h"
@@ -315,17 +316,17 @@ TEST_F(NewCompanyDialogTest, CompanyInformationWritesChangesAndRecalculatesForAN
         });
         EXPECT_EQ(boxes.count(), 0);
     }
-    // One month more: written after the question, the period length follows.
+    // One month more: written into the company's own file without a
+    // question, the period length follows.
     {
-        ScriptedMessageBoxes boxes({IDYES});
+        ScriptedMessageBoxes boxes;
         runInfo([&](QDialog *dlg) {
             control<CEditEx>(dlg, 1327)->setText(QStringLiteral("株式会社見本"));
             control<CEditEx>(dlg, 2551)->setText(QStringLiteral("4"));
             control<CEditEx>(dlg, 2552)->setText(QStringLiteral("30"));
             clickOK(dlg);
         });
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.shown().first().text, QStringLiteral("ファイルが存在します。上書きしますか？"));
+        EXPECT_EQ(boxes.count(), 0);
         CompanyInfo stored;
         stored.clear();
         ReadCompanyInfo(file, &stored);
@@ -338,6 +339,87 @@ TEST_F(NewCompanyDialogTest, CompanyInformationWritesChangesAndRecalculatesForAN
         EXPECT_EQ(frame->windowTitle(),
                   QStringLiteral("Velnor 《 株式会社見本  令和07年04月01日～令和08年04月30日 第1期 》"));
         EXPECT_EQ(frame->companyLabel()->text(), QStringLiteral("株式会社見本  1期"));
+    }
+}
+
+// Renaming the open company writes its own file without asking and keeps
+// everything else in it; a different file that exists is still asked about
+// before the record goes into it.
+TEST_F(NewCompanyDialogTest, CompanyInformationAsksOnlyBeforeWritingOverAnotherFile)
+{
+    CMainFrame *frame = TestApp().mainFrame();
+    const QString base = MakeCompanyFile(folder, QStringLiteral("改名"));
+    frame->OpenCompanyPath(base);
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    auto accounts = [](const QString &file) {
+        DaoDatabase db;
+        db.Open(file, false, true, CompanyConnectString());
+        const int n = db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [勘定科目]")).toInt();
+        db.Close();
+        return n;
+    };
+    const QString file = base + QStringLiteral(".ma1");
+    const int accountsBefore = accounts(file);
+    ASSERT_GT(accountsBefore, 0);
+    const CompanyInfo before = AppData().m_companyInfo;
+
+    {
+        ScriptedMessageBoxes boxes;
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (!qobject_cast<CSinkiDialog *>(dlg))
+                return;
+            control<CEditEx>(dlg, 1327)->setText(QStringLiteral("株式会社新名称"));
+            clickOK(dlg);
+            EXPECT_FALSE(dlg->isVisible());
+        });
+        frame->OnCommand(32813);
+        EXPECT_EQ(answer.count(), 1);
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    CompanyInfo stored;
+    stored.clear();
+    ReadCompanyInfo(file, &stored);
+    EXPECT_EQ(sjis::decode(stored.companyName, 41), QStringLiteral("株式会社新名称"));
+    EXPECT_EQ(stored.periodStart, before.periodStart);
+    EXPECT_EQ(stored.periodEnd, before.periodEnd);
+    EXPECT_EQ(stored.companyCode, before.companyCode);
+    EXPECT_EQ(accounts(file), accountsBefore);
+    EXPECT_EQ(frame->companyLabel()->text().left(7), QStringLiteral("株式会社新名称"));
+
+    // The editing form pointed at another company's file: No keeps that
+    // file and the record as they were; Yes writes the record there.
+    const QString other = MakeCompanyFile(folder, QStringLiteral("別会社"));
+    QFile otherFile(other + QStringLiteral(".ma1"));
+    ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+    const QByteArray otherBytes = otherFile.readAll();
+    otherFile.close();
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        CompanyInfo rec = AppData().m_companyInfo;
+        const CompanyInfo incoming = rec;
+        ScriptedMessageBoxes boxes({answer});
+        DialogAnswerer answerer([&](QDialog *dlg) {
+            control<CEditEx>(dlg, 1327)->setText(QStringLiteral("株式会社上書"));
+            clickOK(dlg);
+        });
+        CSinkiDialog dlg(frame);
+        dlg.SetCompanyInfo(&rec);
+        dlg.SetBasePath(other);
+        EXPECT_EQ(dlg.exec(), int(QDialog::Accepted));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown().first().text, QStringLiteral("ファイルが存在します。上書きしますか？"));
+        CompanyInfo there;
+        there.clear();
+        ReadCompanyInfo(other + QStringLiteral(".ma1"), &there);
+        if (answer == IDNO) {
+            EXPECT_EQ(rec.toBytes(), incoming.toBytes());
+            ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+            EXPECT_EQ(otherFile.readAll(), otherBytes);
+            otherFile.close();
+        } else {
+            EXPECT_EQ(sjis::decode(there.companyName, 41), QStringLiteral("株式会社上書"));
+        }
     }
 }
 
