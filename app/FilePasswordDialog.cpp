@@ -62,6 +62,14 @@ CFilePasswordDialog::CFilePasswordDialog(QWidget *parent) : CMDialog(parent)
     Place(new QLabel(QStringLiteral("○権限設定を無効にするときは「経営者」フォルダを削除して下さい。")), 0, 21, 267, 300, 8);
     m_keys = new CFunctionBar(this);
     m_keys->CreateInDialog(this);
+    // The keys keep their fixed widths: a dialog narrower than the bar
+    // grows until F12 is inside, and the lists grow with it.
+    if (const int extra = m_keys->sizeHint().width() - width(); extra > 0) {
+        setFixedWidth(width() + extra);
+        for (QWidget *list : {static_cast<QWidget *>(m_rights), static_cast<QWidget *>(m_history)})
+            list->resize(list->width() + extra, list->height());
+        m_keys->setGeometry(0, m_keys->y(), width(), m_keys->height());
+    }
     const int keys[12] = {Help, -1, AddGroup, AddUser, -1, Edit, -1, -1, Delete, -1, -1, Close};
     for (int k = 0; k < 12; ++k)
         m_keys->SetKeyCommand(k, keys[k]);

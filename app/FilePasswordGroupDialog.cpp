@@ -16,12 +16,13 @@ CFilePasswordGroupDialog::CFilePasswordGroupDialog(int mode, QWidget *parent) : 
     SetTemplateSize(150, 67);
     m_name = Place(new QLineEdit, 1313, 10, 10, 130, 13);
     m_name->setMaxLength(20);
-    Place(new QLabel(QStringLiteral("F12")), 0, 22, 30, 40, 8)->setAlignment(Qt::AlignCenter);
-    Place(new QLabel(QStringLiteral("F11")), 0, 88, 30, 40, 8)->setAlignment(Qt::AlignCenter);
-    auto *ok = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK")), 1, 22, 40,
-                     40, 18);
+    // The buttons are wide enough for an icon beside "キャンセル".
+    Place(new QLabel(QStringLiteral("F12")), 0, 14, 30, 56, 8)->setAlignment(Qt::AlignCenter);
+    Place(new QLabel(QStringLiteral("F11")), 0, 80, 30, 56, 8)->setAlignment(Qt::AlignCenter);
+    auto *ok = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK")), 1, 14, 40,
+                     56, 18);
     auto *cancel = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("キャンセル")),
-                         2, 88, 40, 40, 18);
+                         2, 80, 40, 56, 18);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

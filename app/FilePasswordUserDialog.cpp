@@ -30,12 +30,13 @@ CFilePasswordUserDialog::CFilePasswordUserDialog(Mode mode, QWidget *parent) : C
     // The password being typed may be shown by its own typist, but never
     // at a login or an administrator registration.
     m_show->setVisible(mode == ModeEdit || mode == ModeAdd);
-    Place(new QLabel(QStringLiteral("F12")), 0, 32, 66, 40, 8)->setAlignment(Qt::AlignCenter);
-    Place(new QLabel(QStringLiteral("F11")), 0, 98, 66, 40, 8)->setAlignment(Qt::AlignCenter);
-    auto *ok = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK")), 1, 32,
-                     76, 40, 18);
+    // The buttons are wide enough for an icon beside "キャンセル".
+    Place(new QLabel(QStringLiteral("F12")), 0, 22, 66, 56, 8)->setAlignment(Qt::AlignCenter);
+    Place(new QLabel(QStringLiteral("F11")), 0, 92, 66, 56, 8)->setAlignment(Qt::AlignCenter);
+    auto *ok = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK")), 1, 22,
+                     76, 56, 18);
     auto *cancel = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("キャンセル")),
-                         2, 98, 76, 40, 18);
+                         2, 92, 76, 56, 18);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
