@@ -36,6 +36,10 @@
 #include "assetscreens/TVRAlertDlg.h"
 #include "assetscreens/TVRBaseSettingDlg.h"
 #include "controls/WaitDialog.h"
+#include "printing/DllPrintDialog.h"
+#include "printing/ExcelFileDialog.h"
+#include "printing/ExcelFileSubDialog.h"
+#include "printing/PrinterDefaults.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "support/CompanyFixture.h"
@@ -254,7 +258,27 @@ TEST_F(DialogFitting, EveryCaptionFitsAndEveryDialogFitsTheScreen)
              execOwned(std::make_unique<CTVRBaseSettingDlg>(settings, frame));
          }},
         {"recalculation", [&] { execOwned(std::make_unique<CTVRAlertDlg>(frame)); }},
+        {"excel-file",
+         [&] {
+             CExcelFileDialog dlg(frame);
+             dlg.DoModal();
+         }},
+        {"excel-overwrite",
+         [&] {
+             CExcelFileSubDialog dlg(frame);
+             dlg.DoModal();
+         }},
     };
+    // The print set-up in each of its forms.
+    for (const auto &[name, mode] : {std::pair{"print-setup", 0}, std::pair{"print-setup-printer", 1},
+                                     std::pair{"print-setup-form", 2}, std::pair{"print-setup-paper", 3}}) {
+        cases.push_back({name, [&frame, mode] {
+                             CDllPrintDialog dlg(frame);
+                             dlg.m_nMode = mode;
+                             dlg.m_devMode = *GetAppDevMode();
+                             dlg.DoModal();
+                         }});
+    }
     checkAll(cases);
 }
 
