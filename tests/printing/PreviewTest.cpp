@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QGraphicsView>
+#include <QLabel>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -173,6 +175,28 @@ TEST(FrameworkPreview, ZoomCommandsStepAndAClickInTheLastStateReturnsToTheFirst)
     EXPECT_EQ(preview.findChild<QObject *>(QStringLiteral("58116")), nullptr);
     preview.OnCommand(58114);
     EXPECT_EQ(preview.currentPage(), 2);
+}
+
+TEST(FrameworkPreview, APreviewTakesTheFramesPlaceUntilItIsClosed)
+{
+    PrintingFixtureState state;
+    QMdiSubWindow frame;
+    auto *content = new QLabel(QStringLiteral("report"));
+    frame.setWidget(content);
+    FakeSource source(1, 1);
+    auto *preview = new CTVROutputBeppyou16PreviewView(&source);
+    ShowPreviewInFrame(&frame, preview);
+    EXPECT_EQ(frame.widget(), preview);
+    preview->OnCommand(58112); // close
+    EXPECT_EQ(frame.widget(), content);
+
+    CPrintDCEX dc;
+    auto *framework = new CPreviewViewExORG(dc, [] { return 1; }, [](QPainter &, int) {});
+    ShowPreviewInFrame(&frame, framework);
+    EXPECT_EQ(frame.widget(), framework);
+    framework->OnCommand(58112);
+    EXPECT_EQ(frame.widget(), content);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
