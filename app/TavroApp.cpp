@@ -23,6 +23,9 @@
 #include "framework/DocTemplate.h"
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
+#include "app/PrintHelpers.h"
+#include "cashflow/PlwStartup.h"
+#include "cashflow/PlwTables.h"
 #include "framework/StringTable.h"
 #include "framework/TVRBaseView.h"
 #include "session/TVRDatabase.h"
@@ -154,6 +157,7 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
     m_pInstance->Claim();
 
     CreateDaoGlobals(true);
+    SetPlwErrorReporter([](const QString &message, int site) { ReportExceptionWithCode(message, site); });
     readDataSettings(profile);
     if (const QScreen *screen = primaryScreen()) {
         app.m_fDpiScaleX = float(screen->logicalDotsPerInchX()) / 96.0f;
@@ -190,6 +194,7 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
         m_pMainFrame->OnCommand(32934);
     m_pMainFrame->AddMenuExtras();
     m_pMainFrame->SetMenusForMode(app.isCompanyOpen() ? 1 : 0);
+    RunPlwStartup(app.m_strDataPath, m_shortageDate);
     return true;
 }
 
