@@ -117,9 +117,22 @@ int OwnDate(const CSisanData &a, const Context &ctx);
 double SyougakuOthersInList(const CSisanData &a, const Context &ctx);
 bool SyougakuCounts(const CSisanData &a, const Context &ctx);
 
-// Writers that report a change of the stored value.
-bool SetIntIfChanged(CSisanData &a, int field, int value);
-bool SetAmountIfChanged(CSisanData &a, int field, double value);
+// Writers that report a change of the stored value (the first two inline:
+// every formula ends in one).
+inline bool SetIntIfChanged(CSisanData &a, int field, int value)
+{
+    if (a.GetInt(field) == value)
+        return false;
+    a.SetInt(field, value);
+    return true;
+}
+inline bool SetAmountIfChanged(CSisanData &a, int field, double value)
+{
+    if (a.GetAmount(field) == value)
+        return false;
+    a.SetAmount(field, value);
+    return true;
+}
 bool SetPartIfChanged(CSisanData &a, int field, double value);
 bool SetTextIfChanged(CSisanData &a, int field, const QString &value);
 

@@ -415,11 +415,10 @@ bool RecalcRange(CSisanData &asset, int first, int last, const Context &outer)
     if (recalcOne(asset, first, ctx, &memo))
         changed = true;
     for (int f = next[size_t(first) + 1]; f <= last && f < kFields; f = next[size_t(f) + 1]) {
-        if (memo.fresh.test(0)) {
+        if (memo.fresh.test(0) && masks[size_t(f)].within(memo.fresh)) {
             if (tails[size_t(f)].within(memo.fresh))
                 break; // every row from here on would be passed over
-            if (masks[size_t(f)].within(memo.fresh))
-                continue;
+            continue;
         }
         if (recalcOne(asset, f, ctx, &memo))
             changed = true;
@@ -435,22 +434,6 @@ double RoundSyoukyakugaku(const Context &ctx, double amount)
 double RoundZanzonkagaku(const Context &ctx, double amount)
 {
     return ctx.settings->RoundZanzonkagaku(amount);
-}
-
-bool SetIntIfChanged(CSisanData &a, int field, int value)
-{
-    if (a.GetInt(field) == value)
-        return false;
-    a.SetInt(field, value);
-    return true;
-}
-
-bool SetAmountIfChanged(CSisanData &a, int field, double value)
-{
-    if (a.GetAmount(field) == value)
-        return false;
-    a.SetAmount(field, value);
-    return true;
 }
 
 bool SetPartIfChanged(CSisanData &a, int field, double value)
