@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "platform/sjis/Sjis.h"
+
 void TextOutAligned(QPainter *dc, const QString &text, int textHeight, unsigned flags, const QRect &rc)
 {
     if (!dc || rc.width() <= 1 || rc.height() <= 1)
@@ -62,17 +64,24 @@ void DrawTextInCell(QPainter *dc, const QString &text, int textHeight, unsigned 
 
 QString FitTextWithEllipsis(const QString &text, int width, int margin, const QFontMetrics &fm)
 {
+    // Widths are pixels plus the CP932 byte count, which keeps a margin
+    // that grows with the text.
     const int room = width - margin;
-    if (fm.horizontalAdvance(text) <= room)
+    if (text.isEmpty())
+        return text;
+    if (sjis::byteLength(text) * 70 / 100 + fm.horizontalAdvance(text) < room)
         return text;
     const QString dots = QStringLiteral("...");
-    for (int n = text.size() - 1; n >= 0; --n) {
-        // Never split a surrogate pair (one character).
-        if (n > 0 && text[n].isLowSurrogate())
-            continue;
-        const QString candidate = text.left(n) + dots;
-        if (fm.horizontalAdvance(candidate) <= room)
-            return candidate;
+    if (2 + fm.horizontalAdvance(dots) >= room)
+        return QString();
+    int n = 0;
+    while (n < text.size()) {
+        // One character: a surrogate pair (one double-byte code) counts once.
+        const int step = (text[n].isHighSurrogate() && n + 1 < text.size()) ? 2 : 1;
+        const QString prefix = text.left(n + step);
+        if (sjis::byteLength(prefix) + fm.horizontalAdvance(prefix) >= room)
+            return text.left(n) + dots;
+        n += step;
     }
-    return QString();
+    return text;
 }

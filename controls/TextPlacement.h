@@ -31,6 +31,7 @@ void DrawTextAligned(const DrawTextSpec &spec, QPainter *dc, const QString &text
 // centred; at the right for flag 2, else at the left).
 void DrawTextInCell(QPainter *dc, const QString &text, int textHeight, unsigned flags, int hMargin,
                     int vMargin, const QRect &rc);
-// The text when it fits width - margin, else the longest prefix followed by
-// "..." that fits; empty when not even that fits.
+// The text when its CP932 bytes × 0.7 plus its pixel width stay below
+// width - margin; else the longest whole-character prefix whose bytes plus
+// pixels stay below it, followed by "..."; empty when not even "..." fits.
 QString FitTextWithEllipsis(const QString &text, int width, int margin, const QFontMetrics &fm);

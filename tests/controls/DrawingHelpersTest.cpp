@@ -190,11 +190,30 @@ TEST(DrawingHelpers, EllipsisFitsTheWidth)
     f.setPixelSize(12);
     const QFontMetrics fm(f);
     const QString text = QStringLiteral("減価償却資産の名称");
-    EXPECT_EQ(FitTextWithEllipsis(text, 1000, 0, fm), text);
-    const QString cut =
-        FitTextWithEllipsis(text, fm.horizontalAdvance(QStringLiteral("減価償...")) + 1, 0, fm);
-    EXPECT_EQ(cut, QStringLiteral("減価償..."));
-    EXPECT_EQ(FitTextWithEllipsis(text, 2, 0, fm), QString());
+    // Every character here is two CP932 bytes: a prefix of n characters
+    // needs 2n + its pixels to stay below the room.
+    const auto need = [&](int n) { return 2 * n + fm.horizontalAdvance(text.left(n)); };
+    const int whole = 18 * 70 / 100 + fm.horizontalAdvance(text);
+    const int dots = 2 + fm.horizontalAdvance(QStringLiteral("..."));
+    struct Case {
+        const char *name;
+        int room;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"fits with the byte margin", whole + 1, text},
+        {"at the byte margin", whole, text.left(8) + QStringLiteral("...")},
+        {"three characters", need(4), text.left(3) + QStringLiteral("...")},
+        {"just below four", need(4) - 1, text.left(3) + QStringLiteral("...")},
+        {"room for the dots only", dots + 1, QStringLiteral("...")},
+        {"not even the dots", dots, QString()},
+        {"empty text", 0, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = QString::fromLatin1(c.name) == QLatin1String("empty text") ? QString() : text;
+        EXPECT_EQ(FitTextWithEllipsis(in, c.room + 5, 5, fm), c.expected);
+    }
 }
 
 TEST(DrawingHelpers, TabColours)
