@@ -60,9 +60,12 @@ void removeCopyFolder()
     }
 }
 
-// The computer named in the engine's "in use" error.
+// The computer named in the engine's "in use" error. A holder on this
+// computer (another user or program here) is "自分", not another computer.
 QString holderName(const DaoException &e)
 {
+    if (e.origin() == DaoThisHost())
+        return QStringLiteral("自分");
     if (!e.origin().isEmpty())
         return QStringLiteral("'%1'").arg(e.origin());
     const QString &d = e.description();

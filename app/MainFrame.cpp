@@ -15,7 +15,6 @@
 #include "session/AppData.h"
 #include "app/CompanySession.h"
 #include "app/MsgBar.h"
-#include "app/SingleInstance.h"
 #include "framework/StringTable.h"
 #include "framework/DocTemplate.h"
 #include "framework/TVRBaseDoc.h"
@@ -220,12 +219,11 @@ void CMainFrame::closeEvent(QCloseEvent *e)
         app->quit();
 }
 
-void CMainFrame::CloseForNewerCopy()
+bool CMainFrame::CloseForNewerCopy()
 {
-    close();
-    if (CTavroApp *app = TavroApp())
-        if (app->singleInstance())
-            app->singleInstance()->Release();
+    // The claim of this copy is given up as the program ends, after the
+    // session is closed.
+    return close();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent *e)

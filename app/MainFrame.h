@@ -75,8 +75,9 @@ public:
     void ShowLogViewer();
 
 public slots:
-    // A newer copy of the program asks this one to close.
-    void CloseForNewerCopy();
+    // A newer copy of the program asks this one to close: false when it
+    // stays open.
+    bool CloseForNewerCopy();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

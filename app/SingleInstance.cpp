@@ -1,19 +1,76 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SingleInstance.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <algorithm>
+
+#include <QDateTime>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
 #include <QTimer>
 
+// The conversation, one line each:
+//   new copy     "close <ms since the epoch>"  close your session and quit;
+//                                              unanswered after that time,
+//                                              the request no longer holds
+//   running copy "closing"                     the connection ends when it has
+//                or "busy"                     it stays (a dialog is open)
+//   new copy     "front"                       after "busy": show yourself
 namespace {
-constexpr char kCloseRequest[] = "close\n";
+constexpr char kClose[] = "close";
+constexpr char kClosing[] = "closing";
+constexpr char kBusy[] = "busy";
+constexpr char kFront[] = "front";
+
+// Only a process of this user may ask or answer.
+bool peerIsThisUser(const QLocalSocket &socket)
+{
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    const auto fd = int(socket.socketDescriptor());
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.uid == ::getuid();
 }
+
+void send(QLocalSocket *socket, const char *line)
+{
+    socket->write(line);
+    socket->write("\n");
+    socket->flush();
+}
+
+// Complete lines received so far (without their line ends).
+QList<QByteArray> takeLines(QLocalSocket *socket)
+{
+    QList<QByteArray> lines;
+    while (socket->canReadLine())
+        lines.append(socket->readLine().trimmed());
+    return lines;
+}
+
+// Runs this process's events until done() holds, the socket closes or the
+// deadline passes. The running copy may be this very process (tests), so
+// its events go on meanwhile.
+void waitFor(QLocalSocket &socket, const QDeadlineTimer &deadline, const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    while (!done() && socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
+        timer.start(int(std::max<qint64>(1, deadline.remainingTime())));
+        loop.exec();
+    }
+}
+} // namespace
 
 QString CSingleInstance::DefaultName()
 {
@@ -32,57 +89,152 @@ bool CSingleInstance::isListening() const
     return m_server && m_server->isListening();
 }
 
-bool CSingleInstance::Claim(int timeoutMs)
+void CSingleInstance::SetCloseHandlers(std::function<bool()> canClose, std::function<bool()> close)
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_name);
-    if (socket.waitForConnected(1000)) {
-        socket.write(kCloseRequest);
-        socket.flush();
-        // Wait for the other copy to drop the connection as it quits. A
-        // local loop keeps this process's own events running meanwhile.
-        QEventLoop loop;
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
-        connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timeout.start(timeoutMs);
-        if (socket.state() == QLocalSocket::ConnectedState)
-            loop.exec();
-        socket.abort();
+    m_canClose = std::move(canClose);
+    m_close = std::move(close);
+}
+
+QString CSingleInstance::lockPath() const
+{
+    // The claim itself: a lock file beside the socket, which tells a copy
+    // that has ended (its process is gone) from one that runs.
+    return (m_name.startsWith(u'/') ? m_name : QDir::temp().filePath(m_name)) + QStringLiteral(".lock");
+}
+
+CSingleInstance::ClaimResult CSingleInstance::Claim(int answerMs, int closeMs)
+{
+    m_lock = std::make_unique<QLockFile>(lockPath());
+    m_lock->setStaleLockTime(0); // stale only when its process has gone
+    if (!m_lock->tryLock(0)) {
+        if (askRunningCopy(answerMs, closeMs) == AlreadyRunning)
+            return AlreadyRunning;
+        // It has ended, and its lock with it.
+        if (!m_lock->tryLock(1000))
+            return NotClaimed;
     }
+    if (!listen()) {
+        m_lock->unlock();
+        return NotClaimed;
+    }
+    return Claimed;
+}
+
+CSingleInstance::ClaimResult CSingleInstance::askRunningCopy(int answerMs, int closeMs)
+{
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(m_name);
+    if (!socket->waitForConnected(1000) || !peerIsThisUser(*socket))
+        return NotClaimed; // nobody to ask
+    const QDeadlineTimer answerBy(answerMs);
+    send(socket.get(),
+         QByteArray(kClose).append(' ').append(QByteArray::number(QDateTime::currentMSecsSinceEpoch() + answerMs)));
+    QByteArray answer;
+    auto answered = [&] {
+        for (const QByteArray &line : takeLines(socket.get()))
+            answer = line;
+        return !answer.isEmpty();
+    };
+    waitFor(*socket, answerBy, answered);
+    if (answer == kClosing) {
+        // It closes its session and ends; the connection goes with it.
+        answer.clear();
+        waitFor(*socket, QDeadlineTimer(closeMs), answered);
+    }
+    // "busy", no answer in time, or refused after all: that copy stays.
+    if (socket->state() == QLocalSocket::ConnectedState) {
+        m_runningCopy = std::move(socket);
+        return AlreadyRunning;
+    }
+    return Claimed;
+}
+
+bool CSingleInstance::listen()
+{
+    // Holding the claim, a socket file left by a copy that crashed is
+    // nobody's.
+    QLocalServer::removeServer(m_name);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_name)) {
-        // A copy that crashed leaves its socket file behind.
-        QLocalServer::removeServer(m_name);
-        if (!m_server->listen(m_name))
-            return false;
+        delete m_server;
+        m_server = nullptr;
+        return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &CSingleInstance::onNewConnection);
     return true;
 }
 
+void CSingleInstance::AskToFront()
+{
+    if (!m_runningCopy)
+        return;
+    if (m_runningCopy->state() == QLocalSocket::ConnectedState) {
+        send(m_runningCopy.get(), kFront);
+        m_runningCopy->waitForBytesWritten(1000);
+        m_runningCopy->disconnectFromServer();
+    }
+    m_runningCopy.reset();
+}
+
 void CSingleInstance::onNewConnection()
 {
     while (QLocalSocket *s = m_server->nextPendingConnection()) {
-        connect(s, &QLocalSocket::readyRead, this, [this, s] {
-            if (s->readAll().contains("close"))
-                emit closeRequested();
-        });
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        if (!peerIsThisUser(*s)) {
+            s->abort();
+            continue;
+        }
+        connect(s, &QLocalSocket::readyRead, this, [this, s] {
+            for (const QByteArray &line : takeLines(s))
+                onRequest(s, line);
+        });
     }
+}
+
+void CSingleInstance::onRequest(QLocalSocket *socket, const QByteArray &line)
+{
+    if (line == kFront) {
+        emit frontRequested();
+        return;
+    }
+    if (!line.startsWith(QByteArray(kClose) + ' '))
+        return;
+    // A request read after its asker stopped waiting is void: closing now
+    // would end this copy for a start that has already given up.
+    bool ok = false;
+    const qint64 until = line.mid(qsizetype(sizeof kClose)).toLongLong(&ok);
+    if (!ok || QDateTime::currentMSecsSinceEpoch() > until) {
+        socket->abort();
+        return;
+    }
+    if (!m_canClose || !m_canClose()) {
+        send(socket, kBusy);
+        return;
+    }
+    send(socket, kClosing);
+    // The answer goes out first: closing may take its time (the backup at
+    // the end of a session) and must not hold up the answer.
+    QPointer<QLocalSocket> guard(socket);
+    QTimer::singleShot(0, this, [this, guard] {
+        const bool closed = m_close && m_close();
+        if (!closed && guard && guard->state() == QLocalSocket::ConnectedState)
+            send(guard, kBusy);
+    });
 }
 
 void CSingleInstance::Release()
 {
+    m_runningCopy.reset();
     if (!m_server)
         return;
-    // Closing the server and its connections tells the waiting copy to go on.
+    // The claim and the server go first, so that a waiting copy finds them
+    // free once its connection ends, and goes on.
+    m_lock->unlock();
+    m_server->close();
     const auto sockets = m_server->findChildren<QLocalSocket *>();
     for (QLocalSocket *s : sockets)
         s->disconnectFromServer();
-    m_server->close();
     delete m_server;
     m_server = nullptr;
 }

@@ -47,6 +47,20 @@ constexpr SlotDef kSlots[] = {
     {15, 35015, 35015}, {16, 35016, 35016}, {17, 35017, 35017}, {19, 33010, 33010},
     {20, 35013, 35013}, {26, 35083, 33060}, {27, 35084, 33061},
 };
+// A newer start while this copy cannot close.
+const QString kAlreadyRunning = QStringLiteral("プログラムは既に起動しています。\n"
+                                               "起動中のプログラムの作業を終えてから、もう一度起動してください。");
+
+// Shows a window of this copy in front of the others, as it was before it
+// was minimised.
+void bringToFront(QWidget *w)
+{
+    if (!w)
+        return;
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->raise();
+    w->activateWindow();
+}
 } // namespace
 
 CTavroApp::CTavroApp(int &argc, char **argv) : QApplication(argc, argv)
@@ -151,10 +165,25 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
     // While the suite's sibling program runs, New, Open and Close are off.
     app.m_bSiblingRunning = IsProgramRunning(QStringLiteral("NORVA")) ? 1 : 0;
 
-    // One copy per user: the running one is asked to close and quit.
+    // One copy per user: the running one is asked to close and quit. One
+    // that cannot close now keeps running, and this start ends.
     m_pInstance = new CSingleInstance(
         m_options.instanceName.isEmpty() ? CSingleInstance::DefaultName() : m_options.instanceName, this);
-    m_pInstance->Claim();
+    m_pInstance->SetCloseHandlers(
+        [this] {
+            // A dialog or an open menu holds work in progress.
+            return m_pMainFrame && !activeModalWidget() && !activePopupWidget();
+        },
+        [this] { return m_pMainFrame && m_pMainFrame->CloseForNewerCopy(); });
+    connect(m_pInstance, &CSingleInstance::frontRequested, this, [this] {
+        bringToFront(m_pMainFrame);
+        bringToFront(activeModalWidget());
+    });
+    if (m_pInstance->Claim() == CSingleInstance::AlreadyRunning) {
+        TvrMessageBox(kAlreadyRunning, LoadString(128), MB_OK | MB_ICONINFORMATION);
+        m_pInstance->AskToFront();
+        return false;
+    }
 
     CreateDaoGlobals(true);
     SetPlwErrorReporter([](const QString &message, int site) { ReportExceptionWithCode(message, site); });
@@ -185,7 +214,6 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
     m_pMainFrame = new CMainFrame;
     if (!m_pMainFrame->Create())
         return false;
-    connect(m_pInstance, &CSingleInstance::closeRequested, m_pMainFrame, &CMainFrame::CloseForNewerCopy);
     if (m_options.showMainWindow)
         m_pMainFrame->RestorePlacementAndShow();
     if (m_options.runUpdater)

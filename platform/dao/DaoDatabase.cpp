@@ -27,27 +27,54 @@ QString lockPathOf(const QString &dbPath)
     return dbPath + QStringLiteral(".lock");
 }
 
-QString hostName()
-{
-    QString h = QSysInfo::machineHostName();
-    return h.isEmpty() ? QStringLiteral("localhost") : h;
-}
-
 struct LockEntry {
     QString host;
     qint64 pid = 0;
     bool exclusive = false;
+    qint64 started = 0; // the holder's start time, 0 when unknown
 };
+
+// When a process of this host started (clock ticks after boot), 0 when it
+// cannot be read. With the process id it tells a holder from a later
+// process that was given the same id, e.g. after a restart of the computer.
+qint64 processStartTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // The command name in parentheses may hold blanks: count after it.
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = line.mid(close + 1).simplified().split(' ');
+    constexpr int kStartTime = 19; // field 22 of the line, the third after ')'
+    return fields.size() > kStartTime ? fields[kStartTime].toLongLong() : 0;
+}
 
 bool processAlive(qint64 pid)
 {
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
-// The lock file lists every holder of a database, one line "host<TAB>pid<TAB>E|S".
-// It is read and rewritten under an advisory lock of its own. Holders of this
-// host whose process has ended are dropped; holders of other hosts are kept
-// until that host removes them, as with any shared file of the suite.
+// A holder of this host whose process has ended, or whose process id now
+// belongs to a process that started at another time.
+bool holderGone(const LockEntry &e)
+{
+    if (!processAlive(e.pid))
+        return true;
+    if (e.started == 0)
+        return false;
+    const qint64 now = processStartTicks(e.pid);
+    return now != 0 && now != e.started;
+}
+
+// The lock file lists every holder of a database, one line
+// "host<TAB>pid<TAB>E|S<TAB>start time". It is read and rewritten under an
+// advisory lock of its own. Holders of this host whose process has gone
+// are dropped, so their entries are taken over by the next open; holders
+// of other hosts are kept until that host removes them, as with any shared
+// file of the suite.
 class LockFile {
 public:
     explicit LockFile(const QString &path) : m_path(path)
@@ -77,13 +104,14 @@ public:
                 break;
             data.append(buf, n);
         }
-        const QString me = hostName();
+        const QString me = DaoThisHost();
         for (const QByteArray &line : data.split('\n')) {
             const QList<QByteArray> parts = line.split('\t');
             if (parts.size() < 3)
                 continue;
-            LockEntry e{QString::fromUtf8(parts[0]), parts[1].toLongLong(), parts[2].startsWith('E')};
-            if (e.host == me && !processAlive(e.pid))
+            LockEntry e{QString::fromUtf8(parts[0]), parts[1].toLongLong(), parts[2].startsWith('E'),
+                        parts.size() > 3 ? parts[3].trimmed().toLongLong() : 0};
+            if (e.host == me && holderGone(e))
                 continue;
             out.append(e);
         }
@@ -94,7 +122,8 @@ public:
     {
         QByteArray data;
         for (const LockEntry &e : entries)
-            data += e.host.toUtf8() + '\t' + QByteArray::number(e.pid) + '\t' + (e.exclusive ? "E" : "S") + '\n';
+            data += e.host.toUtf8() + '\t' + QByteArray::number(e.pid) + '\t' + (e.exclusive ? "E" : "S") + '\t' +
+                    QByteArray::number(e.started) + '\n';
         if (::ftruncate(m_fd, 0) != 0)
             return;
         ::lseek(m_fd, 0, SEEK_SET);
@@ -111,7 +140,7 @@ private:
 
 bool sameHolder(const LockEntry &e)
 {
-    return e.host == hostName() && e.pid == ::getpid();
+    return e.host == DaoThisHost() && e.pid == ::getpid();
 }
 
 // Engine-dialect functions that queries of the suite use.
@@ -166,6 +195,12 @@ QString tableFromMessage(const QString &msg, const QString &prefix)
 }
 
 } // namespace
+
+QString DaoThisHost()
+{
+    const QString h = QSysInfo::machineHostName();
+    return h.isEmpty() ? QStringLiteral("localhost") : h;
+}
 
 QString DaoQuote(const QString &identifier)
 {
@@ -331,13 +366,21 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
             for (const LockEntry &e : entries) {
                 if (sameHolder(e))
                     continue;
-                if (exclusive || e.exclusive)
+                if (!exclusive && !e.exclusive)
+                    continue;
+                // The origin names the holder's computer; a live holder of
+                // this one is another program or user here, not another PC.
+                if (e.host == DaoThisHost())
                     throw DaoException(DaoError::InUseElsewhere,
-                                       QStringLiteral("ファイル '%1' は既にコンピュータ '%2' で使用されています。")
-                                           .arg(path, e.host),
+                                       QStringLiteral("ファイル '%1' は既にこのコンピュータの別のプログラムで使用されています。")
+                                           .arg(path),
                                        e.host);
+                throw DaoException(DaoError::InUseElsewhere,
+                                   QStringLiteral("ファイル '%1' は既にコンピュータ '%2' で使用されています。")
+                                       .arg(path, e.host),
+                                   e.host);
             }
-            entries.append({hostName(), ::getpid(), exclusive});
+            entries.append({DaoThisHost(), ::getpid(), exclusive, processStartTicks(::getpid())});
             lock.write(entries);
             conn->registered = true;
         }

@@ -109,3 +109,9 @@ private:
 
 // Quotes an identifier for SQLite ("name" with inner quotes doubled).
 QString DaoQuote(const QString &identifier);
+
+// The name of this computer as the lock file beside a database records its
+// holders. A file-in-use error (3356) names its holder's computer as the
+// exception's origin; compared with this, it tells this computer from
+// another one.
+QString DaoThisHost();

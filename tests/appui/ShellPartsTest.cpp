@@ -98,14 +98,16 @@ TEST(SingleInstance, TheNewerStartMakesTheRunningOneClose)
     TestApp();
     const QString name = QStringLiteral("tavro-test-single-%1").arg(QCoreApplication::applicationPid());
     CSingleInstance first(name);
-    ASSERT_TRUE(first.Claim(1000));
+    ASSERT_EQ(first.Claim(1000, 1000), CSingleInstance::Claimed);
     bool asked = false;
-    QObject::connect(&first, &CSingleInstance::closeRequested, [&] {
-        asked = true;
-        first.Release();
-    });
+    first.SetCloseHandlers([] { return true; },
+                           [&] {
+                               asked = true;
+                               first.Release();
+                               return true;
+                           });
     CSingleInstance second(name);
-    EXPECT_TRUE(second.Claim(5000));
+    EXPECT_EQ(second.Claim(5000, 5000), CSingleInstance::Claimed);
     EXPECT_TRUE(asked);
     EXPECT_FALSE(first.isListening());
     EXPECT_TRUE(second.isListening());

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Holders recorded in the lock file beside a database: who is still there,
+// and how a holder is named.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+const char kHoldEnv[] = "TAVRO_TEST_HOLD_DATABASE";
+
+// The error of an exclusive open, or code 0 when it succeeded.
+DaoException exclusiveOpen(const QString &path)
+{
+    DaoDatabase db;
+    try {
+        db.Open(path, true);
+    } catch (const DaoException &e) {
+        return e;
+    }
+    return DaoException(0, QString());
+}
+
+QByteArray readLock(const QString &path)
+{
+    QFile f(path + QStringLiteral(".lock"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeLock(const QString &path, const QByteArray &line)
+{
+    QFile f(path + QStringLiteral(".lock"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(line);
+}
+
+// A process id that no process has any more: a child that has ended.
+qint64 endedProcessId()
+{
+    QProcess p;
+    p.start(QStringLiteral("/bin/true"), {});
+    EXPECT_TRUE(p.waitForStarted(10000));
+    const qint64 pid = p.processId();
+    EXPECT_TRUE(p.waitForFinished(10000));
+    return pid;
+}
+
+// Started by the test below as a process of its own, this program opens the
+// database named in its environment exclusively, says so, holds it until
+// its input ends, and ends without running a test.
+const bool kHolder = [] {
+    const QString path = qEnvironmentVariable(kHoldEnv);
+    if (path.isEmpty())
+        return false;
+    DaoDatabase db;
+    db.Open(path, true);
+    std::fputs("held\n", stdout);
+    std::fflush(stdout);
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    std::_Exit(0);
+}();
+
+class DaoLockFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.file(QStringLiteral("lock.ma1"));
+        DaoDatabase db;
+        db.Create(path);
+    }
+    TestDir dir;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(DaoLockFile, AnotherProcessOfThisComputerIsNamedAsThisComputerUntilItHasGone)
+{
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kHoldEnv), path);
+    holder.setProcessEnvironment(env);
+    holder.start(QStringLiteral("/proc/self/exe"), {});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    QByteArray out;
+    while (!out.contains("held\n") && holder.waitForReadyRead(30000))
+        out += holder.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("held\n")) << out.constData() << holder.readAllStandardError().constData();
+
+    const DaoException inUse = exclusiveOpen(path);
+    EXPECT_EQ(inUse.code(), DaoError::InUseElsewhere);
+    EXPECT_EQ(inUse.origin(), DaoThisHost());
+    EXPECT_EQ(inUse.description(),
+              QStringLiteral("ファイル '%1' は既にこのコンピュータの別のプログラムで使用されています。").arg(path));
+    {
+        DaoDatabase shared;
+        EXPECT_THROW(shared.Open(path), DaoException) << "an exclusive holder refuses a shared open too";
+    }
+
+    // The holder ends without closing anything: its entry stays behind and
+    // is taken over by the next open.
+    const qint64 holderPid = holder.processId();
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(readLock(path).contains('\t' + QByteArray::number(holderPid) + '\t'));
+    DaoDatabase db;
+    ASSERT_NO_THROW(db.Open(path, true));
+    const QList<QByteArray> lines = readLock(path).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(DaoThisHost().toUtf8() + '\t' + QByteArray::number(::getpid()) + "\tE\t"))
+        << lines[0].constData();
+}
+
+TEST_F(DaoLockFile, EntriesOfThisComputerCountWhileTheirProcessLives)
+{
+    const QByteArray me = DaoThisHost().toUtf8();
+    const QByteArray live = QByteArray::number(::getppid());
+    struct Case {
+        const char *name;
+        QByteArray line;
+        int code;         // of an exclusive open
+        bool thisComputer; // the holder is named as this computer
+    } cases[] = {
+        // Another computer's entries stay until that computer removes them.
+        {"another computer, shared", "OTHERPC\t4242\tS\n", DaoError::InUseElsewhere, false},
+        {"another computer, exclusive", "OTHERPC\t4242\tE\t77\n", DaoError::InUseElsewhere, false},
+        {"a live process here", me + '\t' + live + "\tS\n", DaoError::InUseElsewhere, true},
+        {"a process here that has ended", me + '\t' + QByteArray::number(endedProcessId()) + "\tE\t0\n", 0, false},
+        // The id was given to another process since (e.g. after a restart).
+        {"a live id with another start time", me + '\t' + live + "\tE\t1\n", 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLock(path, c.line);
+        const DaoException e = exclusiveOpen(path);
+        EXPECT_EQ(e.code(), c.code);
+        if (c.code == 0) {
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral(".lock"))) << "the stale entry was dropped";
+            continue;
+        }
+        if (c.thisComputer) {
+            EXPECT_EQ(e.origin(), DaoThisHost());
+        } else {
+            EXPECT_EQ(e.origin(), QStringLiteral("OTHERPC"));
+            EXPECT_EQ(e.description(), QStringLiteral("ファイル '%1' は既にコンピュータ 'OTHERPC' で使用されています。").arg(path));
+        }
+        EXPECT_EQ(readLock(path), c.line) << "a refused open leaves the entries as they were";
+    }
+}
