@@ -42,27 +42,6 @@ template <class List> void flattenIn(const List &list, CPtrVector *out, int dept
     }
 }
 
-template <class List>
-void comboItems(const List &list, const QString &prefix, int mode, std::vector<BumonComboItem> *out)
-{
-    for (const auto &d : list) {
-        if (mode == 2 && d->children.empty())
-            continue;
-        const QString text =
-            QStringLiteral("%1/[%2]%3").arg(prefix).arg(d->code, 3, 10, QLatin1Char('0')).arg(d->name);
-        out->push_back({text, &*d});
-        if (d->children.empty())
-            continue;
-        comboItems(d->children, text, mode, out);
-        if (mode == 1)
-            out->push_back({QStringLiteral("%1/[%2]%3/%4%5")
-                                .arg(prefix)
-                                .arg(d->code, 3, 10, QLatin1Char('0'))
-                                .arg(d->name, d->name, QStringLiteral("(共通)　 ")),
-                            &*d});
-    }
-}
-
 KanjouKubunNode *findNode(const int code[10], const std::vector<std::unique_ptr<KanjouKubunNode>> &list)
 {
     for (const auto &n : list) {
@@ -130,13 +109,6 @@ bool IsBumonWithin(const BumonList &list, const CBumonData *dept, const CBumonDa
         limit = depth;
     }
     return false;
-}
-
-std::vector<BumonComboItem> BumonComboItems(const BumonList &list, const QString &prefix, int mode)
-{
-    std::vector<BumonComboItem> out;
-    comboItems(list, prefix, mode, &out);
-    return out;
 }
 
 KanjouKubunNode *FindKamokuTreeNode(const int code[10],

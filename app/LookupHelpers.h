@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include "ledger/BumonComboItems.h"
+
 struct CBumonData;
 struct KanjouKubunNode;
 struct KamokuRecord;
@@ -29,17 +31,6 @@ CBumonData *FindBumon(const BumonList &list, int code);
 void FlattenBumonTree(const BumonList &list, CPtrVector *out, int depth, int *levels);
 // True when ancestor is dept itself or one of its parents in the tree.
 bool IsBumonWithin(const BumonList &list, const CBumonData *dept, const CBumonData *ancestor);
-
-// One entry of a department tree combo: its path text ("/" separates the
-// levels) and the department it stands for.
-struct BumonComboItem {
-    QString text;
-    const CBumonData *dept = nullptr;
-};
-// The entries a department picker gets: every department (modes 0 and 1;
-// mode 1 adds the department itself as a "(共通)" leaf after its children)
-// or only departments with children (mode 2).
-std::vector<BumonComboItem> BumonComboItems(const BumonList &list, const QString &prefix, int mode);
 
 // First node of the class tree whose ten-level code equals code; null when none.
 KanjouKubunNode *FindKamokuTreeNode(const int code[10],

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls/ExTreeComboBox.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+#include "controls/UiScale.h"
+#include "ledger/BumonComboItems.h"
+
+namespace
+{
+
+QTreeWidgetItem *nextPreOrder(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    if (!item)
+        return tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr;
+    if (item->childCount())
+        return item->child(0);
+    for (QTreeWidgetItem *up = item; up; up = up->parent()) {
+        QTreeWidgetItem *parent = up->parent();
+        const int at = parent ? parent->indexOfChild(up) : tree->indexOfTopLevelItem(up);
+        const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+        if (at + 1 < count)
+            return parent ? parent->child(at + 1) : tree->topLevelItem(at + 1);
+    }
+    return nullptr;
+}
+
+bool hasNextSibling(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    QTreeWidgetItem *parent = item->parent();
+    const int at = parent ? parent->indexOfChild(item) : tree->indexOfTopLevelItem(item);
+    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+    return at + 1 < count;
+}
+
+// The open list's rows: indented by depth with dotted tree lines.
+class TreeRowDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TreeRowDelegate(CExTreeComboBox *combo) : QStyledItemDelegate(combo), m_combo(combo) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(std::max(1, ScaleY(QFontMetrics(m_combo->font()).height())));
+        return s;
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int row = index.row();
+        QTreeWidgetItem *item = m_combo->TreeItemOfRow(row);
+        if (!item) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        p->save();
+        const int d = m_combo->DepthOfRow(row);
+        const QRect rc = option.rect;
+        const QString text = index.data().toString();
+        QRect textRect(rc.left() + 12 * d, rc.top(), option.fontMetrics.horizontalAdvance(text) + 2, rc.height());
+        const bool selected = option.state & QStyle::State_Selected;
+        p->fillRect(textRect, selected ? option.palette.highlight() : option.palette.base());
+        p->setPen(selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text));
+        p->drawText(textRect.adjusted(0, 1, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        QPen dots(QColor(0x7F, 0x7F, 0x7F), 1, Qt::DotLine);
+        p->setPen(dots);
+        const int L = rc.left() + 12 * d;
+        const int c = rc.center().y();
+        p->drawLine(L - 8, c, L - 2, c);
+        QTreeWidget *tree = m_combo->m_pTree;
+        p->drawLine(L - 9, rc.top(), L - 9, hasNextSibling(tree, item) ? rc.bottom() : c);
+        int depth = d - 1;
+        for (QTreeWidgetItem *up = item->parent(); up; up = up->parent(), --depth)
+            if (hasNextSibling(tree, up))
+                p->drawLine(rc.left() + 12 * depth - 9, rc.top(), rc.left() + 12 * depth - 9, rc.bottom());
+        p->restore();
+    }
+
+private:
+    CExTreeComboBox *m_combo;
+};
+
+} // namespace
+
+CExTreeComboBox::CExTreeComboBox(QWidget *parent) : QComboBox(parent)
+{
+    makeTree();
+}
+
+CExTreeComboBox::~CExTreeComboBox() = default;
+
+void CExTreeComboBox::makeTree()
+{
+    if (m_pTree)
+        return;
+    m_pTree = new QTreeWidget(this);
+    m_pTree->setObjectName(QStringLiteral("65535"));
+    m_pTree->setGeometry(0, 0, 100, 100);
+    m_pTree->hide();
+    setItemDelegate(new TreeRowDelegate(this));
+}
+
+bool CExTreeComboBox::Create(const QRect &rect, QWidget *parent, int nID)
+{
+    m_bCreated = true;
+    setParent(parent);
+    setObjectName(QString::number(nID));
+    setGeometry(rect);
+    makeTree();
+    return true;
+}
+
+QTreeWidgetItem *CExTreeComboBox::TreeItemOfRow(int row) const
+{
+    if (row < 0)
+        return nullptr;
+    QTreeWidgetItem *item = nextPreOrder(m_pTree, nullptr);
+    for (int i = 0; item && i < row; ++i)
+        item = nextPreOrder(m_pTree, item);
+    return item;
+}
+
+int CExTreeComboBox::DepthOfRow(int row) const
+{
+    int d = 0;
+    for (QTreeWidgetItem *item = TreeItemOfRow(row); item; item = item->parent())
+        ++d;
+    return d;
+}
+
+int CExTreeComboBox::AddItem(const QString &path)
+{
+    QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return -1;
+    const QString leaf = parts.takeLast();
+    QTreeWidgetItem *parent = nullptr;
+    // Walk the parent path as far as it matches; the leaf goes under the
+    // deepest matching item (the top level when the first part matches none).
+    for (int i = 0; i < parts.size(); ++i) {
+        const int count = parent ? parent->childCount() : m_pTree->topLevelItemCount();
+        QTreeWidgetItem *match = nullptr;
+        for (int k = 0; k < count && !match; ++k) {
+            QTreeWidgetItem *cand = parent ? parent->child(k) : m_pTree->topLevelItem(k);
+            if (cand->text(0) == parts[i])
+                match = cand;
+        }
+        if (!match)
+            break;
+        parent = match;
+        if (match->childCount() == 0)
+            break;
+    }
+    if (!parent) {
+        new QTreeWidgetItem(m_pTree, QStringList{leaf});
+        addItem(leaf);
+        return count() - 1;
+    }
+    auto *item = new QTreeWidgetItem(parent, QStringList{leaf});
+    int row = 0;
+    for (QTreeWidgetItem *it = nextPreOrder(m_pTree, nullptr); it && it != item; it = nextPreOrder(m_pTree, it))
+        ++row;
+    insertItem(row, leaf);
+    return row;
+}
+
+void FillBumonCombo(const std::vector<CBumonData *> &list, const QString &prefix, CExTreeComboBox *combo,
+                    int mode)
+{
+    if (!combo)
+        return;
+    for (const BumonComboItem &entry : BumonComboItems(list, prefix, mode)) {
+        const int row = combo->AddItem(entry.text);
+        if (row >= 0)
+            combo->setItemData(row, QVariant::fromValue(const_cast<void *>(static_cast<const void *>(entry.dept))));
+    }
+}
