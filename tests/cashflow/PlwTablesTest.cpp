@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 
+#include "cashflow/PlwKamoku.h"
 #include "cashflow/PlwSettei.h"
 #include "cashflow/PlwTables.h"
 #include "dbschema/SuiteFieldLists.h"
@@ -180,6 +181,93 @@ TEST(PlwSettei, FieldTableAgreesWithTheSchema)
     }
     EXPECT_STREQ(f[57].name, "Window0005_7");
     EXPECT_STREQ(f[117].name, "AlertMinimum");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlwRepairTest, AccountsOfTheDefaultData)
+{
+    RecreatePlwTables(base);
+    exec(QStringLiteral("update PLW科目 set 科目名='$NULLSTRING$' where UID=33"));
+    exec(QStringLiteral("insert into PLW科目 (UID, 科目, 科目名) values (40, 600, '二つ目')"));
+    CPLWKamokuDataMgr mgr;
+    mgr.fileName = base + QStringLiteral(".ma1");
+    ASSERT_EQ(mgr.Load(0), 1);
+    const CPLWKamokuData *repay = mgr.accounts.FindByCode(600);
+    ASSERT_TRUE(repay);
+    EXPECT_EQ(repay->uid * 1000 + repay->group * 10 + repay->holidayRule, 30052);
+    EXPECT_EQ(repay->name, QStringLiteral("借入金返済"));
+    const CPLWKamokuData *wages = mgr.accounts.FindByUid(11);
+    ASSERT_TRUE(wages);
+    EXPECT_EQ(wages->code * 10 + wages->holidayRule, 2300);
+    EXPECT_TRUE(mgr.accounts.FindByUid(33)->name.isEmpty());
+    EXPECT_EQ(mgr.groups.GetCount(), 7);
+    EXPECT_EQ(mgr.roles.role[3], 14);
+
+    // An empty roles table is reported (16); the accounts load all the same.
+    exec(QStringLiteral("delete from PLW科目設定"));
+    static QList<int> sites;
+    sites.clear();
+    SetPlwErrorReporter([](const QString &, int site) { sites << site; });
+    EXPECT_EQ(mgr.Load(0), 1);
+    SetPlwErrorReporter(nullptr);
+    EXPECT_EQ(sites, QList<int>{16});
+    EXPECT_EQ(mgr.roles.role[3], 0);
+    EXPECT_EQ(mgr.accounts.GetCount(), 34);
+}
+
+TEST(PlwUidCounters, SkipTakenValuesAndRunOn)
+{
+    CPLWUIDMgr uids;
+    EXPECT_EQ(uids.Next(2, [](int) { return false; }), 1);
+    EXPECT_EQ(uids.Next(2, [](int v) { return v == 2 || v == 3; }), 4);
+    EXPECT_EQ(uids.Next(7, [](int) { return false; }), 1);
+    EXPECT_EQ(uids.counter(2), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlwRepairTest, SettingsRowLoadsSavesAndNeverWritesZerosAfterAFailedLoad)
+{
+    RecreatePlwTables(base, QDate(2024, 4, 15));
+    exec(QStringLiteral("insert into PLW設定 (AlertFlag, AlertMinimum) values (7, 1)")); // a second row
+    exec(QStringLiteral("update PLW設定 set PLWPLWDStartDay=1, PLWPLWColMax=0, PLWPLWMEndYear=2024, "
+                        "PLWPLWMEndMonth=1, AlertFlag=1 where AlertFlag=0"));
+    const QString file = base + QStringLiteral(".ma1");
+    {
+        CPLWSettei s;
+        s.SetFileName(file);
+        ASSERT_EQ(s.Load(), 1);
+        EXPECT_EQ(s.PLWPLWMEndYear() * 100 + s.PLWPLWMEndMonth(), 202404); // end before start: start month
+        EXPECT_EQ(s.AlertFlag(), 1);
+        EXPECT_EQ(s.SetOwner(nullptr), 1);
+        EXPECT_EQ(s.PLWPLWDStartDay(), 15);
+        EXPECT_EQ(s.PLWPLWColMax(), 1);
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from PLW設定")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("select PLWPLWDStartDay*10+PLWPLWColMax from PLW設定")).toInt(), 151);
+    EXPECT_EQ(value(QStringLiteral("select AlertMinimum from PLW設定")).toDouble(), 5000000.0);
+
+    // A row that cannot be read (a column gone) is never overwritten with
+    // the zeros the failed load leaves, neither by Save nor on destruction.
+    exec(QStringLiteral("alter table PLW設定 drop column NSKinEditMode"));
+    static QList<int> sites;
+    sites.clear();
+    SetPlwErrorReporter([](const QString &, int site) { sites << site; });
+    {
+        CPLWSettei s;
+        s.SetFileName(file);
+        EXPECT_EQ(s.Load(), 0);
+        EXPECT_EQ(s.AlertMinimum(), 0.0);
+        EXPECT_EQ(s.Save(), 0);
+    }
+    SetPlwErrorReporter(nullptr);
+    EXPECT_EQ(sites, QList<int>{4});
+    EXPECT_EQ(value(QStringLiteral("select AlertMinimum from PLW設定")).toDouble(), 5000000.0);
 }
 
 } // namespace

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cashflow/PlwKamoku.h"
+
+#include "cashflow/PlwTables.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
+
+namespace {
+
+QString text(DaoRecordset &rs, const char *field)
+{
+    const QVariant v = rs.GetFieldValue(QString::fromUtf8(field));
+    return IsNull(v) ? QString() : v.toString();
+}
+
+int number(DaoRecordset &rs, const char *field)
+{
+    const QVariant v = rs.GetFieldValue(QString::fromUtf8(field));
+    return IsNull(v) ? 0 : v.toInt();
+}
+
+QString noNullString(const QString &s)
+{
+    return s == QStringLiteral("$NULLSTRING$") ? QString() : s;
+}
+
+} // namespace
+
+CPLWUIDMgr &PlwUidMgr()
+{
+    static CPLWUIDMgr mgr;
+    return mgr;
+}
+
+QString PlwCompanyFile(const QString &fileName)
+{
+    if (!fileName.isEmpty())
+        return fileName;
+    const CTavroAppData &app = AppData();
+    return app.isCompanyOpen() ? app.companyDbFile() : QString();
+}
+
+int CPLWKamokuData::ReadRow(CPLWKamokuDataList *ownerList, DaoRecordset &rs)
+{
+    *this = CPLWKamokuData();
+    owner = ownerList;
+    try {
+        uid = number(rs, "UID");
+        group = number(rs, "計科目") & 0xFF;
+        code = qint16(number(rs, "科目"));
+        name = noNullString(text(rs, "科目名"));
+        searchKey = noNullString(text(rs, "サーチキー"));
+        searchKey2 = noNullString(text(rs, "サーチキー２"));
+        holidayRule = number(rs, "銀行休日処理") & 0xFF;
+    } catch (const DaoException &e) {
+        ReportPlwError(e.description(), 6);
+        return 0;
+    }
+    return 1;
+}
+
+CPLWKamokuData *CPLWKamokuDataList::AddFromRow(DaoRecordset &rs)
+{
+    auto item = std::make_unique<CPLWKamokuData>();
+    if (!item->ReadRow(this, rs))
+        return nullptr;
+    m_items.push_back(std::move(item));
+    return m_items.back().get();
+}
+
+int CPLWKamokuDataList::Load(DaoDatabase &db)
+{
+    RemoveAll();
+    try {
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW科目"));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            AddFromRow(rs);
+    } catch (const DaoException &e) {
+        ReportPlwError(e.description(), 8);
+        return 0;
+    }
+    return 1;
+}
+
+CPLWKamokuData *CPLWKamokuDataList::FindByUid(int uid) const
+{
+    for (const auto &a : m_items)
+        if (a->uid == uid)
+            return a.get();
+    return nullptr;
+}
+
+CPLWKamokuData *CPLWKamokuDataList::FindByCode(int code) const
+{
+    for (const auto &a : m_items)
+        if (a->code == code)
+            return a.get();
+    return nullptr;
+}
+
+int CPLWKeiKamokuData::ReadRow(CPLWKeiKamokuDataList *ownerList, DaoRecordset &rs)
+{
+    *this = CPLWKeiKamokuData();
+    owner = ownerList;
+    try {
+        uid = number(rs, "UID");
+        group = number(rs, "計科目") & 0xFF;
+        name = text(rs, "計科目名");
+        inUse = number(rs, "使用") & 0xFF;
+    } catch (const DaoException &e) {
+        ReportPlwError(e.description(), 9);
+        return 0;
+    }
+    return 1;
+}
+
+int CPLWKeiKamokuDataList::Load(DaoDatabase &db)
+{
+    RemoveAll();
+    try {
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW計科目"));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            auto item = std::make_unique<CPLWKeiKamokuData>();
+            if (item->ReadRow(this, rs))
+                m_items.push_back(std::move(item));
+        }
+    } catch (const DaoException &e) {
+        ReportPlwError(e.description(), 12);
+        return 0;
+    }
+    return 1;
+}
+
+int CPLWKamokuSettei::Load(DaoDatabase &db)
+{
+    try {
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW科目設定"));
+        rs.MoveFirst();
+        int read[5];
+        for (int i = 0; i < 5; ++i)
+            read[i] = number(rs, QStringLiteral("設定%1").arg(i).toUtf8().constData());
+        std::copy(std::begin(read), std::end(read), role);
+    } catch (const DaoException &e) {
+        ReportPlwError(e.description(), 16);
+        return 0;
+    }
+    return 1;
+}
+
+void CPLWKamokuDataMgr::Clear()
+{
+    accounts.RemoveAll();
+    groups.RemoveAll();
+    std::fill(std::begin(roles.role), std::end(roles.role), 0);
+}
+
+int CPLWKamokuDataMgr::Load(int newMode)
+{
+    Clear();
+    mode = newMode;
+    accounts.owner = this;
+    groups.owner = this;
+    roles.owner = this;
+    return LoadTables();
+}
+
+int CPLWKamokuDataMgr::LoadTables()
+{
+    const QString file = PlwCompanyFile(fileName);
+    if (file.isEmpty())
+        return 1;
+    DaoDatabase db;
+    try {
+        db.Open(file, false, true, CompanyConnectString());
+    } catch (const DaoException &e) {
+        ReportPlwError(e.description(), 14);
+        return 0;
+    }
+    accounts.Load(db);
+    groups.Load(db);
+    roles.Load(db);
+    return 1;
+}
