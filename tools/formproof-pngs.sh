@@ -1,0 +1,15 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Proof sheets of every form layout as PNGs in docs/forms/ (from a build in
+# ./build): tavro_formproof draws each layout to PDF, pdftoppm rasterises.
+set -e
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+QT_QPA_PLATFORM=offscreen "$build/forms/tavro_formproof" "$build/data" "$tmp"
+mkdir -p "$root/docs/forms"
+for pdf in "$tmp"/*.pdf; do
+  name=$(basename "$pdf" .pdf)
+  pdftoppm -r 100 -png -singlefile "$pdf" "$root/docs/forms/$name"
+done
