@@ -187,32 +187,40 @@ bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *ne
     xchg2.Load();
     try {
         CCompanyConnection connection(path, false);
-        // The records are made before the rows are read, while the heap is
-        // still compact: made between the rows' values they cost far more.
-        const qsizetype expected =
+        // The records are made ahead of the rows, in batches, while the heap
+        // is still compact: made one by one between the rows' values they
+        // cost far more. A batch covers the rows up to the highest rowid (a
+        // save numbers its rows from 1), found on one path down the table
+        // where COUNT(*) would read every page; a table with gaps in its
+        // rowids wastes at most one batch.
+        constexpr qsizetype kBatch = 4096;
+        const qsizetype highest =
             connection.db()
-                .QueryValue(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(m_strTableName))
+                .QueryValue(QStringLiteral("SELECT MAX(rowid) FROM [%1]").arg(m_strTableName))
                 .toLongLong();
         std::vector<std::unique_ptr<CSisanData>> made;
-        made.reserve(size_t(std::max<qsizetype>(expected, 0)));
-        for (qsizetype i = 0; i < expected; ++i) {
-            made.push_back(std::make_unique<CSisanData>());
-            made.back()->InitNew(this, -1);
-        }
+        size_t next = 0;
+        auto makeAhead = [&] {
+            const qsizetype n = std::clamp<qsizetype>(highest - GetCount(), 1, kBatch);
+            made.clear();
+            made.reserve(size_t(n));
+            for (qsizetype i = 0; i < n; ++i) {
+                made.push_back(std::make_unique<CSisanData>());
+                made.back()->InitNew(this, -1);
+            }
+            next = 0;
+        };
+        m_records.reserve(size_t(std::clamp<qsizetype>(highest, 0, 1 << 17)));
+        makeAhead();
         DaoRecordset rs(&connection.db());
         // One pass over the rows: stream them rather than hold them all.
         rs.Open(dbOpenForwardOnly, QStringLiteral("select * from [%1]").arg(m_strTableName));
         const QList<int> columns = CSisanData::ResolveColumns(rs);
-        m_records.reserve(made.size());
-        size_t next = 0;
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            CSisanData *record = nullptr;
-            if (next < made.size()) {
-                m_records.push_back(std::move(made[next++]));
-                record = m_records.back().get();
-            } else {
-                record = AddNew(-1);
-            }
+            if (next == made.size())
+                makeAhead();
+            m_records.push_back(std::move(made[next++]));
+            CSisanData *record = m_records.back().get();
             QString error;
             bool oldRow = false, oldTaxRow = false;
             record->ReadRow(error, rs, &xchg1, &xchg2, &oldRow, &oldTaxRow, &columns);

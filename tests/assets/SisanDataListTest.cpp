@@ -116,6 +116,37 @@ TEST(SisanDataList, RoundTripOfEveryField)
               1332);
 }
 
+// Records are made ahead of the rows in batches sized by the highest rowid;
+// more rows than one batch, gaps and a row moved far ahead all load, in order.
+TEST(SisanDataList, LoadReadsEveryRowWhateverItsRowids)
+{
+    AssetCompany company;
+    CSisanDataList list;
+    constexpr int kRows = 5000;
+    for (int i = 1; i <= kRows; ++i)
+        list.AddNew(i)->SetInt(1, i);
+    ASSERT_TRUE(list.Save());
+    company.exec(QStringLiteral("DELETE FROM [償却資産] WHERE data000 > 100 AND data000 <= 4200"));
+    company.exec(QStringLiteral("UPDATE [償却資産] SET rowid = 9000000 WHERE data000 = 7"));
+
+    CSisanDataList loaded;
+    ASSERT_TRUE(loaded.Load());
+    ASSERT_EQ(loaded.GetCount(), kRows - 4100);
+    QList<int> seqs;
+    for (int i = 0; i < loaded.GetCount(); ++i) {
+        seqs << loaded.GetAt(i)->GetSeq();
+        EXPECT_EQ(loaded.GetAt(i)->GetInt(1), seqs.back());
+        EXPECT_EQ(loaded.GetAt(i)->GetOwner(), &loaded);
+    }
+    EXPECT_EQ(seqs.mid(0, 7), QList<int>({1, 2, 3, 4, 5, 6, 8}));
+    EXPECT_EQ(seqs.at(99), 4201);
+    EXPECT_EQ(seqs.back(), 7);
+
+    company.exec(QStringLiteral("DELETE FROM [償却資産]"));
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(loaded.GetCount(), 0);
+}
+
 TEST(SisanDataList, NullStringMarkerReadsEmpty)
 {
     AssetCompany company;
