@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cashflow/PlwKeizoku.h"
+
+#include <QDate>
+
+#include "cashflow/PlwCalendar.h"
+#include "cashflow/PlwKamoku.h"
+#include "cashflow/PlwTables.h"
+#include "dbschema/FieldAdder.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "session/TVRDatabase.h"
+
+namespace {
+
+const QString kNullText = QStringLiteral("@NULL STR@");
+
+QVariant field(DaoRecordset &rs, const char *name)
+{
+    return rs.GetFieldValue(QString::fromUtf8(name));
+}
+
+int intField(DaoRecordset &rs, const char *name)
+{
+    const QVariant v = field(rs, name);
+    return IsNull(v) ? 0 : v.toInt();
+}
+
+double doubleField(DaoRecordset &rs, const char *name)
+{
+    const QVariant v = field(rs, name);
+    return IsNull(v) ? 0.0 : v.toDouble();
+}
+
+QString textOf(const QVariant &v)
+{
+    const QString s = IsNull(v) ? QString() : v.toString();
+    return s == kNullText ? QString() : s;
+}
+
+} // namespace
+
+CPLWKeizokuData *CPLWKeizokuDataList::FindByUID(int uid) const
+{
+    const int i = IndexOfUID(uid);
+    return i < 0 ? nullptr : items[size_t(i)].get();
+}
+
+int CPLWKeizokuDataList::IndexOfUID(int uid) const
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]->uid == uid)
+            return int(i);
+    return -1;
+}
+
+bool CPLWKeizokuDataMgr::Load()
+{
+    list.items.clear();
+    const QString file = PlwCompanyFile(fileName);
+    if (file.isEmpty())
+        return true;
+    DaoDatabase db;
+    try {
+        db.Open(file, false, true, CompanyConnectString());
+    } catch (const DaoException &e) {
+        ReportPlwError(e.description(), 27);
+        return false;
+    }
+    try {
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW継続"));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            auto item = std::make_unique<CPLWKeizokuData>();
+            item->owner = &list;
+            try {
+                item->uid = intField(rs, "UID");
+                item->type = intField(rs, "種別");
+                item->weekdays = intField(rs, "週引数");
+                item->dayCount = intField(rs, "月引数数");
+                const char *dayFields[] = {"月引数０", "月引数１", "月引数２", "月引数３", "月引数４"};
+                for (int i = 0; i < 5; ++i)
+                    item->days[i] = intField(rs, dayFields[i]);
+                item->startYear = intField(rs, "開始年");
+                item->startMonth = intField(rs, "開始月");
+                item->startDay = intField(rs, "開始日");
+                item->hasEnd = intField(rs, "終了日付");
+                item->endYear = intField(rs, "終了年");
+                item->endMonth = intField(rs, "終了月");
+                item->endDay = intField(rs, "終了日");
+                item->account = intField(rs, "科目UID");
+                item->amount = doubleField(rs, "金額");
+                item->text = textOf(field(rs, "摘要"));
+                item->stamp = intField(rs, "最終更新");
+            } catch (const DaoException &e) {
+                ReportPlwError(e.description(), 23);
+                continue;
+            }
+            list.items.push_back(std::move(item));
+        }
+    } catch (const DaoException &e) {
+        ReportPlwError(e.description(), 25);
+    }
+    return true;
+}
+
+CPLWNSKinData::CPLWNSKinData()
+{
+    const QDate today = QDate::currentDate();
+    year = today.year();
+    month = today.month();
+    day = today.day();
+}
+
+bool CPLWNSKinDataMgr::Load()
+{
+    list.clear();
+    const QString file = PlwCompanyFile(fileName);
+    if (file.isEmpty())
+        return true;
+    static const DaoFieldDef kMemo2[] = {{"摘要２", dbText, 50}, {"", 0, 0}};
+    DaoDatabase db;
+    try {
+        AddMissingFieldsInFile(QStringLiteral("PLW入出金"), kMemo2, file);
+        db.Open(file, false, true, CompanyConnectString());
+    } catch (const DaoException &e) {
+        ReportPlwError(e.description(), 32);
+        return false;
+    }
+    try {
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW入出金"));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            auto row = std::make_unique<CPLWNSKinData>();
+            row->owner = &list;
+            try {
+                row->uid = intField(rs, "UID");
+                row->year = intField(rs, "年");
+                row->month = intField(rs, "月");
+                row->day = intField(rs, "日");
+                row->account = intField(rs, "科目UID");
+                const QVariant memo2 = field(rs, "摘要２");
+                row->text = textOf(IsNull(memo2) ? field(rs, "摘要") : memo2);
+                row->use = intField(rs, "用途");
+                row->receipt = doubleField(rs, "金額I");
+                row->payment = doubleField(rs, "金額O");
+                row->balance = doubleField(rs, "金額Z");
+                row->kind = intField(rs, "種別");
+                row->key0 = intField(rs, "種別識別子0");
+                row->key1 = intField(rs, "種別識別子1");
+                row->check = intField(rs, "チェック");
+                row->savedStamp0 = intField(rs, "保存最終更新0");
+                row->savedStamp1 = intField(rs, "保存最終更新1");
+            } catch (const DaoException &e) {
+                ReportPlwError(e.description(), 28);
+                continue;
+            }
+            list.push_back(std::move(row));
+        }
+    } catch (const DaoException &e) {
+        ReportPlwError(e.description(), 30);
+    }
+    return true;
+}
+
+std::vector<PlwOccurrence> RecurringOccurrences(const CPLWKeizokuData &item, int endYear, int endMonth)
+{
+    std::vector<PlwOccurrence> out;
+    const int sy = item.startYear, sm = item.startMonth, sd = item.startDay;
+    int ey = endYear, em = endMonth, ed = 0;
+    if (item.hasEnd) {
+        ey = item.endYear, em = item.endMonth, ed = item.endDay;
+    } else {
+        if (em < 1 || em > 12)
+            return out;
+        ed = DaysInMonth(ey, em);
+    }
+    auto serial = [](int y, int m, int d) { return (y * 12 + m) * 31 + d; };
+    const int s = serial(sy, sm, sd), e = serial(ey, em, ed);
+    // The stored count has five day fields behind it at most.
+    const int dayCount = std::clamp(item.dayCount, 0, 5);
+    for (int y = sy; y <= ey; ++y) {
+        const int firstMonth = y == sy ? sm : 1;
+        const int lastMonth = y == ey ? em : 12;
+        for (int m = std::max(firstMonth, 1); m <= std::min(lastMonth, 12); ++m) {
+            const int dim = DaysInMonth(y, m);
+            switch (item.type) {
+            case 0: {
+                const int from = y == sy && m == sm ? sd : 1;
+                const int to = y == ey && m == em ? std::min(ed, dim) : dim;
+                for (int d = std::max(from, 1); d <= to; ++d)
+                    out.push_back({y, m, d, 3, serial(y, m, d) - 32});
+                break;
+            }
+            case 1:
+                for (int w = 0; w < 7; ++w) {
+                    if (!(item.weekdays & (1 << w)))
+                        continue;
+                    const int f = (w - DayOfWeek(y, m, 1) + 7) % 7 + 1;
+                    for (int d = f, i = 0; d <= dim; d += 7, ++i) {
+                        const int v = serial(y, m, d);
+                        if (v >= s && v <= e)
+                            out.push_back({y, m, d, 4, 10 * w + i});
+                    }
+                }
+                break;
+            case 2:
+                for (int l = 0; l < dayCount; ++l) {
+                    const int d = std::min(item.days[l], dim);
+                    const int v = serial(y, m, d);
+                    if (v >= s && v <= e)
+                        out.push_back({y, m, d, 5, l + 5 * (y * 12 + m) - 5});
+                }
+                break;
+            default:
+                return out;
+            }
+        }
+    }
+    return out;
+}
