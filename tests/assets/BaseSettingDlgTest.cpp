@@ -174,8 +174,9 @@ TEST_F(SettingsDialog, FreshCompanyPassesItsOwnCheck)
             db.Close();
         }
         settings().SetDefaults();
-        if (c.readBack)
+        if (c.readBack) {
             ASSERT_TRUE(settings().Read());
+        }
         ScriptedMessageBoxes boxes;
         CTVRBaseSettingDlg dlg(settings());
         dlg.OnOK();
