@@ -1,0 +1,343 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cashflow/PlwProjection.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "cashflow/PlwCalendar.h"
+#include "cashflow/PlwKamoku.h"
+#include "cashflow/PlwKari.h"
+#include "cashflow/PlwKeizoku.h"
+
+namespace {
+
+int serial(int y, int m, int d)
+{
+    return y * 372 + m * 31 + d;
+}
+
+void moveByRule(int rule, int *y, int *m, int *d)
+{
+    if (rule == 0)
+        PreviousBusinessDay(*y, *m, *d, y, m, d);
+    else if (rule == 2)
+        NextBusinessDay(*y, *m, *d, y, m, d);
+}
+
+} // namespace
+
+CPLWNSKinViewDataList::CPLWNSKinViewDataList(const QString &fileName)
+{
+    m_settei.SetFileName(fileName);
+    m_settei.Load();
+}
+
+CPLWNSKinViewDataList::~CPLWNSKinViewDataList()
+{
+    m_rows.clear();
+}
+
+void CPLWNSKinViewDataList::addPlanned(int kind, const void *source, int subIndex, int y, int m, int d, int code,
+                                       const QString &text, unsigned stamp1, unsigned stamp2, double amount)
+{
+    const CPLWKamokuData *account = m_accounts ? m_accounts->accounts.FindByCode(code) : nullptr;
+    if (account && IsBankHoliday(y, m, d))
+        moveByRule(account->holidayRule, &y, &m, &d);
+    if (y * 12 + m - 1 > m_endYear * 12 + m_endMonth - 1)
+        return;
+    auto row = std::make_unique<CPLWNSKinViewData>();
+    row->kind = kind;
+    row->source = source;
+    row->subIndex = subIndex;
+    row->year = y, row->month = m, row->day = d;
+    row->account = account ? account->uid : 0;
+    row->text = text;
+    row->amount = amount;
+    if (account) {
+        (account->group % 2 == 0 ? row->receipt : row->payment) = amount;
+    }
+    row->stamp1 = stamp1;
+    row->stamp2 = stamp2;
+    m_rows.push_back(std::move(row));
+}
+
+void CPLWNSKinViewDataList::addOwn(const CPLWNSKinData &d)
+{
+    auto row = std::make_unique<CPLWNSKinViewData>();
+    row->kind = d.kind;
+    row->sourceNumber = d.uid;
+    row->subIndex = d.key1;
+    if (d.kind < 200) {
+        row->kind = 200;
+        row->subIndex = 0;
+        row->sourceNumber = PlwUidMgr().Next(7, [this](int v) {
+            for (const auto &r : m_rows)
+                if (r->kind == 200 && r->sourceNumber == v)
+                    return true;
+            return false;
+        });
+    }
+    row->year = d.year, row->month = d.month, row->day = d.day;
+    row->account = d.account;
+    row->text = d.text;
+    row->amount = row->kind == 400 ? d.balance : 0.0;
+    row->receipt = d.receipt;
+    row->payment = d.payment;
+    row->check = d.check;
+    m_rows.push_back(std::move(row));
+}
+
+CPLWNSKinViewData *CPLWNSKinViewDataList::findMatch(const CPLWNSKinData &d) const
+{
+    if (d.kind >= 200 || d.kind < 0)
+        return nullptr;
+    const int k = d.kind % 100;
+    const void *loan = k <= 2 && m_loans ? m_loans->loans.FindByUID(d.key0) : nullptr;
+    const void *item = k >= 3 && k <= 5 && m_recurring ? m_recurring->list.FindByUID(d.key0) : nullptr;
+    for (const auto &c : m_rows) {
+        if (c->kind < 0 || c->kind >= 200 || c->kind % 100 != k)
+            continue;
+        switch (k) {
+        case 0:
+            if (loan && c->source == loan)
+                return c.get();
+            break;
+        case 1:
+        case 2:
+            if (loan && c->source == loan && c->subIndex == d.key1)
+                return c.get();
+            break;
+        case 3:
+        case 4:
+        case 5:
+            if (item && c->source == item && c->subIndex == d.key1)
+                return c.get();
+            break;
+        case 6:
+        case 7:
+            if (c->subIndex == d.key1)
+                return c.get();
+            break;
+        default:
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void CPLWNSKinViewDataList::replace(CPLWNSKinViewData &c, const CPLWNSKinData &d)
+{
+    const int k = d.kind % 100;
+    if (k > 7)
+        return;
+    c.kind = d.kind;
+    c.year = d.year, c.month = d.month, c.day = d.day;
+    c.account = d.account;
+    c.text = d.text;
+    c.amount = 0;
+    c.receipt = d.receipt;
+    c.payment = d.payment;
+    c.check = d.check;
+    if (k <= 2) {
+        const CPLWKariData *loan = m_loans ? m_loans->loans.FindByUID(d.key0) : nullptr;
+        c.source = loan;
+        c.subIndex = k == 0 ? 0 : d.key1;
+        c.stamp1 = loan ? unsigned(loan->stamp) : 0;
+        c.stamp2 = 0;
+        if (k != 0 && loan && d.key1 >= 0 && d.key1 < loan->schedule.GetCount())
+            c.stamp2 = unsigned(loan->schedule.at(d.key1).stamp);
+    } else if (k <= 5) {
+        const CPLWKeizokuData *item = m_recurring ? m_recurring->list.FindByUID(d.key0) : nullptr;
+        c.source = item;
+        c.subIndex = d.key1;
+        c.stamp1 = item ? unsigned(item->stamp) : 0;
+        c.stamp2 = 0;
+    } else {
+        c.subIndex = d.key1;
+        c.stamp1 = c.stamp2 = 0;
+    }
+}
+
+void CPLWNSKinViewDataList::order()
+{
+    // Positions of the sources, looked up once.
+    std::unordered_map<const void *, int> position;
+    if (m_loans)
+        for (size_t i = 0; i < m_loans->loans.items.size(); ++i)
+            position[m_loans->loans.items[i].get()] = int(i);
+    if (m_recurring)
+        for (size_t i = 0; i < m_recurring->list.items.size(); ++i)
+            position[m_recurring->list.items[i].get()] = int(i);
+    auto pos = [&](const void *p) {
+        const auto it = position.find(p);
+        return it == position.end() ? -1 : it->second;
+    };
+    auto compare = [&](const CPLWNSKinViewData &a, const CPLWNSKinViewData &b) -> qint64 {
+        if (a.year != b.year)
+            return a.year - b.year;
+        if (a.month != b.month)
+            return a.month - b.month;
+        if (a.day != b.day)
+            return a.day - b.day;
+        if (a.kind != b.kind)
+            return a.kind - b.kind;
+        const int k = a.kind >= 100 && a.kind < 200 ? a.kind - 100 : a.kind;
+        if (k >= 0 && k <= 5) {
+            if (const int d = pos(a.source) - pos(b.source))
+                return d;
+            if (k == 1 || k == 2 || k == 4 || k == 5)
+                return a.subIndex - b.subIndex;
+            return 0;
+        }
+        if (k == 200 || k == 400)
+            return a.sourceNumber - b.sourceNumber;
+        return 0;
+    };
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [&](const auto &a, const auto &b) { return compare(*a, *b) < 0; });
+}
+
+void CPLWNSKinViewDataList::carry()
+{
+    double balance = m_settei.StartZandaka();
+    const int start = serial(m_settei.StartYear(), m_settei.StartMonth(), m_settei.StartDay());
+    for (const auto &r : m_rows) {
+        if (serial(r->year, r->month, r->day) >= start) {
+            if (r->kind == 400) {
+                const double diff = r->amount - balance;
+                r->receipt = diff < 0 ? 0.0 : diff;
+                r->payment = diff < 0 ? -diff : 0.0;
+                balance = r->amount;
+            } else {
+                balance = (r->receipt + balance) - r->payment;
+            }
+        }
+        r->balance = balance;
+    }
+}
+
+int CPLWNSKinViewDataList::Build(int endYear, int endMonth, CPLWKamokuDataMgr *accounts, CPLWKariDataMgr *loans,
+                                 CPLWKeizokuDataMgr *recurring, CPLWNSKinDataMgr *dated)
+{
+    m_rows.clear();
+    m_endYear = endYear, m_endMonth = endMonth;
+    m_accounts = accounts, m_loans = loans, m_recurring = recurring, m_dated = dated;
+    m_settei.SetOwner(nullptr);
+    m_billsFlag = m_settei.ImportFromTegata();
+
+    auto codeOf = [&](int uid) {
+        const CPLWKamokuData *a = accounts ? accounts->accounts.FindByUid(uid) : nullptr;
+        return a ? a->code : 0;
+    };
+    const int *role = accounts ? accounts->roles.role : nullptr;
+    const int borrowCode = role ? codeOf(role[4]) : 0;
+    const int principalCode = role ? codeOf(role[2]) : 0;
+    const int interestCode = role ? codeOf(role[3]) : 0;
+    const CPLWKamokuData *principalAccount = role ? accounts->accounts.FindByUid(role[2]) : nullptr;
+    const CPLWKamokuData *interestAccount = role ? accounts->accounts.FindByUid(role[3]) : nullptr;
+
+    if (loans) {
+        for (const auto &loan : loans->loans.items) {
+            const unsigned stamp = unsigned(loan->stamp);
+            addPlanned(0, loan.get(), 0, loan->year, loan->month, loan->day, borrowCode, loan->lender, stamp, 0,
+                       loan->amount);
+            for (int k = 0; k < loan->schedule.GetCount(); ++k) {
+                const CPLWKariDetail &r = loan->schedule.at(k);
+                int py = r.year, pm = r.month, pd = r.day;
+                int iy = r.year, im = r.month, id = r.day;
+                // Without the account of a role its dates are not moved.
+                if (principalAccount)
+                    moveByRule(principalAccount->holidayRule, &py, &pm, &pd);
+                if (interestAccount)
+                    moveByRule(interestAccount->holidayRule, &iy, &im, &id);
+                if (k != 0)
+                    addPlanned(1, loan.get(), k, py, pm, pd, principalCode, loan->lender, stamp, unsigned(r.stamp),
+                               r.principal);
+                if (!(k == 0 && (loan->repayMethod == 1 || loan->interestPayment == 1) && r.interest == 0))
+                    addPlanned(2, loan.get(), k, iy, im, id, interestCode, loan->lender, stamp, unsigned(r.stamp),
+                               r.interest);
+            }
+        }
+    }
+    if (recurring && accounts) {
+        for (const auto &item : recurring->list.items) {
+            const CPLWKamokuData *account = accounts->accounts.FindByUid(item->account);
+            if (!account)
+                continue;
+            for (const PlwOccurrence &o : RecurringOccurrences(*item, endYear, endMonth))
+                addPlanned(o.kind, item.get(), o.subIndex, o.year, o.month, o.day, account->code, item->text,
+                           unsigned(item->stamp), 0, item->amount);
+        }
+    }
+    if (dated) {
+        for (const auto &d : dated->list) {
+            if (!m_billsFlag && (d->kind == 6 || d->kind == 7 || d->kind == 106 || d->kind == 107))
+                continue;
+            if (d->year * 12 + d->month - 1 > endYear * 12 + endMonth - 1)
+                continue;
+            CPLWNSKinViewData *c = findMatch(*d);
+            if (!c) {
+                addOwn(*d);
+                continue;
+            }
+            const int k = d->kind % 100;
+            if (d->check != 0 || k == 6 || k == 7)
+                replace(*c, *d);
+            else if (unsigned(d->savedStamp0) >= c->stamp1 && unsigned(d->savedStamp1) >= c->stamp2)
+                replace(*c, *d);
+        }
+    }
+    order();
+    carry();
+    return 1;
+}
+
+bool FindPlwShortageDate(int *year, int *month, int *day, const QString &fileName, const QDate &today)
+{
+    CPLWSettei settei;
+    settei.SetFileName(fileName);
+    settei.Load();
+    if (settei.AlertFlag() == 0)
+        return false;
+    int ey = today.year(), em = today.month();
+    for (int i = 0; i < settei.AlertPeriod(); ++i)
+        NextMonth(ey, em, &ey, &em);
+    int ed = today.day();
+    NextBusinessDay(ey, em, ed, &ey, &em, &ed);
+    const int from = serial(today.year(), today.month(), today.day());
+    const int to = serial(ey, em, ed);
+
+    CPLWKamokuDataMgr accounts;
+    accounts.fileName = fileName;
+    accounts.Load(0);
+    CPLWKariDataMgr loans;
+    loans.fileName = fileName;
+    loans.accounts = &accounts;
+    if (loans.corrections.Load())
+        loans.loans.Load();
+    CPLWKeizokuDataMgr recurring;
+    recurring.fileName = fileName;
+    recurring.Load();
+    CPLWNSKinDataMgr dated;
+    dated.fileName = fileName;
+    dated.Load();
+
+    bool found = false;
+    {
+        CPLWNSKinViewDataList projection(fileName);
+        projection.Build(ey, em, &accounts, &loans, &recurring, &dated);
+        const double minimum = settei.AlertMinimum();
+        for (int i = 0; i < projection.GetCount(); ++i) {
+            const CPLWNSKinViewData *r = projection.GetAt(i);
+            const int s = serial(r->year, r->month, r->day);
+            if (s < from || s > to)
+                continue;
+            if (r->balance <= minimum) {
+                *year = r->year, *month = r->month, *day = r->day;
+                found = true;
+                break;
+            }
+        }
+    }
+    return found;
+}
