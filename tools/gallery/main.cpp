@@ -28,6 +28,7 @@
 #include "controls/TVREditEx.h"
 #include "controls/TextPlacement.h"
 #include "controls/WaitDialog.h"
+#include "ListControlsPage.h"
 
 namespace
 {
@@ -219,6 +220,14 @@ int main(int argc, char **argv)
     QFont font(QStringLiteral("IPAexGothic"));
     font.setPixelSize(13);
     QApplication::setFont(font);
+
+    // "--page 2": the list controls.
+    const QStringList pageArgs = app.arguments();
+    const int pageAt = int(pageArgs.indexOf(QStringLiteral("--page")));
+    if (pageAt >= 0 && pageAt + 1 < pageArgs.size() && pageArgs[pageAt + 1] == QStringLiteral("2")) {
+        const int shotAt = int(pageArgs.indexOf(QStringLiteral("--screenshot")));
+        return RunListControlsPage(shotAt >= 0 && shotAt + 1 < pageArgs.size() ? pageArgs[shotAt + 1] : QString());
+    }
 
     QWidget page;
     page.setWindowTitle(QStringLiteral("入力コントロール一覧"));
