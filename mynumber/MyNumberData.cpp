@@ -1,0 +1,443 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mynumber/MyNumberData.h"
+
+#include <array>
+#include <unordered_map>
+
+#include <QFileInfo>
+
+#include "mynumber/LogData2.h"
+#include "mynumber/MyNumberCrypt.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTransaction.h"
+#include "platform/sjis/Sjis.h"
+#include "session/AppData.h"
+
+namespace {
+
+const QString kNoKey = QStringLiteral("個人番号の暗号化キーが設定されていないため、保存できませんでした。");
+const QString kTooLong = QStringLiteral("個人番号の内容が長すぎるため、保存できませんでした。");
+const QString kNotSaved = QStringLiteral("個人番号を保存できませんでした。");
+const QString kPasswordNotSaved = QStringLiteral("個人番号表示パスワードを保存できませんでした。");
+
+QString CodeField(int i)
+{
+    if (i == 0)
+        return QStringLiteral("Code_1");
+    if (i == 1)
+        return QStringLiteral("Code_2");
+    return QStringLiteral("Code%1").arg(i - 1);
+}
+
+QString CompanyName()
+{
+    return sjis::decode(AppData().m_companyInfo.companyName, 41);
+}
+
+// The two stored parts of a text: its first 5 CP932 bytes and the rest. The
+// cut may fall inside a character; both parts are joined again as bytes.
+QByteArray PartBytes(const QString &text, int part)
+{
+    const QByteArray b = sjis::encode(text);
+    return part == 0 ? b.left(5) : b.mid(5);
+}
+
+QString EncryptBytes(const CMyNumberCrypt &crypt, const QByteArray &bytes)
+{
+    return crypt.EncryptBytes(bytes);
+}
+
+void LogChange(CLogData2List *log, const QString &before, const QString &after, const QString &what)
+{
+    if (before == after)
+        return;
+    if (before.isEmpty())
+        AppendLogData2(log, QStringLiteral("作成"), what + QStringLiteral("登録"));
+    else if (after.isEmpty())
+        AppendLogData2(log, QStringLiteral("削除"), what + QStringLiteral("抹消"));
+    else
+        AppendLogData2(log, QStringLiteral("修正"), what + QStringLiteral("変更"));
+}
+
+const CMyNumberRec *FindCompany(const CMyNumberData::RecList &list)
+{
+    for (const auto &r : list)
+        if (r->m_employeeCode == -1)
+            return r.get();
+    return nullptr;
+}
+
+bool OpenStore(DaoDatabase &db, bool create)
+{
+    const QString path = AppData().m_strMyNumberDbPath;
+    if (!QFileInfo::exists(path)) {
+        if (!create)
+            return false;
+        CreateMyNumberDatabase();
+    }
+    db.Open(path);
+    return true;
+}
+
+} // namespace
+
+bool MyNumberPasswordEquals(const QString &a, const QString &b)
+{
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    unsigned diff = unsigned(x.size() ^ y.size());
+    const qsizetype n = std::max(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char cx = i < x.size() ? uchar(x[i]) : 0;
+        const unsigned char cy = i < y.size() ? uchar(y[i]) : 0;
+        diff |= unsigned(cx ^ cy);
+    }
+    return diff == 0;
+}
+
+bool IsValidMyNumber(const QString &digits, bool soleProprietor)
+{
+    if (digits.isEmpty())
+        return true;
+    const int len = soleProprietor ? 12 : 13;
+    if (digits.size() != len)
+        return false;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    auto d = [&digits](int i) { return digits[i].unicode() - '0'; };
+    if (soleProprietor) {
+        int sum = 0;
+        for (int n = 1; n <= 11; ++n) {
+            const int q = n <= 6 ? n + 1 : n - 5;
+            sum += d(11 - n) * q;
+        }
+        const int r = sum % 11;
+        const int check = r <= 1 ? 0 : 11 - r;
+        return d(11) == check;
+    }
+    int sum = 0;
+    for (int n = 1; n <= 12; ++n)
+        sum += d(13 - n) * (n % 2 ? 1 : 2);
+    return d(0) == 9 - sum % 9;
+}
+
+bool IsValidMyNumber(const QString &digits)
+{
+    return IsValidMyNumber(digits, AppData().m_companyInfo.kojinFlag != 0);
+}
+
+void CreateMyNumberDatabase()
+{
+    const QString path = AppData().m_strMyNumberDbPath;
+    DaoDatabase db;
+    db.Create(path);
+    RestrictToOwner(path);
+    QList<DaoFieldInfo> number;
+    number << MakeDaoFieldInfo(0, QStringLiteral("ID"), dbLong, -1)
+           << MakeDaoFieldInfo(1, QStringLiteral("従業員コード"), dbLong, 4);
+    for (int i = 0; i < CMyNumberRec::kTextCount; ++i)
+        number << MakeDaoFieldInfo(short(2 + i), CodeField(i), dbText, 255);
+    number << MakeDaoFieldInfo(24, QStringLiteral("顧客名"), dbText, 255)
+           << MakeDaoFieldInfo(25, QStringLiteral("Flag"), dbInteger, 2);
+    DaoTransaction tx(db);
+    db.CreateTable(QStringLiteral("Number1"), number);
+    db.CreateTable(QStringLiteral("Number2"), number);
+    db.CreateTable(QStringLiteral("MyNumberPassword"),
+                   {MakeDaoFieldInfo(0, QStringLiteral("Password"), dbText, 64),
+                    MakeDaoFieldInfo(1, QStringLiteral("UserName"), dbText, 64),
+                    MakeDaoFieldInfo(2, QStringLiteral("顧客名"), dbText, 255)});
+    db.CreateTable(QStringLiteral("LOGDATA"),
+                   {MakeDaoFieldInfo(0, QStringLiteral("AutoNo"), dbLong, -1),
+                    MakeDaoFieldInfo(1, QStringLiteral("MenuID"), dbLong, 4),
+                    MakeDaoFieldInfo(2, QStringLiteral("Flag"), dbInteger, 2),
+                    MakeDaoFieldInfo(3, QStringLiteral("Time"), dbDouble, 8),
+                    MakeDaoFieldInfo(4, QStringLiteral("UserName"), dbText, 64),
+                    MakeDaoFieldInfo(5, QStringLiteral("Comment"), dbText, 255),
+                    MakeDaoFieldInfo(6, QStringLiteral("顧客名"), dbText, 255)});
+    tx.commit();
+    db.Close();
+}
+
+CMyNumberData::CMyNumberData() = default;
+
+CMyNumberData::~CMyNumberData()
+{
+    Clear();
+}
+
+void CMyNumberData::Clear()
+{
+    m_records.clear();
+    m_savedRecords.clear();
+    m_records1.clear();
+    m_strPassword.fill(QChar(0));
+    m_strPassword.clear();
+    m_strSavedPassword.fill(QChar(0));
+    m_strSavedPassword.clear();
+}
+
+int CMyNumberData::Load()
+{
+    CTavroAppData &app = AppData();
+    if (!app.isCompanyOpen() || !QFileInfo::exists(app.m_strMyNumberDbPath))
+        return 0;
+    const CMyNumberCrypt crypt;
+    if (!crypt.IsValid())
+        return 0;
+    DaoDatabase db;
+    try {
+        db.Open(app.m_strMyNumberDbPath);
+    } catch (const DaoException &) {
+        return 0;
+    }
+    int result = 1;
+    // The first parts as bytes, so a cut inside a character joins exactly.
+    std::unordered_map<const CMyNumberRec *, std::array<QByteArray, CMyNumberRec::kTextCount>> headBytes;
+    for (int part = 0; part < 2; ++part) {
+        const QString table = part == 0 ? QStringLiteral("Number1") : QStringLiteral("Number2");
+        try {
+            DaoFieldInfo info;
+            if (!db.GetFieldInfo(table, QStringLiteral("Flag"), &info)) {
+                try {
+                    db.CreateField(table, MakeDaoFieldInfo(25, QStringLiteral("Flag"), dbInteger, 2));
+                } catch (const DaoException &) {
+                }
+            }
+            DaoRecordset rs(&db);
+            rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM %1 ORDER BY [ID] ASC").arg(table));
+            const int iCode = rs.GetFieldIndex(QStringLiteral("従業員コード"));
+            const int iFlag = rs.GetFieldIndex(QStringLiteral("Flag"));
+            int iText[CMyNumberRec::kTextCount];
+            for (int i = 0; i < CMyNumberRec::kTextCount; ++i)
+                iText[i] = rs.GetFieldIndex(CodeField(i));
+            while (!rs.IsEOF()) {
+                const int e = rs.IsFieldNull(iCode) ? 0 : int(rs.GetFieldInt(iCode));
+                const int g = (iFlag >= 0 && !rs.IsFieldNull(iFlag) && rs.GetFieldInt(iFlag) == 1) ? 1 : 0;
+                RecList &list = g ? m_records1 : m_records;
+                auto decrypted = [&](int i) {
+                    return (iText[i] < 0 || rs.IsFieldNull(iText[i])) ? QByteArray() : crypt.DecryptBytes(rs.GetFieldText(iText[i]));
+                };
+                if (part == 0) {
+                    auto rec = std::make_unique<CMyNumberRec>();
+                    rec->m_employeeCode = e;
+                    auto &heads = headBytes[rec.get()];
+                    for (int i = 0; i < CMyNumberRec::kTextCount; ++i) {
+                        heads[i] = decrypted(i);
+                        rec->m_texts[i] = sjis::decode(heads[i]);
+                    }
+                    list.push_back(std::move(rec));
+                } else {
+                    CMyNumberRec *rec = nullptr;
+                    for (auto &r : list)
+                        if (r->m_employeeCode == e) {
+                            rec = r.get();
+                            break;
+                        }
+                    if (rec) {
+                        const auto heads = headBytes.find(rec);
+                        for (int i = 0; i < CMyNumberRec::kTextCount; ++i) {
+                            const QByteArray tail = decrypted(i);
+                            if (!tail.isEmpty())
+                                rec->m_texts[i] = sjis::decode((heads != headBytes.end() ? heads->second[i] : sjis::encode(rec->m_texts[i])) + tail);
+                        }
+                        if (g == 0) {
+                            auto copy = std::make_unique<CMyNumberRec>();
+                            copy->CopyFrom(*rec);
+                            m_savedRecords.push_back(std::move(copy));
+                        }
+                    }
+                }
+                rs.MoveNext();
+            }
+        } catch (const DaoException &) {
+            result = 0;
+        }
+    }
+    if (!LoadPassword(&db))
+        result = 0;
+    db.Close();
+    return result;
+}
+
+int CMyNumberData::LoadPassword(DaoDatabase *db)
+{
+    const CMyNumberCrypt crypt;
+    int result = 1;
+    try {
+        DaoRecordset rs(db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM MyNumberPassword"));
+        if (!rs.IsEOF()) {
+            const int i = rs.GetFieldIndex(QStringLiteral("Password"));
+            m_strPassword = rs.IsFieldNull(i) ? QString() : crypt.Decrypt(rs.GetFieldText(i));
+        }
+    } catch (const DaoException &) {
+        result = 0;
+    }
+    m_strSavedPassword = m_strPassword;
+    return result;
+}
+
+int CMyNumberData::Save()
+{
+    m_strLastError.clear();
+    CTavroAppData &app = AppData();
+    if (!app.isCompanyOpen() || app.m_strMyNumberDbPath.isEmpty()) {
+        m_strLastError = kNotSaved;
+        return 0;
+    }
+    const CMyNumberCrypt crypt;
+    if (!crypt.IsValid()) {
+        m_strLastError = kNoKey;
+        return 0;
+    }
+    // Encrypt everything first: a value that does not fit refuses the save
+    // before the file is touched.
+    struct Row {
+        int code;
+        int group;
+        QVariant texts[2][CMyNumberRec::kTextCount];
+    };
+    std::vector<Row> rows;
+    for (int g = 0; g < 2; ++g) {
+        for (const auto &r : g == 0 ? m_records : m_records1) {
+            Row row{r->m_employeeCode, g, {}};
+            for (int i = 0; i < CMyNumberRec::kTextCount; ++i) {
+                for (int part = 0; part < 2; ++part) {
+                    const QByteArray bytes = PartBytes(r->m_texts[i], part);
+                    if (bytes.size() > CMyNumberCrypt::kMaxPlainBytes) {
+                        m_strLastError = kTooLong;
+                        return 0;
+                    }
+                    const QString enc = bytes.isEmpty() ? QString() : EncryptBytes(crypt, bytes);
+                    if (!bytes.isEmpty() && enc.isEmpty()) {
+                        m_strLastError = kNotSaved;
+                        return 0;
+                    }
+                    row.texts[part][i] = enc.isEmpty() ? QVariant() : QVariant(enc);
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    try {
+        DaoDatabase db;
+        OpenStore(db, true);
+        {
+            DaoTransaction tx(db);
+            for (int part = 0; part < 2; ++part) {
+                const QString table = part == 0 ? QStringLiteral("Number1") : QStringLiteral("Number2");
+                DaoRecordset rs(&db);
+                rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM %1 ORDER BY [ID] ASC").arg(table));
+                for (const Row &row : rows) {
+                    if (rs.IsEOF())
+                        rs.AddNew();
+                    else
+                        rs.Edit();
+                    rs.SetFieldValue(QStringLiteral("従業員コード"), row.code);
+                    for (int i = 0; i < CMyNumberRec::kTextCount; ++i)
+                        rs.SetFieldValue(CodeField(i), row.texts[part][i]);
+                    rs.SetFieldValue(QStringLiteral("顧客名"), CompanyName());
+                    rs.SetFieldValue(QStringLiteral("Flag"), row.group);
+                    const bool added = rs.GetEditMode() == dbEditAdd;
+                    rs.Update();
+                    if (!added)
+                        rs.MoveNext();
+                }
+                while (!rs.IsEOF()) {
+                    rs.Delete();
+                    rs.MoveNext();
+                }
+            }
+            tx.commit();
+        }
+        db.Close();
+    } catch (const DaoException &) {
+        m_strLastError = kNotSaved;
+        return 0;
+    }
+    const CMyNumberRec *now = FindCompany(m_records);
+    const CMyNumberRec *before = FindCompany(m_savedRecords);
+    if (now)
+        LogChange(m_log, before ? before->m_texts[0] : QString(), now->m_texts[0], QStringLiteral("基本情報の個人番号"));
+    m_savedRecords.clear();
+    for (const auto &r : m_records) {
+        auto copy = std::make_unique<CMyNumberRec>();
+        copy->CopyFrom(*r);
+        m_savedRecords.push_back(std::move(copy));
+    }
+    return 1;
+}
+
+QString CMyNumberData::GetCompanyNumber() const
+{
+    const CMyNumberRec *r = FindCompany(m_records);
+    return r ? r->m_texts[0] : QString();
+}
+
+int CMyNumberData::SetCompanyNumber(const QString &digits)
+{
+    if (!IsValidMyNumber(digits))
+        return 0;
+    CMyNumberRec *rec = nullptr;
+    for (auto &r : m_records)
+        if (r->m_employeeCode == -1) {
+            rec = r.get();
+            break;
+        }
+    if (!rec) {
+        m_records.push_back(std::make_unique<CMyNumberRec>());
+        rec = m_records.back().get();
+    }
+    rec->m_employeeCode = -1;
+    rec->m_texts[0] = digits;
+    return 1;
+}
+
+int SaveMyNumberPassword(CMyNumberData *data)
+{
+    data->m_strLastError.clear();
+    CTavroAppData &app = AppData();
+    if (!app.isCompanyOpen() || app.m_strMyNumberDbPath.isEmpty()) {
+        data->m_strLastError = kPasswordNotSaved;
+        return 0;
+    }
+    const CMyNumberCrypt crypt;
+    if (!crypt.IsValid()) {
+        data->m_strLastError = kNoKey;
+        return 0;
+    }
+    if (sjis::byteLength(data->m_strPassword) > CMyNumberCrypt::kMaxPlainBytes) {
+        data->m_strLastError = kTooLong;
+        return 0;
+    }
+    const QString enc = crypt.Encrypt(data->m_strPassword);
+    if (!data->m_strPassword.isEmpty() && enc.isEmpty()) {
+        data->m_strLastError = kPasswordNotSaved;
+        return 0;
+    }
+    try {
+        DaoDatabase db;
+        OpenStore(db, true);
+        DaoTransaction tx(db);
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM MyNumberPassword"));
+        if (rs.IsEOF())
+            rs.AddNew();
+        else
+            rs.Edit();
+        rs.SetFieldValue(QStringLiteral("Password"), enc.isEmpty() ? QVariant() : QVariant(enc));
+        rs.SetFieldValue(QStringLiteral("顧客名"), CompanyName());
+        rs.Update();
+        rs.Close();
+        tx.commit();
+        db.Close();
+    } catch (const DaoException &) {
+        data->m_strLastError = kPasswordNotSaved;
+        return 0;
+    }
+    LogChange(data->m_log, data->m_strSavedPassword, data->m_strPassword, QStringLiteral("個人番号表示パスワード"));
+    data->m_strSavedPassword = data->m_strPassword;
+    return 1;
+}
