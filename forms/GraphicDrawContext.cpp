@@ -348,6 +348,11 @@ bool CGraphicDrawContext::DrawItem(QPainter *dc, const FormItem &it, const QStri
 
 QFont CGraphicDrawContext::makeFont(const QString &face, const FormFontSpec &spec) const
 {
+    // Fonts are kept by their description: a form asks for a handful of
+    // them hundreds of times per page.
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(face).arg(spec.height).arg(spec.width).arg(spec.bold);
+    if (auto it = m_fonts.constFind(key); it != m_fonts.constEnd())
+        return *it;
     QFont font = MakePrintFont(face, spec.height, spec.bold ? QFont::Bold : QFont::Normal, false);
     if (spec.width > 0) {
         const QFontMetricsF fm(font);
@@ -355,6 +360,7 @@ QFont CGraphicDrawContext::makeFont(const QString &face, const FormFontSpec &spe
         if (avg > 0)
             font.setStretch(std::clamp(int(std::lround(100.0 * spec.width / avg)), 1, 4000));
     }
+    m_fonts.insert(key, font);
     return font;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QFont>
+#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -97,6 +98,7 @@ private:
     QString m_face;
     FormFontSpec m_font;
     bool m_bottomAlign = false;
+    mutable QHash<QString, QFont> m_fonts;
 };
 
 // A Shift-JIS text split into units: one character, or one "~…~" group.
