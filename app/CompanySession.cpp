@@ -28,6 +28,7 @@
 #include "ledger/BumonMas.h"
 #include "ledger/Data.h"
 #include "ledger/KanjouMas.h"
+#include "mynumber/MyNumberSession.h"
 
 namespace {
 
@@ -336,7 +337,7 @@ int OpenCompanyFile(int mode, const CompanyOpenHooks &hooks)
     } catch (const DaoException &e) {
         ShowDaoError(e);
     }
-    SetSideDatabasePaths();
+    OpenSideDatabases();
     return 1;
 }
 
@@ -348,6 +349,7 @@ void CloseCompanyFile()
     app.m_strDataPath.clear();
     CloseCompanySession();
     ClearSessionCaches();
+    CloseSideDatabases();
     app.m_companyInfo.clear();
     // A read-only session ran on a private copy: nothing of it is backed up.
     if (!readOnly)

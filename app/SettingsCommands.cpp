@@ -11,6 +11,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 
+#include "mynumber/MyNumberSession.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "app/CompanySession.h"
@@ -224,7 +225,7 @@ void RunOptionsCommand(CMainFrame *frame)
         data.m_strMyNumberDir = dlg.m_strMyNumberDir;
         profile.WriteProfileString(kData, QStringLiteral("MymunberDir"), dlg.m_strMyNumberDir);
         if (data.isCompanyOpen()) {
-            SetSideDatabasePaths();
+            OpenSideDatabases();
             frame->UpdateCommandStates();
         }
     }

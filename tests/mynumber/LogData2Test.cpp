@@ -7,7 +7,7 @@
 
 namespace {
 
-using LogData2 = MyNumberSession;
+using LogData2 = MyNumberCompany;
 
 TEST_F(LogData2, FirstEntryCreatesFileWithOneRow)
 {

@@ -5,6 +5,7 @@
 #include "MyNumberFixture.h"
 #include "mynumber/MyNumberCrypt.h"
 #include "mynumber/MyNumberData.h"
+#include "mynumber/MyNumberSession.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
@@ -39,7 +40,7 @@ TEST(IsValidMyNumber, CheckDigits)
         EXPECT_EQ(IsValidMyNumber(QString::fromUtf8(c.digits), c.sole), c.valid) << c.digits << " sole=" << c.sole;
 }
 
-class MyNumberStore : public MyNumberSession {
+class MyNumberStore : public MyNumberCompany {
 protected:
     QVariant field(const QString &table, const QString &name, int row = 0)
     {
@@ -234,6 +235,52 @@ TEST_F(MyNumberStore, DisplayPasswordRegisterChangeDelete)
     EXPECT_EQ(logEntries(), (Entries{{QStringLiteral("作成"), QStringLiteral("個人番号表示パスワード登録")},
                                      {QStringLiteral("修正"), QStringLiteral("個人番号表示パスワード変更")},
                                      {QStringLiteral("削除"), QStringLiteral("個人番号表示パスワード抹消")}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MyNumberStore, CompanyOpenReloadsHidesAndTheDisplayRule)
+{
+    AppData().m_strMyNumberDir = dir.path();
+    AppData().m_strLogDir = dir.path();
+    {
+        CMyNumberData data;
+        data.SetCompanyNumber(QStringLiteral("123456789018"));
+        ASSERT_EQ(data.Save(), 1);
+    }
+    MyNumberSessionState &s = MyNumberSession();
+    s.m_bShowMyNumber = 1;
+    OpenSideDatabases();
+    EXPECT_EQ(s.m_bShowMyNumber, 0);
+    EXPECT_EQ(s.store.GetCompanyNumber(), QStringLiteral("123456789018"));
+    OpenSideDatabases();
+    EXPECT_EQ(s.store.m_records.size(), 1u) << "a second open doubles nothing";
+
+    struct Case {
+        int kojin;
+        const char *password;
+        int shown;
+        bool mask;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {1, "", 0, true, ""},               // no display password: nothing
+        {1, "pw", 0, true, "************"}, // hidden: one star per digit
+        {1, "pw", 0, false, ""},            // hidden, export: left out
+        {1, "pw", 1, true, "123456789018"},
+        {0, "", 0, true, "123456789018"},   // a corporation's number is public
+    };
+    for (const Case &c : cases) {
+        AppData().m_companyInfo.kojinFlag = uint8_t(c.kojin);
+        s.store.m_strPassword = QString::fromUtf8(c.password);
+        s.m_bShowMyNumber = c.shown;
+        EXPECT_EQ(DisplayedCompanyNumber(c.mask), QString::fromUtf8(c.expected)) << c.kojin << c.password << c.shown << c.mask;
+    }
+    CloseSideDatabases();
+    EXPECT_EQ(s.store.GetCompanyNumber(), QString());
+    EXPECT_EQ(s.m_bShowMyNumber, 0);
 }
 
 } // namespace

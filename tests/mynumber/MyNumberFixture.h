@@ -11,7 +11,7 @@
 #include "session/AppData.h"
 #include "support/TestSupport.h"
 
-class MyNumberSession : public ::testing::Test {
+class MyNumberCompany : public ::testing::Test {
 protected:
     void SetUp() override
     {

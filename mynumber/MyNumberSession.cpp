@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mynumber/MyNumberSession.h"
+
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
+
+MyNumberSessionState &MyNumberSession()
+{
+    static MyNumberSessionState state;
+    return state;
+}
+
+void OpenSideDatabases()
+{
+    SetSideDatabasePaths();
+    MyNumberSessionState &s = MyNumberSession();
+    s.store.Clear();
+    s.store.Load();
+    s.m_bShowMyNumber = 0;
+}
+
+void CloseSideDatabases()
+{
+    MyNumberSessionState &s = MyNumberSession();
+    s.store.Clear();
+    s.m_bShowMyNumber = 0;
+}
+
+QString DisplayedCompanyNumber(bool maskWhenHidden)
+{
+    const MyNumberSessionState &s = MyNumberSession();
+    const QString number = s.store.GetCompanyNumber();
+    if (AppData().m_companyInfo.kojinFlag == 0 || s.m_bShowMyNumber)
+        return number;
+    if (s.store.m_strPassword.isEmpty() || !maskWhenHidden)
+        return QString();
+    return QString(number.size(), QLatin1Char('*'));
+}
