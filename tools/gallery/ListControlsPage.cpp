@@ -16,6 +16,8 @@
 #include "controls/TVRButton.h"
 #include "controls/TVRColumnSettingDlg.h"
 #include "controls/TVRMatometeCtrl.h"
+#include "controls/TVRSyuruiCombo.h"
+#include "assets/TaiyounensuuData.h"
 #include "ledger/BumonMas.h"
 
 namespace
@@ -149,6 +151,26 @@ QWidget *checkButtons()
     return w;
 }
 
+CTVRSyuruiCombo *kindPicker(QWidget *host)
+{
+    static CTaiyounensuuData tables;
+    tables.m_nFiscalStart = 20240401;
+    tables.m_nKojin = 0;
+    tables.AddItem(2, 0, 100, 0, 0, QStringLiteral("建物"));
+    tables.AddItem(2, 100, 101, 1, 50, QStringLiteral("鉄骨鉄筋コンクリート造"));
+    tables.AddItem(2, 100, 102, 1, 22, QStringLiteral("木造・合成樹脂造"));
+    tables.AddItem(2, 0, 200, 0, 0, QStringLiteral("建物附属設備"));
+    tables.AddItem(2, 200, 201, 1, 15, QStringLiteral("電気設備"));
+    tables.AddItem(2, 200, 202, 1, 15, QStringLiteral("給排水・衛生設備"));
+    tables.AddItem(2, 0, 300, 0, 0, QStringLiteral("車両運搬具"));
+    tables.AddItem(2, 300, 301, 1, 6, QStringLiteral("普通自動車"));
+    auto *combo = new CTVRSyuruiCombo;
+    combo->Create(host, host->font(), &tables, 2101, 1, 1);
+    combo->setGeometry(8, 24, 240, 22);
+    combo->SelectCode(201);
+    return combo;
+}
+
 } // namespace
 
 int RunListControlsPage(const QString &screenshot)
@@ -164,6 +186,10 @@ int RunListControlsPage(const QString &screenshot)
     CExTreeComboBox *combo = departments();
     grid->addWidget(boxed(QStringLiteral("CExTreeComboBox (部門)"), combo), 2, 0);
     grid->addWidget(boxed(QStringLiteral("CTVRButton (4状態)"), checkButtons()), 2, 1);
+    auto *pickerHost = new QWidget;
+    pickerHost->setMinimumSize(260, 56);
+    CTVRSyuruiCombo *picker = kindPicker(pickerHost);
+    grid->addWidget(boxed(QStringLiteral("CTVRSyuruiCombo (種類)"), pickerHost), 3, 0);
     page->show();
     CTVRColumnSettingDlg columns(page, false);
     columns.show();
@@ -179,9 +205,13 @@ int RunListControlsPage(const QString &screenshot)
         const QPixmap popupShot = popup->grab();
         combo->hidePopup();
         const QPixmap dlgShot = columns.grab();
+        picker->OpenDropDown();
+        QApplication::processEvents();
+        const QPixmap pickerShot = picker->dropDown()->grab();
+        picker->dropDown()->Close(true);
         const int right = std::max(popupShot.width(), dlgShot.width());
         QPixmap all(shot.width() + right + 30,
-                    std::max(shot.height(), popupShot.height() + dlgShot.height() + 80));
+                    std::max(shot.height(), popupShot.height() + dlgShot.height() + pickerShot.height() + 120));
         all.fill(QColor(0xE8, 0xE8, 0xE8));
         QPainter p(&all);
         p.drawPixmap(0, 0, shot);
@@ -190,6 +220,9 @@ int RunListControlsPage(const QString &screenshot)
         p.drawPixmap(x, 30, popupShot);
         p.drawText(x, popupShot.height() + 60, QStringLiteral("CTVRColumnSettingDlg 表示項目設定"));
         p.drawPixmap(x, popupShot.height() + 70, dlgShot);
+        const int y = popupShot.height() + dlgShot.height() + 100;
+        p.drawText(x, y, QStringLiteral("CTVRSyuruiCombo の一覧 (開いた状態)"));
+        p.drawPixmap(x, y + 10, pickerShot);
         p.end();
         all.save(screenshot);
         QApplication::quit();
