@@ -24,6 +24,8 @@
 #include "platform/prompt/MessageBox.h"
 #include "platform/dao/DaoErrorBox.h"
 #include "printing/PrintDCEX.h"
+#include "mynumber/MyNumberPasswordDialog.h"
+#include "mynumber/MyNumberSession.h"
 #include "printing/PrinterDefaults.h"
 
 namespace {
@@ -83,7 +85,7 @@ const CMainFrame::CommandDef *CMainFrame::FindCommand(int id)
         {35083, Checked, &CMainFrame::cmdOpenScreen, 26, 33060},
         {35084, Checked, &CMainFrame::cmdOpenScreen, 27, 33061},
         {35085, Checked, nullptr, 0, 0},
-        {35079, Checked, nullptr, 0, 0},
+        {35079, Checked, &CMainFrame::cmdPersonalSwitch, 0, 0},
         {35077, Checked, nullptr, 0, 0},
         {35014, Checked, nullptr, 0, 0},
         {34017, NoCheck, &CMainFrame::cmdHelp, 0, 0},
@@ -256,7 +258,48 @@ void CMainFrame::cmdLogViewer(int)
     ShowLogViewer();
 }
 
-void CMainFrame::cmdPersonalSwitch(int) {}
+void CMainFrame::cmdPersonalSwitch(int)
+{
+    if (!AppData().isCompanyOpen())
+        return;
+    MyNumberSessionState &s = MyNumberSession();
+    if (s.store.m_strPassword.isEmpty()) {
+        CMyNumberPasswordDialog dlg(0, this);
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+        s.store.m_strPassword = dlg.password();
+        dlg.Wipe();
+        if (!SaveMyNumberPassword(&s.store)) {
+            // Nothing was written: the store keeps no password either.
+            s.store.m_strPassword = s.store.m_strSavedPassword;
+            TvrMessageBox(s.store.m_strLastError, LoadString(128), MB_OK | MB_ICONERROR);
+            return;
+        }
+        TvrMessageBox(QStringLiteral("パスワードを登録しました"), LoadString(128), MB_OK | MB_ICONINFORMATION);
+    }
+    if (!s.m_bShowMyNumber) {
+        CMyNumberPasswordDialog dlg(-1, this);
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+        QString entered = dlg.password();
+        dlg.Wipe();
+        const bool same = MyNumberPasswordEquals(entered, s.store.m_strPassword);
+        entered.fill(QChar(0));
+        if (!same) {
+            TvrMessageBox(QStringLiteral("パスワードが違います"), LoadString(128), MB_OK | MB_ICONWARNING);
+            return;
+        }
+    }
+    s.m_bShowMyNumber = !s.m_bShowMyNumber;
+    if (AppendLogData2(&s.log, QStringLiteral("ボタン"),
+                       QStringLiteral("個人番号の%1").arg(s.m_bShowMyNumber ? QStringLiteral("表示") : QStringLiteral("非表示"))) != 0)
+        TvrMessageBox(QStringLiteral("ログ情報を書き込めませんでした。"), LoadString(128), MB_OK | MB_ICONWARNING);
+    if (QAction *a = m_actions.value(35079))
+        a->setIcon(QIcon(CMainMenu::DrawItem(s.store.m_strPassword.isEmpty() ? 2 : s.m_bShowMyNumber ? 1 : 0)));
+    // Open screens that show the number refresh themselves.
+    for (CTVRBaseFrm *frm : findChildren<CTVRBaseFrm *>())
+        frm->OnCommand(32887);
+}
 
 void CMainFrame::cmdRights(int)
 {

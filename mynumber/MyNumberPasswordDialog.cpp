@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mynumber/MyNumberPasswordDialog.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+CMyNumberPasswordDialog::CMyNumberPasswordDialog(int mode, QWidget *parent)
+    : QDialog(parent), m_mode(mode)
+{
+    setObjectName(QStringLiteral("659"));
+    QString caption, message, label = QStringLiteral("パスワード");
+    switch (mode) {
+    case 0:
+        caption = QStringLiteral("表示パスワードの設定");
+        message = QStringLiteral("個人番号にアクセスするパスワードを登録します");
+        break;
+    case 1:
+        caption = QStringLiteral("表示パスワードの変更");
+        label = QStringLiteral("現在のパスワード");
+        break;
+    case 2:
+        caption = QStringLiteral("表示パスワードの変更");
+        label = QStringLiteral("新しいパスワード");
+        break;
+    default:
+        caption = QStringLiteral("表示パスワードを入力してください");
+        message = QStringLiteral("個人番号にアクセスします");
+        break;
+    }
+    setWindowTitle(caption);
+    m_message = new QLabel(message, this);
+    m_message->setObjectName(QStringLiteral("2905"));
+    m_label = new QLabel(label, this);
+    m_label->setObjectName(QStringLiteral("2894"));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("9255"));
+    m_edit->setEchoMode(QLineEdit::Password);
+    m_edit->setMaxLength(16);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("2"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(m_message, 0, 0, 1, 2);
+    grid->addWidget(m_label, 1, 0);
+    grid->addWidget(m_edit, 1, 1);
+    grid->addWidget(buttons, 2, 0, 1, 2, Qt::AlignCenter);
+    setMinimumWidth(360);
+}
+
+CMyNumberPasswordDialog::~CMyNumberPasswordDialog()
+{
+    Wipe();
+}
+
+QString CMyNumberPasswordDialog::password() const
+{
+    return m_edit->text();
+}
+
+void CMyNumberPasswordDialog::Wipe()
+{
+    m_edit->setText(QString(m_edit->text().size(), QLatin1Char(' ')));
+    m_edit->clear();
+}

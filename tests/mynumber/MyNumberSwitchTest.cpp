@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+
+#include "AppUiTestSupport.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "mynumber/MyNumberSession.h"
+#include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
+#include "support/CompanyFixture.h"
+
+namespace {
+
+// Types a password into the display-password prompt and confirms it.
+std::function<void(QDialog *)> Type(const QString &password)
+{
+    return [password](QDialog *d) {
+        ASSERT_EQ(d->objectName(), QStringLiteral("659"));
+        auto *edit = d->findChild<QLineEdit *>(QStringLiteral("9255"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QString()) << "never pre-filled";
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        edit->setText(password);
+        d->accept();
+    };
+}
+
+TEST(MyNumberSwitch, RegisterShowHideAndWrongPassword)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    CMainFrame *frame = TestApp().mainFrame();
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("個人"));
+    {
+        CompanyInfo rec;
+        g_szCompanyBasePath = base;
+        GetCompanyInfo(&rec);
+        rec.kojinFlag = 1;
+        WriteCompanyInfoH(&rec);
+    }
+    frame->OpenCompanyPath(base);
+    QStringList messages;
+    SetMessageBoxHandler([&messages](const QString &text, const QString &, unsigned flags) {
+        messages << text;
+        return DefaultMessageBoxReply(flags);
+    });
+    MyNumberSessionState &s = MyNumberSession();
+    QAction *sw = frame->findChild<QAction *>(QStringLiteral("35079"));
+    ASSERT_NE(sw, nullptr);
+    {
+        // First use registers the password, then asks for it to show.
+        DialogAnswerer answer(Type(QStringLiteral("secret")));
+        sw->trigger();
+        EXPECT_EQ(answer.count(), 2);
+    }
+    EXPECT_EQ(s.m_bShowMyNumber, 1);
+    EXPECT_TRUE(messages.contains(QStringLiteral("パスワードを登録しました")));
+    sw->trigger(); // hiding asks for nothing
+    EXPECT_EQ(s.m_bShowMyNumber, 0);
+    {
+        DialogAnswerer answer(Type(QStringLiteral("Secret")));
+        sw->trigger();
+    }
+    EXPECT_EQ(s.m_bShowMyNumber, 0);
+    EXPECT_TRUE(messages.contains(QStringLiteral("パスワードが違います")));
+
+    CLogData2List log;
+    ASSERT_TRUE(log.Load());
+    QStringList comments;
+    for (const auto &r : log.rows())
+        comments << r->comment;
+    EXPECT_EQ(comments, (QStringList{QStringLiteral("個人番号表示パスワード登録"), QStringLiteral("個人番号の表示"),
+                                     QStringLiteral("個人番号の非表示")}));
+    for (const QString &f : {AppData().m_strMyNumberDbPath, AppData().m_strLogDbPath, base + QStringLiteral(".ma1")}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+        EXPECT_FALSE(file.readAll().contains("secret")) << f.toStdString();
+    }
+    SetMessageBoxHandler({});
+}
+
+} // namespace
