@@ -25,12 +25,13 @@ PlwErrorReporter g_reporter = nullptr;
 
 // A failure of the repair with the site code it is reported under: the
 // default rows of the accounts (0 group, 1 account, 2 roles) and of the
-// settings (3); 6 for dropping or creating a table.
+// settings (3); 40 for dropping or creating a table, a code no other
+// cash-flow site uses.
 struct RepairError {
     QString message;
     int site;
 };
-constexpr int kSiteTables = 6;
+constexpr int kSiteTables = 40;
 
 // The schema's creation list, as the repair creates it: no defaults, no
 // other attributes. The dated items carry 摘要２, which the suite's upgrade

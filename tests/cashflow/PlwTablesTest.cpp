@@ -129,7 +129,7 @@ TEST_F(PlwRepairTest, FailedRebuildLeavesEveryTableAsItWas)
     SetPlwErrorReporter([](const QString &, int site) { sites << site; });
     RecreatePlwTables(base);
     SetPlwErrorReporter(nullptr);
-    EXPECT_EQ(sites, QList<int>{6});
+    EXPECT_EQ(sites, QList<int>{40});
     EXPECT_EQ(IsPlwHeaderEmpty(base), 1);
     EXPECT_EQ(value(QStringLiteral("select count(*) from PLW計科目")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("select UID from PLW継続")).toInt(), 5);
