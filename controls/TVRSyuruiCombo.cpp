@@ -279,6 +279,26 @@ void CTVRSyuruiSub::paintEvent(QPaintEvent *)
         p.drawText(QRect(x, y, kWidth - x, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         QPen dots(ColorFromRef(0xA0A0A0), 1, Qt::DotLine);
         p.setPen(dots);
+        // Headings are joined by a line at x 8 that runs past their entries.
+        const auto headingBefore = [&](size_t at) {
+            for (size_t i = at; i-- > 0;)
+                if (m_rows[i].level == 0 && m_rows[i].item)
+                    return true;
+            return false;
+        };
+        const auto headingAfter = [&](size_t at) {
+            for (size_t i = at + 1; i < m_rows.size(); ++i)
+                if (m_rows[i].level == 0)
+                    return true;
+            return false;
+        };
+        if (row.level == 0 && row.item) {
+            const bool before = headingBefore(size_t(r));
+            const bool after = headingAfter(size_t(r));
+            p.drawLine(8, before ? y : y + 7, 8, after ? y + 15 : y + 7);
+        } else if (row.level == 1 && headingAfter(size_t(r))) {
+            p.drawLine(8, y, 8, y + 15);
+        }
         if (row.level == 0) {
             p.drawLine(8, y + 7, 17, y + 7);
             if (row.item && !row.item->GetChildren().empty()) {
