@@ -40,6 +40,7 @@ CMyNumberPasswordDialog::CMyNumberPasswordDialog(int mode, QWidget *parent)
     m_edit->setObjectName(QStringLiteral("9255"));
     m_edit->setEchoMode(QLineEdit::Password);
     m_edit->setMaxLength(16);
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("1"));

@@ -24,6 +24,13 @@ std::function<void(QDialog *)> Type(const QString &password)
         auto *edit = d->findChild<QLineEdit *>(QStringLiteral("9255"));
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), QString()) << "never pre-filled";
+        // TAVRO_SCREENSHOT_DIR receives the prompt as it opens (documentation).
+        if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            d->show();
+            edit->setText(QStringLiteral("abc"));
+            d->grab().save(shots + QStringLiteral("/mynumber-password-659-mode%1.png").arg(d->windowTitle().contains(QStringLiteral("設定")) ? 0 : -1));
+            edit->clear();
+        }
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
         edit->setText(password);
         d->accept();
