@@ -75,8 +75,10 @@ QString holderName(const DaoException &e)
     return QStringLiteral("'%1'").arg(b < 0 ? QString() : d.mid(a + 1, b - a - 1));
 }
 
-// Copies the company file into a new folder only this user can enter and
-// makes the copy the session's file.
+// Copies the company file, with the journal of a write still under way,
+// into a new folder only this user can enter and makes the copy the
+// session's file. The copy is opened once to roll such a write back, and
+// checked whole: a copy the engine finds damaged is refused.
 bool switchToPrivateCopy()
 {
     const QFileInfo source(g_szCompanyDbFile);
@@ -93,13 +95,29 @@ bool switchToPrivateCopy()
     copyFolder() = QFile::decodeName(pattern);
     const QString title = source.completeBaseName();
     const QString copy = copyFolder() + u'/' + title + QStringLiteral(".ma1");
-    QFile in(source.path() + u'/' + title + QStringLiteral(".ma1"));
-    if (!in.copy(copy)) {
-        TvrMessageBox(in.errorString(), QString(), MB_OK);
+    QString error;
+    if (!DaoDatabase::CopyWithJournal(source.path() + u'/' + title + QStringLiteral(".ma1"), copy, &error)) {
+        TvrMessageBox(error, QString(), MB_OK);
         removeCopyFolder();
         return false;
     }
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QStringList problems;
+    try {
+        DaoDatabase db;
+        db.Open(copy, true, false, CompanyConnectString());
+        problems = db.CheckIntegrity();
+        db.Close();
+    } catch (const DaoException &e) {
+        problems << e.description();
+    }
+    if (!problems.isEmpty()) {
+        TvrMessageBox(QStringLiteral("他のコンピューターで書き込み中のため、正しく読み込めませんでした。\n"
+                                     "しばらくしてから、もう一度開いてください。"),
+                      QString(), MB_OK | MB_ICONERROR);
+        removeCopyFolder();
+        return false;
+    }
     CTavroAppData &app = AppData();
     app.m_strDataPath = copyFolder() + u'/' + title;
     g_szCompanyDbFile = app.m_strDataPath + QStringLiteral(".ma1");
@@ -157,29 +175,76 @@ bool openDatabase(int mode)
     return true;
 }
 
-// Step 7: versions up to 3 are read; older ones are raised to 3.
-bool checkVersion()
+// A company file holds the version and both parts of the company record.
+// Anything else (an empty file, another program's database) is refused
+// before the open writes to it.
+bool isCompanyFile()
 {
-    bool refused = false;
     try {
-        DaoRecordset rs(g_pDaoDatabase);
-        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM Version"));
-        const int version = int16_t(rs.GetFieldValue(0).toInt());
-        if (version > 3) {
-            refused = true;
-        } else if (version < 3) {
-            rs.Edit();
-            rs.SetFieldValue(0, 3);
-            rs.Update();
+        for (const char *table : {"Version", "基本情報H", "基本情報D"}) {
+            if (!g_pDaoDatabase->TableExists(QString::fromUtf8(table)))
+                return false;
         }
     } catch (const DaoException &) {
-        refused = true;
+        return false;
+    }
+    return true;
+}
+
+// The company record, read again from the file now open (a copy's own, or
+// one a rolled-back write had hidden from the first read). A record that
+// cannot be read would show the company as all zeros: the open stops.
+bool readCompanyRecord()
+{
+    CTavroAppData &app = AppData();
+    CompanyInfo rec = app.m_companyInfo;
+    if (ReadCompanyRecord(g_szCompanyDbFile, &rec) != CompanyRecordRead::Complete) {
+        TvrMessageBox(QStringLiteral("会社の基本情報を読み込めないため、このファイルを開くことができませんでした。"),
+                      QString(), MB_OK | MB_ICONERROR);
+        closeSessionDb();
+        return false;
+    }
+    app.m_companyInfo = rec;
+    return true;
+}
+
+// Step 7: versions up to 3 are read; older ones are raised to 3, once the
+// file is known to be a readable company file.
+bool checkVersion()
+{
+    bool refused = !isCompanyFile();
+    int version = 0;
+    if (!refused) {
+        try {
+            DaoRecordset rs(g_pDaoDatabase);
+            rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM Version"));
+            version = int16_t(rs.GetFieldValue(0).toInt());
+            refused = version > 3;
+        } catch (const DaoException &) {
+            refused = true;
+        }
     }
     if (refused) {
         TvrMessageBox(QStringLiteral("データのバージョンが違うため読込ができませんでした"), QString(), MB_OK);
         closeSessionDb();
+        return false;
     }
-    return !refused;
+    if (!readCompanyRecord())
+        return false;
+    if (version < 3) {
+        try {
+            DaoRecordset rs(g_pDaoDatabase);
+            rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM Version"));
+            rs.Edit();
+            rs.SetFieldValue(0, 3);
+            rs.Update();
+        } catch (const DaoException &e) {
+            ShowDaoError(e);
+            closeSessionDb();
+            return false;
+        }
+    }
+    return true;
 }
 
 // Step 13: the module tables, rebuilt when their data is missing or of

@@ -2,8 +2,10 @@
 // Opening and closing the company database as the session, and the work
 // every company open does after it (caches, login, posting of queued
 // journal entries, budget-table migration), headless so that the main
-// frame and the command-line update call the same code. A file another
-// computer holds is opened read-only on a private copy in a folder only
+// frame and the command-line update call the same code. A file that is not
+// a readable company file is refused before anything is written to it. A
+// file another computer holds is opened read-only on a private copy (taken
+// with the journal of a save under way, and checked whole) in a folder only
 // this user can read, removed when the session closes.
 #pragma once
 

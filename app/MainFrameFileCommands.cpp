@@ -102,10 +102,14 @@ void CMainFrame::OpenCompanyFile(int mode)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int ok = ::OpenCompanyFile(mode, hooks);
     QApplication::restoreOverrideCursor();
-    if (ok)
+    if (ok) {
+        // The open may have read the record again (from a read-only copy).
+        m_strTitle = buildTitle();
+        setWindowTitle(m_strTitle);
         setCompanyLabel();
-    else
+    } else {
         resetToNoCompany();
+    }
     CheckDataFiles();
     // A start screen that stays open shows the new session.
     if (CTavroApp *app = TavroApp())

@@ -103,18 +103,25 @@ bool CTaiyounensuuData::readLifeTable(int version, const QString &path)
     QByteArray bytes;
     if (!readWholeFile(path, &bytes))
         return false;
+    // Every useful life of a version comes from its table: one without its
+    // count, without rows, or with fewer rows than it counts is refused, so
+    // that no asset is recalculated with a life of 0.
     ByteReader in(bytes);
     if (in.remaining() < 4)
-        return true;
+        return false;
     const int32_t count = in.int32();
-    for (int32_t i = 0; i < count && in.remaining() >= kLifeRecordHeader; ++i) {
+    if (count <= 0 || count > in.remaining() / kLifeRecordHeader)
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (in.remaining() < kLifeRecordHeader)
+            return false;
         const int32_t parent = in.int32();
         const int32_t code = in.int32();
         const int32_t attribute = in.int32();
         const int32_t life = in.int32();
         const int32_t length = in.int32();
         if (length < 0 || length > in.remaining())
-            break;
+            return false;
         AddItem(version, parent, code, attribute, life, sjis::decode(in.bytes(length), false));
     }
     return true;

@@ -3,7 +3,8 @@
 // versions: 0 before the 平成20年度 reform, 1 from it, 2 as now in force.
 // Read from "ultbl%05d.bin" and "sntbl%05d.bin" in the program data folder.
 // Those files are outside input: every count and length is checked against
-// the file size, and a record that would run past the end ends that file.
+// the file size; a life table that runs past its end fails the load, a
+// display-name record that would ends that file.
 #pragma once
 
 #include <array>
@@ -31,7 +32,8 @@ public:
     int m_nKojin = -1;
 
     // Reads the six files from the program data folder (AppData); FALSE
-    // when one is missing or unreadable (versions read so far stay).
+    // when one is missing or unreadable, or a life table lacks its count or
+    // any of the rows it counts (versions read so far stay).
     bool Load();
     // The same from another folder (with its trailing separator).
     bool LoadFrom(const QString &folder);

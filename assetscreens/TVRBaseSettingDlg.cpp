@@ -58,6 +58,7 @@ struct CTVRBaseSettingDlg::Private {
     explicit Private(CBaseSettingData &s) : settings(s) {}
 
     CBaseSettingData &settings;
+    bool writesOnConfirm = true;
     bool western = false;
     bool kojin = false;
     QButtonGroup hasuuSyoukyaku, hasuuZanzon, tax, syuukei, junjo, teiritsu;
@@ -321,6 +322,11 @@ bool isValidAdoptionDate(const DateEdits &de, bool western)
 
 } // namespace
 
+void CTVRBaseSettingDlg::SetWritesOnConfirm(bool writes)
+{
+    d->writesOnConfirm = writes;
+}
+
 void CTVRBaseSettingDlg::OnOK()
 {
     const int option = d->teiritsu.checkedId();
@@ -362,7 +368,7 @@ void CTVRBaseSettingDlg::OnOK()
             *pastFields[k][e] = readDate(d->past[size_t(k)][size_t(e)], d->western);
     }
     s.TeiritsuKaishibi = std::max(readDate(d->adoption, d->western), -1);
-    if (!s.Write()) {
+    if (d->writesOnConfirm && !s.Write()) {
         // The failure was shown; the session keeps the settings of the file.
         s = before;
         return;

@@ -26,6 +26,9 @@ public:
 
     // "登録終了" (F12): checks, stores and writes; stays open on a refusal.
     void OnOK();
+    // Off: "登録終了" stores the settings without writing them, for a caller
+    // that writes them together with what follows from them.
+    void SetWritesOnConfirm(bool writes);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -115,6 +115,34 @@ const DaoFieldDef *BaseSettingFields()
     return fields;
 }
 
+// The asset tables' first 171 columns, data000-data170, as the table is
+// created with them. A register that lost one gets it back, empty, so that
+// its rows are read and written field by field instead of failing the save.
+const QList<DaoFieldDef> &AssetBaseFields()
+{
+    static const QList<DaoFieldDef> built = [] {
+        static QList<QByteArray> names;
+        struct Range {
+            int first, last;
+            int16_t type;
+            int32_t size;
+        };
+        const Range ranges[] = {{0, 0, dbLong, 0},     {1, 3, dbText, 100},  {4, 7, dbLong, 0},
+                                {8, 10, dbSingle, 0},  {11, 48, dbDouble, 0}, {49, 170, dbLong, 0}};
+        for (const Range &r : ranges)
+            for (int n = r.first; n <= r.last; ++n)
+                names << QStringLiteral("data%1").arg(n, 3, 10, QLatin1Char('0')).toLatin1();
+        QList<DaoFieldDef> out;
+        int k = 0;
+        for (const Range &r : ranges)
+            for (int n = r.first; n <= r.last; ++n)
+                out << DaoFieldDef{names[k++].constData(), r.type, r.size};
+        out << DaoFieldDef{"", 0, 0};
+        return out;
+    }();
+    return built;
+}
+
 // The asset-table field groups later releases added, in the order they came.
 const QList<QList<DaoFieldDef>> &AssetFieldGroups()
 {
@@ -346,6 +374,8 @@ int UpgradeSteps(const QString &basePath, const QString &file)
         CreateSisanTable(db);
         CreateKakoSisanTable(db);
     });
+    AddMissingFieldsInFile(QStringLiteral("償却資産"), AssetBaseFields().constData(), file);
+    AddMissingFieldsInFile(QStringLiteral("過去償却資産"), AssetBaseFields().constData(), file);
     for (const QList<DaoFieldDef> &group : AssetFieldGroups()) {
         AddMissingFieldsInFile(QStringLiteral("償却資産"), group.constData(), file);
         AddMissingFieldsInFile(QStringLiteral("過去償却資産"), group.constData(), file);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/CompanyInfo.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include <QDir>
@@ -41,27 +43,32 @@ void applyPart(CompanyInfo *rec, int part, const QByteArray &bytes)
     std::memset(rec->cleared247, 0, sizeof rec->cleared247);
 }
 
-// Returns false when the engine called the file damaged (3343).
-bool readPart(const QString &file, CompanyInfo *rec, int part)
+enum class PartRead { Read, Unreadable, Damaged };
+
+// One part of the record; a part without a row or bytes, or one the engine
+// could not read, leaves the record's bytes as they were.
+PartRead readPart(const QString &file, CompanyInfo *rec, int part)
 {
     try {
         DaoDatabase db;
         db.Open(file, false, true, CompanyConnectString());
         DaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM ") + partTable(part));
+        bool read = false;
         if (!rs.IsEOF()) {
             const QVariant v = rs.GetFieldValue(0);
             const QByteArray bytes = v.toByteArray();
-            if (!IsNull(v) && !bytes.isEmpty())
+            if (!IsNull(v) && !bytes.isEmpty()) {
                 applyPart(rec, part, bytes);
+                read = true;
+            }
         }
         rs.Close();
         db.Close();
+        return read ? PartRead::Read : PartRead::Unreadable;
     } catch (const DaoException &e) {
-        if (e.code() == DaoError::NotADatabase)
-            return false;
+        return e.code() == DaoError::NotADatabase ? PartRead::Damaged : PartRead::Unreadable;
     }
-    return true;
 }
 
 // Compacts the damaged file into a new one beside it and puts it in the
@@ -82,7 +89,9 @@ bool repairFile(const QString &file)
         return false;
     }
     if (std::rename(QFile::encodeName(repaired).constData(), QFile::encodeName(file).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(repaired);
+        TvrMessageBox(reason, QString(), MB_OK);
         return false;
     }
     TvrMessageBox(QStringLiteral("修復が完了しましたが、仕訳データが破損している可能性が有りますので確認して下さい。"),
@@ -92,31 +101,41 @@ bool repairFile(const QString &file)
 
 } // namespace
 
-int ReadCompanyInfo(const QString &file, CompanyInfo *rec)
+CompanyRecordRead ReadCompanyRecord(const QString &file, CompanyInfo *rec)
 {
-    for (int part = 0; part < 2; ++part) {
-        if (readPart(file, rec, part))
-            continue;
+    PartRead parts[2] = {readPart(file, rec, 0), PartRead::Unreadable};
+    // A damaged file fails both parts alike: one question for the file, and
+    // no second part read from a file the user chose not to repair.
+    if (parts[0] != PartRead::Damaged)
+        parts[1] = readPart(file, rec, 1);
+    if (parts[0] == PartRead::Damaged || parts[1] == PartRead::Damaged) {
         const int answer = TvrMessageBox(
             QStringLiteral("'%1'のファイルが破損している可能性があります。\n自動修復を行いますか？").arg(file),
             QString(), MB_YESNO | MB_ICONERROR);
-        if (answer != IDYES)
-            continue;
-        if (repairFile(file)) {
-            // Read the record again, from part 0, out of the repaired file.
-            readPart(file, rec, 0);
-            readPart(file, rec, 1);
-            break;
-        }
+        if (answer != IDYES || !repairFile(file))
+            return CompanyRecordRead::Refused;
+        // Read the record again, from part 0, out of the repaired file.
+        parts[0] = readPart(file, rec, 0);
+        parts[1] = readPart(file, rec, 1);
+        if (parts[0] == PartRead::Damaged || parts[1] == PartRead::Damaged)
+            return CompanyRecordRead::Refused;
     }
     if (rec->taxAccounting != 1 && rec->taxAccounting != 2)
         rec->taxAccounting = 2;
+    return parts[0] == PartRead::Read && parts[1] == PartRead::Read ? CompanyRecordRead::Complete
+                                                                     : CompanyRecordRead::Incomplete;
+}
+
+int ReadCompanyInfo(const QString &file, CompanyInfo *rec)
+{
+    ReadCompanyRecord(file, rec);
     return 0;
 }
 
 QString GetCompanyInfo(CompanyInfo *rec)
 {
-    ReadCompanyInfo(g_szCompanyBasePath + QStringLiteral(".ma1"), rec);
+    if (ReadCompanyRecord(g_szCompanyBasePath + QStringLiteral(".ma1"), rec) == CompanyRecordRead::Refused)
+        return QString();
     return g_szCompanyBasePath;
 }
 

@@ -122,10 +122,20 @@ static_assert(offsetof(CompanyInfo, setting320) == 320);
 // use; callers copy the session's base path into it first.
 extern QString g_szCompanyBasePath;
 
+enum class CompanyRecordRead {
+    Complete,   // both parts read
+    Incomplete, // a part has no row or no bytes, or could not be read
+    Refused,    // the file is damaged and was not repaired (already told)
+};
 // Reads both parts of file's record into rec; a part that cannot be read
-// leaves those bytes as they were. A damaged file is offered for repair.
+// leaves those bytes as they were. A damaged file is offered for repair
+// once; when it stays damaged nothing more is read or shown.
+CompanyRecordRead ReadCompanyRecord(const QString &file, CompanyInfo *rec);
+// ReadCompanyRecord, for the callers that take whatever could be read.
 int ReadCompanyInfo(const QString &file, CompanyInfo *rec);
-// ReadCompanyInfo of g_szCompanyBasePath + ".ma1"; returns that base path.
+// ReadCompanyInfo of g_szCompanyBasePath + ".ma1"; returns that base path,
+// or an empty path when the file was refused as damaged (the user has
+// been told; the caller opens nothing).
 QString GetCompanyInfo(CompanyInfo *rec);
 // Writes part 0 (bytes 0-175, 基本情報H) or part 1 (bytes 176-323, 基本情報D)
 // in one transaction; 1 on success, 0 after an engine error (shown).

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -194,6 +195,15 @@ QString tableFromMessage(const QString &msg, const QString &prefix)
     return at < 0 ? QString() : msg.mid(at + prefix.size()).trimmed();
 }
 
+bool probeCatalog(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'MSysTavroFields'", -1, &st, nullptr);
+    const bool found = st && sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
 } // namespace
 
 QString DaoThisHost()
@@ -352,7 +362,6 @@ void DaoDatabase::Open(const QString &path, bool exclusive, bool readOnly, const
     d->readOnly = readOnly;
     d->exclusive = exclusive;
     d->connect = connect;
-    d->hasCatalog = conn->hasCatalog;
 }
 
 std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &path, bool exclusive, bool readOnly)
@@ -403,36 +412,9 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
     sqlite3_extended_result_codes(conn->db, 1);
     registerFunctions(conn->db);
     sqlite3_exec(conn->db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(conn->db, "SELECT 1 FROM sqlite_master WHERE name = 'MSysTavroFields'", -1, &st, nullptr);
-    conn->hasCatalog = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    if (!conn->hasCatalog && !readOnly) {
-        const QByteArray fields =
-            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, fld TEXT COLLATE NOCASE, "
-                           "type INTEGER, size INTEGER, attrs INTEGER, dflt TEXT, azl INTEGER, req INTEGER, "
-                           "ord INTEGER, seq INTEGER, nextctr INTEGER, PRIMARY KEY (tbl, fld))")
-                .arg(QLatin1String(kFieldCatalog))
-                .toUtf8();
-        const QByteArray indexes =
-            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, "
-                           "sqlname TEXT, fields TEXT, pk INTEGER, uniq INTEGER, PRIMARY KEY (tbl, name))")
-                .arg(QLatin1String(kIndexCatalog))
-                .toUtf8();
-        rc = sqlite3_exec(conn->db, fields.constData(), nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(conn->db, indexes.constData(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            d->db = conn->db;
-            try {
-                throwEngineError(rc, path);
-            } catch (...) {
-                d->db = nullptr;
-                throw;
-            }
-        }
-        conn->hasCatalog = true;
-    }
+    // Opening writes nothing: the catalog is made by the first change of the
+    // schema, so a file that turns out not to be ours stays as it was.
+    conn->hasCatalog = probeCatalog(conn->db);
     return conn;
 }
 
@@ -750,7 +732,7 @@ const DaoTableMeta &DaoDatabase::meta(const QString &table) const
         int seq;
     };
     QHash<QString, Entry> catalog;
-    if (d->hasCatalog) {
+    if (d->conn->hasCatalog) {
         sqlite3_stmt *cs = const_cast<DaoDatabase *>(this)->cachedStatement(
             QStringLiteral("SELECT fld, type, size, attrs, dflt, azl, req, ord, seq FROM %1 WHERE tbl = ?1")
                 .arg(QLatin1String(kFieldCatalog)));
@@ -900,6 +882,25 @@ QString counterTriggerSql(const QString &table, const QString &field)
 
 } // namespace
 
+void DaoDatabase::ensureCatalog()
+{
+    if (d->conn->hasCatalog)
+        return;
+    const QString fields =
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, fld TEXT COLLATE NOCASE, "
+                       "type INTEGER, size INTEGER, attrs INTEGER, dflt TEXT, azl INTEGER, req INTEGER, "
+                       "ord INTEGER, seq INTEGER, nextctr INTEGER, PRIMARY KEY (tbl, fld))")
+            .arg(QLatin1String(kFieldCatalog));
+    const QString indexes =
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, "
+                       "sqlname TEXT, fields TEXT, pk INTEGER, uniq INTEGER, PRIMARY KEY (tbl, name))")
+            .arg(QLatin1String(kIndexCatalog));
+    ExecuteRaw(fields);
+    ExecuteRaw(indexes);
+    d->conn->hasCatalog = true;
+    ++d->conn->catalogGeneration;
+}
+
 void DaoDatabase::CreateTable(const QString &name, const QList<DaoFieldInfo> &fields,
                               const QList<DaoIndexInfo> &indexes)
 {
@@ -922,6 +923,7 @@ void DaoDatabase::CreateTable(const QString &name, const QList<DaoFieldInfo> &fi
     }
     BeginTrans();
     try {
+        ensureCatalog();
         ExecuteRaw(QStringLiteral("CREATE TABLE %1 (%2)").arg(DaoQuote(name), cols.join(QStringLiteral(", "))));
         sqlite3_stmt *ins = cachedStatement(
             QStringLiteral("INSERT OR REPLACE INTO %1 (tbl, fld, type, size, attrs, dflt, azl, req, ord, seq, nextctr) "
@@ -972,6 +974,7 @@ void DaoDatabase::CreateField(const QString &table, const DaoFieldInfo &field)
         maxOrd = std::max(maxOrd, f.ordinalPosition);
     BeginTrans();
     try {
+        ensureCatalog();
         // Rows that exist already hold Null in a new field, as the suite expects.
         ExecuteRaw(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(DaoQuote(tableName), columnDecl(field, false)));
         const QVariant seq = QueryValue(
@@ -1020,6 +1023,7 @@ void DaoDatabase::DeleteTable(const QString &name)
         throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"), name);
     BeginTrans();
     try {
+        ensureCatalog();
         ExecuteRaw(QStringLiteral("DROP TABLE %1").arg(DaoQuote(name)));
         ExecuteRaw(QStringLiteral("DELETE FROM %1 WHERE tbl = ?").arg(QLatin1String(kFieldCatalog)), {name});
         ExecuteRaw(QStringLiteral("DELETE FROM %1 WHERE tbl = ?").arg(QLatin1String(kIndexCatalog)), {name});
@@ -1038,6 +1042,7 @@ void DaoDatabase::RenameTable(const QString &from, const QString &to)
         throw DaoException(DaoError::TableExists, QStringLiteral("テーブル '%1' は既に存在します。").arg(to), to);
     BeginTrans();
     try {
+        ensureCatalog();
         // Counter triggers name the table in their text: drop and recreate them.
         QList<DaoFieldInfo> counters;
         for (const DaoFieldInfo &f : m.fields)
@@ -1077,6 +1082,7 @@ void DaoDatabase::AlterColumn(const QString &table, const QString &column, int16
     f.allowZeroLength = (type == dbText || type == dbMemo) ? f.allowZeroLength : false;
     BeginTrans();
     try {
+        ensureCatalog();
         if (!sameAffinity) {
             // The stored column keeps its affinity: rebuild the table under the same name.
             const QList<DaoFieldInfo> fields = m.fields;
@@ -1161,6 +1167,7 @@ void DaoDatabase::CreateIndex(const QString &table, const DaoIndexInfo &index)
     const QString sqlName = QStringLiteral("MSysTavroIdx_") + m.name + u'_' + index.name;
     BeginTrans();
     try {
+        ensureCatalog();
         ExecuteRaw(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                     .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(), DaoQuote(sqlName),
                          DaoQuote(m.name), cols.join(u',')));
@@ -1177,7 +1184,7 @@ void DaoDatabase::CreateIndex(const QString &table, const DaoIndexInfo &index)
 QList<DaoIndexInfo> DaoDatabase::GetIndexes(const QString &table) const
 {
     QList<DaoIndexInfo> out;
-    if (!d->hasCatalog)
+    if (!d->conn || !d->conn->hasCatalog)
         return out;
     sqlite3_stmt *st = const_cast<DaoDatabase *>(this)->cachedStatement(
         QStringLiteral("SELECT name, fields, pk, uniq FROM %1 WHERE tbl = ?1 ORDER BY rowid").arg(QLatin1String(kIndexCatalog)));
@@ -1243,6 +1250,8 @@ void DaoDatabase::Rollback()
     }
     --depth;
     --d->ownDepth;
+    // A catalog made inside the rolled-back levels is gone again.
+    d->conn->hasCatalog = probeCatalog(db);
     invalidateSchema();
 }
 
@@ -1261,4 +1270,85 @@ void DaoDatabase::CompactDatabase(const QString &src, const QString &dst)
         QFile::remove(dst);
         db.throwEngineError(rc, src);
     }
+}
+
+namespace {
+
+// The files SQLite keeps beside a database while it is being written.
+const char *const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Size and time of the file and its journals, to see whether a writer
+// touched them while they were being copied.
+QList<qint64> fileStates(const QString &src)
+{
+    QList<qint64> out;
+    auto add = [&out](const QString &path) {
+        const QFileInfo fi(path);
+        out << (fi.exists() ? fi.size() : -1) << (fi.exists() ? fi.lastModified().toMSecsSinceEpoch() : -1);
+    };
+    add(src);
+    for (const char *suffix : kJournalSuffixes)
+        add(src + QLatin1String(suffix));
+    return out;
+}
+
+} // namespace
+
+bool DaoDatabase::CopyWithJournal(const QString &src, const QString &dst, QString *error)
+{
+    auto removeAll = [&] {
+        QFile::remove(dst);
+        for (const char *suffix : kJournalSuffixes)
+            QFile::remove(dst + QLatin1String(suffix));
+    };
+    auto copyOnce = [&]() -> bool {
+        removeAll();
+        QFile file(src);
+        if (!file.copy(dst)) {
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+        for (const char *suffix : kJournalSuffixes) {
+            QFile journal(src + QLatin1String(suffix));
+            // A journal that vanished meanwhile belonged to a finished write.
+            if (journal.exists() && !journal.copy(dst + QLatin1String(suffix)) && journal.exists()) {
+                if (error)
+                    *error = journal.errorString();
+                return false;
+            }
+        }
+        return true;
+    };
+    // A file and journal copied while the writer moved on do not belong
+    // together: copy again until both stood still (the copy's own check
+    // judges the last try).
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QList<qint64> before = fileStates(src);
+        if (!copyOnce()) {
+            removeAll();
+            return false;
+        }
+        if (fileStates(src) == before)
+            break;
+    }
+    return true;
+}
+
+QStringList DaoDatabase::CheckIntegrity()
+{
+    QStringList problems;
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(handle(), "PRAGMA integrity_check(10)", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const QString line = ReadColumn(st, 0, dbText).toString();
+            if (line != QLatin1String("ok"))
+                problems << line;
+        }
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        problems << errText(d->db);
+    sqlite3_finalize(st);
+    return problems;
 }

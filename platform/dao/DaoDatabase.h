@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "platform/dao/DaoTypes.h"
@@ -90,6 +91,14 @@ public:
 
     // Writes a compacted copy of a closed database file to dst (which must not exist).
     static void CompactDatabase(const QString &src, const QString &dst);
+    // Copies a database file another program may be writing, together with
+    // the journal files beside it, so that the copy opens at the last commit
+    // (the open rolls an unfinished write back). dst must not exist; false
+    // with *error set when a file could not be copied (dst then removed).
+    static bool CopyWithJournal(const QString &src, const QString &dst, QString *error);
+    // The engine's own check of the whole file: empty when sound, else the
+    // problems found (at most a few).
+    QStringList CheckIntegrity();
 
     // For the recordset and table-definition classes of this layer.
     const DaoTableMeta &meta(const QString &table) const;
@@ -102,6 +111,8 @@ public:
 
 private:
     std::shared_ptr<SharedConnection> openConnection(const QString &path, bool exclusive, bool readOnly);
+    // Makes the field and index catalog on the first change of the schema.
+    void ensureCatalog();
 
     struct Private;
     std::unique_ptr<Private> d;

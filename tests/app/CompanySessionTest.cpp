@@ -163,7 +163,8 @@ TEST_F(CompanySessionTest, RefusedFiles)
         EXPECT_FALSE(g_pDaoDatabase->IsOpen());
         EXPECT_TRUE(AppData().m_strDataPath.isEmpty());
     }
-    // A damaged file: the repair is offered once per part; No leaves the record.
+    // A damaged file: the repair is offered once for the file; No leaves the
+    // record and refuses the file.
     const QString damaged = dir.file(QStringLiteral("壊.ma1"));
     QFile f(damaged);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -172,8 +173,8 @@ TEST_F(CompanySessionTest, RefusedFiles)
     ScriptedMessageBoxes boxes({IDNO, IDNO});
     CompanyInfo rec = FixtureRecord(QStringLiteral("元"));
     const QByteArray before = rec.toBytes();
-    ReadCompanyInfo(damaged, &rec);
-    ASSERT_EQ(2, boxes.count());
+    EXPECT_EQ(CompanyRecordRead::Refused, ReadCompanyRecord(damaged, &rec));
+    ASSERT_EQ(1, boxes.count());
     EXPECT_EQ(QStringLiteral("'%1'のファイルが破損している可能性があります。\n自動修復を行いますか？").arg(damaged),
               boxes.shown()[0].text);
     EXPECT_EQ(before, rec.toBytes());

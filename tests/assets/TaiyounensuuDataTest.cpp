@@ -168,36 +168,52 @@ TEST(TaiyounensuuData, DisplayNamesTakeTheFirstListedName)
     EXPECT_EQ(data.GetDisplayName(nullptr), QString());
 }
 
-// The files are outside input: bad counts and lengths end the reading of
-// that file without reading past it.
-TEST(TaiyounensuuData, HostileFilesAreBoundsChecked)
+// The files are outside input. A life table that lacks its count or any
+// of the rows it counts fails the load, whichever version it is, instead of
+// leaving a version without lives; nothing is read past the end.
+TEST(TaiyounensuuData, BrokenLifeTablesFailTheLoad)
 {
     struct Case {
         const char *name;
         QByteArray bytes;
-        int items;
     };
     const QByteArray good = lifeRecord(-1, 1, 0, 0, QStringLiteral("表"));
     const Case cases[] = {
-        {"count larger than the file", le32(1000000) + good, 1},
-        {"negative name length", le32(2) + good + le32(-1) + le32(2) + le32(1) + le32(5) + le32(-7), 1},
-        {"name length past the end",
-         le32(2) + good + le32(-1) + le32(2) + le32(1) + le32(5) + le32(999) + "ab", 1},
-        {"record cut short", le32(2) + good + le32(-1) + le32(2), 1},
-        {"negative count", le32(-3) + good, 0},
-        {"shorter than the count", QByteArray("\x01\x00", 2), 0},
+        {"empty file", QByteArray()},
+        {"count only, no rows", le32(0)},
+        {"four bytes of a count", le32(5)},
+        {"all 0xFF", QByteArray(4096, char(0xff))},
+        {"count larger than the file", le32(1000000) + good},
+        {"negative name length", le32(2) + good + le32(-1) + le32(2) + le32(1) + le32(5) + le32(-7)},
+        {"name length past the end", le32(2) + good + le32(-1) + le32(2) + le32(1) + le32(5) + le32(999) + "ab"},
+        {"record cut short", le32(2) + good + le32(-1) + le32(2)},
+        {"negative count", le32(-3) + good},
+        {"shorter than the count", QByteArray("\x01\x00", 2)},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        TestDir dir;
-        writeMinimalTables(dir);
-        writeFile(dir.file(QStringLiteral("ultbl00000.bin")), c.bytes);
-        writeFile(dir.file(QStringLiteral("sntbl00002.bin")), le32(0) + le32(5) + le32(100000) + "x");
-        CTaiyounensuuData data;
-        EXPECT_TRUE(data.LoadFrom(dir.path() + QLatin1Char('/')));
-        EXPECT_EQ(data.GetCount(0), c.items);
-        EXPECT_EQ(data.GetCount(2), 2);
+    for (const char *file : {"ultbl00000.bin", "ultbl00002.bin"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(file) + ": " + c.name);
+            TestDir dir;
+            writeMinimalTables(dir);
+            writeFile(dir.file(QString::fromLatin1(file)), c.bytes);
+            CTaiyounensuuData data;
+            EXPECT_FALSE(data.LoadFrom(dir.path() + QLatin1Char('/')));
+        }
     }
+}
+
+// A display-name record that runs past the end ends that file only; the
+// names are not needed for any figure.
+TEST(TaiyounensuuData, BrokenDisplayNamesEndTheirFile)
+{
+    TestDir dir;
+    writeMinimalTables(dir);
+    writeFile(dir.file(QStringLiteral("sntbl00002.bin")),
+              le32(0) + nameRecord(1000000, QStringLiteral("第一")) + le32(5) + le32(100000) + "x");
+    CTaiyounensuuData data;
+    EXPECT_TRUE(data.LoadFrom(dir.path() + QLatin1Char('/')));
+    EXPECT_EQ(data.GetCount(2), 2);
+    EXPECT_EQ(data.GetDisplayName(data.FindByCode(0, 1000000)), QStringLiteral("第一"));
 }
 
 TEST(TaiyounensuuData, MissingFileFailsAndKeepsWhatWasRead)

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the layer does to a file it only opens, and the copy of a file that
+// another program is writing.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/dao/DaoDatabase.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+int catalogTables(DaoDatabase &db)
+{
+    return db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'MSysTavro%'")).toInt();
+}
+
+// A database of another program: plain SQLite, no catalog.
+void makeForeignFile(const QString &path)
+{
+    DaoDatabase db;
+    db.Create(path);
+    db.ExecuteRaw(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"));
+    db.ExecuteRaw(QStringLiteral("INSERT INTO notes (text) VALUES ('kept')"));
+}
+
+} // namespace
+
+// Opening, even for writing and exclusively, and reading the schema change
+// nothing in the file; the catalog comes with the first change of the
+// schema and goes again when that change is rolled back.
+TEST(DaoFileSafety, OpeningWritesNothing)
+{
+    TestDir dir;
+    const QString empty = dir.file(QStringLiteral("empty.ma1"));
+    writeBytes(empty, QByteArray());
+    const QString foreign = dir.file(QStringLiteral("foreign.ma1"));
+    makeForeignFile(foreign);
+    for (const QString &path : {empty, foreign}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray before = bytesOf(path);
+        for (bool exclusive : {true, false}) {
+            DaoDatabase db;
+            db.Open(path, exclusive, false);
+            db.GetTableNames();
+            EXPECT_FALSE(db.TableExists(QStringLiteral("Version")));
+            EXPECT_EQ(catalogTables(db), 0);
+        }
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral(".lock")));
+    }
+
+    DaoDatabase db;
+    db.Open(foreign);
+    DaoFieldInfo money;
+    money.name = QStringLiteral("amount");
+    money.type = dbCurrency;
+    money.size = DaoTypeSize(dbCurrency, 0);
+    money.attributes = dbFixedField;
+    db.BeginTrans();
+    db.CreateTable(QStringLiteral("ledger"), {money});
+    EXPECT_EQ(catalogTables(db), 2);
+    db.Rollback();
+    EXPECT_EQ(catalogTables(db), 0);
+    EXPECT_FALSE(db.TableExists(QStringLiteral("ledger")));
+    db.CreateTable(QStringLiteral("ledger"), {money});
+    db.Close();
+    db.Open(foreign, false, true);
+    EXPECT_EQ(db.GetFields(QStringLiteral("ledger")).value(0).type, dbCurrency);
+}
+
+// A copy taken while a write is under way, with part of it already in the
+// file: with its journal the copy opens at the last commit and is sound;
+// the file alone holds rows of both states.
+TEST(DaoFileSafety, CopyWithJournalOpensAtTheLastCommit)
+{
+    TestDir dir;
+    const QString path = dir.file(QStringLiteral("company.ma1"));
+    {
+        DaoDatabase db;
+        db.Create(path);
+        db.ExecuteRaw(QStringLiteral("CREATE TABLE rows (n INTEGER, text TEXT)"));
+        db.BeginTrans();
+        for (int i = 0; i < 500; ++i)
+            db.ExecuteRaw(QStringLiteral("INSERT INTO rows VALUES (?, ?)"), {i, QString(300, u'a')});
+        db.CommitTrans();
+    }
+    const QString withJournal = dir.file(QStringLiteral("copy.ma1"));
+    const QString fileOnly = dir.file(QStringLiteral("bare.ma1"));
+    {
+        DaoDatabase writer;
+        writer.Open(path);
+        writer.ExecuteRaw(QStringLiteral("PRAGMA cache_size=2"));
+        writer.BeginTrans();
+        writer.ExecuteRaw(QStringLiteral("UPDATE rows SET text = ?"), {QString(300, u'b')});
+        ASSERT_TRUE(QFile::exists(path + QStringLiteral("-journal")));
+        QString error;
+        ASSERT_TRUE(DaoDatabase::CopyWithJournal(path, withJournal, &error)) << error.toStdString();
+        ASSERT_TRUE(QFile::copy(path, fileOnly));
+        writer.Rollback();
+    }
+    {
+        DaoDatabase bare;
+        bare.Open(fileOnly);
+        EXPECT_GT(bare.QueryValue(QStringLiteral("SELECT COUNT(*) FROM rows WHERE text LIKE 'b%'")).toInt(), 0)
+            << "the write reached the file before its commit";
+    }
+    DaoDatabase copy;
+    copy.Open(withJournal, true, false);
+    EXPECT_EQ(copy.QueryValue(QStringLiteral("SELECT COUNT(*) FROM rows WHERE text LIKE 'a%'")).toInt(), 500);
+    EXPECT_TRUE(copy.CheckIntegrity().isEmpty());
+    copy.Close();
+    EXPECT_FALSE(QFile::exists(withJournal + QStringLiteral("-journal")));
+
+    // A copy of a missing file fails and leaves nothing behind.
+    QString error;
+    EXPECT_FALSE(DaoDatabase::CopyWithJournal(dir.file(QStringLiteral("none.ma1")), dir.file(QStringLiteral("x.ma1")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("x.ma1"))));
+}
+
+// Pages that no table owns are what the engine's check reports.
+TEST(DaoFileSafety, CheckIntegrityNamesWhatIsWrong)
+{
+    TestDir dir;
+    const QString path = dir.file(QStringLiteral("company.ma1"));
+    DaoDatabase db;
+    db.Create(path);
+    db.ExecuteRaw(QStringLiteral("CREATE TABLE lost (x TEXT)"));
+    db.ExecuteRaw(QStringLiteral("CREATE INDEX lost_x ON lost (x)"));
+    db.BeginTrans();
+    for (int i = 0; i < 300; ++i)
+        db.ExecuteRaw(QStringLiteral("INSERT INTO lost VALUES (?)"), {QString(200, QChar(u'a' + i % 26))});
+    db.CommitTrans();
+    EXPECT_TRUE(db.CheckIntegrity().isEmpty());
+    db.ExecuteRaw(QStringLiteral("PRAGMA writable_schema=ON"));
+    db.ExecuteRaw(QStringLiteral("DELETE FROM sqlite_master WHERE name = 'lost_x'"));
+    db.Close();
+    db.Open(path);
+    const QStringList problems = db.CheckIntegrity();
+    ASSERT_FALSE(problems.isEmpty());
+    EXPECT_TRUE(problems.first().contains(QStringLiteral("never used"))) << problems.first().toStdString();
+}
