@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 
 #include "session/AppData.h"
@@ -195,10 +196,13 @@ void CMainFrame::SetMenusForMode(int mode)
     }
     m_currentMenu = id;
     QMenuBar *bar = menuBar();
-    // The popups of the previous menu belong to the bar; drop them with it.
+    // The popups of the previous menu belong to the bar. The command that
+    // changes the mode may come from one of them, which is still handling
+    // the click: they go once control is back in the event loop.
     const auto oldMenus = bar->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
     bar->clear();
-    qDeleteAll(oldMenus);
+    for (QMenu *menu : oldMenus)
+        menu->deleteLater();
     m_menus.at(id).Install(bar, [this](const MenuItemDef &item) { return actionFor(item); });
     UpdateCommandStates();
 }

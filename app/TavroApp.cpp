@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTextEdit>
+#include <QTranslator>
 
 #include "app/AboutDlg.h"
 #include "app/AppFolders.h"
@@ -68,6 +70,11 @@ CTavroApp::CTavroApp(int &argc, char **argv) : QApplication(argc, argv)
     setOrganizationName(QStringLiteral("HARBECK"));
     setApplicationName(QStringLiteral("Velnor-減価償却"));
     setWindowIcon(CAboutDlg::ProgramIcon());
+    // Qt's own texts (the file dialog, standard buttons) in Japanese,
+    // whatever the system's language.
+    auto *qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
     registerTemplates();
 }
 

@@ -303,7 +303,12 @@ CCodeComboBox::CCodeComboBox(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
-CCodeComboBox::~CCodeComboBox() = default;
+CCodeComboBox::~CCodeComboBox()
+{
+    // The drop-down part goes first: losing the focus as it goes makes it
+    // signal through this object, which must still be whole.
+    delete m_pCombo;
+}
 
 bool CCodeComboBox::Initialize(int nID, QWidget *pOwner)
 {

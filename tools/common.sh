@@ -5,10 +5,13 @@ set -euo pipefail
 
 TAVRO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TAVRO_BUILD="${TAVRO_BUILD:-$TAVRO_ROOT/build}"
+# The tests run on a build of their own, with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+TAVRO_SANITIZE_BUILD="${TAVRO_SANITIZE_BUILD:-$TAVRO_ROOT/build-sanitize}"
 
 TAVRO_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev libsqlite3-dev libgcab-dev libxlsxwriter-dev nettle-dev
+  qt6-base-dev qt6-translations-l10n libsqlite3-dev libgcab-dev libxlsxwriter-dev nettle-dev
   libcurl4-openssl-dev mdbtools-dev libkakasi2-dev kakasi-dic
   fonts-ipaexfont fonts-noto-cjk libgtest-dev libgmock-dev libbenchmark-dev
   libzip-dev poppler-utils libxml2-utils
@@ -36,9 +39,11 @@ tavro_install_packages() {
   fi
 }
 
+# tavro_build DIR [cmake options…]
 tavro_build() {
-  local jobs
+  local dir="$1" jobs
+  shift
   jobs="$(nproc 2>/dev/null || echo 2)"
-  cmake -S "$TAVRO_ROOT" -B "$TAVRO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$TAVRO_BUILD" -j "$jobs"
+  cmake -S "$TAVRO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
 }

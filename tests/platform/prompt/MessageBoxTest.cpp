@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The message box: its buttons, their labels and the replies they give.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
+
+#include "platform/prompt/MessageBox.h"
+#include "platform/prompt/MessageBoxDialog.h"
+
+namespace {
+
+QApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "prompt_tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication *a = new QApplication(argc, argv);
+    return *a;
+}
+
+// Shows a box through the installed handler and gives it, once open, to
+// the handler of the test, which must close it.
+int showAndAnswer(const QString &text, unsigned flags, const std::function<void(QMessageBox *)> &answer)
+{
+    app();
+    QTimer::singleShot(0, [answer] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        answer(box);
+    });
+    return TvrMessageBox(text, QStringLiteral("題"), flags);
+}
+
+struct Handler {
+    Handler() { previous = SetMessageBoxHandler(ShowMessageBoxDialog); }
+    ~Handler() { SetMessageBoxHandler(std::move(previous)); }
+    MessageBoxHandler previous;
+};
+
+// A catalog that would turn Qt's own labels into something else.
+class OtherLabels : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        return QStringLiteral("[%1]").arg(QString::fromUtf8(source));
+    }
+};
+
+} // namespace
+
+TEST(MessageBox, ButtonsCarryJapaneseLabelsAndGiveTheirReplies)
+{
+    Handler handler;
+    const struct Case {
+        unsigned flags;
+        QList<QPair<QString, int>> buttons; // label, reply
+        QString defaultLabel;
+    } cases[] = {
+        {MB_OK | MB_ICONINFORMATION, {{"OK", IDOK}}, "OK"},
+        {MB_OKCANCEL | MB_ICONWARNING, {{"OK", IDOK}, {"キャンセル", IDCANCEL}}, "OK"},
+        {MB_YESNO | MB_ICONQUESTION, {{"はい", IDYES}, {"いいえ", IDNO}}, "はい"},
+        {MB_YESNO | MB_DEFBUTTON2, {{"はい", IDYES}, {"いいえ", IDNO}}, "いいえ"},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, {{"はい", IDYES}, {"いいえ", IDNO}, {"キャンセル", IDCANCEL}}, "キャンセル"},
+        {MB_RETRYCANCEL | MB_ICONERROR, {{"再試行", IDRETRY}, {"キャンセル", IDCANCEL}}, "再試行"},
+        {MB_ABORTRETRYIGNORE, {{"中止", IDABORT}, {"再試行", IDRETRY}, {"無視", IDIGNORE}}, "中止"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flags);
+        QStringList expected;
+        for (const auto &b : c.buttons)
+            expected << b.first;
+        expected.sort();
+        for (const auto &[label, reply] : c.buttons) {
+            const int got = showAndAnswer(QStringLiteral("「%1」を押してください").arg(label), c.flags, [&](QMessageBox *box) {
+                QStringList labels;
+                for (QAbstractButton *b : box->buttons())
+                    labels << b->text();
+                labels.sort();
+                EXPECT_EQ(labels, expected);
+                ASSERT_NE(box->defaultButton(), nullptr);
+                EXPECT_EQ(box->defaultButton()->text(), c.defaultLabel);
+                EXPECT_EQ(box->windowTitle(), QStringLiteral("題"));
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == label)
+                        b->click();
+                if (box->isVisible())
+                    box->reject();
+            });
+            EXPECT_EQ(got, reply) << label.toStdString();
+        }
+    }
+}
+
+TEST(MessageBox, LabelsDoNotFollowQtsCatalog)
+{
+    Handler handler;
+    app();
+    OtherLabels catalog;
+    QApplication::installTranslator(&catalog);
+    QStringList labels;
+    showAndAnswer(QStringLiteral("質問"), MB_YESNOCANCEL, [&](QMessageBox *box) {
+        for (QAbstractButton *b : box->buttons())
+            labels << b->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    QApplication::removeTranslator(&catalog);
+    labels.sort();
+    EXPECT_EQ(labels, QStringList({"いいえ", "はい", "キャンセル"}));
+}
