@@ -19,13 +19,30 @@ CAllCheckListCtrl::CAllCheckListCtrl(QWidget *parent) : CSelListCtrl(parent)
 void CAllCheckListCtrl::showEvent(QShowEvent *e)
 {
     CSelListCtrl::showEvent(e);
-    if (m_bColumnsSet)
-        return;
-    m_bColumnsSet = true;
+    fitColumns();
+}
+
+void CAllCheckListCtrl::resizeEvent(QResizeEvent *e)
+{
+    CSelListCtrl::resizeEvent(e);
+    fitColumns();
+}
+
+void CAllCheckListCtrl::OnZoomChanged()
+{
+    fitColumns();
+}
+
+void CAllCheckListCtrl::fitColumns()
+{
     // Design widths: the check column 40, the name column the rest of the
-    // list's width; both at the list's zoom.
+    // visible width, less the zoom button's room at the header's right end
+    // so the check column's caption is not covered; both at the list's
+    // zoom. The list's final width is known only once its dialog is laid
+    // out, so this follows every resize.
     const int check = ScaleX(40);
-    const int name = std::max(40, width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - check);
+    const int room = ZoomButtonRect().isEmpty() ? 0 : 17;
+    const int name = std::max(40, viewport()->width() - room - check);
     setColumnWidth(0, name * m_nZoom / 10);
     setColumnWidth(1, check * m_nZoom / 10);
     UpdateRowHeight();

@@ -30,8 +30,11 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void OnZoomChanged() override;
 
 private:
     bool m_editable = true;
-    bool m_bColumnsSet = false;
+    // Fits the two columns to the list's width at the current zoom.
+    void fitColumns();
 };

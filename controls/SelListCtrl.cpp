@@ -171,6 +171,10 @@ CSelHeaderCtrl *CSelListCtrl::GetSelHeaderCtrl()
         m_pHeader->SubclassHeader(this);
         m_pHeader->setSectionResizeMode(QHeaderView::Interactive);
         m_pHeader->setStretchLastSection(false);
+        // Columns are as wide as their owner says, however narrow: the
+        // style's minimum (about two captions wide) made narrow check
+        // columns push past the list's right edge.
+        m_pHeader->setMinimumSectionSize(0);
     }
     return m_pHeader;
 }
