@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assetdialog/SisanWorkRecord.h"
+
+#include <cmath>
+
+#include "assets/SisanDataList.h"
+#include "session/DateHelpers.h"
+
+namespace {
+
+using Kind = CSisanData::FieldKind;
+
+bool isSelection(int field)
+{
+    switch (field) {
+    case 3: case 9: case 10: case 11: case 12: case 13: case 114: case 115: case 126: case 127: case 129:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTenths(int field)
+{
+    return field >= 99 && field <= 102;
+}
+
+bool isDateControl(int field)
+{
+    return field == 4 || field == 5 || field == 120 || field == 128;
+}
+
+QString intOrEmpty(int v)
+{
+    return v == -1 ? QString() : QString::number(v);
+}
+
+QString amountText(double v)
+{
+    return QString::number(v, 'f', 0);
+}
+
+QString amountOrEmpty(double v)
+{
+    return v == -1.0 ? QString() : amountText(v);
+}
+
+// The stored form of an edit's text: no separators, empty → 0.
+double parseAmount(const QString &text)
+{
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    return t.trimmed().toDouble();
+}
+
+int parseInt(const QString &text)
+{
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    return std::atoi(t.trimmed().toLatin1().constData());
+}
+
+int parseIntOrNone(const QString &text)
+{
+    return text.trimmed().isEmpty() ? -1 : parseInt(text);
+}
+
+} // namespace
+
+CSisanWorkRecord::CSisanWorkRecord(CKamokuAttributeList *attrs, CTaiyounensuuData *life, CSisanDataList *list)
+    : m_pAttrs(attrs), m_pLife(life), m_pList(list)
+{
+}
+
+bool CSisanWorkRecord::HasManualMark(int field)
+{
+    if (!inRange(field) || !CSisanData::HasFieldFlag(field))
+        return false;
+    const int kind = g_SisanFieldDefs[field].kind;
+    if (kind == SFK_COLOR_LIST || kind == SFK_DATE)
+        return true;
+    return kind >= SFK_TEXT && kind <= SFK_AMOUNT_CELL && GetSisanFieldFormat(field).computed;
+}
+
+QString CSisanWorkRecord::render(const CSisanData &r, int field) const
+{
+    switch (field) {
+    case 14:
+        return r.GetInt(14) ? QStringLiteral("1") : QStringLiteral("0");
+    case 106:
+        return r.GetInt(106) == 0 ? QStringLiteral("1") : QStringLiteral("0");
+    case 107:
+        return r.GetInt(106) != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    case 16: {
+        const int v = r.GetInt(16);
+        return v == 9999 ? QStringLiteral("0") : intOrEmpty(v);
+    }
+    case 36: {
+        const int v = r.GetInt(36);
+        return v > 0 ? GetJobaikyakuKindName(unsigned(v)) : QString();
+    }
+    case 38:
+    case 43: {
+        const int v = r.GetInt(field);
+        return v <= 0 ? QString() : FormatDate(v, m_bWestern);
+    }
+    case 42:
+    case 45: {
+        // The department's name joins the code once the dialog has its
+        // department list; the bracketed code is what is read back.
+        const int v = r.GetInt(field);
+        return v < 0 ? QString() : QStringLiteral("[%1]").arg(v, 3, 10, QLatin1Char('0'));
+    }
+    case 7:
+    case 69:
+    case 70:
+    case 80:
+        return amountText(r.GetAmount(field));
+    case 96:
+        return amountText(std::max(0.0, r.GetAmount(96)));
+    case 123:
+    case 124:
+    case 125:
+    case 134:
+    case 135:
+        if (CSisanData::GetFieldKind(field) == Kind::Amount)
+            return r.GetAmount(field) < 0 ? QString() : amountText(r.GetAmount(field));
+        return r.GetInt(field) < 0 ? QString() : QString::number(r.GetInt(field));
+    default:
+        break;
+    }
+    if (isTenths(field)) {
+        const int v = r.GetInt(field);
+        return v == -1 ? QString() : QStringLiteral("%1.%2").arg(v / 10).arg(std::abs(v % 10));
+    }
+    if (isDateControl(field)) {
+        const int v = r.GetInt(field);
+        return v <= 0 ? QString() : QString::number(v);
+    }
+    switch (CSisanData::GetFieldKind(field)) {
+    case Kind::None:
+        return QString();
+    case Kind::Text:
+        return r.GetText(field);
+    case Kind::Date:
+    case Kind::Int:
+        return intOrEmpty(r.GetInt(field));
+    case Kind::Rate: {
+        const int v = r.GetInt(field);
+        return v == -1 ? QString() : QStringLiteral("%1.%2").arg(v / 1000).arg(v % 1000, 3, 10, QLatin1Char('0'));
+    }
+    case Kind::Amount:
+        return amountOrEmpty(r.GetAmount(field));
+    case Kind::TwoAmount: {
+        const double v = r.GetAmount(field);
+        return (field == 68 ? v < 0 : v == -1.0) ? QString() : amountText(v);
+    }
+    case Kind::TaxEval: {
+        const double v = r.GetAmount(field);
+        return v == CSisanData::kNotEntered ? QString() : amountText(v);
+    }
+    }
+    return QString();
+}
+
+void CSisanWorkRecord::readField(CSisanData &r, int field, const QString &text) const
+{
+    switch (field) {
+    case 39: // 73 and 66 carry these values
+    case 57:
+        return;
+    case 14:
+        r.SetInt(14, text == QLatin1String("1") ? 1 : 0);
+        return;
+    case 106:
+        r.SetInt(106, text == QLatin1String("1") ? 0 : 1);
+        return;
+    case 107:
+        r.SetInt(106, text == QLatin1String("1") ? 1 : 0);
+        return;
+    case 36:
+        r.SetInt(36, GetJobaikyakuKindFromName(text));
+        return;
+    case 38:
+    case 43:
+        r.SetInt(field, text.isEmpty() ? -1 : ParseDateText(text));
+        return;
+    case 42:
+    case 45:
+        r.SetInt(field, text.isEmpty() ? -1 : parseInt(text.mid(1, 3)));
+        return;
+    case 27:
+    case 28:
+    case 49:
+    case 37:
+    case 41:
+    case 44:
+    case 48:
+        r.SetInt(field, parseIntOrNone(text));
+        return;
+    case 61: {
+        QString t = text;
+        t.remove(QLatin1Char('.'));
+        r.SetInt(61, parseIntOrNone(t));
+        return;
+    }
+    case 130:
+    case 132:
+    case 136:
+        // An empty evaluation amount stays "not entered".
+        r.SetAmount(field, text.trimmed().isEmpty() ? CSisanData::kNotEntered : parseAmount(text));
+        return;
+    default:
+        break;
+    }
+    if (isSelection(field) || isDateControl(field)) {
+        r.SetInt(field, parseIntOrNone(text));
+        return;
+    }
+    if (isTenths(field)) {
+        r.SetInt(field, int(std::lround(parseAmount(text) * 10)));
+        return;
+    }
+    switch (CSisanData::GetFieldKind(field)) {
+    case Kind::None:
+        return;
+    case Kind::Text:
+        r.SetText(field, text);
+        return;
+    case Kind::Date:
+    case Kind::Int:
+        r.SetInt(field, parseInt(text));
+        return;
+    case Kind::Rate:
+        r.SetInt(field, GetRate(text));
+        return;
+    case Kind::Amount:
+    case Kind::TwoAmount:
+    case Kind::TaxEval:
+        r.SetAmount(field, parseAmount(text));
+        return;
+    }
+}
+
+void CSisanWorkRecord::showAll()
+{
+    for (int f = 0; f < kSisanFieldCount; ++f) {
+        m_text[size_t(f)] = render(m_work, f);
+        m_manual[size_t(f)] = HasManualMark(f) && m_work.GetFieldFlag(f) != 0;
+    }
+    for (int f : {63, 67, 68}) {
+        const double v = m_work.GetChinpuka(f);
+        m_second[size_t(f)] = (f == 68 ? v < 0 : v == -1.0) ? QString() : amountText(v);
+    }
+}
+
+void CSisanWorkRecord::LoadRecord(const CSisanData &record)
+{
+    m_work.CopyFrom(record);
+    // A copy leaves the depreciation fields' marks and the 定率法 kind to
+    // the destination: the work copy takes the record's.
+    for (int f = 0; f <= 84; ++f)
+        m_work.SetFieldFlag(f, record.GetFieldFlag(f));
+    m_work.SetTeiritsuSyubetsu(record.GetTeiritsuSyubetsu());
+    m_nLoadedCode = record.GetInt(1);
+    showAll();
+}
+
+void CSisanWorkRecord::StoreRecord(CSisanData &record) const
+{
+    for (int f = 0; f < kSisanFieldCount; ++f) {
+        if (f == 107)
+            continue; // 106 carries the pair
+        readField(record, f, m_text[size_t(f)]);
+        if (HasManualMark(f))
+            record.SetFieldFlag(f, m_manual[size_t(f)] ? 1 : 0);
+    }
+    for (int f : {63, 67, 68}) {
+        const QString &t = m_second[size_t(f)];
+        record.SetChinpuka(f, t.isEmpty() ? 0.0 : parseAmount(t));
+    }
+    record.SetTeiritsuSyubetsu(m_work.GetTeiritsuSyubetsu());
+    record.m_nPendingMotoCode = m_work.m_nPendingMotoCode;
+    record.m_nPendingDate = m_work.m_nPendingDate;
+    record.m_nPendingReason = m_work.m_nPendingReason;
+}
+
+bool CSisanWorkRecord::OnFieldChanged(int field, const QString &text, bool manual, QList<int> *changedFields)
+{
+    if (changedFields)
+        changedFields->clear();
+    if (!inRange(field))
+        return true;
+    if (field == 1 && m_pList) {
+        const int code = parseInt(text);
+        if (code != m_nLoadedCode && m_pList->FindByCode(code))
+            return false;
+    }
+    readField(m_work, field, text);
+    if (HasManualMark(field))
+        m_work.SetFieldFlag(field, manual ? 1 : 0);
+    auto before = m_text;
+    auto beforeSecond = m_second;
+    before[size_t(field)] = text;
+    m_work.RecalcAfterChange(field, m_pAttrs, m_pLife);
+    showAll();
+    if (changedFields)
+        for (int f = 0; f < kSisanFieldCount; ++f)
+            if (m_text[size_t(f)] != before[size_t(f)] || m_second[size_t(f)] != beforeSecond[size_t(f)])
+                changedFields->append(f);
+    return true;
+}

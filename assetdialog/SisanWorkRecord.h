@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The asset dialog's values without widgets: one display text per field
+// (the form the field's cell shows), the manual-input marks of the fields
+// the recalculation fills, and the work copy of the record that every
+// committed edit is recalculated on through the asset engine. The dialog's
+// cells mirror these texts; a change goes in through OnFieldChanged and the
+// fields whose texts changed come back to be shown.
+#pragma once
+
+#include <array>
+
+#include <QList>
+#include <QString>
+
+#include "assetdialog/SisanFieldDefs.h"
+#include "assets/SisanData.h"
+
+class CKamokuAttributeList;
+class CTaiyounensuuData;
+class CSisanDataList;
+
+class CSisanWorkRecord {
+public:
+    CSisanWorkRecord(CKamokuAttributeList *attrs, CTaiyounensuuData *life, CSisanDataList *list = nullptr);
+
+    // Shows a record: the work copy becomes a copy of it and every text and
+    // manual mark follows it.
+    void LoadRecord(const CSisanData &record);
+    // Reads the texts and marks back into a record; fields without a value
+    // of their own (39, 57 and the display-only ones) keep its values.
+    void StoreRecord(CSisanData &record) const;
+
+    // A committed edit of one field: text as typed, manual whether the user
+    // typed over a recalculated field (ignored for other fields). Returns
+    // false and changes nothing when the edit would give the asset the code
+    // of another asset of the register. changedFields gets every other field
+    // whose shown text changed.
+    bool OnFieldChanged(int field, const QString &text, bool manual, QList<int> *changedFields = nullptr);
+
+    QString GetText(int field) const { return inRange(field) ? m_text[size_t(field)] : QString(); }
+    // The second amount of 63, 67 and 68 (empty when none).
+    QString GetSecondText(int field) const { return inRange(field) ? m_second[size_t(field)] : QString(); }
+    bool IsManual(int field) const { return inRange(field) && m_manual[size_t(field)]; }
+    // The field is filled by the recalculation and may be marked manual.
+    static bool HasManualMark(int field);
+
+    const CSisanData &GetWorkRecord() const { return m_work; }
+    void SetWesternCalendar(bool western) { m_bWestern = western; }
+
+private:
+    static bool inRange(int field) { return field >= 0 && field < kSisanFieldCount; }
+    QString render(const CSisanData &r, int field) const;
+    void readField(CSisanData &r, int field, const QString &text) const;
+    void showAll();
+
+    CKamokuAttributeList *m_pAttrs;
+    CTaiyounensuuData *m_pLife;
+    CSisanDataList *m_pList;
+    CSisanData m_work;
+    int m_nLoadedCode = -1;
+    bool m_bWestern = false;
+    std::array<QString, kSisanFieldCount> m_text;
+    std::array<QString, kSisanFieldCount> m_second;
+    std::array<bool, kSisanFieldCount> m_manual{};
+};
