@@ -10,9 +10,14 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "cashflow/PlwFields.h"
 #include "session/TVRDatabase.h"
 
 namespace {
+
+using plw::doubleField;
+using plw::field;
+using plw::intField;
 
 struct Ymd {
     int y = 0, m = 0, d = 0;
@@ -68,23 +73,6 @@ void interestByDays(const std::vector<PlwRateEntry> &rates, Ymd start, Ymd end, 
     }
     for (int t = i; t <= j; ++t)
         *interest += rateOf(rates, t) * balance * daysAt[t] / 365;
-}
-
-QVariant field(DaoRecordset &rs, const char *name)
-{
-    return rs.GetFieldValue(QString::fromUtf8(name));
-}
-
-int intField(DaoRecordset &rs, const char *name)
-{
-    const QVariant v = field(rs, name);
-    return IsNull(v) ? 0 : v.toInt();
-}
-
-double doubleField(DaoRecordset &rs, const char *name)
-{
-    const QVariant v = field(rs, name);
-    return IsNull(v) ? 0.0 : v.toDouble();
 }
 
 } // namespace

@@ -10,28 +10,16 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "cashflow/PlwFields.h"
 #include "session/TVRDatabase.h"
 
 namespace {
 
+using plw::doubleField;
+using plw::field;
+using plw::intField;
+
 const QString kNullText = QStringLiteral("@NULL STR@");
-
-QVariant field(DaoRecordset &rs, const char *name)
-{
-    return rs.GetFieldValue(QString::fromUtf8(name));
-}
-
-int intField(DaoRecordset &rs, const char *name)
-{
-    const QVariant v = field(rs, name);
-    return IsNull(v) ? 0 : v.toInt();
-}
-
-double doubleField(DaoRecordset &rs, const char *name)
-{
-    const QVariant v = field(rs, name);
-    return IsNull(v) ? 0.0 : v.toDouble();
-}
 
 QString textOf(const QVariant &v)
 {

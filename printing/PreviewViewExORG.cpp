@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "printing/PreviewToolBar.h"
 #include "printing/PrintDCEX.h"
 #include "printing/PrinterDefaults.h"
 #include "printing/TVROutputBeppyou16PreviewView.h"
@@ -26,20 +27,7 @@ CPreviewViewExORG::CPreviewViewExORG(CPrintDCEX &dc, std::function<int()> pageCo
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("30723"));
-    // The framework's preview bar without its print button.
-    const struct {
-        int id;
-        const char16_t *text;
-    } buttons[] = {{58112, u"閉じる"}, {58113, u"2 ページ"}, {58114, u"次ページ"}, {58115, u"前ページ"},
-                   {58117, u"拡大"},   {58118, u"縮小"}};
-    for (const auto &b : buttons) {
-        QAction *a = m_toolBar->addAction(QString::fromUtf16(b.text));
-        a->setObjectName(QString::number(b.id));
-        const int id = b.id;
-        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    }
+    m_toolBar = CreatePreviewToolBar(this, [this](int id) { OnCommand(id); });
     layout->addWidget(m_toolBar);
     m_preview = new QPrintPreviewWidget(m_printer.get(), this);
     layout->addWidget(m_preview, 1);

@@ -9,6 +9,7 @@
 
 #include "printing/PageImageSource.h"
 #include "printing/PreviewSub.h"
+#include "printing/PreviewToolBar.h"
 
 namespace {
 constexpr int kZoom[5] = {25, 40, 55, 70, 85};
@@ -20,19 +21,7 @@ CTVROutputBeppyou16PreviewView::CTVROutputBeppyou16PreviewView(CPageImageSource 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("30723"));
-    const struct {
-        int id;
-        const char16_t *text;
-    } buttons[] = {{58112, u"閉じる"}, {58113, u"2 ページ"}, {58114, u"次ページ"}, {58115, u"前ページ"},
-                   {58117, u"拡大"},   {58118, u"縮小"}};
-    for (const auto &b : buttons) {
-        QAction *a = m_toolBar->addAction(QString::fromUtf16(b.text));
-        a->setObjectName(QString::number(b.id));
-        const int id = b.id;
-        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    }
+    m_toolBar = CreatePreviewToolBar(this, [this](int id) { OnCommand(id); });
     layout->addWidget(m_toolBar);
     m_pane = new CPreviewSub(this);
     m_pane->setObjectName(QStringLiteral("1000"));

@@ -160,8 +160,9 @@ TEST(LoanSchedule, CorrectionsReplaceAmountInterestOrBoth)
         EXPECT_EQ(r.principal, expected[k - 1].principal) << k;
         EXPECT_EQ(r.flags, expected[k - 1].flags) << k;
         EXPECT_EQ(r.remaining, expected[k - 1].remaining) << k;
-        if (k != 2)
+        if (k != 2) {
             EXPECT_EQ(r.interest, expected[k - 1].interest) << k;
+        }
     }
 }
 

@@ -104,7 +104,8 @@ TEST(ExTreeComboBox, DepartmentsByMode)
             EXPECT_EQ(combo.itemData(2).value<void *>(), salesPtr);
             EXPECT_EQ(combo.DepthOfRow(2), 3);
         }
-        if (c.mode == 1)
+        if (c.mode == 1) {
             EXPECT_EQ(combo.itemData(3).value<void *>(), &head) << "the department itself after its children";
+        }
     }
 }

@@ -161,7 +161,7 @@ TEST_F(MyNumberStore, OldLayoutWithoutFlagAndOrphanRows)
         // row that belongs to no record.
         DaoDatabase db;
         db.Open(AppData().m_strMyNumberDbPath);
-        for (const QString t : {QStringLiteral("Number1"), QStringLiteral("Number2")}) {
+        for (const QString &t : {QStringLiteral("Number1"), QStringLiteral("Number2")}) {
             QList<DaoFieldInfo> fields = db.GetFields(t);
             fields.removeLast();
             db.DeleteTable(t);

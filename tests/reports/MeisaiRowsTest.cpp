@@ -182,8 +182,9 @@ TEST(MeisaiRows, PagesHoldTheRowsThatFitUnderTheTitleBlock)
                 ++heads;
                 onPage = 0;
             } else if (row->m_nKind == kPageEnd) {
-                if (row->m_pSource == nullptr)
+                if (row->m_pSource == nullptr) {
                     EXPECT_EQ(onPage, c.perPage);
+                }
             } else {
                 ++onPage;
                 ++counted;
