@@ -44,6 +44,10 @@ tavro_build() {
   local dir="$1" jobs
   shift
   jobs="$(nproc 2>/dev/null || echo 2)"
+  # Compiler results are cached by paths relative to the checkout, so a
+  # second checkout of the same sources (another folder, a CI clone) reuses
+  # them instead of compiling everything again.
+  export CCACHE_BASEDIR="$TAVRO_ROOT" CCACHE_NOHASHDIR=true
   cmake -S "$TAVRO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
