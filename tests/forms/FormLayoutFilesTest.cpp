@@ -38,6 +38,8 @@ const LayoutCase &Case(int i)
         {"TVRBP16011.bin", 2100, 2970, Schedule16Cells(55, 8, {0, 1, 2, 3, 4, 5, 6, 283, 284})},
         {"TVRBP16020.bin", 2100, 2970, Schedule16Cells(61, 0, {305, 306, 307, 308, 309, 310, 311, 313, 314})},
         {"TVRBP16021.bin", 2100, 2970, Schedule16Cells(61, 0, {305, 306, 307, 308, 309, 310, 311, 313, 314})},
+        {"TVRBP16041.bin", 2100, 2970, Schedule16Cells(52, 0, {260, 261, 262, 263, 264, 265, 266, 267})},
+        {"TVRBP16042.bin", 2100, 2970, Schedule16Cells(52, 0, {260, 261, 262, 263, 264, 265, 266, 267})},
     };
     return cases[size_t(i)];
 }
@@ -102,4 +104,4 @@ TEST_P(FormLayoutFile, CellsTextsAndEditionLine)
     EXPECT_EQ(editionLines, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, FormLayoutFile, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Shipped, FormLayoutFile, ::testing::Range(0, 6));
