@@ -40,6 +40,7 @@ const LayoutCase &Case(int i)
         {"TVRBP16021.bin", 2100, 2970, Schedule16Cells(61, 0, {305, 306, 307, 308, 309, 310, 311, 313, 314})},
         {"TVRBP16041.bin", 2100, 2970, Schedule16Cells(52, 0, {260, 261, 262, 263, 264, 265, 266, 267})},
         {"TVRBP16042.bin", 2100, 2970, Schedule16Cells(52, 0, {260, 261, 262, 263, 264, 265, 266, 267})},
+        {"TVRBP16061.bin", 2100, 2970, Schedule16Cells(20, 0, {100, 101, 102, 103, 104, 105, 106, 113, 125, 137, 149, 161})},
     };
     return cases[size_t(i)];
 }
@@ -104,4 +105,4 @@ TEST_P(FormLayoutFile, CellsTextsAndEditionLine)
     EXPECT_EQ(editionLines, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, FormLayoutFile, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Shipped, FormLayoutFile, ::testing::Range(0, 7));
