@@ -22,10 +22,10 @@ struct LayoutCase {
     std::set<int> cells;
 };
 
-std::set<int> Schedule16Cells(int perColumn, int columnBase, std::initializer_list<int> others)
+std::set<int> Schedule16Cells(int perColumn, int columnBase, std::initializer_list<int> others, int columns = 5)
 {
     std::set<int> cells(others);
-    for (int c = 0; c < 5; ++c)
+    for (int c = 0; c < columns; ++c)
         for (int k = 0; k < perColumn; ++k)
             cells.insert(columnBase + perColumn * c + k);
     return cells;
@@ -41,6 +41,7 @@ const LayoutCase &Case(int i)
         {"TVRBP16041.bin", 2100, 2970, Schedule16Cells(52, 0, {260, 261, 262, 263, 264, 265, 266, 267})},
         {"TVRBP16042.bin", 2100, 2970, Schedule16Cells(52, 0, {260, 261, 262, 263, 264, 265, 266, 267})},
         {"TVRBP16061.bin", 2100, 2970, Schedule16Cells(20, 0, {100, 101, 102, 103, 104, 105, 106, 113, 125, 137, 149, 161})},
+        {"TVRBP16070.bin", 2100, 2970, Schedule16Cells(7, 0, {105, 106, 107, 108, 109, 110, 111, 112}, 15)},
     };
     return cases[size_t(i)];
 }
@@ -105,4 +106,4 @@ TEST_P(FormLayoutFile, CellsTextsAndEditionLine)
     EXPECT_EQ(editionLines, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, FormLayoutFile, ::testing::Range(0, 7));
+INSTANTIATE_TEST_SUITE_P(Shipped, FormLayoutFile, ::testing::Range(0, 8));
