@@ -8,6 +8,10 @@
 #include "cashflow/PlwKamoku.h"
 #include "cashflow/PlwKari.h"
 #include "cashflow/PlwKeizoku.h"
+#include "cashflow/PlwTables.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "session/TVRDatabase.h"
 
 namespace {
 
@@ -26,8 +30,9 @@ void moveByRule(int rule, int *y, int *m, int *d)
 
 } // namespace
 
-CPLWNSKinViewDataList::CPLWNSKinViewDataList(const QString &fileName)
+CPLWNSKinViewDataList::CPLWNSKinViewDataList(const QString &fileName) : m_fileName(fileName)
 {
+    m_bills.fileName = fileName;
     m_settei.SetFileName(fileName);
     m_settei.Load();
 }
@@ -153,6 +158,7 @@ void CPLWNSKinViewDataList::replace(CPLWNSKinViewData &c, const CPLWNSKinData &d
         c.stamp1 = item ? unsigned(item->stamp) : 0;
         c.stamp2 = 0;
     } else {
+        c.source = m_bills.Find(k - 6, int(d.key1 % 1000000000));
         c.subIndex = d.key1;
         c.stamp1 = c.stamp2 = 0;
     }
@@ -189,6 +195,9 @@ void CPLWNSKinViewDataList::order()
                 return a.subIndex - b.subIndex;
             return 0;
         }
+        if (k == 6 || k == 7)
+            return m_bills.IndexOf(static_cast<const CPLWTegataData *>(a.source)) -
+                   m_bills.IndexOf(static_cast<const CPLWTegataData *>(b.source));
         if (k == 200 || k == 400)
             return a.sourceNumber - b.sourceNumber;
         return 0;
@@ -224,6 +233,7 @@ int CPLWNSKinViewDataList::Build(int endYear, int endMonth, CPLWKamokuDataMgr *a
     m_accounts = accounts, m_loans = loans, m_recurring = recurring, m_dated = dated;
     m_settei.SetOwner(nullptr);
     m_billsFlag = m_settei.ImportFromTegata();
+    LoadBills();
 
     auto codeOf = [&](int uid) {
         const CPLWKamokuData *a = accounts ? accounts->accounts.FindByUid(uid) : nullptr;
@@ -269,6 +279,16 @@ int CPLWNSKinViewDataList::Build(int endYear, int endMonth, CPLWKamokuDataMgr *a
                            unsigned(item->stamp), 0, item->amount);
         }
     }
+    if (m_billsFlag) {
+        for (int t = 0; t < 2; ++t) {
+            const CPLWKamokuData *a = role ? accounts->accounts.FindByUid(role[t]) : nullptr;
+            for (const CPLWTegataData *e : m_bills.byType[t]) {
+                const TegataRecord &b = e->record;
+                addPlanned(6 + t, e, b.number, b.dueDate / 10000, b.dueDate / 100 % 100, b.dueDate % 100,
+                           a ? a->code : 0, b.remarks, 0, 0, b.amount);
+            }
+        }
+    }
     if (dated) {
         for (const auto &d : dated->list) {
             if (!m_billsFlag && (d->kind == 6 || d->kind == 7 || d->kind == 106 || d->kind == 107))
@@ -281,15 +301,49 @@ int CPLWNSKinViewDataList::Build(int endYear, int endMonth, CPLWKamokuDataMgr *a
                 continue;
             }
             const int k = d->kind % 100;
-            if (d->check != 0 || k == 6 || k == 7)
+            if (d->check != 0) {
                 replace(*c, *d);
-            else if (unsigned(d->savedStamp0) >= c->stamp1 && unsigned(d->savedStamp1) >= c->stamp2)
+            } else if (k == 6 || k == 7) {
+                // A bill changed since the row was saved: its planned row
+                // stands this once.
+                auto *bill = const_cast<CPLWTegataData *>(static_cast<const CPLWTegataData *>(c->source));
+                if (bill && bill->changed)
+                    bill->changed = 0;
+                else
+                    replace(*c, *d);
+            } else if (unsigned(d->savedStamp0) >= c->stamp1 && unsigned(d->savedStamp1) >= c->stamp2) {
                 replace(*c, *d);
+            }
         }
     }
     order();
     carry();
     return 1;
+}
+
+void CPLWNSKinViewDataList::LoadBills()
+{
+    m_bills.Clear();
+    DaoDatabase own;
+    DaoDatabase *db = g_pDaoDatabase;
+    try {
+        if (!m_fileName.isEmpty()) {
+            own.Open(m_fileName, false, true, CompanyConnectString());
+            db = &own;
+        }
+    } catch (const DaoException &e) {
+        ReportPlwError(e.description(), 33);
+        return;
+    }
+    CTegataReader receivable(db), payable(db);
+    // A company file without the suite's bill tables has no bills.
+    if (db && PlwTableExists("手形-受取", *db) && PlwTableExists("手形-受取顛末", *db))
+        receivable.Load(0);
+    if (db && PlwTableExists("手形-支払", *db) && PlwTableExists("手形-支払顛末", *db))
+        payable.Load(1);
+    receivable.KeepOpen();
+    payable.KeepOpen();
+    m_bills.Synchronise(receivable, payable, m_accounts);
 }
 
 bool FindPlwShortageDate(int *year, int *month, int *day, const QString &fileName, const QDate &today)

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "cashflow/PlwSettei.h"
+#include "cashflow/PlwTegata.h"
 
 class CPLWKamokuDataMgr;
 class CPLWKariDataMgr;
@@ -47,12 +48,16 @@ public:
     int Build(int endYear, int endMonth, CPLWKamokuDataMgr *accounts, CPLWKariDataMgr *loans,
               CPLWKeizokuDataMgr *recurring, CPLWNSKinDataMgr *dated);
     int GetCount() const { return int(m_rows.size()); }
+    const CPLWTegataDataList &bills() const { return m_bills; }
     CPLWNSKinViewData *GetAt(int index) const
     {
         return index >= 0 && index < GetCount() ? m_rows[size_t(index)].get() : nullptr;
     }
 
 private:
+    // Brings the model's copy of the open bills up to date and moves their
+    // due dates to business days.
+    void LoadBills();
     void addPlanned(int kind, const void *source, int subIndex, int y, int m, int d, int code, const QString &text,
                     unsigned stamp1, unsigned stamp2, double amount);
     void addOwn(const CPLWNSKinData &row);
@@ -68,6 +73,8 @@ private:
     CPLWKeizokuDataMgr *m_recurring = nullptr;
     CPLWNSKinDataMgr *m_dated = nullptr;
     int m_billsFlag = 0;
+    QString m_fileName;
+    CPLWTegataDataList m_bills;
     std::vector<std::unique_ptr<CPLWNSKinViewData>> m_rows;
 };
 
