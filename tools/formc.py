@@ -15,8 +15,10 @@ number may be an expression of integers and names: + - * // ( )):
   set KEY=VALUE ...                  defaults for the items that follow
   line X1 Y1 X2 Y2 [KEY=VALUE ...]   type 0
   rect / fill / roundrect / ellipse / wavy  L T R B [...]   types 1, 2, 3, 4, 21
-  text L T R B "TEXT" [...]          type 7
-  field L T R B NUMBER [...]         type 10; its text is the number
+  text L T R B "TEXT" [...]          type 7; {EXPR} or {EXPR:0N} in TEXT is
+                                     the expression's value (N digits)
+  field L T R B NUMBER [...]         type 10; its text is the number, its
+                                     face and size those of its value
   repeat NAME FROM TO ... end        the lines between, once per value
 
 Keys: pen (pen code), size (points), narrow, wide, bold, rotate (flags of
@@ -26,6 +28,7 @@ value are switched off with NAME=0. "#" starts a comment outside quotes.
 """
 import ast
 import os
+import re
 import shlex
 import struct
 import sys
@@ -132,20 +135,29 @@ def keyvalues(words):
     return kv
 
 
+def interpolate(text, names):
+    def value(m):
+        width = m.group(2)
+        v = evaluate(m.group(1), names)
+        return ("%0" + width + "d") % v if width else str(v)
+    return re.sub(r"\{([^{}:]+)(?::(\d+))?\}", value, text)
+
+
 def make_item(cmd, args, names, settings):
     kind = TYPES[cmd]
     box = [evaluate(a, names) for a in args[:4]]
     rest = args[4:]
     text = ""
     if kind == 7:
-        text, rest = rest[0], rest[1:]
+        text, rest = interpolate(rest[0], names), rest[1:]
     elif kind == 10:
         text, rest = str(evaluate(rest[0], names)), rest[1:]
     s = dict(DEFAULTS)
     s.update(settings)
     s.update(keyvalues(rest))
     num = lambda k: evaluate(str(s[k]), names)
-    if kind == 7:
+    if kind in (7, 10):
+        # a field carries the face and size its value is written in
         size = num("size") | sum(f for k, f in FLAGS.items() if num(k))
     else:
         size = num("pen")
@@ -153,7 +165,7 @@ def make_item(cmd, args, names, settings):
     rgb = int(str(s["colour"]), 16)
     colour = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16)
     type_word = kind | (num("medium") << 16) | (num("layer") << 24)
-    return dict(type=type_word, box=box, colour=colour, face=num("face") if kind == 7 else 0,
+    return dict(type=type_word, box=box, colour=colour, face=num("face") if kind in (7, 10) else 0,
                 size=size, align=align, text=text, angle=num("angle"))
 
 
@@ -171,7 +183,7 @@ def compile_source(path):
     items, faces, meta = [], [], {}
     expand(lines, {}, items, faces, {}, meta)
     for it in items:
-        if (it["type"] & 0xFFFF) == 7 and not 0 <= it["face"] < len(faces):
+        if (it["type"] & 0xFFFF) in (7, 10) and not 0 <= it["face"] < len(faces):
             raise SourceError("%s: face %d not declared" % (path, it["face"]))
     data = b"PFE1" + struct.pack("<i", len(faces))
     for face in faces:
@@ -221,6 +233,10 @@ def dump(path):
                 words.append("angle=%d" % angle)
         elif kind == 10:
             words.append(text)
+            words.append("size=%d" % (sz & 0xFF))
+            words += [k for k, f in FLAGS.items() if sz & f]
+            if face:
+                words.append("face=%d" % face)
         else:
             words.append("pen=%d" % sz)
         if (t >> 16) & 0xFF:

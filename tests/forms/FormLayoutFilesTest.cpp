@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped form layouts: every cell the reports fill exists and lies on
 // the page, the printed texts fit their boxes, and only the edition line
-// carries the era year that printing replaces.
+// carries the era year that printing replaces. The return's sheets number
+// their fields 0, 1, 2, ... in file order, since the screen addresses a
+// field by its position.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -47,6 +49,21 @@ const LayoutCase &Case(int i)
     return cases[size_t(i)];
 }
 
+// Printed texts fit their boxes and lie on the sheet.
+void ExpectTextsFit(const std::vector<FormTextOut> &outs, const QRect &sheet)
+{
+    for (const FormTextOut &o : outs) {
+        if (o.box.isEmpty())
+            continue;
+        QFont font = MakePrintFont(QStringLiteral("ＭＳ 明朝"), o.height, QFont::Normal, false);
+        font.setStretch(o.stretch);
+        const double w = QFontMetricsF(font).horizontalAdvance(o.text);
+        EXPECT_LE(w, o.box.width() + 2) << o.text.toStdString();
+        EXPECT_LE(o.height, o.box.height() + 2) << o.text.toStdString();
+        EXPECT_TRUE(sheet.contains(o.box)) << o.text.toStdString();
+    }
+}
+
 std::map<int, QRect> *g_cells = nullptr;
 void CollectCell(QPainter *, int, FormItem *item, void *)
 {
@@ -84,17 +101,7 @@ TEST_P(FormLayoutFile, CellsTextsAndEditionLine)
     }
     EXPECT_EQ(cells.size(), c.cells.size()); // no stray field numbers
 
-    // Printed texts fit their boxes.
-    for (const FormTextOut &o : outs) {
-        if (o.box.isEmpty())
-            continue;
-        QFont font = MakePrintFont(QStringLiteral("ＭＳ 明朝"), o.height, QFont::Normal, false);
-        font.setStretch(o.stretch);
-        const double w = QFontMetricsF(font).horizontalAdvance(o.text);
-        EXPECT_LE(w, o.box.width() + 2) << o.text.toStdString();
-        EXPECT_LE(o.height, o.box.height() + 2) << o.text.toStdString();
-        EXPECT_TRUE(sheet.contains(o.box)) << o.text.toStdString();
-    }
+    ExpectTextsFit(outs, sheet);
 
     // The era year that printing rewrites sits in the edition line only.
     int editionLines = 0;
@@ -108,3 +115,49 @@ TEST_P(FormLayoutFile, CellsTextsAndEditionLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, FormLayoutFile, ::testing::Range(0, 9));
+
+// The return's three sheets (A4 landscape): the field items are numbered
+// 0 … n−1 in file order, each on the sheet and large enough to write in.
+struct ReturnLayoutCase {
+    const char *file;
+    int fields;
+};
+
+class ReturnLayoutFile : public ::testing::TestWithParam<ReturnLayoutCase> {};
+
+TEST_P(ReturnLayoutFile, FieldsNumberedInFileOrderAndTextsFit)
+{
+    FormsTestApp();
+    const ReturnLayoutCase &c = GetParam();
+    SCOPED_TRACE(c.file);
+    CGraphicFormPage page;
+    ASSERT_TRUE(page.Load(nullptr, QDir(TestDataDir()).filePath(QString::fromLatin1(c.file)))) << page.LastError().toStdString();
+    const QRect sheet(0, 0, 2970, 2100);
+    int n = 0;
+    for (const FormItem &item : page.Form().items) {
+        if (item.type() != kFormField)
+            continue;
+        EXPECT_EQ(item.text, QString::number(n)) << "field at position " << n;
+        const QRect r(QPoint(item.left, item.top), QPoint(item.right, item.bottom));
+        EXPECT_TRUE(sheet.contains(r)) << "field " << n;
+        EXPECT_GE(r.width(), 40) << "field " << n;
+        EXPECT_GE(r.height(), 40) << "field " << n;
+        EXPECT_GT(item.size & 0xFF, 0) << "field " << n; // the point size its value is written in
+        ++n;
+    }
+    EXPECT_EQ(n, c.fields);
+
+    std::vector<FormTextOut> outs;
+    page.Context()->m_textTrace = [&](const FormTextOut &o) { outs.push_back(o); };
+    CRecordingSurface paper(sheet.width(), sheet.height());
+    {
+        QPainter p(&paper);
+        ASSERT_TRUE(page.Draw(&p, nullptr));
+    }
+    EXPECT_FALSE(outs.empty());
+    ExpectTextsFit(outs, sheet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ReturnLayoutFile,
+                         ::testing::Values(ReturnLayoutCase{"tvrssz0v2.bin", 106}, ReturnLayoutCase{"tvrssz1.bin", 329},
+                                           ReturnLayoutCase{"tvrssz2.bin", 267}));

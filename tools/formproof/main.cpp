@@ -65,7 +65,10 @@ int main(int argc, char **argv)
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setResolution(254); // one dot per 0.1 mm
         QPainter p(&pdf);
-        page.Draw(&p, nullptr);
+        if (landscape) // the return's sheets as their 提出用 copy (layers 0-2)
+            page.Context()->DrawItems(&p, page.Form().items, page.Form().faces, SampleCell, nullptr, 7);
+        else
+            page.Draw(&p, nullptr);
     }
     return failed ? 1 : 0;
 }
