@@ -119,12 +119,11 @@ bool CSisanLog::CountEntries(const CKamokuAttributeData &attribute)
     return count(int(SisanLogType::KamokuAttribute), QStringLiteral("data086"), attribute.Seq);
 }
 
-void CSisanLog::WriteChange(const CSisanData &after, const CSisanData &before)
+bool CSisanLog::WriteChange(const CSisanData &after, const CSisanData &before)
 {
     if (CountEntries(after))
-        Write(int(SisanLogAction::Changed), after);
-    else if (Write(int(SisanLogAction::BeforeFirstChange), before))
-        Write(int(SisanLogAction::Changed), after);
+        return Write(int(SisanLogAction::Changed), after);
+    return Write(int(SisanLogAction::BeforeFirstChange), before) && Write(int(SisanLogAction::Changed), after);
 }
 
 void CSisanLog::WriteChange(const CKamokuAttributeData &after, const CKamokuAttributeData &before)
@@ -135,12 +134,11 @@ void CSisanLog::WriteChange(const CKamokuAttributeData &after, const CKamokuAttr
         Write(int(SisanLogAction::Changed), after);
 }
 
-void CSisanLog::WriteDelete(const CSisanData &asset)
+bool CSisanLog::WriteDelete(const CSisanData &asset)
 {
     if (CountEntries(asset))
-        Write(int(SisanLogAction::Deleted), asset);
-    else if (Write(int(SisanLogAction::BeforeDeletion), asset))
-        Write(int(SisanLogAction::Deleted), asset);
+        return Write(int(SisanLogAction::Deleted), asset);
+    return Write(int(SisanLogAction::BeforeDeletion), asset) && Write(int(SisanLogAction::Deleted), asset);
 }
 
 void CSisanLog::WriteDelete(const CKamokuAttributeData &attribute)

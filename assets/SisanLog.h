@@ -23,9 +23,10 @@ public:
     // True when the log already holds a row of the item.
     static bool CountEntries(const CSisanData &asset);
     static bool CountEntries(const CKamokuAttributeData &attribute);
-    static void WriteChange(const CSisanData &after, const CSisanData &before);
+    // False when a row could not be written.
+    static bool WriteChange(const CSisanData &after, const CSisanData &before);
     static void WriteChange(const CKamokuAttributeData &after, const CKamokuAttributeData &before);
-    static void WriteDelete(const CSisanData &asset);
+    static bool WriteDelete(const CSisanData &asset);
     static void WriteDelete(const CKamokuAttributeData &attribute);
 
     // The stored form of the time: seconds since 1970-01-01 UTC as 8 bytes, lowest first.

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assetdialog/SisanRegistration.h"
+
+#include "assetdialog/SisanWorkRecord.h"
+#include "assets/AssetEnums.h"
+#include "assets/SisanDataList.h"
+#include "assets/SisanLog.h"
+#include "assets/SisanPipeList.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoErrorBox.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoTransaction.h"
+#include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
+#include "session/FilePasswordData.h"
+#include "session/TVRDatabase.h"
+
+namespace {
+
+constexpr int kAssetListCommand = 35009;
+
+// The link of the asset's code: the row that led to the old code now leads
+// to the new one; an asset without a row gets one without a past code.
+bool updateCodeLink(int oldCode, int newCode)
+{
+    CSisanPipeList links;
+    if (!links.Load())
+        return false;
+    if (CSisanPipeData *link = links.FindByNewCode(oldCode))
+        link->newCode = newCode;
+    else
+        links.Add(-1, newCode);
+    return links.Save();
+}
+
+bool writeLog(int mode, const CSisanData &after, const CSisanData &before)
+{
+    const int added = int(SisanLogAction::Added);
+    if (mode == kSisanEditNewAssets)
+        return CSisanLog::Write(added, after);
+    // A new code is logged as the old asset leaving and a new one coming.
+    if (after.GetInt(1) != before.GetInt(1))
+        return CSisanLog::WriteDelete(before) && CSisanLog::Write(added, after);
+    return CSisanLog::WriteChange(after, before);
+}
+
+} // namespace
+
+void CopyWholeRecord(const CSisanData &src, CSisanData &dst)
+{
+    dst.CopyFrom(src);
+    for (int f = 0; f <= 84; ++f)
+        dst.SetFieldFlag(f, src.GetFieldFlag(f));
+    dst.SetTeiritsuSyubetsu(src.GetTeiritsuSyubetsu());
+    dst.SetCheckCode(src.GetCheckCode());
+}
+
+CSisanData *AddSisanPlaceholder(CSisanDataList &list)
+{
+    CSisanData *record = list.AddNewWithFreeSeq();
+    if (record)
+        record->SetInt(1, list.GetFreeCode());
+    return record;
+}
+
+bool RemoveSisanPlaceholder(CSisanDataList &list, const CSisanData *record)
+{
+    const int index = record ? list.IndexOf(record) : -1;
+    if (index < 0)
+        return false;
+    list.RemoveAt(index);
+    return true;
+}
+
+bool MayWriteSisan(int mode)
+{
+    const bool adds = mode == kSisanEditNewAssets || mode == kSisanEditCapitalExpenditure;
+    return AppData().filePassword().CheckMenuRight(kAssetListCommand, adds ? RightAdd : RightEdit);
+}
+
+bool RunInCompanyTransaction(const std::function<bool()> &body)
+{
+    try {
+        DaoDatabase db;
+        db.Open(AppData().companyDbFile(), false, false, CompanyConnectString());
+        DaoTransaction transaction(db);
+        if (!body())
+            return false; // rolled back by the guard
+        transaction.commit();
+    } catch (const DaoException &e) {
+        ShowDaoErrorCode(e);
+        return false;
+    }
+    return true;
+}
+
+SisanRegisterResult RegisterSisan(CSisanDataList &list, CSisanData &record, const CSisanWorkRecord &work, int mode,
+                                  const SisanCellSnapshot &cells, const SisanValidationContext &ctx)
+{
+    SisanRegisterResult result;
+    int field = -1;
+    int taxPrompt = -1;
+    const QString message = ValidateRecord(cells, ctx, &field, &taxPrompt);
+    if (!message.isEmpty()) {
+        TvrMessageBox(message, QString(), MB_OK);
+        result.outcome = SisanRegisterOutcome::Invalid;
+        result.focusField = field;
+        result.openInheritance = ctx.sole && field == 20;
+        return result;
+    }
+    if (taxPrompt == 0 &&
+        TvrMessageBox(QStringLiteral("この資産には、償却資産申告の必要がない可能性があります。登録をしますか。"),
+                      QString(), MB_YESNO | MB_ICONINFORMATION) == IDNO) {
+        result.outcome = SisanRegisterOutcome::Declined;
+        return result;
+    }
+    if (!MayWriteSisan(mode)) {
+        result.outcome = SisanRegisterOutcome::Refused;
+        return result;
+    }
+    CSisanData before;
+    CopyWholeRecord(record, before);
+    work.StoreRecord(record);
+    const bool saved = RunInCompanyTransaction([&] {
+        return list.Save() && updateCodeLink(before.GetInt(1), record.GetInt(1)) && writeLog(mode, record, before);
+    });
+    if (!saved) {
+        CopyWholeRecord(before, record);
+        result.outcome = SisanRegisterOutcome::Failed;
+        return result;
+    }
+    result.outcome = SisanRegisterOutcome::Registered;
+    return result;
+}

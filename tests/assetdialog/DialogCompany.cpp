@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DialogCompany.h"
+
+#include "assets/SisanLog.h"
+#include "assets/SisanPipeList.h"
+
+DialogCompany::DialogCompany()
+{
+    w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
+}
+
+QList<QPair<int, int>> DialogCompany::logRows() const
+{
+    QList<QPair<int, int>> out;
+    const QString sql = QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid LIMIT 1 OFFSET %3");
+    const int n = company.value(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(CSisanLog::kTableName)).toInt();
+    for (int i = 0; i < n; ++i)
+        out.append({company.value(sql.arg(QStringLiteral("action"), CSisanLog::kTableName).arg(i)).toInt(),
+                    company.value(sql.arg(QStringLiteral("data049"), CSisanLog::kTableName).arg(i)).toInt()});
+    return out;
+}
+
+QList<QPair<int, int>> DialogCompany::links() const
+{
+    CSisanPipeList l;
+    l.Load();
+    QList<QPair<int, int>> out;
+    for (int i = 0; i < l.GetCount(); ++i)
+        out.append({l.GetAt(i)->oldCode, l.GetAt(i)->newCode});
+    return out;
+}
+
+int DialogCompany::registerCount() const
+{
+    return company.value(QStringLiteral("SELECT COUNT(*) FROM \"償却資産\"")).toInt();
+}
+
+void DialogCompany::installTrip()
+{
+    company.exec(QStringLiteral("CREATE TABLE trip (n INTEGER)"));
+    company.exec(QStringLiteral("INSERT INTO trip VALUES (0)"));
+    for (const QString &t : {QStringLiteral("償却資産"), CSisanPipeList::kTableName, CSisanLog::kTableName}) {
+        for (const char *op : {"INSERT", "DELETE"})
+            company.exec(QStringLiteral("CREATE TRIGGER \"trip_%1_%2\" BEFORE %2 ON \"%1\" BEGIN "
+                                        "UPDATE trip SET n = n - 1; "
+                                        "SELECT RAISE(ABORT, 'injected') WHERE (SELECT n FROM trip) = 0; END")
+                             .arg(t, QString::fromLatin1(op)));
+    }
+}
+
+void DialogCompany::setTrip(int n)
+{
+    company.exec(QStringLiteral("UPDATE trip SET n = ?"), {n});
+}

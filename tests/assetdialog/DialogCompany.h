@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A company file with a small register for the asset dialog's commands
+// that write: the engine's session (period, settings, kinds) over a file
+// with the module's tables, and readers of the log and the code links.
+#pragma once
+
+#include <QList>
+#include <QPair>
+
+#include "AssetTestSupport.h"
+#include "EngineWorld.h"
+
+class DialogCompany {
+public:
+    static constexpr int kAccount = 160;
+    static constexpr int kKind = 201070000;
+
+    // A corporation, fiscal year 2024-04-01 to 2025-03-31, with kind kKind
+    // (定額法, 10 years) on account kAccount.
+    DialogCompany();
+
+    // (action, asset code) of every log row, oldest first.
+    QList<QPair<int, int>> logRows() const;
+    // (old_code, new_code) of every link row.
+    QList<QPair<int, int>> links() const;
+    int registerCount() const;
+    // Makes every write (insert or delete of a row) of the register, the
+    // links and the log count down from n; the one reaching 0 fails.
+    void installTrip();
+    void setTrip(int n);
+
+    AssetCompany company{20240401, 20250331};
+    EngineWorld w{20240401, 20250331};
+};
