@@ -114,6 +114,8 @@ private:
     void cmdWebPage(int id);
     void cmdLogViewer(int id);
     void cmdPersonalSwitch(int id);
+    void cmdMyNumberSettings(int id);
+    void cmdMyNumberLog(int id);
 
     QMdiArea *m_mdi = nullptr;
     CMsgBar *m_msgBar = nullptr;

@@ -24,7 +24,9 @@
 #include "platform/prompt/MessageBox.h"
 #include "platform/dao/DaoErrorBox.h"
 #include "printing/PrintDCEX.h"
+#include "mynumber/MyNumberLogDialog.h"
 #include "mynumber/MyNumberPasswordDialog.h"
+#include "mynumber/MyNumberSettingDlg.h"
 #include "mynumber/MyNumberSession.h"
 #include "printing/PrinterDefaults.h"
 
@@ -70,7 +72,8 @@ const CMainFrame::CommandDef *CMainFrame::FindCommand(int id)
         {57665, NoCheck, &CMainFrame::cmdExit, 0, 0},
         {32813, Checked, nullptr, 0, 0},
         {32779, Checked, nullptr, 0, 0},
-        {35087, Checked, nullptr, 0, 0},
+        {35087, Checked, &CMainFrame::cmdMyNumberSettings, 0, 0},
+        {35088, Checked, &CMainFrame::cmdMyNumberSettings, 0, 0},
         {32780, Checked, nullptr, 0, 0},
         {35007, Checked, nullptr, 0, 0},
         {35008, Checked, &CMainFrame::cmdOpenScreen, 11, 35008},
@@ -86,7 +89,7 @@ const CMainFrame::CommandDef *CMainFrame::FindCommand(int id)
         {35084, Checked, &CMainFrame::cmdOpenScreen, 27, 33061},
         {35085, Checked, nullptr, 0, 0},
         {35079, Checked, &CMainFrame::cmdPersonalSwitch, 0, 0},
-        {35077, Checked, nullptr, 0, 0},
+        {35077, Checked, &CMainFrame::cmdMyNumberLog, 0, 0},
         {35014, Checked, nullptr, 0, 0},
         {34017, NoCheck, &CMainFrame::cmdHelp, 0, 0},
         {57670, NoCheck, &CMainFrame::cmdHelp, 0, 0},
@@ -294,11 +297,27 @@ void CMainFrame::cmdPersonalSwitch(int)
     if (AppendLogData2(&s.log, QStringLiteral("ボタン"),
                        QStringLiteral("個人番号の%1").arg(s.m_bShowMyNumber ? QStringLiteral("表示") : QStringLiteral("非表示"))) != 0)
         TvrMessageBox(QStringLiteral("ログ情報を書き込めませんでした。"), LoadString(128), MB_OK | MB_ICONWARNING);
-    if (QAction *a = m_actions.value(35079))
-        a->setIcon(QIcon(CMainMenu::DrawItem(s.store.m_strPassword.isEmpty() ? 2 : s.m_bShowMyNumber ? 1 : 0)));
     // Open screens that show the number refresh themselves.
     for (CTVRBaseFrm *frm : findChildren<CTVRBaseFrm *>())
         frm->OnCommand(32887);
+}
+
+void CMainFrame::cmdMyNumberSettings(int)
+{
+    if (!AppData().isCompanyOpen())
+        return;
+    CMyNumberSettingDlg dlg(this);
+    // Its password button shows the numbers through the switch command.
+    connect(&dlg, &CMyNumberSettingDlg::commandToFrame, this, [this](int id) { OnCommand(id); });
+    dlg.exec();
+}
+
+void CMainFrame::cmdMyNumberLog(int)
+{
+    if (!AppData().isCompanyOpen())
+        return;
+    CMyNumberLogDialog dlg(this);
+    dlg.exec();
 }
 
 void CMainFrame::cmdRights(int)

@@ -10,6 +10,7 @@
 #include "session/AppData.h"
 #include "framework/FunctionBar.h"
 #include "app/TavroApp.h"
+#include "mynumber/MyNumberSession.h"
 
 namespace {
 MenuItemDef item(int id, const QString &text) { return MenuItemDef{id, text, {}, false}; }
@@ -218,7 +219,7 @@ QAction *CMainFrame::actionFor(const MenuItemDef &item)
         m_actions.insert(id, a);
     }
     if (item.ownerDrawn)
-        a->setIcon(QIcon(CMainMenu::DrawItem(2)));
+        a->setIcon(QIcon(CMainMenu::DrawItem(MyNumberSwitchState())));
     return a;
 }
 
@@ -226,4 +227,7 @@ void CMainFrame::UpdateCommandStates()
 {
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
         it.value()->setEnabled(IsCommandEnabled(it.key()));
+    // The switch shows the state of the open company's store.
+    if (QAction *a = m_actions.value(35079))
+        a->setIcon(QIcon(CMainMenu::DrawItem(MyNumberSwitchState())));
 }

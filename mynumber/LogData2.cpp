@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mynumber/LogData2.h"
 
+#include <ctime>
+#include <regex>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +25,38 @@ QString CompanyName()
 // A loaded text cut to the bytes its buffer holds, on a character boundary.
 QString Fit(const QString &text, int maxBytes)
 {
+    // No UTF-16 unit takes more than two CP932 bytes: most texts need no
+    // conversion to know that they fit.
+    if (text.size() * 2 <= maxBytes)
+        return text;
     return sjis::byteLength(text) > maxBytes ? sjis::truncate(text, maxBytes) : text;
+}
+
+// Whether an ECMAScript pattern is plain text, which matches exactly where
+// the text occurs.
+bool IsLiteralPattern(const QString &pattern)
+{
+    static const QString special = QStringLiteral("^$\\.*+?()[]{}|/");
+    for (QChar c : pattern)
+        if (special.contains(c))
+            return false;
+    return true;
+}
+
+// The text as the wide characters the expression runs on, in a reused buffer.
+void ToWide(const QString &text, std::wstring *out)
+{
+    out->clear();
+    out->reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out->push_back(wchar_t(QChar::surrogateToUcs4(c, text[i + 1])));
+            ++i;
+        } else {
+            out->push_back(wchar_t(c.unicode()));
+        }
+    }
 }
 
 } // namespace
@@ -179,4 +213,56 @@ bool CLogData2List::Load()
     } catch (const DaoException &) {
         return false;
     }
+}
+
+std::array<QString, 6> LogData2Texts(const CLogData2Rec &rec)
+{
+    // The C library's local time: a Qt time-zone conversion per entry would
+    // cost more than reading the whole log.
+    const std::time_t t = std::time_t(rec.time);
+    std::tm local{};
+    char date[32] = "";
+    if (localtime_r(&t, &local))
+        std::strftime(date, sizeof date, "%Y/%m/%d %H:%M:%S", &local);
+    return {rec.user, QString::fromLatin1(date), rec.system, rec.menu, rec.work, rec.comment};
+}
+
+std::vector<const CLogData2Rec *> FilterLogData2(const std::vector<std::unique_ptr<CLogData2Rec>> &rows,
+                                                 const QString &pattern)
+{
+    std::vector<const CLogData2Rec *> kept;
+    if (pattern.isEmpty()) {
+        for (const auto &r : rows)
+            kept.push_back(r.get());
+        return kept;
+    }
+    if (pattern.size() > kMaxLogFilterChars)
+        return kept;
+    if (IsLiteralPattern(pattern)) {
+        for (const auto &r : rows)
+            for (const QString &t : LogData2Texts(*r))
+                if (t.contains(pattern)) {
+                    kept.push_back(r.get());
+                    break;
+                }
+        return kept;
+    }
+    try {
+        const std::wregex re(pattern.toStdWString(), std::regex_constants::ECMAScript | std::regex_constants::nosubs);
+        std::wstring text;
+        for (const auto &r : rows) {
+            for (const QString &t : LogData2Texts(*r)) {
+                ToWide(t, &text);
+                if (std::regex_search(text, re)) {
+                    kept.push_back(r.get());
+                    break;
+                }
+            }
+        }
+    } catch (const std::regex_error &) {
+        // A pattern that does not compile, or one that would take too long
+        // on some text, lists nothing rather than a partial list.
+        kept.clear();
+    }
+    return kept;
 }

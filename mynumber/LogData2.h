@@ -4,6 +4,7 @@
 // LOGDATA2. Entries hold who did what and when, never a number or password.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,20 @@ public:
 private:
     std::vector<std::unique_ptr<CLogData2Rec>> m_rows;
 };
+
+// The six texts the log viewer shows and prints for an entry: user, local
+// date and time ("%Y/%m/%d %H:%M:%S"), system, menu, work and comment.
+std::array<QString, 6> LogData2Texts(const CLogData2Rec &rec);
+
+// Longest filter pattern the log viewer takes, in characters.
+constexpr int kMaxLogFilterChars = 256;
+
+// The entries, oldest first, of which at least one text contains a match
+// of the ECMAScript regular expression (case-sensitive); every entry for
+// an empty pattern. An invalid pattern, one longer than
+// kMaxLogFilterChars or one too costly to run gives no entries.
+std::vector<const CLogData2Rec *> FilterLogData2(const std::vector<std::unique_ptr<CLogData2Rec>> &rows,
+                                                 const QString &pattern);
 
 // Empties an array of owned objects.
 template <class T> void DeleteObArrayItems(std::vector<std::unique_ptr<T>> *items)

@@ -395,6 +395,20 @@ int CMyNumberData::SetCompanyNumber(const QString &digits)
     return 1;
 }
 
+void CMyNumberData::UndoCompanyNumber()
+{
+    const CMyNumberRec *saved = FindCompany(m_savedRecords);
+    for (auto it = m_records.begin(); it != m_records.end(); ++it) {
+        if ((*it)->m_employeeCode != -1)
+            continue;
+        if (saved)
+            (*it)->CopyFrom(*saved);
+        else
+            m_records.erase(it);
+        return;
+    }
+}
+
 int SaveMyNumberPassword(CMyNumberData *data)
 {
     data->m_strLastError.clear();

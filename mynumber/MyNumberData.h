@@ -47,6 +47,9 @@ public:
     QString GetCompanyNumber() const;
     // Validates and keeps the number in memory; 0 when invalid.
     int SetCompanyNumber(const QString &digits);
+    // Puts the company's number back as last loaded or saved (after a
+    // failed Save).
+    void UndoCompanyNumber();
 
     // The display password in clear while the company is open; empty when
     // none is registered. Callers assign the new one, then SaveMyNumberPassword.

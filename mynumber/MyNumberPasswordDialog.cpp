@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "framework/StringTable.h"
+#include "platform/prompt/MessageBox.h"
+
 CMyNumberPasswordDialog::CMyNumberPasswordDialog(int mode, QWidget *parent)
     : QDialog(parent), m_mode(mode)
 {
@@ -47,7 +50,7 @@ CMyNumberPasswordDialog::CMyNumberPasswordDialog(int mode, QWidget *parent)
     ok->setDefault(true);
     QPushButton *cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("2"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CMyNumberPasswordDialog::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_message, 0, 0, 1, 2);
@@ -60,6 +63,24 @@ CMyNumberPasswordDialog::CMyNumberPasswordDialog(int mode, QWidget *parent)
 CMyNumberPasswordDialog::~CMyNumberPasswordDialog()
 {
     Wipe();
+}
+
+void CMyNumberPasswordDialog::OnOK()
+{
+    if (m_edit->text().isEmpty()) {
+        if (m_mode == 0) {
+            TvrMessageBox(QStringLiteral("パスワードが入力されていません"), LoadString(128), MB_OK | MB_ICONWARNING);
+            m_edit->setFocus();
+            return;
+        }
+        // An empty new password deletes the password: only when confirmed.
+        if (m_mode == 2 && TvrMessageBox(QStringLiteral("パスワードを削除してもよろしいですか？"), LoadString(128),
+                                         MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            m_edit->setFocus();
+            return;
+        }
+    }
+    accept();
 }
 
 QString CMyNumberPasswordDialog::password() const

@@ -20,6 +20,9 @@ public:
     int mode() const { return m_mode; }
 
 private:
+    // Mode 0 refuses an empty text; mode 2 takes it (deleting the
+    // password) only after a confirmation.
+    void OnOK();
     int m_mode;
     QLabel *m_message;
     QLabel *m_label;

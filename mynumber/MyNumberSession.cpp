@@ -26,11 +26,23 @@ void CloseSideDatabases()
     s.m_bShowMyNumber = 0;
 }
 
+bool MyNumberVisible()
+{
+    const MyNumberSessionState &s = MyNumberSession();
+    return AppData().m_companyInfo.kojinFlag == 0 || (s.m_bShowMyNumber && !s.store.m_strPassword.isEmpty());
+}
+
+int MyNumberSwitchState()
+{
+    const MyNumberSessionState &s = MyNumberSession();
+    return s.store.m_strPassword.isEmpty() ? 2 : s.m_bShowMyNumber ? 1 : 0;
+}
+
 QString DisplayedCompanyNumber(bool maskWhenHidden)
 {
     const MyNumberSessionState &s = MyNumberSession();
     const QString number = s.store.GetCompanyNumber();
-    if (AppData().m_companyInfo.kojinFlag == 0 || s.m_bShowMyNumber)
+    if (MyNumberVisible())
         return number;
     if (s.store.m_strPassword.isEmpty() || !maskWhenHidden)
         return QString();

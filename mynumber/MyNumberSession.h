@@ -23,8 +23,16 @@ void OpenSideDatabases();
 // Forgets the store's numbers and password (at company close).
 void CloseSideDatabases();
 
+// Whether the company's number may be shown in clear: always for a
+// corporation; for a sole proprietor only while numbers are shown and a
+// display password is registered.
+bool MyNumberVisible();
+// The picture of the 個人番号 switch: 2 no display password registered,
+// 1 numbers shown, 0 hidden.
+int MyNumberSwitchState();
+
 // What a reader of the company's number may show of it: the digits for a
-// corporation, or for a sole proprietor while numbers are shown; one "*"
+// corporation, or for a sole proprietor while MyNumberVisible(); one "*"
 // per digit while hidden; nothing when no display password is registered.
 // maskWhenHidden false gives the empty text instead of stars (exports).
 QString DisplayedCompanyNumber(bool maskWhenHidden = true);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QDateTime>
 #include <QFileInfo>
 
 #include "MyNumberFixture.h"
@@ -64,6 +65,60 @@ TEST_F(LogData2, UnreadableLogIsReported)
     CLogData2List list;
     EXPECT_FALSE(list.Load());
     EXPECT_EQ(AppendLogData2(&log, QStringLiteral("作成")), -1);
+}
+
+std::unique_ptr<CLogData2Rec> Entry(int year, const char *work, const char *comment)
+{
+    auto r = std::make_unique<CLogData2Rec>();
+    r->system = QStringLiteral("会計");
+    r->work = QString::fromUtf8(work);
+    r->comment = QString::fromUtf8(comment);
+    r->user = QStringLiteral("host1");
+    r->time = QDateTime(QDate(year, 3, 1), QTime(9, 5, 7)).toSecsSinceEpoch();
+    return r;
+}
+
+TEST(LogData2Filter, TextsAndPatterns)
+{
+    std::vector<std::unique_ptr<CLogData2Rec>> rows;
+    rows.push_back(Entry(2015, "作成", "基本情報の個人番号登録"));
+    rows.push_back(Entry(2015, "削除", "基本情報の個人番号抹消"));
+    rows.push_back(Entry(2016, "ボタン", "個人番号の表示"));
+    rows.push_back(Entry(2016, "削除", "個人番号表示パスワード抹消"));
+
+    const auto texts = LogData2Texts(*rows[0]);
+    EXPECT_EQ(texts[0], QStringLiteral("host1"));
+    EXPECT_EQ(texts[1], QStringLiteral("2015/03/01 09:05:07")) << "local date and time";
+    EXPECT_EQ(texts[2], QStringLiteral("会計"));
+    EXPECT_EQ(texts[3], QString());
+    EXPECT_EQ(texts[4], QStringLiteral("作成"));
+    EXPECT_EQ(texts[5], QStringLiteral("基本情報の個人番号登録"));
+
+    struct Case {
+        const char *name;
+        QString pattern;
+        std::vector<int> kept;
+    };
+    const Case cases[] = {
+        {"empty keeps all, oldest first", QString(), {0, 1, 2, 3}},
+        {"a word of the comment", QStringLiteral("抹消"), {1, 3}},
+        {"the year by the date column", QStringLiteral("^2015/"), {0, 1}},
+        {"a search, not a whole match", QStringLiteral("表示"), {2, 3}},
+        {"case-sensitive", QStringLiteral("HOST1"), {}},
+        {"alternatives", QStringLiteral("作成|ボタン"), {0, 2}},
+        {"an invalid pattern", QStringLiteral("("), {}},
+        {"an over-long pattern", QString(kMaxLogFilterChars + 1, QLatin1Char('.')), {}},
+        {"a pattern at the limit", QStringLiteral("^host1") + QStringLiteral(".?").repeated((kMaxLogFilterChars - 6) / 2), {0, 1, 2, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> kept;
+        for (const CLogData2Rec *r : FilterLogData2(rows, c.pattern))
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].get() == r)
+                    kept.push_back(int(i));
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 
 } // namespace

@@ -267,6 +267,7 @@ TEST_F(MyNumberStore, CompanyOpenReloadsHidesAndTheDisplayRule)
     };
     const Case cases[] = {
         {1, "", 0, true, ""},               // no display password: nothing
+        {1, "", 1, true, ""},               // shown, then the password deleted
         {1, "pw", 0, true, "************"}, // hidden: one star per digit
         {1, "pw", 0, false, ""},            // hidden, export: left out
         {1, "pw", 1, true, "123456789018"},
@@ -277,6 +278,7 @@ TEST_F(MyNumberStore, CompanyOpenReloadsHidesAndTheDisplayRule)
         s.store.m_strPassword = QString::fromUtf8(c.password);
         s.m_bShowMyNumber = c.shown;
         EXPECT_EQ(DisplayedCompanyNumber(c.mask), QString::fromUtf8(c.expected)) << c.kojin << c.password << c.shown << c.mask;
+        EXPECT_EQ(MyNumberSwitchState(), c.password[0] == 0 ? 2 : c.shown);
     }
     CloseSideDatabases();
     EXPECT_EQ(s.store.GetCompanyNumber(), QString());

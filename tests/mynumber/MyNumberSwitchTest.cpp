@@ -6,6 +6,9 @@
 #include <QLineEdit>
 
 #include "AppUiTestSupport.h"
+#include "MyNumberUiSupport.h"
+#include "app/MainMenu.h"
+#include "session/FilePasswordData.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "mynumber/MyNumberSession.h"
@@ -89,6 +92,58 @@ TEST(MyNumberSwitch, RegisterShowHideAndWrongPassword)
         EXPECT_FALSE(file.readAll().contains("secret")) << f.toStdString();
     }
     SetMessageBoxHandler({});
+}
+
+// The picture the 個人番号 item shows now.
+bool SwitchShows(int state)
+{
+    QAction *sw = TestApp().mainFrame()->findChild<QAction *>(QStringLiteral("35079"));
+    return sw && sw->icon().pixmap(CMainMenu::DrawItem(state).size()).toImage() == CMainMenu::DrawItem(state).toImage();
+}
+
+TEST(MyNumberSwitch, MenuPictureFollowsTheStoreAtCompanyOpen)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    const QString base = OpenCompany(dir, true);
+    EXPECT_TRUE(SwitchShows(2)) << "no display password";
+    ScriptedMessageBoxes boxes;
+    {
+        PromptScript prompts({QStringLiteral("pw"), QStringLiteral("pw")});
+        DialogAnswerer answer(prompts.handler());
+        TestApp().mainFrame()->findChild<QAction *>(QStringLiteral("35079"))->trigger();
+    }
+    EXPECT_TRUE(SwitchShows(1));
+    // Opened again: the password is known, the numbers start hidden.
+    TestApp().mainFrame()->OnCommand(32949);
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    EXPECT_EQ(AppData().m_strDataPath, base);
+    EXPECT_TRUE(SwitchShows(0));
+}
+
+TEST(MyNumberSwitch, UserWithoutTheRightReachesNoneOfThem)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    OpenCompany(dir, true);
+    CFilePasswordData &rights = AppData().filePassword();
+    ASSERT_NE(rights.currentGroup(), nullptr);
+    CMainFrame *frame = TestApp().mainFrame();
+    ScriptedMessageBoxes boxes;
+    DialogAnswerer dialogs([](QDialog *) {});
+    for (int id : {35079, 35087, 35077, 35088}) {
+        SCOPED_TRACE(id);
+        rights.currentGroup()->rights[uint16_t(id)] = RightOpen;
+        if (QAction *item = frame->findChild<QAction *>(QString::number(id)))
+            item->trigger();
+        else
+            frame->OnCommand(id);
+        EXPECT_EQ(dialogs.count(), 0);
+        rights.currentGroup()->rights.clear();
+    }
+    EXPECT_EQ(boxes.count(), 0) << "a refusal says nothing";
+    EXPECT_EQ(MyNumberSession().m_bShowMyNumber, 0);
+    EXPECT_FALSE(QFile::exists(AppData().m_strLogDbPath));
 }
 
 } // namespace
