@@ -28,6 +28,7 @@
 #include "controls/TVREditEx.h"
 #include "controls/TextPlacement.h"
 #include "controls/WaitDialog.h"
+#include "FormCanvasPage.h"
 #include "ListControlsPage.h"
 
 namespace
@@ -227,6 +228,15 @@ int main(int argc, char **argv)
     if (pageAt >= 0 && pageAt + 1 < pageArgs.size() && pageArgs[pageAt + 1] == QStringLiteral("2")) {
         const int shotAt = int(pageArgs.indexOf(QStringLiteral("--screenshot")));
         return RunListControlsPage(shotAt >= 0 && shotAt + 1 < pageArgs.size() ? pageArgs[shotAt + 1] : QString());
+    }
+
+    // "--page 3 [--data DIR]": the form input canvas.
+    if (pageAt >= 0 && pageAt + 1 < pageArgs.size() && pageArgs[pageAt + 1] == QStringLiteral("3")) {
+        const int shotAt = int(pageArgs.indexOf(QStringLiteral("--screenshot")));
+        const int dataAt = int(pageArgs.indexOf(QStringLiteral("--data")));
+        return RunFormCanvasPage(dataAt >= 0 && dataAt + 1 < pageArgs.size() ? pageArgs[dataAt + 1]
+                                                                             : QCoreApplication::applicationDirPath() + QStringLiteral("/../data"),
+                                 shotAt >= 0 && shotAt + 1 < pageArgs.size() ? pageArgs[shotAt + 1] : QString());
     }
 
     QWidget page;
