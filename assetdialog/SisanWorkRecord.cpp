@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assetdialog/SisanWorkRecord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "assetdialog/SisanDialogRules.h"
+#include "assets/BaseSettingData.h"
 #include "assets/SisanDataList.h"
+#include "assets/SisanEngine.h"
+#include "session/AppData.h"
 #include "session/DateHelpers.h"
 
 namespace {
@@ -252,6 +258,7 @@ void CSisanWorkRecord::showAll()
         const double v = m_work.GetChinpuka(f);
         m_second[size_t(f)] = (f == 68 ? v < 0 : v == -1.0) ? QString() : amountText(v);
     }
+    applyShownRules();
 }
 
 void CSisanWorkRecord::LoadRecord(const CSisanData &record)
@@ -263,6 +270,13 @@ void CSisanWorkRecord::LoadRecord(const CSisanData &record)
         m_work.SetFieldFlag(f, record.GetFieldFlag(f));
     m_work.SetTeiritsuSyubetsu(record.GetTeiritsuSyubetsu());
     m_nLoadedCode = record.GetInt(1);
+    // 損金算入可能額残高 is the register's balance now, not the stored one.
+    if (!m_work.GetFieldFlag(34)) {
+        SisanEngine::Context ctx = SisanEngine::MakeContext(m_pAttrs, m_pLife);
+        double others = othersSyougaku(ctx);
+        ctx.syougakuOthers = &others;
+        SisanEngine::RunFormula(m_work, 34, ctx);
+    }
     showAll();
 }
 
@@ -302,11 +316,135 @@ bool CSisanWorkRecord::OnFieldChanged(int field, const QString &text, bool manua
     auto before = m_text;
     auto beforeSecond = m_second;
     before[size_t(field)] = text;
-    m_work.RecalcAfterChange(field, m_pAttrs, m_pLife);
+    recalc(field);
     showAll();
     if (changedFields)
         for (int f = 0; f < kSisanFieldCount; ++f)
             if (m_text[size_t(f)] != before[size_t(f)] || m_second[size_t(f)] != beforeSecond[size_t(f)])
                 changedFields->append(f);
     return true;
+}
+
+double CSisanWorkRecord::othersSyougaku(const SisanEngine::Context &ctx) const
+{
+    // The small-amount costs of the register's other assets: the asset in
+    // hand is the edited one, whose register entry is not counted again.
+    double used = 0;
+    if (!m_pList)
+        return used;
+    for (int i = 0; i < m_pList->GetCount(); ++i) {
+        const CSisanData *other = m_pList->GetAt(i);
+        if (other != m_pEdited && SisanEngine::SyougakuCounts(*other, ctx))
+            used += other->GetAmount(7);
+    }
+    return used;
+}
+
+void CSisanWorkRecord::recalc(int field)
+{
+    m_work.RecalcAfterChange(field, m_pAttrs, m_pLife);
+    applyRecordRules(field);
+}
+
+void CSisanWorkRecord::applyRecordRules(int changedField)
+{
+    SisanEngine::Context ctx = SisanEngine::MakeContext(m_pAttrs, m_pLife);
+    double others = othersSyougaku(ctx);
+    ctx.syougakuOthers = &others;
+
+    static const int kLifeChain[] = {3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16};
+    if (std::find(std::begin(kLifeChain), std::end(kLifeChain), changedField) != std::end(kLifeChain))
+        usedAssetLife(ctx);
+    // The engine counts the register's entry of this asset as another
+    // small-amount asset; the balance is taken again without it.
+    SisanEngine::RunFormula(m_work, 34, ctx);
+
+    if (!m_bTaxPage)
+        return;
+    // The tax page takes over the first page's values while they are not
+    // typed; 供用可能年月日 only when it has none.
+    const bool auto115 = !m_work.GetFieldFlag(115);
+    if (auto115)
+        m_work.SetInt(115, GetSZeiSyurui(m_work.GetInt(10)));
+    if (m_work.GetInt(120) <= 0)
+        m_work.SetInt(120, m_work.GetInt(5));
+    if (m_bFurigana && m_work.GetText(121).isEmpty())
+        m_work.SetText(121, SZeiFuriganaOf(m_work.GetText(2)));
+    if (!m_work.GetFieldFlag(122))
+        m_work.SetText(122, m_work.GetText(2));
+    if (!m_work.GetFieldFlag(123))
+        m_work.SetAmount(123, m_work.GetAmount(8));
+    if (!m_work.GetFieldFlag(124) && m_pList) {
+        const int code = m_work.GetInt(37);
+        if (const CSisanData *original = code > 0 ? m_pList->FindByCode(code) : nullptr)
+            m_work.SetAmount(124, original->GetAmount(8));
+    }
+    if (!m_work.GetFieldFlag(125))
+        m_work.SetInt(125, m_work.GetInt(16));
+    if (!m_work.GetFieldFlag(126))
+        m_work.SetInt(126, m_work.GetInt(14) ? 2 : 1);
+    if (m_work.GetInt(36) > 0 && !m_work.GetFieldFlag(127))
+        m_work.SetInt(127, GetSZeiGensyouJiyuu(m_work.GetInt(36), m_work.GetInt(128)));
+    // The assessed values are the engine's.
+    for (int f : {132, 133, 136})
+        SisanEngine::RunFormula(m_work, f, ctx);
+}
+
+void CSisanWorkRecord::applyShownRules()
+{
+    // 家事消費額 and the disposal split are shown, never stored.
+    const double limit = m_work.GetAmount(67);
+    m_text[108] = amountText(KajiSyouhigaku(limit, m_work.GetAmount(103), m_work.GetAmount(104),
+                                           m_work.GetAmount(105)));
+    SisanBusinessShares shares;
+    shares.eigyou = m_work.GetInt(99);
+    shares.fudousan = m_work.GetInt(100);
+    shares.nougyou = m_work.GetInt(101);
+    shares.kaji = m_work.GetInt(102);
+    const SisanDisposalSplit split = SplitDisposalResult(shares, m_work.GetAmount(72), m_work.GetAmount(73));
+    for (int i = 0; i < 3; ++i)
+        m_text[size_t(109 + i)] = amountText(split.business[size_t(i)]);
+    m_text[112] = amountText(split.kaji);
+    m_text[113] = amountText(split.jouto);
+}
+
+void CSisanWorkRecord::ResetToComputed(int field, QList<int> *changedFields)
+{
+    if (changedFields)
+        changedFields->clear();
+    if (!inRange(field))
+        return;
+    auto before = m_text;
+    auto beforeSecond = m_second;
+    m_work.SetFieldFlag(field, 0);
+    SisanEngine::Context ctx = SisanEngine::MakeContext(m_pAttrs, m_pLife);
+    double others = othersSyougaku(ctx);
+    ctx.syougakuOthers = &others;
+    SisanEngine::RunFormula(m_work, field, ctx);
+    recalc(field);
+    showAll();
+    if (changedFields)
+        for (int f = 0; f < kSisanFieldCount; ++f)
+            if (m_text[size_t(f)] != before[size_t(f)] || m_second[size_t(f)] != beforeSecond[size_t(f)] ||
+                f == field)
+                changedFields->append(f);
+}
+
+void CSisanWorkRecord::usedAssetLife(const SisanEngine::Context &ctx)
+{
+    // A used asset's life is the estimate from its legal life and the
+    // used-asset inputs (84-87) while it is not typed; the engine leaves
+    // such a life alone, so the dialog proposes it and the engine follows.
+    if (m_work.GetInt(14) == 0 || m_work.GetFieldFlag(16))
+        return;
+    const int legal = SisanEngine::LegalLifeOfCodes(m_work, ctx);
+    const double life = legal <= 0 ? legal
+                                   : EstimateTyuukoTaiyounensuu(legal, m_work.GetInt(84), m_work.GetAmount(7),
+                                                                m_work.GetInt(85), m_work.GetAmount(86),
+                                                                m_work.GetAmount(87));
+    const int years = std::max(0, int(life));
+    if (m_work.GetInt(16) != years) {
+        m_work.SetInt(16, years);
+        m_work.RecalcAfterChange(16, m_pAttrs, m_pLife);
+    }
 }

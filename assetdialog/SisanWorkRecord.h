@@ -18,6 +18,9 @@
 class CKamokuAttributeList;
 class CTaiyounensuuData;
 class CSisanDataList;
+namespace SisanEngine {
+struct Context;
+}
 
 class CSisanWorkRecord {
 public:
@@ -44,14 +47,37 @@ public:
     // The field is filled by the recalculation and may be marked manual.
     static bool HasManualMark(int field);
 
+    // Back to the computed value: the field's manual mark goes, its formula
+    // runs again and the fields after it follow, as after an edit.
+    // changedFields as for OnFieldChanged (the field itself included).
+    void ResetToComputed(int field, QList<int> *changedFields = nullptr);
+
     const CSisanData &GetWorkRecord() const { return m_work; }
     void SetWesternCalendar(bool western) { m_bWestern = western; }
+    // The 定率法 kind the method list's entry names (taken with field 13).
+    void SetTeiritsuSyubetsu(int kind) { m_work.SetTeiritsuSyubetsu(kind); }
+    // The tax page is filled only while a municipality is chosen for the
+    // return; furigana: that municipality asks for the name's reading.
+    void SetTaxPageState(bool municipalitySelected, bool furiganaWanted)
+    {
+        m_bTaxPage = municipalitySelected;
+        m_bFurigana = furiganaWanted;
+    }
+    // The asset being edited in the register (left out of the register's
+    // small-amount total); null for none.
+    void SetEditedAsset(const CSisanData *asset) { m_pEdited = asset; }
 
 private:
     static bool inRange(int field) { return field >= 0 && field < kSisanFieldCount; }
     QString render(const CSisanData &r, int field) const;
     void readField(CSisanData &r, int field, const QString &text) const;
     void showAll();
+    // The dialog's own rules after the engine (see SisanDialogRules.h).
+    void applyRecordRules(int changedField);
+    void applyShownRules();
+    void recalc(int field);
+    double othersSyougaku(const SisanEngine::Context &ctx) const;
+    void usedAssetLife(const SisanEngine::Context &ctx);
 
     CKamokuAttributeList *m_pAttrs;
     CTaiyounensuuData *m_pLife;
@@ -59,6 +85,9 @@ private:
     CSisanData m_work;
     int m_nLoadedCode = -1;
     bool m_bWestern = false;
+    bool m_bTaxPage = false;
+    bool m_bFurigana = false;
+    const CSisanData *m_pEdited = nullptr;
     std::array<QString, kSisanFieldCount> m_text;
     std::array<QString, kSisanFieldCount> m_second;
     std::array<bool, kSisanFieldCount> m_manual{};

@@ -1,0 +1,766 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The dialog's fields: lists, showing the work record in the cells,
+// committed edits through the engine, and the layout by method.
+#include "assetdialog/TVRSisanPropertyDlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+
+#include "assetdialog/SisanAmountCell.h"
+#include "assetdialog/SisanFieldVisibility.h"
+#include "assets/BaseSettingData.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanDataList.h"
+#include "assets/SyoukyakuRitsu.h"
+#include "assets/TaiyounensuuData.h"
+#include "controls/ColorCB.h"
+#include "controls/DateCtrl.h"
+#include "controls/ExTreeComboBox.h"
+#include "controls/ImageButton.h"
+#include "controls/TVRCCB2.h"
+#include "controls/TVREditEx.h"
+#include "controls/TVRSyuruiCombo.h"
+#include "controls/UiScale.h"
+#include "ledger/BumonMas.h"
+#include "ledger/KanjouMas.h"
+#include "session/AppData.h"
+#include "session/DateHelpers.h"
+
+namespace {
+
+// Lists whose item data is the value (-1 for the empty item).
+bool isDataList(int field)
+{
+    switch (field) {
+    case 11: case 12: case 13: case 114: case 115: case 126: case 127: case 129:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool departmentsUsed()
+{
+    return AppData().m_companyInfo.departments != 0 && !AppData().bumonMas().m_treeList.empty();
+}
+
+} // namespace
+
+// ---- Lists ----
+
+int CTVRSisanPropertyDlg::currentLifeVersion() const
+{
+    return m_pLife ? m_pLife->GetCurrentVersion() : 0;
+}
+
+CTaiyounensuuItem *CTVRSisanPropertyDlg::lifeItem(int code) const
+{
+    return m_pLife && code != -1 ? m_pLife->FindByCode(currentLifeVersion(), code) : nullptr;
+}
+
+void CTVRSisanPropertyDlg::fillAccountList()
+{
+    CTVRCCB2 *c = m_cells[3].CodeCombo();
+    c->RemoveAllItems();
+    for (const auto &k : AppData().kanjouMas().m_kamokuList) {
+        if (!k->inUse)
+            continue;
+        const int code = k->codeText.trimmed().toInt();
+        if (code == 0 && k->name.isEmpty())
+            continue;
+        if (m_pKamokuAttrs && m_pKamokuAttrs->FindByKamoku(code))
+            c->AddItem(code, k->name, k->searchKey, quintptr(k.get()));
+    }
+    // Accounts with attributes that the ledger does not list (a register
+    // without the ledger's master) still get an item.
+    if (m_pKamokuAttrs) {
+        for (int i = 0; i < m_pKamokuAttrs->GetCount(); ++i) {
+            const int code = m_pKamokuAttrs->GetAt(i)->Kamoku;
+            bool listed = false;
+            for (int j = 0; j < c->GetCount() && !listed; ++j)
+                listed = c->GetItemCode(j) == code;
+            if (!listed && code > 0)
+                c->AddItem(code, QString::number(code), QString(), 0);
+        }
+    }
+    c->SortItems();
+}
+
+void CTVRSisanPropertyDlg::fillDepartmentList()
+{
+    auto *c = static_cast<CExTreeComboBox *>(m_cells[9].Combo());
+    c->clear();
+    if (departmentsUsed()) {
+        FillBumonCombo(AppData().bumonMas().m_treeList, QString(), c, 0);
+    } else {
+        c->addItem(QStringLiteral("全体"));
+    }
+}
+
+void CTVRSisanPropertyDlg::fillLifeLists()
+{
+    const int kind = m_work->GetText(10).isEmpty() ? -1 : m_work->GetText(10).toInt();
+    m_cells[10].KindPicker()->SelectCode(kind);
+    auto fill = [this](int field, int parentCode) {
+        QComboBox *c = m_cells[size_t(field)].Combo();
+        const QSignalBlocker block(c);
+        c->clear();
+        if (CTaiyounensuuItem *parent = lifeItem(parentCode)) {
+            c->addItem(QString(), -1);
+            for (CTaiyounensuuItem *child : parent->GetChildren())
+                c->addItem(child->GetName(), child->GetCode());
+        }
+        c->setCurrentIndex(-1);
+    };
+    fill(11, kind);
+    const QString structure = m_work->GetText(11);
+    fill(12, structure.isEmpty() ? -1 : structure.toInt());
+}
+
+void CTVRSisanPropertyDlg::fillMethodList()
+{
+    QComboBox *c = m_cells[13].Combo();
+    const QSignalBlocker block(c);
+    c->clear();
+    const QString account = m_work->GetText(3);
+    const CKamokuAttributeData *attr =
+        m_pKamokuAttrs && !account.isEmpty() ? m_pKamokuAttrs->FindByKamoku(account.toInt()) : nullptr;
+    const QString service = m_work->GetText(5);
+    const int inService = service.isEmpty() ? -1 : service.toInt();
+    if (!attr || inService == -1 || attr->Bunrui < 0 || attr->Bunrui > 2)
+        return;
+    for (int i = 0; i < GetSyoukyakuHouhouCount(attr->Bunrui); ++i) {
+        const int code = GetSyoukyakuHouhouCode(attr->Bunrui, i);
+        if (code == 2 && inService > 20070331) {
+            c->addItem(GetSyoukyakuHouhouName(2, inService, 250), 2);
+            c->addItem(GetSyoukyakuHouhouName(2, inService, 200), 2);
+        } else {
+            c->addItem(GetSyoukyakuHouhouName(code, inService, 250), code);
+        }
+    }
+    c->setCurrentIndex(-1);
+}
+
+void CTVRSisanPropertyDlg::fillMunicipalityLists()
+{
+    for (int field : {114, 129}) {
+        QComboBox *c = m_cells[size_t(field)].Combo();
+        const QSignalBlocker block(c);
+        c->clear();
+        c->addItem(QString(), -1);
+        for (const Municipality &m : m_municipalities)
+            c->addItem(m.text, m.code);
+    }
+}
+
+void CTVRSisanPropertyDlg::fillFixedLists()
+{
+    auto fill = [this](int field, std::initializer_list<const char *> items) {
+        QComboBox *c = m_cells[size_t(field)].Combo();
+        const QSignalBlocker block(c);
+        c->clear();
+        int data = 0;
+        for (const char *text : items)
+            c->addItem(QString::fromUtf8(text), data++);
+    };
+    fill(115, {"0", "1 構築物", "2 機械及び装置", "3 船舶", "4 航空機", "5 車両及び運搬具", "6 工具、器具及び備品"});
+    fill(126, {"0", "1 新品取得", "2 中古取得", "3 移動", "4 その他"});
+    fill(127, {"0", "1 売却", "2 除却", "3 移動", "4 その他"});
+}
+
+void CTVRSisanPropertyDlg::selectByData(int field, int value)
+{
+    QComboBox *c = m_cells[size_t(field)].Combo();
+    const QSignalBlocker block(c);
+    if (field == 13 && value == 2) {
+        // 定率法: the entry of the record's kind (200 or 250), else the first.
+        const int kind = m_work->GetWorkRecord().GetTeiritsuSyubetsu();
+        int first = -1;
+        for (int i = 0; i < c->count(); ++i) {
+            if (c->itemData(i).toInt() != 2)
+                continue;
+            if (first < 0)
+                first = i;
+            if (GetTeiritsuSyubetu(c->itemText(i)) == kind) {
+                first = i;
+                break;
+            }
+        }
+        c->setCurrentIndex(first);
+        return;
+    }
+    const int index = c->findData(value);
+    if (index >= 0 || value == -1)
+        c->setCurrentIndex(index >= 0 ? index : (field == 114 || field == 129 ? 0 : -1));
+}
+
+// ---- Showing values ----
+
+void CTVRSisanPropertyDlg::showField(int field)
+{
+    CSisanPropertyCell &cell = m_cells[size_t(field)];
+    const QString text = m_work->GetText(field);
+    switch (cell.kind) {
+    case SFK_CAPTION:
+        if (CSisanPropertyCaption *caption = cell.EditorCaption()) {
+            QString shown = text;
+            if ((field == 42 || field == 45) && !text.isEmpty()) {
+                const int code = text.mid(1, 3).toInt();
+                shown.clear();
+                for (const CBumonData *d : m_bumons) {
+                    if (d->code == code) {
+                        shown = QStringLiteral("[%1]%2").arg(code, 3, 10, QLatin1Char('0')).arg(d->name);
+                        break;
+                    }
+                }
+            }
+            if (caption->text != shown) {
+                caption->text = shown;
+                update(caption->rect);
+            }
+        }
+        break;
+    case SFK_TEXT:
+    case SFK_KANJI:
+    case SFK_NUMBER:
+    case SFK_AMOUNT:
+        cell.Edit()->SetText(text);
+        break;
+    case SFK_AMOUNT_CELL: {
+        CSisanAmountCell *a = cell.AmountCell();
+        a->SetText(m_work->GetSecondText(field));
+        if (text.isEmpty())
+            a->Edit()->SetText(QString());
+        else
+            a->SetAmount(text.toDouble());
+        break;
+    }
+    case SFK_ACCOUNT: {
+        CTVRCCB2 *c = cell.CodeCombo();
+        int sel = -1;
+        for (int i = 0; i < c->GetCount(); ++i)
+            if (!text.isEmpty() && c->GetItemCode(i) == text.toInt())
+                sel = i;
+        c->SetCurSel(sel, true);
+        m_nAccountSel = sel;
+        break;
+    }
+    case SFK_DATE:
+        cell.DateCtrl()->SetDate(text.isEmpty() ? -1 : text.toInt());
+        break;
+    case SFK_DEPARTMENT: {
+        QComboBox *c = cell.Combo();
+        const QSignalBlocker block(c);
+        if (!departmentsUsed()) {
+            c->setCurrentIndex(0);
+            break;
+        }
+        const int code = text.isEmpty() ? -1 : text.toInt();
+        for (int i = 0; i < c->count(); ++i) {
+            const auto *d = static_cast<const CBumonData *>(c->itemData(i).value<void *>());
+            if (d && d->code == code) {
+                c->setCurrentIndex(i);
+                break;
+            }
+        }
+        break;
+    }
+    case SFK_LIST:
+    case SFK_COLOR_LIST:
+        if (isDataList(field))
+            selectByData(field, text.isEmpty() ? -1 : text.toInt());
+        break;
+    case SFK_KIND_PICKER:
+        cell.KindPicker()->SelectCode(text.isEmpty() ? -1 : text.toInt());
+        break;
+    case SFK_BUTTON:
+        if (QAbstractButton *b = cell.Button(); b->isCheckable()) {
+            const QSignalBlocker block(b);
+            b->setChecked(text == QLatin1String("1"));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CTVRSisanPropertyDlg::showAllFields()
+{
+    for (int f = 0; f < kSisanFieldCount; ++f)
+        showField(f);
+}
+
+void CTVRSisanPropertyDlg::showManualMarks()
+{
+    for (int f = 0; f < kSisanFieldCount; ++f) {
+        if (CSisanWorkRecord::HasManualMark(f) && m_cells[size_t(f)].kind != SFK_DATE)
+            m_cells[size_t(f)].SetUserChanged(m_work->IsManual(f));
+    }
+}
+
+void CTVRSisanPropertyDlg::updateCaptions()
+{
+    const bool sole = IsSole();
+    const QComboBox *method = m_cells[13].Combo();
+    const int m = method->currentIndex() >= 0 ? method->currentData().toInt() : -1;
+    const bool lease = GetFormulaCategory(m_work->GetWorkRecord()) == 10;
+    auto setLabel = [this](int field, const QString &text) {
+        if (m_cells[size_t(field)].label.text != text) {
+            m_cells[size_t(field)].label.text = text;
+            update();
+        }
+    };
+    setLabel(4, m == 10 ? QStringLiteral("支出年月日") : QStringLiteral("取得年月日"));
+    setLabel(54, lease ? QStringLiteral("残価保証額") : QStringLiteral("見積残存価額"));
+    const QString reason = m_cells[36].GetText();
+    const bool disposed = !reason.isEmpty();
+    setLabel(39, reason == GetJobaikyakuKindName(2) || !disposed ? QStringLiteral("売却金額")
+                                                               : QStringLiteral("処分可能見込額"));
+    setLabel(73, reason == GetJobaikyakuKindName(4) ? QStringLiteral("処分可能見込額") : QStringLiteral("売却金額"));
+    setLabel(77, disposed ? QStringLiteral("翌期に繰り越すべき償却不足額") : QStringLiteral("当期に切り捨てる償却不足額"));
+    if (sole) {
+        setLabel(63, QStringLiteral("普通償却費"));
+        setLabel(67, QStringLiteral("本年分の償却費合計"));
+    }
+}
+
+void CTVRSisanPropertyDlg::updateRedAmount()
+{
+    // 家事消費額 shows in red while the deductible amounts exceed the limit.
+    if (CTVREditEx *e = m_cells[108].Edit())
+        e->SetTextColor(m_work->GetText(108).toDouble() < 0 ? QColor(Qt::red) : QColor(Qt::black));
+}
+
+// ---- Transfer ----
+
+void CTVRSisanPropertyDlg::LoadRecord(CSisanData *record)
+{
+    if (!record)
+        return;
+    m_work->SetEditedAsset(record);
+    m_work->LoadRecord(*record);
+    fillAccountList();
+    fillDepartmentList();
+    fillLifeLists();
+    fillMethodList();
+    fillMunicipalityLists();
+    fillFixedLists();
+    showAllFields();
+    showManualMarks();
+    updateCaptions();
+    updateRedAmount();
+    bool selected = false, furigana = false;
+    taxPageState(&selected, &furigana);
+    m_work->SetTaxPageState(selected, furigana);
+}
+
+void CTVRSisanPropertyDlg::StoreRecord(CSisanData *record) const
+{
+    if (record)
+        m_work->StoreRecord(*record);
+}
+
+QString CTVRSisanPropertyDlg::cellValue(int field) const
+{
+    const CSisanPropertyCell &cell = m_cells[size_t(field)];
+    switch (cell.kind) {
+    case SFK_CAPTION:
+        return cell.EditorCaption() ? m_work->GetText(field) : QString();
+    case SFK_TEXT:
+    case SFK_KANJI:
+    case SFK_NUMBER:
+    case SFK_AMOUNT:
+    case SFK_AMOUNT_CELL:
+        return cell.GetText();
+    case SFK_ACCOUNT: {
+        const CTVRCCB2 *c = cell.CodeCombo();
+        const int sel = c->m_nCurSel;
+        return sel < 0 || sel >= c->GetCount() || c->GetItemCode(sel) < 0 ? QString()
+                                                                           : QString::number(c->GetItemCode(sel));
+    }
+    case SFK_DATE: {
+        const CDateCtrl *d = cell.DateCtrl();
+        return d->IsValid() ? QString::number(d->GetDate()) : QString();
+    }
+    case SFK_DEPARTMENT: {
+        const QComboBox *c = cell.Combo();
+        const auto *d = c->currentIndex() < 0 ? nullptr
+                                              : static_cast<const CBumonData *>(c->currentData().value<void *>());
+        return d ? QString::number(d->code) : QString();
+    }
+    case SFK_LIST:
+    case SFK_COLOR_LIST: {
+        const QComboBox *c = cell.Combo();
+        if (c->currentIndex() < 0 || c->currentData().toInt() < 0)
+            return QString();
+        return QString::number(c->currentData().toInt());
+    }
+    case SFK_KIND_PICKER: {
+        const CTVRSyuruiCombo *k = cell.KindPicker();
+        return k->m_pEntry ? QString::number(k->m_pEntry->GetCode()) : QString();
+    }
+    case SFK_BUTTON: {
+        const QAbstractButton *b = cell.Button();
+        return b->isCheckable() ? (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) : QString();
+    }
+    default:
+        return QString();
+    }
+}
+
+int CTVRSisanPropertyDlg::fieldOfWidget(const QObject *w) const
+{
+    if (!w)
+        return -1;
+    for (int f = 0; f < kSisanFieldCount; ++f)
+        if (m_cells[size_t(f)].Owns(w))
+            return f;
+    return -1;
+}
+
+void CTVRSisanPropertyDlg::taxPageState(bool *selected, bool *furigana) const
+{
+    const QComboBox *c = m_cells[114].Combo();
+    const int code = c->currentIndex() > 0 ? c->currentData().toInt() : -1;
+    *selected = code >= 0;
+    *furigana = false;
+    for (const Municipality &m : m_municipalities)
+        if (m.code == code)
+            *furigana = m.furigana;
+}
+
+// ---- Notifications ----
+
+void CTVRSisanPropertyDlg::connectCells()
+{
+    for (int f = 0; f < kSisanFieldCount; ++f) {
+        CSisanPropertyCell &cell = m_cells[size_t(f)];
+        if (CTVREditEx *e = cell.Edit()) {
+            connect(e, &CTVREditEx::editKillFocus, this, [this, f](QWidget *) { onEditCommitted(f); });
+            connect(e, &CTVREditEx::editDelete, this, [this, f] { OnEditDelete(f); });
+            connect(e, &CTVREditEx::editChange, this, [this] {
+                if (!m_bModified && !m_bInChange && AnyEditModified())
+                    SetModified(true, false);
+            });
+        }
+    }
+    connect(m_cells[3].CodeCombo(), &CTVRCCB2::committed, this, [this] {
+        if (m_cells[3].CodeCombo()->m_nCurSel != m_nAccountSel) {
+            m_nAccountSel = m_cells[3].CodeCombo()->m_nCurSel;
+            OnFieldChanged(3);
+        }
+    });
+    for (int f : {4, 5, 120, 128})
+        connect(m_cells[size_t(f)].DateCtrl(), &CDateCtrl::dateKillFocus, this,
+                [this, f](CTVREditEx *) { onEditCommitted(f); });
+    connect(m_cells[10].KindPicker(), &CTVRSyuruiCombo::committed, this, [this](int) { OnFieldChanged(10); });
+    for (int f : {9, 11, 12, 13, 114, 115, 126, 127, 129}) {
+        QComboBox *c = m_cells[size_t(f)].Combo();
+        connect(c, qOverload<int>(&QComboBox::activated), this, [this, f](int index) {
+            if (f == 13 || f == 115 || f == 126 || f == 127)
+                m_cells[size_t(f)].SetUserChanged(true);
+            if (f == 114 && index == 0)
+                clearTaxPage();
+            OnFieldChanged(f);
+        });
+    }
+    for (int f : {106, 107}) {
+        connect(m_cells[size_t(f)].Button(), &QAbstractButton::clicked, this, [this, f] {
+            const QSignalBlocker a(m_cells[106].Button()), b(m_cells[107].Button());
+            m_cells[106].Button()->setChecked(f == 106);
+            m_cells[107].Button()->setChecked(f == 107);
+            OnFieldChanged(106);
+        });
+    }
+    connect(m_cells[14].Button(), &QAbstractButton::clicked, this, [this] { OnFieldChanged(14); });
+    for (int f : {15, 22, 64}) {
+        connect(m_cells[size_t(f)].Button(), &QAbstractButton::clicked, this, [this, f] {
+            if (m_onFieldButton)
+                m_onFieldButton(*this, f);
+        });
+    }
+}
+
+void CTVRSisanPropertyDlg::onEditCommitted(int field)
+{
+    if (m_bInChange || field < 0 || !m_bStarted)
+        return;
+    const bool manual = CSisanWorkRecord::HasManualMark(field) && m_cells[size_t(field)].IsUserChanged();
+    if (cellValue(field) == m_work->GetText(field) && manual == m_work->IsManual(field))
+        return;
+    OnFieldChanged(field);
+}
+
+bool CTVRSisanPropertyDlg::OnFieldChanged(int field)
+{
+    if (field < 0 || field >= kSisanFieldCount || m_bInChange)
+        return true;
+    if (AnyEditModified())
+        SetModified(true, false);
+    m_bInChange = true;
+    if (field == 13) {
+        const QComboBox *c = m_cells[13].Combo();
+        const bool teiritsu = c->currentIndex() >= 0 && c->currentData().toInt() == 2;
+        m_work->SetTeiritsuSyubetsu(teiritsu ? GetTeiritsuSyubetu(c->currentText()) : 250);
+    }
+    bool selected = false, furigana = false;
+    taxPageState(&selected, &furigana);
+    m_work->SetTaxPageState(selected, furigana);
+    const bool manual = CSisanWorkRecord::HasManualMark(field) && m_cells[size_t(field)].IsUserChanged();
+    QList<int> changed;
+    if (!m_work->OnFieldChanged(field, cellValue(field), manual, &changed)) {
+        m_bInChange = false;
+        return false;
+    }
+    applyChanged(changed);
+    if (FindFirstDifference(m_pSisan) != 0)
+        SetModified(true, false);
+    m_bInChange = false;
+    UpdateLayout();
+    return true;
+}
+
+void CTVRSisanPropertyDlg::applyChanged(const QList<int> &changed)
+{
+    const bool lists = changed.contains(10) || changed.contains(11);
+    if (lists)
+        fillLifeLists();
+    if (changed.contains(3) || changed.contains(5) || changed.contains(13))
+        fillMethodList();
+    for (int f : changed)
+        showField(f);
+    if (lists) {
+        showField(11);
+        showField(12);
+    }
+    showField(13);
+    updateCaptions();
+    updateRedAmount();
+}
+
+void CTVRSisanPropertyDlg::OnEditDelete(int field)
+{
+    if (field < 0 || !m_bStarted)
+        return;
+    CSisanPropertyCell &cell = m_cells[size_t(field)];
+    if (!CSisanWorkRecord::HasManualMark(field))
+        return;
+    m_bInChange = true;
+    cell.SetUserChanged(false);
+    QList<int> changed;
+    m_work->ResetToComputed(field, &changed);
+    applyChanged(changed);
+    cell.SetUserChanged(false);
+    if (FindFirstDifference(m_pSisan) != 0)
+        SetModified(true, false);
+    m_bInChange = false;
+    UpdateLayout();
+}
+
+void CTVRSisanPropertyDlg::clearTaxPage()
+{
+    // No municipality: the page's values go, and so do their marks.
+    m_bInChange = true;
+    m_cells[115].Combo()->setCurrentIndex(0);
+    for (int f : {116, 117, 118, 119, 121, 122, 123, 124, 125, 130, 131, 132, 133, 136, 137, 138})
+        if (CTVREditEx *e = m_cells[size_t(f)].Edit())
+            e->SetText(QString());
+    for (int f : {134, 135})
+        m_cells[size_t(f)].Edit()->SetText(QStringLiteral("0"));
+    m_cells[120].DateCtrl()->SetDate(-1);
+    m_cells[128].DateCtrl()->SetDate(-1);
+    m_cells[126].Combo()->setCurrentIndex(-1);
+    m_cells[127].Combo()->setCurrentIndex(-1);
+    m_cells[129].Combo()->setCurrentIndex(0);
+    for (int f = 115; f <= 138; ++f)
+        m_cells[size_t(f)].SetUserChanged(false);
+    m_bInChange = false;
+    // The work copy takes the cleared page field by field.
+    for (int f = 115; f <= 138; ++f)
+        if (f != 114)
+            m_work->OnFieldChanged(f, cellValue(f), false);
+}
+
+// ---- Change test ----
+
+int CTVRSisanPropertyDlg::FindFirstDifference(const CSisanData *record) const
+{
+    if (!record)
+        return 0;
+    CSisanData shown;
+    shown.CopyFrom(*record);
+    m_work->StoreRecord(shown);
+    auto covered = [](int f) {
+        return (f >= 0 && f <= 14) || (f >= 16 && f <= 21) || (f >= 25 && f <= 28) || (f >= 30 && f <= 32) ||
+               (f >= 36 && f <= 39) || (f >= 41 && f <= 45) || (f >= 48 && f <= 63) || (f >= 65 && f <= 80) ||
+               f == 83 || (f >= 97 && f <= 107) || f >= 114;
+    };
+    int position = 0;
+    for (int f = 0; f < kSisanFieldCount; ++f) {
+        if (!covered(f))
+            continue;
+        ++position;
+        bool equal = true;
+        switch (CSisanData::GetFieldKind(f)) {
+        case CSisanData::FieldKind::Text:
+            equal = shown.GetText(f) == record->GetText(f);
+            break;
+        case CSisanData::FieldKind::Int:
+        case CSisanData::FieldKind::Date:
+        case CSisanData::FieldKind::Rate: {
+            const int a = shown.GetInt(f), b = record->GetInt(f);
+            equal = a == b || (a <= 0 && b <= 0 && (f == 27 || f == 28 || f == 3 || f == 4 || f == 5 ||
+                                                    f == 38 || f == 43 || f == 120 || f == 128 || f == 16));
+            break;
+        }
+        case CSisanData::FieldKind::TwoAmount:
+            equal = shown.GetAmount(f) == record->GetAmount(f) && shown.GetChinpuka(f) == record->GetChinpuka(f);
+            break;
+        case CSisanData::FieldKind::Amount:
+        case CSisanData::FieldKind::TaxEval:
+            equal = shown.GetAmount(f) == record->GetAmount(f) ||
+                    (f == 8 && shown.GetAmount(f) <= 0 && record->GetAmount(f) <= 0) ||
+                    ((f == 123 || f == 124) && shown.GetAmount(f) < 0 && record->GetAmount(f) < 0);
+            break;
+        case CSisanData::FieldKind::None:
+            break;
+        }
+        if (f == 13 && equal && shown.GetInt(13) == 2)
+            equal = shown.GetTeiritsuSyubetsu() == record->GetTeiritsuSyubetsu();
+        if (!equal)
+            return position;
+    }
+    return 0;
+}
+
+// ---- Layout ----
+
+void CTVRSisanPropertyDlg::UpdateLayout()
+{
+    if (m_bLoading)
+        return;
+    const CompanyInfo &info = AppData().m_companyInfo;
+    const CSisanData &w = m_work->GetWorkRecord();
+    SisanLayoutInputs in;
+    in.category = GetFormulaCategory(w);
+    const QComboBox *method = m_cells[13].Combo();
+    in.method = method->currentIndex() >= 0 ? method->currentData().toInt() : -1;
+    const int a = w.GetInt(4) > 0 ? w.GetInt(4) : -1;
+    in.oldRuleClass = w.GetMethodClass() % 3;
+    in.sole = IsSole();
+    in.simpleMode = m_bSimpleMode;
+    in.disposalKind = GetJobaikyakuKindFromName(m_cells[36].GetText());
+    in.capitalExpenditure = !m_cells[48].GetText().isEmpty();
+    in.acquired = a;
+    in.fiscalStart = info.periodStart;
+    in.fiscalEnd = info.periodEnd;
+    in.periodMonths = AppData().kihonSettei().Kaikeikikan;
+    in.usedAsset = m_cells[14].Button()->isChecked();
+    const CTVRSyuruiCombo *picker = m_cells[10].KindPicker();
+    in.assetKind = picker->m_pEntry ? picker->m_pEntry->GetCode() : -1;
+    bool selected = false, furigana = false;
+    taxPageState(&selected, &furigana);
+    in.municipalitySelected = selected;
+    in.returnMunicipalityHasFurigana = furigana;
+    const QComboBox *moved = m_cells[129].Combo();
+    for (const Municipality &m : m_municipalities)
+        if (moved->currentIndex() > 0 && m.code == moved->currentData().toInt() && m.furigana)
+            in.movedMunicipalityHasFurigana = true;
+    in.movedDate = w.GetInt(128);
+    const QString original = m_cells[37].GetText();
+    in.originalAssetInList = m_pSisanList && !original.isEmpty() && m_pSisanList->FindByCode(original.toInt());
+    const SisanFieldStates states = ComputeSisanFieldStates(in);
+
+    for (int f = 0; f < kSisanFieldCount; ++f) {
+        CSisanPropertyCell &cell = m_cells[size_t(f)];
+        if (states.shown[size_t(f)] != cell.shown)
+            cell.SetShow(states.shown[size_t(f)], false);
+        if (states.enabled[size_t(f)] != cell.enabled)
+            cell.SetEnable(states.enabled[size_t(f)], false);
+    }
+    if (AppData().kihonSettei().Kaikeikikan >= 12) {
+        m_cells[25].SetEnable(false, false);
+        m_cells[26].SetEnable(false, false);
+    }
+
+    int order[kSisanFieldCount];
+    SortSisanFieldOrder(order, in.category < 0 ? 0 : in.category, m_bSimpleMode);
+    int y[3] = {48, 48, 48};
+    auto labelY = [this](int f) { return m_cells[size_t(f)].labelPos.y(); };
+    auto firstShown = [this](std::initializer_list<int> fields) {
+        for (int f : fields)
+            if (m_cells[size_t(f)].shown)
+                return f;
+        return -1;
+    };
+    for (int n : order) {
+        CSisanPropertyCell &cell = m_cells[size_t(n)];
+        if (!cell.shown || cell.column == -1)
+            continue;
+        const int c = cell.tab != 0 ? 2 : cell.column;
+        int row = y[c];
+        const int same = [&]() -> int {
+            switch (n) {
+            case 15: return 14;
+            case 23: return firstShown({16, 17, 18});
+            case 24: return 23;
+            case 28: return m_cells[27].shown ? 27 : -1;
+            case 30: case 31: case 32: return 29;
+            case 36: return 35;
+            case 48: return 47;
+            case 62: return 61;
+            case 65: return 64;
+            case 97: return 6;
+            case 99: case 100: case 101: case 102: return 98;
+            case 107: return 106;
+            case 117: return 116;
+            case 119: return 118;
+            case 135: return m_cells[134].shown ? 134 : -1;
+            default: return -1;
+            }
+        }();
+        if (same >= 0)
+            row = labelY(same);
+        if (n == 25)
+            row = labelY(23) + ScaleX(21);
+        if (n == 26)
+            row = labelY(23) + ScaleX(42);
+        if (n == 27) {
+            const int above = firstShown({22, 21, 20, 19});
+            if (above >= 0)
+                row = labelY(above) + ScaleX(21);
+        }
+        cell.labelPos.setY(row);
+        cell.editorPos.setY(row);
+        cell.unitPos.setY(row);
+        if (cell.kind == SFK_AMOUNT_CELL) {
+            CSisanAmountCell *amount = cell.AmountCell();
+            const bool two = amount->GetValue() != 0;
+            const int h = two ? ScaleX(40) - 1 : ScaleX(20);
+            amount->twoRows = two;
+            cell.labelSize.setHeight(h);
+            cell.editorSize.setHeight(h);
+            cell.unitSize.setHeight(h);
+        }
+        cell.Layout();
+        const int bottom = cell.labelSize.height() ? row + cell.labelSize.height() + 1 : row;
+        if (bottom >= y[c])
+            y[c] = bottom;
+    }
+
+    const int Y = std::max({y[0], y[1], y[2] + 22}) + 8;
+    const int W = ScaleX(724);
+    static const int keys[] = {1, 2, 3, 5, 6, 7, 9, 11, 12};
+    static const int xs[] = {8, 88, 168, 248, 328, 408, 488, 568, 648};
+    for (int i = 0; i < 9; ++i) {
+        const int k = keys[i];
+        FunctionButton(k)->setGeometry(ScaleX(xs[i]), Y + 2 * ScaleX(12), ScaleX(76), ScaleX(24));
+        m_keyRects[k - 1] = QRect(ScaleX(xs[i]), Y + ScaleX(12), ScaleX(76), ScaleX(12));
+    }
+    setFixedSize(W + 28, Y + 2 * ScaleX(12) + ScaleX(28));
+
+    // A corporation ticks 中古資産 only for kinds it applies to (the
+    // state computed above already says so).
+    update();
+}

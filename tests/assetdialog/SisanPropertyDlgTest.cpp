@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The asset record dialog on screen (offscreen platform): cells found by
+// their control ids, typed into as a user would, recalculated through the
+// engine; layout per method and input mode; keys and the modified state.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "EngineWorld.h"
+#include "assetdialog/SisanAmountCell.h"
+#include "assetdialog/TVRSisanPropertyDlg.h"
+#include "controls/ImageButton.h"
+#include "controls/TVREditEx.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/MessageBox.h"
+
+namespace {
+
+constexpr int kAccount = 160;
+constexpr int kKind = 201070000; // 工具、器具及び備品: a used asset may be ticked
+
+QApplication *testApp()
+{
+    static int argc = 1;
+    static char name[] = "assetdialog_tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    return app ? app : qobject_cast<QApplication *>(QApplication::instance());
+}
+
+void flush()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+struct DialogTest : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<EngineWorld> w;
+    std::unique_ptr<CTVRSisanPropertyDlg> dlg;
+
+    void SetUp() override
+    {
+        testApp();
+        CProfile::SetProfileFile(dir.filePath(QStringLiteral("profile.ini")));
+    }
+    void TearDown() override
+    {
+        dlg.reset();
+        CProfile::SetProfileFile(QString());
+    }
+    // A corporation with a 200% 定率法 kind of 10 years and one asset.
+    CSisanData *corporation(double cost = 1000000)
+    {
+        w = std::make_unique<EngineWorld>(20230401, 20240331);
+        w->addKind(kAccount, kKind, 10, 2, 0, 0, 1);
+        CSisanData *a = w->addAsset(kAccount, 20230401, cost);
+        w->recalc();
+        return a;
+    }
+    void open(CSisanData *asset)
+    {
+        dlg = std::make_unique<CTVRSisanPropertyDlg>(nullptr, &w->life);
+        dlg->m_pSisanList = w->list.get();
+        dlg->m_pKamokuAttrs = &w->attrs;
+        dlg->m_pSisan = asset;
+        dlg->show();
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        flush();
+    }
+    template <class W = CTVREditEx> W *control(int id) const
+    {
+        return dlg->findChild<W *>(QString::number(id));
+    }
+    QString text(int id) const { return control(id)->text(); }
+    // Types into an edit as a user does and leaves it (commits the value).
+    void type(int id, const QString &value)
+    {
+        CTVREditEx *e = control(id);
+        e->setFocus();
+        flush();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, value);
+        control(id == 21020 ? 21010 : 21020)->setFocus();
+        flush();
+    }
+    bool shown(int field) const { return dlg->Cell(field).IsVisible(); }
+};
+
+} // namespace
+
+TEST_F(DialogTest, ShowsTheRecordAndRecalculatesATypedCostThroughTheEngine)
+{
+    open(corporation());
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("資産登録修正"));
+    EXPECT_EQ(text(21070), QStringLiteral("1,000,000"));
+    EXPECT_EQ(text(21190), QStringLiteral("0.200"));
+    EXPECT_EQ(text(21600), QStringLiteral("200,000"));
+    EXPECT_EQ(control<CImageButton>(7037)->text(), QStringLiteral("閉じる"));
+    EXPECT_TRUE(control<CImageButton>(6061)->isEnabled());
+
+    type(21070, QStringLiteral("2000000"));
+    EXPECT_EQ(text(21070), QStringLiteral("2,000,000"));
+    EXPECT_EQ(text(21510), QStringLiteral("2,000,000")); // 償却基礎価額
+    EXPECT_EQ(text(21600), QStringLiteral("400,000"));   // 当期償却額
+    EXPECT_EQ(text(21710), QStringLiteral("1,600,000")); // 期末帳簿価額
+    // The same figures as the engine gives the record itself.
+    CSisanData copy;
+    copy.CopyFrom(*dlg->m_pSisan);
+    copy.SetAmount(7, 2000000);
+    copy.RecalcAfterChange(7, &w->attrs, &w->life);
+    EXPECT_EQ(dlg->Work().GetWorkRecord().GetAmount(68), copy.GetAmount(68));
+    // Modified: register instead of close, no navigation or disposal.
+    EXPECT_EQ(control<CImageButton>(7037)->text(), QStringLiteral("登  録"));
+    EXPECT_EQ(control<CImageButton>(7036)->text(), QStringLiteral("中  止"));
+    EXPECT_FALSE(control<CImageButton>(6061)->isEnabled());
+    EXPECT_FALSE(control<CImageButton>(6058)->isEnabled());
+    EXPECT_FALSE(control<CImageButton>(6063)->isEnabled());
+}
+
+TEST_F(DialogTest, TypedLifeSurvivesEveryChainAndDeleteRestoresIt)
+{
+    open(corporation());
+    type(21160, QStringLiteral("5"));
+    EXPECT_TRUE(dlg->Cell(16).IsUserChanged());
+    EXPECT_EQ(text(21190), QStringLiteral("0.400"));
+    EXPECT_EQ(text(21600), QStringLiteral("400,000"));
+    for (const QString &cost : {QStringLiteral("3000000"), QStringLiteral("1500000")}) {
+        type(21070, cost);
+        EXPECT_EQ(text(21160), QStringLiteral("5"));
+    }
+    EXPECT_EQ(text(21600), QStringLiteral("600,000"));
+
+    // Delete: back to the life of the kind and everything after it.
+    CTVREditEx *life = control(21160);
+    life->setFocus();
+    flush();
+    QTest::keyClick(life, Qt::Key_Delete);
+    flush();
+    EXPECT_FALSE(dlg->Cell(16).IsUserChanged());
+    EXPECT_EQ(text(21160), QStringLiteral("10"));
+    EXPECT_EQ(text(21190), QStringLiteral("0.200"));
+    EXPECT_EQ(text(21600), QStringLiteral("300,000"));
+}
+
+TEST_F(DialogTest, DuplicateAssetCodeChangesNothing)
+{
+    CSisanData *a = corporation();
+    CSisanData *other = w->addAsset(kAccount, 20230401, 500000);
+    w->recalc();
+    open(a);
+    const QString before68 = text(21600);
+    const QString status = text(21000);
+    EXPECT_EQ(dlg->Cell(7).Edit()->text(), QStringLiteral("1,000,000"));
+    control(21070)->SetText(QStringLiteral("3000000")); // shown, not committed
+    type(21010, QString::number(other->GetInt(1)));
+    EXPECT_EQ(text(21600), before68);
+    EXPECT_EQ(text(21000), status);
+    EXPECT_FALSE(dlg->OnFieldChanged(1));
+    EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(1), a->GetInt(1));
+}
+
+TEST_F(DialogTest, UsedAssetLifeIsTheEstimate)
+{
+    struct Case {
+        int elapsed;
+        const char *life;
+        const char *rate;
+    };
+    const Case cases[] = {{99999999, "2", "1.000"}, {36, "7", "0.286"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        CSisanData *a = corporation();
+        a->SetInt(84, c.elapsed);
+        open(a);
+        ASSERT_TRUE(dlg->Cell(14).enabled);
+        QTest::mouseClick(control<QCheckBox>(21140), Qt::LeftButton);
+        flush();
+        EXPECT_EQ(text(21160), QString::fromLatin1(c.life));
+        EXPECT_EQ(text(21190), QString::fromLatin1(c.rate));
+        dlg.reset();
+    }
+}
+
+TEST_F(DialogTest, CellsShownAndEnabledByMethodAndInputMode)
+{
+    open(corporation());
+    ASSERT_FALSE(dlg->IsSimpleMode());
+    // 定率法 in detailed input: the revised cost and the increased
+    // depreciation are offered; the lease fields are not.
+    for (int f : {8, 20, 21, 22, 61, 62, 69})
+        EXPECT_TRUE(shown(f)) << f;
+    for (int f : {17, 18, 34, 36, 49, 117, 124})
+        EXPECT_FALSE(shown(f)) << f;
+    EXPECT_TRUE(dlg->Cell(20).enabled == false); // acquired in the period
+    EXPECT_FALSE(dlg->Cell(25).enabled);         // a 12-month period
+
+    // F9: simple input hides the detailed-only fields, and the profile
+    // remembers the choice.
+    QTest::keyClick(control(21020), Qt::Key_F9);
+    flush();
+    EXPECT_TRUE(dlg->IsSimpleMode());
+    EXPECT_EQ(control<CImageButton>(7035)->text(), QStringLiteral("詳細入力"));
+    for (int f : {8, 20, 61, 62, 69})
+        EXPECT_FALSE(shown(f)) << f;
+    for (int f : {1, 2, 7, 16, 19, 68})
+        EXPECT_TRUE(shown(f)) << f;
+    EXPECT_EQ(CProfile().GetProfileString(QStringLiteral("TVRSisanPropertyDlg"), QStringLiteral("SimpleMode")),
+              QStringLiteral("1"));
+    QTest::keyClick(control(21020), Qt::Key_F9);
+    flush();
+    EXPECT_FALSE(dlg->IsSimpleMode());
+    EXPECT_TRUE(shown(61));
+
+    // The tax page's cells come up with their page only.
+    EXPECT_FALSE(shown(114) && dlg->Cell(114).hideCount == 0);
+    dlg->SelectPage(1);
+    EXPECT_TRUE(control<QComboBox>(22000)->isVisible());
+    EXPECT_FALSE(control(21070)->isVisible());
+    dlg->SelectPage(0);
+    EXPECT_TRUE(control(21070)->isVisible());
+}
+
+TEST_F(DialogTest, SoleProprietorSplitsTheLimitOverTheBusinessKinds)
+{
+    w = std::make_unique<EngineWorld>(20230101, 20231231, true);
+    w->addKind(kAccount, kKind, 10, 1, 0, 0, 1); // 定額法 10 years
+    CSisanData *a = w->addAsset(kAccount, 20230101, 1000010);
+    a->SetInt(99, 333);
+    a->SetInt(100, 333);
+    a->SetInt(101, 334);
+    w->recalc();
+    open(a);
+    EXPECT_EQ(dlg->Cell(63).label.text, QStringLiteral("普通償却費"));
+    EXPECT_EQ(dlg->Cell(67).AmountCell()->Edit()->text(), QStringLiteral("100,001"));
+    EXPECT_EQ(text(21636), QStringLiteral("33,300")); // 営業
+    EXPECT_EQ(text(21637), QStringLiteral("33,300")); // 不動産
+    EXPECT_EQ(text(21638), QStringLiteral("33,401")); // 農業
+    EXPECT_EQ(text(21639), QStringLiteral("0"));      // 家事消費額
+    for (int f : {97, 98, 99, 103, 106, 107})
+        EXPECT_TRUE(shown(f)) << f;
+    EXPECT_FALSE(shown(5));
+
+    type(21263, QStringLiteral("30"));
+    EXPECT_EQ(text(21266), QStringLiteral("3.3")); // 家事 share follows
+}
+
+TEST_F(DialogTest, UnsavedEditsAreNotDroppedWithoutAsking)
+{
+    open(corporation());
+    type(21020, QStringLiteral("ABC"));
+    ASSERT_TRUE(dlg->IsModified());
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        dlg->close(); // the close box
+        flush();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("作業を中止してもよろしいですか？"));
+        EXPECT_TRUE(dlg->isVisible());
+    }
+    {
+        // The hidden keyword asks the same.
+        ScriptedMessageBoxes boxes({IDNO});
+        QTest::keyClicks(control(21010), QStringLiteral("wumpyx"));
+        flush();
+        EXPECT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(dlg->isVisible());
+    }
+    // F11 brings the record back; nothing was stored.
+    QTest::keyClick(control(21010), Qt::Key_F11);
+    flush();
+    EXPECT_FALSE(dlg->IsModified());
+    EXPECT_EQ(text(21020), QStringLiteral("資産"));
+    EXPECT_EQ(dlg->m_pSisan->GetText(2), QStringLiteral("資産"));
+    {
+        ScriptedMessageBoxes boxes;
+        QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        flush();
+        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_FALSE(dlg->isVisible());
+    }
+}
+
+TEST_F(DialogTest, NavigationAndRegistration)
+{
+    CSisanData *a = corporation();
+    CSisanData *b = w->addAsset(kAccount, 20230401, 300000);
+    w->recalc();
+    open(a);
+    QTest::keyClick(control(21020), Qt::Key_F2); // first row: nothing
+    flush();
+    EXPECT_EQ(dlg->m_pSisan, a);
+    QTest::keyClick(control(21020), Qt::Key_F3);
+    flush();
+    EXPECT_EQ(dlg->m_pSisan, b);
+    EXPECT_EQ(text(21070), QStringLiteral("300,000"));
+
+    type(21070, QStringLiteral("400000"));
+    QTest::keyClick(control(21020), Qt::Key_F2); // changes: no navigation
+    flush();
+    EXPECT_EQ(dlg->m_pSisan, b);
+    // F12 acts on its release: the work copy goes into the asset.
+    QTest::keyPress(control(21020), Qt::Key_F12);
+    EXPECT_EQ(b->GetAmount(7), 300000);
+    QTest::keyRelease(control(21020), Qt::Key_F12);
+    flush();
+    EXPECT_EQ(b->GetAmount(7), 400000);
+    EXPECT_EQ(b->GetAmount(68), 80000);
+    EXPECT_FALSE(dlg->IsModified());
+    EXPECT_EQ(dlg->FindFirstDifference(b), 0);
+}
