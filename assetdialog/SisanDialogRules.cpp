@@ -26,7 +26,8 @@ double EstimateTyuukoTaiyounensuu(double legalLife, double elapsedMonths, double
         if (capex > (cost - capex) * 50 / 100) {
             if (L == 0 || simple == 0)
                 return 0;
-            const double perYear = (cost - capex) / simple + capex / L;
+            // The yearly wear is whole yen, as the engine takes it.
+            const double perYear = std::floor((cost - capex) / simple + capex / L);
             return perYear == 0 ? 0 : std::floor(cost / perYear);
         }
     }

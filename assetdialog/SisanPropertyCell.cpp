@@ -88,6 +88,7 @@ void CSisanPropertyCell::reset()
     m_window = nullptr;
     delete m_amount;
     m_amount = nullptr;
+    m_ownFrame = false;
     parent = nullptr;
     kind = -1;
     id = 0;
@@ -149,6 +150,14 @@ bool CSisanPropertyCell::Create(QWidget *parentWidget, CTaiyounensuuData *tables
             e->m_bCaptureReading = true;
         if (kind >= SFK_NUMBER)
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Edits of two or three digits show all of them.
+        // Edits of two or three digits have no room for the style's frame
+        // and margins: the cell draws a one-pixel frame around them.
+        if (editorW < 48) {
+            e->setFrame(false);
+            e->setTextMargins(-2, 0, -2, 0);
+            m_ownFrame = true;
+        }
         if (r < 0) {
             e->setReadOnly(true);
             e->setFocusPolicy(Qt::NoFocus);
@@ -243,6 +252,11 @@ void CSisanPropertyCell::Layout()
         m_amount->Move(R);
     else if (kind == SFK_DATE && m_window)
         m_window->move(R.x(), R.y() + 1);
+    else if (kind == SFK_DEPARTMENT && m_window)
+        // The list drops down below; the box is one row high.
+        m_window->setGeometry(R.x(), R.y(), R.width(), std::min(R.height(), labelSize.height() - 2));
+    else if (m_window && m_ownFrame)
+        m_window->setGeometry(R.adjusted(1, 1, -1, -1));
     else if (m_window)
         m_window->setGeometry(R);
 }
@@ -344,6 +358,10 @@ void CSisanPropertyCell::Draw(QPainter &p) const
         return;
     label.Draw(p);
     unit.Draw(p);
+    if (m_ownFrame) {
+        p.setPen(QColor(0x7A, 0x7A, 0x7A));
+        p.drawRect(QRect(editorPos, editorSize).adjusted(0, 0, -1, -1));
+    }
     switch (kind) {
     case SFK_CAPTION:
         if (m_caption)

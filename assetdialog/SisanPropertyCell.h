@@ -109,4 +109,5 @@ private:
     QWidget *m_window = nullptr;           // kinds 1-4, 6-12
     CSisanAmountCell *m_amount = nullptr;  // kind 5
     CSisanPropertyCaption *m_caption = nullptr; // kind 0
+    bool m_ownFrame = false; // the cell draws the editor's frame
 };

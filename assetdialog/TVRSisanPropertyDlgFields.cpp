@@ -94,7 +94,7 @@ void CTVRSisanPropertyDlg::fillDepartmentList()
     if (departmentsUsed()) {
         FillBumonCombo(AppData().bumonMas().m_treeList, QString(), c, 0);
     } else {
-        c->addItem(QStringLiteral("全体"));
+        c->AddItem(QStringLiteral("全体"));
     }
 }
 

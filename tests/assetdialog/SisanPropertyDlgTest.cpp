@@ -315,3 +315,48 @@ TEST_F(DialogTest, NavigationAndRegistration)
     EXPECT_FALSE(dlg->IsModified());
     EXPECT_EQ(dlg->FindFirstDifference(b), 0);
 }
+
+// With TAVRO_SCREENSHOT_DIR set, both pages of a filled-in asset are saved
+// there as PNG files (docs/asset-dialog-*.png come from this).
+TEST_F(DialogTest, ScreenshotsOfBothPages)
+{
+    const QByteArray dirName = qgetenv("TAVRO_SCREENSHOT_DIR");
+    if (dirName.isEmpty())
+        GTEST_SKIP() << "TAVRO_SCREENSHOT_DIR not set";
+    w = std::make_unique<EngineWorld>(20240401, 20250331);
+    for (int version = 0; version < CTaiyounensuuData::kVersionCount; ++version) {
+        w->life.AddItem(version, -1, 201070000, 1, 0, QStringLiteral("器具及び備品"));
+        w->life.AddItem(version, 201070000, 201070100, 2, 0, QStringLiteral("事務機器及び通信機器"));
+        w->life.AddItem(version, 201070100, 201070101, 3, 5, QStringLiteral("複写機、計算機"));
+        w->life.AddItem(version, 201070100, 201070102, 3, 6, QStringLiteral("その他の事務機器"));
+    }
+    w->attrs.AddNew(kAccount, 1, 201070000, 2, 0, 0, 1);
+    CSisanData *a = w->addAsset(kAccount, 20240601, 1280000, 2);
+    a->SetText(2, QStringLiteral("複合機（本社2階）"));
+    a->SetInt(10, 201070000);
+    a->SetInt(11, 201070100);
+    a->SetInt(12, 201070101);
+    a->SetText(83, QStringLiteral("リース満了後に買取"));
+    a->SetInt(114, 1);
+    a->SetInt(134, 0);
+    a->SetInt(135, 0);
+    w->recalc();
+    dlg = std::make_unique<CTVRSisanPropertyDlg>(nullptr, &w->life);
+    dlg->m_pSisanList = w->list.get();
+    dlg->m_pKamokuAttrs = &w->attrs;
+    dlg->m_pSisan = a;
+    dlg->m_municipalities = {{1, QStringLiteral("1 東京都 千代田区 麹町税務署"), true}};
+    dlg->show();
+    flush();
+    // The municipality brings the tax page to life as a user's choice does.
+    QComboBox *m = control<QComboBox>(22000);
+    m->setCurrentIndex(1);
+    emit m->activated(1);
+    flush();
+    const QString out = QString::fromLocal8Bit(dirName);
+    EXPECT_TRUE(dlg->grab().save(out + QStringLiteral("/asset-dialog-basic.png")));
+    QTest::mouseClick(dlg.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 18));
+    flush();
+    EXPECT_EQ(dlg->Page(), 1);
+    EXPECT_TRUE(dlg->grab().save(out + QStringLiteral("/asset-dialog-tax.png")));
+}
