@@ -358,8 +358,11 @@ void installAccountMasterLookups()
     SetSisanAccountLookup([](int code) { return AppData().kanjouMas().FindKamoku(code) != nullptr; });
     CKamokuAttributeList::SetAccountSource([] {
         QList<CKamokuAttributeList::Account> out;
+        // The journal-based in-use flags are never worked out at open; an
+        // account the master offers counts as in use, so that the
+        // attributes of unused accounts are not dropped at every load.
         for (const auto &k : AppData().kanjouMas().m_kamokuList)
-            out.append({k->codeText, k->inUse != 0});
+            out.append({k->codeText, k->inUse != 0 || k->activeFlag != 0});
         return out;
     });
 }

@@ -23,6 +23,7 @@
 #include "app/AppFolders.h"
 #include "app/CompanySession.h"
 #include "framework/DocTemplate.h"
+#include "assetlist/TVRSisanPropertyFrm.h"
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
 #include "app/PrintHelpers.h"
@@ -95,6 +96,7 @@ void CTavroApp::registerTemplates()
     m_navigator = std::make_unique<CTVRDocTemplate>(0, 32934, 32934);
     for (const SlotDef &s : kSlots)
         m_pDocTemplates[size_t(s.slot)] = std::make_unique<CTVRDocTemplate>(s.slot, s.command, s.title);
+    m_pDocTemplates[12]->setFactory([] { return CTVRSisanPropertyFrm::CreateScreen(); });
 }
 
 CTVRDocTemplate *CTavroApp::docTemplate(int slot) const

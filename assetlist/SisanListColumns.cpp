@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assetlist/SisanListColumns.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/LookupHelpers.h"
+#include "assets/BaseSettingData.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanData.h"
+#include "assets/SisanDataList.h"
+#include "assets/SyoukyakuRitsu.h"
+#include "assets/TaiyounensuuData.h"
+#include "assets/TaiyounensuuItem.h"
+#include "ledger/BumonMas.h"
+#include "platform/profile/Profile.h"
+#include "platform/sjis/Sjis.h"
+#include "session/AppData.h"
+#include "session/DateHelpers.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("WindowPostion");
+
+QString amount(double value)
+{
+    QString out;
+    FormatAmount(out, true, value);
+    return out;
+}
+
+QString date(int value, bool western)
+{
+    return value == -1 ? QString() : FormatDate(value, western);
+}
+
+bool inPeriod(int day, int start, int end)
+{
+    return start <= day && day <= end;
+}
+
+// A number text reduced to its digits, as the list compares numbers: signs
+// and separators are dropped ("-1,200" reads 1200, "12/12" reads 1212).
+double digitValue(const QString &text)
+{
+    double v = 0;
+    for (QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            v = v * 10 + (c.unicode() - u'0');
+    return v;
+}
+
+double shareKey(const QString &text)
+{
+    const int first = text.indexOf(u'-');
+    const int second = first < 0 ? -1 : text.indexOf(u'-', first + 1);
+    auto part = [](const QString &s) { return s.left(s.indexOf(u'%') < 0 ? s.size() : s.indexOf(u'%')).toInt(); };
+    const int a = part(first < 0 ? text : text.left(first));
+    const int b = first < 0 ? 0 : part(text.mid(first + 1, second < 0 ? -1 : second - first - 1));
+    const int c = second < 0 ? 0 : part(text.mid(second + 1));
+    return double(a) * 10000 + b * 100 + c;
+}
+
+double municipalityKey(const QString &text)
+{
+    return text.size() < 2 ? -1 : text.left(2).trimmed().toInt();
+}
+
+} // namespace
+
+bool SisanListColumnRightAligned(int column)
+{
+    static const bool kRight[kSisanListColumns] = {
+        false, true,  false, false, false, false, true,  true,  true,  false, // 0-9
+        false, false, false, false, false, true,  true,  true,  true,  true,  // 10-19
+        true,  true,  true,  true,  true,  true,  true,  true,  true,  true,  // 20-29
+        true,  true,  true,  true,  true,  true,  true,  true,  true,  true,  // 30-39
+        true,  true,  true,  true,  true,  false, true,  true,  true,  true,  // 40-49
+        true,  true,  true,  true,  true,  true,  true,  true,  true,  false, // 50-59
+        false, false, true,  true,  true,  true,  true,  true,  true,  false, // 60-69
+    };
+    return column >= 0 && column < kSisanListColumns && kRight[column];
+}
+
+int SisanListColumnSortKind(int column)
+{
+    switch (column) {
+    case 0: case 2: case 3: case 9: case 10: case 11: case 12: case 13: case 14: case 59: case 61:
+        return SortText;
+    case 4: case 5: case 60:
+        return SortDate;
+    case 22:
+        return SortShares;
+    case 45:
+        return SortNone;
+    case 69:
+        return SortMunicipality;
+    default:
+        return column >= 0 && column < kSisanListColumns ? SortNumber : SortNone;
+    }
+}
+
+SisanListContext SisanListContext::FromSession(const CTaiyounensuuData *life)
+{
+    CTavroAppData &app = AppData();
+    SisanListContext ctx;
+    ctx.fiscalStart = app.m_companyInfo.periodStart;
+    ctx.fiscalEnd = app.m_companyInfo.periodEnd;
+    ctx.western = app.m_companyInfo.westernCalendar != 0;
+    ctx.kojin = app.m_companyInfo.isKojin();
+    ctx.hasuu = app.kihonSettei().HasuuSyoukyakugaku;
+    ctx.life = life;
+    ctx.kamokuName = [](int code) { return GetKamokuName(code); };
+    ctx.bumonName = [](int code) {
+        const CBumonData *b = FindBumon(AppData().bumonMas().m_treeList, code);
+        return b ? b->name : QString();
+    };
+    return ctx;
+}
+
+QString Rate3OrEmpty(int value, const QString &suffix)
+{
+    return value == -1 ? QString() : FormatRate3Text(value, suffix);
+}
+
+QString PercentOrEmpty(int value)
+{
+    return value == -1 ? QString() : QString::number(value) + u'%';
+}
+
+QString LifeItemName(const SisanListContext &ctx, int code)
+{
+    if (!ctx.life)
+        return QString();
+    const CTaiyounensuuItem *item = ctx.life->FindByCode(ctx.life->GetCurrentVersion(), code);
+    return item ? item->GetName() : QString();
+}
+
+double AdjustedAmount(const CSisanData &a, const SisanListContext &ctx)
+{
+    const double base = inPeriod(a.GetInt(4), ctx.fiscalStart, ctx.fiscalEnd) ? a.GetAmount(7) : a.GetAmount(55);
+    const double value = (base - a.GetAmount(58) + a.GetAmount(56) - a.GetAmount(66)) * a.GetInt(19) / 1000;
+    return CBaseSettingData::RoundByHasuu(value, ctx.hasuu);
+}
+
+int GuaranteeRate(const CSisanData &a)
+{
+    const int life = a.GetInt(16);
+    if (life < 2 || life > 100)
+        return 0;
+    return a.GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
+}
+
+double GuaranteeAmount(const CSisanData &a, const SisanListContext &ctx)
+{
+    return CBaseSettingData::RoundByHasuu(a.GetSyoukyakuHosyougaku(), ctx.hasuu);
+}
+
+void BuildCellTexts(SisanRowTexts &t, const CSisanData &a, const SisanListContext &ctx)
+{
+    const int reason = a.GetInt(36);
+    const bool special = a.GetAmount(65) != 0;
+    t[0] = a.GetText(0);
+    t[1] = FormatIntText(a.GetInt(1));
+    t[2] = a.GetText(2);
+    t[3] = ctx.kamokuName ? ctx.kamokuName(a.GetInt(3)) : QString();
+    t[4] = date(a.GetInt(4), ctx.western);
+    t[5] = date(a.GetInt(5), ctx.western);
+    t[6] = FormatIntText(a.GetInt(6));
+    t[7] = amount(a.GetAmount(7));
+    t[8] = amount(a.GetAmount(8));
+    t[9] = ctx.bumonName ? ctx.bumonName(a.GetInt(9)) : QString();
+    t[10] = LifeItemName(ctx, a.GetInt(10));
+    t[11] = LifeItemName(ctx, a.GetInt(11));
+    t[12] = LifeItemName(ctx, a.GetInt(12));
+    t[13] = a.GetInt(13) == -1 ? QString() : GetSyoukyakuHouhouName(a.GetInt(13), a.GetInt(5), a.GetTeiritsuSyubetsu());
+    t[14] = a.GetInt(14) != 0 ? QStringLiteral("○") : QString();
+    t[15] = FormatIntText(a.GetInt(16), QStringLiteral("年"));
+    t[16] = FormatIntText(a.GetInt(17), QStringLiteral("か月"));
+    t[17] = FormatIntText(a.GetInt(18), QStringLiteral("年"));
+    t[18] = FormatIntText(a.GetInt(19));
+    t[19] = FormatIntText(a.GetInt(25), QStringLiteral("年"));
+    t[20] = FormatIntText(a.GetInt(26));
+    t[21] = QStringLiteral("%1/%2").arg(a.GetInt(27)).arg(a.GetInt(28));
+    t[22] = QStringLiteral("%1%-%2%-%3%").arg(a.GetInt(30)).arg(a.GetInt(31)).arg(a.GetInt(32));
+    t[23] = amount(a.GetAmount(53));
+    // 残存率, 償却可能限度残存率 and 増加償却割合 are kept in whole percent.
+    t[24] = PercentOrEmpty(a.GetInt(49));
+    t[25] = amount(a.GetAmount(50));
+    t[26] = PercentOrEmpty(a.GetInt(51));
+    t[27] = amount(a.GetAmount(52));
+    t[28] = amount(a.GetAmount(54));
+    t[29] = t[28];
+    t[30] = amount(a.GetAmount(55));
+    t[31] = amount(a.GetAmount(56));
+    t[32] = amount(a.GetAmount(66));
+    t[33] = amount(a.GetAmount(20));
+    t[34] = Rate3OrEmpty(a.GetInt(21), QStringLiteral("%"));
+    t[35] = amount(AdjustedAmount(a, ctx));
+    t[36] = FormatRate5Text(GuaranteeRate(a), QStringLiteral("%"));
+    t[37] = amount(GuaranteeAmount(a, ctx));
+    t[38] = amount(a.GetAmount(58));
+    t[39] = amount(a.GetAmount(59));
+    t[40] = amount(a.GetAmount(60));
+    t[41] = PercentOrEmpty(a.GetInt(61));
+    t[42] = amount(a.GetAmount(62));
+    t[43] = amount(a.GetAmount(63));
+    t[44] = !special ? QString() : a.GetInt(88) != 0 ? QStringLiteral("割増償却") : QStringLiteral("特別償却");
+    t[45] = !special ? QString() : FormatIntText(a.GetInt(89), QStringLiteral("条")) + FormatIntText(a.GetInt(90), QStringLiteral("項"));
+    t[46] = !special ? QString() : FormatIntText(a.GetInt(91), QStringLiteral("%"));
+    t[47] = amount(a.GetAmount(65));
+    t[48] = amount(a.GetAmount(67));
+    t[49] = amount(a.GetAmount(68));
+    static constexpr int kAmounts50[] = {69, 70, 71, 75, 76, 77, 78, 79, 80};
+    for (int i = 0; i < 9; ++i)
+        t[size_t(50 + i)] = amount(a.GetAmount(kAmounts50[i]));
+    t[59] = a.GetText(83);
+    t[60] = date(a.GetInt(38), ctx.western);
+    t[61] = GetJobaikyakuKindName(unsigned(reason));
+    t[62] = FormatIntText(a.GetInt(37));
+    t[63] = reason == 0 ? QString() : amount(a.GetAmount(72));
+    t[64] = reason != 0 && reason != 4 ? amount(a.GetAmount(73)) : QStringLiteral("0");
+    t[65] = reason == 4 ? amount(a.GetAmount(73)) : QStringLiteral("0");
+    t[66] = amount(a.GetAmount(74));
+    t[67] = reason == 0 ? QString() : a.GetInt(94) != 0 ? QStringLiteral("する") : QStringLiteral("しない");
+    t[68] = FormatIntText(a.GetInt(48));
+    t[69] = ctx.municipality ? ctx.municipality(a) : QString();
+}
+
+bool IsWarningAsset(const CSisanData &a)
+{
+    if (a.GetCheckCode() != 0)
+        return true;
+    const int method = a.GetInt(13);
+    return (method == 1 || method == 2) && a.GetInt(16) == 0 && a.GetInt(17) == 0 && a.GetInt(18) == 0;
+}
+
+namespace {
+
+// The key a column sorts on: the bytes of a text, or a number.
+struct SortKey {
+    QByteArray bytes;
+    double number = 0;
+};
+
+SortKey sortKey(int kind, const QString &text)
+{
+    SortKey k;
+    switch (kind) {
+    case SortText:
+        k.bytes = sjis::encode(text);
+        break;
+    case SortNumber:
+        k.number = digitValue(text);
+        break;
+    case SortDate:
+        k.number = ParseDateText(text);
+        break;
+    case SortShares:
+        k.number = shareKey(text);
+        break;
+    case SortMunicipality:
+        k.number = municipalityKey(text);
+        break;
+    default:
+        break;
+    }
+    return k;
+}
+
+int compareKeys(int kind, int dir, const SortKey &a, const SortKey &b)
+{
+    if (dir != 1 && dir != -1)
+        return 0;
+    if (kind == SortText) {
+        const int n = std::min(a.bytes.size(), b.bytes.size());
+        int c = std::memcmp(a.bytes.constData(), b.bytes.constData(), size_t(n));
+        if (c == 0)
+            c = a.bytes.size() < b.bytes.size() ? -1 : a.bytes.size() > b.bytes.size() ? 1 : 0;
+        c = c < 0 ? -1 : c > 0 ? 1 : 0;
+        return dir == 1 ? c : -c;
+    }
+    if (kind == SortNumber || kind == SortDate || kind == SortShares || kind == SortMunicipality) {
+        // The first click orders numbers from the largest down.
+        if (a.number == b.number)
+            return 0;
+        const int c = a.number < b.number ? 1 : -1;
+        return dir == 1 ? c : -c;
+    }
+    return 0;
+}
+
+} // namespace
+
+int CompareCellTexts(int kind, int dir, const QString &text1, const QString &text2)
+{
+    return compareKeys(kind, dir, sortKey(kind, text1), sortKey(kind, text2));
+}
+
+void SortRowsByColumn(std::vector<int> &rows, const std::function<QString(int)> &textOfRow, int kind, int dir)
+{
+    if ((dir != 1 && dir != -1) || kind == SortNone || kind < 0 || kind > SortMunicipality)
+        return;
+    std::vector<std::pair<int, SortKey>> keyed;
+    keyed.reserve(rows.size());
+    for (int r : rows)
+        keyed.emplace_back(r, sortKey(kind, textOfRow(r)));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [kind, dir](const auto &a, const auto &b) { return compareKeys(kind, dir, a.second, b.second) < 0; });
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = keyed[i].first;
+}
+
+bool PassesListFilter(const CSisanData &a, const CKamokuAttributeList &attrs, int classMask, int periodMask,
+                      int fiscalStart, int fiscalEnd)
+{
+    const CKamokuAttributeData *attr = attrs.FindByKamoku(a.GetInt(3));
+    if (!attr)
+        return false;
+    const bool classOk = ((classMask & 1) && attr->Bunrui == 1) || ((classMask & 2) && attr->Bunrui == 0) ||
+                         ((classMask & 4) && attr->Bunrui == 2);
+    if (!classOk)
+        return false;
+    const int acquired = a.GetInt(4);
+    const bool thisPeriod = acquired != -1 && inPeriod(acquired, fiscalStart, fiscalEnd);
+    const bool earlier = acquired == -1 || acquired < fiscalStart;
+    const bool disposed = a.GetInt(36) != 0 && inPeriod(a.GetInt(38), fiscalStart, fiscalEnd);
+    return ((periodMask & 1) && thisPeriod) || ((periodMask & 2) && earlier) || ((periodMask & 4) && disposed);
+}
+
+std::vector<CSisanData *> AssetsByCode(const CSisanDataList &list)
+{
+    std::vector<CSisanData *> out;
+    out.reserve(size_t(list.GetCount()));
+    for (int i = 0; i < list.GetCount(); ++i)
+        out.push_back(list.GetAt(i));
+    std::stable_sort(out.begin(), out.end(), [](const CSisanData *a, const CSisanData *b) { return a->GetInt(1) < b->GetInt(1); });
+    return out;
+}
+
+SisanColumnLayout ReadColumnLayout(bool kojin)
+{
+    CProfile profile;
+    SisanColumnLayout layout;
+    for (int n = 0; n < kSisanListColumns; ++n) {
+        const QString key = QStringLiteral("TVRSisanPropertyView_ListColumn%1").arg(n, 2, 10, QLatin1Char('0'));
+        const bool shown = profile.GetProfileString(kSection, key, QStringLiteral("1")) != QStringLiteral("0");
+        // 陳腐化償却額 is never listed; a sole proprietor has no 供用年月日.
+        if (!shown || n == 38 || (n == 5 && kojin))
+            continue;
+        const QString wkey = QStringLiteral("TVRSisanPropertyView_ListColumnW%1").arg(n, 2, 10, QLatin1Char('0'));
+        layout.columns.push_back(n);
+        layout.widths.push_back(std::clamp(profile.GetProfileInt(kSection, wkey, 100), 1, 2000));
+    }
+    return layout;
+}
+
+void WriteColumnWidth(int column, int width)
+{
+    const QString key = QStringLiteral("TVRSisanPropertyView_ListColumnW%1").arg(column, 2, 10, QLatin1Char('0'));
+    CProfile().WriteProfileInt(kSection, key, width == 0 ? 100 : width);
+}

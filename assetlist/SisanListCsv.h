@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The asset list as a CSV file: the shown columns and rows in screen order,
+// Shift-JIS, every field quoted (quotes doubled) and followed by a comma,
+// CR LF after every line, no byte-order mark. Texts are written exactly as
+// shown: a text starting with = + - or @ is not altered, so a spreadsheet
+// may read it as a formula.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The file's bytes: the header line, then rowCount lines of cell texts.
+QByteArray BuildSisanListCsv(const QStringList &headers, int rowCount,
+                             const std::function<QString(int row, int column)> &cell);
+// "<company><era><year>年<month>月期資産リスト.csv" for the fiscal end, made
+// safe as one file name (no separators, control characters or "..").
+QString DefaultSisanCsvFileName(const QString &companyName, int fiscalEnd);
+QString SanitizeFileName(const QString &name);
+// Writes the bytes through a temporary file renamed over the target, so a
+// failed write leaves any existing file as it was. 0 written, 1 the file
+// could not be opened, 2 writing or renaming failed.
+int WriteFileReplacing(const QString &path, const QByteArray &bytes);

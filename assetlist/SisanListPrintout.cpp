@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assetlist/SisanListPrintout.h"
+
+#include <cmath>
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "app/PrintHelpers.h"
+#include "assetlist/SisanListColumns.h"
+#include "assets/SisanData.h"
+#include "assets/SyoukyakuRitsu.h"
+#include "platform/sjis/Sjis.h"
+#include "printing/FontFaces.h"
+#include "printing/PrintDCEX.h"
+#include "session/DateHelpers.h"
+
+namespace {
+
+// Lines per block and the labels of the six columns (first, second).
+constexpr int kLines = 9;
+struct LabelPair {
+    const char16_t *first;
+    const char16_t *second;
+};
+const LabelPair kLabels[6][kLines] = {
+    {{u"登録内容", u"資産コード"}, {u"資産名", u""}, {u"勘定科目", u""}, {u"取得年月日", u"供用年月日"},
+     {u"数量", u"部門"}, {u"取得価額", u"圧縮前取得価額"}, {u"種類", u""}, {u"構造", u""}, {u"細目", u""}},
+    {{u"償却方法", u"中古資産"}, {u"耐用年数", u"償却率"}, {u"リース期間の月数", u"支出期間"},
+     {u"改定耐用年数", u"改定償却率"}, {u"当期償却月数", u"費用配分割合"}, {u"備忘価額", u"期首帳簿価額"},
+     {u"残存率／残存価額", u"償却可能限度残存率／残存価額"}, {u"見積残存価額", u"残価保証額"},
+     {u"前期繰越償却超過額", u"前期繰越償却不足額"}},
+    {{u"定率法改定取得価額", u""}, {u"定率法改定償却率", u""}, {u"調整前償却額", u""}, {u"保証率", u""},
+     {u"償却保証額", u""}, {u"", u""}, {u"", u""}, {u"", u""}, {u"", u""}},
+    {{u"陳腐化償却額", u"償却基礎価額"}, {u"算出償却額", u"増加償却割合／増加償却額"},
+     {u"普通償却限度額", u"割合／償却種類／措置法"}, {u"割増・特別償却額", u"当期償却限度額"},
+     {u"当期償却額", u"当期償却超過額"}, {u"当期償却不足額", u"当期損金認容額"},
+     {u"翌期繰越償却超過額", u"翌期に繰り越すべき償却不足額"}, {u"当期に切り捨てる償却不足額", u"翌期繰越償却不足額"},
+     {u"期末帳簿価額", u"期末償却累計額"}},
+    {{u"減少年月日", u""}, {u"減少理由", u""}, {u"元資産コード", u""}, {u"処分帳簿価額", u""}, {u"売却金額", u""},
+     {u"処分可能見込額", u""}, {u"除売却損益", u""}, {u"減少資産償却費計算", u""}, {u"資本的支出の元資産コード", u""}},
+    {{u"備考", u""}, {u"", u""}, {u"", u""}, {u"", u""}, {u"", u""}, {u"", u""}, {u"", u""}, {u"", u""}, {u"", u""}},
+};
+// Offset of the second text of a column (0: none).
+constexpr int kSecondOffset[6] = {172, 294, 0, 414, 0, 0};
+
+QString amount(double value)
+{
+    QString out;
+    FormatAmount(out, true, value);
+    return out;
+}
+
+QString slashDate(int value, bool western)
+{
+    return value == -1 ? QString() : FormatDateSlash(value, western);
+}
+
+int floorDiv(int a, int b)
+{
+    return int(std::floor(double(a) / b));
+}
+
+// The values of one asset, column by column, line by line.
+using Texts = QString[6][kLines][2];
+
+void assetTexts(Texts &v, const CSisanData &a, const SisanListContext &ctx)
+{
+    const bool w = ctx.western;
+    v[0][0][0] = a.GetText(0);
+    v[0][0][1] = FormatIntText(a.GetInt(1));
+    v[0][1][0] = CutToSjisBytes(a.GetText(2), 26);
+    v[0][2][0] = ctx.kamokuName ? ctx.kamokuName(a.GetInt(3)) : QString();
+    v[0][3][0] = slashDate(a.GetInt(4), w);
+    v[0][3][1] = slashDate(a.GetInt(5), w);
+    v[0][4][0] = FormatIntText(a.GetInt(6));
+    v[0][4][1] = ctx.bumonName ? ctx.bumonName(a.GetInt(9)) : QString();
+    v[0][5][0] = amount(a.GetAmount(7));
+    v[0][5][1] = amount(a.GetAmount(8));
+    for (int r = 6; r <= 8; ++r)
+        v[0][r][0] = CutToSjisBytes(LifeItemName(ctx, a.GetInt(10 + r - 6)), 25);
+
+    v[1][0][0] = a.GetInt(13) == -1 ? QString() : GetSyoukyakuHouhouName(a.GetInt(13), 20080401, a.GetTeiritsuSyubetsu());
+    v[1][0][1] = a.GetInt(14) != 0 ? QStringLiteral("中古") : QString();
+    v[1][1][0] = FormatIntText(a.GetInt(16), QStringLiteral("年"));
+    v[1][1][1] = FormatIntText(a.GetInt(19));
+    v[1][2][0] = FormatIntText(a.GetInt(17), QStringLiteral("か月"));
+    v[1][2][1] = FormatIntText(a.GetInt(18), QStringLiteral("年"));
+    v[1][3][0] = FormatIntText(a.GetInt(25), QStringLiteral("年"));
+    v[1][3][1] = FormatIntText(a.GetInt(26));
+    v[1][4][0] = QStringLiteral("%1/%2").arg(a.GetInt(27)).arg(a.GetInt(28));
+    v[1][4][1] = QStringLiteral("販%1%-製%2%-営%3%").arg(a.GetInt(30)).arg(a.GetInt(31)).arg(a.GetInt(32));
+    v[1][5][0] = amount(a.GetAmount(53));
+    v[1][5][1] = amount(a.GetAmount(55));
+    v[1][6][0] = PercentOrEmpty(a.GetInt(49)) + u'/' + amount(a.GetAmount(50));
+    v[1][6][1] = PercentOrEmpty(a.GetInt(51)) + u'/' + amount(a.GetAmount(52));
+    v[1][7][0] = amount(a.GetAmount(54));
+    v[1][7][1] = v[1][7][0];
+    v[1][8][0] = amount(a.GetAmount(56));
+    v[1][8][1] = amount(a.GetAmount(66));
+
+    v[2][0][0] = amount(a.GetAmount(20));
+    v[2][1][0] = Rate3OrEmpty(a.GetInt(21), QStringLiteral("%"));
+    v[2][2][0] = amount(AdjustedAmount(a, ctx));
+    v[2][3][0] = FormatRate5Text(GuaranteeRate(a), QStringLiteral("%"));
+    v[2][4][0] = amount(GuaranteeAmount(a, ctx));
+
+    static constexpr int kAmounts3[kLines][2] = {{58, 59}, {60, -1}, {63, -1}, {65, 67}, {68, 69},
+                                                 {70, 71}, {75, 76}, {77, 78}, {79, 80}};
+    for (int r = 0; r < kLines; ++r)
+        for (int s = 0; s < 2; ++s)
+            if (kAmounts3[r][s] >= 0)
+                v[3][r][s] = amount(a.GetAmount(kAmounts3[r][s]));
+    v[3][1][1] = PercentOrEmpty(a.GetInt(61)) + u'/' + amount(a.GetAmount(62));
+    v[3][2][1] = SpecialDepreciationText(a);
+
+    const int reason = a.GetInt(36);
+    if (reason != 0) {
+        v[4][0][0] = slashDate(a.GetInt(38), w);
+        v[4][1][0] = GetJobaikyakuKindName(unsigned(reason));
+        v[4][2][0] = FormatIntText(a.GetInt(37));
+        v[4][3][0] = amount(a.GetAmount(72));
+        v[4][4][0] = reason != 4 ? amount(a.GetAmount(73)) : QStringLiteral("0");
+        v[4][5][0] = reason == 4 ? amount(a.GetAmount(73)) : QStringLiteral("0");
+        v[4][6][0] = amount(a.GetAmount(74));
+        v[4][7][0] = a.GetInt(94) != 0 ? QStringLiteral("する") : QStringLiteral("しない");
+        v[4][8][0] = FormatIntText(a.GetInt(48));
+    }
+    const QStringList remarks = WrapToSjisBytes(a.GetText(83), 14, kLines);
+    for (int r = 0; r < remarks.size(); ++r)
+        v[5][r][0] = remarks[r];
+}
+
+} // namespace
+
+int SisanAssetsPerPage(int bodyHeight)
+{
+    return floorDiv(bodyHeight - 150, 310) - 1;
+}
+
+int SisanPrintPageCount(int assetCount, int bodyHeight)
+{
+    const int perPage = std::max(1, SisanAssetsPerPage(bodyHeight));
+    return (assetCount + perPage - 1) / perPage;
+}
+
+QRect SisanPrintBody(const CPrintDCEX &dc)
+{
+    const PrintSettingsBlock &s = dc.settings();
+    PrintPageSetup setup;
+    setup.marginLeft = s.marginLeft;
+    setup.marginTop = s.marginTop;
+    setup.marginRight = s.marginRight;
+    setup.marginBottom = s.marginBottom;
+    setup.paperWidth = dc.PaperWidth();
+    setup.paperHeight = dc.PaperHeight();
+    setup.printCompanyName = s.printCompanyName != 0;
+    setup.printCompanyCode = s.printCompanyCode != 0;
+    setup.printDate = s.printDate != 0;
+    setup.printPageNumber = s.printPageNumber != 0;
+    QRect body;
+    CalcPrintRects(setup, &body, nullptr, nullptr);
+    return body;
+}
+
+QString CutToSjisBytes(const QString &text, int maxBytes)
+{
+    const QByteArray bytes = sjis::encode(text);
+    if (bytes.size() <= maxBytes)
+        return text;
+    int taken = 0;
+    while (taken < bytes.size()) {
+        const int step = sjis::isLeadByte(uchar(bytes[taken])) && taken + 1 < bytes.size() ? 2 : 1;
+        if (taken + step > maxBytes)
+            break;
+        taken += step;
+    }
+    return sjis::decode(bytes.left(taken), false);
+}
+
+QStringList WrapToSjisBytes(const QString &text, int width, int maxLines)
+{
+    QStringList lines;
+    QString rest = text;
+    while (!rest.isEmpty() && lines.size() < maxLines) {
+        const QString line = CutToSjisBytes(rest, width);
+        if (line.isEmpty())
+            break; // a single character wider than the line
+        lines << line;
+        rest = rest.mid(line.size());
+    }
+    return lines;
+}
+
+QString SpecialDepreciationText(const CSisanData &a)
+{
+    if (a.GetAmount(65) == 0)
+        return QStringLiteral("//");
+    return FormatIntText(a.GetInt(91), QStringLiteral("%")) + u'/' +
+           (a.GetInt(88) != 0 ? QStringLiteral("割増償却") : QStringLiteral("特別償却")) + u'/' +
+           FormatIntText(a.GetInt(89), QStringLiteral("条")) + FormatIntText(a.GetInt(90), QStringLiteral("項"));
+}
+
+void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector<const CSisanData *> &assets,
+                        const SisanListContext &ctx, const QString &face)
+{
+    dc.PrepareDC(&p, false);
+    const QRect body = SisanPrintBody(dc);
+    const int L = body.left(), T = body.top(), W = body.width(), H = body.height();
+    const int perPage = SisanAssetsPerPage(H);
+    // Drawn from the paper's corner.
+    dc.SetFormOrigin(0, 0);
+    p.fillRect(QRect(0, 0, dc.PaperWidth(), dc.PaperHeight()), Qt::white);
+    p.setBackgroundMode(Qt::TransparentMode);
+    auto font = [&](int points, int weight) {
+        const int h = MulDiv(10 * points, 25, 72);
+        return MakePrintFont(face, int(std::floor(h * dc.VScale())), weight, false);
+    };
+    const QFont titleFont = font(16, 700), headingFont = font(10, 400), bodyFont = font(8, 400);
+    const QFont previousFont = p.font();
+    int x[7] = {0};
+    static constexpr int kParts[6] = {387, 722, 276, 840, 366, 209};
+    for (int k = 0; k < 6; ++k)
+        x[k + 1] = x[k] + kParts[k] * W / 2800;
+
+    auto centred = [&](const QFont &f, const QString &text, int y) {
+        p.setFont(f);
+        const int width = QFontMetrics(f).horizontalAdvance(text);
+        dc.TextOut(L + (W - width) / 2 - sjis::byteLength(text), y, text);
+    };
+    p.setPen(Qt::black);
+    centred(titleFont, QStringLiteral("資産リスト"), T);
+    centred(headingFont,
+            QStringLiteral("自%1 至%2").arg(FormatDate(ctx.fiscalStart, ctx.western), FormatDate(ctx.fiscalEnd, ctx.western)),
+            T + 58);
+    p.setFont(headingFont);
+    dc.TextOut(L + x[0], T + 106, QStringLiteral("<基本事項>"));
+    dc.TextOut(L + x[2], T + 106, QStringLiteral("<定率法>"));
+    dc.TextOut(L + x[3], T + 106, QStringLiteral("<償却額>"));
+    dc.TextOut(L + x[4], T + 106, QStringLiteral("<除売却・資本的支出>"));
+
+    p.setFont(bodyFont);
+    p.setPen(QPen(Qt::black, 1));
+    Texts values;
+    for (int b = 0; b <= perPage; ++b) {
+        const QRect block(QPoint(L, T + 150 + 310 * b), QPoint(L + x[6], T + 460 + 310 * b));
+        if (b == 0)
+            p.fillRect(QRect(block.topLeft(), QSize(block.width(), block.height())), QColor(192, 192, 192));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(block.topLeft(), QSize(x[6], 310)));
+        for (int k = 1; k <= 5; ++k)
+            p.drawLine(L + x[k], block.top(), L + x[k], block.top() + 310);
+        auto drawColumn = [&](int k, int r, const QString &first, const QString &second) {
+            const int y = T + 154 + 310 * b + 34 * r;
+            if (!first.isEmpty())
+                dc.TextOut(L + x[k] + 5, y, first);
+            if (kSecondOffset[k] && !second.isEmpty())
+                dc.TextOut(L + x[k] + 5 + kSecondOffset[k], y, second);
+        };
+        if (b == 0) {
+            for (int k = 0; k < 6; ++k)
+                for (int r = 0; r < kLines; ++r)
+                    drawColumn(k, r, QString::fromUtf16(kLabels[k][r].first), QString::fromUtf16(kLabels[k][r].second));
+            continue;
+        }
+        const long long index = (long long)(page - 1) * perPage + (b - 1);
+        if (index < 0 || index >= (long long)assets.size())
+            continue;
+        for (auto &column : values)
+            for (auto &line : column)
+                line[0].clear(), line[1].clear();
+        assetTexts(values, *assets[size_t(index)], ctx);
+        for (int k = 0; k < 6; ++k)
+            for (int r = 0; r < kLines; ++r)
+                drawColumn(k, r, values[k][r][0], values[k][r][1]);
+    }
+    p.setFont(previousFont);
+    // The header and footer are placed from the margins again.
+    dc.PrepareDC(&p, false);
+    dc.PrintHeaderFooter(page);
+}

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The detail printout of the asset list: a title, the period and section
+// headings, a grey label block, then one framed block of nine lines per
+// asset (basic items, 定率法, amounts, disposal and capital expenditure,
+// remarks), as many blocks as the page body holds. Positions in 0.1 mm from
+// the paper's corner.
+#pragma once
+
+#include <vector>
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class CPrintDCEX;
+class CSisanData;
+class QPainter;
+struct SisanListContext;
+
+// Assets per page for a body height: floor((H - 150) / 310) - 1 (may be 0
+// or less: the page then shows no asset).
+int SisanAssetsPerPage(int bodyHeight);
+// Pages for the listed assets; at least one asset per page is counted, and
+// an empty list has no page.
+int SisanPrintPageCount(int assetCount, int bodyHeight);
+// The page body of the context's paper and settings.
+QRect SisanPrintBody(const CPrintDCEX &dc);
+// The longest prefix of at most maxBytes Shift-JIS bytes (never half a
+// character).
+QString CutToSjisBytes(const QString &text, int maxBytes);
+// Lines of at most width bytes, at most maxLines of them; the rest is lost.
+QStringList WrapToSjisBytes(const QString &text, int width, int maxLines);
+// The special depreciation text "rate/kind/article" ("//" without any).
+QString SpecialDepreciationText(const CSisanData &asset);
+// Draws page (from 1) with the assets in list order on a painter that the
+// context has not prepared yet; ends with the page's header and footer.
+void PrintSisanListPage(CPrintDCEX &dc, QPainter &painter, int page, const std::vector<const CSisanData *> &assets,
+                        const SisanListContext &ctx, const QString &face);

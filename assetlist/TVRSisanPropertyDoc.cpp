@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assetlist/TVRSisanPropertyDoc.h"
+
+#include <memory>
+
+#include "assets/SisanLog.h"
+#include "assets/SisanPipeList.h"
+#include "platform/dao/DaoErrorBox.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoTransaction.h"
+#include "printing/PrintDCEX.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
+
+CTVRSisanPropertyDoc::CTVRSisanPropertyDoc(QObject *parent) : CTVRBaseDoc(parent) {}
+
+CTVRSisanPropertyDoc::~CTVRSisanPropertyDoc() = default;
+
+bool CTVRSisanPropertyDoc::OnNewDocument()
+{
+    if (!printContext().SetPaper(9, 1) || !CTVRBaseDoc::OnNewDocument() || !printContext().SetPaper(9, 2))
+        return false;
+    ReloadAssets();
+    m_kamokuAttrs.Load(nullptr);
+    return true;
+}
+
+bool CTVRSisanPropertyDoc::ReloadAssets()
+{
+    m_listSisan.RemoveAll();
+    m_listSisan.SetTableName(CSisanDataList::kTableSisan);
+    const bool current = m_listSisan.Load();
+    m_listKakoSisan.RemoveAll();
+    m_listKakoSisan.SetTableName(CSisanDataList::kTableKakoSisan);
+    const bool past = m_listKakoSisan.Load();
+    if (current && past)
+        SetModifiedMode(false);
+    return current && past;
+}
+
+void CTVRSisanPropertyDoc::SetModifiedMode(bool modified)
+{
+    if (m_bModified == modified)
+        return;
+    m_bModified = modified;
+    emit modifiedModeChanged(modified);
+}
+
+bool CTVRSisanPropertyDoc::runInTransaction(const std::function<bool()> &steps)
+{
+    bool ok = false;
+    try {
+        // The log, the links and the lists all write through this
+        // connection of the file (one per file and process).
+        DaoDatabase db;
+        db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString());
+        DaoTransaction transaction(db);
+        ok = steps();
+        if (ok)
+            transaction.commit();
+    } catch (const DaoException &e) {
+        ShowDaoErrorCode(e);
+        ok = false;
+    }
+    if (!ok) {
+        // The file kept its rows; the lists follow it again.
+        ReloadAssets();
+        emit listsReloaded();
+    }
+    return ok;
+}
+
+bool CTVRSisanPropertyDoc::saveBoth()
+{
+    // Both tables are rewritten, the past one too.
+    return m_listSisan.Save() && m_listKakoSisan.Save();
+}
+
+bool CTVRSisanPropertyDoc::DeleteAsset(CSisanData *asset)
+{
+    CSisanDataList &list = CurrentList();
+    const int index = list.IndexOf(asset);
+    if (index < 0)
+        return false;
+    const int code = asset->GetInt(1);
+    const bool ok = runInTransaction([&] {
+        // A first deletion stores the asset as it was, then the deletion.
+        if (!CSisanLog::CountEntries(*asset) && !CSisanLog::Write(5, *asset))
+            return false;
+        if (!CSisanLog::Write(2, *asset))
+            return false;
+        list.RemoveAt(index);
+        CSisanPipeList links;
+        if (!links.Load())
+            return false;
+        if (CSisanPipeData *link = links.FindByNewCode(code))
+            link->newCode = -1;
+        return links.Save() && saveBoth();
+    });
+    if (ok)
+        SetModifiedMode(false);
+    return ok;
+}
+
+CSisanData *CTVRSisanPropertyDoc::SplitAsset(CSisanData *asset, const SisanSplitRequest &r, CTaiyounensuuData *life,
+                                             bool *ok)
+{
+    *ok = false;
+    CSisanDataList &list = CurrentList();
+    if (list.IndexOf(asset) < 0 || r.genshouRiyuu == 4)
+        return nullptr;
+    CSisanData before;
+    before.CopyFrom(*asset);
+    CSisanData *part = nullptr;
+    *ok = runInTransaction([&] {
+        part = asset->SplitByQuantity(&m_kamokuAttrs, life, r.yuushiZumi, r.ichibu, r.genshouDate, r.genshouRiyuu,
+                                      r.syoukyakuKeisan != 0, r.zentaiSuuryou, r.suuryou, r.kingaku);
+        CSisanLog::WriteChange(*asset, before);
+        if (part && !CSisanLog::Write(0, *part))
+            return false;
+        return list.Save();
+    });
+    return *ok ? (part ? part : asset) : nullptr;
+}
+
+bool CTVRSisanPropertyDoc::CancelDisposal(CSisanData *asset, CTaiyounensuuData *life)
+{
+    CSisanDataList &list = CurrentList();
+    if (list.IndexOf(asset) < 0)
+        return false;
+    CSisanData before;
+    before.CopyFrom(*asset);
+    return runInTransaction([&] {
+        asset->ApplyDisposal(&m_kamokuAttrs, life);
+        if (!list.Save())
+            return false;
+        CSisanLog::WriteChange(*asset, before);
+        return true;
+    });
+}
+
+void CTVRSisanPropertyDoc::RecalcAll(CTaiyounensuuData *life)
+{
+    CurrentList().RecalcAll(&m_kamokuAttrs, life, 16);
+}
+
+bool CTVRSisanPropertyDoc::IsEarlierYuushi(const CSisanData &a, int fiscalStart)
+{
+    return a.GetInt(36) == 4 && a.GetInt(38) != -1 && a.GetInt(38) < fiscalStart;
+}
+
+bool CTVRSisanPropertyDoc::CanSplit(const CSisanData &a, int fiscalStart)
+{
+    if (a.GetInt(36) != 0 && !IsEarlierYuushi(a, fiscalStart))
+        return false;
+    return a.GetInt(13) != 6;
+}
+
+bool CTVRSisanPropertyDoc::CanCancelInPeriod(const CSisanData &a, int fiscalStart, int fiscalEnd)
+{
+    const int date = a.GetInt(38);
+    return a.GetInt(36) != 0 && fiscalStart <= date && date <= fiscalEnd;
+}

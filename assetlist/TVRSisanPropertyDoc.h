@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The document of the asset list screen: the register (償却資産), the past
+// periods' assets (過去償却資産) and the account attributes. Every command
+// works on the current list, the past one while the hidden past-period mode
+// is on. Deleting, splitting and cancelling a disposal each write the
+// change log, the code links and the register in one transaction of the
+// company file: on any failure the file stays as it was and the lists are
+// read back from it.
+#pragma once
+
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanDataList.h"
+#include "framework/TVRBaseDoc.h"
+
+class CTaiyounensuuData;
+
+// What the sale and disposal dialog returns for a split from the list.
+struct SisanSplitRequest {
+    bool yuushiZumi = false; // 有姿除却 of an earlier period
+    bool ichibu = false;     // part of the quantity
+    int genshouDate = -1;
+    int genshouRiyuu = -1;
+    int syoukyakuKeisan = 1;
+    int zentaiSuuryou = 0;
+    int suuryou = 0;
+    double kingaku = 0;
+};
+
+class CTVRSisanPropertyDoc : public CTVRBaseDoc {
+    Q_OBJECT
+public:
+    explicit CTVRSisanPropertyDoc(QObject *parent = nullptr);
+    ~CTVRSisanPropertyDoc() override;
+
+    bool OnNewDocument() override;
+    // Both lists from the open company; true when both loads succeeded.
+    bool ReloadAssets();
+    // Switches the frame's keys with the modified state (only ever false here).
+    void SetModifiedMode(bool modified);
+    bool IsModified() const { return m_bModified; }
+
+    CSisanDataList &CurrentList() { return m_bKakoMode ? m_listKakoSisan : m_listSisan; }
+
+    // The commands' changes of the file. Each is one transaction; false
+    // (with the error shown) leaves file and lists as the file has them.
+    bool DeleteAsset(CSisanData *asset);
+    // The split asset's part (null when none was made), or the asset itself
+    // on success; null on failure (check with *ok).
+    CSisanData *SplitAsset(CSisanData *asset, const SisanSplitRequest &request, CTaiyounensuuData *life, bool *ok);
+    bool CancelDisposal(CSisanData *asset, CTaiyounensuuData *life);
+    // Every asset recomputed from field 16 on; shown, not saved.
+    void RecalcAll(CTaiyounensuuData *life);
+
+    // A split is possible: not disposed of (but a 有姿除却 of an earlier
+    // period) and not 一括償却.
+    static bool CanSplit(const CSisanData &asset, int fiscalStart);
+    // A disposal of this period can be cancelled.
+    static bool CanCancelInPeriod(const CSisanData &asset, int fiscalStart, int fiscalEnd);
+    // 有姿除却 with a date before the fiscal start.
+    static bool IsEarlierYuushi(const CSisanData &asset, int fiscalStart);
+
+    CSisanDataList m_listSisan;
+    CSisanDataList m_listKakoSisan;
+    CKamokuAttributeList m_kamokuAttrs;
+    int m_bPreview = 0;
+    int m_bKakoMode = 0;
+
+signals:
+    // The lists were read back from the file after a failed change: every
+    // asset pointer held before is gone.
+    void listsReloaded();
+    void modifiedModeChanged(bool modified);
+
+private:
+    bool runInTransaction(const std::function<bool()> &steps);
+    bool saveBoth();
+    bool m_bModified = false;
+};

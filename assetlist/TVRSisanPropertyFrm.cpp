@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assetlist/TVRSisanPropertyFrm.h"
+
+#include <QApplication>
+
+#include "assetlist/TVRSisanPropertyListCtrl.h"
+#include "assetlist/TVRSisanPropertyPrintDlg.h"
+#include "assetlist/TVRSisanPropertyView.h"
+#include "controls/TVRColumnSettingDlg.h"
+#include "framework/FunctionBar.h"
+#include "framework/HelpLinks.h"
+#include "platform/prompt/MessageBox.h"
+#include "printing/PreviewViewExORG.h"
+#include "printing/PrintDCEX.h"
+#include "printing/PrintJob.h"
+#include "session/AppData.h"
+#include "session/FilePasswordData.h"
+
+namespace {
+
+constexpr int kScreenCommand = 35009;
+
+CTVRSisanPropertyFrm::AssetDialogRunner &assetDialog()
+{
+    static CTVRSisanPropertyFrm::AssetDialogRunner runner;
+    return runner;
+}
+
+CTVRSisanPropertyFrm::SplitDialogRunner &splitDialog()
+{
+    static CTVRSisanPropertyFrm::SplitDialogRunner runner;
+    return runner;
+}
+
+CTVRSisanPropertyFrm::PrintDialogRunner &printDialog()
+{
+    static CTVRSisanPropertyFrm::PrintDialogRunner runner;
+    return runner;
+}
+
+} // namespace
+
+CTVRSisanPropertyFrm::CTVRSisanPropertyFrm(QWidget *parent) : CTVRBaseFrm(parent)
+{
+    setWindowTitle(QStringLiteral("償却資産リスト"));
+}
+
+CTVRSisanPropertyFrm::~CTVRSisanPropertyFrm() = default;
+
+void CTVRSisanPropertyFrm::SetAssetDialogRunner(AssetDialogRunner runner)
+{
+    assetDialog() = std::move(runner);
+}
+
+void CTVRSisanPropertyFrm::SetSplitDialogRunner(SplitDialogRunner runner)
+{
+    splitDialog() = std::move(runner);
+}
+
+void CTVRSisanPropertyFrm::SetPrintDialogRunner(PrintDialogRunner runner)
+{
+    printDialog() = std::move(runner);
+}
+
+CTVRSisanPropertyFrm *CTVRSisanPropertyFrm::CreateScreen()
+{
+    auto *doc = new CTVRSisanPropertyDoc;
+    if (!doc->OnNewDocument()) {
+        delete doc;
+        return nullptr;
+    }
+    auto *frm = new CTVRSisanPropertyFrm;
+    auto *view = new CTVRSisanPropertyView;
+    if (!frm->Create(doc, view) || !view->Create()) {
+        delete frm;
+        return nullptr;
+    }
+    // The document title never shows: the screen keeps its own.
+    disconnect(doc, &CTVRBaseDoc::titleChanged, frm, nullptr);
+    connect(doc, &CTVRBaseDoc::titleChanged, frm, [frm] { frm->setWindowTitle(QStringLiteral("償却資産リスト")); });
+    connect(doc, &CTVRSisanPropertyDoc::modifiedModeChanged, frm, [frm](bool modified) { frm->SetFunctionKeyMode(modified ? 1 : 0); });
+    connect(doc, &CTVRSisanPropertyDoc::listsReloaded, view, &CTVRSisanPropertyView::RebuildList);
+    connect(view, &CTVRSisanPropertyView::contextCommand, frm, &CTVRBaseFrm::SendCommand);
+    frm->UpdateFunctionKeys();
+    view->PostInit();
+    return frm;
+}
+
+CTVRSisanPropertyDoc *CTVRSisanPropertyFrm::Doc() const
+{
+    return static_cast<CTVRSisanPropertyDoc *>(document());
+}
+
+CTVRSisanPropertyView *CTVRSisanPropertyFrm::View() const
+{
+    return static_cast<CTVRSisanPropertyView *>(view());
+}
+
+void CTVRSisanPropertyFrm::UpdateFunctionKeys()
+{
+    CFunctionBar *bar = functionBar();
+    if (!bar)
+        return;
+    const bool cancel = View() && View()->list() && View()->CanCancelDisposal();
+    const int keys[12] = {57670, 33054, -1, -1, 32831, cancel ? 35005 : -1, -1, 32848, 32847, 32906, -1, 32836};
+    for (int k = 0; k < 12; ++k)
+        bar->SetKeyCommand(k, keys[k]);
+    bar->UpdateKeyStates();
+}
+
+bool CTVRSisanPropertyFrm::IsCommandEnabled(int command) const
+{
+    switch (command) {
+    case -1:
+        return false;
+    case 32847:
+    case 32848:
+    case 35004:
+        return bool(assetDialog());
+    case 35003:
+        return bool(splitDialog());
+    case 35005: {
+        const CSisanData *a = View() ? View()->GetSelectedAsset() : nullptr;
+        return a && a->GetInt(36) != 0;
+    }
+    default:
+        return true;
+    }
+}
+
+bool CTVRSisanPropertyFrm::allowed(int rightBits) const
+{
+    return AppData().filePassword().CheckMenuRight(kScreenCommand, rightBits);
+}
+
+bool CTVRSisanPropertyFrm::OnCommand(int command)
+{
+    if (CTVRSisanPropertyView *v = View())
+        v->SaveColumnWidths();
+    switch (command) {
+    case 57670:
+        OpenHelpTopic(30210);
+        return true;
+    case 33054:
+        OnPrintDialog();
+        return true;
+    case 32906:
+        OnDisplaySettings();
+        return true;
+    case 32831:
+        OnDeleteAsset();
+        return true;
+    case 32848:
+        OnEditAsset(false);
+        return true;
+    case 35004:
+        OnEditAsset(true);
+        return true;
+    case 32847:
+        OnNewAsset();
+        return true;
+    case 32939:
+        OnRecalcAll();
+        return true;
+    case 35003:
+        OnSplitByQuantity();
+        return true;
+    case 35005:
+        OnCancelDisposal();
+        return true;
+    default:
+        return CTVRBaseFrm::OnCommand(command);
+    }
+}
+
+void CTVRSisanPropertyFrm::OnPrintDialog()
+{
+    if (!allowed(RightPrint))
+        return;
+    CTVRSisanPropertyPrintDlg dlg(Doc(), View(), this);
+    const int result = printDialog() ? printDialog()(dlg) : dlg.exec();
+    if (result == CTVRSisanPropertyPrintDlg::Print) {
+        Doc()->m_bPreview = 0;
+        QMetaObject::invokeMethod(this, [this] { OnPrint(); }, Qt::QueuedConnection);
+    } else if (result == CTVRSisanPropertyPrintDlg::Preview) {
+        Doc()->m_bPreview = 1;
+        QMetaObject::invokeMethod(this, [this] { OnPreview(); }, Qt::QueuedConnection);
+    }
+}
+
+void CTVRSisanPropertyFrm::OnPrint()
+{
+    CTVRSisanPropertyView *v = View();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PrintPages(Doc()->printContext(), QStringLiteral("資産リスト"), v->PrintPageCount(),
+               [v](QPainter &p, int page) { v->PrintPage(p, page); });
+    QApplication::restoreOverrideCursor();
+}
+
+void CTVRSisanPropertyFrm::OnPreview()
+{
+    CTVRSisanPropertyView *v = View();
+    auto *preview = new CPreviewViewExORG(
+        Doc()->printContext(), [v] { return v->PrintPageCount(); }, [v](QPainter &p, int page) { v->PrintPage(p, page); });
+    preview->setObjectName(QStringLiteral("SisanListPreview"));
+    // The preview has no print button: closing it brings the print dialog
+    // back, where the user prints or closes.
+    connect(preview, &CPreviewViewExORG::closed, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { SendCommand(33054); }, Qt::QueuedConnection);
+    });
+    ShowPreviewInFrame(this, preview);
+}
+
+void CTVRSisanPropertyFrm::OnDisplaySettings()
+{
+    CTVRColumnSettingDlg dlg(this, AppData().m_companyInfo.isKojin());
+    dlg.m_strKeyPrefix = QStringLiteral("TVRSisanPropertyView_ListColumn");
+    dlg.m_nKeyOffset = 0;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    View()->SetupColumns();
+    View()->RefreshList();
+}
+
+void CTVRSisanPropertyFrm::OnNewAsset()
+{
+    if (!assetDialog() || !allowed(RightAdd))
+        return;
+    CSisanDataList &list = Doc()->CurrentList();
+    CSisanData *asset = list.AddNewWithFreeSeq();
+    asset->SetInt(1, list.GetFreeCode());
+    list.RefreshCheckCodes();
+    assetDialog()({Doc(), View(), asset, 1, false});
+    list.RefreshCheckCodes();
+    View()->RefreshList();
+    View()->SelectAsset(list.IndexOf(asset) >= 0 ? asset : nullptr);
+}
+
+void CTVRSisanPropertyFrm::OnEditAsset(bool capex)
+{
+    CSisanData *asset = View()->GetSelectedAsset();
+    if (!asset || !assetDialog() || !allowed(capex ? RightAdd : RightEdit))
+        return;
+    CSisanDataList &list = Doc()->CurrentList();
+    list.RefreshCheckCodes();
+    assetDialog()({Doc(), View(), asset, 0, capex});
+    list.RefreshCheckCodes();
+    if (list.IndexOf(asset) < 0) {
+        View()->RefreshList();
+        return;
+    }
+    View()->UpdateAssetRow(asset);
+    View()->RefreshList();
+    View()->SelectAsset(asset);
+}
+
+void CTVRSisanPropertyFrm::OnDeleteAsset()
+{
+    CSisanData *asset = View()->GetSelectedAsset();
+    if (!asset || !allowed(RightDelete))
+        return;
+    const QString text = QStringLiteral("資産データ [%1] を削除します。").arg(asset->GetInt(1));
+    if (TvrMessageBox(text, QString(), MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
+        return;
+    // A failed change reads the lists back and rebuilds the rows itself.
+    if (Doc()->DeleteAsset(asset))
+        View()->RefreshList();
+}
+
+void CTVRSisanPropertyFrm::OnSplitByQuantity()
+{
+    CSisanData *asset = View()->GetSelectedAsset();
+    const int fs = AppData().m_companyInfo.periodStart;
+    if (!asset || !splitDialog() || !CTVRSisanPropertyDoc::CanSplit(*asset, fs) || !allowed(RightEdit))
+        return;
+    SisanSplitRequest request;
+    if (!splitDialog()(*asset, CTVRSisanPropertyDoc::IsEarlierYuushi(*asset, fs), &request) || request.genshouRiyuu == 4)
+        return;
+    bool ok = false;
+    CSisanData *selected = Doc()->SplitAsset(asset, request, &View()->lifeData(), &ok);
+    if (!ok)
+        return;
+    View()->UpdateAssetRow(asset);
+    View()->RefreshList();
+    View()->SelectAsset(asset);
+    Q_UNUSED(selected);
+}
+
+void CTVRSisanPropertyFrm::OnCancelDisposal()
+{
+    CSisanData *asset = View()->GetSelectedAsset();
+    const CTavroAppData &app = AppData();
+    if (!asset || !CTVRSisanPropertyDoc::CanCancelInPeriod(*asset, app.m_companyInfo.periodStart, app.m_companyInfo.periodEnd))
+        return;
+    if (!allowed(RightEdit))
+        return;
+    if (TvrMessageBox(QStringLiteral("除売却の取り消しを実行します"), QString(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    if (!Doc()->CancelDisposal(asset, &View()->lifeData()))
+        return;
+    View()->UpdateAssetRow(asset);
+    View()->RefreshList();
+    View()->SelectAsset(asset);
+}
+
+void CTVRSisanPropertyFrm::OnRecalcAll()
+{
+    if (!allowed(RightEdit))
+        return;
+    Doc()->RecalcAll(&View()->lifeData());
+    View()->SetupColumns();
+    View()->RefreshList();
+}

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The frame of the asset list screen (償却資産リスト): its function keys and
+// the commands on the selected asset. Each command first keeps the column
+// widths the user dragged, then checks the user's right for it.
+#pragma once
+
+#include <functional>
+
+#include "assetlist/TVRSisanPropertyDoc.h"
+#include "framework/TVRBaseFrm.h"
+
+class CSisanData;
+class CTVRSisanPropertyView;
+
+// What the asset record dialog is opened with.
+struct SisanDialogRequest {
+    CTVRSisanPropertyDoc *doc = nullptr;
+    CTVRSisanPropertyView *view = nullptr;
+    CSisanData *asset = nullptr;
+    int editMode = 0; // 1 new asset, 0 correction
+    bool startCapex = false;
+};
+
+class CTVRSisanPropertyFrm : public CTVRBaseFrm {
+    Q_OBJECT
+public:
+    explicit CTVRSisanPropertyFrm(QWidget *parent = nullptr);
+    ~CTVRSisanPropertyFrm() override;
+
+    // Document, view and frame of the screen; null when the document could
+    // not be made.
+    static CTVRSisanPropertyFrm *CreateScreen();
+
+    void UpdateFunctionKeys() override;
+    bool OnCommand(int command) override;
+    bool IsCommandEnabled(int command) const override;
+
+    CTVRSisanPropertyDoc *Doc() const;
+    CTVRSisanPropertyView *View() const;
+
+    // The asset record dialog; without one 新規作成, 修正 and 資本的支出
+    // stay disabled.
+    using AssetDialogRunner = std::function<void(const SisanDialogRequest &)>;
+    static void SetAssetDialogRunner(AssetDialogRunner runner);
+    // The sale and disposal dialog of a split: false when cancelled.
+    using SplitDialogRunner = std::function<bool(const CSisanData &asset, bool yuushiZumi, SisanSplitRequest *out)>;
+    static void SetSplitDialogRunner(SplitDialogRunner runner);
+    // The print dialog (tests answer it); its result.
+    using PrintDialogRunner = std::function<int(class CTVRSisanPropertyPrintDlg &)>;
+    static void SetPrintDialogRunner(PrintDialogRunner runner);
+
+    void OnPrintDialog();
+    void OnDisplaySettings();
+    void OnNewAsset();
+    void OnEditAsset(bool capex);
+    void OnDeleteAsset();
+    void OnSplitByQuantity();
+    void OnCancelDisposal();
+    void OnRecalcAll();
+    void OnPrint();
+    void OnPreview();
+
+private:
+    bool allowed(int rightBits) const;
+};

@@ -1,0 +1,490 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assetlist/TVRSisanPropertyView.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPainter>
+
+#include "app/TavroApp.h"
+#include "assetlist/SisanListColumns.h"
+#include "assetlist/SisanListCsv.h"
+#include "assetlist/SisanListPrintout.h"
+#include "assetlist/TVRSisanPropertyDoc.h"
+#include "assetlist/TVRSisanPropertyListCtrl.h"
+#include "controls/AssetListColumns.h"
+#include "controls/MComboBox.h"
+#include "controls/ScaledFont.h"
+#include "controls/TVRButton.h"
+#include "framework/TVRBaseFrm.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
+#include "printing/PrintDCEX.h"
+#include "session/AppData.h"
+#include "session/DateHelpers.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("WindowPostion");
+const QString kFace = QStringLiteral("ＭＳ Ｐゴシック");
+const QColor kScreenBack(236, 233, 216);
+
+// The last six keys typed in the view (one asset list exists at a time).
+QString g_strTypedKeys;
+
+std::function<QString(const QString &)> &csvPathChooser()
+{
+    static std::function<QString(const QString &)> chooser;
+    return chooser;
+}
+
+struct BoxDef {
+    int id;
+    const char16_t *text;
+    int left, top, right, bottom;
+};
+const BoxDef kBoxes[8] = {
+    {1300, u"全資産", 8, 28, 68, 48},          {1301, u"有形固定資産", 86, 28, 180, 48},
+    {1302, u"無形固定資産", 186, 28, 280, 48}, {1303, u"繰延資産", 310, 28, 380, 48},
+    {1400, u"全資産", 8, 52, 68, 72},          {1401, u"当期取得資産", 86, 52, 180, 72},
+    {1402, u"前期以前取得資産", 186, 52, 304, 72}, {1403, u"当期除売却資産", 310, 52, 438, 72},
+};
+
+int boxSlot(int index)
+{
+    const int row = index / 10, pos = index % 10;
+    return row >= 0 && row <= 1 && pos >= 0 && pos <= 3 ? row * 4 + pos : -1;
+}
+
+QRect scaled(int l, int t, int r, int b)
+{
+    return CTavroApp::ScaleRect(l, t, r, b);
+}
+
+} // namespace
+
+CTVRSisanPropertyView::CTVRSisanPropertyView(QWidget *parent) : CTVRBaseView(parent)
+{
+    setObjectName(QStringLiteral("TVRSisanPropertyView"));
+}
+
+CTVRSisanPropertyView::~CTVRSisanPropertyView()
+{
+    SaveColumnWidths();
+}
+
+CTVRSisanPropertyDoc *CTVRSisanPropertyView::Doc() const
+{
+    return static_cast<CTVRSisanPropertyDoc *>(GetDocument());
+}
+
+void CTVRSisanPropertyView::SetCsvPathChooser(std::function<QString(const QString &)> chooser)
+{
+    csvPathChooser() = std::move(chooser);
+}
+
+bool CTVRSisanPropertyView::Create()
+{
+    CreateScaledFont(30, 400, kFace, 10, false, &m_fontRow);
+    CreateScaledFont(12, 400, kFace, 8, false, &m_fontText);
+    CProfile profile;
+
+    m_comboColumns = new CMComboBox(this);
+    m_comboColumns->setObjectName(QStringLiteral("1000"));
+    m_comboColumns->addItems({QStringLiteral("選択項目"), QStringLiteral("全項目")});
+    m_comboColumns->setCurrentIndex(std::clamp(profile.GetProfileInt(kSection, QStringLiteral("TVRSisanPropertyView_DisplayCB"), 1), 0, 1));
+    m_comboColumns->setFont(m_fontText);
+    // The choice itself changes nothing; choosing rebuilds the list.
+    connect(m_comboColumns, &QComboBox::currentIndexChanged, this, [this] {
+        SetupColumns();
+        RefreshList();
+    });
+
+    for (int i = 0; i < 8; ++i) {
+        auto *box = new CTVRButton(this);
+        box->setObjectName(QString::number(kBoxes[i].id));
+        box->setText(QString::fromUtf16(kBoxes[i].text));
+        box->setFont(m_fontText);
+        m_checks[size_t(i)] = box;
+        const int index = (i / 4) * 10 + i % 4;
+        connect(box, &QAbstractButton::clicked, this, [this, index] { onFilterClicked(index); });
+    }
+    for (int i = 0; i < 8; ++i) {
+        const int index = (i / 4) * 10 + i % 4;
+        const QString key = QStringLiteral("TVRSisanPropertyView_DisplayCheck%1").arg(index, 2, 10, QLatin1Char('0'));
+        SetFilterCheck(index, profile.GetProfileString(kSection, key, i % 4 == 0 ? QStringLiteral("1") : QStringLiteral("0")).toInt() != 0);
+    }
+
+    m_list = new CTVRSisanPropertyListCtrl(this);
+    m_list->setObjectName(QStringLiteral("1500"));
+    m_list->SetFonts(m_fontText, m_fontRow);
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+    connect(m_list, &CTVRSisanPropertyListCtrl::editRequested, this, [this] {
+        if (CTVRBaseFrm *frm = GetParentFrame())
+            QMetaObject::invokeMethod(frm, [frm] { frm->SendCommand(32848); }, Qt::QueuedConnection);
+    });
+    connect(m_list, &CTVRSisanPropertyListCtrl::selectionMoved, this, [this] {
+        if (CTVRBaseFrm *frm = GetParentFrame())
+            frm->UpdateFunctionKeys();
+    });
+    // Split, capital expenditure and recalculation have no key: they are on
+    // the list's context menu.
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const std::pair<int, const char16_t *> kMenu[] = {{35003, u"除売却"}, {35004, u"資本的支出"}, {32939, u"再計算"}};
+    for (const auto &[id, text] : kMenu) {
+        auto *action = new QAction(QString::fromUtf16(text), m_list);
+        action->setObjectName(QString::number(id));
+        connect(action, &QAction::triggered, this, [this, id = id] { emit contextCommand(id); });
+        m_list->addAction(action);
+    }
+
+    const CTavroAppData &app = AppData();
+    m_lifeData.m_nFiscalStart = app.m_companyInfo.periodStart;
+    m_lifeData.m_nKojin = app.m_companyInfo.isKojin() ? 1 : 0;
+    m_lifeData.Load();
+    layoutControls();
+    SetupColumns();
+    RefreshList();
+    return true;
+}
+
+void CTVRSisanPropertyView::layoutControls()
+{
+    if (!m_list)
+        return;
+    m_comboColumns->setGeometry(scaled(8, 4, 92, 24));
+    for (int i = 0; i < 8; ++i)
+        m_checks[size_t(i)]->setGeometry(scaled(kBoxes[i].left, kBoxes[i].top, kBoxes[i].right, kBoxes[i].bottom));
+    const QRect origin = scaled(8, 76, 16, 84);
+    m_list->setGeometry(origin.left(), origin.top(), std::max(0, width() - (origin.right() + 1)),
+                        std::max(0, height() - (origin.bottom() + 1)));
+}
+
+void CTVRSisanPropertyView::resizeEvent(QResizeEvent *e)
+{
+    CTVRBaseView::resizeEvent(e);
+    layoutControls();
+}
+
+void CTVRSisanPropertyView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), kScreenBack);
+    p.setFont(m_fontText);
+    p.setPen(Qt::black);
+    const bool western = AppData().m_companyInfo.westernCalendar != 0;
+    auto text = [&](int x, int top, const QString &s) {
+        const QRect band = scaled(x, top, x + 400, top + 20);
+        p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, s);
+    };
+    text(104, 4, QStringLiteral("計算期間"));
+    text(158, 4, QStringLiteral("%1 ～ %2").arg(FormatDate(AppData().m_companyInfo.periodStart, western),
+                                                FormatDate(AppData().m_companyInfo.periodEnd, western)));
+    text(74, 28, QStringLiteral("("));
+    text(388, 28, QStringLiteral(")"));
+    text(74, 52, QStringLiteral("("));
+    text(446, 52, QStringLiteral(")"));
+}
+
+SisanListContext CTVRSisanPropertyView::ListContext() const
+{
+    return SisanListContext::FromSession(&m_lifeData);
+}
+
+void CTVRSisanPropertyView::SetupColumns()
+{
+    if (!m_list)
+        return;
+    const SisanColumnLayout layout = ReadColumnLayout(AppData().m_companyInfo.isKojin());
+    m_columnMap = layout.columns;
+    QStringList titles;
+    std::vector<bool> right;
+    std::vector<int> kinds;
+    for (int n : m_columnMap) {
+        titles << AssetListColumnTitle(n);
+        right.push_back(SisanListColumnRightAligned(n));
+        kinds.push_back(SisanListColumnSortKind(n));
+    }
+    m_list->listModel()->setColumns(titles, right);
+    m_list->SetSortKinds(kinds);
+    for (size_t k = 0; k < layout.widths.size(); ++k)
+        m_list->horizontalHeader()->resizeSection(int(k), layout.widths[k]);
+}
+
+void CTVRSisanPropertyView::SaveColumnWidths()
+{
+    if (!m_list)
+        return;
+    for (size_t k = 0; k < m_columnMap.size(); ++k)
+        WriteColumnWidth(m_columnMap[k], m_list->horizontalHeader()->sectionSize(int(k)));
+}
+
+void CTVRSisanPropertyView::fillRowTexts(CSisanData *asset, QStringList *texts, const SisanListContext &ctx) const
+{
+    SisanRowTexts all;
+    BuildCellTexts(all, *asset, ctx);
+    texts->clear();
+    texts->reserve(qsizetype(m_columnMap.size()));
+    for (int n : m_columnMap)
+        texts->append(all[size_t(n)]);
+}
+
+void CTVRSisanPropertyView::RefreshList()
+{
+    CTVRSisanPropertyDoc *doc = Doc();
+    if (!m_list || !doc)
+        return;
+    CSisanDataList &list = doc->CurrentList();
+    list.RefreshCheckCodes();
+    const int classMask = FilterCheck(0) ? 7 : (FilterCheck(1) ? 1 : 0) | (FilterCheck(2) ? 2 : 0) | (FilterCheck(3) ? 4 : 0);
+    const int periodMask = FilterCheck(10) ? 7 : (FilterCheck(11) ? 1 : 0) | (FilterCheck(12) ? 2 : 0) | (FilterCheck(13) ? 4 : 0);
+    const std::vector<CSisanData *> assets = AssetsByCode(list);
+    CSisanListModel *model = m_list->listModel();
+    // Rows of assets that are gone go first, from the last row up.
+    std::vector<const CSisanData *> present(assets.begin(), assets.end());
+    std::sort(present.begin(), present.end());
+    for (int r = model->count() - 1; r >= 0; --r)
+        if (!std::binary_search(present.begin(), present.end(), model->row(r).asset))
+            model->removeRowAt(r);
+    std::vector<const CSisanData *> shown;
+    shown.reserve(size_t(model->count()));
+    for (int r = 0; r < model->count(); ++r)
+        shown.push_back(model->row(r).asset);
+    std::sort(shown.begin(), shown.end());
+    const SisanListContext ctx = ListContext();
+    const int fs = ctx.fiscalStart, fe = ctx.fiscalEnd;
+    std::vector<CSisanListModel::Row> added;
+    for (CSisanData *a : assets) {
+        if (!PassesListFilter(*a, doc->m_kamokuAttrs, classMask, periodMask, fs, fe))
+            continue;
+        if (std::binary_search(shown.begin(), shown.end(), a))
+            continue; // keeps its row and texts
+        CSisanListModel::Row row;
+        row.asset = a;
+        fillRowTexts(a, &row.texts, ctx);
+        added.push_back(std::move(row));
+    }
+    model->appendRows(std::move(added));
+}
+
+void CTVRSisanPropertyView::RebuildList()
+{
+    if (!m_list)
+        return;
+    m_list->listModel()->clearRows();
+    RefreshList();
+    update();
+}
+
+int CTVRSisanPropertyView::rowOf(const CSisanData *asset) const
+{
+    if (!m_list || !asset)
+        return -1;
+    const CSisanListModel *model = m_list->listModel();
+    for (int r = 0; r < model->count(); ++r)
+        if (model->row(r).asset == asset)
+            return r;
+    return -1;
+}
+
+void CTVRSisanPropertyView::UpdateAssetRow(CSisanData *asset)
+{
+    const int r = rowOf(asset);
+    if (r < 0)
+        return;
+    CSisanListModel::Row row;
+    row.asset = asset;
+    fillRowTexts(asset, &row.texts, ListContext());
+    m_list->listModel()->setRow(r, std::move(row));
+}
+
+void CTVRSisanPropertyView::SelectAsset(CSisanData *asset)
+{
+    if (!m_list)
+        return;
+    m_list->clearSelection();
+    const int r = rowOf(asset);
+    if (r >= 0)
+        m_list->SelectRow(r);
+    if (CTVRBaseFrm *frm = GetParentFrame())
+        frm->UpdateFunctionKeys();
+}
+
+CSisanData *CTVRSisanPropertyView::GetPrevAsset(CSisanData *asset) const
+{
+    const int r = rowOf(asset);
+    return r > 0 ? m_list->listModel()->row(r - 1).asset : nullptr;
+}
+
+CSisanData *CTVRSisanPropertyView::GetNextAsset(CSisanData *asset) const
+{
+    const int r = rowOf(asset);
+    return r >= 0 && r + 1 < m_list->listModel()->count() ? m_list->listModel()->row(r + 1).asset : nullptr;
+}
+
+CSisanData *CTVRSisanPropertyView::GetSelectedAsset() const
+{
+    const int r = m_list ? m_list->SelectedRow() : -1;
+    return r >= 0 ? m_list->listModel()->row(r).asset : nullptr;
+}
+
+bool CTVRSisanPropertyView::CanCancelDisposal() const
+{
+    const CSisanData *a = GetSelectedAsset();
+    return a && a->GetInt(36) != 0 && !CTVRSisanPropertyDoc::IsEarlierYuushi(*a, AppData().m_companyInfo.periodStart);
+}
+
+bool CTVRSisanPropertyView::FilterCheck(int index) const
+{
+    const int slot = boxSlot(index);
+    return slot >= 0 && m_checks[size_t(slot)] && m_checks[size_t(slot)]->isChecked();
+}
+
+void CTVRSisanPropertyView::SetFilterCheck(int index, int state)
+{
+    SaveColumnWidths();
+    const int slot = boxSlot(index);
+    if (slot < 0)
+        return;
+    CTVRButton *box = m_checks[size_t(slot)];
+    box->setChecked(state == -1 ? !box->isChecked() : state != 0);
+    for (int row = 0; row < 2; ++row) {
+        const bool all = m_checks[size_t(row * 4)]->isChecked();
+        for (int pos = 1; pos < 4; ++pos)
+            m_checks[size_t(row * 4 + pos)]->setEnabled(!all);
+    }
+    for (CTVRButton *b : m_checks)
+        b->update();
+}
+
+void CTVRSisanPropertyView::onFilterClicked(int index)
+{
+    // The box has already turned; SetFilterCheck keeps its new state and
+    // follows it with the row's other boxes.
+    SetFilterCheck(index, FilterCheck(index) ? 1 : 0);
+    RebuildList();
+}
+
+void CTVRSisanPropertyView::PostInit()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        update();
+        SetupColumns();
+        RefreshList();
+    }, Qt::QueuedConnection);
+}
+
+void CTVRSisanPropertyView::PostSelect(CSisanData *asset)
+{
+    QMetaObject::invokeMethod(this, [this, asset] {
+        RefreshList();
+        update();
+        const int r = rowOf(asset);
+        if (r >= 0)
+            m_list->SelectRow(r);
+    }, Qt::QueuedConnection);
+}
+
+bool CTVRSisanPropertyView::OnTypedKey(int qtKey)
+{
+    if (qtKey < 0x20 || qtKey > 0xFF)
+        return false;
+    g_strTypedKeys += QChar(qtKey);
+    if (g_strTypedKeys.size() > 6)
+        g_strTypedKeys = g_strTypedKeys.right(6);
+    const QString typed = g_strTypedKeys.toLower();
+    CTVRSisanPropertyDoc *doc = Doc();
+    if (!doc || (typed != QStringLiteral("hastim") && typed != QStringLiteral("wolfry")))
+        return false;
+    const bool past = typed == QStringLiteral("wolfry");
+    doc->m_bKakoMode = past ? 1 : 0;
+    m_list->m_clrOddRow = past ? QColor(248, 251, 255) : QColor(255, 251, 248);
+    m_list->m_clrEvenRow = past ? QColor(239, 246, 253) : QColor(253, 246, 239);
+    RebuildList();
+    m_list->viewport()->update();
+    return true;
+}
+
+bool CTVRSisanPropertyView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (RouteFunctionKey(key->key()))
+            return true;
+        if (OnTypedKey(key->key()))
+            return true;
+    }
+    return CTVRBaseView::eventFilter(watched, event);
+}
+
+void CTVRSisanPropertyView::keyPressEvent(QKeyEvent *e)
+{
+    if (RouteFunctionKey(e->key()) || OnTypedKey(e->key()))
+        return;
+    CTVRBaseView::keyPressEvent(e);
+}
+
+std::vector<const CSisanData *> CTVRSisanPropertyView::ListedAssets() const
+{
+    std::vector<const CSisanData *> out;
+    if (!m_list)
+        return out;
+    const CSisanListModel *model = m_list->listModel();
+    out.reserve(size_t(model->count()));
+    for (int r = 0; r < model->count(); ++r)
+        out.push_back(model->row(r).asset);
+    return out;
+}
+
+int CTVRSisanPropertyView::PrintPageCount() const
+{
+    return SisanPrintPageCount(int(ListedAssets().size()), SisanPrintBody(Doc()->printContext()).height());
+}
+
+void CTVRSisanPropertyView::PrintPage(QPainter &painter, int page)
+{
+    PrintSisanListPage(Doc()->printContext(), painter, page, ListedAssets(), ListContext(), AppData().m_strFontFace);
+}
+
+QByteArray CTVRSisanPropertyView::CsvBytes() const
+{
+    const CSisanListModel *model = m_list->listModel();
+    return BuildSisanListCsv(model->titles(), model->count(),
+                             [model](int r, int c) { return model->row(r).texts.value(c); });
+}
+
+void CTVRSisanPropertyView::OnCsvExport(QWidget *dialogParent)
+{
+    const QString defaultName = DefaultSisanCsvFileName(sjis::decode(AppData().m_companyInfo.companyName, 41),
+                                                        AppData().m_companyInfo.periodEnd);
+    QString path;
+    if (csvPathChooser()) {
+        path = csvPathChooser()(defaultName);
+    } else {
+        path = QFileDialog::getSaveFileName(dialogParent, QString(), defaultName,
+                                            QStringLiteral("CSV Files (*.csv);;All Files (*)"));
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".csv");
+    }
+    if (path.isEmpty())
+        return;
+    switch (WriteFileReplacing(path, CsvBytes())) {
+    case 0:
+        TvrMessageBox(QStringLiteral("ファイルを出力しました。"), QString(), MB_OK);
+        break;
+    case 1:
+        TvrMessageBox(QStringLiteral("ファイルが開けませんでした。"), QString(), MB_OK);
+        break;
+    default:
+        TvrMessageBox(QStringLiteral("ファイルに書き込めませんでした。"), QString(), MB_OK | MB_ICONERROR);
+        break;
+    }
+}

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The view of the asset list screen: the fiscal period, the class and
+// period filter boxes, the column-mode list and the asset list. It keeps the
+// rows in step with the document after each command, answers the asset
+// record dialog's requests for the previous and next asset, prints the
+// detail printout and writes the CSV file. Typing "wolfry" switches the
+// screen to the past periods' assets, "hastim" back.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include <QFont>
+
+#include "assets/TaiyounensuuData.h"
+#include "framework/TVRBaseView.h"
+
+class CSisanData;
+class CTVRButton;
+class CTVRSisanPropertyDoc;
+class CTVRSisanPropertyListCtrl;
+class CMComboBox;
+class QPainter;
+struct SisanListContext;
+
+class CTVRSisanPropertyView : public CTVRBaseView {
+    Q_OBJECT
+public:
+    explicit CTVRSisanPropertyView(QWidget *parent = nullptr);
+    ~CTVRSisanPropertyView() override;
+
+    // Builds controls and rows (after the document has loaded).
+    bool Create();
+    CTVRSisanPropertyDoc *Doc() const;
+
+    void SetupColumns();
+    void SaveColumnWidths();
+    void RefreshList();
+    // Rows removed and built again in 資産コード order.
+    void RebuildList();
+    void UpdateAssetRow(CSisanData *asset);
+    void SelectAsset(CSisanData *asset);
+    CSisanData *GetPrevAsset(CSisanData *asset) const;
+    CSisanData *GetNextAsset(CSisanData *asset) const;
+    CSisanData *GetSelectedAsset() const;
+    bool CanCancelDisposal() const;
+    // Box index row × 10 + position (0-3, 10-13); state 0, 1 or -1 (toggle).
+    void SetFilterCheck(int index, int state);
+    bool FilterCheck(int index) const;
+    // Queued forms of the screen's messages.
+    void PostInit();
+    void PostSelect(CSisanData *asset);
+    // A key typed in the view (the hidden keywords); true when it matched.
+    bool OnTypedKey(int qtKey);
+
+    // The assets of the rows, in row order.
+    std::vector<const CSisanData *> ListedAssets() const;
+    SisanListContext ListContext() const;
+    int PrintPageCount() const;
+    void PrintPage(QPainter &painter, int page);
+    // The CSV bytes of the list as shown.
+    QByteArray CsvBytes() const;
+    // CSV出力: asks for the file, writes it, says how it went.
+    void OnCsvExport(QWidget *dialogParent);
+    // Chooses the CSV file (tests answer it); empty cancels.
+    static void SetCsvPathChooser(std::function<QString(const QString &defaultName)> chooser);
+
+    CTVRSisanPropertyListCtrl *list() const { return m_list; }
+    CTaiyounensuuData &lifeData() { return m_lifeData; }
+    const std::vector<int> &columnMap() const { return m_columnMap; }
+
+signals:
+    void contextCommand(int command);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void layoutControls();
+    void fillRowTexts(CSisanData *asset, QStringList *texts, const SisanListContext &ctx) const;
+    int rowOf(const CSisanData *asset) const;
+    void onFilterClicked(int index);
+
+    CMComboBox *m_comboColumns = nullptr;
+    std::array<CTVRButton *, 8> m_checks{};
+    CTVRSisanPropertyListCtrl *m_list = nullptr;
+    CTaiyounensuuData m_lifeData;
+    std::vector<int> m_columnMap;
+    QFont m_fontText;
+    QFont m_fontRow;
+};

@@ -1,0 +1,488 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The asset list screen reached as a user reaches it: the program started,
+// a company opened, 減価償却 > 償却資産リスト through its menu action, then
+// keys, clicks and the list's context menu.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "../appui/AppUiTestSupport.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "assetlist/SisanListColumns.h"
+#include "assetlist/SisanListCsv.h"
+#include "assetlist/TVRSisanPropertyFrm.h"
+#include "assetlist/TVRSisanPropertyListCtrl.h"
+#include "assetlist/TVRSisanPropertyPrintDlg.h"
+#include "assetlist/TVRSisanPropertyView.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanDataList.h"
+#include "assets/SisanPipeList.h"
+#include "assets/TaiyounensuuData.h"
+#include "controls/TVRColumnSettingDlg.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
+#include "printing/PreviewViewExORG.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
+#include "support/CompanyFixture.h"
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+QString dbFile()
+{
+    return AppData().m_strDataPath + QStringLiteral(".ma1");
+}
+
+QVariant query(const QString &sql)
+{
+    DaoDatabase db;
+    db.Open(dbFile(), false, true, CompanyConnectString());
+    return db.QueryValue(sql);
+}
+
+void exec(const QString &sql)
+{
+    DaoDatabase db;
+    db.Open(dbFile(), false, false, CompanyConnectString());
+    db.Execute(sql);
+}
+
+QByteArray tableDump(const QString &table)
+{
+    DaoDatabase db;
+    db.Open(dbFile(), false, true, CompanyConnectString());
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, table);
+    QByteArray rows;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        for (int i = 0; i < rs.GetFieldCount(); ++i)
+            rows += rs.GetFieldValue(i).toString().toUtf8() + '\x1f';
+        rows += '\n';
+    }
+    return rows;
+}
+
+// A company with a tangible and an intangible account and five assets:
+// 1 bought this period, 2 intangible, 3 disposed of this period, 4 定率法
+// without a life (red), 5 on an account without attributes (never listed).
+struct ListCompany {
+    TestDir dir;
+    StartedProgram program{dir};
+    CMainFrame *frame = nullptr;
+
+    ListCompany()
+    {
+        frame = TestApp().mainFrame();
+        frame->resize(1280, 800);
+        FixtureOptions options;
+        options.companyName = QStringLiteral("テスト商事");
+        const QString base = MakeCompanyFile(dir.path(), QStringLiteral("テスト商事"), options);
+        {
+            DaoDatabase db;
+            db.Open(base + QStringLiteral(".ma1"));
+            AddAccount(db, 160, QStringLiteral("工具器具備品"));
+            AddAccount(db, 170, QStringLiteral("ソフトウェア"));
+            AddAccount(db, 180, QStringLiteral("車両運搬具"));
+        }
+        frame->OpenCompanyPath(base);
+        EXPECT_TRUE(AppData().isCompanyOpen());
+        AppData().m_companyInfo.westernCalendar = 1;
+
+        CKamokuAttributeList attrs;
+        attrs.Load(nullptr);
+        while (attrs.GetCount() > 0)
+            attrs.RemoveAt(0);
+        attrs.AddNew(160, 1, -1, 1, 10, 5, 1);
+        attrs.AddNew(170, 0, -1, 1, 0, 0, 0);
+        EXPECT_TRUE(attrs.Save());
+        attrs.Load(nullptr);
+
+        CTaiyounensuuData life;
+        life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+        life.m_nKojin = 0;
+        life.Load();
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        struct Def {
+            int code, account, acquired;
+            const char16_t *name;
+            double cost;
+            int method, years;
+        };
+        const Def defs[] = {
+            {1, 160, 20240501, u"机\"A\"", 1234567, 1, 5}, {2, 170, 20220401, u"会計ソフト", 300000, 1, 5},
+            {3, 160, 20200401, u"複合機", 800000, 1, 5},   {4, 160, 20230401, u"陳列棚", 500000, 2, 8},
+            {5, 180, 20230401, u"社用車", 2000000, 1, 6},
+        };
+        for (const Def &d : defs) {
+            CSisanData *a = list.AddNew(d.code);
+            a->SetInt(1, d.code);
+            a->SetText(2, QString::fromUtf16(d.name));
+            a->SetInt(3, d.account);
+            a->SetInt(4, d.acquired);
+            a->SetInt(5, d.acquired);
+            a->SetInt(6, 1);
+            a->SetAmount(7, d.cost);
+            a->SetInt(13, d.method);
+            a->SetFieldFlag(13, 1);
+            a->SetInt(16, d.years);
+            a->SetFieldFlag(16, 1);
+            a->SetText(83, d.code == 1 ? QStringLiteral("本社2階") : QString());
+        }
+        list.RecalcAll(&attrs, &life, 1);
+        // 3: disposed of this period; 4: its life lost.
+        CSisanData *three = list.FindByCode(3);
+        three->m_nPendingReason = 0;
+        three->m_nPendingMotoCode = 0;
+        three->m_nPendingDate = -1;
+        three->SetInt(36, 1);
+        three->RecalcAfterChange(36, &attrs, &life);
+        three->SetInt(38, 20240901);
+        three->RecalcAfterChange(38, &attrs, &life);
+        list.FindByCode(4)->SetInt(16, 0);
+        EXPECT_TRUE(list.Save());
+        CSisanPipeList links;
+        links.Load();
+        links.Add(11, 1);
+        EXPECT_TRUE(links.Save());
+    }
+
+    ~ListCompany()
+    {
+        // The screen goes with the company.
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The screen opened through its menu action.
+    CTVRSisanPropertyFrm *open()
+    {
+        QAction *action = frame->CommandAction(35009);
+        EXPECT_NE(action, nullptr);
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        settle();
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            if (auto *frm = qobject_cast<CTVRSisanPropertyFrm *>(w)) {
+                frm->showMaximized();
+                settle();
+                return frm;
+            }
+        return nullptr;
+    }
+};
+
+std::vector<int> shownCodes(CTVRSisanPropertyView *view)
+{
+    std::vector<int> codes;
+    for (const CSisanData *a : view->ListedAssets())
+        codes.push_back(a->GetInt(1));
+    return codes;
+}
+
+int rowOfCode(CTVRSisanPropertyView *view, int code)
+{
+    const std::vector<int> codes = shownCodes(view);
+    const auto it = std::find(codes.begin(), codes.end(), code);
+    return it == codes.end() ? -1 : int(it - codes.begin());
+}
+
+void pressKey(CTVRSisanPropertyView *view, Qt::Key key)
+{
+    QTest::keyClick(view->list(), key);
+    settle();
+}
+
+void clickBox(CTVRSisanPropertyView *view, int id)
+{
+    auto *box = view->findChild<QAbstractButton *>(QString::number(id));
+    ASSERT_NE(box, nullptr);
+    box->click();
+    settle();
+}
+
+QString shotPath(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR");
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(name);
+}
+
+} // namespace
+
+TEST(AssetListScreen, FiltersColumnsSortsAndRedRows)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("償却資産リスト"));
+    CTVRSisanPropertyView *view = frm->View();
+    ASSERT_EQ(frm->Doc()->m_listSisan.GetCount(), 5);
+    ASSERT_EQ(frm->Doc()->m_kamokuAttrs.GetCount(), 2);
+    // Code order; 5 has no account attribute.
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+    const CSisanListModel *model = view->list()->listModel();
+    EXPECT_EQ(model->columnCount(), 69);
+    EXPECT_EQ(model->row(0).texts[2], QStringLiteral("机\"A\""));
+    EXPECT_EQ(model->row(0).texts[3], QStringLiteral("工具器具備品"));
+    // Red: 4 (定率法 without a life); 1 passes the register's checks.
+    EXPECT_TRUE(IsWarningAsset(*model->row(3).asset));
+    EXPECT_FALSE(IsWarningAsset(*model->row(0).asset));
+    if (const QString shot = shotPath(QStringLiteral("asset-list-screen.png")); !shot.isEmpty()) {
+        view->list()->SelectRow(1);
+        settle();
+        company.frame->grab().save(shot);
+    }
+
+    // Period: this period's acquisitions, then with this period's disposals.
+    clickBox(view, 1400);
+    auto *acquired = view->findChild<QAbstractButton *>(QStringLiteral("1401"));
+    EXPECT_TRUE(acquired->isEnabled());
+    EXPECT_EQ(shownCodes(view), std::vector<int>{});
+    clickBox(view, 1401);
+    EXPECT_EQ(shownCodes(view), std::vector<int>{1});
+    clickBox(view, 1403);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 3}));
+    // 全資産 again: the other boxes are disabled but keep their checks.
+    clickBox(view, 1400);
+    EXPECT_FALSE(acquired->isEnabled());
+    EXPECT_TRUE(acquired->isChecked());
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+    // Class: intangible only.
+    clickBox(view, 1300);
+    clickBox(view, 1302);
+    EXPECT_EQ(shownCodes(view), std::vector<int>{2});
+    clickBox(view, 1300);
+
+    // Sort by 取得価額: largest first, then reversed.
+    const int costColumn = 7; // all columns shown, 0-6 before it
+    ASSERT_EQ(model->headerData(costColumn, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("取得価額"));
+    view->list()->horizontalHeader()->sectionClicked(costColumn);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 3, 4, 2}));
+    view->list()->horizontalHeader()->sectionClicked(costColumn);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{2, 4, 3, 1}));
+
+    // F10: hide 資産名 and 勘定科目 in the column dialog.
+    DialogAnswerer answer([](QDialog *dlg) {
+        auto *columns = qobject_cast<CTVRColumnSettingDlg *>(dlg);
+        if (!columns)
+            return;
+        for (int i = 0; i < columns->m_list->count(); ++i) {
+            QListWidgetItem *item = columns->m_list->item(i);
+            if (item->text() == QStringLiteral("資産名") || item->text() == QStringLiteral("勘定科目"))
+                item->setCheckState(Qt::Unchecked);
+        }
+        columns->accept();
+    });
+    pressKey(view, Qt::Key_F10);
+    EXPECT_EQ(answer.count(), 1);
+    EXPECT_EQ(model->columnCount(), 67);
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("取得年月日"));
+    // The rebuild is in code order again.
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(AssetListScreen, DeleteCancelRecalculateAndFailedSave)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    ScriptedMessageBoxes boxes;
+
+    // F6 only on the disposed asset.
+    view->list()->SelectRow(rowOfCode(view, 1));
+    settle();
+    EXPECT_EQ(frm->GetFunctionKeyCommand(Qt::Key_F6), -1);
+    view->list()->SelectRow(rowOfCode(view, 3));
+    settle();
+    EXPECT_EQ(frm->GetFunctionKeyCommand(Qt::Key_F6), 35005);
+    boxes.addReply(IDOK);
+    pressKey(view, Qt::Key_F6);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("除売却の取り消しを実行します"));
+    {
+        CSisanDataList saved;
+        saved.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(saved.Load());
+        EXPECT_EQ(saved.FindByCode(3)->GetInt(36), 0);
+    }
+    EXPECT_EQ(view->GetSelectedAsset()->GetInt(1), 3);
+    EXPECT_EQ(frm->GetFunctionKeyCommand(Qt::Key_F6), -1);
+
+    // 再計算 from the context menu: shown, not saved.
+    const QByteArray before = tableDump(QStringLiteral("償却資産"));
+    QAction *recalc = view->list()->findChild<QAction *>(QStringLiteral("32939"));
+    ASSERT_NE(recalc, nullptr);
+    recalc->trigger();
+    settle();
+    EXPECT_EQ(tableDump(QStringLiteral("償却資産")), before);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+
+    // F5 on asset 1: log 5 then 2, its link loses the new code.
+    view->list()->SelectRow(rowOfCode(view, 1));
+    settle();
+    boxes.addReply(IDOK);
+    pressKey(view, Qt::Key_F5);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("資産データ [1] を削除します。"));
+    EXPECT_EQ(boxes.shown()[1].flags & MB_DEFBUTTON2, unsigned(MB_DEFBUTTON2));
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{2, 3, 4}));
+    {
+        CSisanDataList saved;
+        saved.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(saved.Load());
+        EXPECT_EQ(saved.FindByCode(1), nullptr);
+        EXPECT_EQ(saved.GetCount(), 4);
+    }
+    // (the log keeps the 資産コード in data049)
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(action) FROM (SELECT action FROM [償却資産ログ] WHERE type = 0 AND data049 = 1 ORDER BY rowid)")).toString(),
+              QStringLiteral("5,2"));
+    EXPECT_EQ(query(QStringLiteral("SELECT new_code FROM [資産パイプ_v0] WHERE old_code = 11")).toInt(), -1);
+
+    // Cancel in the question: nothing.
+    view->list()->SelectRow(rowOfCode(view, 2));
+    settle();
+    boxes.addReply(IDCANCEL);
+    pressKey(view, Qt::Key_F5);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{2, 3, 4}));
+
+    // A save that fails: the register, the log and the links stay as they
+    // were, and the list shows the file's assets again.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [償却資産] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QByteArray registerRows = tableDump(QStringLiteral("償却資産"));
+    const QByteArray logRows = tableDump(QStringLiteral("償却資産ログ"));
+    const QByteArray linkRows = tableDump(QStringLiteral("資産パイプ_v0"));
+    view->list()->SelectRow(rowOfCode(view, 2));
+    settle();
+    const int shownBefore = boxes.count();
+    boxes.addReply(IDOK);
+    pressKey(view, Qt::Key_F5);
+    EXPECT_GT(boxes.count(), shownBefore + 1); // the question and the error
+    EXPECT_EQ(tableDump(QStringLiteral("償却資産")), registerRows);
+    EXPECT_EQ(tableDump(QStringLiteral("償却資産ログ")), logRows);
+    EXPECT_EQ(tableDump(QStringLiteral("資産パイプ_v0")), linkRows);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{2, 3, 4}));
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+
+    // A split through the sale and disposal dialog's answer: two of two
+    // units sold leaves... one of two: a new asset with its own code.
+    CTVRSisanPropertyFrm::SetSplitDialogRunner([](const CSisanData &asset, bool yuushi, SisanSplitRequest *r) {
+        EXPECT_FALSE(yuushi);
+        r->ichibu = true;
+        r->genshouDate = 20241001;
+        r->genshouRiyuu = 2;
+        r->zentaiSuuryou = asset.GetInt(6);
+        r->suuryou = 1;
+        r->kingaku = 1000;
+        return true;
+    });
+    {
+        CSisanDataList &list = frm->Doc()->CurrentList();
+        list.FindByCode(2)->SetInt(6, 2);
+    }
+    view->list()->SelectRow(rowOfCode(view, 2));
+    settle();
+    QAction *split = view->list()->findChild<QAction *>(QStringLiteral("35003"));
+    ASSERT_NE(split, nullptr);
+    split->trigger();
+    settle();
+    CTVRSisanPropertyFrm::SetSplitDialogRunner(nullptr);
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM [償却資産]")).toInt(), 5);
+    EXPECT_EQ(shownCodes(view).size(), 4u); // the part added at the end
+    EXPECT_EQ(view->GetSelectedAsset()->GetInt(1), 2);
+}
+
+TEST(AssetListScreen, CsvAndPrintDialog)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    ScriptedMessageBoxes boxes;
+    const QString csv = company.dir.file(QStringLiteral("list.csv"));
+    QString proposed;
+    CTVRSisanPropertyView::SetCsvPathChooser([&](const QString &name) {
+        proposed = name;
+        return csv;
+    });
+    int dialogs = 0;
+    CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &dlg) {
+        ++dialogs;
+        if (dialogs == 1) {
+            if (const QString shot = shotPath(QStringLiteral("asset-list-print-dialog.png")); !shot.isEmpty()) {
+                dlg.show();
+                settle();
+                dlg.grab().save(shot);
+            }
+            dlg.show();
+            QTest::keyClick(&dlg, Qt::Key_F8); // CSV出力
+            dlg.setResult(-1);
+            QTest::keyClick(&dlg, Qt::Key_F12); // closes without printing
+            EXPECT_EQ(dlg.result(), int(CTVRSisanPropertyPrintDlg::Nothing));
+            EXPECT_FALSE(dlg.isVisible());
+            return dlg.result();
+        }
+        return int(CTVRSisanPropertyPrintDlg::Nothing);
+    });
+    pressKey(view, Qt::Key_F2);
+    settle();
+    CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+    CTVRSisanPropertyView::SetCsvPathChooser(nullptr);
+    EXPECT_EQ(proposed, QStringLiteral("テスト商事令和7年3月期資産リスト.csv"));
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("ファイルを出力しました。"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_EQ(lines.size(), 6); // header, four rows, the empty rest
+    EXPECT_TRUE(lines[0].startsWith(sjis::encode(QStringLiteral("\"登録内容\",\"資産コード\",\"資産名\","))));
+    EXPECT_TRUE(lines[1].contains(sjis::encode(QStringLiteral("\"1\",\"机\"\"A\"\"\",\"工具器具備品\","))));
+    EXPECT_TRUE(lines[1].contains("\"1,234,567\","));
+    EXPECT_TRUE(lines[1].endsWith("\",\r"));
+    EXPECT_EQ(bytes, view->CsvBytes());
+
+    // Preview: the printout in the frame; closing it shows the dialog again.
+    int reopened = 0;
+    CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &) {
+        ++reopened;
+        return int(CTVRSisanPropertyPrintDlg::Nothing);
+    });
+    // Three assets a page on A4 landscape with header and footer lines.
+    EXPECT_EQ(view->PrintPageCount(), 2);
+    frm->Doc()->m_bPreview = 1;
+    frm->OnPreview();
+    settle();
+    auto *preview = frm->findChild<CPreviewViewExORG *>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pageCount(), 2);
+    if (const QString shot = shotPath(QStringLiteral("asset-list-printout.png")); !shot.isEmpty())
+        company.frame->grab().save(shot);
+    emit preview->closed();
+    settle();
+    EXPECT_EQ(reopened, 1);
+    CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+}

@@ -1,0 +1,424 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The asset list's texts, sort, filters, column layout, CSV file and
+// detail printout, without the screen.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+
+#include "../appui/AppUiTestSupport.h"
+#include "assetlist/SisanListColumns.h"
+#include "assetlist/SisanListCsv.h"
+#include "assetlist/SisanListPrintout.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanData.h"
+#include "assets/SisanDataList.h"
+#include "platform/profile/Profile.h"
+#include "platform/sjis/Sjis.h"
+#include "printing/PrintDCEX.h"
+#include "printing/RecordingSurface.h"
+#include "session/DateHelpers.h"
+
+namespace {
+
+SisanListContext context()
+{
+    SisanListContext ctx;
+    ctx.fiscalStart = 20240401;
+    ctx.fiscalEnd = 20250331;
+    ctx.western = true;
+    ctx.hasuu = 2;
+    ctx.kamokuName = [](int code) { return code == 160 ? QStringLiteral("工具器具備品") : QString(); };
+    return ctx;
+}
+
+// A plain asset of the list: 定額法, five years, in use.
+struct Asset {
+    CSisanDataList list;
+    CSisanData *a;
+    Asset()
+    {
+        list.SetTableName(CSisanDataList::kTableSisan);
+        a = list.AddNew(1);
+        a->SetInt(1, 7);
+        a->SetText(2, QStringLiteral("机"));
+        a->SetInt(3, 160);
+        a->SetInt(4, 20230501);
+        a->SetInt(5, 20230501);
+        a->SetInt(6, 2);
+        a->SetAmount(7, 1234567);
+        a->SetInt(13, 1);
+        a->SetInt(16, 5);
+        a->SetInt(19, 200);
+        a->SetInt(36, 0);
+        a->SetInt(38, -1);
+    }
+    SisanRowTexts texts(const SisanListContext &ctx = context()) const
+    {
+        SisanRowTexts t;
+        BuildCellTexts(t, *a, ctx);
+        return t;
+    }
+};
+
+} // namespace
+
+TEST(SisanListTexts, ColumnTextsFollowTheirRules)
+{
+    TestApp();
+    Asset x;
+    SisanRowTexts t = x.texts();
+    EXPECT_EQ(t[1], QStringLiteral("7"));
+    EXPECT_EQ(t[3], QStringLiteral("工具器具備品"));
+    EXPECT_EQ(t[4], FormatDate(20230501, true));
+    EXPECT_EQ(t[7], QStringLiteral("1,234,567"));
+    EXPECT_EQ(t[15], QStringLiteral("5年"));
+    EXPECT_EQ(t[18], QStringLiteral("200"));
+    EXPECT_EQ(t[22], QStringLiteral("100%-0%-0%"));
+    // No special depreciation: 44-46 empty, 47 "0".
+    EXPECT_TRUE(t[44].isEmpty() && t[45].isEmpty() && t[46].isEmpty());
+    EXPECT_EQ(t[47], QStringLiteral("0"));
+    // No disposal: 63 and 67 empty, 64 and 65 "0".
+    EXPECT_TRUE(t[63].isEmpty() && t[67].isEmpty());
+    EXPECT_EQ(t[64], QStringLiteral("0"));
+    EXPECT_EQ(t[65], QStringLiteral("0"));
+    EXPECT_EQ(t[28], t[29]);
+
+    // Empty values stay empty cells.
+    x.a->SetInt(1, -1);
+    x.a->SetInt(4, -1);
+    x.a->SetInt(49, -1);
+    x.a->SetInt(21, -1);
+    t = x.texts();
+    EXPECT_TRUE(t[1].isEmpty());
+    EXPECT_TRUE(t[4].isEmpty());
+    EXPECT_TRUE(t[24].isEmpty()) << t[24].toStdString();
+    EXPECT_TRUE(t[34].isEmpty()) << t[34].toStdString();
+
+    // Special depreciation and a 有姿除却.
+    x.a->SetAmount(65, 30000);
+    x.a->SetInt(88, 0);
+    x.a->SetInt(89, 42);
+    x.a->SetInt(90, 1);
+    x.a->SetInt(91, 30);
+    x.a->SetInt(36, 4);
+    x.a->SetInt(38, 20240601);
+    x.a->SetAmount(73, 5000);
+    x.a->SetInt(94, 1);
+    x.a->SetInt(49, 10);
+    x.a->SetInt(61, 15);
+    t = x.texts();
+    EXPECT_EQ(t[44], QStringLiteral("特別償却"));
+    EXPECT_EQ(t[45], QStringLiteral("42条1項"));
+    EXPECT_EQ(t[46], QStringLiteral("30%"));
+    EXPECT_EQ(t[47], QStringLiteral("30,000"));
+    EXPECT_EQ(t[61], QStringLiteral("有姿除却"));
+    EXPECT_EQ(t[64], QStringLiteral("0"));
+    EXPECT_EQ(t[65], QStringLiteral("5,000"));
+    EXPECT_EQ(t[67], QStringLiteral("する"));
+    // Percent-kept rates show whole percents.
+    EXPECT_EQ(t[24], QStringLiteral("10%"));
+    EXPECT_EQ(t[41], QStringLiteral("15%"));
+}
+
+TEST(SisanListTexts, DerivedAmountsUseThePeriodAndTheRounding)
+{
+    TestApp();
+    Asset x;
+    x.a->SetAmount(55, 1000001);
+    x.a->SetInt(19, 333);
+    SisanListContext ctx = context();
+    // Acquired on the fiscal start: the cost is the base.
+    x.a->SetInt(4, 20240401);
+    EXPECT_EQ(AdjustedAmount(*x.a, ctx), std::floor(1234567 * 333 / 1000.0 + 0.5));
+    // One day before: the opening book value.
+    x.a->SetInt(4, 20240331);
+    EXPECT_EQ(AdjustedAmount(*x.a, ctx), std::floor(1000001 * 333 / 1000.0 + 0.5));
+    ctx.hasuu = 1;
+    EXPECT_EQ(AdjustedAmount(*x.a, ctx), std::ceil(1000001 * 333 / 1000.0));
+    ctx.hasuu = 0;
+    EXPECT_EQ(AdjustedAmount(*x.a, ctx), std::floor(1000001 * 333 / 1000.0));
+    // A life outside 2-100 has no guarantee rate.
+    for (int life : {1, 101}) {
+        x.a->SetInt(16, life);
+        const SisanRowTexts t = x.texts(ctx);
+        EXPECT_EQ(t[36], QStringLiteral("0.00000%")) << life;
+        EXPECT_EQ(t[37], QStringLiteral("0")) << life;
+    }
+    x.a->SetInt(16, 10);
+    EXPECT_GT(GuaranteeRate(*x.a), 0);
+}
+
+TEST(SisanListTexts, WarningRows)
+{
+    Asset x;
+    x.a->SetCheckCode(0);
+    EXPECT_FALSE(IsWarningAsset(*x.a));
+    x.a->SetCheckCode(-10390);
+    EXPECT_TRUE(IsWarningAsset(*x.a));
+    x.a->SetCheckCode(0);
+    x.a->SetInt(13, 2);
+    x.a->SetInt(16, 0);
+    x.a->SetInt(17, 0);
+    x.a->SetInt(18, 0);
+    EXPECT_TRUE(IsWarningAsset(*x.a)); // 定率法 without a life
+    x.a->SetInt(13, 0);
+    EXPECT_FALSE(IsWarningAsset(*x.a));
+}
+
+TEST(SisanListSort, ComparisonByKind)
+{
+    struct Case {
+        int kind, dir;
+        const char16_t *a, *b;
+        int expected;
+    };
+    const Case cases[] = {
+        {SortNumber, 1, u"99", u"1,234", 1},       // first click: largest first
+        {SortNumber, -1, u"99", u"1,234", -1},
+        {SortNumber, 1, u"-5,000", u"100", -1},    // digits only: 5000 before 100
+        {SortNumber, 1, u"12/12", u"200", -1},     // reads 1212
+        {SortNumber, 1, u"1,000", u"1000", 0},
+        {SortText, 1, u"あ", u"い", -1},           // Shift-JIS bytes, ascending first
+        {SortText, -1, u"あ", u"い", 1},
+        {SortText, 1, u"B", u"B", 0},
+        {SortDate, 1, u"2024年 4月 1日", u"2025年 1月 1日", 1},
+        {SortShares, 1, u"10%-0%-90%", u"9%-91%-0%", -1},
+        {SortNone, 1, u"1", u"2", 0},
+        {SortMunicipality, 1, u" 3 東京都", u"12 大阪府", 1},
+        {SortNumber, 0, u"1", u"2", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CompareCellTexts(c.kind, c.dir, QString::fromUtf16(c.a), QString::fromUtf16(c.b)), c.expected)
+            << c.kind << " " << c.dir << " " << QString::fromUtf16(c.a).toStdString();
+
+    // Equal keys keep their order.
+    std::vector<int> rows{0, 1, 2, 3};
+    const QStringList texts{QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("5"), QStringLiteral("7")};
+    SortRowsByColumn(rows, [&](int r) { return texts[r]; }, SortNumber, 1);
+    EXPECT_EQ(rows, (std::vector<int>{1, 3, 0, 2}));
+}
+
+TEST(SisanListFilter, ClassAndPeriodMasks)
+{
+    CKamokuAttributeList attrs;
+    attrs.AddNew(160, 1, -1, 1, 10, 5, 1); // 有形
+    attrs.AddNew(170, 0, -1, 1, 0, 0, 0);  // 無形
+    Asset x;
+    const int fs = 20240401, fe = 20250331;
+    struct Case {
+        int account, acquired, reason, disposed, classMask, periodMask;
+        bool shown;
+    };
+    const Case cases[] = {
+        {160, 20240501, 0, -1, 7, 7, true},
+        {160, 20240501, 0, -1, 2, 7, false},       // 無形 only
+        {170, 20240501, 0, -1, 2, 7, true},
+        {999, 20240501, 0, -1, 7, 7, false},       // no attribute row: never
+        {160, 20240501, 0, -1, 7, 2, false},       // earlier acquisitions only
+        {160, 20240331, 0, -1, 7, 2, true},
+        {160, -1, 0, -1, 7, 2, true},              // no date counts as earlier
+        {160, -1, 0, -1, 7, 1, false},
+        {160, 20200101, 1, 20250331, 7, 4, true},  // disposed on the last day
+        {160, 20200101, 1, 20250401, 7, 4, false}, // the next period's first day
+        {160, 20200101, 0, 20250101, 7, 4, false},
+        {160, 20240501, 0, -1, 0, 7, false},       // every class box off
+    };
+    for (const Case &c : cases) {
+        x.a->SetInt(3, c.account);
+        x.a->SetInt(4, c.acquired);
+        x.a->SetInt(36, c.reason);
+        x.a->SetInt(38, c.disposed);
+        EXPECT_EQ(PassesListFilter(*x.a, attrs, c.classMask, c.periodMask, fs, fe), c.shown)
+            << c.account << " " << c.acquired << " " << c.disposed << " " << c.classMask << "/" << c.periodMask;
+    }
+}
+
+TEST(SisanListColumns, LayoutFromTheProfile)
+{
+    TestApp();
+    TestDir dir;
+    CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+    SisanColumnLayout corp = ReadColumnLayout(false);
+    EXPECT_EQ(corp.columns.size(), 69u);
+    EXPECT_EQ(std::count(corp.columns.begin(), corp.columns.end(), 38), 0);
+    EXPECT_EQ(std::count(corp.widths.begin(), corp.widths.end(), 100), 69);
+    EXPECT_EQ(ReadColumnLayout(true).columns.size(), 68u);
+
+    CProfile profile;
+    const QString section = QStringLiteral("WindowPostion");
+    profile.WriteProfileString(section, QStringLiteral("TVRSisanPropertyView_ListColumn02"), QStringLiteral("0"));
+    profile.WriteProfileInt(section, QStringLiteral("TVRSisanPropertyView_ListColumnW01"), 99999);
+    profile.WriteProfileInt(section, QStringLiteral("TVRSisanPropertyView_ListColumnW03"), -5);
+    corp = ReadColumnLayout(false);
+    EXPECT_EQ(corp.columns.size(), 68u);
+    EXPECT_EQ(corp.columns[2], 3);
+    EXPECT_EQ(corp.widths[1], 2000);
+    EXPECT_EQ(corp.widths[2], 1);
+    WriteColumnWidth(7, 0);
+    EXPECT_EQ(CProfile().GetProfileInt(section, QStringLiteral("TVRSisanPropertyView_ListColumnW07"), 0), 100);
+    CProfile::SetProfileFile(QString());
+}
+
+TEST(SisanListCsv, BytesAndFileName)
+{
+    TestApp();
+    const QStringList headers{QStringLiteral("資産コード"), QStringLiteral("資産名"), QStringLiteral("取得価額")};
+    const QStringList row{QStringLiteral("1"), QStringLiteral("机\"A\""), QStringLiteral("1,234,567")};
+    const QByteArray bytes = BuildSisanListCsv(headers, 1, [&](int, int c) { return row[c]; });
+    const QByteArray golden = sjis::encode(QStringLiteral("\"資産コード\",\"資産名\",\"取得価額\",\r\n"
+                                                          "\"1\",\"机\"\"A\"\"\",\"1,234,567\",\r\n"));
+    EXPECT_EQ(bytes, golden);
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    // An empty list: the header line alone; an empty last cell keeps its quotes.
+    EXPECT_EQ(BuildSisanListCsv(headers, 0, nullptr), golden.left(golden.indexOf("\r\n") + 2));
+    EXPECT_EQ(BuildSisanListCsv({QStringLiteral("備考")}, 1, [](int, int) { return QString(); }),
+              sjis::encode(QStringLiteral("\"備考\",\r\n\"\",\r\n")));
+    // Formula-like texts go out unchanged.
+    EXPECT_EQ(BuildSisanListCsv({QStringLiteral("A")}, 1, [](int, int) { return QStringLiteral("=1+1"); }),
+              QByteArray("\"A\",\r\n\"=1+1\",\r\n"));
+
+    EXPECT_EQ(DefaultSisanCsvFileName(QStringLiteral("テスト商事"), 20250331), QStringLiteral("テスト商事令和7年3月期資産リスト.csv"));
+    EXPECT_EQ(DefaultSisanCsvFileName(QStringLiteral("A/B..\x01社"), 20190331), QStringLiteral("A_B__社平成31年3月期資産リスト.csv"));
+    EXPECT_EQ(SanitizeFileName(QStringLiteral("../x")), QStringLiteral("__x"));
+    EXPECT_EQ(SanitizeFileName(QStringLiteral(".hidden")), QStringLiteral("hidden"));
+}
+
+TEST(SisanListCsv, AFailedWriteLeavesTheFile)
+{
+    TestDir dir;
+    const QString path = dir.file(QStringLiteral("list.csv"));
+    ASSERT_EQ(WriteFileReplacing(path, "old"), 0);
+    // A folder that cannot take the temporary file.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const int result = WriteFileReplacing(path, "new contents");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(dir.path()).isWritable() && result == 0)
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_NE(result, 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+    EXPECT_EQ(WriteFileReplacing(dir.file(QStringLiteral("missing/list.csv")), "x"), 1);
+}
+
+TEST(SisanListPrintout, PagesAndCuts)
+{
+    EXPECT_EQ(SisanAssetsPerPage(2770), 7);
+    EXPECT_EQ(SisanAssetsPerPage(1900), 4);
+    EXPECT_LE(SisanAssetsPerPage(769), 0);
+    EXPECT_EQ(SisanPrintPageCount(0, 2770), 0);
+    EXPECT_EQ(SisanPrintPageCount(8, 2770), 2);
+    EXPECT_EQ(SisanPrintPageCount(3, 500), 3); // at least one per page is counted
+
+    const QString kanji30 = QString(30, QChar(u'机'));
+    EXPECT_EQ(CutToSjisBytes(kanji30, 26), QString(13, QChar(u'机')));
+    EXPECT_EQ(CutToSjisBytes(QString(13, QChar(u'机')) + u'A', 26), QString(13, QChar(u'机')));
+    EXPECT_EQ(CutToSjisBytes(QStringLiteral("A") + QString(13, QChar(u'机')), 26), QStringLiteral("A") + QString(12, QChar(u'机')));
+    const QStringList remarks = WrapToSjisBytes(QString(20, QChar(u'備')), 14, 9);
+    ASSERT_EQ(remarks.size(), 3);
+    EXPECT_EQ(remarks[0].size(), 7);
+    EXPECT_EQ(remarks[1].size(), 7);
+    EXPECT_EQ(remarks[2].size(), 6);
+    EXPECT_EQ(WrapToSjisBytes(QString(200, QChar(u'a')), 14, 9).join(QString()).size(), 126);
+
+    Asset x;
+    EXPECT_EQ(SpecialDepreciationText(*x.a), QStringLiteral("//"));
+    x.a->SetAmount(65, 1);
+    x.a->SetInt(88, 0);
+    x.a->SetInt(89, 42);
+    x.a->SetInt(90, 1);
+    x.a->SetInt(91, 30);
+    EXPECT_EQ(SpecialDepreciationText(*x.a), QStringLiteral("30%/特別償却/42条1項"));
+}
+
+namespace {
+
+const CRecordingSurface::Text *findText(const CRecordingSurface &s, const QString &text)
+{
+    for (const CRecordingSurface::Text &t : s.texts())
+        if (t.text == text)
+            return &t;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(SisanListPrintout, APageOnTheRecordingSurface)
+{
+    TestApp();
+    TestDir dir;
+    CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+    CPrintDCEX dc;
+    dc.SetPaper(9, 2);
+    dc.settings().printCompanyName = dc.settings().printCompanyCode = 0;
+    dc.settings().printDate = dc.settings().printPageNumber = 0;
+    dc.SetPaperSizeTenths(2970, 2100);
+    dc.SetClock([] { return QDateTime(QDate(2025, 3, 31), QTime(9, 0)); });
+    const QRect body = SisanPrintBody(dc);
+    const int perPage = SisanAssetsPerPage(body.height());
+    ASSERT_GT(perPage, 0);
+
+    // perPage + 1 assets: page 2 holds the last one, remarks wrapped.
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+    std::vector<const CSisanData *> assets;
+    for (int i = 0; i <= perPage; ++i) {
+        CSisanData *a = list.AddNew(i + 1);
+        a->SetInt(1, i + 1);
+        a->SetText(2, QStringLiteral("資産%1").arg(i + 1));
+        a->SetAmount(7, 1000 * (i + 1));
+        a->SetInt(36, i == perPage ? 4 : 0);
+        a->SetAmount(73, 777);
+        a->SetText(83, QString(20, QChar(u'備')));
+        assets.push_back(a);
+    }
+    const SisanListContext ctx = context();
+    CRecordingSurface page1(2970, 2100);
+    {
+        QPainter p(&page1);
+        PrintSisanListPage(dc, p, 1, assets, ctx, QStringLiteral("ＭＳ 明朝"));
+    }
+    const int L = body.left(), T = body.top();
+    const CRecordingSurface::Text *title = findText(page1, QStringLiteral("資産リスト"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->rect.top(), T);
+    EXPECT_EQ(title->height, int(std::floor(56 * dc.VScale())));
+    const CRecordingSurface::Text *label = findText(page1, QStringLiteral("登録内容"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->rect.topLeft(), QPoint(L + 5, T + 154));
+    const CRecordingSurface::Text *second = findText(page1, QStringLiteral("資産コード"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->rect.topLeft(), QPoint(L + 5 + 172, T + 154));
+    // The first asset's name on line 1 of block 1; its remarks in column 5.
+    const CRecordingSurface::Text *name = findText(page1, QStringLiteral("資産1"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->rect.topLeft(), QPoint(L + 5, T + 154 + 310 + 34));
+    EXPECT_EQ(findText(page1, QStringLiteral("資産%1").arg(perPage + 1)), nullptr);
+    int remarkLines = 0;
+    for (const auto &t : page1.texts())
+        remarkLines += t.text == QString(7, QChar(u'備')) || t.text == QString(6, QChar(u'備'));
+    EXPECT_EQ(remarkLines, 3 * perPage);
+    // Column 4 only for a disposed asset.
+    EXPECT_EQ(findText(page1, QStringLiteral("しない")), nullptr);
+    EXPECT_NE(findText(page1, QStringLiteral("//")), nullptr);
+
+    CRecordingSurface page2(2970, 2100);
+    {
+        QPainter p(&page2);
+        PrintSisanListPage(dc, p, 2, assets, ctx, QStringLiteral("ＭＳ 明朝"));
+    }
+    const CRecordingSurface::Text *last = findText(page2, QStringLiteral("資産%1").arg(perPage + 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->rect.top(), T + 154 + 310 + 34);
+    EXPECT_NE(findText(page2, QStringLiteral("有姿除却")), nullptr);
+    EXPECT_NE(findText(page2, QStringLiteral("777")), nullptr); // 処分可能見込額
+    // Every block of the page is framed, the empty ones too: perPage + 1
+    // rectangles.
+    int frames = 0;
+    for (const auto &s : page2.shapes())
+        frames += !s.isLine && s.rect.height() >= 300;
+    EXPECT_GE(frames, perPage + 1);
+    CProfile::SetProfileFile(QString());
+}
