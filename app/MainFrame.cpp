@@ -14,6 +14,7 @@
 
 #include "session/AppData.h"
 #include "app/CompanySession.h"
+#include "cashflow/PlwKamoku.h"
 #include "app/MsgBar.h"
 #include "framework/StringTable.h"
 #include "framework/DocTemplate.h"
@@ -208,8 +209,10 @@ void CMainFrame::closeEvent(QCloseEvent *e)
     m_closing = true;
     closeChildren(false);
     ClearSessionCaches();
-    // The session ends and the file that was open is backed up.
+    // The program ends: the cash-flow counters are handed back while the
+    // company is still open; the session ends and the file is backed up.
     if (AppData().isCompanyOpen()) {
+        PlwUidMgr().Save();
         ::CloseCompanyFile();
         rememberBackupDir();
     }

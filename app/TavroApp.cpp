@@ -27,6 +27,7 @@
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
 #include "app/PrintHelpers.h"
+#include "cashflow/PlwKamoku.h"
 #include "cashflow/PlwStartup.h"
 #include "cashflow/PlwTables.h"
 #include "framework/StringTable.h"
@@ -255,6 +256,10 @@ void CTavroApp::RunUpdateFromCommandLine(const QString &basePath)
 
 int CTavroApp::ExitInstance()
 {
+    // Normally the main frame's closing has handed the counters back
+    // already; this covers an end without it.
+    if (AppData().isCompanyOpen())
+        PlwUidMgr().Save();
     CloseCompanySession();
     CreateDaoGlobals(false);
     if (m_pInstance)

@@ -4,6 +4,20 @@
 #include <cmath>
 #include <cstring>
 
+#include <QDateTime>
+
+QDate PlwToday()
+{
+    static qint64 lookedUpAt = -1;
+    static QDate today;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != lookedUpAt) {
+        today = QDate::currentDate();
+        lookedUpAt = now;
+    }
+    return today;
+}
+
 int DayOfWeek(int year, int month, int day)
 {
     static const int t[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};

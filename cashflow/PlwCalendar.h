@@ -6,6 +6,12 @@
 // Sunday … 6 = Saturday.
 #pragma once
 
+#include <QDate>
+
+// The local date, for the defaults of new records. Looked up at most once a
+// second: the local date costs a look at the time zone each time, and the
+// loaders make thousands of records whose defaults they overwrite.
+QDate PlwToday();
 int DayOfWeek(int year, int month, int day);
 int IsLeapYear(int year);
 int DaysInMonth(int year, int month);

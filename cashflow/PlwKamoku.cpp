@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cashflow/PlwKamoku.h"
 
+#include "cashflow/PlwFields.h"
 #include "cashflow/PlwTables.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
@@ -10,17 +11,9 @@
 
 namespace {
 
-QString text(DaoRecordset &rs, const char *field)
-{
-    const QVariant v = rs.GetFieldValue(QString::fromUtf8(field));
-    return IsNull(v) ? QString() : v.toString();
-}
-
-int number(DaoRecordset &rs, const char *field)
-{
-    const QVariant v = rs.GetFieldValue(QString::fromUtf8(field));
-    return IsNull(v) ? 0 : v.toInt();
-}
+using plw::forEachRow;
+using plw::intField;
+using plw::textField;
 
 QString noNullString(const QString &s)
 {
@@ -48,13 +41,13 @@ int CPLWKamokuData::ReadRow(CPLWKamokuDataList *ownerList, DaoRecordset &rs)
     *this = CPLWKamokuData();
     owner = ownerList;
     try {
-        uid = number(rs, "UID");
-        group = number(rs, "計科目") & 0xFF;
-        code = qint16(number(rs, "科目"));
-        name = noNullString(text(rs, "科目名"));
-        searchKey = noNullString(text(rs, "サーチキー"));
-        searchKey2 = noNullString(text(rs, "サーチキー２"));
-        holidayRule = number(rs, "銀行休日処理") & 0xFF;
+        uid = intField(rs, "UID");
+        group = intField(rs, "計科目") & 0xFF;
+        code = qint16(intField(rs, "科目"));
+        name = noNullString(textField(rs, "科目名"));
+        searchKey = noNullString(textField(rs, "サーチキー"));
+        searchKey2 = noNullString(textField(rs, "サーチキー２"));
+        holidayRule = intField(rs, "銀行休日処理") & 0xFF;
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 6);
         return 0;
@@ -75,10 +68,7 @@ int CPLWKamokuDataList::Load(DaoDatabase &db)
 {
     RemoveAll();
     try {
-        DaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW科目"));
-        for (; !rs.IsEOF(); rs.MoveNext())
-            AddFromRow(rs);
+        forEachRow(db, "PLW科目", [&](DaoRecordset &rs) { AddFromRow(rs); });
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 8);
         return 0;
@@ -107,10 +97,10 @@ int CPLWKeiKamokuData::ReadRow(CPLWKeiKamokuDataList *ownerList, DaoRecordset &r
     *this = CPLWKeiKamokuData();
     owner = ownerList;
     try {
-        uid = number(rs, "UID");
-        group = number(rs, "計科目") & 0xFF;
-        name = text(rs, "計科目名");
-        inUse = number(rs, "使用") & 0xFF;
+        uid = intField(rs, "UID");
+        group = intField(rs, "計科目") & 0xFF;
+        name = textField(rs, "計科目名");
+        inUse = intField(rs, "使用") & 0xFF;
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 9);
         return 0;
@@ -122,13 +112,11 @@ int CPLWKeiKamokuDataList::Load(DaoDatabase &db)
 {
     RemoveAll();
     try {
-        DaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW計科目"));
-        for (; !rs.IsEOF(); rs.MoveNext()) {
+        forEachRow(db, "PLW計科目", [&](DaoRecordset &rs) {
             auto item = std::make_unique<CPLWKeiKamokuData>();
             if (item->ReadRow(this, rs))
                 m_items.push_back(std::move(item));
-        }
+        });
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 12);
         return 0;
@@ -144,7 +132,7 @@ int CPLWKamokuSettei::Load(DaoDatabase &db)
         rs.MoveFirst();
         int read[5];
         for (int i = 0; i < 5; ++i)
-            read[i] = number(rs, QStringLiteral("設定%1").arg(i).toUtf8().constData());
+            read[i] = intField(rs, QStringLiteral("設定%1").arg(i).toUtf8().constData());
         std::copy(std::begin(read), std::end(read), role);
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 16);

@@ -118,13 +118,22 @@ public:
         } while (taken(m_counter[index]));
         return m_counter[index];
     }
-    // The stored row is left as it is: the in-memory counters start at 0 and
-    // must never lower the values the suite's programs number from.
-    int Save() { return 1; }
+    // Hands the counters back at shut-down. The stored row (PLWUID) is left
+    // as it is: the in-memory counters start at 0 and number only rows that
+    // live in memory, so writing them could only lower the values the
+    // suite's programs number from.
+    int Save()
+    {
+        ++m_saves;
+        return 1;
+    }
     int counter(int index) const { return m_counter[index]; }
+    // How many times the counters were handed back.
+    int saves() const { return m_saves; }
 
 private:
     int m_counter[20] = {};
+    int m_saves = 0;
 };
 // The program's counters (the application's for the whole run).
 CPLWUIDMgr &PlwUidMgr();

@@ -16,8 +16,9 @@
 namespace {
 
 using plw::doubleField;
-using plw::field;
+using plw::forEachRow;
 using plw::intField;
+using plw::textField;
 
 struct Ymd {
     int y = 0, m = 0, d = 0;
@@ -216,12 +217,13 @@ bool CPLWKariCorrectList::Load()
     try {
         DaoDatabase db;
         db.Open(file, false, true, CompanyConnectString());
-        DaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW借入金詳細修正"));
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            auto c = std::make_unique<CPLWKariCorrect>();
-            c->owner = this;
-            try {
+        // A correction stays in the list with the fields read so far.
+        std::unique_ptr<CPLWKariCorrect> c;
+        forEachRow(
+            db, "PLW借入金詳細修正", 17,
+            [&](DaoRecordset &rs) {
+                c = std::make_unique<CPLWKariCorrect>();
+                c->owner = this;
                 c->uid = intField(rs, "UID");
                 c->loanUid = intField(rs, "借入金UID");
                 c->instalment = intField(rs, "回次");
@@ -229,11 +231,8 @@ bool CPLWKariCorrectList::Load()
                 c->interest = doubleField(rs, "支払利息");
                 c->flags = intField(rs, "修正項目") & 0xFF;
                 c->stamp = intField(rs, "最終更新");
-            } catch (const DaoException &e) {
-                ReportPlwError(e.description(), 17);
-            }
-            items.push_back(std::move(c));
-        }
+            },
+            [&](bool) { items.push_back(std::move(c)); });
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 19);
         return false;
@@ -259,56 +258,48 @@ bool CPLWKariDataList::Load()
     try {
         DaoDatabase db;
         db.Open(file, false, true, CompanyConnectString());
-        {
-            DaoRecordset rs(&db);
-            rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW借入金"));
-            for (; !rs.IsEOF(); rs.MoveNext()) {
-                auto loan = std::make_unique<CPLWKariData>();
+        std::unique_ptr<CPLWKariData> loan;
+        forEachRow(
+            db, "PLW借入金", 20,
+            [&](DaoRecordset &rs) {
+                loan = std::make_unique<CPLWKariData>();
                 loan->owner = this;
                 loan->accounts = owner ? owner->accounts : nullptr;
-                try {
-                    loan->uid = intField(rs, "UID");
-                    const QVariant lender = field(rs, "借入先");
-                    loan->lender = IsNull(lender) ? QString() : lender.toString();
-                    loan->amount = doubleField(rs, "借入金額");
-                    loan->year = intField(rs, "借入年");
-                    loan->month = intField(rs, "借入月");
-                    loan->day = intField(rs, "借入日");
-                    loan->repayYear = intField(rs, "返済開始年");
-                    loan->repayMonth = intField(rs, "返済開始月");
-                    loan->repayDay = intField(rs, "返済日");
-                    loan->repayMethod = intField(rs, "返済方法");
-                    loan->first = doubleField(rs, "初回");
-                    loan->later = doubleField(rs, "２回目");
-                    loan->annualRate = intField(rs, "利率（年利）");
-                    loan->interestPayment = intField(rs, "利息支払方法");
-                    loan->interestCalc = intField(rs, "利息計算方法");
-                    loan->bothEnds = intField(rs, "初回利息両端");
-                    loan->interestDaysRule = intField(rs, "利息日数決定");
-                    loan->stamp = intField(rs, "最終更新");
-                } catch (const DaoException &e) {
-                    ReportPlwError(e.description(), 20);
-                }
-                // Whether a loan is kept is decided on its schedule
-                // without interest.
+                loan->uid = intField(rs, "UID");
+                loan->lender = textField(rs, "借入先");
+                loan->amount = doubleField(rs, "借入金額");
+                loan->year = intField(rs, "借入年");
+                loan->month = intField(rs, "借入月");
+                loan->day = intField(rs, "借入日");
+                loan->repayYear = intField(rs, "返済開始年");
+                loan->repayMonth = intField(rs, "返済開始月");
+                loan->repayDay = intField(rs, "返済日");
+                loan->repayMethod = intField(rs, "返済方法");
+                loan->first = doubleField(rs, "初回");
+                loan->later = doubleField(rs, "２回目");
+                loan->annualRate = intField(rs, "利率（年利）");
+                loan->interestPayment = intField(rs, "利息支払方法");
+                loan->interestCalc = intField(rs, "利息計算方法");
+                loan->bothEnds = intField(rs, "初回利息両端");
+                loan->interestDaysRule = intField(rs, "利息日数決定");
+                loan->stamp = intField(rs, "最終更新");
+            },
+            [&](bool) {
+                // Whether a loan is kept is decided on its schedule without
+                // interest, built from the fields read so far.
                 if (loan->schedule.Build(loan.get(), corrections) == 0)
                     items.push_back(std::move(loan));
-            }
-        }
-        {
-            DaoRecordset rs(&db);
-            rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW借入金利息"));
-            for (; !rs.IsEOF(); rs.MoveNext()) {
-                PlwRateEntry r;
-                r.uid = intField(rs, "UID");
-                r.year = intField(rs, "年");
-                r.month = intField(rs, "月");
-                r.day = intField(rs, "日");
-                r.rate = intField(rs, "利率");
-                if (CPLWKariData *loan = FindByUID(intField(rs, "借入金UID")))
-                    loan->rates.push_back(r);
-            }
-        }
+            });
+        forEachRow(db, "PLW借入金利息", [&](DaoRecordset &rs) {
+            PlwRateEntry r;
+            r.uid = intField(rs, "UID");
+            r.year = intField(rs, "年");
+            r.month = intField(rs, "月");
+            r.day = intField(rs, "日");
+            r.rate = intField(rs, "利率");
+            if (CPLWKariData *loan = FindByUID(intField(rs, "借入金UID")))
+                loan->rates.push_back(r);
+        });
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 22);
         return false;

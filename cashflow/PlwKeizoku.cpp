@@ -17,6 +17,7 @@ namespace {
 
 using plw::doubleField;
 using plw::field;
+using plw::forEachRow;
 using plw::intField;
 
 const QString kNullText = QStringLiteral("@NULL STR@");
@@ -57,12 +58,12 @@ bool CPLWKeizokuDataMgr::Load()
         return false;
     }
     try {
-        DaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW継続"));
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            auto item = std::make_unique<CPLWKeizokuData>();
-            item->owner = &list;
-            try {
+        std::unique_ptr<CPLWKeizokuData> item;
+        forEachRow(
+            db, "PLW継続", 23,
+            [&](DaoRecordset &rs) {
+                item = std::make_unique<CPLWKeizokuData>();
+                item->owner = &list;
                 item->uid = intField(rs, "UID");
                 item->type = intField(rs, "種別");
                 item->weekdays = intField(rs, "週引数");
@@ -81,12 +82,11 @@ bool CPLWKeizokuDataMgr::Load()
                 item->amount = doubleField(rs, "金額");
                 item->text = textOf(field(rs, "摘要"));
                 item->stamp = intField(rs, "最終更新");
-            } catch (const DaoException &e) {
-                ReportPlwError(e.description(), 23);
-                continue;
-            }
-            list.items.push_back(std::move(item));
-        }
+            },
+            [&](bool whole) {
+                if (whole)
+                    list.items.push_back(std::move(item));
+            });
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 25);
     }
@@ -95,7 +95,7 @@ bool CPLWKeizokuDataMgr::Load()
 
 CPLWNSKinData::CPLWNSKinData()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = PlwToday();
     year = today.year();
     month = today.month();
     day = today.day();
@@ -117,12 +117,12 @@ bool CPLWNSKinDataMgr::Load()
         return false;
     }
     try {
-        DaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW入出金"));
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            auto row = std::make_unique<CPLWNSKinData>();
-            row->owner = &list;
-            try {
+        std::unique_ptr<CPLWNSKinData> row;
+        forEachRow(
+            db, "PLW入出金", 28,
+            [&](DaoRecordset &rs) {
+                row = std::make_unique<CPLWNSKinData>();
+                row->owner = &list;
                 row->uid = intField(rs, "UID");
                 row->year = intField(rs, "年");
                 row->month = intField(rs, "月");
@@ -140,12 +140,11 @@ bool CPLWNSKinDataMgr::Load()
                 row->check = intField(rs, "チェック");
                 row->savedStamp0 = intField(rs, "保存最終更新0");
                 row->savedStamp1 = intField(rs, "保存最終更新1");
-            } catch (const DaoException &e) {
-                ReportPlwError(e.description(), 28);
-                continue;
-            }
-            list.push_back(std::move(row));
-        }
+            },
+            [&](bool whole) {
+                if (whole)
+                    list.push_back(std::move(row));
+            });
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 30);
     }

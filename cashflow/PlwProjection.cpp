@@ -92,42 +92,46 @@ void CPLWNSKinViewDataList::addOwn(const CPLWNSKinData &d)
     m_rows.push_back(std::move(row));
 }
 
+size_t CPLWNSKinViewDataList::PlannedKeyHash::operator()(const PlannedKey &k) const
+{
+    return std::hash<const void *>()(k.source) ^ (std::hash<qint64>()(k.sub) * 31) ^ size_t(k.kind);
+}
+
+CPLWNSKinViewDataList::PlannedKey CPLWNSKinViewDataList::keyOf(const CPLWNSKinViewData &c)
+{
+    const int k = c.kind % 100;
+    // Bill rows are matched by their number alone; a loan's borrowing by the
+    // loan alone.
+    return {k, k == 6 || k == 7 ? nullptr : c.source, k == 0 ? 0 : qint64(c.subIndex)};
+}
+
+void CPLWNSKinViewDataList::indexPlanned()
+{
+    m_planned.clear();
+    m_planned.reserve(m_rows.size());
+    // The first planned row of a key is the one a saved row takes the place
+    // of; replacing it keeps its key.
+    for (const auto &c : m_rows)
+        if (c->kind >= 0 && c->kind < 200)
+            m_planned.emplace(keyOf(*c), c.get());
+}
+
 CPLWNSKinViewData *CPLWNSKinViewDataList::findMatch(const CPLWNSKinData &d) const
 {
     if (d.kind >= 200 || d.kind < 0)
         return nullptr;
     const int k = d.kind % 100;
-    const void *loan = k <= 2 && m_loans ? m_loans->loans.FindByUID(d.key0) : nullptr;
-    const void *item = k >= 3 && k <= 5 && m_recurring ? m_recurring->list.FindByUID(d.key0) : nullptr;
-    for (const auto &c : m_rows) {
-        if (c->kind < 0 || c->kind >= 200 || c->kind % 100 != k)
-            continue;
-        switch (k) {
-        case 0:
-            if (loan && c->source == loan)
-                return c.get();
-            break;
-        case 1:
-        case 2:
-            if (loan && c->source == loan && c->subIndex == d.key1)
-                return c.get();
-            break;
-        case 3:
-        case 4:
-        case 5:
-            if (item && c->source == item && c->subIndex == d.key1)
-                return c.get();
-            break;
-        case 6:
-        case 7:
-            if (c->subIndex == d.key1)
-                return c.get();
-            break;
-        default:
-            return nullptr;
-        }
-    }
-    return nullptr;
+    const void *source = nullptr;
+    if (k <= 2)
+        source = m_loans ? m_loans->loans.FindByUID(d.key0) : nullptr;
+    else if (k <= 5)
+        source = m_recurring ? m_recurring->list.FindByUID(d.key0) : nullptr;
+    else if (k > 7)
+        return nullptr;
+    if (k <= 5 && !source)
+        return nullptr;
+    const auto it = m_planned.find({k, source, k == 0 ? 0 : qint64(d.key1)});
+    return it == m_planned.end() ? nullptr : it->second;
 }
 
 void CPLWNSKinViewDataList::replace(CPLWNSKinViewData &c, const CPLWNSKinData &d)
@@ -174,6 +178,8 @@ void CPLWNSKinViewDataList::order()
     if (m_recurring)
         for (size_t i = 0; i < m_recurring->list.items.size(); ++i)
             position[m_recurring->list.items[i].get()] = int(i);
+    for (size_t i = 0; i < m_bills.all.size(); ++i)
+        position[m_bills.all[i].get()] = int(i);
     auto pos = [&](const void *p) {
         const auto it = position.find(p);
         return it == position.end() ? -1 : it->second;
@@ -196,8 +202,7 @@ void CPLWNSKinViewDataList::order()
             return 0;
         }
         if (k == 6 || k == 7)
-            return m_bills.IndexOf(static_cast<const CPLWTegataData *>(a.source)) -
-                   m_bills.IndexOf(static_cast<const CPLWTegataData *>(b.source));
+            return pos(a.source) - pos(b.source);
         if (k == 200 || k == 400)
             return a.sourceNumber - b.sourceNumber;
         return 0;
@@ -290,6 +295,7 @@ int CPLWNSKinViewDataList::Build(int endYear, int endMonth, CPLWKamokuDataMgr *a
         }
     }
     if (dated) {
+        indexPlanned();
         for (const auto &d : dated->list) {
             if (!m_billsFlag && (d->kind == 6 || d->kind == 7 || d->kind == 106 || d->kind == 107))
                 continue;

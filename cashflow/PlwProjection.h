@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QDate>
@@ -62,6 +63,19 @@ private:
                     unsigned stamp1, unsigned stamp2, double amount);
     void addOwn(const CPLWNSKinData &row);
     void replace(CPLWNSKinViewData &c, const CPLWNSKinData &row);
+    // The planned rows by what a saved row names (kind, loan or item or
+    // none, instalment or occurrence), looked up once per saved row.
+    struct PlannedKey {
+        int kind;
+        const void *source;
+        qint64 sub;
+        bool operator==(const PlannedKey &) const = default;
+    };
+    struct PlannedKeyHash {
+        size_t operator()(const PlannedKey &k) const;
+    };
+    static PlannedKey keyOf(const CPLWNSKinViewData &row);
+    void indexPlanned();
     CPLWNSKinViewData *findMatch(const CPLWNSKinData &row) const;
     void order();
     void carry();
@@ -76,6 +90,7 @@ private:
     QString m_fileName;
     CPLWTegataDataList m_bills;
     std::vector<std::unique_ptr<CPLWNSKinViewData>> m_rows;
+    std::unordered_map<PlannedKey, CPLWNSKinViewData *, PlannedKeyHash> m_planned;
 };
 
 // The start-up shortage check: with the alert on, the first row inside the

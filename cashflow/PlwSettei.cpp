@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cashflow/PlwSettei.h"
 
+#include <algorithm>
+
 #include <array>
 #include <string>
 
@@ -87,6 +89,7 @@ int CPLWSettei::Load()
     const QString file = fileName();
     if (file.isEmpty())
         return 1;
+    bool rowRead = false;
     try {
         DaoDatabase db;
         db.Open(file, false, true, CompanyConnectString());
@@ -113,6 +116,9 @@ int CPLWSettei::Load()
             }
             std::copy(std::begin(ints), std::end(ints), m_int);
             std::copy(std::begin(doubles), std::end(doubles), m_double);
+            std::copy(std::begin(ints), std::end(ints), m_storedInt);
+            std::copy(std::begin(doubles), std::end(doubles), m_storedDouble);
+            rowRead = true;
         }
         rs.Close();
     } catch (const DaoException &e) {
@@ -125,6 +131,7 @@ int CPLWSettei::Load()
         PLWPLWMEndMonth() = PLWPLWMStartMonth();
     }
     m_loadFailed = false;
+    m_rowStored = rowRead;
     return 1;
 }
 
@@ -136,6 +143,11 @@ int CPLWSettei::Save()
         return 0;
     const QString file = fileName();
     if (file.isEmpty())
+        return 1;
+    // The row as it is stored is not written again (the settings are saved
+    // on every hand-over and release).
+    if (m_rowStored && std::equal(std::begin(m_int), std::end(m_int), m_storedInt) &&
+        std::equal(std::begin(m_double), std::end(m_double), m_storedDouble))
         return 1;
     try {
         DaoDatabase db;
@@ -160,6 +172,9 @@ int CPLWSettei::Save()
         ReportPlwError(e.description(), 5);
         return 0;
     }
+    std::copy(std::begin(m_int), std::end(m_int), m_storedInt);
+    std::copy(std::begin(m_double), std::end(m_double), m_storedDouble);
+    m_rowStored = true;
     return 1;
 }
 

@@ -81,5 +81,10 @@ private:
     int m_int[kPlwSetteiFieldCount] = {};
     double m_double[kPlwSetteiFieldCount] = {};
     bool m_loadFailed = false;
+    // The row as it is stored (read by Load or written by Save): a record
+    // that still equals it is not written again.
+    bool m_rowStored = false;
+    int m_storedInt[kPlwSetteiFieldCount] = {};
+    double m_storedDouble[kPlwSetteiFieldCount] = {};
     QString m_fileName;
 };

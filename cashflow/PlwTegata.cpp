@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cashflow/PlwTegata.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include <QDate>
 
 #include "cashflow/PlwCalendar.h"
@@ -17,6 +20,7 @@ namespace {
 
 using plw::doubleField;
 using plw::field;
+using plw::forEachRow;
 using plw::intField;
 
 const QString kNullText = QStringLiteral("@NULL STR@");
@@ -53,7 +57,7 @@ double asDouble(const QVariant &v)
 
 int todayNumber()
 {
-    const QDate d = QDate::currentDate();
+    const QDate d = PlwToday();
     return d.year() * 10000 + d.month() * 100 + d.day();
 }
 
@@ -92,8 +96,25 @@ void CTegataReader::Load(int t)
     try {
         DaoRecordset rs(db);
         rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [手形-%1]%2").arg(kind, QString()));
+        // The outcomes of each bill, in table order, read in one pass.
+        std::unordered_map<int, std::vector<TegataOutcome>> outcomesOf;
         DaoRecordset outs(db);
         outs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [手形-%1顛末]").arg(kind));
+        for (; !outs.IsEOF(); outs.MoveNext()) {
+            TegataOutcome o;
+            o.status = asShort(outs.GetFieldValue(1));
+            o.date = asInt(outs.GetFieldValue(2));
+            o.dueDate = asInt(outs.GetFieldValue(3));
+            o.billNumber = cut(outs.GetFieldValue(4), 11);
+            o.bankCode = asShort(outs.GetFieldValue(5));
+            o.discountCharge = asDouble(outs.GetFieldValue(6));
+            o.stampDuty = asDouble(outs.GetFieldValue(7));
+            o.account = asShort(outs.GetFieldValue(8));
+            o.subAccount = asShort(outs.GetFieldValue(9));
+            o.endorsee = cut(outs.GetFieldValue(10), 31);
+            o.journalMade = asShort(outs.GetFieldValue(11));
+            outcomesOf[asInt(outs.GetFieldValue(0))].push_back(std::move(o));
+        }
         for (; !rs.IsEOF(); rs.MoveNext()) {
             TegataRecord b;
             b.number = asInt(rs.GetFieldValue(0));
@@ -119,22 +140,8 @@ void CTegataReader::Load(int t)
                 b.department = asShort(rs.GetFieldValue(19));
                 b.remarks = cut(rs.GetFieldValue(20), 51);
             }
-            const QString match = QStringLiteral("[AutoNo]=%1").arg(b.number);
-            for (bool found = outs.FindFirst(match); found; found = outs.FindNext(match)) {
-                TegataOutcome o;
-                o.status = asShort(outs.GetFieldValue(1));
-                o.date = asInt(outs.GetFieldValue(2));
-                o.dueDate = asInt(outs.GetFieldValue(3));
-                o.billNumber = cut(outs.GetFieldValue(4), 11);
-                o.bankCode = asShort(outs.GetFieldValue(5));
-                o.discountCharge = asDouble(outs.GetFieldValue(6));
-                o.stampDuty = asDouble(outs.GetFieldValue(7));
-                o.account = asShort(outs.GetFieldValue(8));
-                o.subAccount = asShort(outs.GetFieldValue(9));
-                o.endorsee = cut(outs.GetFieldValue(10), 31);
-                o.journalMade = asShort(outs.GetFieldValue(11));
-                b.outcomes.push_back(std::move(o));
-            }
+            if (const auto it = outcomesOf.find(b.number); it != outcomesOf.end())
+                b.outcomes = it->second;
             bills.push_back(std::move(b));
         }
     } catch (const DaoException &e) {
@@ -183,9 +190,7 @@ bool CPLWTegataDataList::LoadTables()
     try {
         DaoDatabase db;
         db.Open(file, false, true, CompanyConnectString());
-        DaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW手形"));
-        for (; !rs.IsEOF(); rs.MoveNext()) {
+        forEachRow(db, "PLW手形", [&](DaoRecordset &rs) {
             auto e = std::make_unique<CPLWTegataData>();
             TegataRecord &b = e->record;
             b.number = int(qint64(doubleField(rs, "オートナンバー")) % kTypeBase);
@@ -214,14 +219,12 @@ bool CPLWTegataDataList::LoadTables()
             all.push_back(std::move(e));
             if (raw->type == 0 || raw->type == 1)
                 byType[raw->type].push_back(raw);
-        }
-        DaoRecordset os(&db);
-        os.Open(dbOpenSnapshot, QStringLiteral("select * from PLW手形顛末"));
-        for (; !os.IsEOF(); os.MoveNext()) {
+        });
+        forEachRow(db, "PLW手形顛末", [&](DaoRecordset &os) {
             const qint64 key = qint64(doubleField(os, "手形オートナンバー"));
             CPLWTegataData *e = Find(int(key / kTypeBase), int(key % kTypeBase));
             if (!e)
-                continue;
+                return;
             TegataOutcome o;
             o.status = intField(os, "顛末");
             o.date = intField(os, "日付");
@@ -235,7 +238,7 @@ bool CPLWTegataDataList::LoadTables()
             o.endorsee = cut(field(os, "裏書先"), 31);
             o.journalMade = intField(os, "仕訳データ作成");
             e->record.outcomes.push_back(std::move(o));
-        }
+        });
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 33);
         return false;
@@ -305,21 +308,26 @@ bool CPLWTegataDataList::Synchronise(const CTegataReader &receivable, const CTeg
     if (!LoadTables())
         return false;
     const CTegataReader *readers[2] = {&receivable, &payable};
-    for (const auto &e : all) {
-        bool open = false;
-        if (e->type == 0 || e->type == 1)
-            for (const TegataRecord &b : readers[e->type]->bills)
-                if (b.number == e->record.number && b.IsOpen(e->type))
-                    open = true;
-        if (!open)
-            e->deleted = 1;
+    // The copy's bills and the suite's open bills by number, looked up once.
+    std::unordered_map<int, CPLWTegataData *> copied[2];
+    std::unordered_set<int> open[2];
+    for (int t = 0; t < 2; ++t) {
+        for (CPLWTegataData *e : byType[t])
+            copied[t].emplace(e->record.number, e);
+        for (const TegataRecord &b : readers[t]->bills)
+            if (b.IsOpen(t))
+                open[t].insert(b.number);
     }
+    for (const auto &e : all)
+        if (!((e->type == 0 || e->type == 1) && open[e->type].count(e->record.number)))
+            e->deleted = 1;
     bool anyChange = false;
     for (int t = 0; t < 2; ++t) {
         for (const TegataRecord &b : readers[t]->bills) {
             if (!b.IsOpen(t))
                 continue;
-            if (CPLWTegataData *e = Find(t, b.number)) {
+            if (const auto found = copied[t].find(b.number); found != copied[t].end()) {
+                CPLWTegataData *e = found->second;
                 if (!e->record.SameAs(b)) {
                     e->record = b;
                     e->changed = 1;
@@ -331,6 +339,7 @@ bool CPLWTegataDataList::Synchronise(const CTegataReader &receivable, const CTeg
             e->record = b;
             e->type = t;
             e->changed = 1;
+            copied[t].emplace(b.number, e.get());
             byType[t].push_back(e.get());
             all.push_back(std::move(e));
             anyChange = true;

@@ -9,10 +9,15 @@
 #include <QPushButton>
 
 #include "../appui/AppUiTestSupport.h"
+#include "app/CompanySession.h"
 #include "app/TavroApp.h"
+#include "cashflow/PlwKamoku.h"
 #include "cashflow/PlwTables.h"
+#include "dbschema/SuiteFieldLists.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/profile/Profile.h"
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
 
@@ -105,6 +110,104 @@ TEST(ShortageAlert, YesKeepsTheDateAndLeavesTheFlag)
         EXPECT_LT(shortage, next.addDays(7));
     }
     EXPECT_EQ(alertFlag(base), 1);
+}
+
+// The counters are handed back once as the program ends with a company
+// open, and the stored counters the suite numbers from stay as they were.
+TEST(ShortageAlert, CountersHandedBackAtShutDownLeaveTheStoredRow)
+{
+    TestApp();
+    TestDir dir;
+    const QString base = companyWithShortage(dir);
+    auto stored = [&] {
+        DaoDatabase db;
+        db.Open(base + QStringLiteral(".ma1"), false, true, CompanyConnectString());
+        QList<int> v;
+        for (int i = 0; i < 20; ++i)
+            v << db.QueryValue(QStringLiteral("select Data%1 from PLWUID").arg(i, 2, 10, QLatin1Char('0'))).toInt();
+        return v;
+    };
+    const QList<int> before = stored();
+    ASSERT_EQ(before, QList<int>(20, 10000));
+
+    const int saves = PlwUidMgr().saves();
+    {
+        DialogAnswerer answer([](QDialog *) {});
+        CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+        CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"), base);
+        StartedProgram program(dir);
+        EXPECT_GT(PlwUidMgr().counter(2), 0); // the loan's schedule was numbered
+        EXPECT_EQ(PlwUidMgr().saves(), saves);
+    }
+    EXPECT_EQ(PlwUidMgr().saves(), saves + 1);
+    EXPECT_EQ(stored(), before);
+
+    // Without a company there is nothing to hand back.
+    CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+    CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"), QString());
+    {
+        DialogAnswerer answer([](QDialog *) {});
+        StartedProgram program(dir);
+    }
+    EXPECT_EQ(PlwUidMgr().saves(), saves + 1);
+}
+
+// Opening a company whose cash-flow tables were made but never filled (an
+// empty PLWヘッダー) gives every table its default rows; a second open
+// changes nothing the user set.
+TEST(PlwOpen, EmptyHeaderIsFilledAtOpenAndASecondOpenKeepsTheRows)
+{
+    TestDir dir;
+    ResetSession();
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("資金表"));
+    const QString file = base + QStringLiteral(".ma1");
+    {
+        DaoDatabase db;
+        db.Open(file, false, false, CompanyConnectString());
+        for (const char *t : kPlwTableNames) {
+            if (PlwTableExists(t, db))
+                db.ExecuteRaw(QStringLiteral("drop table [%1]").arg(QString::fromUtf8(t)));
+            QList<DaoFieldInfo> fields;
+            int pos = 0;
+            for (const DaoFieldDef &d : FieldDefList(FindSuiteFieldList(QString::fromUtf8(t), -1)))
+                fields << MakeFieldInfo(d, pos++);
+            db.CreateTable(QString::fromUtf8(t), fields);
+        }
+    }
+    auto open = [&] {
+        AppData().m_strDataPath = base;
+        g_szCompanyBasePath = base;
+        GetCompanyInfo(&AppData().m_companyInfo);
+        ASSERT_EQ(OpenCompanyFile(0), 1);
+        CloseCompanyFile();
+    };
+    auto count = [&](const char *table) {
+        DaoDatabase db;
+        db.Open(file, false, true, CompanyConnectString());
+        return db.QueryValue(QStringLiteral("select count(*) from [%1]").arg(QString::fromUtf8(table))).toInt();
+    };
+    ASSERT_EQ(IsPlwHeaderEmpty(base), 1);
+    open();
+    EXPECT_EQ(IsPlwHeaderEmpty(base), 0);
+    QList<int> rows;
+    for (const char *t : kPlwTableNames)
+        rows << count(t);
+    EXPECT_EQ(count("PLWヘッダー"), 1);
+    EXPECT_EQ(count("PLW設定"), 1);
+    EXPECT_GT(count("PLW科目"), 0);
+    {
+        DaoDatabase db;
+        db.Open(file, false, false, CompanyConnectString());
+        db.ExecuteRaw(QStringLiteral("update PLW設定 set AlertMinimum=123"));
+    }
+    open();
+    QList<int> again;
+    for (const char *t : kPlwTableNames)
+        again << count(t);
+    EXPECT_EQ(again, rows);
+    DaoDatabase db;
+    db.Open(file, false, true, CompanyConnectString());
+    EXPECT_EQ(db.QueryValue(QStringLiteral("select AlertMinimum from PLW設定")).toDouble(), 123.0);
 }
 
 } // namespace

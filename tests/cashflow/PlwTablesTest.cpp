@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "cashflow/PlwKamoku.h"
@@ -268,6 +269,33 @@ TEST_F(PlwRepairTest, SettingsRowLoadsSavesAndNeverWritesZerosAfterAFailedLoad)
     SetPlwErrorReporter(nullptr);
     EXPECT_EQ(sites, QList<int>{4});
     EXPECT_EQ(value(QStringLiteral("select AlertMinimum from PLW設定")).toDouble(), 5000000.0);
+}
+
+// Handing the settings over and releasing them writes the row only when a
+// value differs from the row as stored.
+TEST_F(PlwRepairTest, UnchangedSettingsAreNotWrittenAgain)
+{
+    RecreatePlwTables(base, QDate(2024, 4, 15));
+    const QString file = base + QStringLiteral(".ma1");
+    auto bytes = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto handOver = [&](int alertPeriod) {
+        CPLWSettei s;
+        s.SetFileName(file);
+        ASSERT_EQ(s.Load(), 1);
+        ASSERT_EQ(s.SetOwner(nullptr), 1);
+        if (alertPeriod >= 0)
+            s.AlertPeriod() = alertPeriod;
+    };
+    handOver(-1); // settles the periods the hand-over fills in
+    const QByteArray settled = bytes();
+    handOver(-1);
+    EXPECT_EQ(bytes(), settled);
+    handOver(7);
+    EXPECT_EQ(value(QStringLiteral("select AlertPeriod from PLW設定")).toInt(), 7);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from PLW設定")).toInt(), 1);
 }
 
 } // namespace
