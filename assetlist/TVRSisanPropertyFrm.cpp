@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "assetdialog/TVRSisanPropertyDlg.h"
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyPrintDlg.h"
 #include "assetlist/TVRSisanPropertyView.h"
@@ -113,10 +114,6 @@ bool CTVRSisanPropertyFrm::IsCommandEnabled(int command) const
     switch (command) {
     case -1:
         return false;
-    case 32847:
-    case 32848:
-    case 35004:
-        return bool(assetDialog());
     case 35003:
         return bool(splitDialog());
     case 35005: {
@@ -222,15 +219,39 @@ void CTVRSisanPropertyFrm::OnDisplaySettings()
     View()->RefreshList();
 }
 
+int CTVRSisanPropertyFrm::runAssetDialog(const SisanDialogRequest &r)
+{
+    if (assetDialog())
+        return assetDialog()(r);
+    CTVRSisanPropertyView *view = r.view;
+    CTVRSisanPropertyDlg dlg(this, &view->lifeData());
+    dlg.m_pSisanList = &r.doc->CurrentList();
+    dlg.m_pSisan = r.asset;
+    dlg.m_pKamokuAttrs = &r.doc->m_kamokuAttrs;
+    dlg.m_nEditMode = r.editMode;
+    dlg.m_bStartCapex = r.startCapex;
+    // Previous and next follow the rows of the list as the user sees them.
+    dlg.m_neighbour = [view](CSisanData *asset, int direction) {
+        return direction < 0 ? view->GetPrevAsset(asset) : view->GetNextAsset(asset);
+    };
+    dlg.m_selectAsset = [view](CSisanData *asset) { view->SelectAsset(asset); };
+    dlg.exec();
+    return dlg.m_nResult;
+}
+
 void CTVRSisanPropertyFrm::OnNewAsset()
 {
-    if (!assetDialog() || !allowed(RightAdd))
+    if (!allowed(RightAdd))
         return;
     CSisanDataList &list = Doc()->CurrentList();
     CSisanData *asset = list.AddNewWithFreeSeq();
     asset->SetInt(1, list.GetFreeCode());
     list.RefreshCheckCodes();
-    assetDialog()({Doc(), View(), asset, 1, false});
+    const int result = runAssetDialog({Doc(), View(), asset, 1, false});
+    // However the dialog ended, a new entry it never stored does not stay
+    // in the list (a later save would write it).
+    if (result != 1 && list.IndexOf(asset) >= 0)
+        list.RemoveAt(list.IndexOf(asset));
     list.RefreshCheckCodes();
     View()->RefreshList();
     View()->SelectAsset(list.IndexOf(asset) >= 0 ? asset : nullptr);
@@ -239,11 +260,11 @@ void CTVRSisanPropertyFrm::OnNewAsset()
 void CTVRSisanPropertyFrm::OnEditAsset(bool capex)
 {
     CSisanData *asset = View()->GetSelectedAsset();
-    if (!asset || !assetDialog() || !allowed(capex ? RightAdd : RightEdit))
+    if (!asset || !allowed(capex ? RightAdd : RightEdit))
         return;
     CSisanDataList &list = Doc()->CurrentList();
     list.RefreshCheckCodes();
-    assetDialog()({Doc(), View(), asset, 0, capex});
+    runAssetDialog({Doc(), View(), asset, 0, capex});
     list.RefreshCheckCodes();
     if (list.IndexOf(asset) < 0) {
         View()->RefreshList();

@@ -38,9 +38,9 @@ public:
     CTVRSisanPropertyDoc *Doc() const;
     CTVRSisanPropertyView *View() const;
 
-    // The asset record dialog; without one 新規作成, 修正 and 資本的支出
-    // stay disabled.
-    using AssetDialogRunner = std::function<void(const SisanDialogRequest &)>;
+    // Replaces the asset record dialog (tests); the dialog's result, 1 when
+    // it stored the asset.
+    using AssetDialogRunner = std::function<int(const SisanDialogRequest &)>;
     static void SetAssetDialogRunner(AssetDialogRunner runner);
     // The sale and disposal dialog of a split: false when cancelled.
     using SplitDialogRunner = std::function<bool(const CSisanData &asset, bool yuushiZumi, SisanSplitRequest *out)>;
@@ -62,4 +62,5 @@ public:
 
 private:
     bool allowed(int rightBits) const;
+    int runAssetDialog(const SisanDialogRequest &request);
 };

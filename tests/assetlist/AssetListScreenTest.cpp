@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,7 +31,9 @@
 #include "assets/SisanDataList.h"
 #include "assets/SisanPipeList.h"
 #include "assets/TaiyounensuuData.h"
+#include "controls/TVRCCB2.h"
 #include "controls/TVRColumnSettingDlg.h"
+#include "controls/TVREditEx.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/prompt/MessageBox.h"
@@ -485,4 +488,109 @@ TEST(AssetListScreen, CsvAndPrintDialog)
     settle();
     EXPECT_EQ(reopened, 1);
     CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+}
+
+namespace {
+
+// Types into a cell of the asset dialog as a user does and leaves it.
+void typeInto(QDialog *dlg, int id, const QString &value)
+{
+    auto *edit = dlg->findChild<QLineEdit *>(QString::number(id));
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setFocus();
+    settle();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    // Japanese text arrives as the input method commits it: inserted whole.
+    bool ascii = true;
+    for (QChar c : value)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        QTest::keyClicks(edit, value);
+    else
+        edit->insert(value);
+    dlg->findChild<QLineEdit *>(QString::number(id == 21020 ? 21010 : 21020))->setFocus();
+    settle();
+}
+
+void pressF12(QDialog *dlg)
+{
+    QWidget *target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
+    QTest::keyPress(target, Qt::Key_F12);
+    QTest::keyRelease(target, Qt::Key_F12);
+    settle();
+}
+
+} // namespace
+
+TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    ScriptedMessageBoxes boxes;
+
+    // F9: a new asset with the smallest free code; typed, registered with
+    // F12, closed with F12: its row stands at the end of the list.
+    bool seen = false;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() != QStringLiteral("507"))
+                return;
+            seen = true;
+            dlg->activateWindow();
+            (void)QTest::qWaitForWindowActive(dlg);
+            EXPECT_EQ(dlg->findChild<QLineEdit *>(QStringLiteral("21010"))->text(), QStringLiteral("6"));
+            typeInto(dlg, 21020, QStringLiteral("応接セット"));
+            // 勘定科目 by its code and Enter.
+            auto *account = dlg->findChild<CTVRCCB2 *>(QStringLiteral("21030"));
+            ASSERT_NE(account, nullptr);
+            account->CodeEdit()->setFocus();
+            settle();
+            QTest::keyClicks(account->CodeEdit(), QStringLiteral("160"));
+            QTest::keyClick(account->CodeEdit(), Qt::Key_Return);
+            settle();
+            typeInto(dlg, 21070, QStringLiteral("450000"));
+            pressF12(dlg); // registers
+            pressF12(dlg); // nothing changed: closes
+        });
+        pressKey(view, Qt::Key_F9);
+    }
+    EXPECT_TRUE(seen);
+    const CSisanData *added = frm->Doc()->CurrentList().FindByCode(6);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetText(2), QStringLiteral("応接セット"));
+    EXPECT_EQ(added->GetAmount(7), 450000);
+    EXPECT_EQ(added->GetInt(3), 160);
+    EXPECT_EQ(view->GetSelectedAsset(), added);
+
+    // F9 closed at once: nothing stays in the list.
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() == QStringLiteral("507"))
+                pressF12(dlg);
+        });
+        pressKey(view, Qt::Key_F9);
+    }
+    EXPECT_EQ(frm->Doc()->CurrentList().GetCount(), 6);
+
+    // F8 on asset 2: the changed cost shows in its row.
+    view->list()->SelectRow(rowOfCode(view, 2));
+    settle();
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() != QStringLiteral("507"))
+                return;
+            dlg->activateWindow();
+            (void)QTest::qWaitForWindowActive(dlg);
+            typeInto(dlg, 21070, QStringLiteral("330000"));
+            pressF12(dlg);
+            pressF12(dlg);
+        });
+        pressKey(view, Qt::Key_F8);
+    }
+    const int row = rowOfCode(view, 2);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(view->list()->listModel()->row(row).texts[7], QStringLiteral("330,000"));
 }
