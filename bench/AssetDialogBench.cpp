@@ -28,8 +28,15 @@ EngineWorld &world()
         auto *ew = new EngineWorld(20240401, 20250331);
         ew->addKind(kAccountA, 201070000, 10, 2, 0, 0, 1);
         ew->addKind(kAccountB, 201080000, 6, 1, 0, 0, 1);
-        for (int i = 0; i < kAssets; ++i)
-            ew->addAsset(i % 2 ? kAccountA : kAccountB, 20200401 + (i % 4) * 10000, 100000 + i);
+        for (int i = 0; i < kAssets; ++i) {
+            CSisanData *a = ew->list->AddNew(i + 1);
+            a->SetInt(1, i + 1);
+            a->SetText(2, QStringLiteral("資産%1").arg(i + 1));
+            a->SetInt(3, i % 2 ? kAccountA : kAccountB);
+            a->SetInt(4, 20200401 + (i % 4) * 10000);
+            a->SetInt(6, 1);
+            a->SetAmount(7, 100000 + i);
+        }
         ew->recalc();
         return ew;
     }();
@@ -57,6 +64,17 @@ void BM_DialogOpen(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DialogOpen)->Unit(benchmark::kMillisecond);
+
+// The cells and buttons alone, without a record shown or laid out.
+void BM_DialogConstruct(benchmark::State &state)
+{
+    EngineWorld &w = world();
+    for (auto _ : state) {
+        CTVRSisanPropertyDlg dlg(nullptr, &w.life);
+        benchmark::DoNotOptimize(&dlg);
+    }
+}
+BENCHMARK(BM_DialogConstruct)->Unit(benchmark::kMillisecond);
 
 void BM_BareDialogOpen(benchmark::State &state)
 {
