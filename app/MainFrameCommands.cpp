@@ -278,6 +278,8 @@ void CMainFrame::cmdPersonalSwitch(int)
             TvrMessageBox(s.store.m_strLastError, LoadString(128), MB_OK | MB_ICONERROR);
             return;
         }
+        if (s.store.m_bLogFailed)
+            TvrMessageBox(LogWriteFailedMessage(), LoadString(128), MB_OK | MB_ICONWARNING);
         TvrMessageBox(QStringLiteral("パスワードを登録しました"), LoadString(128), MB_OK | MB_ICONINFORMATION);
     }
     if (!s.m_bShowMyNumber) {
@@ -296,7 +298,7 @@ void CMainFrame::cmdPersonalSwitch(int)
     s.m_bShowMyNumber = !s.m_bShowMyNumber;
     if (AppendLogData2(&s.log, QStringLiteral("ボタン"),
                        QStringLiteral("個人番号の%1").arg(s.m_bShowMyNumber ? QStringLiteral("表示") : QStringLiteral("非表示"))) != 0)
-        TvrMessageBox(QStringLiteral("ログ情報を書き込めませんでした。"), LoadString(128), MB_OK | MB_ICONWARNING);
+        TvrMessageBox(LogWriteFailedMessage(), LoadString(128), MB_OK | MB_ICONWARNING);
     // Open screens that show the number refresh themselves.
     for (CTVRBaseFrm *frm : findChildren<CTVRBaseFrm *>())
         frm->OnCommand(32887);

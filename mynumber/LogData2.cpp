@@ -135,6 +135,11 @@ int CreateLogDatabase()
     }
 }
 
+QString LogWriteFailedMessage()
+{
+    return QStringLiteral("ログ情報を書き込めませんでした。");
+}
+
 int AppendLogData2(CLogData2List *log, const QString &work, const QString &comment)
 {
     CTavroAppData &app = AppData();

@@ -65,6 +65,8 @@ template <class T> void DeleteObArrayItems(std::vector<std::unique_ptr<T>> *item
 // Appends one entry to the open company's log. Returns 0 when it was
 // written or no company is open, -1 when the entry could not be written.
 int AppendLogData2(CLogData2List *log, const QString &work, const QString &comment = QString());
+// What the user is told when an entry could not be written.
+QString LogWriteFailedMessage();
 // Creates the log file with its table; 1, or 0 on failure.
 int CreateLogDatabase();
 // Creates LOGDATA2 in an open database (throws DaoException on failure).

@@ -3,21 +3,11 @@
 
 #include <cstring>
 
-#include <nettle/arcfour.h>
-#include <nettle/sha1.h>
-
+#include "platform/crypto/Crypto.h"
 #include "platform/profile/Profile.h"
 #include "platform/sjis/Sjis.h"
 
 namespace {
-
-// Zeroes a buffer in a way the compiler may not drop.
-void wipe(void *p, size_t n)
-{
-    volatile unsigned char *v = static_cast<volatile unsigned char *>(p);
-    while (n--)
-        *v++ = 0;
-}
 
 int hexValue(ushort c)
 {
@@ -36,7 +26,7 @@ CMyNumberCrypt::CMyNumberCrypt()
 {
     QByteArray pass = ConfiguredPassphrase();
     setKey(pass);
-    wipe(pass.data(), pass.size());
+    crypto::Wipe(pass.data(), pass.size());
 }
 
 CMyNumberCrypt::CMyNumberCrypt(const QByteArray &passphrase)
@@ -46,7 +36,7 @@ CMyNumberCrypt::CMyNumberCrypt(const QByteArray &passphrase)
 
 CMyNumberCrypt::~CMyNumberCrypt()
 {
-    wipe(m_key, sizeof m_key);
+    crypto::Wipe(m_key, sizeof m_key);
 }
 
 QByteArray CMyNumberCrypt::ConfiguredPassphrase()
@@ -63,14 +53,10 @@ void CMyNumberCrypt::setKey(const QByteArray &passphrase)
     m_valid = false;
     if (passphrase.isEmpty())
         return;
-    sha1_ctx ctx;
-    sha1_init(&ctx);
-    sha1_update(&ctx, size_t(passphrase.size()), reinterpret_cast<const uint8_t *>(passphrase.constData()));
-    uint8_t digest[SHA1_DIGEST_SIZE];
-    sha1_digest(&ctx, SHA1_DIGEST_SIZE, digest);
+    uint8_t digest[crypto::kSha1Size];
+    crypto::Sha1(passphrase.constData(), size_t(passphrase.size()), digest);
     std::memcpy(m_key, digest, sizeof m_key);
-    wipe(digest, sizeof digest);
-    wipe(&ctx, sizeof ctx);
+    crypto::Wipe(digest, sizeof digest);
     m_valid = true;
 }
 
@@ -78,7 +64,7 @@ QString CMyNumberCrypt::Encrypt(const QString &plain) const
 {
     QByteArray bytes = sjis::encode(plain);
     const QString out = EncryptBytes(bytes);
-    wipe(bytes.data(), size_t(bytes.size()));
+    crypto::Wipe(bytes.data(), size_t(bytes.size()));
     return out;
 }
 
@@ -86,7 +72,7 @@ QString CMyNumberCrypt::Decrypt(const QString &stored) const
 {
     QByteArray bytes = DecryptBytes(stored);
     const QString out = sjis::decode(bytes);
-    wipe(bytes.data(), size_t(bytes.size()));
+    crypto::Wipe(bytes.data(), size_t(bytes.size()));
     return out;
 }
 
@@ -99,10 +85,7 @@ QString CMyNumberCrypt::EncryptBytes(const QByteArray &bytes) const
     if (n == 0)
         return QString();
     std::memcpy(buf, bytes.constData(), size_t(n));
-    arcfour_ctx rc4;
-    arcfour_set_key(&rc4, sizeof m_key, m_key);
-    arcfour_crypt(&rc4, size_t(n + 1), buf, buf);
-    wipe(&rc4, sizeof rc4);
+    crypto::Rc4Crypt(m_key, sizeof m_key, buf, size_t(n + 1));
     static const char digits[] = "0123456789abcdef";
     QString out;
     out.reserve(2 * (n + 1));
@@ -110,7 +93,7 @@ QString CMyNumberCrypt::EncryptBytes(const QByteArray &bytes) const
         out += QLatin1Char(digits[buf[i] >> 4]);
         out += QLatin1Char(digits[buf[i] & 15]);
     }
-    wipe(buf, sizeof buf);
+    crypto::Wipe(buf, sizeof buf);
     return out;
 }
 
@@ -127,11 +110,8 @@ QByteArray CMyNumberCrypt::DecryptBytes(const QString &stored) const
             return QByteArray();
         buf[i] = static_cast<unsigned char>(hi * 16 + lo);
     }
-    arcfour_ctx rc4;
-    arcfour_set_key(&rc4, sizeof m_key, m_key);
-    arcfour_crypt(&rc4, size_t(m + 1), buf, buf);
-    wipe(&rc4, sizeof rc4);
+    crypto::Rc4Crypt(m_key, sizeof m_key, buf, size_t(m + 1));
     const QByteArray out(reinterpret_cast<const char *>(buf), qsizetype(qstrnlen(reinterpret_cast<const char *>(buf), size_t(m))));
-    wipe(buf, sizeof buf);
+    crypto::Wipe(buf, sizeof buf);
     return out;
 }

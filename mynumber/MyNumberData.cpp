@@ -49,16 +49,16 @@ QString EncryptBytes(const CMyNumberCrypt &crypt, const QByteArray &bytes)
     return crypt.EncryptBytes(bytes);
 }
 
-void LogChange(CLogData2List *log, const QString &before, const QString &after, const QString &what)
+// Logs a change of a value; false when the entry could not be written.
+bool LogChange(CLogData2List *log, const QString &before, const QString &after, const QString &what)
 {
     if (before == after)
-        return;
+        return true;
     if (before.isEmpty())
-        AppendLogData2(log, QStringLiteral("作成"), what + QStringLiteral("登録"));
-    else if (after.isEmpty())
-        AppendLogData2(log, QStringLiteral("削除"), what + QStringLiteral("抹消"));
-    else
-        AppendLogData2(log, QStringLiteral("修正"), what + QStringLiteral("変更"));
+        return AppendLogData2(log, QStringLiteral("作成"), what + QStringLiteral("登録")) == 0;
+    if (after.isEmpty())
+        return AppendLogData2(log, QStringLiteral("削除"), what + QStringLiteral("抹消")) == 0;
+    return AppendLogData2(log, QStringLiteral("修正"), what + QStringLiteral("変更")) == 0;
 }
 
 const CMyNumberRec *FindCompany(const CMyNumberData::RecList &list)
@@ -282,6 +282,7 @@ int CMyNumberData::LoadPassword(DaoDatabase *db)
 int CMyNumberData::Save()
 {
     m_strLastError.clear();
+    m_bLogFailed = false;
     CTavroAppData &app = AppData();
     if (!app.isCompanyOpen() || app.m_strMyNumberDbPath.isEmpty()) {
         m_strLastError = kNotSaved;
@@ -360,7 +361,7 @@ int CMyNumberData::Save()
     const CMyNumberRec *now = FindCompany(m_records);
     const CMyNumberRec *before = FindCompany(m_savedRecords);
     if (now)
-        LogChange(m_log, before ? before->m_texts[0] : QString(), now->m_texts[0], QStringLiteral("基本情報の個人番号"));
+        m_bLogFailed = !LogChange(m_log, before ? before->m_texts[0] : QString(), now->m_texts[0], QStringLiteral("基本情報の個人番号"));
     m_savedRecords.clear();
     for (const auto &r : m_records) {
         auto copy = std::make_unique<CMyNumberRec>();
@@ -412,6 +413,7 @@ void CMyNumberData::UndoCompanyNumber()
 int SaveMyNumberPassword(CMyNumberData *data)
 {
     data->m_strLastError.clear();
+    data->m_bLogFailed = false;
     CTavroAppData &app = AppData();
     if (!app.isCompanyOpen() || app.m_strMyNumberDbPath.isEmpty()) {
         data->m_strLastError = kPasswordNotSaved;
@@ -451,7 +453,8 @@ int SaveMyNumberPassword(CMyNumberData *data)
         data->m_strLastError = kPasswordNotSaved;
         return 0;
     }
-    LogChange(data->m_log, data->m_strSavedPassword, data->m_strPassword, QStringLiteral("個人番号表示パスワード"));
+    data->m_bLogFailed =
+        !LogChange(data->m_log, data->m_strSavedPassword, data->m_strPassword, QStringLiteral("個人番号表示パスワード"));
     data->m_strSavedPassword = data->m_strPassword;
     return 1;
 }

@@ -63,6 +63,8 @@ public:
     CLogData2List *m_log = nullptr;
     // Why the last Save/SaveMyNumberPassword returned 0 ("" after success).
     QString m_strLastError;
+    // The last successful save could not write its log entry.
+    bool m_bLogFailed = false;
 };
 
 int SaveMyNumberPassword(CMyNumberData *data);

@@ -31,13 +31,22 @@ bool AskPassword(int mode, QWidget *parent, QString *entered)
     return true;
 }
 
+// Says so when a save could not write its log entry.
+void ReportLog(const CMyNumberData &store)
+{
+    if (store.m_bLogFailed)
+        Message(LogWriteFailedMessage(), MB_ICONWARNING);
+}
+
 // Saves the store's new display password; on failure the old one stays in
 // memory and the reason is shown.
 bool SavePassword(CMyNumberData &store, const QString &password)
 {
     store.m_strPassword = password;
-    if (SaveMyNumberPassword(&store))
+    if (SaveMyNumberPassword(&store)) {
+        ReportLog(store);
         return true;
+    }
     store.m_strPassword = store.m_strSavedPassword;
     Message(store.m_strLastError, MB_ICONERROR);
     return false;
@@ -154,6 +163,7 @@ void CMyNumberSettingDlg::OnRegister()
         Message(store.m_strLastError, MB_ICONERROR);
         return;
     }
+    ReportLog(store);
     Refresh();
 }
 

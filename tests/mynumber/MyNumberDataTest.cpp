@@ -198,6 +198,26 @@ TEST_F(MyNumberStore, WithoutKeyNothingIsWrittenAndValuesStay)
     EXPECT_EQ(logEntries().size(), 1u) << "a refused save logs nothing";
 }
 
+TEST_F(MyNumberStore, AnUnwritableLogIsReportedAfterTheSave)
+{
+    QFile f(AppData().m_strLogDbPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(200, 'x'));
+    f.close();
+    CMyNumberData data;
+    data.m_log = &log;
+    data.SetCompanyNumber(QStringLiteral("123456789018"));
+    ASSERT_EQ(data.Save(), 1) << "the number itself is saved";
+    EXPECT_TRUE(data.m_bLogFailed);
+    data.m_strPassword = QStringLiteral("pw");
+    ASSERT_EQ(SaveMyNumberPassword(&data), 1);
+    EXPECT_TRUE(data.m_bLogFailed);
+    QFile::remove(AppData().m_strLogDbPath);
+    data.m_strPassword = QStringLiteral("pw2");
+    ASSERT_EQ(SaveMyNumberPassword(&data), 1);
+    EXPECT_FALSE(data.m_bLogFailed);
+}
+
 TEST_F(MyNumberStore, NoCompanyOpenTouchesNothing)
 {
     AppData().m_strDataPath.clear();

@@ -138,7 +138,7 @@ TEST(MyNumberSettings, SoleProprietorRegistersPasswordAndNumber)
         QFile file(f);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
         const QByteArray all = file.readAll();
-        for (const char *secret : {"123456789018", "6789018", "secret"})
+        for (const char *secret : {"123456789018", "6789018", "secret", "PevrolTandisgumwex"})
             EXPECT_FALSE(all.contains(secret)) << f.toStdString() << " " << secret;
     }
 }
@@ -161,9 +161,17 @@ TEST(MyNumberSettings, CorporationNumberInvalidCancelAndRegister)
         EXPECT_EQ(c.number->text(), QStringLiteral("1123456789012"));
         EXPECT_TRUE(c.shows(c.registerButton));
         EXPECT_FALSE(QFile::exists(AppData().m_strMyNumberDbPath)) << "nothing saved";
+        // The number is saved; a log that cannot be written is said so.
+        QFile log(AppData().m_strLogDbPath);
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write(QByteArray(200, 'x'));
+        log.close();
+        boxes.clear();
         c.type(QStringLiteral("7123456789012"));
         c.registerButton->click();
         EXPECT_EQ(MyNumberSession().store.GetCompanyNumber(), QStringLiteral("7123456789012"));
+        EXPECT_EQ(Texts(boxes), QStringList{LogWriteFailedMessage()});
+        QFile::remove(AppData().m_strLogDbPath);
         Screenshot(c.dialog, QStringLiteral("mynumber-settings-9503-corporation.png"));
         // 中止 after an edit brings the stored number back.
         c.type(QStringLiteral("9999"));
