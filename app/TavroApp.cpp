@@ -36,6 +36,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/process/ProcessList.h"
+#include "reports/beppyou16/TVROutputBeppyou16.h"
 
 namespace {
 const QString kData = QStringLiteral("DATA");
@@ -98,6 +99,7 @@ void CTavroApp::registerTemplates()
     for (const SlotDef &s : kSlots)
         m_pDocTemplates[size_t(s.slot)] = std::make_unique<CTVRDocTemplate>(s.slot, s.command, s.title);
     m_pDocTemplates[12]->setFactory([] { return CTVRSisanPropertyFrm::CreateScreen(); });
+    m_pDocTemplates[15]->setFactory(&CreateBeppyou16Screen);
 }
 
 CTVRDocTemplate *CTavroApp::docTemplate(int slot) const
