@@ -191,18 +191,18 @@ bool CGraphicDrawInputSub::RenderForm()
     WaitCursor wait;
     const QSize size = m_host->PictureSize();
     QImage picture(size, QImage::Format_RGB16);
-    QImage layer(size, QImage::Format_RGB16);
-    if (picture.isNull() || layer.isNull()) {
+    if (picture.isNull()) {
         m_bGraphicsError = true;
         m_picture = QImage();
         TvrMessageBox(QStringLiteral("グラフィックの初期化エラー"), QString(), MB_OK);
         return false;
     }
     m_bGraphicsError = false;
+    // The form is drawn straight onto the white picture: that is what
+    // copying a white-keyed drawing onto white gives, without the copy.
     picture.fill(Qt::white);
-    layer.fill(Qt::white);
     if (m_host->m_bLoaded) {
-        QPainter dc(&layer);
+        QPainter dc(&picture);
         dc.setRenderHint(QPainter::SmoothPixmapTransform);
         const int scale = m_context.m_nScale;
         m_context.m_nScale = 60;
@@ -210,20 +210,15 @@ bool CGraphicDrawInputSub::RenderForm()
                             m_host->m_pCallbackArg, m_host->m_nLayerMask);
         m_context.m_nScale = scale;
     }
-    {
-        // White is the transparent colour of the copy.
-        QImage mask = layer.createMaskFromColor(QColor(Qt::white).rgb(), Qt::MaskOutColor);
-        QPainter dc(&picture);
-        QImage keyed = layer.convertToFormat(QImage::Format_ARGB32);
-        keyed.setAlphaChannel(mask.convertToFormat(QImage::Format_Grayscale8));
-        dc.drawImage(0, 0, keyed);
-    }
     m_picture = picture;
 
-    // Every item crossing a field goes on its list (a later render adds it
-    // again); filled boxes only by a corner inside the field.
+    // Every item crossing a field goes on its list; filled boxes only by a
+    // corner inside the field. The list is made anew at every render, so
+    // rendering again on every data change neither grows it nor draws an
+    // item twice over a cell.
     const auto &items = m_host->m_form.items;
     for (auto &f : m_fields) {
+        f->items.clear();
         const QRect fr(QPoint(f->left, f->top), QPoint(f->right, f->bottom));
         for (int i = 0; i < int(items.size()); ++i) {
             const FormItem &item = items[size_t(i)];
@@ -246,8 +241,13 @@ bool CGraphicDrawInputSub::RenderForm()
 
 QFont CGraphicDrawInputSub::PictureFont(int points) const
 {
-    const int units = int(float(points) * 10.0f * 0.6f);
-    return MakePrintFont(kGothic, int(std::lround(units * 25.0 / 72.0)), QFont::Normal, false);
+    // Rebuilt only when the point size changes.
+    if (points != m_nPictureFontPoints) {
+        const int units = int(float(points) * 10.0f * 0.6f);
+        m_pictureFont = MakePrintFont(kGothic, int(std::lround(units * 25.0 / 72.0)), QFont::Normal, false);
+        m_nPictureFontPoints = points;
+    }
+    return m_pictureFont;
 }
 
 QFont CGraphicDrawInputSub::ControlFont(int points) const
@@ -262,8 +262,16 @@ void CGraphicDrawInputSub::RenderFieldCell(InputField &f, bool reload)
     Q_UNUSED(reload);
     if (f.kind == kFieldScrollBar || m_picture.isNull())
         return;
-    const QRect cell = PictureRect(f);
     QPainter dc(&m_picture);
+    PaintCell(dc, f);
+}
+
+void CGraphicDrawInputSub::PaintCell(QPainter &dc, InputField &f)
+{
+    if (f.kind == kFieldScrollBar)
+        return;
+    const QRect cell = PictureRect(f);
+    dc.save();
     dc.setClipRect(cell);
     const QColor cellColour = ColorFromRef(f.readOnly ? CGraphicDrawInput::kReadOnlyCell : CGraphicDrawInput::kInputCell);
     if (f.kind == kFieldButton) {
@@ -297,6 +305,7 @@ void CGraphicDrawInputSub::RenderFieldCell(InputField &f, bool reload)
                            m_host->m_nLayerMask, cell);
     m_context.m_nScale = scale;
     PaintFieldValue(dc, f);
+    dc.restore();
 }
 
 void CGraphicDrawInputSub::PaintFieldValue(QPainter &dc, InputField &f)
@@ -332,8 +341,11 @@ void CGraphicDrawInputSub::PaintFieldValue(QPainter &dc, InputField &f)
 
 void CGraphicDrawInputSub::RefreshAllFields()
 {
+    if (m_picture.isNull())
+        return;
+    QPainter dc(&m_picture);
     for (auto &f : m_fields)
-        RenderFieldCell(*f, false);
+        PaintCell(dc, *f);
 }
 
 void CGraphicDrawInputSub::DrawFieldValues(QPainter *dc, const QStringList &faces, int layerMask)

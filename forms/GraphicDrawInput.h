@@ -121,6 +121,7 @@ private:
     void Post(unsigned message, const InputField &field, const QVariant &value = QVariant(), QPoint point = QPoint());
     void MoveScrollFields();
     QFont PictureFont(int points) const;
+    void PaintCell(QPainter &dc, InputField &field);
     void PaintFieldValue(QPainter &dc, InputField &field);
     int FieldAt(QPoint p) const;
 
@@ -137,6 +138,8 @@ private:
     bool m_bPanning = false;
     QPoint m_panPoint;
     int m_panH = 0, m_panV = 0;
+    mutable QFont m_pictureFont;
+    mutable int m_nPictureFontPoints = -1;
     QFont m_controlFont;
     int m_nControlFontSize = -1;
     float m_fControlFontZoom = 0;

@@ -128,6 +128,8 @@ TEST_F(CanvasTest, LoadUnloadPictureAndItemLists)
     // Field 0 is crossed by the frame and the line; field 1 by the frame only.
     EXPECT_EQ(host.Sub()->Field(0)->items, (std::vector<int>{0, 2}));
     EXPECT_EQ(host.Sub()->Field(1)->items, (std::vector<int>{0}));
+    host.Sub()->RenderForm(); // a second render does not add the items again
+    EXPECT_EQ(host.Sub()->Field(0)->items, (std::vector<int>{0, 2}));
     EXPECT_EQ(host.GetFieldWnd(0)->objectName(), QStringLiteral("32868"));
 
     // A refused file leaves the canvas without form and fields.
