@@ -223,10 +223,19 @@ void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector
     for (int k = 0; k < 6; ++k)
         x[k + 1] = x[k] + kParts[k] * W / 2800;
 
+    // A text's top is its line's top: faces whose ascent is taller than a
+    // Japanese print face's (0.88 of the character height; Noto's bold is
+    // 1.16) are raised by the difference, so the title never runs into the
+    // period below it.
+    auto top = [](const QFont &f, int y) {
+        const int extra = QFontMetrics(f).ascent() - int(std::lround(0.88 * f.pixelSize()));
+        return extra > 2 ? y - extra : y; // a unit or two is rounding
+
+    };
     auto centred = [&](const QFont &f, const QString &text, int y) {
         p.setFont(f);
         const int width = QFontMetrics(f).horizontalAdvance(text);
-        dc.TextOut(L + (W - width) / 2 - sjis::byteLength(text), y, text);
+        dc.TextOut(L + (W - width) / 2 - sjis::byteLength(text), top(f, y), text);
     };
     p.setPen(Qt::black);
     centred(titleFont, QStringLiteral("資産リスト"), T);
@@ -234,10 +243,11 @@ void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector
             QStringLiteral("自%1 至%2").arg(FormatDate(ctx.fiscalStart, ctx.western), FormatDate(ctx.fiscalEnd, ctx.western)),
             T + 58);
     p.setFont(headingFont);
-    dc.TextOut(L + x[0], T + 106, QStringLiteral("<基本事項>"));
-    dc.TextOut(L + x[2], T + 106, QStringLiteral("<定率法>"));
-    dc.TextOut(L + x[3], T + 106, QStringLiteral("<償却額>"));
-    dc.TextOut(L + x[4], T + 106, QStringLiteral("<除売却・資本的支出>"));
+    const int headingTop = top(headingFont, T + 106);
+    dc.TextOut(L + x[0], headingTop, QStringLiteral("<基本事項>"));
+    dc.TextOut(L + x[2], headingTop, QStringLiteral("<定率法>"));
+    dc.TextOut(L + x[3], headingTop, QStringLiteral("<償却額>"));
+    dc.TextOut(L + x[4], headingTop, QStringLiteral("<除売却・資本的支出>"));
 
     p.setFont(bodyFont);
     p.setPen(QPen(Qt::black, 1));
@@ -251,7 +261,7 @@ void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector
         for (int k = 1; k <= 5; ++k)
             p.drawLine(L + x[k], block.top(), L + x[k], block.top() + 310);
         auto drawColumn = [&](int k, int r, const QString &first, const QString &second) {
-            const int y = T + 154 + 310 * b + 34 * r;
+            const int y = top(bodyFont, T + 154 + 310 * b + 34 * r);
             if (!first.isEmpty())
                 dc.TextOut(L + x[k] + 5, y, first);
             if (kSecondOffset[k] && !second.isEmpty())

@@ -383,7 +383,8 @@ TEST(SisanListPrintout, APageOnTheRecordingSurface)
     const int L = body.left(), T = body.top();
     const CRecordingSurface::Text *title = findText(page1, QStringLiteral("資産リスト"));
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->rect.top(), T);
+    EXPECT_LE(title->rect.top(), T); // raised only for a tall-ascent face
+    EXPECT_GT(title->rect.top(), T - 20);
     EXPECT_EQ(title->height, int(std::floor(56 * dc.VScale())));
     const CRecordingSurface::Text *label = findText(page1, QStringLiteral("登録内容"));
     ASSERT_NE(label, nullptr);
