@@ -24,9 +24,7 @@ const QString kSection = QStringLiteral("WindowPostion");
 
 QString amount(double value)
 {
-    QString out;
-    FormatAmount(out, true, value);
-    return out;
+    return AmountText(value);
 }
 
 QString date(int value, bool western)
@@ -116,6 +114,13 @@ SisanListContext SisanListContext::FromSession(const CTaiyounensuuData *life)
         return b ? b->name : QString();
     };
     return ctx;
+}
+
+QString AmountText(double value)
+{
+    QString out;
+    FormatAmount(out, true, value);
+    return out;
 }
 
 QString Rate3OrEmpty(int value, const QString &suffix)

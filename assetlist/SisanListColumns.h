@@ -50,6 +50,8 @@ void BuildCellTexts(SisanRowTexts &texts, const CSisanData &asset, const SisanLi
 double AdjustedAmount(const CSisanData &asset, const SisanListContext &ctx);   // 調整前償却額
 int GuaranteeRate(const CSisanData &asset);                                     // 保証率, 1/100000
 double GuaranteeAmount(const CSisanData &asset, const SisanListContext &ctx);  // 償却保証額
+// An amount with thousands separators ("-" before a negative one).
+QString AmountText(double value);
 // A rate kept in thousandths with its suffix; empty for -1 (no value).
 QString Rate3OrEmpty(int value, const QString &suffix);
 // A share kept in whole percent ("10%"); empty for -1.

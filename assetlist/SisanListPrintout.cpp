@@ -46,9 +46,7 @@ constexpr int kSecondOffset[6] = {172, 294, 0, 414, 0, 0};
 
 QString amount(double value)
 {
-    QString out;
-    FormatAmount(out, true, value);
-    return out;
+    return AmountText(value);
 }
 
 QString slashDate(int value, bool western)

@@ -213,6 +213,12 @@ int rowOfCode(CTVRSisanPropertyView *view, int code)
     return it == codes.end() ? -1 : int(it - codes.begin());
 }
 
+void selectCode(CTVRSisanPropertyView *view, int code)
+{
+    view->list()->SelectRow(rowOfCode(view, code));
+    settle();
+}
+
 void pressKey(CTVRSisanPropertyView *view, Qt::Key key)
 {
     QTest::keyClick(view->list(), key);
@@ -316,11 +322,9 @@ TEST(AssetListScreen, DeleteCancelRecalculateAndFailedSave)
     ScriptedMessageBoxes boxes;
 
     // F6 only on the disposed asset.
-    view->list()->SelectRow(rowOfCode(view, 1));
-    settle();
+    selectCode(view, 1);
     EXPECT_EQ(frm->GetFunctionKeyCommand(Qt::Key_F6), -1);
-    view->list()->SelectRow(rowOfCode(view, 3));
-    settle();
+    selectCode(view, 3);
     EXPECT_EQ(frm->GetFunctionKeyCommand(Qt::Key_F6), 35005);
     boxes.addReply(IDOK);
     pressKey(view, Qt::Key_F6);
@@ -345,8 +349,7 @@ TEST(AssetListScreen, DeleteCancelRecalculateAndFailedSave)
     EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
 
     // F5 on asset 1: log 5 then 2, its link loses the new code.
-    view->list()->SelectRow(rowOfCode(view, 1));
-    settle();
+    selectCode(view, 1);
     boxes.addReply(IDOK);
     pressKey(view, Qt::Key_F5);
     ASSERT_EQ(boxes.count(), 2);
@@ -366,8 +369,7 @@ TEST(AssetListScreen, DeleteCancelRecalculateAndFailedSave)
     EXPECT_EQ(query(QStringLiteral("SELECT new_code FROM [資産パイプ_v0] WHERE old_code = 11")).toInt(), -1);
 
     // Cancel in the question: nothing.
-    view->list()->SelectRow(rowOfCode(view, 2));
-    settle();
+    selectCode(view, 2);
     boxes.addReply(IDCANCEL);
     pressKey(view, Qt::Key_F5);
     EXPECT_EQ(shownCodes(view), (std::vector<int>{2, 3, 4}));
@@ -378,8 +380,7 @@ TEST(AssetListScreen, DeleteCancelRecalculateAndFailedSave)
     const QByteArray registerRows = tableDump(QStringLiteral("償却資産"));
     const QByteArray logRows = tableDump(QStringLiteral("償却資産ログ"));
     const QByteArray linkRows = tableDump(QStringLiteral("資産パイプ_v0"));
-    view->list()->SelectRow(rowOfCode(view, 2));
-    settle();
+    selectCode(view, 2);
     const int shownBefore = boxes.count();
     boxes.addReply(IDOK);
     pressKey(view, Qt::Key_F5);
@@ -406,8 +407,7 @@ TEST(AssetListScreen, DeleteCancelRecalculateAndFailedSave)
         CSisanDataList &list = frm->Doc()->CurrentList();
         list.FindByCode(2)->SetInt(6, 2);
     }
-    view->list()->SelectRow(rowOfCode(view, 2));
-    settle();
+    selectCode(view, 2);
     QAction *split = view->list()->findChild<QAction *>(QStringLiteral("35003"));
     ASSERT_NE(split, nullptr);
     split->trigger();
@@ -576,8 +576,7 @@ TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
     EXPECT_EQ(frm->Doc()->CurrentList().GetCount(), 6);
 
     // F8 on asset 2: the changed cost shows in its row.
-    view->list()->SelectRow(rowOfCode(view, 2));
-    settle();
+    selectCode(view, 2);
     {
         DialogAnswerer answer([&](QDialog *dlg) {
             if (dlg->objectName() != QStringLiteral("507"))
