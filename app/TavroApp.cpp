@@ -32,6 +32,7 @@
 #include "cashflow/PlwTables.h"
 #include "framework/StringTable.h"
 #include "framework/TVRBaseView.h"
+#include "reports/statements/TVROutputMeisai.h"
 #include "session/TVRDatabase.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
@@ -100,6 +101,7 @@ void CTavroApp::registerTemplates()
         m_pDocTemplates[size_t(s.slot)] = std::make_unique<CTVRDocTemplate>(s.slot, s.command, s.title);
     m_pDocTemplates[12]->setFactory([] { return CTVRSisanPropertyFrm::CreateScreen(); });
     m_pDocTemplates[15]->setFactory(&CreateBeppyou16Screen);
+    docTemplate(13)->setFactory(CreateOutputMeisaiScreen);
 }
 
 CTVRDocTemplate *CTavroApp::docTemplate(int slot) const

@@ -30,7 +30,8 @@ public:
     int SetFunctionKeyMode(int mode);
     int GetFunctionKeyMode() const { return m_nMode; }
     // Command on key F1..F12 (Qt key code); -1 for a key without command.
-    int GetFunctionKeyCommand(int qtKey) const;
+    // A screen may give a key a command its bar does not show.
+    virtual int GetFunctionKeyCommand(int qtKey) const;
 
     // Runs a command: the frame's own handler, else the main frame's.
     void SendCommand(int command);

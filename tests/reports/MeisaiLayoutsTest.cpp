@@ -1,0 +1,381 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The detail statement's cells: layouts, titles, widths, asset cells, the
+// summed totals and the export's cell texts.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "EngineWorld.h"
+#include "reports/statements/MeisaiLayouts.h"
+
+namespace {
+
+using namespace Meisai;
+
+FormOptions landscape()
+{
+    FormOptions f;
+    f.fiscalStart = 20240401;
+    f.fiscalEnd = 20250331;
+    return f;
+}
+
+QString text(const CTVROutputMeisaiRec &row, int column, int line)
+{
+    return row.m_Cells[2 * column + line].m_strText;
+}
+
+double amount(const CTVROutputMeisaiRec &row, int column, int line)
+{
+    return row.m_Cells[2 * column + line].m_dAmount;
+}
+
+struct World {
+    EngineWorld w{20240401, 20250331};
+    World() { w.addKind(170, 13, 10, 2); }
+    CSisanData *asset(int code = 1)
+    {
+        CSisanData *a = w.addAsset(170, 20240601, 1000000);
+        a->SetInt(1, code);
+        a->SetInt(5, 20240601);
+        a->SetInt(13, 2);
+        a->SetInt(10, 13);
+        a->SetTeiritsuSyubetsu(200);
+        return a;
+    }
+};
+
+TEST(MeisaiLayouts, LayoutsTitlesAndWidthsPerFormAndSection)
+{
+    struct Case {
+        bool kojin, landscape;
+        int section;
+        Layout layout;
+        int columns;
+    };
+    const Case cases[] = {
+        {false, false, 0, LayoutP, 12}, {false, false, 1, LayoutP, 12}, {false, false, 2, LayoutS, 10},
+        {false, true, 0, LayoutL, 16},  {false, true, 2, LayoutS, 10},  {true, true, 0, LayoutK0, 17},
+        {true, false, 1, LayoutK1, 13}, {true, true, 2, LayoutK2, 11},
+    };
+    for (const Case &c : cases) {
+        FormOptions f = landscape();
+        f.kojin = c.kojin;
+        f.landscape = c.landscape;
+        EXPECT_EQ(LayoutFor(f, c.section), c.layout);
+        int widths[17] = {};
+        const int n = GetColumnWidths(f, c.section, 9, 2770, widths);
+        EXPECT_EQ(n, c.columns);
+        const int sum = std::accumulate(widths, widths + n, 0);
+        EXPECT_LE(sum, 2770);
+        EXPECT_GT(sum, 2770 - n);
+    }
+    FormOptions f = landscape();
+    EXPECT_EQ(ColumnTitle(f, 0, 14, 1), QStringLiteral("減価償却累計額"));
+    EXPECT_EQ(ColumnTitle(f, 1, 14, 1), QStringLiteral("償却累計額"));
+    EXPECT_EQ(ColumnTitle(f, 1, 5, 0), QStringLiteral("支出"));
+    EXPECT_EQ(ColumnTitle(f, 2, 2, 1), QStringLiteral("供用年月"));
+    // 費用区分別: columns 8-11 of the landscape sections 0 and 1 only, with
+    // their own widths.
+    f.hiyouKubun = true;
+    EXPECT_EQ(ColumnTitle(f, 0, 10, 0), QStringLiteral("当期償却額合計"));
+    EXPECT_EQ(ColumnTitle(f, 1, 11, 1), QStringLiteral("営業外費用"));
+    EXPECT_EQ(ColumnTitle(f, 2, 8, 1), QStringLiteral("期末帳簿価額"));
+    int plain[17], hiyou[17];
+    FormOptions g = landscape();
+    // 2770 is the sum of the landscape widths, with or without 費用区分別.
+    GetColumnWidths(g, 0, 9, 2770, plain);
+    GetColumnWidths(f, 0, 9, 2770, hiyou);
+    EXPECT_EQ(plain[8], 178);
+    EXPECT_EQ(plain[9], 215);
+    EXPECT_EQ(hiyou[8], 254);
+    EXPECT_EQ(hiyou[9], 165);
+    EXPECT_EQ(hiyou[15], 301);
+    GetColumnWidths(f, 0, 12, 2770, hiyou);
+    EXPECT_EQ(hiyou[8], 245);
+    QString t[3];
+    GetTitleTexts(f, 0, t);
+    EXPECT_EQ(t[0], QStringLiteral("固定資産及び減価償却費用区分別明細書"));
+    GetTitleTexts(f, 2, t);
+    EXPECT_EQ(t[0], QStringLiteral("　少額特例償却資産明細書"));
+    f.interim = true;
+    GetTitleTexts(f, 1, t);
+    EXPECT_EQ(t[0], QStringLiteral("繰延資産及び償却費費用区分別明細書"));
+    EXPECT_TRUE(t[1].endsWith(QStringLiteral("(中間)")));
+    EXPECT_EQ(t[2], QStringLiteral("(単位：円)"));
+}
+
+TEST(MeisaiLayouts, CodeNameAndRemarksSplitIntoTwoLines)
+{
+    struct Case {
+        int code;
+        const char *upper, *lower;
+    };
+    const Case codes[] = {{1234567, "12345", "67"}, {123456, "", "123456"}, {7, "", "7"}};
+    World w;
+    for (const Case &c : codes) {
+        CTVROutputMeisaiRec row;
+        FillAssetRow(row, *w.asset(c.code), nullptr, landscape(), 0, true, false);
+        EXPECT_EQ(text(row, 0, 0), QString::fromUtf8(c.upper));
+        EXPECT_EQ(text(row, 0, 1), QString::fromUtf8(c.lower));
+        EXPECT_EQ(row.m_Cells[1].m_nAlign, 2);
+    }
+    QString first, rest;
+    SplitBytes(QStringLiteral("12345678901234567890"), 20, &first, &rest);
+    EXPECT_EQ(first, QStringLiteral("12345678901234567890"));
+    EXPECT_TRUE(rest.isEmpty());
+    // A double-byte character is never cut in half.
+    SplitBytes(QStringLiteral("a") + QString(10, QChar(0x3042)), 20, &first, &rest);
+    EXPECT_EQ(first, QStringLiteral("a") + QString(9, QChar(0x3042)));
+    EXPECT_EQ(rest, QString(QChar(0x3042)));
+
+    // 備考: an acquisition in the period, then the remark on the next line.
+    CSisanData *a = w.asset();
+    a->SetInt(4, 20240601);
+    a->SetText(83, QStringLiteral("本社"));
+    CTVROutputMeisaiRec row;
+    FillAssetRow(row, *a, nullptr, landscape(), 0, true, false);
+    EXPECT_TRUE(text(row, 15, 0).endsWith(QStringLiteral("取得")));
+    EXPECT_EQ(text(row, 15, 1), QStringLiteral("本社"));
+}
+
+TEST(MeisaiLayouts, AssetCellsOfTheLandscapeForm)
+{
+    World w;
+    CSisanData *a = w.asset(12);
+    a->SetInt(6, 3);
+    a->SetAmount(55, 800000);
+    a->SetAmount(59, 800000);
+    a->SetInt(16, 10);
+    a->SetInt(19, 200);
+    a->SetInt(27, 10);
+    a->SetInt(28, 12);
+    a->SetAmount(63, 133333);
+    a->SetAmount(67, 133333);
+    a->SetAmount(68, 133333);
+    a->SetAmount(79, 666667);
+    a->SetAmount(80, 333333);
+    CTVROutputMeisaiRec row;
+    FillAssetRow(row, *a, w.w.attrs.FindByKamoku(170), landscape(), 0, true, false);
+    const std::pair<std::pair<int, int>, const char *> cells[] = {
+        {{2, 0}, "令"},          {{2, 1}, " 6. 6"},     {{3, 0}, "(3)"},       {{3, 1}, "1,000,000"},
+        {{4, 0}, "800,000"},     {{5, 1}, "10"},        {{6, 0}, "200定率"}, {{6, 1}, "0.200"},
+        {{7, 1}, "10/12"},       {{8, 1}, "133,333"},   {{9, 0}, ""},          {{9, 1}, ""},
+        {{11, 1}, "133,333"},    {{12, 1}, "666,667"},  {{13, 0}, "0"},        {{13, 1}, "0"},
+        {{14, 1}, "333,333"},
+    };
+    for (const auto &[at, expect] : cells)
+        EXPECT_EQ(text(row, at.first, at.second), QString::fromUtf8(expect)) << at.first << "/" << at.second;
+    EXPECT_EQ(amount(row, 12, 1), 666667);
+
+    // Export texts: the date as year/month/day, long method names.
+    CTVROutputMeisaiRec exported;
+    FillAssetRow(exported, *a, nullptr, landscape(), 0, false, true);
+    EXPECT_EQ(text(exported, 2, 0), QString());
+    EXPECT_EQ(text(exported, 2, 1), QStringLiteral("2024/6/1"));
+
+    // Disposed: "*" and the disposal book value; 有姿除却 shows the book
+    // value above and the loss below.
+    a->SetInt(36, 1);
+    a->SetInt(38, 20241001);
+    a->SetAmount(72, 700000);
+    CTVROutputMeisaiRec disposed;
+    FillAssetRow(disposed, *a, nullptr, landscape(), 0, true, false);
+    EXPECT_EQ(text(disposed, 12, 1), QStringLiteral("*700,000"));
+    EXPECT_EQ(text(disposed, 7, 0), QStringLiteral("除却"));
+    a->SetInt(36, 4);
+    a->SetAmount(74, -50000);
+    CTVROutputMeisaiRec kept;
+    FillAssetRow(kept, *a, nullptr, landscape(), 0, true, false);
+    EXPECT_EQ(text(kept, 12, 0), QStringLiteral("666,667"));
+    EXPECT_EQ(text(kept, 12, 1), QStringLiteral("*50,000"));
+}
+
+TEST(MeisaiLayouts, ResidualValuesUpToTheFirstOfAprilTwoThousandSeven)
+{
+    // The statement keeps 20070401 itself on the old side.
+    const std::pair<int, bool> cases[] = {{20070331, true}, {20070401, true}, {20070402, false}};
+    World w;
+    for (const auto &[acquired, shown] : cases) {
+        CSisanData *a = w.asset();
+        a->SetInt(4, acquired);
+        a->SetAmount(50, 100000);
+        a->SetAmount(52, 50000);
+        CTVROutputMeisaiRec row;
+        FillAssetRow(row, *a, nullptr, landscape(), 0, true, false);
+        EXPECT_EQ(text(row, 13, 0), shown ? QStringLiteral("100,000") : QStringLiteral("0")) << acquired;
+        EXPECT_EQ(text(row, 13, 1), shown ? QStringLiteral("50,000") : QStringLiteral("0")) << acquired;
+    }
+}
+
+TEST(MeisaiLayouts, ExpenseSplitGivesTheRemainderToTheLargestShare)
+{
+    struct Case {
+        int shares[3];
+        double expect[3];
+    };
+    const Case cases[] = {
+        {{33, 33, 34}, {330, 330, 340}},
+        {{33, 33, 33}, {340, 330, 330}},
+        {{0, 0, 0}, {1000, 0, 0}},
+        {{10, 45, 45}, {100, 450, 450}},
+    };
+    World w;
+    FormOptions f = landscape();
+    f.hiyouKubun = true;
+    for (const Case &c : cases) {
+        CSisanData *a = w.asset();
+        a->SetAmount(68, 1000);
+        for (int i = 0; i < 3; ++i)
+            a->SetInt(30 + i, c.shares[i]);
+        CTVROutputMeisaiRec row;
+        FillAssetRow(row, *a, nullptr, f, 0, true, false);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(amount(row, 9 + i, 1), c.expect[i]) << c.shares[0] << "/" << c.shares[1] << "/" << c.shares[2];
+    }
+}
+
+TEST(MeisaiLayouts, SoleProprietorSharesMarkManufacturingCost)
+{
+    EngineWorld w(20240101, 20241231, true);
+    w.addKind(170, 13, 10, 1);
+    CSisanData *a = w.addAsset(170, 20240101, 100000);
+    a->SetInt(99, 1000);
+    a->SetInt(100, 5);
+    a->SetInt(106, 1);
+    FormOptions f = landscape();
+    f.kojin = true;
+    CTVROutputMeisaiRec row;
+    FillAssetRow(row, *a, nullptr, f, 0, true, false);
+    EXPECT_EQ(text(row, 10, 0), QStringLiteral("製100.0%"));
+    EXPECT_EQ(text(row, 11, 0), QStringLiteral("0.5%"));
+    EXPECT_EQ(text(row, 12, 0), QStringLiteral("0.0%"));
+}
+
+// A statement of three assets in one group, one disposed (sold) and one
+// 有姿除却, totalled for either form.
+struct Statement {
+    World w;
+    CTVROutputMeisaiList rows;
+    CSisanData *kept, *sold, *retired;
+    Statement()
+    {
+        kept = w.asset(1);
+        sold = w.asset(2);
+        retired = w.asset(3);
+        for (CSisanData *a : {kept, sold, retired}) {
+            a->SetAmount(67, 100);
+            a->SetAmount(68, 100);
+            a->SetAmount(79, 900);
+            a->SetAmount(80, 100);
+        }
+        sold->SetInt(36, 2);
+        sold->SetInt(38, 20241001);
+        sold->SetAmount(72, 800);
+        retired->SetInt(36, 4);
+        retired->SetInt(38, 20241001);
+        retired->SetAmount(74, -300);
+    }
+    void build(const FormOptions &f, int *sizeMode = nullptr)
+    {
+        BuildOptions o;
+        o.fiscalStart = f.fiscalStart;
+        o.fiscalEnd = f.fiscalEnd;
+        o.bodyHeight = 2000;
+        int flags[3];
+        BuildRows(rows, *w.w.list, w.w.attrs, o, flags);
+        const int mode = FillStatement(rows, w.w.attrs, f, [](int key) { return QStringLiteral("G%1").arg(key); },
+                                       true, false);
+        if (sizeMode)
+            *sizeMode = mode;
+    }
+    const CTVROutputMeisaiRec *row(int kind) const
+    {
+        for (int i = 0; i < rows.GetCount(); ++i)
+            if (rows.GetAt(i)->m_nKind == kind)
+                return rows.GetRec(i);
+        return nullptr;
+    }
+};
+
+TEST(MeisaiLayouts, TotalsAddTheCoveredAssetRowsByTotalType)
+{
+    Statement s;
+    FormOptions f = landscape();
+    int mode = 0;
+    s.build(f, &mode);
+    EXPECT_EQ(mode, 9);
+    const CTVROutputMeisaiRec *group = s.row(kGroupTotal);
+    const CTVROutputMeisaiRec *disposed = s.row(kGroupDisposed);
+    const CTVROutputMeisaiRec *closing = s.row(kGroupClosing);
+    ASSERT_TRUE(group && disposed && closing);
+    EXPECT_EQ(text(*group, 1, 0), QStringLiteral("G170"));
+    EXPECT_EQ(text(*group, 1, 1), QStringLiteral("合計"));
+    EXPECT_EQ(text(*disposed, 1, 1), QStringLiteral("除売却合計"));
+    EXPECT_EQ(text(*group, 11, 1), QStringLiteral("300"));
+    EXPECT_EQ(text(*group, 3, 1), QStringLiteral("3,000,000"));
+    // Landscape: disposals count whole, except the 有姿除却 asset's upper
+    // book value, which goes to the closing total instead.
+    EXPECT_EQ(text(*disposed, 11, 1), QStringLiteral("200"));
+    EXPECT_EQ(text(*disposed, 12, 1), QStringLiteral("1,100")); // *800 + *300
+    EXPECT_EQ(text(*disposed, 12, 0), QString());
+    EXPECT_EQ(text(*closing, 11, 1), QStringLiteral("100"));
+    EXPECT_EQ(text(*closing, 12, 0), QString::fromUtf8("900"));
+    EXPECT_EQ(text(*closing, 12, 1), QStringLiteral("900"));
+    // Zero is shown except in column 9 and the upper line of column 12.
+    EXPECT_EQ(text(*group, 10, 0), QString());   // not an amount cell of totals
+    EXPECT_EQ(text(*group, 9, 1), QString());    // 0, never shown
+    EXPECT_EQ(text(*group, 4, 0), QStringLiteral("0"));
+    ASSERT_NE(s.row(kGrandTotal), nullptr);
+    EXPECT_EQ(text(*s.row(kGrandTotal), 1, 0), QStringLiteral("固定資産"));
+    EXPECT_EQ(text(*s.row(kClassTotal), 1, 0), QStringLiteral("有形固定資産"));
+
+    // Portrait: the 有姿除却 asset's book value counts as the closing
+    // total's and its loss as the disposal total's.
+    f.landscape = false;
+    s.build(f);
+    EXPECT_EQ(text(*s.row(kGroupDisposed), 9, 1), QStringLiteral("1,100")); // 800 + |-300|
+    EXPECT_EQ(text(*s.row(kGroupClosing), 9, 1), QStringLiteral("1,800"));  // 900 + 900
+    EXPECT_EQ(text(*s.row(kGroupClosing), 8, 1), QStringLiteral("100"));
+    EXPECT_EQ(text(*s.row(kGroupDisposed), 4, 0), QString()); // zero shown only in column 8 below
+
+    // A ten-digit amount switches the whole statement to the small type.
+    s.kept->SetAmount(7, 1000000000);
+    s.build(f, &mode);
+    EXPECT_EQ(mode, 12);
+}
+
+TEST(MeisaiLayouts, ExcelLayoutsAndCellTexts)
+{
+    FormOptions f = landscape();
+    EXPECT_EQ(ExcelLayoutFor(f, 0), 0);
+    EXPECT_EQ(ExcelLayoutFor(f, 1), 2);
+    EXPECT_EQ(ExcelLayoutFor(f, 2), 4);
+    f.hiyouKubun = true;
+    EXPECT_EQ(ExcelLayoutFor(f, 1), 3);
+    f.kojin = true;
+    EXPECT_EQ(ExcelLayoutFor(f, 0), 5);
+    const int sizes[8] = {22, 22, 22, 22, 11, 26, 19, 15};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(ExcelLayout(i).size(), size_t(sizes[i])) << i;
+    EXPECT_STREQ(ExcelLayout(3)[20].title, "償却累計額");
+    EXPECT_STREQ(ExcelLayout(5).back().title, "備考");
+
+    CTVROutputMeisaiRec row;
+    row.m_Cells[6].m_strText = QStringLiteral("(12)");
+    row.m_Cells[7].m_strText = QStringLiteral("1,234,567");
+    row.m_Cells[0].m_strText = QStringLiteral("12345");
+    row.m_Cells[1].m_strText = QStringLiteral("67");
+    const ExcelColumn quantity{"数量", 8, true, 0, 3, 1};
+    const ExcelColumn cost{"取得価額", 13, true, 0, 3, 2};
+    const ExcelColumn code{"コード", 7, true, 0, 0, 3};
+    const ExcelColumn left{"x", 7, false, 0, 3, 1};
+    EXPECT_EQ(ExcelCellText(row, quantity), QStringLiteral("12"));
+    EXPECT_EQ(ExcelCellText(row, cost), QStringLiteral("1234567"));
+    EXPECT_EQ(ExcelCellText(row, code), QStringLiteral("1234567"));
+    EXPECT_EQ(ExcelCellText(row, left), QStringLiteral("(12)"));
+    row.m_Cells[6].m_strText = QStringLiteral("()");
+    EXPECT_EQ(ExcelCellText(row, quantity), QStringLiteral("()"));
+}
+
+} // namespace

@@ -1,0 +1,440 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The detail statement screen reached from the menu on a company file with
+// a small register: its options, preview, PDF printout and workbook.
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <map>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include "AppUiTestSupport.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "assets/BaseSettingData.h"
+#include "controls/ExTreeComboBox.h"
+#include "framework/FunctionBar.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/excel/Excel.h"
+#include "platform/prompt/MessageBox.h"
+#include "printing/ExcelFileDialog.h"
+#include "printing/PrinterDefaults.h"
+#include "printing/TVROutputBeppyou16PreviewView.h"
+#include "reports/statements/TVROutputMeisai.h"
+#include "session/AppData.h"
+#include "support/CompanyFixture.h"
+
+namespace {
+
+using Slot = CKakusyuSetteiData::Slot;
+
+// Accounts of the register: 有形, 無形 and 繰延.
+constexpr int kTools = 171, kSoftware = 181, kDeferred = 191;
+
+QString shotDir()
+{
+    return qEnvironmentVariable("TAVRO_SCREENSHOT_DIR");
+}
+
+void saveShot(QWidget *w, const QString &name)
+{
+    if (!shotDir().isEmpty())
+        w->grab().save(QDir(shotDir()).filePath(name));
+}
+
+std::map<QString, QByteArray> unzip(const QString &file)
+{
+    std::map<QString, QByteArray> parts;
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &code);
+    if (!z)
+        return parts;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        QByteArray data(qsizetype(st.size), '\0');
+        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        parts[QString::fromUtf8(st.name)] = data;
+    }
+    zip_discard(z);
+    return parts;
+}
+
+// Cell texts of a sheet part by reference ("B11"), shared strings resolved.
+std::map<QString, QString> sheetTexts(const std::map<QString, QByteArray> &parts, const QString &sheet)
+{
+    QStringList shared;
+    if (parts.count(QStringLiteral("xl/sharedStrings.xml"))) {
+        QXmlStreamReader r(parts.at(QStringLiteral("xl/sharedStrings.xml")));
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("si")) {
+                QString text;
+                while (!(r.readNext() == QXmlStreamReader::EndElement && r.name() == QLatin1String("si")))
+                    if (r.isStartElement() && r.name() == QLatin1String("t"))
+                        text += r.readElementText();
+                shared << text;
+            }
+    }
+    std::map<QString, QString> cells;
+    QXmlStreamReader r(parts.at(sheet));
+    QString ref, type;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        if (r.name() == QLatin1String("c")) {
+            ref = r.attributes().value(QLatin1String("r")).toString();
+            type = r.attributes().value(QLatin1String("t")).toString();
+        } else if (r.name() == QLatin1String("v")) {
+            const QString v = r.readElementText();
+            cells[ref] = type == QLatin1String("s") ? shared.value(v.toInt()) : v;
+        } else if (r.name() == QLatin1String("t")) {
+            cells[ref] = r.readElementText();
+        }
+    }
+    return cells;
+}
+
+QStringList sheetNames(const std::map<QString, QByteArray> &parts)
+{
+    QStringList names;
+    QXmlStreamReader r(parts.at(QStringLiteral("xl/workbook.xml")));
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("sheet"))
+            names << r.attributes().value(QLatin1String("name")).toString();
+    return names;
+}
+
+// A company with a register of tools, software and a deferred asset,
+// recomputed by the engine and stored.
+class MeisaiScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_program = std::make_unique<StartedProgram>(m_dir);
+        frame = TestApp().mainFrame();
+        const QString base = MakeCompanyFile(m_dir.path(), QStringLiteral("明細"));
+        {
+            DaoDatabase db;
+            db.Open(base + QStringLiteral(".ma1"));
+            AddAccount(db, kTools, QStringLiteral("工具器具備品"));
+            AddAccount(db, kSoftware, QStringLiteral("ソフトウェア"));
+            AddAccount(db, kDeferred, QStringLiteral("開業費"));
+            db.Close();
+        }
+        frame->OpenCompanyPath(base);
+        ASSERT_TRUE(AppData().isCompanyOpen());
+        seed();
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CPrinterDefaults::SetPdfFileHook({});
+        CExcel::SetOpenHook({});
+    }
+
+    void seed()
+    {
+        CTaiyounensuuData life;
+        life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+        life.m_nKojin = 0;
+        ASSERT_TRUE(life.Load());
+        const int version = life.GetCurrentVersion();
+        std::vector<int> kinds;
+        for (int i = 0; i < life.GetCount(version) && kinds.size() < 3; ++i) {
+            const CTaiyounensuuItem *item = life.GetAt(version, i);
+            if (item->GetTaiyounensuu() >= 4 && item->GetTaiyounensuu() <= 15)
+                kinds.push_back(item->GetCode());
+        }
+        ASSERT_EQ(kinds.size(), 3u);
+        CKamokuAttributeList attrs;
+        attrs.Load(nullptr);
+        attrs.RemoveAll();
+        attrs.AddNew(kTools, 1, kinds[0], 2, 10, 5, 1);
+        attrs.AddNew(kSoftware, 0, kinds[1], 1, 0, 0, 0);
+        attrs.AddNew(kDeferred, 2, kinds[2], 10, 0, 0, 0);
+        ASSERT_TRUE(attrs.Save());
+        attrs.Load(nullptr);
+
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        auto add = [&](int code, const QString &name, int account, int kind, int method, int date, double cost,
+                       int qty = 1) {
+            CSisanData *a = list.AddNewWithFreeSeq();
+            a->SetInt(1, code);
+            a->SetText(2, name);
+            a->SetInt(3, account);
+            a->SetInt(4, date);
+            a->SetInt(5, date);
+            a->SetInt(6, qty);
+            a->SetAmount(7, cost);
+            a->SetInt(10, kind);
+            a->SetInt(13, method);
+            return a;
+        };
+        add(101, QStringLiteral("応接セット"), kTools, kinds[0], 2, 20220601, 480000)->SetAmount(55, 326000);
+        add(102, QStringLiteral("複合機"), kTools, kinds[0], 2, 20240701, 1250000, 2);
+        add(103, QStringLiteral("測定器"), kTools, kinds[0], 2, 20050401, 900000)->SetAmount(55, 61000);
+        add(201, QStringLiteral("販売管理ソフト"), kSoftware, kinds[1], 1, 20230401, 600000)->SetAmount(55, 480000);
+        add(301, QStringLiteral("開業準備費用"), kDeferred, kinds[2], 10, 20240401, 300000)->SetInt(18, 5);
+        ASSERT_TRUE(list.RecalcAll(&attrs, &life, 1));
+        ASSERT_TRUE(list.Save());
+    }
+
+    CTVROutputMeisaiFrm *openScreen()
+    {
+        QAction *action = frame->CommandAction(35011);
+        EXPECT_NE(action, nullptr);
+        if (!action)
+            return nullptr;
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        return qobject_cast<CTVROutputMeisaiFrm *>(frame->mdiArea()->activeSubWindow());
+    }
+
+    static void closeScreen(CTVROutputMeisaiFrm *frm)
+    {
+        frm->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static int storedOption(int slot)
+    {
+        CKakusyuSetteiData s;
+        s.Load();
+        return s.Get(slot);
+    }
+
+    TestDir m_dir;
+    std::unique_ptr<StartedProgram> m_program;
+    CMainFrame *frame = nullptr;
+};
+
+TEST_F(MeisaiScreenTest, FreshOptionsKeysAndEveryChangeStored)
+{
+    CTVROutputMeisaiFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVROutputMeisaiView *view = frm->meisaiView();
+    frm->resize(900, 620);
+    saveShot(frm, QStringLiteral("statement-detail-511.png"));
+
+    // A new company's options row (Null columns): the defaults of the
+    // record.
+    for (int id : {1175, 1200, 2487, 6042, 7059, 7061, 7105})
+        EXPECT_TRUE(view->isChecked(id)) << id;
+    for (int id : {1211, 1213, 2484, 2488, 2490, 7062, 7106})
+        EXPECT_FALSE(view->isChecked(id)) << id;
+    // Without departments the combo holds "なし" alone.
+    ASSERT_EQ(view->departmentCombo()->count(), 1);
+    EXPECT_EQ(view->departmentCombo()->itemText(0), QStringLiteral("なし"));
+
+    // The bar shows no key for F5, which still runs the text export.
+    const int keys[12] = {57670, 57609, 57606, 57607, -1, 35001, -1, -1, -1, 35002, -1, 32836};
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(frm->functionBar()->GetKeyCommand(k), keys[k]) << "F" << k + 1;
+    EXPECT_EQ(frm->GetFunctionKeyCommand(Qt::Key_F5), 35000);
+
+    const std::pair<int, std::pair<int, int>> changes[] = {
+        {2484, {Slot::OutputMeisaiYousiki, 0}}, {2488, {Slot::OutputMeisaiSyuukei, 0}},
+        {2490, {Slot::OutputMeisaiJunjo, 0}},   {7062, {Slot::OutputMeisaiKikan, 1}},
+        {1213, {Slot::OutputMeisaiCheck4, 1}},  {2487, {Slot::OutputMeisaiYousiki, 1}},
+        {7106, {Slot::OutputMeisaiSyubetsu, 1}},
+    };
+    for (const auto &[id, expect] : changes) {
+        view->clickControl(id);
+        EXPECT_EQ(storedOption(expect.first), expect.second) << id;
+    }
+    // Portrait disables the kind choice (it exists for the landscape form).
+    view->clickControl(2484);
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("7106"))->isEnabled());
+    view->clickControl(2487);
+    EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("7106"))->isEnabled());
+
+    // Reopened, the screen shows what was stored.
+    closeScreen(frm);
+    frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    view = frm->meisaiView();
+    for (int id : {2487, 2488, 2490, 7062, 7106, 1213})
+        EXPECT_TRUE(view->isChecked(id)) << id;
+    closeScreen(frm);
+
+    // Every option unset (-1): every box checked, landscape, by account and
+    // by date, and neither button of 出力期間 or 種別 (both stored as 2).
+    {
+        CKakusyuSetteiData unset;
+        unset.Reset();
+        ASSERT_TRUE(unset.Save());
+    }
+    frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    view = frm->meisaiView();
+    for (int id : {1175, 1200, 1211, 1213, 1215, 2487, 6042, 7059})
+        EXPECT_TRUE(view->isChecked(id)) << id;
+    for (int id : {2484, 2488, 2490, 7061, 7062, 7105, 7106})
+        EXPECT_FALSE(view->isChecked(id)) << id;
+    EXPECT_EQ(storedOption(Slot::OutputMeisaiKikan), 2);
+    EXPECT_EQ(storedOption(Slot::OutputMeisaiSyubetsu), 2);
+    closeScreen(frm);
+}
+
+TEST_F(MeisaiScreenTest, PreviewPdfAndWorkbookFromTheKeys)
+{
+    CTVROutputMeisaiFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVROutputMeisaiView *view = frm->meisaiView();
+    frm->resize(1000, 760);
+    view->clickControl(1215); // no small-amount section: the register has none
+
+    // F2 previews in the frame.
+    QTest::keyClick(view->findChild<QWidget *>(QStringLiteral("1175")), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    auto *preview = qobject_cast<CTVROutputBeppyou16PreviewView *>(frm->widget());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(view->PageCount(), 2); // fixed assets, deferred assets
+    EXPECT_EQ(view->sectionFlags()[0], 1);
+    EXPECT_EQ(view->sectionFlags()[1], 1);
+    EXPECT_EQ(view->sectionFlags()[2], 0);
+    EXPECT_EQ(view->PreviewPageSize(), QSize(2970, 2100)); // landscape A4
+    saveShot(frm, QStringLiteral("statement-detail-preview.png"));
+    preview->OnCommand(58117); // zoom in: kept for the next preview
+    const int zoom = preview->zoomLevel();
+    emit preview->closed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frm->widget()->findChild<CTVROutputMeisaiView *>(), view);
+
+    // F4 prints to a PDF file: one page per statement page.
+    const QString pdf = m_dir.file(QStringLiteral("meisai.pdf"));
+    GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
+    CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
+    frm->SendCommand(57607);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (info.waitForFinished() && info.exitCode() == 0)
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
+    if (!shotDir().isEmpty())
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                                       pdf, QDir(shotDir()).filePath(QStringLiteral("statement-detail-pdf"))});
+
+    // F6 writes the workbook: a sheet per section.
+    const QString xlsx = m_dir.file(QStringLiteral("meisai.xlsx"));
+    QString opened;
+    CExcel::SetOpenHook([&](const QString &path) { opened = path; });
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            auto *excelDialog = qobject_cast<CExcelFileDialog *>(dlg);
+            if (!excelDialog)
+                return;
+            excelDialog->Control<QRadioButton>(2484)->click(); // 新規
+            excelDialog->Control<QLineEdit>(1300)->setText(xlsx);
+            dlg->accept();
+        });
+        frm->SendCommand(35001);
+        EXPECT_EQ(answer.count(), 1);
+    }
+    ASSERT_TRUE(QFile::exists(xlsx));
+    EXPECT_EQ(opened, xlsx);
+    const auto parts = unzip(xlsx);
+    EXPECT_EQ(sheetNames(parts),
+              QStringList({QStringLiteral("固定資産及び減価償却明細書"), QStringLiteral("繰延資産及び償却費明細書")}));
+    const auto cells = sheetTexts(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(cells.at(QStringLiteral("A1")), QStringLiteral("帳票名：固定資産及び減価償却明細書"));
+    EXPECT_EQ(cells.at(QStringLiteral("A3")), QStringLiteral("会社名：株式会社テスト"));
+    EXPECT_EQ(cells.at(QStringLiteral("A5")), QStringLiteral("部門：全社"));
+    EXPECT_EQ(cells.at(QStringLiteral("A6")), QStringLiteral("単位：円)"));
+    EXPECT_EQ(cells.at(QStringLiteral("B11")), QStringLiteral("コード"));
+    EXPECT_EQ(cells.at(QStringLiteral("W11")), QStringLiteral("備考"));
+    // 有形 comes before 無形 (class order descending): the tools account's
+    // heading, then its assets by service date; amounts become numbers.
+    EXPECT_EQ(cells.at(QStringLiteral("C12")), QStringLiteral("171 工具器具備品"));
+    EXPECT_EQ(cells.at(QStringLiteral("B13")), QStringLiteral("103"));
+    EXPECT_EQ(cells.at(QStringLiteral("C13")), QStringLiteral("測定器"));
+    EXPECT_EQ(cells.at(QStringLiteral("D13")), QStringLiteral("2005/4/1"));
+    EXPECT_EQ(cells.at(QStringLiteral("F13")), QStringLiteral("900000"));
+    EXPECT_EQ(cells.at(QStringLiteral("B14")), QStringLiteral("101"));
+    // 複合機: quantity 2, written without its parentheses.
+    EXPECT_EQ(cells.at(QStringLiteral("B15")), QStringLiteral("102"));
+    EXPECT_EQ(cells.at(QStringLiteral("E15")), QStringLiteral("2"));
+    const QByteArray sheet1 = parts.at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet1.contains("topLeftCell=\"D12\"")) << sheet1.left(600).constData();
+
+    // 追加 to the same workbook: the sheets follow, renamed with "(2)".
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            auto *excelDialog = qobject_cast<CExcelFileDialog *>(dlg);
+            if (!excelDialog)
+                return;
+            excelDialog->Control<QRadioButton>(2486)->click(); // 追加
+            excelDialog->Control<QLineEdit>(1300)->setText(xlsx);
+            dlg->accept();
+        });
+        frm->SendCommand(35001);
+    }
+    EXPECT_EQ(sheetNames(unzip(xlsx)),
+              QStringList({QStringLiteral("固定資産及び減価償却明細書"), QStringLiteral("繰延資産及び償却費明細書"),
+                           QStringLiteral("固定資産及び減価償却明細書(2)"), QStringLiteral("繰延資産及び償却費明細書(2)")}));
+
+    // The preview opens again at the zoom it was left at.
+    frm->SendCommand(57609);
+    preview = qobject_cast<CTVROutputBeppyou16PreviewView *>(frm->widget());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->zoomLevel(), zoom);
+    emit preview->closed();
+    QCoreApplication::processEvents();
+    closeScreen(frm);
+}
+
+TEST_F(MeisaiScreenTest, InterimRefusedUnderSevenMonthsTextExportWritesNothing)
+{
+    CTVROutputMeisaiFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVROutputMeisaiView *view = frm->meisaiView();
+    view->clickControl(7062);
+    const int saved = AppData().kihonSettei().Kaikeikikan;
+    AppData().kihonSettei().Kaikeikikan = 6;
+    {
+        ScriptedMessageBoxes boxes;
+        for (int command : {57609, 57607, 35001})
+            frm->SendCommand(command);
+        ASSERT_EQ(boxes.count(), 3);
+        EXPECT_EQ(boxes.shown().first().text, QStringLiteral("会計期間が半年未満なので中間決算は選択できません。\n(11700-1)"));
+        EXPECT_EQ(frm->widget()->findChild<CTVROutputMeisaiView *>(), view); // no preview
+    }
+    AppData().kihonSettei().Kaikeikikan = saved;
+
+    // F5: whatever name is chosen, no file is written, and the user is told.
+    const QString txt = m_dir.file(QStringLiteral("meisai.txt"));
+    ScriptedMessageBoxes boxes;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        if (auto *fd = qobject_cast<QFileDialog *>(dlg)) {
+            fd->selectFile(txt);
+            dlg->accept();
+        }
+    });
+    QTest::keyClick(view->findChild<QWidget *>(QStringLiteral("1175")), Qt::Key_F5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answer.count(), 1);
+    EXPECT_FALSE(QFile::exists(txt));
+    EXPECT_EQ(boxes.count(), 1);
+    closeScreen(frm);
+}
+
+} // namespace
