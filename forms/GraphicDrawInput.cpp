@@ -43,6 +43,16 @@ QString ComboText(const QComboBox *box)
     return box->currentIndex() >= 0 ? box->currentText() : QString();
 }
 
+// The stored value of an edit field (one-line or multi-line).
+QString EditValue(const InputField &f)
+{
+    if (auto *edit = qobject_cast<CEditEx *>(f.control))
+        return edit->GetValue();
+    if (auto *multi = qobject_cast<CFormTextEdit *>(f.control))
+        return multi->GetValue();
+    return QString();
+}
+
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
@@ -314,10 +324,7 @@ void CGraphicDrawInputSub::PaintFieldValue(QPainter &dc, InputField &f)
     QString text;
     QFont font = PictureFont(f.Points());
     if (IsEditKind(f.kind)) {
-        if (auto *edit = qobject_cast<CEditEx *>(f.control))
-            text = edit->GetValue();
-        else if (auto *multi = qobject_cast<CFormTextEdit *>(f.control))
-            text = multi->GetValue();
+        text = EditValue(f);
     } else if (IsListKind(f.kind)) {
         text = ComboText(static_cast<QComboBox *>(f.control));
         if (f.kind == kFieldListScroll || f.kind == kFieldListScroll16)
@@ -366,10 +373,7 @@ void CGraphicDrawInputSub::DrawFieldValues(QPainter *dc, const QStringList &face
         QString text;
         bool paint = false;
         if (IsEditKind(f.kind) && f.control) {
-            if (auto *edit = qobject_cast<CEditEx *>(f.control))
-                text = edit->GetValue();
-            else if (auto *multi = qobject_cast<CFormTextEdit *>(f.control))
-                text = multi->GetValue();
+            text = EditValue(f);
             paint = true;
         } else if (f.kind == kFieldPainted) {
             paint = true;

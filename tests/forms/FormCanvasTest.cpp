@@ -369,3 +369,40 @@ TEST_F(CanvasTest, PrintFormDrawsItemsThenValues)
     EXPECT_GT(dark, 0);
     EXPECT_EQ(darkChoice, 0);
 }
+
+TEST_F(CanvasTest, ButtonAndScrollBarFieldsReport)
+{
+    Add(kFieldButton, 100);
+    auto *bar = static_cast<QScrollBar *>(Add(kFieldScrollBar, 300, 10, 4));
+    Show();
+    EXPECT_TRUE(bar->isVisible()); // visible from the start, never the active field
+    EXPECT_EQ(bar->geometry(), host.Sub()->ScreenRect(*host.Sub()->Field(1)));
+    host.Sub()->ActivateField(0);
+    Take();
+    Key(Qt::Key_Space);
+    std::vector<Notice> got = Take();
+    ASSERT_EQ(got.size(), 1u) << Describe(got);
+    EXPECT_EQ(got[0].message, WM_FORMFIELD_BUTTON);
+    EXPECT_EQ(got[0].index, 0);
+
+    // Moving the bar first deactivates the active field, then reports the position.
+    struct Step {
+        QAbstractSlider::SliderAction action;
+        int position;
+    };
+    const Step steps[] = {{QAbstractSlider::SliderSingleStepAdd, 1}, {QAbstractSlider::SliderPageStepAdd, 5},
+                          {QAbstractSlider::SliderPageStepAdd, 9}, {QAbstractSlider::SliderPageStepAdd, 10},
+                          {QAbstractSlider::SliderToMinimum, 0}};
+    for (const Step &s : steps) {
+        bar->triggerAction(s.action);
+        got = Take();
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back().message, WM_FORMFIELD_SCROLL);
+        EXPECT_EQ(got.back().value.toInt(), s.position);
+        EXPECT_EQ(bar->value(), s.position);
+    }
+    EXPECT_EQ(host.Sub()->ActiveField(), -1);
+    // The bar follows its field when the page scrolls.
+    host.ScrollTo(0, 30);
+    EXPECT_EQ(bar->geometry(), host.Sub()->ScreenRect(*host.Sub()->Field(1)));
+}
