@@ -209,6 +209,21 @@ protected:
         return qobject_cast<CTVROutputMeisaiFrm *>(frame->mdiArea()->activeSubWindow());
     }
 
+    // F6 with the output file dialog answered: mode button and file.
+    static int exportWorkbook(CTVROutputMeisaiFrm *frm, int modeButton, const QString &file)
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            auto *excelDialog = qobject_cast<CExcelFileDialog *>(dlg);
+            if (!excelDialog)
+                return;
+            excelDialog->Control<QRadioButton>(modeButton)->click();
+            excelDialog->Control<QLineEdit>(1300)->setText(file);
+            dlg->accept();
+        });
+        frm->SendCommand(35001);
+        return answer.count();
+    }
+
     static void closeScreen(CTVROutputMeisaiFrm *frm)
     {
         frm->close();
@@ -338,18 +353,7 @@ TEST_F(MeisaiScreenTest, PreviewPdfAndWorkbookFromTheKeys)
     const QString xlsx = m_dir.file(QStringLiteral("meisai.xlsx"));
     QString opened;
     CExcel::SetOpenHook([&](const QString &path) { opened = path; });
-    {
-        DialogAnswerer answer([&](QDialog *dlg) {
-            auto *excelDialog = qobject_cast<CExcelFileDialog *>(dlg);
-            if (!excelDialog)
-                return;
-            excelDialog->Control<QRadioButton>(2484)->click(); // 新規
-            excelDialog->Control<QLineEdit>(1300)->setText(xlsx);
-            dlg->accept();
-        });
-        frm->SendCommand(35001);
-        EXPECT_EQ(answer.count(), 1);
-    }
+    EXPECT_EQ(exportWorkbook(frm, 2484, xlsx), 1); // 新規
     ASSERT_TRUE(QFile::exists(xlsx));
     EXPECT_EQ(opened, xlsx);
     const auto parts = unzip(xlsx);
@@ -377,17 +381,7 @@ TEST_F(MeisaiScreenTest, PreviewPdfAndWorkbookFromTheKeys)
     EXPECT_TRUE(sheet1.contains("topLeftCell=\"D12\"")) << sheet1.left(600).constData();
 
     // 追加 to the same workbook: the sheets follow, renamed with "(2)".
-    {
-        DialogAnswerer answer([&](QDialog *dlg) {
-            auto *excelDialog = qobject_cast<CExcelFileDialog *>(dlg);
-            if (!excelDialog)
-                return;
-            excelDialog->Control<QRadioButton>(2486)->click(); // 追加
-            excelDialog->Control<QLineEdit>(1300)->setText(xlsx);
-            dlg->accept();
-        });
-        frm->SendCommand(35001);
-    }
+    exportWorkbook(frm, 2486, xlsx); // 追加
     EXPECT_EQ(sheetNames(unzip(xlsx)),
               QStringList({QStringLiteral("固定資産及び減価償却明細書"), QStringLiteral("繰延資産及び償却費明細書"),
                            QStringLiteral("固定資産及び減価償却明細書(2)"), QStringLiteral("繰延資産及び償却費明細書(2)")}));
