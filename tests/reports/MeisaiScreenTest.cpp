@@ -349,6 +349,19 @@ TEST_F(MeisaiScreenTest, PreviewPdfAndWorkbookFromTheKeys)
         QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
                                                        pdf, QDir(shotDir()).filePath(QStringLiteral("statement-detail-pdf"))});
 
+    // The portrait form prints the same statement in its own layout.
+    view->clickControl(2484);
+    const QString portrait = m_dir.file(QStringLiteral("meisai-portrait.pdf"));
+    CPrinterDefaults::SetPdfFileHook([&](const QString &) { return portrait; });
+    frm->SendCommand(57607);
+    EXPECT_TRUE(QFile::exists(portrait));
+    EXPECT_EQ(view->PreviewPageSize(), QSize(2100, 2970));
+    if (!shotDir().isEmpty())
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                                       QStringLiteral("-l"), QStringLiteral("1"), portrait,
+                                                       QDir(shotDir()).filePath(QStringLiteral("statement-detail-portrait-pdf"))});
+    view->clickControl(2487);
+
     // F6 writes the workbook: a sheet per section.
     const QString xlsx = m_dir.file(QStringLiteral("meisai.xlsx"));
     QString opened;
