@@ -138,6 +138,14 @@ TEST(MyNumberLogViewer, PrintsTheListedEntriesFortyToAPage)
         EXPECT_EQ(find(QStringLiteral("2015/05/13 10:00:40")), QRect(350, 303, 340, 60));
         EXPECT_EQ(find(QStringLiteral("個人番号の表示 40")), QRect(1300, 303, 640, 60));
 
+        // TAVRO_SCREENSHOT_DIR receives the printout as a PDF (documentation).
+        if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            CPrinterDefaults::SetPdfFileHook([shots](const QString &) { return shots + QStringLiteral("/mynumber-log-658-print.pdf"); });
+            ScriptedMessageBoxes yes({IDYES});
+            dlg->findChild<QPushButton *>(QStringLiteral("1095"))->click();
+            CPrinterDefaults::SetPdfFileHook({});
+        }
+
         // 40 entries make one page.
         EXPECT_EQ(Filter(dlg, QStringLiteral(" ([0-9]|[1-3][0-9])$")), 40);
         EXPECT_EQ(dlg->PrintPageCount(), 1);
