@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -39,6 +40,12 @@ struct SettingControls {
         QCoreApplication::sendEvent(number, &out);
     }
     bool shows(QPushButton *b) const { return !b->isHidden(); }
+    // Presses a function key in the field.
+    void press(Qt::Key key)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(number, &down);
+    }
     QDialog *dialog;
     QLabel *label;
     CEditEx *number;
@@ -168,7 +175,7 @@ TEST(MyNumberSettings, CorporationNumberInvalidCancelAndRegister)
         log.close();
         boxes.clear();
         c.type(QStringLiteral("7123456789012"));
-        c.registerButton->click();
+        c.press(Qt::Key_F12); // 登録 while it shows
         EXPECT_EQ(MyNumberSession().store.GetCompanyNumber(), QStringLiteral("7123456789012"));
         EXPECT_EQ(Texts(boxes), QStringList{LogWriteFailedMessage()});
         QFile::remove(AppData().m_strLogDbPath);
@@ -177,7 +184,8 @@ TEST(MyNumberSettings, CorporationNumberInvalidCancelAndRegister)
         c.type(QStringLiteral("9999"));
         EXPECT_TRUE(c.shows(c.cancelWork));
         boxes.clear();
-        c.cancelWork->click();
+        c.press(Qt::Key_F1); // nothing
+        c.press(Qt::Key_F11); // 中止 while it shows
         EXPECT_EQ(Texts(boxes), QStringList{QStringLiteral("作業を中止しますか？")});
         EXPECT_EQ(c.number->text(), QStringLiteral("7123456789012"));
         EXPECT_TRUE(c.shows(c.close));
