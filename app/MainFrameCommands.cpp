@@ -266,35 +266,10 @@ void CMainFrame::cmdPersonalSwitch(int)
     if (!AppData().isCompanyOpen())
         return;
     MyNumberSessionState &s = MyNumberSession();
-    if (s.store.m_strPassword.isEmpty()) {
-        CMyNumberPasswordDialog dlg(0, this);
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        s.store.m_strPassword = dlg.password();
-        dlg.Wipe();
-        if (!SaveMyNumberPassword(&s.store)) {
-            // Nothing was written: the store keeps no password either.
-            s.store.m_strPassword = s.store.m_strSavedPassword;
-            TvrMessageBox(s.store.m_strLastError, LoadString(128), MB_OK | MB_ICONERROR);
-            return;
-        }
-        if (s.store.m_bLogFailed)
-            TvrMessageBox(LogWriteFailedMessage(), LoadString(128), MB_OK | MB_ICONWARNING);
-        TvrMessageBox(QStringLiteral("パスワードを登録しました"), LoadString(128), MB_OK | MB_ICONINFORMATION);
-    }
-    if (!s.m_bShowMyNumber) {
-        CMyNumberPasswordDialog dlg(-1, this);
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        QString entered = dlg.password();
-        dlg.Wipe();
-        const bool same = MyNumberPasswordEquals(entered, s.store.m_strPassword);
-        entered.fill(QChar(0));
-        if (!same) {
-            TvrMessageBox(QStringLiteral("パスワードが違います"), LoadString(128), MB_OK | MB_ICONWARNING);
-            return;
-        }
-    }
+    if (s.store.m_strPassword.isEmpty() && !RegisterDisplayPassword(this, s.store))
+        return;
+    if (!s.m_bShowMyNumber && !CheckDisplayPassword(-1, this, s.store))
+        return;
     s.m_bShowMyNumber = !s.m_bShowMyNumber;
     if (AppendLogData2(&s.log, QStringLiteral("ボタン"),
                        QStringLiteral("個人番号の%1").arg(s.m_bShowMyNumber ? QStringLiteral("表示") : QStringLiteral("非表示"))) != 0)

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "framework/StringTable.h"
+#include "mynumber/MyNumberPasswordDialog.h"
 #include "mynumber/MyNumberSession.h"
 #include "platform/prompt/MessageBox.h"
 #include "printing/PrintDCEX.h"
@@ -29,11 +30,6 @@ constexpr int kPrintX[6][2] = {{100, 340}, {350, 690}, {700, 840}, {850, 1040}, 
 QRect Column(int c, int top, int bottom)
 {
     return QRect(kPrintX[c][0], top, kPrintX[c][1] - kPrintX[c][0], bottom - top);
-}
-
-void Message(const QString &text, unsigned icon)
-{
-    TvrMessageBox(text, LoadString(128), MB_OK | icon);
 }
 
 } // namespace
@@ -75,7 +71,7 @@ CMyNumberLogDialog::CMyNumberLogDialog(QWidget *parent) : CMDialog(parent)
     const bool read = log.Load();
     QApplication::restoreOverrideCursor();
     if (!read)
-        Message(QStringLiteral("ログ情報を読み込めませんでした。"), MB_ICONWARNING);
+        MyNumberMessage(QStringLiteral("ログ情報を読み込めませんでした。"), MB_ICONWARNING);
     FillList();
 }
 
@@ -107,7 +103,7 @@ void CMyNumberLogDialog::OnFilter()
 {
     const QString text = m_filterEdit->text();
     if (text.size() > kMaxLogFilterChars) {
-        Message(QStringLiteral("絞り込みの条件は%1文字以内で入力してください。").arg(kMaxLogFilterChars), MB_ICONWARNING);
+        MyNumberMessage(QStringLiteral("絞り込みの条件は%1文字以内で入力してください。").arg(kMaxLogFilterChars), MB_ICONWARNING);
         m_filterEdit->setFocus();
         return;
     }
@@ -160,5 +156,5 @@ void CMyNumberLogDialog::OnPrint()
     // printer that would not start is said so.
     const CPrinterDefaults *printer = GetAppDevMode();
     if (!printed && !printer->isPdf() && !printer->printerName.isEmpty())
-        Message(QStringLiteral("プリンターに印刷できませんでした。プリンターの設定を確認してください。"), MB_ICONWARNING);
+        MyNumberMessage(QStringLiteral("プリンターに印刷できませんでした。プリンターの設定を確認してください。"), MB_ICONWARNING);
 }

@@ -8,6 +8,8 @@
 #include <QPushButton>
 
 #include "framework/StringTable.h"
+#include "mynumber/LogData2.h"
+#include "mynumber/MyNumberData.h"
 #include "platform/prompt/MessageBox.h"
 
 CMyNumberPasswordDialog::CMyNumberPasswordDialog(int mode, QWidget *parent)
@@ -65,11 +67,21 @@ CMyNumberPasswordDialog::~CMyNumberPasswordDialog()
     Wipe();
 }
 
+bool CMyNumberPasswordDialog::Ask(int mode, QWidget *parent, QString *entered)
+{
+    CMyNumberPasswordDialog dlg(mode, parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    *entered = dlg.password();
+    dlg.Wipe();
+    return true;
+}
+
 void CMyNumberPasswordDialog::OnOK()
 {
     if (m_edit->text().isEmpty()) {
         if (m_mode == 0) {
-            TvrMessageBox(QStringLiteral("パスワードが入力されていません"), LoadString(128), MB_OK | MB_ICONWARNING);
+            MyNumberMessage(QStringLiteral("パスワードが入力されていません"), MB_ICONWARNING);
             m_edit->setFocus();
             return;
         }
@@ -92,4 +104,44 @@ void CMyNumberPasswordDialog::Wipe()
 {
     m_edit->setText(QString(m_edit->text().size(), QLatin1Char(' ')));
     m_edit->clear();
+}
+
+void MyNumberMessage(const QString &text, unsigned icon)
+{
+    TvrMessageBox(text, LoadString(128), MB_OK | icon);
+}
+
+bool SaveDisplayPassword(CMyNumberData &store, QString *password)
+{
+    store.m_strPassword = *password;
+    password->fill(QChar(0));
+    if (!SaveMyNumberPassword(&store)) {
+        store.m_strPassword = store.m_strSavedPassword;
+        MyNumberMessage(store.m_strLastError, MB_ICONERROR);
+        return false;
+    }
+    if (store.m_bLogFailed)
+        MyNumberMessage(LogWriteFailedMessage(), MB_ICONWARNING);
+    return true;
+}
+
+bool CheckDisplayPassword(int mode, QWidget *parent, const CMyNumberData &store)
+{
+    QString entered;
+    if (!CMyNumberPasswordDialog::Ask(mode, parent, &entered))
+        return false;
+    const bool same = MyNumberPasswordEquals(entered, store.m_strPassword);
+    entered.fill(QChar(0));
+    if (!same)
+        MyNumberMessage(QStringLiteral("パスワードが違います"), MB_ICONWARNING);
+    return same;
+}
+
+bool RegisterDisplayPassword(QWidget *parent, CMyNumberData &store)
+{
+    QString entered;
+    if (!CMyNumberPasswordDialog::Ask(0, parent, &entered) || !SaveDisplayPassword(store, &entered))
+        return false;
+    MyNumberMessage(QStringLiteral("パスワードを登録しました"), MB_ICONINFORMATION);
+    return true;
 }

@@ -15,41 +15,11 @@
 
 namespace {
 
-void Message(const QString &text, unsigned icon)
-{
-    TvrMessageBox(text, LoadString(128), MB_OK | icon);
-}
-
-// Runs the password prompt; the entered text, or false on Cancel.
-bool AskPassword(int mode, QWidget *parent, QString *entered)
-{
-    CMyNumberPasswordDialog dlg(mode, parent);
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    *entered = dlg.password();
-    dlg.Wipe();
-    return true;
-}
-
 // Says so when a save could not write its log entry.
 void ReportLog(const CMyNumberData &store)
 {
     if (store.m_bLogFailed)
-        Message(LogWriteFailedMessage(), MB_ICONWARNING);
-}
-
-// Saves the store's new display password; on failure the old one stays in
-// memory and the reason is shown.
-bool SavePassword(CMyNumberData &store, const QString &password)
-{
-    store.m_strPassword = password;
-    if (SaveMyNumberPassword(&store)) {
-        ReportLog(store);
-        return true;
-    }
-    store.m_strPassword = store.m_strSavedPassword;
-    Message(store.m_strLastError, MB_ICONERROR);
-    return false;
+        MyNumberMessage(LogWriteFailedMessage(), MB_ICONWARNING);
 }
 
 } // namespace
@@ -153,14 +123,14 @@ void CMyNumberSettingDlg::OnRegister()
 {
     CMyNumberData &store = MyNumberSession().store;
     if (!store.SetCompanyNumber(m_number->GetValue())) {
-        Message(QStringLiteral("%1番号が不正です").arg(soleProprietor() ? QStringLiteral("個人") : QStringLiteral("法人")),
+        MyNumberMessage(QStringLiteral("%1番号が不正です").arg(soleProprietor() ? QStringLiteral("個人") : QStringLiteral("法人")),
                 MB_ICONWARNING);
         return;
     }
     if (!store.Save()) {
         // The field keeps the text; the store keeps what is in the file.
         store.UndoCompanyNumber();
-        Message(store.m_strLastError, MB_ICONERROR);
+        MyNumberMessage(store.m_strLastError, MB_ICONERROR);
         return;
     }
     ReportLog(store);
@@ -178,33 +148,17 @@ void CMyNumberSettingDlg::OnCancelWork()
 void CMyNumberSettingDlg::OnPasswordButton()
 {
     CMyNumberData &store = MyNumberSession().store;
-    QString entered;
     if (store.m_strPassword.isEmpty()) {
-        if (!AskPassword(0, this, &entered))
+        if (!RegisterDisplayPassword(this, store))
             return;
-        const bool saved = SavePassword(store, entered);
-        entered.fill(QChar(0));
-        if (!saved)
-            return;
-        Message(QStringLiteral("パスワードを登録しました"), MB_ICONINFORMATION);
         // The switch asks for the password again and shows the numbers.
         emit commandToFrame(35079);
     } else {
-        if (!AskPassword(1, this, &entered))
+        QString entered;
+        if (!CheckDisplayPassword(1, this, store) || !CMyNumberPasswordDialog::Ask(2, this, &entered) ||
+            !SaveDisplayPassword(store, &entered))
             return;
-        const bool same = MyNumberPasswordEquals(entered, store.m_strPassword);
-        entered.fill(QChar(0));
-        if (!same) {
-            Message(QStringLiteral("パスワードが違います"), MB_ICONWARNING);
-            return;
-        }
-        if (!AskPassword(2, this, &entered))
-            return;
-        const bool saved = SavePassword(store, entered);
-        entered.fill(QChar(0));
-        if (!saved)
-            return;
-        Message(QStringLiteral("パスワードを変更しました"), MB_ICONINFORMATION);
+        MyNumberMessage(QStringLiteral("パスワードを変更しました"), MB_ICONINFORMATION);
     }
     m_password->setText(store.m_strPassword.isEmpty() ? QStringLiteral("表示パスワード設定")
                                                       : QStringLiteral("表示パスワード変更"));
