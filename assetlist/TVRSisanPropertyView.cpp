@@ -234,7 +234,7 @@ void CTVRSisanPropertyView::fillRowTexts(CSisanData *asset, QStringList *texts, 
     texts->clear();
     texts->reserve(qsizetype(m_columnMap.size()));
     for (int n : m_columnMap)
-        texts->append(all[size_t(n)]);
+        texts->append(std::move(all[size_t(n)]));
 }
 
 void CTVRSisanPropertyView::RefreshList()

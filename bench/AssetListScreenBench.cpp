@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The asset list with 10,000 assets: the rows of every column built and the
+// first screen painted, against loading the same register; the CSV file,
+// against writing the same texts with plain fwrite; the detail printout to
+// PDF, against a bare QPainter drawing the same strings — each pair in the
+// same run.
+#include <cstdio>
+
+#include <QApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "AssetTestSupport.h"
+#include "assetlist/SisanListColumns.h"
+#include "assetlist/SisanListCsv.h"
+#include "assetlist/SisanListPrintout.h"
+#include "assetlist/TVRSisanPropertyListCtrl.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanDataList.h"
+#include "assets/TaiyounensuuData.h"
+#include "controls/AssetListColumns.h"
+#include "printing/PrintDCEX.h"
+#include "session/AppData.h"
+
+namespace {
+
+constexpr int kAssets = 10000;
+
+struct Register {
+    CKamokuAttributeList attrs;
+    CTaiyounensuuData life;
+    CSisanDataList list;
+    Register()
+    {
+        AppData().m_companyInfo.periodStart = 20230401;
+        AppData().m_companyInfo.periodEnd = 20240331;
+        life.m_nFiscalStart = 20230401;
+        life.m_nKojin = 0;
+        for (int k = 0; k < 20; ++k) {
+            const int kind = 201000000 + k * 100;
+            for (int v = 0; v < CTaiyounensuuData::kVersionCount; ++v)
+                life.AddItem(v, -1, kind, 1, 2 + k, QStringLiteral("器具備品%1").arg(k));
+            attrs.AddNew(100 + k, k % 3, kind, 1 + k % 2, 10, 5, 1);
+        }
+        list.SetTableName(CSisanDataList::kTableSisan);
+        for (int i = 0; i < kAssets; ++i) {
+            CSisanData *a = list.AddNew(i + 1);
+            a->SetInt(1, i + 1);
+            a->SetText(2, QStringLiteral("資産%1").arg(i));
+            a->SetInt(3, 100 + i % 20);
+            const int acquired = (1998 + i % 26) * 10000 + (1 + i % 12) * 100 + 1 + i % 28;
+            a->SetInt(4, acquired);
+            a->SetInt(5, acquired);
+            a->SetInt(6, 1 + i % 3);
+            a->SetInt(10, 201000000 + (i % 20) * 100);
+            a->SetAmount(7, 100000 + (i * 7919) % 5000000);
+            a->SetText(83, i % 5 == 0 ? QStringLiteral("本社倉庫の備品、毎年点検") : QString());
+        }
+        list.RecalcAll(&attrs, &life, 1);
+    }
+    SisanListContext context() const
+    {
+        SisanListContext ctx = SisanListContext::FromSession(&life);
+        ctx.kamokuName = [](int code) { return QStringLiteral("科目%1").arg(code); };
+        return ctx;
+    }
+};
+
+Register &reg()
+{
+    static Register r;
+    return r;
+}
+
+// The rows as the list builds them: code order, filters, the texts of
+// every column.
+std::vector<CSisanListModel::Row> buildRows(const Register &r)
+{
+    const SisanListContext ctx = r.context();
+    std::vector<CSisanListModel::Row> rows;
+    SisanRowTexts all;
+    for (CSisanData *a : AssetsByCode(r.list)) {
+        if (!PassesListFilter(*a, r.attrs, 7, 7, ctx.fiscalStart, ctx.fiscalEnd))
+            continue;
+        BuildCellTexts(all, *a, ctx);
+        CSisanListModel::Row row;
+        row.asset = a;
+        row.texts.reserve(kSisanListColumns - 1);
+        for (int n = 0; n < kSisanListColumns; ++n)
+            if (n != 38)
+                row.texts << std::move(all[size_t(n)]);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QStringList titles()
+{
+    QStringList t;
+    for (int n = 0; n < kSisanListColumns; ++n)
+        if (n != 38)
+            t << AssetListColumnTitle(n);
+    return t;
+}
+
+void BM_ListShowAllColumns(benchmark::State &state)
+{
+    Register &r = reg();
+    const QStringList heads = titles();
+    std::vector<bool> right;
+    for (int n = 0; n < kSisanListColumns; ++n)
+        if (n != 38)
+            right.push_back(SisanListColumnRightAligned(n));
+    for (auto _ : state) {
+        auto list = std::make_unique<CTVRSisanPropertyListCtrl>();
+        list->resize(1200, 700);
+        list->listModel()->setColumns(heads, right);
+        list->listModel()->appendRows(buildRows(r));
+        benchmark::DoNotOptimize(list->grab());
+        state.PauseTiming(); // closing the screen is not showing it
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kAssets);
+}
+BENCHMARK(BM_ListShowAllColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadRegister(benchmark::State &state)
+{
+    AssetCompany company(20230401, 20240331);
+    if (!reg().list.Save()) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    for (auto _ : state) {
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        benchmark::DoNotOptimize(list.Load());
+    }
+    state.SetItemsProcessed(state.iterations() * kAssets);
+}
+BENCHMARK(BM_LoadRegister)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CsvFile(benchmark::State &state)
+{
+    const std::vector<CSisanListModel::Row> rows = buildRows(reg());
+    const QStringList heads = titles();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.csv"));
+    for (auto _ : state) {
+        const QByteArray bytes = BuildSisanListCsv(heads, int(rows.size()), [&](int r, int c) { return rows[size_t(r)].texts[c]; });
+        benchmark::DoNotOptimize(WriteFileReplacing(path, bytes));
+    }
+}
+BENCHMARK(BM_CsvFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CsvBareFwrite(benchmark::State &state)
+{
+    const std::vector<CSisanListModel::Row> rows = buildRows(reg());
+    const QStringList heads = titles();
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("bare.csv")).toLocal8Bit();
+    for (auto _ : state) {
+        FILE *f = std::fopen(path.constData(), "wb");
+        auto field = [f](const QString &text) {
+            QByteArray b = text.toLocal8Bit(); // the same texts, no code-page work
+            b.replace("\"", "\"\"");
+            std::fputc('"', f);
+            std::fwrite(b.constData(), 1, size_t(b.size()), f);
+            std::fputs("\",", f);
+        };
+        for (const QString &h : heads)
+            field(h);
+        std::fputs("\r\n", f);
+        for (const auto &row : rows) {
+            for (const QString &t : row.texts)
+                field(t);
+            std::fputs("\r\n", f);
+        }
+        std::fclose(f);
+    }
+}
+BENCHMARK(BM_CsvBareFwrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PrintoutPdf(benchmark::State &state)
+{
+    Register &r = reg();
+    std::vector<const CSisanData *> assets;
+    for (int i = 0; i < r.list.GetCount(); ++i)
+        assets.push_back(r.list.GetAt(i));
+    const SisanListContext ctx = r.context();
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        CPrintDCEX dc;
+        dc.SetPaperSizeTenths(2970, 2100);
+        QPdfWriter pdf(dir.filePath(QStringLiteral("list.pdf")));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setResolution(254);
+        QPainter p(&pdf);
+        const int pages = SisanPrintPageCount(int(assets.size()), SisanPrintBody(dc).height());
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1)
+                pdf.newPage();
+            PrintSisanListPage(dc, p, page, assets, ctx, QStringLiteral("ＭＳ 明朝"));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kAssets);
+}
+BENCHMARK(BM_PrintoutPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BarePainterPdf(benchmark::State &state)
+{
+    // The same strings (the list's texts of each asset) on the same number
+    // of pages, placed on a plain grid.
+    const std::vector<CSisanListModel::Row> rows = buildRows(reg());
+    QTemporaryDir dir;
+    CPrintDCEX dc;
+    dc.SetPaperSizeTenths(2970, 2100);
+    const int perPage = std::max(1, SisanAssetsPerPage(SisanPrintBody(dc).height()));
+    for (auto _ : state) {
+        QPdfWriter pdf(dir.filePath(QStringLiteral("bare.pdf")));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setResolution(254);
+        QPainter p(&pdf);
+        QFont font(QStringLiteral("IPAexMincho"));
+        font.setPixelSize(28);
+        p.setFont(font);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int b = int(i) % perPage;
+            if (b == 0 && i > 0)
+                pdf.newPage();
+            for (int k = 0; k < rows[i].texts.size(); ++k)
+                p.drawText(QPointF(200 + (k % 6) * 400, 500 + b * 310 + (k / 6) * 26), rows[i].texts[k]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kAssets);
+}
+BENCHMARK(BM_BarePainterPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
