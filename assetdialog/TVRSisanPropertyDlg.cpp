@@ -13,6 +13,8 @@
 #include <QPointer>
 
 #include "assetdialog/SisanAmountCell.h"
+#include "assetdialog/SisanPropertyCommands.h"
+#include "assetdialog/SisanRegistration.h"
 #include "assets/BaseSettingData.h"
 #include "assets/SisanDataList.h"
 #include "assets/TaiyounensuuData.h"
@@ -186,11 +188,12 @@ int CTVRSisanPropertyDlg::OpenAsset(QWidget *parent, CSisanDataList *list, CKamo
     dlg.m_pKamokuAttrs = attributes;
     CSisanData *asset = code == -1 ? nullptr : list->FindByCode(code);
     if (!asset) {
-        asset = list->AddNewWithFreeSeq();
+        asset = AddSisanPlaceholder(*list);
         dlg.m_nEditMode = kNewAsset;
         dlg.m_bAddedPlaceholder = true;
     }
     dlg.m_pSisan = asset;
+    InstallSisanPropertyCommands(dlg);
     dlg.exec();
     // A new entry that was never registered leaves the register as it was.
     if (dlg.m_bAddedPlaceholder && dlg.m_nResult < 0) {

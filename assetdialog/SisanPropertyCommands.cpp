@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assetdialog/SisanPropertyCommands.h"
+
+#include <memory>
+
+#include <QComboBox>
+
+#include "assetdialog/SisanDialogDisposal.h"
+#include "assetdialog/SisanFieldVisibility.h"
+#include "assetdialog/SisanRegistration.h"
+#include "assetdialog/SisanSubDialogExchange.h"
+#include "assetdialog/SisanValidation.h"
+#include "assetdialog/TVRSisanPropertyDlg.h"
+#include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
+#include "assetdialog/TVRSisanPropertySubDialogs.h"
+#include "assets/SisanDataList.h"
+#include "session/AppData.h"
+
+namespace {
+
+struct CommandState {
+    // The unregistered placeholder the dialog shows, null for none.
+    const CSisanData *placeholder = nullptr;
+    SisanSavedDisposal saved;
+};
+
+int fiscalStart()
+{
+    return AppData().m_companyInfo.periodStart;
+}
+
+SisanDisposalWorld worldOf(CTVRSisanPropertyDlg &dlg)
+{
+    return {dlg.m_pKamokuAttrs, dlg.LifeTables(), dlg.m_pSisanList};
+}
+
+// The cells show the work record again after a command changed it, and
+// the dialog is modified when they differ from the asset.
+void reloadCells(CTVRSisanPropertyDlg &dlg)
+{
+    CSisanData shown;
+    CopyWholeRecord(dlg.Work().GetWorkRecord(), shown);
+    dlg.m_bLoading = true;
+    dlg.LoadRecord(&shown);
+    dlg.Work().SetEditedAsset(dlg.m_pSisan);
+    dlg.m_bLoading = false;
+    dlg.SetModified(dlg.FindFirstDifference(dlg.m_pSisan) != 0, true);
+    dlg.UpdateLayout();
+}
+
+// The checks' view of the dialog: the values of the work record, shown
+// as the cells are, and the municipality lists as selected.
+QString validate(CTVRSisanPropertyDlg &dlg, SisanCellSnapshot *cellsOut, SisanValidationContext *ctxOut, int *field,
+                 int *taxPrompt)
+{
+    SisanFieldStates states;
+    for (int f = 0; f < kSisanFieldCount; ++f)
+        states.shown[size_t(f)] = dlg.Cell(f).IsVisible();
+    SisanCellSnapshot cells = ReadCellValues(dlg.Work(), states);
+    SisanValidationContext ctx = MakeValidationContext(dlg.Work(), dlg.m_pSisanList, dlg.m_pSisan);
+    for (int f : {114, 115, 126, 127, 129}) {
+        const QComboBox *c = dlg.Cell(f).Combo();
+        if (!c)
+            continue;
+        cells[size_t(f)].listIndex = c->currentIndex();
+        cells[size_t(f)].itemData = c->currentIndex() >= 0 ? std::max(c->currentData().toInt(), 0) : 0;
+    }
+    const int municipality = cells[114].listIndex > 0 ? dlg.Cell(114).Combo()->currentData().toInt() : -1;
+    ctx.municipalityChosen = municipality >= 0;
+    for (const auto &m : dlg.m_municipalities)
+        if (m.code == municipality)
+            ctx.municipalityOutputsKana = m.furigana;
+    const QString message = ValidateRecord(cells, ctx, field, taxPrompt);
+    if (cellsOut)
+        *cellsOut = cells;
+    if (ctxOut)
+        *ctxOut = ctx;
+    return message;
+}
+
+void onRegister(CTVRSisanPropertyDlg &dlg, CommandState &state)
+{
+    if (!dlg.m_pSisanList || !dlg.m_pSisan)
+        return;
+    SisanCellSnapshot cells;
+    SisanValidationContext ctx;
+    int field = -1, prompt = -1;
+    validate(dlg, &cells, &ctx, &field, &prompt);
+    const SisanRegisterResult r = RegisterSisan(*dlg.m_pSisanList, *dlg.m_pSisan, dlg.Work(), dlg.m_nEditMode, cells, ctx);
+    if (r.outcome == SisanRegisterOutcome::Invalid) {
+        if (r.focusField >= 0)
+            dlg.Cell(r.focusField).SetFocus();
+        if (r.openInheritance)
+            QMetaObject::invokeMethod(&dlg, [&dlg] { dlg.OnInheritance(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (r.outcome != SisanRegisterOutcome::Registered)
+        return; // the dialog keeps its changes
+    dlg.m_nResult = 1;
+    if (state.placeholder == dlg.m_pSisan)
+        state.placeholder = nullptr;
+    if (dlg.m_selectAsset)
+        dlg.m_selectAsset(dlg.m_pSisan);
+    if (dlg.m_nEditMode == CTVRSisanPropertyDlg::kNewAsset) {
+        // The entry goes on with the next new asset.
+        CSisanData *next = AddSisanPlaceholder(*dlg.m_pSisanList);
+        state.placeholder = next;
+        dlg.m_pSisan = next;
+        dlg.LoadRecord(next);
+    }
+    dlg.SetModified(false, true);
+    dlg.UpdateLayout();
+    dlg.Cell(1).SetFocus();
+}
+
+void onDisposal(CTVRSisanPropertyDlg &dlg, CommandState &state)
+{
+    if (!dlg.m_pSisan)
+        return;
+    const SisanDisposalWorld world = worldOf(dlg);
+    if (!OffersDisposal(dlg.Work(), fiscalStart())) {
+        if (CancelDisposal(dlg.Work(), world, &state.saved))
+            reloadCells(dlg);
+        return;
+    }
+    CTVRSisanProperty_JobaikyakuDlg sale(&dlg);
+    static_cast<CJobaikyakuExchange &>(sale) = MakeJobaikyakuExchange(dlg.Work(), fiscalStart());
+    if (sale.exec() != QDialog::Accepted)
+        return;
+    if (sale.m_bIchibu == 0) {
+        ApplyWholeDisposal(dlg.Work(), sale, world, &state.saved);
+        reloadCells(dlg);
+        dlg.Cell(1).SetFocus();
+        return;
+    }
+    const SisanPartialResult r =
+        ApplyPartialDisposal(*dlg.m_pSisan, dlg.Work(), sale, world, dlg.m_nEditMode, &state.saved);
+    if (r.outcome != SisanPartialOutcome::Split)
+        return;
+    // The dialog shows the disposed part, saved like its source.
+    dlg.m_pSisan = r.part;
+    dlg.LoadRecord(r.part);
+    if (dlg.m_selectAsset)
+        dlg.m_selectAsset(r.part);
+    dlg.SetModified(false, true);
+    dlg.UpdateLayout();
+    dlg.Cell(1).SetFocus();
+}
+
+void onCapex(CTVRSisanPropertyDlg &dlg, CommandState &state)
+{
+    if (!dlg.m_pSisan || !dlg.m_pSisanList)
+        return;
+    CSisanData *t = StartCapitalExpenditure(*dlg.m_pSisan, dlg.Work(), worldOf(dlg));
+    if (!t)
+        return;
+    state.placeholder = t;
+    dlg.m_bStartCapex = false;
+    dlg.m_nEditMode = CTVRSisanPropertyDlg::kCapitalExpenditure;
+    dlg.m_pSisan = t;
+    reloadCells(dlg);
+    dlg.SetModified(true, true);
+    dlg.Cell(1).SetFocus();
+}
+
+void onInheritance(CTVRSisanPropertyDlg &dlg)
+{
+    if (!OffersInheritance(dlg.Work()))
+        return;
+    CTVRSouzokuInputDlg input(&dlg);
+    static_cast<CSouzokuExchange &>(input) = MakeSouzoku(dlg.Work());
+    if (input.exec() != QDialog::Accepted)
+        return;
+    ApplySouzoku(dlg.Work(), input);
+    reloadCells(dlg);
+}
+
+void onFieldButton(CTVRSisanPropertyDlg &dlg, int field)
+{
+    if (field == 22) {
+        CTVRSisanProperty_TeiritsuhouHanteiKeisanDlg check(&dlg);
+        static_cast<CTeiritsuHanteiExchange &>(check) = MakeTeiritsuHantei(dlg.Work());
+        check.exec();
+        return;
+    }
+    const SisanSubDialogWorld world{dlg.m_pKamokuAttrs, dlg.LifeTables()};
+    if (field == 15) {
+        CTVRSisanProperty_TyuukosisanTaiyounensuuMitsumoriDlg estimate(&dlg);
+        static_cast<CTyuukoMitsumoriExchange &>(estimate) = MakeTyuukoMitsumori(dlg.Work(), world);
+        if (estimate.exec() != QDialog::Accepted)
+            return;
+        ApplyTyuukoMitsumori(dlg.Work(), estimate, world);
+    } else if (field == 64) {
+        CTVRSisanProperty_WarimashiTokubetsuNyuuryoku extra(&dlg);
+        static_cast<CWarimashiExchange &>(extra) = MakeWarimashi(dlg.Work());
+        if (extra.exec() != QDialog::Accepted)
+            return;
+        ApplyWarimashi(dlg.Work(), extra);
+    } else {
+        return;
+    }
+    reloadCells(dlg);
+}
+
+} // namespace
+
+void InstallSisanPropertyCommands(CTVRSisanPropertyDlg &dlg)
+{
+    auto state = std::make_shared<CommandState>();
+    if (dlg.m_nEditMode == CTVRSisanPropertyDlg::kNewAsset)
+        state->placeholder = dlg.m_pSisan;
+    dlg.m_onRegister = [state](CTVRSisanPropertyDlg &d) { onRegister(d, *state); };
+    dlg.m_onDisposal = [state](CTVRSisanPropertyDlg &d) { onDisposal(d, *state); };
+    dlg.m_onCapex = [state](CTVRSisanPropertyDlg &d) { onCapex(d, *state); };
+    dlg.m_onInheritance = [](CTVRSisanPropertyDlg &d) { onInheritance(d); };
+    dlg.m_onFieldButton = [](CTVRSisanPropertyDlg &d, int field) { onFieldButton(d, field); };
+    dlg.m_isValid = [](CTVRSisanPropertyDlg &d) {
+        int field = -1, prompt = -1;
+        return d.m_pSisan && validate(d, nullptr, nullptr, &field, &prompt).isEmpty();
+    };
+    // Every way out (F12 unchanged, Escape, the close box) leaves no
+    // unregistered placeholder in the register.
+    QObject::connect(&dlg, &QDialog::finished, &dlg, [state, &dlg] {
+        if (state->placeholder && dlg.m_pSisanList)
+            RemoveSisanPlaceholder(*dlg.m_pSisanList, state->placeholder);
+        state->placeholder = nullptr;
+    });
+}

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The writing commands in the asset dialog on a company file, reached
+// through the dialog's own function keys: F12 registers, F6 opens the sale
+// and disposal dialog, F7 starts a capital expenditure, and no placeholder
+// outlives the dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "DialogCompany.h"
+#include "assetdialog/SisanPropertyCommands.h"
+#include "assetdialog/SisanRegistration.h"
+#include "assetdialog/TVRSisanPropertyDlg.h"
+#include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
+#include "controls/DateCtrl.h"
+#include "controls/ImageButton.h"
+#include "controls/TVREditEx.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/MessageBox.h"
+
+namespace {
+
+using Pair = QPair<int, int>;
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "tests";
+    static char *argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv); // lives until the process ends
+}
+
+void flush()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Runs answer on the next modal dialog with the given id once it shows.
+void answerDialog(const QString &id, std::function<void(QDialog *)> answer)
+{
+    QTimer::singleShot(0, [id, answer] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->objectName() == id) {
+                answer(d);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no dialog " << id.toStdString();
+    });
+}
+
+struct Commands : ::testing::Test, DialogCompany {
+    QTemporaryDir dir;
+    std::unique_ptr<CTVRSisanPropertyDlg> dlg;
+
+    void SetUp() override
+    {
+        ensureApplication();
+        CProfile::SetProfileFile(dir.filePath(QStringLiteral("profile.ini")));
+        w.addAsset(kAccount, 20240401, 1000000, 10);
+        w.addAsset(kAccount, 20240501, 500000);
+        ASSERT_TRUE(w.recalc());
+        ASSERT_TRUE(w.list->Save());
+    }
+    void TearDown() override
+    {
+        dlg.reset();
+        CProfile::SetProfileFile(QString());
+    }
+    void open(CSisanData *asset, int mode = CTVRSisanPropertyDlg::kCorrect)
+    {
+        dlg = std::make_unique<CTVRSisanPropertyDlg>(nullptr, &w.life);
+        dlg->m_pSisanList = w.list.get();
+        dlg->m_pKamokuAttrs = &w.attrs;
+        dlg->m_pSisan = asset;
+        dlg->m_nEditMode = mode;
+        InstallSisanPropertyCommands(*dlg);
+        dlg->show();
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        flush();
+    }
+    CTVREditEx *edit(int id) const { return dlg->findChild<CTVREditEx *>(QString::number(id)); }
+    CImageButton *key(int id) const { return dlg->findChild<CImageButton *>(QString::number(id)); }
+    void type(int id, const QString &value)
+    {
+        CTVREditEx *e = edit(id);
+        e->setFocus();
+        flush();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        // Japanese text comes in as an input method commits it.
+        QInputMethodEvent commit;
+        commit.setCommitString(value);
+        QApplication::sendEvent(e, &commit);
+        edit(id == 21020 ? 21010 : 21020)->setFocus();
+        flush();
+    }
+};
+
+constexpr int kF6 = 6058, kF7 = 6063, kF11 = 7036, kF12 = 7037;
+
+} // namespace
+
+TEST_F(Commands, F12RegistersTheChangeInTheFile)
+{
+    open(&w.asset(1));
+    type(21020, QStringLiteral("応接セット"));
+    EXPECT_EQ(key(kF12)->text(), QStringLiteral("登  録"));
+    ScriptedMessageBoxes boxes;
+    key(kF12)->click();
+    flush();
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown()[0].text.toStdString() : "");
+    EXPECT_EQ(key(kF12)->text(), QStringLiteral("閉じる"));
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data002 FROM \"償却資産\" WHERE data049=2")).toString(),
+              QStringLiteral("応接セット"));
+    EXPECT_EQ(logRows(), (QList<Pair>{{4, 2}, {1, 2}}));
+    EXPECT_EQ(links(), (QList<Pair>{{-1, 2}}));
+    EXPECT_TRUE(dlg->isVisible()); // the dialog stays open
+
+    // An invalid value: the message, the focus on its field, nothing written.
+    type(21020, QString());
+    key(kF12)->click();
+    flush();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("資産名が入力されていません\n(11660-302)"));
+    EXPECT_EQ(key(kF12)->text(), QStringLiteral("登  録"));
+    EXPECT_EQ(logRows().size(), 2);
+}
+
+TEST_F(Commands, F7ThenF11AndF12LeaveTheRegisterAsItWas)
+{
+    const QByteArray rows = company.tableDump(QStringLiteral("償却資産"));
+    open(&w.asset(0));
+    ASSERT_TRUE(key(kF7)->isEnabled());
+    key(kF7)->click();
+    flush();
+    EXPECT_EQ(w.list->GetCount(), 3);
+    EXPECT_EQ(dlg->m_nEditMode, CTVRSisanPropertyDlg::kCapitalExpenditure);
+    EXPECT_EQ(edit(21010)->text(), QStringLiteral("3"));
+    EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(48), 1);
+    EXPECT_EQ(key(kF12)->text(), QStringLiteral("登  録"));
+    key(kF11)->click();
+    flush();
+    EXPECT_EQ(dlg->m_nEditMode, CTVRSisanPropertyDlg::kNewAsset);
+    key(kF12)->click(); // unchanged: closes
+    flush();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(w.list->GetCount(), 2);
+    ASSERT_TRUE(w.list->Save());
+    EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), rows);
+    EXPECT_TRUE(logRows().isEmpty());
+}
+
+// A new-asset entry left with Escape: no placeholder reaches the file by a
+// later save.
+TEST_F(Commands, EscapeInNewAssetEntryLeavesNoPlaceholder)
+{
+    CSisanData *p = AddSisanPlaceholder(*w.list);
+    open(p, CTVRSisanPropertyDlg::kNewAsset);
+    type(21020, QStringLiteral("書棚"));
+    ScriptedMessageBoxes boxes({IDYES});
+    QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    flush();
+    EXPECT_EQ(boxes.count(), 1); // the question before the changes go
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(w.list->GetCount(), 2);
+    ASSERT_TRUE(w.list->Save());
+    EXPECT_EQ(registerCount(), 2);
+}
+
+// F6 on 10 units: the sale dialog through its controls, 3 sold; the
+// register holds both parts and the dialog shows the sold part.
+TEST_F(Commands, F6DisposesOfPartThroughTheSaleDialog)
+{
+    open(&w.asset(0));
+    ASSERT_TRUE(key(kF6)->isEnabled());
+    EXPECT_EQ(key(kF6)->text(), QStringLiteral("除売却"));
+    answerDialog(QStringLiteral("506"), [](QDialog *d) {
+        using D = CTVRSisanProperty_JobaikyakuDlg;
+        auto *sale = static_cast<D *>(d);
+        EXPECT_EQ(sale->m_nZentaiSuuryou, 10);
+        sale->Control<QRadioButton>(D::kIdIchibu)->click();
+        sale->Control<QComboBox>(D::kIdReason)->setCurrentIndex(0); // 除却
+        auto *q = sale->Control<CTVREditEx>(D::kIdQuantity);
+        q->setFocus();
+        q->selectAll();
+        QTest::keyClick(q, Qt::Key_Backspace);
+        QTest::keyClicks(q, QStringLiteral("3"));
+        sale->DateCtrl()->SetDate(20240930);
+        sale->Control<QPushButton>(D::kIdOk)->click();
+    });
+    ScriptedMessageBoxes boxes;
+    key(kF6)->click();
+    flush();
+    EXPECT_EQ(boxes.count(), 0);
+    ASSERT_EQ(w.list->GetCount(), 3);
+    EXPECT_EQ(dlg->m_pSisan, w.list->GetAt(2));
+    EXPECT_EQ(edit(21060)->text(), QStringLiteral("3"));
+    EXPECT_EQ(edit(21070)->text(), QStringLiteral("300,000"));
+    EXPECT_EQ(w.asset(0).GetAmount(7), 700000);
+    EXPECT_EQ(registerCount(), 3);
+    EXPECT_EQ(logRows(), (QList<Pair>{{4, 1}, {1, 1}, {0, 3}}));
+    EXPECT_EQ(key(kF12)->text(), QStringLiteral("閉じる"));
+}
