@@ -7,6 +7,7 @@
 // texts into the same kind of QPdfWriter, in the same run.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 
 #include <QApplication>
@@ -125,33 +126,33 @@ void BM_PreparePagesAllForms(benchmark::State &state)
     state.counters["pages"] = r.report.PageCount();
 }
 
-void Setup(QPdfWriter &pdf)
+// Writes pages 0 … count - 1 into a PDF in memory, timed by the state.
+void WritePdf(benchmark::State &state, int count, const std::function<void(QPainter &, int)> &draw)
 {
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setResolution(254);
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&out);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setResolution(254);
+        QPainter p(&pdf);
+        for (int page = 0; page < count; ++page) {
+            if (page > 0)
+                pdf.newPage();
+            draw(p, page);
+        }
+        p.end();
+        benchmark::DoNotOptimize(out.data().size());
+    }
+    state.counters["pages/s"] = benchmark::Counter(double(count) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_ReportPdf(benchmark::State &state)
 {
     Report r;
     r.report.PreparePages();
-    const int pages = r.report.PageCount();
-    for (auto _ : state) {
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&out);
-        Setup(pdf);
-        QPainter p(&pdf);
-        for (int page = 1; page <= pages; ++page) {
-            if (page > 1)
-                pdf.newPage();
-            r.report.DrawPage(&p, page);
-        }
-        p.end();
-        benchmark::DoNotOptimize(out.data().size());
-    }
-    state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
+    WritePdf(state, r.report.PageCount(), [&](QPainter &p, int page) { r.report.DrawPage(&p, page + 1); });
 }
 
 // What the report put on each page, as ready primitives.
@@ -176,35 +177,22 @@ void BM_BarePdf(benchmark::State &state)
             if (!fonts.count(t.height))
                 fonts[t.height] = MakePrintFont(QStringLiteral("ＭＳ 明朝"), t.height, 500, false);
     }
-    for (auto _ : state) {
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&out);
-        Setup(pdf);
-        QPainter p(&pdf);
-        QPen pen(Qt::black);
-        pen.setWidth(3);
-        pen.setCapStyle(Qt::FlatCap);
-        for (size_t i = 0; i < pages.size(); ++i) {
-            if (i > 0)
-                pdf.newPage();
-            p.setPen(pen);
-            for (const auto &s : pages[i].shapes) {
-                if (s.isLine)
-                    p.drawLine(s.line);
-                else
-                    p.drawRect(s.rect);
-            }
-            for (const auto &t : pages[i].texts) {
-                p.setFont(fonts[t.height]);
-                p.drawText(t.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, t.text);
-            }
+    QPen pen(Qt::black);
+    pen.setWidth(3);
+    pen.setCapStyle(Qt::FlatCap);
+    WritePdf(state, int(pages.size()), [&](QPainter &p, int i) {
+        p.setPen(pen);
+        for (const auto &s : pages[size_t(i)].shapes) {
+            if (s.isLine)
+                p.drawLine(s.line);
+            else
+                p.drawRect(s.rect);
         }
-        p.end();
-        benchmark::DoNotOptimize(out.data().size());
-    }
-    state.counters["pages/s"] =
-        benchmark::Counter(double(pages.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+        for (const auto &t : pages[size_t(i)].texts) {
+            p.setFont(fonts[t.height]);
+            p.drawText(t.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, t.text);
+        }
+    });
 }
 
 } // namespace

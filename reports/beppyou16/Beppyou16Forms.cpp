@@ -56,6 +56,23 @@ struct Column {
     void appendTo(QStringList &texts) const { texts.append(t); }
 };
 
+// The 合計 column of (一) and (二): the summed slots, and in a detail
+// layout also the slots only asset columns show.
+template <size_t N, size_t M>
+void totalsColumn(CBeppyou16Report &r, int form, int mode, const double *s, const int (&summed)[N],
+                  const int (&detailOnly)[M])
+{
+    Column col(Beppyou16Form(form).slotCount);
+    col.t[0] = QStringLiteral("合計");
+    for (int k : summed)
+        col.amount(k, s[k]);
+    if (mode < 2) {
+        for (int k : detailOnly)
+            col.amount(k, s[k]);
+    }
+    col.appendTo(r.Texts(form));
+}
+
 // The name and date slots 0-7 of (一) and (二).
 void nameAndDates(const CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, Column &col)
 {
@@ -191,15 +208,7 @@ void Form1Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
 
 void Form1Totals(CBeppyou16Report &r, int mode, const double *s)
 {
-    Column col(55);
-    col.t[0] = QStringLiteral("合計");
-    for (int k : kSummed1)
-        col.amount(k, s[k]);
-    if (mode < 2) {
-        for (int k : kDetailOnly1)
-            col.amount(k, s[k]);
-    }
-    col.appendTo(r.Texts(0));
+    totalsColumn(r, 0, mode, s, kSummed1, kDetailOnly1);
 }
 
 void Form1CellText(const CBeppyou16Report &r, int page, int cell, Beppyou16Cell &c)
@@ -357,15 +366,7 @@ void Form2Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
 
 void Form2Totals(CBeppyou16Report &r, int mode, const double *s)
 {
-    Column col(61);
-    col.t[0] = QStringLiteral("合計");
-    for (int k : kSummed2)
-        col.amount(k, s[k]);
-    if (mode < 2) {
-        for (int k : kDetailOnly2)
-            col.amount(k, s[k]);
-    }
-    col.appendTo(r.Texts(1));
+    totalsColumn(r, 1, mode, s, kSummed2, kDetailOnly2);
 }
 
 void Form2CellText(const CBeppyou16Report &r, int page, int cell, Beppyou16Cell &c)

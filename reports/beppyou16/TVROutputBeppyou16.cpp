@@ -29,7 +29,7 @@
 namespace {
 
 constexpr int kCmdHelp = 57670, kCmdPreview = 57609, kCmdPrinterSetup = 57606, kCmdPrint = 57607;
-constexpr int kCmdPrintOptions = 35002, kCmdClose = 32836, kHelpTopic = 30270;
+constexpr int kCmdPrintOptions = 35002, kCmdClose = 32836, kHelpTopic = 30270, kCmdPreviewClose = 58112;
 
 constexpr int kCheckIds[6] = {1175, 1200, 1211, 1213, 1214, 1215};
 const char *const kFormNames[6] = {"別表十六（一）", "別表十六（二）", "別表十六（四）",
@@ -158,6 +158,10 @@ bool CTVROutputBeppyou16Frm::OnCommand(int command)
 
 void CTVROutputBeppyou16Frm::closeEvent(QCloseEvent *e)
 {
+    // Closed while previewing: the option form comes back first, so that
+    // it goes with the frame and the preview does not outlive its pages.
+    if (auto *preview = qobject_cast<CTVROutputBeppyou16PreviewView *>(widget()))
+        preview->OnCommand(kCmdPreviewClose);
     // The options are kept when the screen closes.
     if (CTVROutputBeppyou16View *v = beppyouView())
         v->OnDestroy();

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -270,6 +271,41 @@ TEST(Beppyou16Screen, ASixMonthPeriodRefusesTheInterimReturn)
     EXPECT_EQ(frm->findChild<CTVROutputBeppyou16PreviewView *>(), nullptr);
     AppData().kihonSettei().Kaikeikikan = 12;
     ScreenCompany::close(frm);
+}
+
+TEST(Beppyou16Screen, ALumpSumAssetOfNoPeriodAsksBeforePreviewAndPrint)
+{
+    ScreenCompany company;
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CSisanDataList &list = frm->beppyouView()->GetDocument()->m_sisanList;
+    // The lump-sum asset put to use long before any period of the settings.
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetAt(i)->GetInt(13) == 6)
+            list.GetAt(i)->SetInt(5, 20000101);
+    auto *lumpSum = ScreenCompany::control<QCheckBox>(frm->view(), 1215);
+    lumpSum->click();
+    ASSERT_TRUE(lumpSum->isChecked());
+    {
+        ScriptedMessageBoxes boxes({IDNO, IDNO});
+        frm->SendCommand(57609);
+        frm->SendCommand(57607);
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_TRUE(boxes.shown().at(0).text.startsWith(QStringLiteral("別表十六(八)でどこの会計期間にも")));
+        EXPECT_EQ(frm->findChild<CTVROutputBeppyou16PreviewView *>(), nullptr);
+    }
+    lumpSum->click();
+    {
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(57609);
+        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_NE(frm->findChild<CTVROutputBeppyou16PreviewView *>(), nullptr);
+    }
+    // Closed while the preview shows: the option form goes with the frame.
+    QPointer<QWidget> view = frm->view();
+    ScreenCompany::close(frm);
+    EXPECT_TRUE(view.isNull());
 }
 
 TEST(Beppyou16Screen, AReadOnlyFileKeepsNothingAndSaysSo)
