@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DialogCompany.h"
 
+#include <QApplication>
+
 #include "assets/SisanLog.h"
 #include "assets/SisanPipeList.h"
 
@@ -51,4 +53,13 @@ void DialogCompany::installTrip()
 void DialogCompany::setTrip(int n)
 {
     company.exec(QStringLiteral("UPDATE trip SET n = ?"), {n});
+}
+
+void EnsureTestApplication()
+{
+    static int argc = 1;
+    static char name[] = "tests";
+    static char *argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv); // lives until the process ends
 }

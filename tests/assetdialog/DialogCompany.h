@@ -10,6 +10,9 @@
 #include "AssetTestSupport.h"
 #include "EngineWorld.h"
 
+// The application object of the widget tests (made once, kept).
+void EnsureTestApplication();
+
 class DialogCompany {
 public:
     static constexpr int kAccount = 160;

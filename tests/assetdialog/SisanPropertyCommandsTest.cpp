@@ -29,15 +29,6 @@ namespace {
 
 using Pair = QPair<int, int>;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "tests";
-    static char *argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv); // lives until the process ends
-}
-
 void flush()
 {
     for (int i = 0; i < 3; ++i)
@@ -64,7 +55,7 @@ struct Commands : ::testing::Test, DialogCompany {
 
     void SetUp() override
     {
-        ensureApplication();
+        EnsureTestApplication();
         CProfile::SetProfileFile(dir.filePath(QStringLiteral("profile.ini")));
         w.addAsset(kAccount, 20240401, 1000000, 10);
         w.addAsset(kAccount, 20240501, 500000);

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "DialogCompany.h"
 #include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
 #include "assetdialog/TVRSisanPropertySubDialogs.h"
 #include "assets/BaseSettingData.h"
@@ -21,15 +22,6 @@
 #include "session/AppData.h"
 
 namespace {
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "tests";
-    static char *argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv); // lives until the process ends
-}
 
 void screenshot(QWidget *w, const char *file)
 {
@@ -49,7 +41,7 @@ void type(QWidget *edit, const QString &text)
 struct SubDialogs : ::testing::Test {
     void SetUp() override
     {
-        ensureApplication();
+        EnsureTestApplication();
         CompanyInfo &info = AppData().m_companyInfo;
         savedStart = info.periodStart;
         savedEnd = info.periodEnd;
