@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading the cash-flow tables: their rows through a snapshot, their fields
+// Reading the cash-flow tables: their rows streamed in table order, their fields
 // by name (a Null number reads as 0, as the suite leaves unset amounts and
 // counts empty).
 #pragma once
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <QString>
 #include <QVariant>
@@ -14,9 +18,71 @@
 
 namespace plw {
 
+namespace detail {
+
+// The positions of the fields asked for by name while forEachRow reads a
+// table: each name is looked up once per table instead of once per row.
+struct FieldPositions {
+    struct Entry {
+        const char *key;
+        std::string name;
+        int index;
+    };
+    DaoRecordset *rs = nullptr;
+    std::vector<Entry> entries;
+    size_t next = 0; // rows ask for their fields in the same order
+
+    int find(const char *name)
+    {
+        const size_t n = entries.size();
+        for (size_t k = 0; k < n; ++k) {
+            Entry &e = entries[(next + k) % n];
+            if (e.key == name && std::strcmp(e.name.c_str(), name) == 0) {
+                next = (next + k + 1) % n;
+                return e.index;
+            }
+        }
+        const int index = rs->GetFieldIndex(QString::fromUtf8(name));
+        entries.push_back({name, name, index});
+        next = 0;
+        return index;
+    }
+};
+
+inline FieldPositions *&current()
+{
+    thread_local FieldPositions *positions = nullptr;
+    return positions;
+}
+
+// Makes positions the current table's for as long as it lives.
+class ReadingTable {
+public:
+    explicit ReadingTable(DaoRecordset &rs) : m_previous(current())
+    {
+        m_positions.rs = &rs;
+        current() = &m_positions;
+    }
+    ~ReadingTable() { current() = m_previous; }
+    ReadingTable(const ReadingTable &) = delete;
+    ReadingTable &operator=(const ReadingTable &) = delete;
+
+private:
+    FieldPositions m_positions;
+    FieldPositions *m_previous;
+};
+
+} // namespace detail
+
 inline QVariant field(DaoRecordset &rs, const char *name)
 {
-    return rs.GetFieldValue(QString::fromUtf8(name));
+    detail::FieldPositions *p = detail::current();
+    if (p && p->rs == &rs) {
+        const int index = p->find(name);
+        if (index >= 0)
+            return rs.GetFieldValue(index);
+    }
+    return rs.GetFieldValue(QString::fromUtf8(name)); // a missing field is reported by its name
 }
 
 inline int intField(DaoRecordset &rs, const char *name)
@@ -37,14 +103,17 @@ inline QString textField(DaoRecordset &rs, const char *name)
     return IsNull(v) ? QString() : v.toString();
 }
 
-// Hands every row of a table of db, read through a snapshot, to readRow.
-// An error opening or moving through the table reaches the caller, which
-// reports it under its own code.
+// Hands every row of a table of db, in table order, to readRow. The rows
+// stream from the table one by one (the loaders only read them and keep
+// what they need), so no copy of the whole table is held. An error opening
+// or moving through the table reaches the caller, which reports it under
+// its own code.
 template<typename ReadRow>
 void forEachRow(DaoDatabase &db, const char *table, ReadRow readRow)
 {
     DaoRecordset rs(&db);
-    rs.Open(dbOpenSnapshot, QStringLiteral("select * from ") + QString::fromUtf8(table));
+    rs.Open(dbOpenForwardOnly, QStringLiteral("select * from ") + QString::fromUtf8(table));
+    detail::ReadingTable reading(rs);
     for (; !rs.IsEOF(); rs.MoveNext())
         readRow(rs);
 }

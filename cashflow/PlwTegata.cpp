@@ -220,11 +220,21 @@ bool CPLWTegataDataList::LoadTables()
             if (raw->type == 0 || raw->type == 1)
                 byType[raw->type].push_back(raw);
         });
+        // The bills by type and number, looked up once (the first of a number
+        // takes the outcomes, as Find gives it).
+        std::unordered_map<int, CPLWTegataData *> byNumber[2];
+        for (int t = 0; t < 2; ++t)
+            for (CPLWTegataData *e : byType[t])
+                byNumber[t].emplace(e->record.number, e);
         forEachRow(db, "PLW手形顛末", [&](DaoRecordset &os) {
             const qint64 key = qint64(doubleField(os, "手形オートナンバー"));
-            CPLWTegataData *e = Find(int(key / kTypeBase), int(key % kTypeBase));
-            if (!e)
+            const qint64 type = key / kTypeBase;
+            if (type < 0 || type > 1)
                 return;
+            const auto found = byNumber[type].find(int(key % kTypeBase));
+            if (found == byNumber[type].end())
+                return;
+            CPLWTegataData *e = found->second;
             TegataOutcome o;
             o.status = intField(os, "顛末");
             o.date = intField(os, "日付");
