@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include <QDateTime>
 
@@ -82,10 +83,25 @@ void setRule(HolidayRule &r, const char *name, int kind, int month, int day, int
     r.weekday = weekday;
 }
 
-bool isBusinessDay(int y, int m, int d)
+bool computeBusinessDay(int y, int m, int d)
 {
     const int w = DayOfWeek(y, m, d);
     return w != 0 && w != 6 && CHolidayCalendar().GetHolidayCode(y, m, d, 1) == 0;
+}
+
+// A date's answer never changes, and a projection asks for the same days
+// again and again: each day of a calendar month is worked out once.
+bool isBusinessDay(int y, int m, int d)
+{
+    if (m < 1 || m > 12 || d < 1 || d > 31)
+        return computeBusinessDay(y, m, d);
+    thread_local std::unordered_map<qint64, bool> known;
+    const qint64 key = (qint64(y) * 16 + m) * 32 + d;
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
+    const bool business = computeBusinessDay(y, m, d);
+    known.emplace(key, business);
+    return business;
 }
 
 } // namespace

@@ -95,11 +95,11 @@ void CTegataReader::Load(int t)
     const QString kind = t == 0 ? QStringLiteral("受取") : QStringLiteral("支払");
     try {
         DaoRecordset rs(db);
-        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [手形-%1]%2").arg(kind, QString()));
+        rs.Open(dbOpenForwardOnly, QStringLiteral("SELECT * FROM [手形-%1]%2").arg(kind, QString()));
         // The outcomes of each bill, in table order, read in one pass.
         std::unordered_map<int, std::vector<TegataOutcome>> outcomesOf;
         DaoRecordset outs(db);
-        outs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [手形-%1顛末]").arg(kind));
+        outs.Open(dbOpenForwardOnly, QStringLiteral("SELECT * FROM [手形-%1顛末]").arg(kind));
         for (; !outs.IsEOF(); outs.MoveNext()) {
             TegataOutcome o;
             o.status = asShort(outs.GetFieldValue(1));
