@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/BackupRestore.h"
+
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/MessageBox.h"
+#include "session/TVRDatabase.h"
+
+namespace {
+
+const QString kExtractCaption = QStringLiteral("解凍");
+
+int refuse(const QString &text)
+{
+    TvrMessageBox(text, kExtractCaption, MB_OK | MB_ICONERROR);
+    return 0;
+}
+
+// One member under a bare name of a company file; anything else (several
+// members, folder parts, "..") could write beside or over other files.
+bool isRestorableMember(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') &&
+           !name.contains(QStringLiteral("..")) && name.size() > 4 &&
+           name.endsWith(QStringLiteral(".ma1"), Qt::CaseInsensitive);
+}
+
+// The unpacked file must be a company file before it may replace anything.
+bool opensAsCompanyFile(const QString &path)
+{
+    try {
+        DaoDatabase db;
+        db.Open(path, false, true, CompanyConnectString());
+        for (const char *table : {"Version", "基本情報H", "基本情報D"}) {
+            if (!db.TableExists(QString::fromUtf8(table)))
+                return false;
+        }
+        db.Close();
+    } catch (const DaoException &) {
+        return false;
+    }
+    return true;
+}
+
+// True when some other holder has the file open (the engine refuses an
+// exclusive open with 3356). A damaged file in place may be replaced.
+bool heldByAnother(const QString &path)
+{
+    try {
+        DaoDatabase db;
+        db.Open(path, true, false, CompanyConnectString());
+        db.Close();
+    } catch (const DaoException &e) {
+        return e.code() == 3356;
+    }
+    return false;
+}
+
+} // namespace
+
+QString BackupFolderWithSeparator(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(u'/'))
+        return folder;
+    return folder + u'/';
+}
+
+QString BackupFileTitle(const QString &sourceBase)
+{
+    return sourceBase.mid(sourceBase.lastIndexOf(u'/') + 1);
+}
+
+QString BackupCabinetName(const QString &title, const QDateTime &when)
+{
+    return title + when.toString(QStringLiteral("_yyyyMMddHHmmss")) + QStringLiteral(".cab");
+}
+
+int BackupToCabinet(const QString &backupDir, const QString &sourceBase, const QDateTime &when,
+                    CCabinet::Progress progress)
+{
+    const QString folder = BackupFolderWithSeparator(backupDir);
+    CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("BackupDir"), folder);
+    const QString title = BackupFileTitle(sourceBase);
+    const QString stamped = BackupCabinetName(title, when).chopped(4);
+    // An existing cabinet of that name is replaced only by a complete new
+    // one (the wrapper writes beside it and renames over it), never deleted
+    // first.
+    if (QFileInfo::exists(folder + stamped + QStringLiteral(".cab")) &&
+        TvrMessageBox(QStringLiteral("バックアップ先に同一ファイルが存在します。\n上書きしてもよろしいですか？"), QString(),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return 1;
+    CCabinet cab({}, 1);
+    if (!cab.CreateCabinet(folder.isEmpty() ? QStringLiteral(".") : folder, stamped))
+        return 0;
+    if (!cab.AddFile(QStringLiteral("%1%2").arg(sourceBase, QStringLiteral(".ma1"))))
+        return 0;
+    if (progress)
+        progress(100);
+    return cab.FlushCabinet() ? 1 : 0;
+}
+
+int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabinet::Progress progress)
+{
+    const QDir dir(dataDir.isEmpty() ? QStringLiteral(".") : dataDir);
+    // The work folder lies in the data folder, so the final rename stays on
+    // one file system and replaces the file in place in one step.
+    QTemporaryDir work(dir.filePath(QStringLiteral(".restore-XXXXXX")));
+    if (!work.isValid())
+        return refuse(CCabinet::ExtractError(8));
+    CCabinet cab(std::move(progress), 1);
+    QStringList members;
+    if (!CCabinet::ListMembers(cabinetPath, &members)) {
+        // Unpacking reports why the cabinet cannot be read; nothing is written.
+        cab.ExtractCabinet(cabinetPath, work.path());
+        return 0;
+    }
+    if (members.size() != 1 || !isRestorableMember(members.first()))
+        return refuse(QStringLiteral("バックアップファイルの内容が正しくありません。\n(10060-3)"));
+    const QString member = members.first();
+    const QString target = dir.filePath(member);
+    if (QFileInfo::exists(target) &&
+        TvrMessageBox(QStringLiteral("復元先にファイルが存在します。\n上書きしてもよろしいですか？"), QString(),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return 1;
+    if (!cab.ExtractCabinet(cabinetPath, work.path()))
+        return 0;
+    const QString unpacked = QDir(work.path()).filePath(member);
+    if (!QFileInfo(unpacked).isFile() || !opensAsCompanyFile(unpacked))
+        return refuse(QStringLiteral("復元したファイルはデータファイルとして開けません。\n(10060-4)"));
+    if (QFileInfo::exists(target) && heldByAnother(target))
+        return refuse(QStringLiteral("復元先のデータファイルは使用中です。\n(10060-5)"));
+    if (std::rename(QFile::encodeName(unpacked).constData(), QFile::encodeName(target).constData()) != 0)
+        return refuse(CCabinet::ExtractError(8));
+    return 1;
+}

@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// libgcab (glib) comes first: its headers must not meet Qt's keywords.
+#include <libgcab.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/BackupRestore.h"
+#include "platform/cabinet/Cabinet.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/MessageBox.h"
+
+#include "support/CompanyFixture.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// A cabinet holding the given members, as a hostile or foreign file could.
+void writeCabinet(const QString &path, const QList<QPair<QString, QByteArray>> &members)
+{
+    GCabCabinet *cab = gcab_cabinet_new();
+    GCabFolder *folder = gcab_folder_new(GCAB_COMPRESSION_MSZIP);
+    for (const auto &[name, data] : members) {
+        GBytes *bytes = g_bytes_new(data.constData(), gsize(data.size()));
+        GCabFile *file = gcab_file_new_with_bytes(name.toUtf8().constData(), bytes);
+        gcab_folder_add_file(folder, file, FALSE, nullptr, nullptr);
+        g_object_unref(file);
+        g_bytes_unref(bytes);
+    }
+    gcab_cabinet_add_folder(cab, folder, nullptr);
+    GFile *out = g_file_new_for_path(QFile::encodeName(path).constData());
+    GFileOutputStream *stream = g_file_replace(out, nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, nullptr);
+    gcab_cabinet_write_simple(cab, G_OUTPUT_STREAM(stream), nullptr, nullptr, nullptr, nullptr);
+    g_output_stream_close(G_OUTPUT_STREAM(stream), nullptr, nullptr);
+    g_object_unref(stream);
+    g_object_unref(out);
+    g_object_unref(folder);
+    g_object_unref(cab);
+}
+
+void mark(const QString &ma1, int n)
+{
+    DaoDatabase db;
+    db.Open(ma1);
+    db.Execute(QStringLiteral("UPDATE [Version] SET [VER] = ?"), QVariantList{n});
+}
+
+// Every test gets its own profile, data folder and backup folder.
+class BackupRestore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSession();
+        CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+        QDir().mkpath(dataDir());
+        QDir().mkpath(backupDir());
+    }
+    void TearDown() override { CProfile::SetProfileFile(QString()); }
+
+    QString dataDir() const { return dir.file(QStringLiteral("data")); }
+    QString backupDir() const { return dir.file(QStringLiteral("backup")); }
+    QStringList entries(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    TestDir dir;
+    const QDateTime when{QDate(2024, 4, 1), QTime(9, 30, 0)};
+};
+
+} // namespace
+
+TEST(BackupNames, FolderTitleAndStamp)
+{
+    const struct {
+        const char *folder, *joined;
+    } folders[] = {{"", ""}, {"/srv/backup", "/srv/backup/"}, {"/srv/backup/", "/srv/backup/"}, {"D:", "D:/"}};
+    for (const auto &c : folders)
+        EXPECT_EQ(QString::fromUtf8(c.joined), BackupFolderWithSeparator(QString::fromUtf8(c.folder))) << c.folder;
+    const struct {
+        const char *source, *title;
+    } titles[] = {{"/data/会社", "会社"}, {"会社", "会社"}, {"/data/sub/a.b", "a.b"}};
+    for (const auto &c : titles)
+        EXPECT_EQ(QString::fromUtf8(c.title), BackupFileTitle(QString::fromUtf8(c.source))) << c.source;
+    EXPECT_EQ(QStringLiteral("会社_20240401093000.cab"),
+              BackupCabinetName(QStringLiteral("会社"), QDateTime(QDate(2024, 4, 1), QTime(9, 30, 0))));
+    EXPECT_EQ(QStringLiteral("x_19991231235959.cab"),
+              BackupCabinetName(QStringLiteral("x"), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))));
+}
+
+TEST_F(BackupRestore, BackupThenRestoreGivesTheSameBytes)
+{
+    const QString base = MakeCompanyFile(dataDir(), QStringLiteral("会社"));
+    const QByteArray original = readAll(base + QStringLiteral(".ma1"));
+    ScriptedMessageBoxes boxes;
+    int last = -1;
+    ASSERT_EQ(1, BackupToCabinet(backupDir(), base, when, [&](int p) { last = p; }));
+    EXPECT_EQ(100, last);
+    const QString cab = backupDir() + QStringLiteral("/会社_20240401093000.cab");
+    QStringList members;
+    ASSERT_TRUE(CCabinet::ListMembers(cab, &members));
+    EXPECT_EQ(QStringList{QStringLiteral("会社.ma1")}, members);
+    EXPECT_EQ(QStringList{QStringLiteral("会社_20240401093000.cab")}, entries(backupDir())) << "no working file left";
+    EXPECT_EQ(backupDir() + u'/', CProfile().GetProfileString(QStringLiteral("DATA"), QStringLiteral("BackupDir")));
+
+    // Into an empty data folder: no question, the member's own name.
+    const QString other = dir.file(QStringLiteral("other"));
+    QDir().mkpath(other);
+    EXPECT_EQ(1, RestoreFromCabinet(cab, other));
+    EXPECT_EQ(QStringList{QStringLiteral("会社.ma1")}, entries(other));
+    EXPECT_EQ(original, readAll(other + QStringLiteral("/会社.ma1")));
+
+    // Over a changed file in place, after Yes: the backed-up bytes return.
+    mark(base + QStringLiteral(".ma1"), 42);
+    ASSERT_NE(original, readAll(base + QStringLiteral(".ma1")));
+    boxes.addReply(IDYES);
+    EXPECT_EQ(1, RestoreFromCabinet(cab, dataDir()));
+    ASSERT_EQ(1, boxes.count());
+    EXPECT_EQ(QStringLiteral("復元先にファイルが存在します。\n上書きしてもよろしいですか？"), boxes.shown()[0].text);
+    EXPECT_EQ(original, readAll(base + QStringLiteral(".ma1")));
+    EXPECT_EQ(QStringList{QStringLiteral("会社.ma1")}, entries(dataDir())) << "no work folder left";
+
+    // No keeps the file in place.
+    mark(base + QStringLiteral(".ma1"), 43);
+    const QByteArray changed = readAll(base + QStringLiteral(".ma1"));
+    boxes.addReply(IDNO);
+    EXPECT_EQ(1, RestoreFromCabinet(cab, dataDir()));
+    EXPECT_EQ(2, boxes.count());
+    EXPECT_EQ(changed, readAll(base + QStringLiteral(".ma1")));
+}
+
+TEST_F(BackupRestore, ExistingCabinetIsReplacedOnlyByACompleteOne)
+{
+    const QString base = MakeCompanyFile(dataDir(), QStringLiteral("会社"));
+    const QString cab = backupDir() + QStringLiteral("/会社_20240401093000.cab");
+    ScriptedMessageBoxes boxes;
+    ASSERT_EQ(1, BackupToCabinet(backupDir(), base, when));
+    const QByteArray first = readAll(cab);
+    const QString question = QStringLiteral("バックアップ先に同一ファイルが存在します。\n上書きしてもよろしいですか？");
+
+    // The same second again: No writes nothing and still counts as done.
+    mark(base + QStringLiteral(".ma1"), 7);
+    boxes.addReply(IDNO);
+    EXPECT_EQ(1, BackupToCabinet(backupDir(), base, when));
+    ASSERT_EQ(1, boxes.count());
+    EXPECT_EQ(question, boxes.shown()[0].text);
+    EXPECT_EQ(first, readAll(cab));
+
+    // Yes, but the source cannot be read: the old cabinet survives.
+    boxes.clear();
+    QFile::rename(base + QStringLiteral(".ma1"), base + QStringLiteral(".bak"));
+    boxes.addReply(IDYES);
+    EXPECT_EQ(0, BackupToCabinet(backupDir(), base, when));
+    ASSERT_EQ(2, boxes.count());
+    EXPECT_EQ(question, boxes.shown()[0].text);
+    EXPECT_EQ(QStringLiteral("圧縮"), boxes.shown()[1].caption);
+    EXPECT_EQ(first, readAll(cab));
+    QFile::rename(base + QStringLiteral(".bak"), base + QStringLiteral(".ma1"));
+
+    // Yes with the source in place: the new cabinet holds the changed file.
+    boxes.addReply(IDYES);
+    EXPECT_EQ(1, BackupToCabinet(backupDir(), base, when));
+    EXPECT_NE(first, readAll(cab));
+    EXPECT_EQ(QStringList{QStringLiteral("会社_20240401093000.cab")}, entries(backupDir()));
+}
+
+TEST_F(BackupRestore, FailedRestoresLeaveTheFileInPlace)
+{
+    const QString base = MakeCompanyFile(dataDir(), QStringLiteral("会社"));
+    const QString target = base + QStringLiteral(".ma1");
+    const QByteArray inPlace = readAll(target);
+    // A good backup of another company file, the source of good members.
+    const QString otherBase = MakeCompanyFile(dir.path(), QStringLiteral("別"));
+    const QByteArray company = readAll(otherBase + QStringLiteral(".ma1"));
+    QByteArray goodCabinet;
+    {
+        ScriptedMessageBoxes quiet;
+        writeCabinet(dir.file(QStringLiteral("good.cab")), {{QStringLiteral("会社.ma1"), company}});
+        goodCabinet = readAll(dir.file(QStringLiteral("good.cab")));
+    }
+    ASSERT_GT(goodCabinet.size(), 200);
+
+    const QString kContents = QStringLiteral("バックアップファイルの内容が正しくありません。\n(10060-3)");
+    const QString kNotCompany = QStringLiteral("復元したファイルはデータファイルとして開けません。\n(10060-4)");
+    const QString kInUse = QStringLiteral("復元先のデータファイルは使用中です。\n(10060-5)");
+    const struct Case {
+        const char *what;
+        std::function<void(const QString &)> make; // writes the cabinet
+        QString message;                           // expected last message (empty: the wrapper's own)
+        bool held = false;                          // another computer holds the file in place
+    } cases[] = {
+        {"not a cabinet", [](const QString &p) { writeAll(p, "this is no cabinet at all"); }, {}},
+        {"truncated cabinet", [&](const QString &p) { writeAll(p, goodCabinet.left(goodCabinet.size() / 2)); }, {}},
+        {"corrupt data block",
+         [&](const QString &p) {
+             QByteArray b = goodCabinet;
+             for (qsizetype i = b.size() / 2; i < b.size(); ++i)
+                 b[i] = char(b[i] ^ 0x5a);
+             writeAll(p, b);
+         },
+         {}},
+        {"two members",
+         [&](const QString &p) {
+             writeCabinet(p, {{QStringLiteral("会社.ma1"), company}, {QStringLiteral("別.ma1"), company}});
+         },
+         kContents},
+        {"folder in the name",
+         [&](const QString &p) { writeCabinet(p, {{QStringLiteral("../会社.ma1"), company}}); }, kContents},
+        {"not a company file name",
+         [&](const QString &p) { writeCabinet(p, {{QStringLiteral("会社.txt"), company}}); }, kContents},
+        {"empty cabinet", [&](const QString &p) { writeCabinet(p, {}); }, kContents},
+        {"member is no company file",
+         [&](const QString &p) { writeCabinet(p, {{QStringLiteral("会社.ma1"), QByteArray("garbage", 7)}}); },
+         kNotCompany},
+        {"file in place held by another computer",
+         [&](const QString &p) { writeCabinet(p, {{QStringLiteral("会社.ma1"), company}}); }, kInUse, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString cab = dir.file(QStringLiteral("case.cab"));
+        QFile::remove(cab);
+        c.make(cab);
+        if (c.held)
+            writeAll(target + QStringLiteral(".lock"), "OTHERPC\t1\tS\t0\n");
+        ScriptedMessageBoxes boxes({IDYES});
+        EXPECT_EQ(0, RestoreFromCabinet(cab, dataDir()));
+        ASSERT_GE(boxes.count(), 1);
+        const auto &last = boxes.shown().back();
+        EXPECT_EQ(QStringLiteral("解凍"), last.caption);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(c.message, last.text);
+        }
+        EXPECT_EQ(inPlace, readAll(target));
+        QFile::remove(target + QStringLiteral(".lock"));
+        EXPECT_EQ(QStringList{QStringLiteral("会社.ma1")}, entries(dataDir())) << "nothing beside it";
+    }
+
+    // An empty cabinet path reaches the wrapper, which cannot open it.
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(0, RestoreFromCabinet(QString(), dataDir()));
+    ASSERT_EQ(1, boxes.count());
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral("(C1020-13)"))) << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(inPlace, readAll(target));
+
+    // The same good cabinet, once nothing stands in the way, does restore.
+    writeAll(dir.file(QStringLiteral("case.cab")), goodCabinet);
+    boxes.addReply(IDYES);
+    EXPECT_EQ(1, RestoreFromCabinet(dir.file(QStringLiteral("case.cab")), dataDir()));
+    EXPECT_EQ(company, readAll(target));
+}
