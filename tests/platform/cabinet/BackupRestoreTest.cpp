@@ -1,7 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// libgcab (glib) comes first: its headers must not meet Qt's keywords.
-#include <libgcab.h>
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,6 +11,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 
+#include "CraftedCabinet.h"
 #include "support/CompanyFixture.h"
 #include "support/TestSupport.h"
 
@@ -30,29 +28,6 @@ void writeAll(const QString &path, const QByteArray &data)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(data);
-}
-
-// A cabinet holding the given members, as a hostile or foreign file could.
-void writeCabinet(const QString &path, const QList<QPair<QString, QByteArray>> &members)
-{
-    GCabCabinet *cab = gcab_cabinet_new();
-    GCabFolder *folder = gcab_folder_new(GCAB_COMPRESSION_MSZIP);
-    for (const auto &[name, data] : members) {
-        GBytes *bytes = g_bytes_new(data.constData(), gsize(data.size()));
-        GCabFile *file = gcab_file_new_with_bytes(name.toUtf8().constData(), bytes);
-        gcab_folder_add_file(folder, file, FALSE, nullptr, nullptr);
-        g_object_unref(file);
-        g_bytes_unref(bytes);
-    }
-    gcab_cabinet_add_folder(cab, folder, nullptr);
-    GFile *out = g_file_new_for_path(QFile::encodeName(path).constData());
-    GFileOutputStream *stream = g_file_replace(out, nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, nullptr);
-    gcab_cabinet_write_simple(cab, G_OUTPUT_STREAM(stream), nullptr, nullptr, nullptr, nullptr);
-    g_output_stream_close(G_OUTPUT_STREAM(stream), nullptr, nullptr);
-    g_object_unref(stream);
-    g_object_unref(out);
-    g_object_unref(folder);
-    g_object_unref(cab);
 }
 
 void mark(const QString &ma1, int n)
@@ -192,7 +167,7 @@ TEST_F(BackupRestore, FailedRestoresLeaveTheFileInPlace)
     QByteArray goodCabinet;
     {
         ScriptedMessageBoxes quiet;
-        writeCabinet(dir.file(QStringLiteral("good.cab")), {{QStringLiteral("会社.ma1"), company}});
+        WriteCraftedCabinet(dir.file(QStringLiteral("good.cab")), {{QStringLiteral("会社.ma1"), company}});
         goodCabinet = readAll(dir.file(QStringLiteral("good.cab")));
     }
     ASSERT_GT(goodCabinet.size(), 200);
@@ -218,19 +193,19 @@ TEST_F(BackupRestore, FailedRestoresLeaveTheFileInPlace)
          {}},
         {"two members",
          [&](const QString &p) {
-             writeCabinet(p, {{QStringLiteral("会社.ma1"), company}, {QStringLiteral("別.ma1"), company}});
+             WriteCraftedCabinet(p, {{QStringLiteral("会社.ma1"), company}, {QStringLiteral("別.ma1"), company}});
          },
          kContents},
         {"folder in the name",
-         [&](const QString &p) { writeCabinet(p, {{QStringLiteral("../会社.ma1"), company}}); }, kContents},
+         [&](const QString &p) { WriteCraftedCabinet(p, {{QStringLiteral("../会社.ma1"), company}}); }, kContents},
         {"not a company file name",
-         [&](const QString &p) { writeCabinet(p, {{QStringLiteral("会社.txt"), company}}); }, kContents},
-        {"empty cabinet", [&](const QString &p) { writeCabinet(p, {}); }, kContents},
+         [&](const QString &p) { WriteCraftedCabinet(p, {{QStringLiteral("会社.txt"), company}}); }, kContents},
+        {"empty cabinet", [&](const QString &p) { WriteCraftedCabinet(p, {}); }, kContents},
         {"member is no company file",
-         [&](const QString &p) { writeCabinet(p, {{QStringLiteral("会社.ma1"), QByteArray("garbage", 7)}}); },
+         [&](const QString &p) { WriteCraftedCabinet(p, {{QStringLiteral("会社.ma1"), QByteArray("garbage", 7)}}); },
          kNotCompany},
         {"file in place held by another computer",
-         [&](const QString &p) { writeCabinet(p, {{QStringLiteral("会社.ma1"), company}}); }, kInUse, true},
+         [&](const QString &p) { WriteCraftedCabinet(p, {{QStringLiteral("会社.ma1"), company}}); }, kInUse, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,6 +14,7 @@
 #include "platform/cabinet/Cabinet.h"
 #include "platform/prompt/MessageBox.h"
 
+#include "CraftedCabinet.h"
 #include "support/CompanyFixture.h"
 #include "support/TestSupport.h"
 
@@ -28,24 +29,10 @@ QByteArray readAll(const QString &path)
 // A cabinet whose members carry the given names, as a hostile file could.
 void writeCrafted(const QString &path, const QStringList &names)
 {
-    GCabCabinet *cab = gcab_cabinet_new();
-    GCabFolder *folder = gcab_folder_new(GCAB_COMPRESSION_MSZIP);
-    for (const QString &n : names) {
-        GBytes *bytes = g_bytes_new("payload", 7);
-        GCabFile *file = gcab_file_new_with_bytes(n.toUtf8().constData(), bytes);
-        gcab_folder_add_file(folder, file, FALSE, nullptr, nullptr);
-        g_object_unref(file);
-        g_bytes_unref(bytes);
-    }
-    gcab_cabinet_add_folder(cab, folder, nullptr);
-    GFile *out = g_file_new_for_path(QFile::encodeName(path).constData());
-    GFileOutputStream *stream = g_file_replace(out, nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, nullptr);
-    gcab_cabinet_write_simple(cab, G_OUTPUT_STREAM(stream), nullptr, nullptr, nullptr, nullptr);
-    g_output_stream_close(G_OUTPUT_STREAM(stream), nullptr, nullptr);
-    g_object_unref(stream);
-    g_object_unref(out);
-    g_object_unref(folder);
-    g_object_unref(cab);
+    QList<QPair<QString, QByteArray>> members;
+    for (const QString &n : names)
+        members.append({n, QByteArray("payload")});
+    WriteCraftedCabinet(path, members);
 }
 
 } // namespace
