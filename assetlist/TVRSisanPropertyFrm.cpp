@@ -3,7 +3,11 @@
 
 #include <QApplication>
 
+#include "assetdialog/SisanPropertyCommands.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
+#include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
+#include "assets/AssetEnums.h"
+#include "session/DateHelpers.h"
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyPrintDlg.h"
 #include "assetlist/TVRSisanPropertyView.h"
@@ -27,10 +31,42 @@ CTVRSisanPropertyFrm::AssetDialogRunner &assetDialog()
     return runner;
 }
 
-CTVRSisanPropertyFrm::SplitDialogRunner &splitDialog()
+// The sale and disposal dialog asked about a split from the list: the
+// asset's own texts and quantity in, the user's choice out.
+bool runSaleDialog(const CSisanData &asset, bool yuushiZumi, SisanSplitRequest *out)
+{
+    CTVRSisanProperty_JobaikyakuDlg sale(QApplication::activeWindow());
+    sale.m_strSisanCode = QString::number(asset.GetInt(1));
+    sale.m_strSisanName = asset.GetText(2);
+    const int acquired = asset.GetInt(4);
+    sale.m_nSyutokuDate = acquired > 0 && IsValidDate(acquired) ? acquired : -1;
+    sale.m_nGenshouDate = sale.m_nSyutokuDate;
+    sale.m_nZentaiSuuryou = asset.GetInt(6);
+    sale.m_bIkkatsu = asset.GetInt(13) == int(SyoukyakuHouhou::Ikkatsu);
+    sale.m_bYuushiZumi = yuushiZumi;
+    if (sale.exec() != QDialog::Accepted)
+        return false;
+    out->yuushiZumi = sale.m_bYuushiZumi;
+    out->ichibu = sale.m_bIchibu != 0;
+    out->genshouDate = sale.m_nGenshouDate;
+    out->genshouRiyuu = sale.m_nGenshouRiyuu;
+    out->syoukyakuKeisan = sale.m_nSyoukyakuKeisan;
+    out->zentaiSuuryou = sale.m_nZentaiSuuryou;
+    out->suuryou = sale.m_nSuuryou;
+    out->kingaku = sale.m_dKingaku;
+    return true;
+}
+
+// Tests put their own answer in place of the dialog; empty means the dialog.
+CTVRSisanPropertyFrm::SplitDialogRunner &splitOverride()
 {
     static CTVRSisanPropertyFrm::SplitDialogRunner runner;
     return runner;
+}
+
+CTVRSisanPropertyFrm::SplitDialogRunner splitDialog()
+{
+    return splitOverride() ? splitOverride() : CTVRSisanPropertyFrm::SplitDialogRunner(runSaleDialog);
 }
 
 CTVRSisanPropertyFrm::PrintDialogRunner &printDialog()
@@ -55,7 +91,7 @@ void CTVRSisanPropertyFrm::SetAssetDialogRunner(AssetDialogRunner runner)
 
 void CTVRSisanPropertyFrm::SetSplitDialogRunner(SplitDialogRunner runner)
 {
-    splitDialog() = std::move(runner);
+    splitOverride() = std::move(runner);
 }
 
 void CTVRSisanPropertyFrm::SetPrintDialogRunner(PrintDialogRunner runner)
@@ -235,6 +271,9 @@ int CTVRSisanPropertyFrm::runAssetDialog(const SisanDialogRequest &r)
         return direction < 0 ? view->GetPrevAsset(asset) : view->GetNextAsset(asset);
     };
     dlg.m_selectAsset = [view](CSisanData *asset) { view->SelectAsset(asset); };
+    // F12, F6 and F7 register, dispose and start a capital expenditure in
+    // the company file, as from any other opener of the dialog.
+    InstallSisanPropertyCommands(dlg);
     dlg.exec();
     return dlg.m_nResult;
 }

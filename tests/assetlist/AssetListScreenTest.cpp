@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include "../appui/AppUiTestSupport.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
+#include "assetdialog/TVRSisanPropertyDlg.h"
 #include "assetlist/SisanListColumns.h"
 #include "assetlist/SisanListCsv.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
@@ -31,6 +33,7 @@
 #include "assets/SisanDataList.h"
 #include "assets/SisanPipeList.h"
 #include "assets/TaiyounensuuData.h"
+#include "controls/DateCtrl.h"
 #include "controls/TVRCCB2.h"
 #include "controls/TVRColumnSettingDlg.h"
 #include "controls/TVREditEx.h"
@@ -552,11 +555,32 @@ TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
             QTest::keyClick(account->CodeEdit(), Qt::Key_Return);
             settle();
             typeInto(dlg, 21070, QStringLiteral("450000"));
-            pressF12(dlg); // registers
+            // 取得年月日 and 事業供用年月日, committed as their date boxes
+            // lose the focus.
+            auto *record = static_cast<CTVRSisanPropertyDlg *>(dlg);
+            for (int field : {4, 5}) {
+                CDateCtrl *date = record->Cell(field).DateCtrl();
+                ASSERT_NE(date, nullptr);
+                date->SetDate(20240601);
+                emit date->dateKillFocus(nullptr);
+                settle();
+            }
+            // 償却方法: 定額法, chosen as the user picks it from the list.
+            QComboBox *method = record->Cell(13).Combo();
+            ASSERT_NE(method, nullptr);
+            const int teigaku = method->findText(QStringLiteral("定額法"));
+            ASSERT_GE(teigaku, 0);
+            method->setCurrentIndex(teigaku);
+            emit method->activated(teigaku);
+            settle();
+            typeInto(dlg, 21160, QStringLiteral("8")); // 耐用年数
+            pressF12(dlg); // registers in the company file
             pressF12(dlg); // nothing changed: closes
         });
         pressKey(view, Qt::Key_F9);
     }
+    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
     EXPECT_TRUE(seen);
     const CSisanData *added = frm->Doc()->CurrentList().FindByCode(6);
     ASSERT_NE(added, nullptr);
@@ -564,6 +588,8 @@ TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
     EXPECT_EQ(added->GetAmount(7), 450000);
     EXPECT_EQ(added->GetInt(3), 160);
     EXPECT_EQ(view->GetSelectedAsset(), added);
+    EXPECT_EQ(query(QStringLiteral("SELECT data002 FROM [償却資産] WHERE data049=6")).toString(),
+              QStringLiteral("応接セット"));
 
     // F9 closed at once: nothing stays in the list.
     {
