@@ -3,8 +3,6 @@
 // a small register: its options, preview, PDF printout and workbook.
 #include <gtest/gtest.h>
 
-#include <zip.h>
-
 #include <map>
 
 #include <QAction>
@@ -36,6 +34,7 @@
 #include "reports/statements/TVROutputMeisai.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "support/ZipParts.h"
 
 namespace {
 
@@ -53,26 +52,6 @@ void saveShot(QWidget *w, const QString &name)
 {
     if (!shotDir().isEmpty())
         w->grab().save(QDir(shotDir()).filePath(name));
-}
-
-std::map<QString, QByteArray> unzip(const QString &file)
-{
-    std::map<QString, QByteArray> parts;
-    int code = 0;
-    zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &code);
-    if (!z)
-        return parts;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray data(qsizetype(st.size), '\0');
-        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        parts[QString::fromUtf8(st.name)] = data;
-    }
-    zip_discard(z);
-    return parts;
 }
 
 // Cell texts of a sheet part by reference ("B11"), shared strings resolved.
@@ -369,7 +348,7 @@ TEST_F(MeisaiScreenTest, PreviewPdfAndWorkbookFromTheKeys)
     EXPECT_EQ(exportWorkbook(frm, 2484, xlsx), 1); // 新規
     ASSERT_TRUE(QFile::exists(xlsx));
     EXPECT_EQ(opened, xlsx);
-    const auto parts = unzip(xlsx);
+    const auto parts = UnzipAll(xlsx);
     EXPECT_EQ(sheetNames(parts),
               QStringList({QStringLiteral("固定資産及び減価償却明細書"), QStringLiteral("繰延資産及び償却費明細書")}));
     const auto cells = sheetTexts(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
@@ -395,7 +374,7 @@ TEST_F(MeisaiScreenTest, PreviewPdfAndWorkbookFromTheKeys)
 
     // 追加 to the same workbook: the sheets follow, renamed with "(2)".
     exportWorkbook(frm, 2486, xlsx); // 追加
-    EXPECT_EQ(sheetNames(unzip(xlsx)),
+    EXPECT_EQ(sheetNames(UnzipAll(xlsx)),
               QStringList({QStringLiteral("固定資産及び減価償却明細書"), QStringLiteral("繰延資産及び償却費明細書"),
                            QStringLiteral("固定資産及び減価償却明細書(2)"), QStringLiteral("繰延資産及び償却費明細書(2)")}));
 

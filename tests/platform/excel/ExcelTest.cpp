@@ -2,7 +2,6 @@
 #include <map>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,29 +10,9 @@
 #include "platform/excel/Excel.h"
 #include "platform/prompt/MessageBox.h"
 #include "support/TestSupport.h"
+#include "support/ZipParts.h"
 
 namespace {
-
-// Every part of a workbook by name.
-std::map<QString, QByteArray> unzipAll(const QString &file)
-{
-    std::map<QString, QByteArray> parts;
-    int code = 0;
-    zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &code);
-    if (!z)
-        return parts;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray data(qsizetype(st.size), '\0');
-        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        parts[QString::fromUtf8(st.name)] = data;
-    }
-    zip_discard(z);
-    return parts;
-}
 
 bool wellFormed(const QByteArray &xml)
 {
@@ -184,7 +163,7 @@ TEST_F(ExcelTest, TextsThatAreWhollyNumbersBecomeNumbers)
     ASSERT_TRUE(excel.SetCell(QStringLiteral("B70000"), QStringLiteral("far")));
     ASSERT_TRUE(excel.SaveAndClose());
     EXPECT_EQ(m_opened, QStringList{target + QStringLiteral(".xlsx")});
-    const auto parts = unzipAll(target + QStringLiteral(".xlsx"));
+    const auto parts = UnzipAll(target + QStringLiteral(".xlsx"));
     const auto cells = cellsOf(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
     row = 1;
     for (const Case &c : cases) {
@@ -209,7 +188,7 @@ TEST_F(ExcelTest, AFlushEmptiesTheBlockAndALaterTextReplacesAnEarlierOne)
     excel.FlushCells();
     excel.SetCell(QStringLiteral("B2"), QStringLiteral("new")); // the block A1:B2 loses A1
     ASSERT_TRUE(excel.SaveAndClose());
-    const auto cells = cellsOf(unzipAll(target), QStringLiteral("xl/worksheets/sheet1.xml"));
+    const auto cells = cellsOf(UnzipAll(target), QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_EQ(cells.count(QStringLiteral("A1")), 0u);
     EXPECT_EQ(cells.at(QStringLiteral("B2")).value, QStringLiteral("new"));
     EXPECT_EQ(cells.at(QStringLiteral("C3")).value, QStringLiteral("y"));
@@ -241,7 +220,7 @@ TEST_F(ExcelTest, SheetNamesAreRetriedNumberedAndCutTo31Characters)
     EXPECT_EQ(m_boxes.count(), 1);
     EXPECT_EQ(excel.GetSheetCount(), 5);
     ASSERT_TRUE(excel.SaveAndClose());
-    const auto parts = unzipAll(target);
+    const auto parts = UnzipAll(target);
     EXPECT_EQ(firstElement(parts.at(QStringLiteral("xl/workbook.xml")), QStringLiteral("sheet"), 1).value(QStringLiteral("name")),
               QStringLiteral("減価償却明細書(2)"));
 }
@@ -260,7 +239,7 @@ TEST_F(ExcelTest, PanesWidthsBordersMergesAndColours)
     EXPECT_FALSE(excel.MergeCells(6, 2, 7, 2)) << "overlaps a merge";
     ASSERT_TRUE(excel.FreezePanes(4, 12));
     ASSERT_TRUE(excel.SaveAndClose());
-    const auto parts = unzipAll(target);
+    const auto parts = UnzipAll(target);
     const QByteArray sheet = parts.at(QStringLiteral("xl/worksheets/sheet1.xml"));
     const QXmlStreamAttributes pane = firstElement(sheet, QStringLiteral("pane"));
     EXPECT_EQ(pane.value(QStringLiteral("xSplit")), QStringLiteral("3"));
@@ -303,7 +282,7 @@ TEST_F(ExcelTest, AddingSheetsKeepsTheOldPartsByteForByte)
         first.DrawFrame(1, 1, 1, 1, 0x0000FF);
         ASSERT_TRUE(first.SaveAndClose());
     }
-    const auto before = unzipAll(target);
+    const auto before = UnzipAll(target);
 
     CExcel excel(target);
     ASSERT_TRUE(excel.Open());
@@ -322,7 +301,7 @@ TEST_F(ExcelTest, AddingSheetsKeepsTheOldPartsByteForByte)
     ASSERT_TRUE(excel.SaveAndClose());
     EXPECT_EQ(m_boxes.count(), 0);
 
-    const auto after = unzipAll(target);
+    const auto after = UnzipAll(target);
     const QStringList changed = {QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/_rels/workbook.xml.rels"),
                                  QStringLiteral("[Content_Types].xml"), QStringLiteral("xl/styles.xml")};
     for (const auto &[name, bytes] : before) {
@@ -420,7 +399,7 @@ TEST_F(ExcelTest, ANewWorkbookReplacesAnExistingFileOnlyWhenSaved)
         EXPECT_EQ(f.readAll(), QByteArray("not a workbook")) << "untouched until the save";
     }
     ASSERT_TRUE(excel.SaveAndClose());
-    EXPECT_EQ(cellsOf(unzipAll(target), QStringLiteral("xl/worksheets/sheet1.xml")).at(QStringLiteral("A1")).value, QStringLiteral("1"));
+    EXPECT_EQ(cellsOf(UnzipAll(target), QStringLiteral("xl/worksheets/sheet1.xml")).at(QStringLiteral("A1")).value, QStringLiteral("1"));
 }
 
 } // namespace
