@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -162,8 +163,11 @@ QWidget *CGraphicDrawInputSub::AddField(int face, int size, int kind, int param1
 
 void CGraphicDrawInputSub::RemoveAllFields()
 {
+    // A control being deleted still sends events (its focus goes) through
+    // the filter, which looks at every field: no field may point at a
+    // control already gone.
     for (auto &f : m_fields)
-        delete f->control;
+        delete std::exchange(f->control, nullptr);
     m_fields.clear();
     m_scrollFields.clear();
     m_nCurField = m_nLastActive = m_nLastFocused = m_nRepaintField = -1;
@@ -715,10 +719,15 @@ bool CGraphicDrawInputSub::HandleKey(QKeyEvent *e, InputField *from)
 bool CGraphicDrawInputSub::eventFilter(QObject *watched, QEvent *e)
 {
     InputField *from = nullptr;
-    for (auto &f : m_fields)
-        if (f->control && (watched == f->control || (IsMultiLineKind(f->kind) &&
-                                                     watched == static_cast<CFormTextEdit *>(f->control)->viewport())))
+    for (auto &f : m_fields) {
+        if (!f->control)
+            continue;
+        // Events also arrive while a field's control is being destroyed,
+        // when it is no longer a text edit: ask, never assume.
+        const auto *text = IsMultiLineKind(f->kind) ? qobject_cast<CFormTextEdit *>(f->control) : nullptr;
+        if (watched == f->control || (text && watched == text->viewport()))
             from = f.get();
+    }
     if (!from)
         return QWidget::eventFilter(watched, e);
     if (e->type() == QEvent::KeyPress && from->kind != kFieldScrollBar)
