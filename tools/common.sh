@@ -48,6 +48,9 @@ tavro_build() {
   # second checkout of the same sources (another folder, a CI clone) reuses
   # them instead of compiling everything again.
   export CCACHE_BASEDIR="$TAVRO_ROOT" CCACHE_NOHASHDIR=true
+  # The precompiled headers are cacheable only when the cache may trust
+  # their time stamps and macros.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   cmake -S "$TAVRO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
