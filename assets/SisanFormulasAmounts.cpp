@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "session/DateHelpers.h"
+#include "assets/AssessmentDate.h"
 #include "assets/AssetEnums.h"
 #include "assets/SisanDataList.h"
 #include "assets/SyoukyakuRitsu.h"
@@ -299,10 +300,7 @@ bool soldLumpSum(const CSisanData &a)
 
 int assessmentDate(const Context &ctx)
 {
-    if (ctx.start % 10000 == 101)
-        return ctx.start;
-    const int next = (ctx.start / 10000 + 1) * 10000 + 101;
-    return next > ctx.end ? -1 : next;
+    return GetAssessmentDate(ctx.start, ctx.end);
 }
 
 int zanzonFirst(int life)

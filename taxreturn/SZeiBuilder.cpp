@@ -1,0 +1,804 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "taxreturn/SZeiBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_set>
+
+#include <QFileInfo>
+
+#include "assets/AssessmentDate.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanData.h"
+#include "assets/SisanDataList.h"
+#include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
+#include "session/AppData.h"
+#include "session/KyoutuuSettei.h"
+
+namespace szei {
+
+namespace {
+
+// Asset fields the return reads.
+enum : int {
+    fCode = 1, fAcquired = 4, fQuantity = 6, fDecrease = 36, fSourceCode = 37, fDecreaseDate = 38,
+    fMunicipality = 114, fTaxKind = 115, fTaxCode1 = 116, fTaxCode2 = 117, fCancel1 = 118, fCancel2 = 119,
+    fInService = 120, fNameKana = 121, fName = 122, fCost = 123, fLife = 125, fIncreaseReason = 126,
+    fDecreaseReason = 127, fMoveDate = 128, fMovedTo = 129, fJanuaryValue = 132, fZanzon = 133,
+    fTokureiNum = 134, fTokureiDen = 135, fTaxableValue = 136, fTekiyouIncrease = 137, fTekiyouDecrease = 138,
+};
+
+const QString kKindTotalName = QStringLiteral("　種　類　計　");
+
+bool hasTaxKind(const CSisanData &a)
+{
+    const int k = a.GetInt(fTaxKind);
+    return k >= 1 && k <= 6;
+}
+
+bool isDecreased(const CSisanData &a)
+{
+    return a.GetInt(fDecrease) != 0;
+}
+
+CShiTyouSonData *entryOf(const CSZeiShinkokusyoData *ret)
+{
+    return ret ? ret->GetShiTyouSon() : nullptr;
+}
+
+CSisanDataList *registerOf(const CSZeiShinkokusyoData *ret)
+{
+    return ret && ret->owner ? ret->owner->assets : nullptr;
+}
+
+// The municipality entry and its tax office; both or the rows stay.
+bool hasOffice(const CSZeiShinkokusyoData *ret)
+{
+    const CShiTyouSonData *e = entryOf(ret);
+    return e && ret->owner && ScsTreeFind(ret->owner->scsRoots, e->officeNodeId);
+}
+
+CShiTyouSonData *findEntry(const CSZeiShinkokusyoData *ret, int id)
+{
+    return ret && ret->owner && ret->owner->municipalities ? ret->owner->municipalities->Find(id) : nullptr;
+}
+
+QString withoutBreaks(QString text, bool tabsToo)
+{
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    if (tabsToo)
+        text.remove(QLatin1Char('\t'));
+    return text;
+}
+
+// The year part of yyyymmdd.
+int yearOf(int date)
+{
+    return date / 10000;
+}
+
+bool isNoDate(int date)
+{
+    return date < 0;
+}
+
+// Orders the parallel vectors as an exchange sort on keys would: for each
+// position i, every later j whose key is strictly smaller is swapped into i.
+// Equal keys therefore end in the order that sort gives them, which the
+// filed sheets have always shown. The keys are ranked once (equal keys the
+// same rank), so the quadratic part only compares integers; when no two
+// keys are equal the order is simply the sorted one.
+template<typename Key, typename Swap>
+void exchangeSort(std::vector<Key> keys, Swap swapAt)
+{
+    const size_t n = keys.size();
+    std::vector<size_t> byKey(n);
+    std::iota(byKey.begin(), byKey.end(), size_t(0));
+    std::sort(byKey.begin(), byKey.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<int> rank(n);
+    bool ties = false;
+    for (size_t i = 0; i < n; ++i) {
+        const bool same = i > 0 && !(keys[byKey[i - 1]] < keys[byKey[i]]);
+        ties = ties || same;
+        rank[byKey[i]] = i == 0 ? 0 : (same ? rank[byKey[i - 1]] : int(i));
+    }
+    // Where each element sits now (perm[pos] = original index).
+    std::vector<size_t> perm(n);
+    std::iota(perm.begin(), perm.end(), size_t(0));
+    if (!ties) {
+        perm = byKey;
+    } else {
+        std::vector<int> r = rank;
+        for (size_t i = 0; i + 1 < n; ++i) {
+            for (size_t j = i + 1; j < n; ++j) {
+                if (r[j] < r[i]) {
+                    std::swap(r[i], r[j]);
+                    std::swap(perm[i], perm[j]);
+                }
+            }
+        }
+    }
+    swapAt(perm);
+}
+
+template<typename T>
+void applyOrder(std::vector<T> *v, const std::vector<size_t> &perm)
+{
+    std::vector<T> out;
+    out.reserve(perm.size());
+    for (size_t p : perm)
+        out.push_back((*v)[p]);
+    *v = std::move(out);
+}
+
+struct ZoukaKey {
+    int kind;
+    int acquired;
+    QByteArray code;
+    bool operator<(const ZoukaKey &o) const
+    {
+        if (kind != o.kind)
+            return kind < o.kind;
+        if (acquired != o.acquired)
+            return acquired < o.acquired;
+        return code < o.code;
+    }
+};
+
+struct GensyouKey {
+    int kind;
+    QByteArray code;
+    bool operator<(const GensyouKey &o) const
+    {
+        if (kind != o.kind)
+            return kind < o.kind;
+        return code < o.code;
+    }
+};
+
+// Blank rows (2) until the next row starts a page.
+template<typename List>
+void padToPage(List &rows)
+{
+    while (rows.GetCount() % kLinesPerPage != 0)
+        rows.AddRow(2);
+}
+
+QString twoDigits(int y)
+{
+    return QString::number(std::abs(y) / 10 % 10) + QString::number(std::abs(y) % 10);
+}
+
+// Header item writers: put only where the user did not type the value,
+// force whatever the override byte.
+void put(CSZeiShinkokusyoData &r, SZeiItem item, const QString &text)
+{
+    if (r.Override(item) == 0)
+        r.SetItemText(item, text);
+}
+
+void force(CSZeiShinkokusyoData &r, SZeiItem item, const QString &text)
+{
+    r.SetItemText(item, text);
+}
+
+double readItem(const CSZeiShinkokusyoData &r, SZeiItem item)
+{
+    return ReadAmountItem(r.ItemText(item));
+}
+
+// Per asset-tax kind 1-6 (index 0-5), the floored sum of a field.
+using KindSums = std::array<double, 6>;
+
+void addByKind(KindSums &sums, const CSisanData &a, double value)
+{
+    const int k = a.GetInt(fTaxKind);
+    if (k >= 1 && k <= 6)
+        sums[size_t(k - 1)] += std::floor(value);
+}
+
+} // namespace
+
+// ---- Texts and numbers -------------------------------------------------------
+
+QString GetAssetTaxCodeText(const CSisanData &asset)
+{
+    const QString second = asset.GetText(fTaxCode2);
+    return second.isEmpty() ? asset.GetText(fTaxCode1) : asset.GetText(fTaxCode1) + QLatin1Char('-') + second;
+}
+
+QString GetCancelCodeText(const CSisanData &asset)
+{
+    const QString second = asset.GetText(fCancel2);
+    return second.isEmpty() ? asset.GetText(fCancel1) : asset.GetText(fCancel1) + QLatin1Char('-') + second;
+}
+
+QString FormatAmountItem(double amount)
+{
+    return QString::asprintf("%13.0f", amount);
+}
+
+double ReadAmountItem(const QString &text)
+{
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = t.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+int RowEraOf(int date)
+{
+    if (isNoDate(date))
+        return -1;
+    int era = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (date >= EraStartTable[i])
+            era = i + 1;
+    }
+    return era;
+}
+
+int RowEraYearOf(int date)
+{
+    const int era = RowEraOf(date);
+    if (era < 0)
+        return -1;
+    if (era == 0)
+        return date;
+    return yearOf(date) - yearOf(EraStartTable[era - 1]) + 1;
+}
+
+// ---- Increase / all-asset sheet ----------------------------------------------
+
+void CollectAssets(const CSZeiZoukaRowList &rows, std::vector<CSisanData *> *assets, std::vector<int> *reasons,
+                   int periodStart, int periodEnd, bool increaseOnly)
+{
+    const CSZeiShinkokusyoData *ret = rows.owner;
+    const CShiTyouSonData *e = entryOf(ret);
+    const CSisanDataList *reg = registerOf(ret);
+    const int d = GetAssessmentDate(periodStart, periodEnd);
+    if (!e || d == -1 || !reg || !assets || !reasons)
+        return;
+    std::unordered_set<const CSisanData *> taken(assets->begin(), assets->end());
+    for (int i = 0; i < reg->GetCount(); ++i) {
+        CSisanData *a = reg->GetAt(i);
+        if (!a || !hasTaxKind(*a))
+            continue;
+        const CShiTyouSonData *f = findEntry(ret, a->GetInt(fMunicipality));
+        const CShiTyouSonData *g = findEntry(ret, a->GetInt(fMovedTo));
+        const int inService = a->GetInt(fInService);
+        const int moved = a->GetInt(fMoveDate);
+        bool selected = false;
+        int reason = -1;
+        if (increaseOnly) {
+            if (f == e && IsInAssessmentYear(inService, d)) {
+                selected = true;
+                reason = a->GetInt(fIncreaseReason);
+            }
+            if (g == e && IsInAssessmentYear(moved, d)) {
+                selected = true;
+                reason = 3;
+            }
+        } else {
+            const bool held = !isDecreased(*a) || a->GetInt(fDecreaseDate) > d;
+            if (f == e && inService <= d && held && (!g || moved > d)) {
+                selected = true;
+                reason = a->GetInt(fIncreaseReason);
+            }
+            if (g == e && moved <= d && held) {
+                selected = true;
+                reason = 3;
+            }
+        }
+        if (!selected || !taken.insert(a).second)
+            continue;
+        assets->push_back(a);
+        reasons->push_back(reason);
+    }
+}
+
+void Fill(CSZeiZoukaRowList &rows, int periodStart, int periodEnd)
+{
+    CSZeiShinkokusyoData *ret = rows.owner;
+    if (!hasOffice(ret))
+        return;
+    rows.RemoveAll();
+    std::vector<CSisanData *> assets;
+    std::vector<int> reasons;
+    CollectAssets(rows, &assets, &reasons, periodStart, periodEnd, ret->shinkokuKubun != 0);
+
+    std::vector<ZoukaKey> keys;
+    keys.reserve(assets.size());
+    for (const CSisanData *a : assets)
+        keys.push_back({a->GetInt(fTaxKind), a->GetInt(fAcquired), sjis::encode(GetAssetTaxCodeText(*a))});
+    exchangeSort(std::move(keys), [&](const std::vector<size_t> &perm) {
+        applyOrder(&assets, perm);
+        applyOrder(&reasons, perm);
+    });
+
+    for (size_t i = 0; i < assets.size(); ++i) {
+        AddAssetRow(rows, *assets[i], reasons[i]);
+        if (i + 1 == assets.size() || assets[i + 1]->GetInt(fTaxKind) != assets[i]->GetInt(fTaxKind)) {
+            AddKindTotal(rows);
+            if (ret->zoukaPageBreak == 1)
+                padToPage(rows);
+        }
+    }
+}
+
+CSZeiZoukaRow *AddAssetRow(CSZeiZoukaRowList &rows, const CSisanData &a, int reason)
+{
+    const CSZeiShinkokusyoData *ret = rows.owner;
+    const CShiTyouSonData *e = entryOf(ret);
+    CSZeiZoukaRow *row = rows.AddRow(0);
+    row->assetKind = a.GetInt(fTaxKind);
+    row->codeText = e && e->assetCodeMode != 0 ? QString() : GetAssetTaxCodeText(a);
+    row->name = withoutBreaks(a.GetText(e && e->nameMode == 1 ? fNameKana : fName), true);
+    row->quantity = a.GetInt(fQuantity);
+    row->kyouyouDate = a.GetInt(fInService);
+    row->era = RowEraOf(row->kyouyouDate);
+    row->eraYear = RowEraYearOf(row->kyouyouDate);
+    row->month = isNoDate(row->kyouyouDate) ? -1 : row->kyouyouDate % 10000 / 100;
+    row->cost = a.GetAmount(fCost);
+    row->life = a.GetInt(fLife);
+    if (ret && ret->shinkokuKubun != 0) {
+        row->zanzonRitsu = -1;
+        row->hyoukagaku = 0.5;
+        row->tokureiText.clear();
+        row->spareText.clear();
+        row->kazeiHyoujun = 0.5;
+        row->atMinimum = -1;
+    } else {
+        row->zanzonRitsu = a.GetInt(fZanzon);
+        row->hyoukagaku = a.GetAmount(fJanuaryValue);
+        row->tokureiText = QString::asprintf("%d%02d", a.GetInt(fTokureiNum), a.GetInt(fTokureiDen));
+        row->spareText.clear();
+        row->kazeiHyoujun = a.GetAmount(fTaxableValue);
+        row->atMinimum = std::floor(row->cost * 5 / 100) >= row->hyoukagaku ? 1 : 0;
+    }
+    row->reason = reason & 0xF;
+    row->tekiyou = a.GetText(fTekiyouIncrease);
+    row->idouDate = a.GetInt(fMoveDate);
+    row->shinkokuShiTyouSonId = a.GetInt(fMunicipality);
+    row->idouShiTyouSonId = a.GetInt(fMovedTo);
+    return row;
+}
+
+CSZeiZoukaRow *AddKindTotal(CSZeiZoukaRowList &rows)
+{
+    double cost = 0, hyouka = 0, kazei = 0;
+    int quantity = 0, count = 0;
+    for (int i = rows.GetCount() - 1; i >= 0 && rows.GetAt(i)->rowKind == 0; --i) {
+        const CSZeiZoukaRow *r = rows.GetAt(i);
+        cost += std::floor(r->cost);
+        hyouka += std::floor(r->hyoukagaku);
+        kazei += std::floor(r->kazeiHyoujun);
+        quantity += r->quantity;
+        ++count;
+    }
+    const CSZeiShinkokusyoData *ret = rows.owner;
+    CSZeiZoukaRow *row = rows.AddRow(1);
+    row->assetKind = -1;
+    row->name = kKindTotalName;
+    const int mode = ret ? ret->zoukaTotalQty : 0;
+    row->quantity = mode == 1 ? count : mode == 2 ? quantity : -1;
+    row->cost = cost;
+    const bool allAssets = ret && ret->shinkokuKubun == 0;
+    row->hyoukagaku = allAssets ? hyouka : 0.5;
+    row->kazeiHyoujun = allAssets ? kazei : 0.5;
+    return row;
+}
+
+// ---- Decrease sheet ------------------------------------------------------------
+
+void CollectAssets(const CSZeiGensyouRowList &rows, std::vector<CSisanData *> *listed,
+                   std::vector<CSisanData *> *decreased, std::vector<int> *codes, int periodStart, int periodEnd,
+                   int partialMode)
+{
+    const CSZeiShinkokusyoData *ret = rows.owner;
+    const CShiTyouSonData *e = entryOf(ret);
+    const CSisanDataList *reg = registerOf(ret);
+    const int d = GetAssessmentDate(periodStart, periodEnd);
+    if (!e || d == -1 || !reg || !listed || !decreased || !codes)
+        return;
+    std::unordered_set<const CSisanData *> taken(listed->begin(), listed->end());
+    for (int i = 0; i < reg->GetCount(); ++i) {
+        CSisanData *a = reg->GetAt(i);
+        if (!a || !hasTaxKind(*a))
+            continue;
+        const CShiTyouSonData *f = findEntry(ret, a->GetInt(fMunicipality));
+        const CShiTyouSonData *g = findEntry(ret, a->GetInt(fMovedTo));
+        const bool declaredHere = f == e && a->GetInt(fInService) <= d;
+        const bool decreasedInYear = isDecreased(*a) && IsInAssessmentYear(a->GetInt(fDecreaseDate), d);
+        const bool movedInYear = IsInAssessmentYear(a->GetInt(fMoveDate), d);
+        bool selected = false;
+        int code = -1;
+        if (declaredHere && decreasedInYear) {
+            selected = true;
+            code = a->GetInt(fDecreaseReason);
+        }
+        if (declaredHere && g && movedInYear) {
+            selected = true;
+            code = 3;
+        }
+        if (g == e && movedInYear && decreasedInYear) {
+            selected = true;
+            code = a->GetInt(fDecreaseReason);
+        }
+        if (!selected)
+            continue;
+        CSisanData *printed = a;
+        if (partialMode == 1 && a->GetInt(fSourceCode) != -1) {
+            const CSisanDataList *own = a->GetOwner() ? a->GetOwner() : reg;
+            CSisanData *source = own->FindByCode(a->GetInt(fSourceCode));
+            if (!source)
+                continue;
+            if (!isDecreased(*source)) {
+                printed = source;
+                code |= kRemainingPart;
+            }
+        }
+        if (!taken.insert(printed).second)
+            continue;
+        listed->push_back(printed);
+        decreased->push_back(a);
+        codes->push_back(code);
+    }
+}
+
+void Fill(CSZeiGensyouRowList &rows, int periodStart, int periodEnd)
+{
+    CSZeiShinkokusyoData *ret = rows.owner;
+    if (!hasOffice(ret))
+        return;
+    const CShiTyouSonData *e = entryOf(ret);
+    rows.RemoveAll();
+    std::vector<CSisanData *> listed, decreased;
+    std::vector<int> codes;
+    CollectAssets(rows, &listed, &decreased, &codes, periodStart, periodEnd, e->partialMode);
+
+    std::vector<GensyouKey> keys;
+    keys.reserve(listed.size());
+    for (const CSisanData *a : listed)
+        keys.push_back({a->GetInt(fTaxKind), sjis::encode(GetAssetTaxCodeText(*a))});
+    exchangeSort(std::move(keys), [&](const std::vector<size_t> &perm) {
+        applyOrder(&listed, perm);
+        applyOrder(&decreased, perm);
+        applyOrder(&codes, perm);
+    });
+
+    for (size_t i = 0; i < listed.size(); ++i) {
+        AddAssetRow(rows, *listed[i], *decreased[i], codes[i], *e, periodStart, periodEnd);
+        if (i + 1 == listed.size() || listed[i + 1]->GetInt(fTaxKind) != listed[i]->GetInt(fTaxKind)) {
+            AddKindTotal(rows);
+            if (ret->gensyouPageBreak == 1)
+                padToPage(rows);
+        }
+    }
+}
+
+CSZeiGensyouRow *AddAssetRow(CSZeiGensyouRowList &rows, const CSisanData &p, const CSisanData &x, int code,
+                             const CShiTyouSonData &entry, int periodStart, int periodEnd)
+{
+    const int d = GetAssessmentDate(periodStart, periodEnd);
+    const bool remaining = (code & kRemainingPart) != 0;
+    CSZeiGensyouRow *row = rows.AddRow(0);
+    row->assetKind = p.GetInt(fTaxKind);
+    switch (entry.cancelCodeMode) {
+    case 0: row->codeText = GetCancelCodeText(p); break;
+    case 1: row->codeText = GetAssetTaxCodeText(p); break;
+    default: row->codeText.clear(); break;
+    }
+    row->name = withoutBreaks(p.GetText(entry.nameMode == 1 ? fNameKana : fName), false);
+    row->quantity = p.GetInt(fQuantity);
+    row->kyouyouDate = p.GetInt(fInService);
+    row->era = RowEraOf(row->kyouyouDate);
+    row->eraYear = RowEraYearOf(row->kyouyouDate);
+    row->month = isNoDate(row->kyouyouDate) ? -1 : row->kyouyouDate % 10000 / 100;
+    row->cost = p.GetAmount(fCost);
+    row->ownCost = x.GetAmount(fCost);
+
+    const CSisanDataList *own = p.GetOwner();
+    if (remaining && d != -1 && own) {
+        // The row shows everything that remains of the source asset: the
+        // parts split off it that did not leave in the year.
+        for (int i = 0; i < own->GetCount(); ++i) {
+            const CSisanData *q = own->GetAt(i);
+            if (!q || q == &p || q->GetInt(fSourceCode) != p.GetInt(fCode))
+                continue;
+            const int gone = q->GetInt(fDecreaseDate);
+            if (gone < d - 9999 || gone > d) {
+                row->quantity += q->GetInt(fQuantity);
+                row->cost += q->GetAmount(fCost);
+            }
+        }
+    }
+
+    const CSisanData *s = remaining ? &p
+                          : (own && p.GetInt(fSourceCode) != -1 ? own->FindByCode(p.GetInt(fSourceCode)) : nullptr);
+    if (!s)
+        row->kubun = 1;
+    else if (!isDecreased(*s))
+        row->kubun = 2;
+    else
+        row->kubun = d != -1 && d < s->GetInt(fDecreaseDate) ? 2 : 1;
+
+    row->life = p.GetInt(fLife);
+    const int inService = p.GetInt(fInService);
+    if (isNoDate(inService))
+        row->shinkokuNendo = -1;
+    else
+        row->shinkokuNendo = RowEraYearOf(inService) + (inService % 10000 == 101 ? 0 : 1);
+    row->reason = code & 0xF;
+    row->tekiyou = p.GetText(fTekiyouDecrease);
+    return row;
+}
+
+CSZeiGensyouRow *AddKindTotal(CSZeiGensyouRowList &rows)
+{
+    double cost = 0;
+    int quantity = 0, count = 0;
+    for (int i = rows.GetCount() - 1; i >= 0 && rows.GetAt(i)->rowKind == 0; --i) {
+        const CSZeiGensyouRow *r = rows.GetAt(i);
+        cost += std::floor(r->cost);
+        quantity += r->quantity;
+        ++count;
+    }
+    const CSZeiShinkokusyoData *ret = rows.owner;
+    CSZeiGensyouRow *row = rows.AddRow(1);
+    row->assetKind = -1;
+    row->name = kKindTotalName;
+    const int mode = ret ? ret->gensyouTotalQty : 0;
+    row->quantity = mode == 1 ? count : mode == 2 ? quantity : -1;
+    row->shinkokuNendo = -1;
+    row->cost = cost;
+    row->reason = 0;
+    row->kubun = 0;
+    return row;
+}
+
+// ---- The header ---------------------------------------------------------------
+
+void BuildHeader(CSZeiShinkokusyoData &r, int periodStart, int periodEnd)
+{
+    const CShiTyouSonData *e = entryOf(&r);
+    const int d = GetAssessmentDate(periodStart, periodEnd);
+    // A period without a January 1 dates the return by the January 1 after
+    // its start, so the date items still hold a meaningful year.
+    const int dated = d != -1 ? d : (yearOf(periodStart) + 1) * 10000 + 101;
+    const int era = RowEraOf(dated);
+    const int eraYear = RowEraYearOf(dated);
+    const QString eraCode = era >= 1 ? QString::number(era - 1) : QString();
+    const QString eraName = era >= 1 ? GetEraName(unsigned(era - 1)) : QString();
+
+    put(r, nendoEra, eraName);
+    put(r, nendo, twoDigits(eraYear));
+    put(r, sakuseiEra, eraCode);
+    put(r, sakuseiYear, twoDigits(eraYear));
+    put(r, sakuseiMonth, QStringLiteral("01"));
+    put(r, sakuseiDay, QStringLiteral("01"));
+
+    const CScsNode *office = e && r.owner ? ScsTreeFind(r.owner->scsRoots, e->officeNodeId) : nullptr;
+    put(r, teisyutsusaki, office ? office->GetStringAt(CScsNode::Addressee) : QString());
+
+    const CKyoutuuSetteiH &common = AppData().kyoutuuSetteiH();
+    const CompanyInfo &company = AppData().m_companyInfo;
+    const QString zip = common.get(1, 0);
+    const qsizetype hyphen = zip.indexOf(QLatin1Char('-'));
+    put(r, zip1, hyphen < 0 ? QString() : zip.left(hyphen));
+    put(r, zip2, hyphen < 0 ? QString() : zip.mid(hyphen + 1));
+    put(r, addressKana, common.get(1, 2));
+    put(r, address, common.get(1, 1));
+    put(r, tel1, common.get(1, 3));
+    put(r, tel2, common.get(1, 4));
+    put(r, tel3, common.get(1, 5));
+    put(r, companyNameKana, sjis::decode(company.reading, int(sizeof company.reading)));
+    put(r, companyName, sjis::decode(company.companyName, int(sizeof company.companyName)));
+    put(r, personNameKana, common.get(2, 1));
+    put(r, personName, common.get(2, 0));
+    put(r, yagou, common.get(4, 14));
+
+    put(r, jigyouSyumoku, QString());
+    put(r, shihonkin, QStringLiteral("0"));
+    put(r, kaishiEra, QStringLiteral("3"));
+    put(r, kaishiYear, QString());
+    put(r, kaishiMonth, QString());
+    for (SZeiItem item : {tantouName, tantouTel1, tantouTel2, tantouTel3})
+        put(r, item, QString());
+    put(r, zeirishiName, common.get(3, 0));
+    put(r, zeirishiTel1, common.get(3, 4));
+    put(r, zeirishiTel2, common.get(3, 5));
+    put(r, zeirishiTel3, common.get(3, 6));
+    for (int n = 8; n <= 14; ++n) {
+        put(r, question(n, false), QStringLiteral("0"));
+        put(r, question(n, true), QStringLiteral("0"));
+    }
+    for (SZeiItem item : {q15a, q15b, q15c})
+        put(r, item, QString());
+    put(r, q16A, QStringLiteral("0"));
+    put(r, q16B, QStringLiteral("0"));
+    put(r, q16Lessor, QString());
+    put(r, q17A, QStringLiteral("0"));
+    put(r, q17B, QStringLiteral("0"));
+    put(r, bikou, QString());
+
+    const bool allAssets = r.shinkokuKubun == 0;
+    // (イ) 前年前に取得したもの.
+    if (!allAssets) {
+        for (int k = 0; k < 6; ++k)
+            put(r, amount(k, 0), r.ItemText(carriedKei(k)));
+    } else {
+        KindSums before{};
+        const int lastYear = d - 10000;
+        for (const auto &row : r.zoukaRows.rows) {
+            const int date = row->idouDate != 0 && row->idouDate != -1 ? row->idouDate : row->kyouyouDate;
+            if (row->rowKind == 0 && row->assetKind >= 1 && row->assetKind <= 6 && date <= lastYear)
+                before[size_t(row->assetKind - 1)] += std::floor(row->cost);
+        }
+        for (const auto &row : r.gensyouRows.rows) {
+            if (row->rowKind == 0 && row->assetKind >= 1 && row->assetKind <= 6 && row->kyouyouDate <= lastYear)
+                before[size_t(row->assetKind - 1)] += std::floor(row->ownCost);
+        }
+        for (int k = 0; k < 6; ++k)
+            put(r, amount(k, 0), FormatAmountItem(before[size_t(k)]));
+    }
+    // (ハ) 前年中に取得したもの and (ロ) 前年中に減少したもの.
+    {
+        KindSums increased{}, decreased{};
+        std::vector<CSisanData *> assets, listed, gone;
+        std::vector<int> reasons, codes;
+        CollectAssets(r.zoukaRows, &assets, &reasons, periodStart, periodEnd, true);
+        for (const CSisanData *a : assets)
+            addByKind(increased, *a, a->GetAmount(fCost));
+        CollectAssets(r.gensyouRows, &listed, &gone, &codes, periodStart, periodEnd, 0);
+        for (const CSisanData *a : listed)
+            addByKind(decreased, *a, a->GetAmount(fCost));
+        for (int k = 0; k < 6; ++k) {
+            put(r, amount(k, 2), FormatAmountItem(increased[size_t(k)]));
+            put(r, amount(k, 1), FormatAmountItem(decreased[size_t(k)]));
+        }
+    }
+    // 合計 of (イ)(ロ)(ハ) and row (ニ), from the item texts, typed or not.
+    std::array<double, 7> rowSum[3]{};
+    for (int row = 0; row < 3; ++row) {
+        double total = 0;
+        for (int k = 0; k < 6; ++k) {
+            rowSum[row][size_t(k)] = readItem(r, amount(k, row));
+            total += rowSum[row][size_t(k)];
+        }
+        rowSum[row][6] = total;
+        force(r, amount(6, row), FormatAmountItem(total));
+    }
+    for (int k = 0; k < 7; ++k)
+        force(r, amount(k, 3), FormatAmountItem(rowSum[0][size_t(k)] - rowSum[1][size_t(k)] + rowSum[2][size_t(k)]));
+
+    if (!allAssets)
+        return;
+    // 評価額, 決定価格 and 課税標準額 of the assets held on the assessment date,
+    // as the engine stored their January-1 evaluation.
+    KindSums value{}, taxable{};
+    std::vector<CSisanData *> held;
+    std::vector<int> reasons;
+    CollectAssets(r.zoukaRows, &held, &reasons, periodStart, periodEnd, false);
+    for (const CSisanData *a : held) {
+        addByKind(value, *a, a->GetAmount(fJanuaryValue));
+        addByKind(taxable, *a, a->GetAmount(fTaxableValue));
+    }
+    for (int k = 0; k < 6; ++k) {
+        put(r, hyoukagaku(k), FormatAmountItem(value[size_t(k)]));
+        put(r, ketteiKakaku(k), FormatAmountItem(value[size_t(k)]));
+        put(r, kazeiHyoujun(k), FormatAmountItem(taxable[size_t(k)]));
+    }
+    double totals[3] = {0, 0, 0};
+    for (int k = 0; k < 6; ++k) {
+        totals[0] += readItem(r, hyoukagaku(k));
+        totals[1] += readItem(r, ketteiKakaku(k));
+        totals[2] += readItem(r, kazeiHyoujun(k));
+    }
+    force(r, hyoukagaku(6), FormatAmountItem(totals[0]));
+    force(r, ketteiKakaku(6), FormatAmountItem(totals[1]));
+    // The taxable base is cut to whole thousands of yen (地方税法 第20条の4の2).
+    force(r, kazeiHyoujun(6), FormatAmountItem(std::floor(totals[2] / 1000) * 1000));
+}
+
+void Build(CSZeiShinkokusyoData &ret, int periodStart, int periodEnd)
+{
+    Fill(ret.zoukaRows, periodStart, periodEnd);
+    Fill(ret.gensyouRows, periodStart, periodEnd);
+    BuildHeader(ret, periodStart, periodEnd);
+}
+
+bool Build(CSZeiShinkokusyoList &list, CScsNodeArray *scsRoots, CShiTyouSonList *municipalities,
+           CSisanDataList *assets, CKamokuAttributeList *attributes, int periodStart, int periodEnd)
+{
+    if (!scsRoots || !municipalities || !assets || !attributes)
+        return false;
+    if (!list.Load())
+        return false;
+    list.scsRoots = scsRoots;
+    list.municipalities = municipalities;
+    list.assets = assets;
+    list.attributes = attributes;
+    for (const auto &ret : list.returns)
+        Build(*ret, periodStart, periodEnd);
+    return true;
+}
+
+// ---- Consistency check ----------------------------------------------------------
+
+void SyncShiTyouSonOfAssets(CSZeiShinkokusyoList *returns, CSisanDataList *assets)
+{
+    CScsNodeArray roots;
+    ScsTreeLoad(&roots);
+    if (roots.empty()) {
+        // An empty master would make every registration look changed.
+        TvrMessageBox(QStringLiteral("市町村データ（%1）が見つからないか、読み込めません。\r\n"
+                                     "登録されている市町村の確認は行いません。")
+                          .arg(QFileInfo(ScsMasterPath()).fileName()),
+                      QString(), MB_OK);
+        return;
+    }
+    CShiTyouSonList fresh;
+    fresh.Load();
+
+    CSisanDataList ownAssets;
+    if (!assets) {
+        ownAssets.SetTableName(CSisanDataList::kTableSisan);
+        ownAssets.Load();
+        assets = &ownAssets;
+    }
+    CKamokuAttributeList attributes;
+    CSZeiShinkokusyoList ownReturns;
+    if (!returns) {
+        attributes.Load(nullptr);
+        const CompanyInfo &company = AppData().m_companyInfo;
+        Build(ownReturns, &roots, &fresh, assets, &attributes, company.periodStart, company.periodEnd);
+        returns = &ownReturns;
+    }
+
+    const auto officeGone = [&roots](const CShiTyouSonData *e) {
+        return e->officeNodeId < 0 || !ScsTreeFind(&roots, e->officeNodeId);
+    };
+    bool changed = false;
+    for (const auto &ret : returns->returns) {
+        const CShiTyouSonData *e = ret->GetShiTyouSon();
+        if (e && officeGone(e)) {
+            changed = true;
+            break;
+        }
+    }
+    QStringList orphans;
+    for (int i = 0; i < assets->GetCount(); ++i) {
+        const CSisanData *a = assets->GetAt(i);
+        const int id = a->GetInt(fMunicipality);
+        if (id == -1)
+            continue;
+        const CShiTyouSonData *e = fresh.Find(id);
+        if (!e)
+            orphans << QString::number(a->GetInt(fCode));
+        else if (officeGone(e))
+            changed = true;
+    }
+    if (changed)
+        TvrMessageBox(QStringLiteral("登録されている市町村が変更されました。\r\n市町村データを修正のうえ、"
+                                     "登録資産の償却資産税タブの申告市町村を修正してください。"),
+                      QString(), MB_OK);
+    if (!orphans.isEmpty()) {
+        const int shown = 10;
+        QString codes = QStringList(orphans.mid(0, shown)).join(QStringLiteral(", "));
+        if (orphans.size() > shown)
+            codes += QStringLiteral(" ほか%1件").arg(orphans.size() - shown);
+        TvrMessageBox(QStringLiteral("登録されていない申告市町村の資産があります。\r\n"
+                                     "これらの資産はどの申告書にも計上されません。\r\n"
+                                     "登録資産の償却資産税タブの申告市町村を修正してください。\r\n資産コード: %1")
+                          .arg(codes),
+                      QString(), MB_OK);
+    }
+    ScsTreeFree(&roots);
+}
+
+} // namespace szei
