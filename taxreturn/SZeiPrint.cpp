@@ -776,7 +776,7 @@ CTVRSZeiShinkokusyoPrintSetupDlg::CTVRSZeiShinkokusyoPrintSetupDlg(CKakusyuSette
     setObjectName(QStringLiteral("667"));
     setWindowTitle(QStringLiteral("印刷設定"));
     setFont(DialogFont());
-    setFixedSize(DluRect(0, 0, 272, 112).size());
+    setFixedSize(DluRect(0, 0, 272, 104).size());
     for (const KeyButton &b : kKeyButtons) {
         auto *caption = new QLabel(QString::fromUtf16(b.key), this);
         caption->setAlignment(Qt::AlignCenter);
