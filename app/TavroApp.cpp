@@ -33,6 +33,8 @@
 #include "framework/StringTable.h"
 #include "framework/TVRBaseView.h"
 #include "reports/statements/TVROutputMeisai.h"
+#include "reports/statements/TVROutputGetugaku.h"
+#include "reports/statements/TVROutputZoukaGensyouMeisai.h"
 #include "session/TVRDatabase.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
@@ -102,6 +104,8 @@ void CTavroApp::registerTemplates()
     m_pDocTemplates[12]->setFactory([] { return CTVRSisanPropertyFrm::CreateScreen(); });
     m_pDocTemplates[15]->setFactory(&CreateBeppyou16Screen);
     docTemplate(13)->setFactory(CreateOutputMeisaiScreen);
+    docTemplate(16)->setFactory(CreateOutputGetugakuScreen);
+    docTemplate(19)->setFactory(CreateOutputZoukaGensyouMeisaiScreen);
 }
 
 CTVRDocTemplate *CTavroApp::docTemplate(int slot) const

@@ -31,7 +31,12 @@
 #include "printing/ExcelFileDialog.h"
 #include "printing/PrinterDefaults.h"
 #include "printing/TVROutputBeppyou16PreviewView.h"
+#include "platform/profile/Profile.h"
+#include "printing/PreviewViewExORG.h"
+#include "reports/statements/GetugakuRows.h"
+#include "reports/statements/TVROutputGetugaku.h"
 #include "reports/statements/TVROutputMeisai.h"
+#include "reports/statements/TVROutputZoukaGensyouMeisai.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
 #include "support/ZipParts.h"
@@ -188,6 +193,39 @@ protected:
         return qobject_cast<CTVROutputMeisaiFrm *>(frame->mdiArea()->activeSubWindow());
     }
 
+    // Another statement screen from its menu command.
+    CStatementFrm *openStatement(int command)
+    {
+        QAction *action = frame->CommandAction(command);
+        EXPECT_NE(action, nullptr);
+        if (!action)
+            return nullptr;
+        action->trigger();
+        return qobject_cast<CStatementFrm *>(frame->mdiArea()->activeSubWindow());
+    }
+
+    // F4 to a PDF file; its page count (-1 when pdfinfo is missing), and
+    // the pages as PNGs into the screenshot folder.
+    int printToPdf(CTVRBaseFrm *frm, const QString &name)
+    {
+        const QString pdf = m_dir.file(name + QStringLiteral(".pdf"));
+        GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
+        CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
+        frm->SendCommand(57607);
+        if (!QFile::exists(pdf))
+            return 0;
+        if (!shotDir().isEmpty())
+            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
+                                                           QStringLiteral("80"), pdf, QDir(shotDir()).filePath(name)});
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        if (!info.waitForFinished() || info.exitCode() != 0)
+            return -1;
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+
     // F6 with the output file dialog answered: mode button and file.
     static int exportWorkbook(CTVROutputMeisaiFrm *frm, int modeButton, const QString &file)
     {
@@ -203,7 +241,7 @@ protected:
         return answer.count();
     }
 
-    static void closeScreen(CTVROutputMeisaiFrm *frm)
+    static void closeScreen(QMdiSubWindow *frm)
     {
         frm->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -420,6 +458,187 @@ TEST_F(MeisaiScreenTest, InterimRefusedUnderSevenMonthsTextExportWritesNothing)
     EXPECT_EQ(answer.count(), 1);
     EXPECT_FALSE(QFile::exists(txt));
     EXPECT_EQ(boxes.count(), 1);
+    closeScreen(frm);
+}
+
+TEST_F(MeisaiScreenTest, MonthlyTableKeepsItsOptionsPreviewsAndPrints)
+{
+    CStatementFrm *frm = openStatement(35016);
+    ASSERT_NE(frm, nullptr);
+    auto *view = qobject_cast<CTVROutputGetugakuView *>(frm->statementView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("減価償却月額表"));
+    frm->resize(900, 560);
+    saveShot(frm, QStringLiteral("statement-monthly-522.png"));
+
+    // A fresh profile: the defaults, all stored at once; a corporation has
+    // no income classes and the rows below them move up into their place.
+    for (int id : {1175, 1200, 2484, 2488, 7059, 7061})
+        EXPECT_TRUE(view->isChecked(id)) << id;
+    for (int id : {1211, 1213, 1214, 2487, 6042, 2490, 7062})
+        EXPECT_FALSE(view->isChecked(id)) << id;
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("9477"))->isVisibleTo(view));
+    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("2905"))->y(),
+              view->findChild<QWidget *>(QStringLiteral("2910"))->y());
+    CProfile profile;
+    for (const char *key : {"chk_yuukei", "chk_kurinobe", "chk_tokurei", "chk_hiyoukubun", "chk_zero", "rad_keisan",
+                            "rad_syuukei", "rad_junjo", "cmb_bumon", "rad_keisiki", "kojin0", "kojin1", "kojin2",
+                            "kojin3", "kojin4"})
+        EXPECT_TRUE(profile.GetProfileString(QStringLiteral("OutputGetugaku"), QString::fromLatin1(key),
+                                             QStringLiteral("missing")) != QStringLiteral("missing"))
+            << key;
+    // No department: written as an empty text, which means none again.
+    EXPECT_EQ(profile.GetProfileString(QStringLiteral("OutputGetugaku"), QStringLiteral("cmb_bumon")), QString());
+    const int keys[12] = {57670, 57609, 57606, 57607, -1, -1, -1, -1, -1, 35002, -1, 32836};
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(frm->functionBar()->GetKeyCommand(k), keys[k]) << "F" << k + 1;
+
+    view->clickControl(2487);
+    view->clickControl(6042);
+    EXPECT_EQ(profile.GetProfileString(QStringLiteral("OutputGetugaku"), QStringLiteral("rad_keisan")), QStringLiteral("1"));
+    EXPECT_EQ(profile.GetProfileString(QStringLiteral("OutputGetugaku"), QStringLiteral("rad_syuukei")), QStringLiteral("1"));
+    closeScreen(frm);
+    frm = openStatement(35016);
+    ASSERT_NE(frm, nullptr);
+    view = qobject_cast<CTVROutputGetugakuView *>(frm->statementView());
+    EXPECT_TRUE(view->isChecked(2487));
+    EXPECT_TRUE(view->isChecked(6042));
+    view->clickControl(2484);
+
+    // F2: the framework preview of the table, fixed and deferred assets on
+    // a page each; the months run from the fiscal start's April.
+    QTest::keyClick(view->findChild<QWidget *>(QStringLiteral("1175")), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    auto *preview = qobject_cast<CPreviewViewExORG *>(frm->widget());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(view->pageCount(), 2);
+    EXPECT_EQ(preview->pageCount(), 2);
+    EXPECT_EQ(view->rows().GetRec(0)->m_Cells[4].m_strText, QStringLiteral("４月"));
+    // Every asset row holds the engine's amount of the period.
+    int assets = 0;
+    for (int i = 0; i < view->rows().GetCount(); ++i) {
+        const CTVROutputMeisaiRec *row = view->rows().GetRec(i);
+        if (row->m_nKind != Getugaku::kAsset)
+            continue;
+        ++assets;
+        EXPECT_EQ(row->m_Cells[28].m_dAmount, static_cast<const CSisanData *>(row->m_pSource)->GetAmount(68));
+    }
+    EXPECT_GE(assets, 3);
+    saveShot(frm, QStringLiteral("statement-monthly-preview.png"));
+    emit preview->closed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frm->widget()->findChild<CTVROutputGetugakuView *>(), view);
+
+    // F4 to PDF: two landscape pages.
+    const int pages = printToPdf(frm, QStringLiteral("statement-monthly-pdf"));
+    EXPECT_TRUE(pages == 2 || pages == -1) << pages;
+    closeScreen(frm);
+}
+
+TEST_F(MeisaiScreenTest, IncreaseDecreaseDetailKeepsItsPeriodAndPrints)
+{
+    // Tools acquired in this period, of a kind the tax return lists.
+    {
+        CKamokuAttributeList attrs;
+        attrs.Load(nullptr);
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(list.Load());
+        for (int i = 0; i < 3; ++i) {
+            CSisanData *a = list.AddNewWithFreeSeq();
+            a->SetInt(1, 501 + i);
+            a->SetText(2, QStringLiteral("パソコン%1").arg(i + 1));
+            a->SetInt(3, kTools);
+            a->SetInt(4, 20240601 + i);
+            a->SetInt(5, 20240601 + i);
+            a->SetInt(6, 1);
+            a->SetAmount(7, 300000);
+            a->SetAmount(8, 300000);
+            a->SetInt(10, 201070000);
+            a->SetInt(13, 1);
+            a->SetInt(16, 4);
+        }
+        ASSERT_TRUE(list.Save());
+    }
+    // A new options row: every slot of this screen 0.
+    {
+        CKakusyuSetteiData s;
+        s.Load();
+        for (int slot = Slot::ZougenChk0; slot <= Slot::ZougenChk4; ++slot)
+            s.Set(slot, 0);
+        ASSERT_TRUE(s.Save());
+    }
+    CStatementFrm *frm = openStatement(33010);
+    ASSERT_NE(frm, nullptr);
+    auto *view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>(frm->statementView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("償却資産申告資料"));
+    // A new options row: both lists off, by acquisition date, the fiscal
+    // year as the period in era years.
+    EXPECT_FALSE(view->isChecked(1175));
+    EXPECT_FALSE(view->isChecked(1200));
+    EXPECT_TRUE(view->isChecked(2484));
+    EXPECT_EQ(view->eraBox(1234)->currentText(), QStringLiteral("令和"));
+    EXPECT_EQ(view->edit(9255)->text(), QStringLiteral("6"));
+    EXPECT_EQ(view->GetStartYear(), 2024);
+    EXPECT_EQ(view->GetEndYear(), 2025);
+    EXPECT_EQ(view->edit(9259)->text(), QStringLiteral("3"));
+    EXPECT_EQ(view->edit(9260)->text(), QStringLiteral("31"));
+    EXPECT_EQ(view->departmentCombo()->count(), 1);
+
+    view->clickControl(1175);
+    view->clickControl(1200);
+    view->clickControl(2487);
+    frm->resize(900, 560);
+    saveShot(frm, QStringLiteral("statement-zougen-534.png"));
+    // F2 from an edit field: one page of increases.
+    view->edit(9257)->setFocus();
+    QTest::keyClick(view->edit(9257), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    auto *preview = qobject_cast<CPreviewViewExORG *>(frm->widget());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(view->pageCount(), 1);
+    EXPECT_EQ(view->rows().GetRec(2)->m_Cells[0].m_strText, QStringLiteral("501"));
+    EXPECT_EQ(view->rows().GetRec(2)->m_Cells[4].m_strText, QStringLiteral("令和   6. 6. 1"));
+    saveShot(frm, QStringLiteral("statement-zougen-preview.png"));
+    emit preview->closed();
+    QCoreApplication::processEvents();
+    const int pages = printToPdf(frm, QStringLiteral("statement-zougen-pdf"));
+    EXPECT_TRUE(pages == 1 || pages == -1) << pages;
+
+    // A start after the end: no page.
+    view->edit(9255)->setText(QStringLiteral("7"));
+    EXPECT_FALSE(view->BuildRows());
+    EXPECT_EQ(view->rows().GetCount(), 0);
+    view->edit(9255)->setText(QStringLiteral("6"));
+
+    // Closing keeps the options in the company file.
+    closeScreen(frm);
+    EXPECT_EQ(storedOption(Slot::ZougenChk0), 1);
+    EXPECT_EQ(storedOption(Slot::ZougenChk1), 1);
+    EXPECT_EQ(storedOption(Slot::ZougenRad0), 1);
+    EXPECT_EQ(storedOption(Slot::ZougenCmb0), -1);
+    EXPECT_EQ(storedOption(Slot::ZougenEdt0), 2024);
+    EXPECT_EQ(storedOption(Slot::ZougenEdt4), 3);
+    EXPECT_EQ(storedOption(Slot::ZougenEdt5), 31);
+    frm = openStatement(33010);
+    ASSERT_NE(frm, nullptr);
+    view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>(frm->statementView());
+    EXPECT_TRUE(view->isChecked(2487));
+    EXPECT_TRUE(view->isChecked(1175));
+    closeScreen(frm);
+
+    // A stored month 13 falls back to the fiscal period.
+    {
+        CKakusyuSetteiData s;
+        s.Load();
+        s.Set(Slot::ZougenEdt1, 13);
+        s.Save();
+    }
+    frm = openStatement(33010);
+    ASSERT_NE(frm, nullptr);
+    view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>(frm->statementView());
+    EXPECT_EQ(view->edit(9256)->text(), QStringLiteral("4"));
     closeScreen(frm);
 }
 

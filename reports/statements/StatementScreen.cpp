@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reports/statements/StatementScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "app/LookupHelpers.h"
+#include "controls/ExTreeComboBox.h"
+#include "framework/FunctionBar.h"
+#include "framework/HelpLinks.h"
+#include "ledger/BumonMas.h"
+#include "platform/profile/Profile.h"
+#include "printing/FontFaces.h"
+#include "printing/PreviewViewExORG.h"
+#include "printing/PrintDCEX.h"
+#include "printing/PrintJob.h"
+#include "platform/sjis/Sjis.h"
+#include "reports/statements/OutputMeisai.h"
+#include "reports/statements/StatementDepartment.h"
+#include "session/AppData.h"
+#include "session/DateHelpers.h"
+
+namespace {
+
+constexpr int kCmdHelp = 57670, kCmdPreview = 57609, kCmdSetup = 57606, kCmdPrint = 57607;
+constexpr int kCmdExcel = 35001, kCmdOptions = 35002, kCmdClose = 32836;
+
+} // namespace
+
+// ---------------------------------------------------------------- document
+
+bool CStatementDoc::OnNewDocument()
+{
+    if (!printContext().SetPaper(9, 1) || !CTVRBaseDoc::OnNewDocument() || !printContext().SetPaper(9, 2))
+        return false;
+    LoadRegister();
+    return true;
+}
+
+void CStatementDoc::LoadRegister()
+{
+    m_assets.RemoveAll();
+    m_assets.SetTableName(CSisanDataList::kTableSisan);
+    m_assets.Load();
+    m_attributes.Load(nullptr);
+    m_lifeData.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+    m_lifeData.m_nKojin = AppData().m_companyInfo.isKojin() ? 1 : 0;
+    m_lifeData.Load();
+}
+
+// ---------------------------------------------------------------- options
+
+int CStatementOptions::Get(const QString &key, const QString &defaultText, int emptyValue) const
+{
+    const QString text = CProfile().GetProfileString(m_section, key, defaultText).trimmed();
+    if (text.isEmpty())
+        return emptyValue;
+    // The leading sign and digits; anything else reads as 0.
+    int i = 0;
+    if (text[0] == u'-' || text[0] == u'+')
+        ++i;
+    int end = i;
+    while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128)
+        ++end;
+    bool ok = false;
+    const int value = text.left(end).toInt(&ok);
+    return ok ? value : 0;
+}
+
+void CStatementOptions::Set(const QString &key, int value)
+{
+    CProfile().WriteProfileString(m_section, key, FormatIntText(value));
+}
+
+// ---------------------------------------------------------------- view
+
+CPrintDCEX &CStatementView::printContext() const
+{
+    return GetDocument()->printContext();
+}
+
+bool CStatementView::isChecked(int id) const
+{
+    auto *b = findChild<QAbstractButton *>(QString::number(id));
+    return b && b->isChecked();
+}
+
+void CStatementView::clickControl(int id)
+{
+    if (auto *b = findChild<QAbstractButton *>(QString::number(id)))
+        b->click();
+}
+
+void CStatementView::OnPrintPreview()
+{
+    CTVRBaseFrm *frm = GetParentFrame();
+    if (!frm)
+        return;
+    m_nPages = PreparePages();
+    auto *preview = new CPreviewViewExORG(
+        printContext(), [this] { return m_nPages; }, [this](QPainter &p, int page) { DrawPrintPage(p, page); });
+    preview->setObjectName(QStringLiteral("StatementPreview"));
+    ShowPreviewInFrame(frm, preview);
+    preview->show();
+    preview->setFocus();
+}
+
+void CStatementView::OnPrint()
+{
+    m_nPages = PreparePages();
+    // A table without a page prints nothing.
+    if (m_nPages <= 0)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PrintPages(printContext(), ReportName(), m_nPages, [this](QPainter &p, int page) { DrawPrintPage(p, page); });
+    QApplication::restoreOverrideCursor();
+}
+
+void CStatementView::OnPrinterSetup()
+{
+    CPrintDCEX &dc = printContext();
+    dc.PrinterSetup(1);
+    dc.SetPaper(dc.RequestedPaper(), dc.RequestedOrientation());
+}
+
+void CStatementView::OnPrintOptions()
+{
+    CPrintDCEX &dc = printContext();
+    dc.PrintOptions(PrintOptionsTopic());
+    dc.SetPaper(dc.RequestedPaper(), dc.RequestedOrientation());
+}
+
+// ---------------------------------------------------------------- frame
+
+CStatementFrm::CStatementFrm(const QString &title, int helpTopic, bool exportKey, QWidget *parent)
+    : CTVRBaseFrm(parent), m_nHelpTopic(helpTopic), m_bExportKey(exportKey)
+{
+    setWindowTitle(title);
+}
+
+void CStatementFrm::UpdateFunctionKeys()
+{
+    CFunctionBar *bar = functionBar();
+    if (!bar)
+        return;
+    const int keys[12] = {kCmdHelp, kCmdPreview, kCmdSetup, kCmdPrint, -1, m_bExportKey ? kCmdExcel : -1,
+                          -1,       -1,          -1,        kCmdOptions, -1, kCmdClose};
+    for (int k = 0; k < 12; ++k)
+        bar->SetKeyCommand(k, keys[k]);
+}
+
+CStatementView *CStatementFrm::statementView() const
+{
+    return qobject_cast<CStatementView *>(view());
+}
+
+bool CStatementFrm::OnCommand(int command)
+{
+    CStatementView *v = statementView();
+    if (!v)
+        return CTVRBaseFrm::OnCommand(command);
+    switch (command) {
+    case kCmdHelp: OpenHelpTopic(m_nHelpTopic); return true;
+    case kCmdPreview: v->OnPrintPreview(); return true;
+    case kCmdPrint: v->OnPrint(); return true;
+    case kCmdSetup: v->OnPrinterSetup(); return true;
+    case kCmdOptions: v->OnPrintOptions(); return true;
+    case kCmdExcel:
+        if (!m_bExportKey)
+            return false;
+        v->OnExport();
+        return true;
+    default: return CTVRBaseFrm::OnCommand(command);
+    }
+}
+
+void CStatementFrm::closeEvent(QCloseEvent *e)
+{
+    if (CStatementView *v = statementView())
+        v->OnClosing();
+    CTVRBaseFrm::closeEvent(e);
+}
+
+CTVRBaseFrm *CreateStatementScreen(CStatementDoc *doc, CStatementFrm *frm, CStatementView *view,
+                                   const std::function<void()> &initialUpdate)
+{
+    if (!doc->OnNewDocument()) {
+        delete doc;
+        delete frm;
+        delete view;
+        return nullptr;
+    }
+    if (!frm->Create(doc, view)) {
+        delete frm;
+        delete doc;
+        return nullptr;
+    }
+    initialUpdate();
+    return frm;
+}
+
+// ---------------------------------------------------------------- helpers
+
+QFont StatementPrintFont(double points, double scale, bool bold, bool underline)
+{
+    const QString face = AppData().m_strFontFace.isEmpty() ? QStringLiteral("ＭＳ 明朝") : AppData().m_strFontFace;
+    const int height = int(std::trunc(MulDiv(int(std::trunc(points * 10)), 25, 72) * scale));
+    return MakePrintFont(face, std::max(1, height), bold ? 700 : 400, underline);
+}
+
+bool StatementUsesDepartments()
+{
+    return AppData().m_companyInfo.departments != 0 && !AppData().bumonMas().m_treeList.empty();
+}
+
+void FillStatementDepartmentCombo(CExTreeComboBox *combo)
+{
+    combo->clear();
+    if (StatementUsesDepartments())
+        FillBumonCombo(AppData().bumonMas().m_treeList, QString(), combo, 1);
+    else
+        combo->AddItem(QStringLiteral("なし"));
+}
+
+void SelectStatementDepartment(CExTreeComboBox *combo, int code, bool common)
+{
+    int found = -1;
+    for (int i = 0; i < combo->count() && found < 0; ++i) {
+        const auto *dept = static_cast<const CBumonData *>(combo->itemData(i).value<void *>());
+        if ((dept ? dept->code : -1) != code)
+            continue;
+        if (common && !combo->itemText(i).contains(CommonDepartmentMark()))
+            continue;
+        found = i;
+    }
+    combo->setCurrentIndex(found >= 0 ? found : 0);
+}
+
+const CBumonData *SelectedStatementDepartment(const CExTreeComboBox *combo, bool *common)
+{
+    const int i = combo->currentIndex();
+    if (common)
+        *common = i >= 0 && combo->currentText().contains(CommonDepartmentMark());
+    return i < 0 ? nullptr : static_cast<const CBumonData *>(combo->itemData(i).value<void *>());
+}
+
+void DrawStatementCellPair(QPainter &dc, const CTVROutputMeisaiCell &a, const CTVROutputMeisaiCell &b, int x, int y,
+                           int w, int h, int g)
+{
+    const int inset = g / 4;
+    const int gap = (h - 2 * g) / 3;
+    auto draw = [&](const CTVROutputMeisaiCell &cell, int top, int height) {
+        if (cell.m_strText.isEmpty())
+            return;
+        const Qt::Alignment align = cell.m_nAlign == 1   ? Qt::AlignHCenter
+                                    : cell.m_nAlign == 2 ? Qt::AlignRight
+                                                         : Qt::AlignLeft;
+        dc.drawText(QRect(x + inset, top, w - 2 * inset, height),
+                    align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, cell.m_strText);
+    };
+    if (!a.m_strText.isEmpty() && !b.m_strText.isEmpty()) {
+        draw(a, y + gap, g);
+        draw(b, y + 2 * gap + g, g);
+    } else {
+        draw(a, y + gap, gap + 2 * g);
+        draw(b, y + gap, gap + 2 * g);
+    }
+}
+
+int StatementTextTop(const QFont &font, int y)
+{
+    const int extra = QFontMetrics(font).ascent() - int(std::lround(0.88 * font.pixelSize()));
+    return extra > 2 ? y - extra : y;
+}
+
+int StatementTextHeight(const QFont &font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
+}
+
+void DrawStatementTitleBlock(QPainter &dc, const QRect &body, double scale, const QString &title, int titleTop,
+                             const QString &department, int departmentTop, int periodStart, int periodEnd,
+                             int periodTop)
+{
+    const int left = body.left(), top = body.top(), width = body.width();
+    const int flags = Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
+    const QFont titleFont = StatementPrintFont(14, scale, true, true);
+    dc.setFont(titleFont);
+    const int titleHeight = QFontMetrics(titleFont).height();
+    dc.drawText(QRect(left, StatementTextTop(titleFont, top + titleTop), width, titleHeight), flags | Qt::AlignHCenter,
+                title);
+    const QFont font = StatementPrintFont(9, scale);
+    dc.setFont(font);
+    const int lineHeight = QFontMetrics(font).height();
+    if (!department.isEmpty())
+        dc.drawText(QRect(left, StatementTextTop(font, top + departmentTop), width, lineHeight), flags | Qt::AlignLeft,
+                    department);
+    const bool western = IsWesternCalendar();
+    const QString period = QStringLiteral("自%1 至%2").arg(FormatDate(periodStart, western), FormatDate(periodEnd, western));
+    const int textWidth = QFontMetrics(font).horizontalAdvance(period);
+    const int x = left + (width - textWidth) / 2 - sjis::byteLength(period);
+    const int y = StatementTextTop(font, top + periodTop);
+    dc.drawText(QRect(x, y, textWidth + 10, lineHeight), flags | Qt::AlignLeft, period);
+    dc.drawText(QRect(left, y, width, lineHeight), flags | Qt::AlignRight, QStringLiteral("(単位：円)"));
+}

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the monthly table, the forecast and the increase/decrease detail
+// screens share: a document holding the register read once, an option
+// section of the user's profile, a frame whose keys relay the print
+// commands to its view, and the view's print commands (framework preview,
+// printout, printer set-up, print options) over the view's own pages.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanDataList.h"
+#include "assets/TaiyounensuuData.h"
+#include "framework/MFormView.h"
+#include "framework/TVRBaseDoc.h"
+#include "framework/TVRBaseFrm.h"
+
+class CExTreeComboBox;
+class QFont;
+class QPainter;
+class CTVROutputMeisaiCell;
+
+// The document of a list statement: the register, the account attributes
+// and the useful-life table, read when the screen opens.
+class CStatementDoc : public CTVRBaseDoc {
+    Q_OBJECT
+public:
+    // A4 portrait for the base, then A4 landscape; the register loaded.
+    bool OnNewDocument() override;
+    // The register (償却資産), the account attributes and the life table.
+    void LoadRegister();
+
+    CSisanDataList m_assets;
+    CKamokuAttributeList m_attributes;
+    CTaiyounensuuData m_lifeData;
+};
+
+// Integer options kept as decimal texts in a profile section; -1 is written
+// as an empty text. A text that is not a number reads as 0, an empty one
+// as the given empty value (so "none" (-1) survives a round trip).
+class CStatementOptions {
+public:
+    explicit CStatementOptions(QString section) : m_section(std::move(section)) {}
+    int Get(const QString &key, const QString &defaultText, int emptyValue = 0) const;
+    void Set(const QString &key, int value);
+
+private:
+    QString m_section;
+};
+
+// The print commands every statement view answers.
+class CStatementView : public CMFormView {
+    Q_OBJECT
+public:
+    explicit CStatementView(QWidget *parent = nullptr) : CMFormView(parent) {}
+
+    // Rebuilds the rows; the number of pages.
+    virtual int PreparePages() = 0;
+    // Draws page (1-based) on a painter prepared by the printing context.
+    virtual void DrawPrintPage(QPainter &painter, int page) = 0;
+    virtual QString ReportName() const = 0;
+    virtual int PrintOptionsTopic() const = 0;
+    // F6: an export where the screen has one.
+    virtual void OnExport() {}
+    // The screen is closing.
+    virtual void OnClosing() {}
+
+    void OnPrintPreview();
+    void OnPrint();
+    void OnPrinterSetup();
+    void OnPrintOptions();
+
+    bool isChecked(int id) const;
+    void clickControl(int id);
+    int pageCount() const { return m_nPages; }
+
+protected:
+    CPrintDCEX &printContext() const;
+
+private:
+    int m_nPages = 0;
+};
+
+// The frame: title, help topic and keys F2 preview, F3 set-up, F4 print,
+// F10 print options, F12 close, and F6 when the screen exports.
+class CStatementFrm : public CTVRBaseFrm {
+    Q_OBJECT
+public:
+    CStatementFrm(const QString &title, int helpTopic, bool exportKey, QWidget *parent = nullptr);
+
+    void UpdateFunctionKeys() override;
+    bool OnCommand(int command) override;
+    CStatementView *statementView() const;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    int m_nHelpTopic;
+    bool m_bExportKey;
+};
+
+// Makes the document, frame and view of a screen and runs the view's
+// initial update; null when the document would not open.
+CTVRBaseFrm *CreateStatementScreen(CStatementDoc *doc, CStatementFrm *frm, CStatementView *view,
+                                   const std::function<void()> &initialUpdate);
+
+// Shared drawing and form helpers.
+QFont StatementPrintFont(double points, double scale, bool bold = false, bool underline = false);
+bool StatementUsesDepartments();
+// Fills the department combo: the department tree (mode 1) or "なし".
+void FillStatementDepartmentCombo(CExTreeComboBox *combo);
+// Selects the first item of the code (with common, only a "(共通)" item;
+// item 0 when none matches).
+void SelectStatementDepartment(CExTreeComboBox *combo, int code, bool common);
+// The department of the selected item (null for none) and whether it is a
+// "(共通)" item.
+const struct CBumonData *SelectedStatementDepartment(const CExTreeComboBox *combo, bool *common = nullptr);
+// The y at which to draw a text whose characters' top should be at y:
+// faces with a taller ascent than a Japanese print face's are raised.
+int StatementTextTop(const QFont &font, int y);
+// One cell pair (upper A, lower B) of a grid row in box x, y, w, h: a lone
+// text sits in the middle, two share the height.
+void DrawStatementCellPair(QPainter &dc, const CTVROutputMeisaiCell &a, const CTVROutputMeisaiCell &b, int x, int y,
+                           int w, int h, int textHeight);
+// The title block of a statement page (0.1 mm from the body's top): the
+// title at 14 pt bold underlined, centred, its top at titleTop; at 9 pt the
+// department (when not empty) at the left, departmentTop; the period
+// "自… 至…" centred (less its length in bytes) and "(単位：円)" at the
+// right, both at periodTop.
+void DrawStatementTitleBlock(QPainter &dc, const QRect &body, double scale, const QString &title, int titleTop,
+                             const QString &department, int departmentTop, int periodStart, int periodEnd,
+                             int periodTop);
+// The character height of a print font (the statement rows' G).
+int StatementTextHeight(const QFont &font);
