@@ -32,6 +32,8 @@ public:
     int FaceCount() const { return int(m_form.faces.size()); }
     int ItemCount() const { return int(m_form.items.size()); }
     const FormLayoutData &Form() const { return m_form; }
+    // The loaded copy, for callers that adapt fixed texts before drawing.
+    FormLayoutData &Form() { return m_form; }
     const QString &LastError() const { return m_error; }
 
 private:

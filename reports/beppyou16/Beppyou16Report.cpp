@@ -380,7 +380,7 @@ void CBeppyou16Report::substituteEra(int form)
     const QString era = GetEraNameOfDate(reference).left(1);
     // The loaded page is this report's own copy of the layout; its fixed
     // texts carry the edition's era year.
-    auto &layout = const_cast<FormLayoutData &>(m_formPages[size_t(form)].Form());
+    FormLayoutData &layout = m_formPages[size_t(form)].Form();
     for (FormItem &item : layout.items) {
         if (item.type() != kFormText || !item.text.contains(QStringLiteral("二十三")))
             continue;
