@@ -59,12 +59,12 @@ int readKubunChildren(DaoRecordset &rs, KanjouKubunNode *parent, int count, int 
     return read;
 }
 
-bool isFixedAssetPath(const std::array<int, 10> &p)
+} // namespace
+
+bool IsFixedAssetPath(const std::array<int, 10> &p)
 {
     return p[0] == 1 && ((p[1] == 2 && (p[2] == 1 || p[2] == 2) && p[3] == 0) || (p[1] == 3 && p[2] == 0 && p[3] == 0));
 }
-
-} // namespace
 
 int NextKanjouLogNumber()
 {
@@ -177,7 +177,7 @@ void CKanjouMas::loadKamoku()
                 k->bumonFlag = 0;
             if (k->path[0] < 1 || k->path[0] > 10)
                 k->path = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
-            k->fixedAssetClass = isFixedAssetPath(k->path) ? 1 : 0;
+            k->fixedAssetClass = IsFixedAssetPath(k->path) ? 1 : 0;
             const int code = k->code();
             for (const BumonKamokuRecord &r : bumon.m_amountMap) {
                 if (r.accountCode != code)
@@ -251,8 +251,9 @@ void CKanjouMas::loadHojo()
 
 // A sub-account common to all departments (department 0) is present once
 // more under every department.
-void CKanjouMas::spreadCommonHojo()
+bool CKanjouMas::spreadCommonHojo()
 {
+    bool changed = false;
     const auto departments = AppData().bumonMas().Flatten();
     std::vector<HojoKamokuRecord *> common;
     for (const auto &[key, h] : m_hojoMap)
@@ -266,7 +267,10 @@ void CKanjouMas::spreadCommonHojo()
             if (!slot) {
                 slot = std::make_unique<HojoKamokuRecord>(*c);
                 slot->bumonCode = d->code;
-            } else {
+                changed = true;
+            } else if (slot->accountCode != c->accountCode || slot->hojoCode != c->hojoCode ||
+                       slot->bumonCode != d->code || slot->name != c->name) {
+                changed = true;
                 slot->accountCode = c->accountCode;
                 slot->hojoCode = c->hojoCode;
                 slot->bumonCode = d->code;
@@ -274,6 +278,7 @@ void CKanjouMas::spreadCommonHojo()
             }
         }
     }
+    return changed;
 }
 
 // The department shares of an account add up to the account: the share of

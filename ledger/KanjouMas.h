@@ -80,6 +80,22 @@ public:
     void Load();
     void Clear();
 
+    // Writes the whole master back in one transaction (a savepoint inside a
+    // caller's). A database error shows "DAO Error %d %s", rolls everything
+    // back and gives false; the tables are then as they were.
+    bool Save();
+    // Remove from the cache only (the tables follow at the next Save). They
+    // refuse, with a message, what the last UpdateUsedFlags found in use.
+    bool DeleteKamoku(int code);
+    bool DeleteTreeNode(KanjouKubunNode *node);
+    bool DeleteHojo(HojoKamokuRecord *record);
+    // Total of a class from its accounts' first-period balances, then of its
+    // ancestors from their children.
+    void CalcKubunTotal(KanjouKubunNode *node);
+    // In-use flags from the amounts and the journal's lines; false when the
+    // journal could not be read (the flags from the amounts stay).
+    bool UpdateUsedFlags();
+
     // First account whose code text has that value; null when none.
     KamokuRecord *FindKamoku(int code) const;
     // The sub-account of (account, department, sub-account code); null when none.
@@ -99,9 +115,18 @@ private:
     void loadKamoku();
     void loadSisan();
     void loadHojo();
-    void spreadCommonHojo();
+    // True when a department copy was added or corrected.
+    bool spreadCommonHojo();
+    void removeAccount(const KamokuRecord *k);
     void balanceShares();
 };
+
+// Clears a record for a new account of the editor: active, department flag
+// 1, sub-account flag -1, everything else zero; its department shares and
+// fixed-asset class flag are left alone.
+void ResetKamokuRecord(KamokuRecord *record);
+// An account under 1,2,1 / 1,2,2 / 1,3 (first four path elements only).
+bool IsFixedAssetPath(const std::array<int, 10> &path);
 
 // Process-wide running number of the account master's log rows.
 int NextKanjouLogNumber();

@@ -857,6 +857,8 @@ void DaoRecordset::Edit()
         noCurrentRecord();
     d->ensureLoaded(d->pos);
     d->buffer = d->rows[d->pos].values;
+    // The typed writes need their buffers even when no row was added yet.
+    d->resizeBuffer();
     d->bufferSet.assign(size_t(d->buffer.size()), Private::CellVariant);
     d->editMode = dbEditInProgress;
 }
