@@ -18,5 +18,7 @@ QString CImmLib::ToFullWidth(const QString &text) const
 {
     if (text.isEmpty())
         return text;
-    return sjis::truncate(ToFullWidthText(text), OutputBytes);
+    // Every UTF-16 unit takes at most two bytes: a short text always fits.
+    const QString full = ToFullWidthText(text);
+    return full.size() * 2 <= OutputBytes ? full : sjis::truncate(full, OutputBytes);
 }
