@@ -95,9 +95,10 @@ void CData::runUpkeep()
     }
 }
 
-bool CData::Open(const QString &filter, bool headerFiltered)
+bool CData::Open(const QString &filter, bool headerFiltered, const QVariantList &params)
 {
     CloseAll();
+    m_filterParams = params;
     const CompanyInfo &rec = AppData().m_companyInfo;
     m_filter = !filter.isNull() ? filter
                                 : QStringLiteral("WHERE [日付] >= %1 AND [日付] <= %2  ORDER BY [日付] ASC,[SiwakeKubun] "
@@ -109,12 +110,14 @@ bool CData::Open(const QString &filter, bool headerFiltered)
         runUpkeep();
         m_header = std::make_unique<DaoRecordset>(&m_db);
         m_data = std::make_unique<DaoRecordset>(&m_db);
-        m_header->Open(dbOpenDynaset, headerFiltered ? QStringLiteral("SELECT * FROM DataHed ") + m_filter
-                                                     : QStringLiteral("SELECT * FROM DataHed ORDER BY [AutoNo] ASC"));
+        if (headerFiltered)
+            m_header->OpenQuery(dbOpenDynaset, QStringLiteral("SELECT * FROM DataHed ") + m_filter, params);
+        else
+            m_header->Open(dbOpenDynaset, QStringLiteral("SELECT * FROM DataHed ORDER BY [AutoNo] ASC"));
         QString sql = QStringLiteral("SELECT * FROM Data");
         if (!m_filter.isEmpty())
             sql += u' ' + m_filter;
-        m_data->Open(dbOpenDynaset, sql);
+        m_data->OpenQuery(dbOpenDynaset, sql, params);
         if (!filter.isNull())
             return ReadLine();
     } catch (const DaoException &e) {
@@ -186,6 +189,24 @@ bool CData::ReadLine()
                       QString(), MB_OK);
     }
     return true;
+}
+
+bool CData::AtEnd() const
+{
+    return !m_data || m_data->IsEOF() || m_data->IsBOF();
+}
+
+bool CData::NextLine()
+{
+    if (AtEnd())
+        return false;
+    try {
+        m_data->MoveNext();
+    } catch (const DaoException &e) {
+        showError(e);
+        return false;
+    }
+    return ReadLine();
 }
 
 bool CData::ReadSlip(std::vector<SiwakeLine> *target)
@@ -397,4 +418,121 @@ CSiwakeAutoRec::CSiwakeAutoRec() : DaoRecordset(g_pDaoDatabase)
 void CSiwakeAutoRec::OpenDefault(int type)
 {
     Open(type, QStringLiteral("SELECT * FROM ") + GetDefaultSQL());
+}
+
+namespace {
+
+class ClauseWriter {
+public:
+    void add(const QString &condition, const QVariantList &values = {})
+    {
+        m_clause.text += m_clause.text.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+        m_clause.text += condition;
+        m_clause.params += values;
+    }
+    // Equality when both bounds are set and equal, else ">=" and "<=" for
+    // the bounds that are set.
+    void range(const QString &column, double f, double t)
+    {
+        if (f != 0 && f == t) {
+            add(QStringLiteral("[%1]=?").arg(column), {f});
+            return;
+        }
+        if (f != 0)
+            add(QStringLiteral("[%1] >= ?").arg(column), {f});
+        if (t != 0)
+            add(QStringLiteral("[%1] <= ?").arg(column), {t});
+    }
+    SiwakeClause m_clause;
+};
+
+} // namespace
+
+SiwakeClause BuildSiwakeClause(const SiwakeFilter &flt)
+{
+    ClauseWriter w;
+    const SiwakeLine &f = flt.from;
+    const SiwakeLine &t = flt.to;
+    if (flt.AutoNo == 1)
+        w.range(QStringLiteral("AutoNo"), f.autoNo, t.autoNo);
+    if (flt.Code == 1)
+        w.range(QStringLiteral("Code"), f.code, t.code);
+    if (flt.DataFlg == 1)
+        w.range(QStringLiteral("DataFlg"), f.dataFlg, t.dataFlg);
+    if (flt.Kubun == 1)
+        w.range(QStringLiteral("Kubun"), f.kubun, t.kubun);
+    if (flt.BumonCode == 1)
+        w.range(QStringLiteral("BumonCode"), f.bumonCode, t.bumonCode);
+    if (flt.Hiduke == 1) {
+        if (f.date != 0)
+            w.add(QStringLiteral("[日付] >= ?"), {f.date});
+        if (t.date != 0)
+            w.add(QStringLiteral("[日付] <= ?"), {t.date});
+    }
+    const int classes = (flt.KubunA == 1 ? 1 : 0) | (flt.KubunB == 1 ? 2 : 0) | (flt.KubunC == 1 ? 4 : 0) |
+                        (flt.KubunD == 1 ? 8 : 0);
+    switch (classes) {
+    case 1: w.add(QStringLiteral("[SiwakeKubun] = 0")); break;
+    case 2: w.add(QStringLiteral("[SiwakeKubun] = 1")); break;
+    case 4: w.add(QStringLiteral("[SiwakeKubun] >= 2")); break;
+    case 3: w.add(QStringLiteral("([SiwakeKubun] = 0 OR [SiwakeKubun] = 1)")); break;
+    case 5: w.add(QStringLiteral("([SiwakeKubun] = 0 OR [SiwakeKubun] >= 2)")); break;
+    case 6: w.add(QStringLiteral("([SiwakeKubun] = 1 OR [SiwakeKubun] >= 2)")); break;
+    case 13: w.add(QStringLiteral("[SiwakeKubun] <> 1")); break;
+    default: break;
+    }
+    if (flt.Goukei == 1) {
+        if (f.goukei1 != 0)
+            w.add(QStringLiteral("[Goukei1] >= ? AND [Goukei2] >= ?"), {f.goukei1, f.goukei1});
+        if (t.goukei1 != 0)
+            w.add(QStringLiteral("[Goukei1] <= ? AND [Goukei2] <= ?"), {t.goukei1, t.goukei1});
+    }
+    for (int s = 0; s < 2; ++s) {
+        const SiwakeFilter::Side &on = flt.side[size_t(s)];
+        const SiwakeSide &a = f.side[size_t(s)];
+        const SiwakeSide &b = t.side[size_t(s)];
+        const QString n = QString::number(s + 1);
+        if (on.Bumon == 1)
+            w.range(QStringLiteral("BumonCode") + n, a.bumonCode, b.bumonCode);
+        if (on.Kanjou == 1)
+            w.range(QStringLiteral("KanjouCode") + n, a.kanjouCode, b.kanjouCode);
+        if (on.Hojo == 1)
+            w.range(QStringLiteral("HojoCode") + n, a.hojoCode, b.hojoCode);
+        if (on.ZeiKubun == 1)
+            w.range(QStringLiteral("ZeiKubun") + n, a.zeiKubun, b.zeiKubun);
+        if (on.Jigyou == 1)
+            w.range(QStringLiteral("Jigyou") + n, a.jigyou, b.jigyou);
+        if (on.Kingaku == 1)
+            w.range(QStringLiteral("Kingaku") + n, a.kingaku, b.kingaku);
+        if (on.Zei == 1)
+            w.range(QStringLiteral("Zei") + n, a.zei, b.zei);
+    }
+    if (flt.BikouCode == 1)
+        w.range(QStringLiteral("BikouCode"), f.bikouCode, t.bikouCode);
+    if (flt.Fusen == 1) {
+        switch (f.fusen) {
+        case 1: w.add(QStringLiteral("[Fusen]<>0")); break;
+        case 2: w.add(QStringLiteral("[Fusen]=1")); break;
+        case 3: w.add(QStringLiteral("[Fusen]=2")); break;
+        case 4: w.add(QStringLiteral("[Fusen]=0")); break;
+        default: break;
+        }
+    }
+    if (flt.ToCode == 1)
+        w.range(QStringLiteral("ToCode"), f.toCode, t.toCode);
+    SiwakeClause c = std::move(w.m_clause);
+    if (flt.sort == 0)
+        c.text += QStringLiteral(" ORDER BY [日付] ASC,[AutoNo] ASC");
+    else if (flt.sort == 10)
+        c.text += QStringLiteral(" ORDER BY [AutoNo] ASC");
+    else
+        c.text += QStringLiteral(" ORDER BY [日付] ASC,[SiwakeKubun] ASC,[Code] ASC,[AutoNo] ASC");
+    c.text = c.text.trimmed();
+    return c;
+}
+
+bool CData::BuildFilter(const SiwakeFilter &filter)
+{
+    const SiwakeClause c = BuildSiwakeClause(filter);
+    return Open(c.text, false, c.params);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QString>
+#include <QVariant>
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
@@ -61,6 +62,29 @@ struct SiwakeLine {
     bool isEmpty() const { return date == 0 && side[0].kanjouCode == 0 && side[1].kanjouCode == 0; }
 };
 
+// The criteria of a journal query: a switch per criterion (1 = on) and the
+// lower and upper bounds in the from- and to-line (0 = no bound).
+struct SiwakeFilter {
+    int AutoNo = 0, Code = 0, DataFlg = 0, Kubun = 0, BumonCode = 0, Hiduke = 0;
+    int KubunA = 0, KubunB = 0, KubunC = 0, KubunD = 0;
+    int Goukei = 0;
+    struct Side {
+        int Bumon = 0, Kanjou = 0, Hojo = 0, ZeiKubun = 0, Jigyou = 0, Kingaku = 0, Zei = 0;
+    };
+    std::array<Side, 2> side;
+    int BikouCode = 0, Fusen = 0, ToCode = 0;
+    SiwakeLine from;
+    SiwakeLine to;
+    int sort = 0; // 0 date, 10 AutoNo, other date, class, slip, AutoNo
+};
+
+// The WHERE and ORDER BY clause of a filter, its bounds as '?' parameters.
+struct SiwakeClause {
+    QString text;
+    QVariantList params;
+};
+SiwakeClause BuildSiwakeClause(const SiwakeFilter &filter);
+
 class CData {
 public:
     static constexpr int kSlipLines = 42;
@@ -71,9 +95,15 @@ public:
     // (Re)opens the company database and both recordsets, and runs the
     // ledger's upkeep (day-99 dates, rows without an account code). A null
     // filter reads the company's period. FALSE after an engine error.
-    bool Open(const QString &filter = QString(), bool headerFiltered = false);
+    bool Open(const QString &filter = QString(), bool headerFiltered = false, const QVariantList &params = {});
+    // Opens the lines the filter selects (header unfiltered).
+    bool BuildFilter(const SiwakeFilter &filter);
     void CloseAll();
     bool ReadLine();
+    // True past the last line of the open filter.
+    bool AtEnd() const;
+    // Moves to the next line and reads it.
+    bool NextLine();
     bool ReadSlip(std::vector<SiwakeLine> *lines = nullptr);
     void NewSlip();
     // Writes the current lines as a new slip. FALSE after an engine error.
@@ -88,6 +118,7 @@ public:
     std::vector<SiwakeLine> m_linesRead;
     SiwakeLine m_lineBuffer;
     QString m_filter;
+    QVariantList m_filterParams;
     int m_showErrors = 1;
 
 private:
