@@ -34,6 +34,7 @@
 #include "framework/TVRBaseView.h"
 #include "reports/statements/TVROutputMeisai.h"
 #include "reports/statements/TVROutputGetugaku.h"
+#include "reports/statements/TVROutputYoteihyou.h"
 #include "reports/statements/TVROutputZoukaGensyouMeisai.h"
 #include "session/TVRDatabase.h"
 #include "platform/profile/Profile.h"
@@ -105,6 +106,7 @@ void CTavroApp::registerTemplates()
     m_pDocTemplates[15]->setFactory(&CreateBeppyou16Screen);
     docTemplate(13)->setFactory(CreateOutputMeisaiScreen);
     docTemplate(16)->setFactory(CreateOutputGetugakuScreen);
+    docTemplate(17)->setFactory(CreateOutputYoteihyouScreen);
     docTemplate(19)->setFactory(CreateOutputZoukaGensyouMeisaiScreen);
 }
 

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -15,6 +16,8 @@
 #include "framework/FunctionBar.h"
 #include "framework/HelpLinks.h"
 #include "ledger/BumonMas.h"
+#include "ledger/KanjouMas.h"
+#include "platform/excel/Excel.h"
 #include "platform/profile/Profile.h"
 #include "printing/FontFaces.h"
 #include "printing/PreviewViewExORG.h"
@@ -261,8 +264,9 @@ void DrawStatementCellPair(QPainter &dc, const CTVROutputMeisaiCell &a, const CT
         const Qt::Alignment align = cell.m_nAlign == 1   ? Qt::AlignHCenter
                                     : cell.m_nAlign == 2 ? Qt::AlignRight
                                                          : Qt::AlignLeft;
-        dc.drawText(QRect(x + inset, top, w - 2 * inset, height),
-                    align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, cell.m_strText);
+        // A text too long for its cell is cut at the cell's edge.
+        dc.drawText(QRect(x + inset, top, w - 2 * inset, height), align | Qt::AlignVCenter | Qt::TextSingleLine,
+                    cell.m_strText);
     };
     if (!a.m_strText.isEmpty() && !b.m_strText.isEmpty()) {
         draw(a, y + gap, g);
@@ -308,4 +312,93 @@ void DrawStatementTitleBlock(QPainter &dc, const QRect &body, double scale, cons
     const int y = StatementTextTop(font, top + periodTop);
     dc.drawText(QRect(x, y, textWidth + 10, lineHeight), flags | Qt::AlignLeft, period);
     dc.drawText(QRect(left, y, width, lineHeight), flags | Qt::AlignRight, QStringLiteral("(単位：円)"));
+}
+
+int FindStatementPage(const CTVROutputMeisaiList &rows, int page, int *pages)
+{
+    int first = -1, heads = 0;
+    for (int i = 0; i < rows.GetCount(); ++i)
+        if (rows.GetAt(i)->m_nKind == 0 && ++heads == page)
+            first = i;
+    if (pages)
+        *pages = heads;
+    return first;
+}
+
+int DrawStatementGrid(QPainter &dc, double scale, const CTVROutputMeisaiList &rows, int first, int x0, int y,
+                      const std::vector<int> &widths, int rowHeight, bool wide)
+{
+    const QFont headFont = StatementPrintFont(7, scale);
+    const QFont rowFont = StatementPrintFont(wide ? 7 : 8, scale);
+    const int g = StatementTextHeight(rowFont);
+    dc.setPen(QPen(Qt::black, 1));
+    dc.setBrush(Qt::NoBrush);
+    for (int i = first; i >= 0 && i < rows.GetCount(); ++i) {
+        const CTVROutputMeisaiRow *row = rows.GetAt(i);
+        if (row->m_nKind == 2)
+            break;
+        const CTVROutputMeisaiCell *cells = nullptr;
+        if (const auto *rec = dynamic_cast<const CTVROutputMeisaiRec *>(row))
+            cells = rec->m_Cells;
+        else if (const auto *recL = dynamic_cast<const CTVROutputMeisaiRecL *>(row))
+            cells = recL->m_Cells;
+        dc.setFont(row->m_nKind == 0 ? headFont : rowFont);
+        int x = x0;
+        for (size_t c = 0; c < widths.size(); ++c) {
+            const int w = widths[c];
+            dc.drawRect(QRect(x, y, w - 1, rowHeight));
+            if (cells)
+                DrawStatementCellPair(dc, cells[2 * c], cells[2 * c + 1], x, y, w, rowHeight, g);
+            x += w;
+        }
+        y += rowHeight;
+    }
+    return y;
+}
+
+std::function<QString(int key)> StatementGroupLabels(const CTaiyounensuuData &lifeData, bool byAccount)
+{
+    const int version = lifeData.GetCurrentVersion();
+    return [&lifeData, version, byAccount](int key) -> QString {
+        if (byAccount) {
+            const KamokuRecord *k = FindKamokuRecord(key, AppData().kanjouMas().m_kamokuList);
+            return k ? QStringLiteral("%1 %2").arg(k->codeText, k->name) : QString();
+        }
+        const CTaiyounensuuItem *item = lifeData.FindByCode(version, key);
+        return item ? lifeData.GetDisplayName(item) : QString();
+    };
+}
+
+QStringList StatementExcelBlock(const CBumonData *department)
+{
+    const CompanyInfo &company = AppData().m_companyInfo;
+    const bool western = IsWesternCalendar();
+    const QDateTime now = QDateTime::currentDateTime();
+    const int today = now.date().year() * 10000 + now.date().month() * 100 + now.date().day();
+    return {QStringLiteral("会社コード：%1").arg(company.companyCode),
+            QStringLiteral("会社名：%1").arg(sjis::decode(company.companyName, 41)),
+            QStringLiteral("集計期間：%1,%2").arg(FormatDate(company.periodStart, western),
+                                                 FormatDate(company.periodEnd, western)),
+            QStringLiteral("部門：%1").arg(department ? department->name : QStringLiteral("全社")),
+            QStringLiteral("単位：円)"),
+            QStringLiteral("処理日時：%1,%2").arg(FormatDate(today, western),
+                                                 now.time().toString(QStringLiteral("HH:mm:ss")))};
+}
+
+bool AddStatementSheet(CExcel &excel, int mode, int *sheet, const QString &title, const QStringList &existing)
+{
+    if (mode == 0) {
+        if (!excel.SelectSheet(*sheet) && !excel.AddSheet(*sheet))
+            return false;
+        excel.SetSheetName(title);
+    } else {
+        QString name = title;
+        for (int k = 2; existing.contains(name); ++k)
+            name = QStringLiteral("%1(%2)").arg(title).arg(k);
+        if (!excel.AddSheet(*sheet))
+            return false;
+        excel.SetSheetName(name);
+    }
+    ++*sheet;
+    return true;
 }

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanDataList.h"
@@ -21,6 +23,8 @@ class CExTreeComboBox;
 class QFont;
 class QPainter;
 class CTVROutputMeisaiCell;
+class CTVROutputMeisaiList;
+struct CBumonData;
 
 // The document of a list statement: the register, the account attributes
 // and the useful-life table, read when the screen opens.
@@ -133,5 +137,25 @@ void DrawStatementCellPair(QPainter &dc, const CTVROutputMeisaiCell &a, const CT
 void DrawStatementTitleBlock(QPainter &dc, const QRect &body, double scale, const QString &title, int titleTop,
                              const QString &department, int departmentTop, int periodStart, int periodEnd,
                              int periodTop);
+// The index of the page head row of page (1-based), -1 when none; *pages
+// gets the number of pages.
+int FindStatementPage(const CTVROutputMeisaiList &rows, int page, int *pages = nullptr);
+// Draws one page's rows, from its head at first up to the next page end:
+// columns of the given widths side by side from x, rows rowHeight high, the
+// head row (and every row in the wide mode) at 7 pt, the others at 8 pt.
+// The y below the last row.
+int DrawStatementGrid(QPainter &dc, double scale, const CTVROutputMeisaiList &rows, int first, int x, int y,
+                      const std::vector<int> &widths, int rowHeight, bool wide);
+// Group labels: "code name" of an account, or the name of a kind in the
+// life table in force.
+std::function<QString(int key)> StatementGroupLabels(const CTaiyounensuuData &lifeData, bool byAccount);
+// The workbook's facts A2-A7: company code and name, period, department
+// (or "全社"), unit, processing date and time.
+QStringList StatementExcelBlock(const CBumonData *department);
+// Selects (新規: mode 0) or adds the next sheet and names it after title,
+// with "(2)", "(3)" … when 追加 meets a name the workbook has; false when
+// no sheet could be added.
+class CExcel;
+bool AddStatementSheet(CExcel &excel, int mode, int *sheet, const QString &title, const QStringList &existing);
 // The character height of a print font (the statement rows' G).
 int StatementTextHeight(const QFont &font);

@@ -45,16 +45,16 @@ constexpr RadioOption kRadios[] = {{2484, 2487, "rad_keisan", "0"},
                                    {2490, 7059, "rad_junjo", "1"},
                                    {7061, 7062, "rad_keisiki", "0"}};
 
-CStatementOptions options()
-{
-    return CStatementOptions(kSection);
-}
-
 } // namespace
 
-CTVROutputGetugakuView::CTVROutputGetugakuView(QWidget *parent) : CStatementView(parent)
+CTVROutputGetugakuView::CTVROutputGetugakuView(QWidget *parent) : CTVROutputGetugakuView(kSection, 0, parent)
 {
-    createControls();
+}
+
+CTVROutputGetugakuView::CTVROutputGetugakuView(const QString &section, int top, QWidget *parent)
+    : CStatementView(parent), m_section(section)
+{
+    createControls(top);
 }
 
 CTVROutputGetugakuDoc *CTVROutputGetugakuView::GetDocument() const
@@ -67,19 +67,22 @@ QString CTVROutputGetugakuView::ReportName() const
     return QStringLiteral("減価償却月額表");
 }
 
-void CTVROutputGetugakuView::createControls()
+void CTVROutputGetugakuView::createControls(int top)
 {
-    auto label = [this](int id, const QString &text, int x, int y, int cx) {
+    auto label = [this, top](int id, const QString &text, int x, int y, int cx) {
+        y += top;
         PlaceControl(new QLabel(text), id, x, y + 2, cx, 10);
     };
-    auto check = [this](int id, const QString &text, int x, int y, int cx, int cy = 12) {
+    auto check = [this, top](int id, const QString &text, int x, int y, int cx, int cy = 12) {
+        y += top;
         auto *c = new QCheckBox(text);
         PlaceControl(c, id, x, y, cx, cy);
         for (const CheckOption &o : kChecks)
             if (o.id == id)
                 connect(c, &QCheckBox::clicked, this, [this, o](bool on) { setCheck(o.id, o.key, on); });
     };
-    auto radio = [this](int id, const QString &text, int x, int y, int cx) {
+    auto radio = [this, top](int id, const QString &text, int x, int y, int cx) {
+        y += top;
         auto *r = new QRadioButton(text);
         r->setAutoExclusive(false);
         PlaceControl(r, id, x, y, cx, 12);
@@ -89,7 +92,7 @@ void CTVROutputGetugakuView::createControls()
                         [this, o, id] { setPair(o.first, o.second, o.key, id == o.first ? 0 : 1); });
     };
     auto *frame = new QLabel;
-    PlaceControl(frame, 7057, 0, 0, 328, 272);
+    PlaceControl(frame, 7057, 0, 0, 328, 272 + top);
     frame->hide();
     label(7058, QStringLiteral("内容"), 4, 4, 32);
     check(1175, QStringLiteral("固定資産"), 48, 4, 91);
@@ -113,7 +116,7 @@ void CTVROutputGetugakuView::createControls()
     radio(7059, QStringLiteral("供用日順"), 220, 124, 50);
     label(2908, QStringLiteral("部門"), 4, 152, 32);
     auto *placeholder = new QWidget;
-    PlaceControl(placeholder, 1255, 48, 152, 256, 12);
+    PlaceControl(placeholder, 1255, 48, 152 + top, 256, 12);
     placeholder->hide();
     label(2909, QStringLiteral("出力形式"), 4, 180, 40);
     radio(7061, QStringLiteral("明細表示"), 48, 180, 52);
@@ -130,7 +133,7 @@ void CTVROutputGetugakuView::createControls()
 
 void CTVROutputGetugakuView::store(const char *key, int value)
 {
-    options().Set(QString::fromLatin1(key), value);
+    CStatementOptions(m_section).Set(QString::fromLatin1(key), value);
 }
 
 void CTVROutputGetugakuView::setCheck(int id, const char *key, bool on)
@@ -176,7 +179,7 @@ void CTVROutputGetugakuView::OnInitialUpdate()
 
     // Every key is read first; each control then stores its value at once,
     // so the defaults are kept from the first use.
-    const CStatementOptions o = options();
+    const CStatementOptions o(m_section);
     int checks[std::size(kChecks)];
     for (size_t i = 0; i < std::size(kChecks); ++i)
         checks[i] = o.Get(QString::fromLatin1(kChecks[i].key), QString::fromLatin1(kChecks[i].defaultText));
@@ -230,16 +233,7 @@ int CTVROutputGetugakuView::BuildRows()
     o.pageHeight = SisanPrintBody(printContext()).height() - 30;
     bool common = false;
     o.departmentFilter = StatementDepartmentFilter(SelectedStatementDepartment(m_pBumonCombo, &common), common);
-    const int version = doc->m_lifeData.GetCurrentVersion();
-    const bool byAccount = o.byAccount;
-    o.groupLabel = [doc, version, byAccount](int key) -> QString {
-        if (byAccount) {
-            const KamokuRecord *k = FindKamokuRecord(key, AppData().kanjouMas().m_kamokuList);
-            return k ? QStringLiteral("%1 %2").arg(k->codeText, k->name) : QString();
-        }
-        const CTaiyounensuuItem *item = doc->m_lifeData.FindByCode(version, key);
-        return item ? doc->m_lifeData.GetDisplayName(item) : QString();
-    };
+    o.groupLabel = StatementGroupLabels(doc->m_lifeData, o.byAccount);
     m_nWidthMode = Getugaku::BuildRows(m_rows, doc->m_assets, doc->m_attributes, o);
     int pages = 0;
     for (int i = 0; i < m_rows.GetCount(); ++i)
@@ -268,40 +262,17 @@ void CTVROutputGetugakuView::DrawPrintPage(QPainter &dc, int page)
     pdc.SetFormOrigin(0, 0);
     dc.fillRect(QRect(0, 0, pdc.PaperWidth(), pdc.PaperHeight()), Qt::white);
     dc.setBackgroundMode(Qt::TransparentMode);
-    int first = -1;
-    for (int i = 0, seen = 0; i < m_rows.GetCount(); ++i)
-        if (m_rows.GetAt(i)->m_nKind == Getugaku::kPageHead && ++seen == page) {
-            first = i;
-            break;
-        }
+    const int first = FindStatementPage(m_rows, page);
     if (first >= 0) {
         const QFont savedFont = dc.font();
         const QPen savedPen = dc.pen();
         const int pass = int(reinterpret_cast<intptr_t>(m_rows.GetAt(first)->m_pSource));
-        const int y0 = body.top() + DrawPageHeader(dc, pass, body);
-        const bool wide = m_nWidthMode == 12;
-        const double scale = pdc.VScale();
-        const QFont headFont = StatementPrintFont(7, scale);
-        const QFont rowFont = StatementPrintFont(wide ? 7 : 8, scale);
-        const int g = StatementTextHeight(rowFont);
-        dc.setPen(QPen(Qt::black, 1));
-        dc.setBrush(Qt::NoBrush);
-        int y = y0;
-        for (int i = first; i < m_rows.GetCount(); ++i) {
-            const CTVROutputMeisaiRec *row = m_rows.GetRec(i);
-            if (row->m_nKind == Getugaku::kPageEnd)
-                break;
-            dc.setFont(row->m_nKind == Getugaku::kPageHead ? headFont : rowFont);
-            int x = body.left();
-            for (int c = 0; c < Getugaku::kColumnCount; ++c) {
-                const int w = Getugaku::ColumnWidth(c, m_nWidthMode) * body.width() / 2770;
-                dc.drawRect(QRect(x, y, w - 1, Getugaku::kRowHeight));
-                DrawStatementCellPair(dc, row->m_Cells[2 * c], row->m_Cells[2 * c + 1], x, y, w,
-                                      Getugaku::kRowHeight, g);
-                x += w;
-            }
-            y += Getugaku::kRowHeight;
-        }
+        const int y = body.top() + DrawPageHeader(dc, pass, body);
+        std::vector<int> widths;
+        for (int c = 0; c < Getugaku::kColumnCount; ++c)
+            widths.push_back(Getugaku::ColumnWidth(c, m_nWidthMode) * body.width() / 2770);
+        DrawStatementGrid(dc, pdc.VScale(), m_rows, first, body.left(), y, widths, Getugaku::kRowHeight,
+                          m_nWidthMode == 12);
         dc.setPen(savedPen);
         dc.setFont(savedFont);
     }

@@ -35,12 +35,19 @@ public:
     int amountWidthMode() const { return m_nWidthMode; }
     CExTreeComboBox *departmentCombo() const { return m_pBumonCombo; }
 
-private:
-    void createControls();
+protected:
+    // The forecast's form: the same options in another profile section,
+    // below a row of its own (top dialog units).
+    CTVROutputGetugakuView(const QString &section, int top, QWidget *parent);
     void store(const char *key, int value);
+    const QString &section() const { return m_section; }
+
+private:
+    void createControls(int top);
     void setCheck(int id, const char *key, bool on);
     void setPair(int first, int second, const char *key, int n);
 
+    QString m_section;
     CTVROutputMeisaiList m_rows;
     int m_nWidthMode = 12;
     CExTreeComboBox *m_pBumonCombo = nullptr;

@@ -32,6 +32,7 @@
 #include "printing/PrintJob.h"
 #include "printing/TVROutputBeppyou16PreviewView.h"
 #include "reports/ReportPeriod.h"
+#include "reports/statements/StatementScreen.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
 
@@ -416,16 +417,7 @@ void CTVROutputMeisaiView::BuildRows(bool bShortNames, bool bForExport)
     ReloadReportAssets(doc->m_assets, &doc->m_attributes, &doc->m_lifeData, form.interim);
     Meisai::BuildRows(m_rows, doc->m_assets, doc->m_attributes, o, m_sectionFlags);
 
-    const int version = doc->m_lifeData.GetCurrentVersion();
-    const bool byAccount = form.byAccount;
-    auto groupLabel = [doc, version, byAccount](int key) -> QString {
-        if (byAccount) {
-            const KamokuRecord *k = FindKamokuRecord(key, AppData().kanjouMas().m_kamokuList);
-            return k ? QStringLiteral("%1 %2").arg(k->codeText, k->name) : QString();
-        }
-        const CTaiyounensuuItem *item = doc->m_lifeData.FindByCode(version, key);
-        return item ? doc->m_lifeData.GetDisplayName(item) : QString();
-    };
+    const auto groupLabel = StatementGroupLabels(doc->m_lifeData, form.byAccount);
     m_nSizeMode = Meisai::FillStatement(m_rows, doc->m_attributes, form, groupLabel, bShortNames, bForExport);
 }
 
@@ -685,20 +677,7 @@ void CTVROutputMeisaiView::ExportMeisaiExcel()
             firstRow[s] = i;
         lastRow[s] = i;
     }
-    const CompanyInfo &company = AppData().m_companyInfo;
-    const auto *dept = static_cast<const CBumonData *>(selectedDepartment());
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString block[6] = {
-        QStringLiteral("会社コード：%1").arg(company.companyCode),
-        QStringLiteral("会社名：%1").arg(sjis::decode(company.companyName, 41)),
-        QStringLiteral("集計期間：%1,%2").arg(FormatDate(form.fiscalStart, form.western),
-                                             FormatDate(form.fiscalEnd, form.western)),
-        QStringLiteral("部門：%1").arg(dept ? dept->name : QStringLiteral("全社")),
-        QStringLiteral("単位：円)"),
-        QStringLiteral("処理日時：%1,%2").arg(FormatDate(now.date().year() * 10000 + now.date().month() * 100 +
-                                                            now.date().day(),
-                                                        form.western),
-                                             now.time().toString(QStringLiteral("HH:mm:ss")))};
+    const QStringList block = StatementExcelBlock(static_cast<const CBumonData *>(selectedDepartment()));
 
     QStringList existing;
     for (int n = 1; excel.SelectSheet(n); ++n) {
@@ -712,23 +691,11 @@ void CTVROutputMeisaiView::ExportMeisaiExcel()
         QString texts[3];
         Meisai::GetTitleTexts(form, section, texts);
         const QString title = texts[0];
-        if (mode == 0) {
-            if (!excel.SelectSheet(sheet) && !excel.AddSheet(sheet))
-                break;
-        } else {
-            QString name = title;
-            for (int k = 2; existing.contains(name); ++k)
-                name = QStringLiteral("%1(%2)").arg(title).arg(k);
-            if (!excel.AddSheet(sheet))
-                break;
-            excel.SetSheetName(name);
-        }
-        if (mode == 0)
-            excel.SetSheetName(title);
-        ++sheet;
+        if (!AddStatementSheet(excel, mode, &sheet, title, existing))
+            break;
         excel.SetColumnWidth(QStringLiteral("A1"), 40);
         excel.SetCell(QStringLiteral("A1"), QStringLiteral("帳票名：") + title);
-        for (int r = 0; r < 6; ++r)
+        for (int r = 0; r < block.size(); ++r)
             excel.SetCell(CExcel::CellName(1, r + 2), block[r]);
 
         const int layoutIndex = Meisai::ExcelLayoutFor(form, section);

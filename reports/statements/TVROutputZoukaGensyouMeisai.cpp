@@ -346,41 +346,24 @@ void CTVROutputZoukaGensyouMeisaiView::DrawPrintPage(QPainter &dc, int page)
     pdc.SetFormOrigin(0, 0);
     dc.fillRect(QRect(0, 0, pdc.PaperWidth(), pdc.PaperHeight()), Qt::white);
     dc.setBackgroundMode(Qt::TransparentMode);
-    int first = -1, heads = 0;
-    for (int i = 0; i < m_rows.GetCount(); ++i)
-        if (m_rows.GetAt(i)->m_nKind == Zougen::kPageHead && ++heads == page && first < 0)
-            first = i;
+    int pages = 0;
+    const int first = FindStatementPage(m_rows, page, &pages);
     if (first >= 0) {
         const QFont savedFont = dc.font();
         const QPen savedPen = dc.pen();
         const int part = int(m_rows.GetAt(first)->m_nFlags);
-        int y = body.top() + DrawPageHeader(dc, part, body);
-        const double scale = pdc.VScale();
-        const QFont headFont = StatementPrintFont(7, scale);
-        const QFont rowFont = StatementPrintFont(m_nWidthMode == 12 ? 7 : 8, scale);
-        const int g = StatementTextHeight(rowFont);
         int widths[7];
         Zougen::GetColumnWidths(body.width(), widths);
-        dc.setPen(QPen(Qt::black, 1));
-        dc.setBrush(Qt::NoBrush);
-        for (int i = first; i < m_rows.GetCount(); ++i) {
-            const CTVROutputMeisaiRec *row = m_rows.GetRec(i);
-            if (row->m_nKind == Zougen::kPageEnd)
-                break;
-            dc.setFont(row->m_nKind == Zougen::kPageHead ? headFont : rowFont);
-            int x = body.left();
-            for (int c = 0; c < 7; ++c) {
-                dc.drawRect(QRect(x, y, widths[c] - 1, Zougen::kRowHeight));
-                DrawStatementCellPair(dc, row->m_Cells[2 * c], row->m_Cells[2 * c + 1], x, y, widths[c],
-                                      Zougen::kRowHeight, g);
-                x += widths[c];
-            }
-            y += Zougen::kRowHeight;
-        }
+        const int y = DrawStatementGrid(dc, pdc.VScale(), m_rows, first, body.left(),
+                                        body.top() + DrawPageHeader(dc, part, body),
+                                        std::vector<int>(widths, widths + 7), Zougen::kRowHeight,
+                                        m_nWidthMode == 12);
         // The last page ends with the note.
-        if (page == heads) {
-            dc.setFont(rowFont);
-            dc.drawText(QRect(body.left(), y + 24, 1900, g), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+        if (page == pages) {
+            const QFont font = StatementPrintFont(m_nWidthMode == 12 ? 7 : 8, pdc.VScale());
+            dc.setFont(font);
+            dc.drawText(QRect(body.left(), y + 24, 1900, StatementTextHeight(font)),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                         QStringLiteral("償却資産申告が必要な資産について、申告書に記載してください"));
         }
         dc.setPen(savedPen);

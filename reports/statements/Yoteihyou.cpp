@@ -37,6 +37,45 @@ CFiscalPeriodGuard::~CFiscalPeriodGuard()
     AppData().m_companyInfo.periodEnd = m_end;
 }
 
+namespace {
+
+// Runs the engine's roll-forward year by year on two scratch copies with
+// the application's period stepped; visit(i, state) sees the state of year
+// i before it is rolled on. The period is put back whatever happens.
+void rollYears(int years, const CSisanData &asset, CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData,
+               bool withStops, const std::function<void(int, const CSisanData &)> &visit)
+{
+    CFiscalPeriodGuard guard;
+    CompanyInfo &info = AppData().m_companyInfo;
+    const int start = info.periodStart;
+    const int end = info.periodEnd;
+    CSisanDataList scratchList;
+    CSisanData *scratch[2] = {scratchList.AddNew(0), scratchList.AddNew(1)};
+    const CSisanData *cur = &asset;
+    for (int i = 0; i < years; ++i) {
+        visit(i, *cur);
+        const int curStart = info.periodStart;
+        const int curEnd = info.periodEnd;
+        info.periodStart = StepDate(start, i + 1);
+        info.periodEnd = StepDate(end, i + 1);
+        if (withStops) {
+            if (cur->GetAmount(79) == 0 && cur->GetAmount(75) == 0 && cur->GetAmount(78) == 0)
+                break;
+            const int reason = cur->GetInt(36);
+            const int method = cur->GetInt(13);
+            if ((reason != 0 && reason != 4 && method != 6) || method == 8)
+                break;
+        }
+        if (i + 1 == years)
+            break;
+        CSisanData *next = scratch[i % 2];
+        CSisanData::RollForward(cur, next, attributes, lifeData, curStart, curEnd);
+        cur = next;
+    }
+}
+
+} // namespace
+
 std::vector<double> ProjectAmounts(int years, const CSisanData &asset, CKamokuAttributeList *attributes,
                                    CTaiyounensuuData *lifeData, const PeriodAmount &periodAmount)
 {
@@ -47,29 +86,27 @@ std::vector<double> ProjectAmounts(int years, const CSisanData &asset, CKamokuAt
         out[0] = periodAmount(asset);
         return out;
     }
-    CFiscalPeriodGuard guard;
-    CompanyInfo &info = AppData().m_companyInfo;
-    const int start = info.periodStart;
-    const int end = info.periodEnd;
-    CSisanDataList scratchList;
-    CSisanData *scratch[2] = {scratchList.AddNew(0), scratchList.AddNew(1)};
-    const CSisanData *cur = &asset;
-    for (int i = 0; i < years; ++i) {
-        out[size_t(i)] = periodAmount(*cur);
-        const int curStart = info.periodStart;
-        const int curEnd = info.periodEnd;
-        info.periodStart = StepDate(start, i + 1);
-        info.periodEnd = StepDate(end, i + 1);
-        if (cur->GetAmount(79) == 0 && cur->GetAmount(75) == 0 && cur->GetAmount(78) == 0)
-            break;
-        const int reason = cur->GetInt(36);
-        const int method = cur->GetInt(13);
-        if ((reason != 0 && reason != 4 && method != 6) || method == 8)
-            break;
-        CSisanData *next = scratch[i % 2];
-        CSisanData::RollForward(cur, next, attributes, lifeData, curStart, curEnd);
-        cur = next;
-    }
+    rollYears(years, asset, attributes, lifeData, true,
+              [&](int i, const CSisanData &cur) { out[size_t(i)] = periodAmount(cur); });
+    return out;
+}
+
+std::array<std::vector<double>, 3> ProjectIncomeAmounts(int years, const CSisanData &asset,
+                                                        CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
+{
+    std::array<std::vector<double>, 3> out;
+    for (std::vector<double> &v : out)
+        v.assign(size_t(std::max(years, 0)), kNoValue);
+    if (years <= 0)
+        return out;
+    auto take = [&out](int i, const CSisanData &cur) {
+        for (int k = 0; k < 3; ++k)
+            out[size_t(k)][size_t(i)] = cur.GetAmount(103 + k);
+    };
+    if (asset.GetInt(36) != 0)
+        take(0, asset);
+    else
+        rollYears(years, asset, attributes, lifeData, false, take);
     return out;
 }
 

@@ -4,10 +4,16 @@
 // period stepped for each year and always put back.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <vector>
 
+#include <QString>
+
+#include "reports/statements/OutputMeisai.h"
+
 class CSisanData;
+class CSisanDataList;
 class CKamokuAttributeList;
 class CTaiyounensuuData;
 
@@ -42,5 +48,68 @@ using PeriodAmount = std::function<double(const CSisanData &)>;
 // entries after a stop stay kNoValue. The asset itself is never changed.
 std::vector<double> ProjectAmounts(int years, const CSisanData &asset, CKamokuAttributeList *attributes,
                                    CTaiyounensuuData *lifeData, const PeriodAmount &periodAmount);
+
+// A sole proprietor's three income-class amounts (営業, 不動産, 農業) of
+// each year, rolled on without the stop tests.
+std::array<std::vector<double>, 3> ProjectIncomeAmounts(int years, const CSisanData &asset,
+                                                        CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData);
+
+// Row kinds; category rows are base + 10 × category + 3.
+enum RowKind {
+    kPageHead = 0,
+    kGroupHeading = 1,
+    kPageEnd = 2,
+    kAsset = 3,
+    kFixedTotal = 4,
+    kClassTotal = 7,
+    kGroupTotal = 10,
+    kBlank = 20,
+    kFixedCategoryBase = 1000,
+    kClassCategoryBase = 2000,
+    kGroupCategoryBase = 3000,
+};
+constexpr int kTitleHeight = 206;
+constexpr int kRowHeight = 64;
+constexpr int kColumnCount = 130;
+
+struct BuildOptions {
+    bool shortfall = false; // 過年度償却不足額明細, else the forecast
+    bool fixed = true;
+    bool deferred = true;
+    bool cumulative = false;
+    bool byAccount = false;
+    bool byServiceDate = true;
+    bool totalsOnly = false;
+    bool categoryTotals = false;
+    bool tokurei = false;
+    bool disposed = false; // assets with a 減少理由 too
+    bool kojin = false;
+    std::array<bool, 5> income = {true, true, true, true, true};
+    bool western = true;
+    bool forExport = false; // all years side by side, no year blocks
+    int years = 10;
+    int fiscalStart = 0;
+    int fiscalEnd = 0;
+    int bodyHeight = 0;
+    CKamokuAttributeList *attributes = nullptr;
+    CTaiyounensuuData *lifeData = nullptr;
+    std::function<bool(const CSisanData &)> departmentFilter;
+    std::function<QString(int key)> groupLabel;
+};
+
+// The total column of a forecast of years years.
+int TotalColumn(int years);
+// The label of fiscal year i (0 = the current one): "令和7年3月期".
+QString YearLabel(int i, int fiscalEnd, bool western);
+QString SectionTitle(int section, bool shortfall);
+// The period amount of an asset state for the options (corporation: 当期償却額;
+// sole proprietor: the chosen income classes).
+double ForecastPeriodAmount(const CSisanData &asset, const BuildOptions &options);
+// The rows of both sections, paged (and cut into year blocks for print);
+// sections[] tells which sections were chosen. The amount-width mode.
+int BuildRows(CTVROutputMeisaiListL &rows, const CSisanDataList &assets, const BuildOptions &options,
+              bool sections[2]);
+// Widths of the printed columns (13 forecast, 9 shortfall) for a body width.
+std::vector<int> ColumnWidths(bool shortfall, int bodyWidth);
 
 } // namespace Yoteihyou

@@ -36,6 +36,8 @@
 #include "reports/statements/GetugakuRows.h"
 #include "reports/statements/TVROutputGetugaku.h"
 #include "reports/statements/TVROutputMeisai.h"
+#include "reports/statements/TVROutputYoteihyou.h"
+#include "reports/statements/Yoteihyou.h"
 #include "reports/statements/TVROutputZoukaGensyouMeisai.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
@@ -227,7 +229,7 @@ protected:
     }
 
     // F6 with the output file dialog answered: mode button and file.
-    static int exportWorkbook(CTVROutputMeisaiFrm *frm, int modeButton, const QString &file)
+    static int exportWorkbook(CTVRBaseFrm *frm, int modeButton, const QString &file)
     {
         DialogAnswerer answer([&](QDialog *dlg) {
             auto *excelDialog = qobject_cast<CExcelFileDialog *>(dlg);
@@ -639,6 +641,87 @@ TEST_F(MeisaiScreenTest, IncreaseDecreaseDetailKeepsItsPeriodAndPrints)
     ASSERT_NE(frm, nullptr);
     view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>(frm->statementView());
     EXPECT_EQ(view->edit(9256)->text(), QStringLiteral("4"));
+    closeScreen(frm);
+}
+
+TEST_F(MeisaiScreenTest, ForecastProjectsPrintsAndWritesItsWorkbook)
+{
+    CStatementFrm *frm = openStatement(35017);
+    ASSERT_NE(frm, nullptr);
+    auto *view = qobject_cast<CTVROutputYoteihyouView *>(frm->statementView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("減価償却予定表"));
+    frm->resize(900, 640);
+    saveShot(frm, QStringLiteral("statement-forecast-523.png"));
+    for (int id : {7105, 1175, 1200, 2484, 2488, 7059, 7061})
+        EXPECT_TRUE(view->isChecked(id)) << id;
+    EXPECT_EQ(view->yearsEdit()->text(), QStringLiteral("10"));
+    EXPECT_EQ(CProfile().GetProfileString(QStringLiteral("OutputYoteihyou"), QStringLiteral("rad_syubetsu")),
+              QStringLiteral("0"));
+    EXPECT_EQ(frm->functionBar()->GetKeyCommand(5), 35001);
+
+    // The shortfall statement greys what only the forecast uses.
+    view->clickControl(7106);
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("9255"))->isEnabled());
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("1213"))->isEnabled());
+    view->clickControl(7105);
+    EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("9255"))->isEnabled());
+
+    // Years out of range are clamped before the preview.
+    view->yearsEdit()->setText(QStringLiteral("0"));
+    const int start = AppData().m_companyInfo.periodStart;
+    QTest::keyClick(view->yearsEdit(), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    auto *preview = qobject_cast<CPreviewViewExORG *>(frm->widget());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(view->yearsEdit()->text(), QStringLiteral("1"));
+    EXPECT_EQ(AppData().m_companyInfo.periodStart, start);
+    emit preview->closed();
+    QCoreApplication::processEvents();
+    view->yearsEdit()->setText(QStringLiteral("12"));
+    frm->SendCommand(57609);
+    preview = qobject_cast<CPreviewViewExORG *>(frm->widget());
+    ASSERT_NE(preview, nullptr);
+    // Two sections, each page in two year blocks.
+    EXPECT_EQ(view->pageCount(), 4);
+    saveShot(frm, QStringLiteral("statement-forecast-preview.png"));
+    emit preview->closed();
+    QCoreApplication::processEvents();
+    view->yearsEdit()->setText(QStringLiteral("10"));
+    const int pages = printToPdf(frm, QStringLiteral("statement-forecast-pdf"));
+    EXPECT_TRUE(pages == 2 || pages == -1) << pages;
+
+    // F6: a sheet per section, all years side by side.
+    view->yearsEdit()->setText(QStringLiteral("3"));
+    const QString xlsx = m_dir.file(QStringLiteral("yotei.xlsx"));
+    CExcel::SetOpenHook([](const QString &) {});
+    EXPECT_EQ(exportWorkbook(frm, 2484, xlsx), 1);
+    ASSERT_TRUE(QFile::exists(xlsx));
+    auto parts = UnzipAll(xlsx);
+    EXPECT_EQ(sheetNames(parts), QStringList({QStringLiteral("減価償却予定表"), QStringLiteral("繰延資産償却予定表")}));
+    const auto cells = sheetTexts(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(cells.at(QStringLiteral("A1")), QStringLiteral("帳票名：減価償却予定表"));
+    EXPECT_EQ(cells.at(QStringLiteral("A5")), QStringLiteral("部門：全社"));
+    EXPECT_EQ(cells.at(QStringLiteral("A6")), QStringLiteral("単位：円)"));
+    EXPECT_EQ(cells.at(QStringLiteral("B11")), QStringLiteral("コード"));
+    EXPECT_EQ(cells.at(QStringLiteral("D11")), Yoteihyou::YearLabel(0, AppData().m_companyInfo.periodEnd, IsWesternCalendar()));
+    EXPECT_EQ(cells.at(QStringLiteral("G11")), QStringLiteral("償却額合計"));
+    EXPECT_EQ(cells.count(QStringLiteral("H11")), 0u);
+    const QByteArray sheet1 = parts.at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet1.contains("topLeftCell=\"D12\"")) << sheet1.left(600).constData();
+    // 追加: the same names with "(2)".
+    exportWorkbook(frm, 2486, xlsx);
+    EXPECT_EQ(sheetNames(UnzipAll(xlsx)).mid(2), QStringList({QStringLiteral("減価償却予定表(2)"),
+                                                              QStringLiteral("繰延資産償却予定表(2)")}));
+    // The shortfall statement's sheet: eleven columns B-L.
+    view->clickControl(7106);
+    const QString shortfall = m_dir.file(QStringLiteral("fusoku.xlsx"));
+    exportWorkbook(frm, 2484, shortfall);
+    parts = UnzipAll(shortfall);
+    EXPECT_EQ(sheetNames(parts).first(), QStringLiteral("固定資産過年度減価償却不足額明細"));
+    const auto fusoku = sheetTexts(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(fusoku.at(QStringLiteral("E11")), QStringLiteral("数量"));
+    EXPECT_EQ(fusoku.at(QStringLiteral("L11")), QStringLiteral("過年度償却不足額"));
     closeScreen(frm);
 }
 
