@@ -167,6 +167,22 @@ void padToPage(List &rows)
         rows.AddRow(2);
 }
 
+// The rows of a sheet in the sorted order: each asset's row and, after the
+// last asset of a kind, the kind total and with pageBreak blank rows up to
+// the next page.
+template<typename List, typename AddAt>
+void addRowsByKind(List &rows, const std::vector<CSisanData *> &order, bool pageBreak, AddAt addAt)
+{
+    for (size_t i = 0; i < order.size(); ++i) {
+        addAt(i);
+        if (i + 1 == order.size() || order[i + 1]->GetInt(fTaxKind) != order[i]->GetInt(fTaxKind)) {
+            AddKindTotal(rows);
+            if (pageBreak)
+                padToPage(rows);
+        }
+    }
+}
+
 QString twoDigits(int y)
 {
     return QString::number(std::abs(y) / 10 % 10) + QString::number(std::abs(y) % 10);
@@ -320,14 +336,7 @@ void Fill(CSZeiZoukaRowList &rows, int periodStart, int periodEnd)
         applyOrder(&reasons, perm);
     });
 
-    for (size_t i = 0; i < assets.size(); ++i) {
-        AddAssetRow(rows, *assets[i], reasons[i]);
-        if (i + 1 == assets.size() || assets[i + 1]->GetInt(fTaxKind) != assets[i]->GetInt(fTaxKind)) {
-            AddKindTotal(rows);
-            if (ret->zoukaPageBreak == 1)
-                padToPage(rows);
-        }
-    }
+    addRowsByKind(rows, assets, ret->zoukaPageBreak == 1, [&](size_t i) { AddAssetRow(rows, *assets[i], reasons[i]); });
 }
 
 CSZeiZoukaRow *AddAssetRow(CSZeiZoukaRowList &rows, const CSisanData &a, int reason)
@@ -471,14 +480,9 @@ void Fill(CSZeiGensyouRowList &rows, int periodStart, int periodEnd)
         applyOrder(&codes, perm);
     });
 
-    for (size_t i = 0; i < listed.size(); ++i) {
+    addRowsByKind(rows, listed, ret->gensyouPageBreak == 1, [&](size_t i) {
         AddAssetRow(rows, *listed[i], *decreased[i], codes[i], *e, periodStart, periodEnd);
-        if (i + 1 == listed.size() || listed[i + 1]->GetInt(fTaxKind) != listed[i]->GetInt(fTaxKind)) {
-            AddKindTotal(rows);
-            if (ret->gensyouPageBreak == 1)
-                padToPage(rows);
-        }
-    }
+    });
 }
 
 CSZeiGensyouRow *AddAssetRow(CSZeiGensyouRowList &rows, const CSisanData &p, const CSisanData &x, int code,

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -221,15 +222,23 @@ QString quantityTotal(int mode, int count, int quantity)
     return v == 0 ? QString() : QString::number(v);
 }
 
-// The 400 texts of one page of the increase / all-asset sheet.
-std::vector<QString> increaseTexts(const CSZeiShinkokusyoData &r, int page)
+// The 400 texts of a sheet page, with its heading filled: 年度, owner, the
+// number of pages and this page.
+std::vector<QString> sheetHeaderTexts(const CSZeiShinkokusyoData &r, int rowCount, int page)
 {
     std::vector<QString> t(400);
-    const CSZeiZoukaRowList &rows = r.zoukaRows;
     t[0] = r.ItemText(nendo);
     t[1] = r.ItemText(companyName);
-    t[2] = QString::number(SheetPageCount(rows.GetCount()));
+    t[2] = QString::number(SheetPageCount(rowCount));
     t[3] = QString::number(page + 1);
+    return t;
+}
+
+// The texts of one page of the increase / all-asset sheet.
+std::vector<QString> increaseTexts(const CSZeiShinkokusyoData &r, int page)
+{
+    std::vector<QString> t = sheetHeaderTexts(r, r.zoukaRows.GetCount(), page);
+    const CSZeiZoukaRowList &rows = r.zoukaRows;
     double cost = 0, hyouka = 0, kazei = 0;
     int count = 0, quantity = 0;
     for (int k = 0; k < kLinesPerPage; ++k) {
@@ -264,12 +273,8 @@ std::vector<QString> increaseTexts(const CSZeiShinkokusyoData &r, int page)
 
 std::vector<QString> decreaseTexts(const CSZeiShinkokusyoData &r, int page)
 {
-    std::vector<QString> t(400);
+    std::vector<QString> t = sheetHeaderTexts(r, r.gensyouRows.GetCount(), page);
     const CSZeiGensyouRowList &rows = r.gensyouRows;
-    t[0] = r.ItemText(nendo);
-    t[1] = r.ItemText(companyName);
-    t[2] = QString::number(SheetPageCount(rows.GetCount()));
-    t[3] = QString::number(page + 1);
     double cost = 0;
     int count = 0, quantity = 0;
     for (int k = 0; k < kLinesPerPage; ++k) {
@@ -307,7 +312,9 @@ std::vector<Glyph> glyphs(const QString &text)
         QString c(text[i]);
         if (text[i].isHighSurrogate() && i + 1 < text.size())
             c += text[++i];
-        out.push_back({c, std::max(1, int(sjis::encode(c).size()))});
+        const char16_t u = text[i].unicode();
+        // One byte for ASCII and half-width katakana, two for the rest.
+        out.push_back({c, u < 0x80 || (u >= 0xFF61 && u <= 0xFF9F) ? 1 : 2});
     }
     return out;
 }
@@ -321,8 +328,11 @@ void drawCentredIn(QPainter &p, const QRect &box, const QString &text, Qt::Align
 // white. Nothing when no size fits.
 void drawFitted(QPainter &p, const QRect &r, const QString &text, Qt::Alignment h)
 {
+    static QFont fonts[21];
     for (int height = 20; height >= 1; --height) {
-        const QFont font = MakePrintFont(QStringLiteral("ＭＳ ゴシック"), height, QFont::Normal, false);
+        if (fonts[height].family().isEmpty())
+            fonts[height] = MakePrintFont(QStringLiteral("ＭＳ ゴシック"), height, QFont::Normal, false);
+        const QFont &font = fonts[height];
         const QFontMetrics fm(font, p.device());
         if (fm.horizontalAdvance(text) <= r.width() && fm.height() <= r.height()) {
             p.save();
@@ -334,6 +344,16 @@ void drawFitted(QPainter &p, const QRect &r, const QString &text, Qt::Alignment 
             return;
         }
     }
+}
+
+// The text in the painter's font when it fits the box, else fitted.
+void drawOrFit(QPainter &p, const QRect &r, const QString &text, Qt::Alignment h)
+{
+    const QFontMetrics fm(p.font(), p.device());
+    if (fm.horizontalAdvance(text) <= r.width() && fm.height() <= r.height() + r.height() / 2)
+        p.drawText(r, int(h | Qt::AlignVCenter), text);
+    else
+        drawFitted(p, r, text, h);
 }
 
 void drawCharBoxes(QPainter &p, const QRect &r, const QString &text, int n, bool right)
@@ -348,6 +368,8 @@ void drawCharBoxes(QPainter &p, const QRect &r, const QString &text, int n, bool
         cells.insert(cells.end(), size_t(pad), Glyph{QString(), 1});
     const int count = int(cells.size());
     for (int i = 0; i < count; ++i) {
+        if (cells[size_t(i)].text.isEmpty() || cells[size_t(i)].text == QStringLiteral(" "))
+            continue;
         const QRect box(r.left() + r.width() * i / count, r.top(), r.width() / count, r.height());
         drawCentredIn(p, box, cells[size_t(i)].text);
     }
@@ -418,8 +440,10 @@ void drawSevenLines(QPainter &p, const QRect &r, QString text)
     const QStringList lines = text.split(QLatin1Char('\n'));
     const int h = r.height();
     for (int i = 0; i < std::min<int>(7, int(lines.size())); ++i) {
-        const QRect band(r.left(), r.top() + h * 5 / 27 + i * (h * 9 / 74), r.width(), h * 9 / 74);
-        p.drawText(band, int(Qt::AlignLeft | Qt::AlignVCenter), lines[i]);
+        // The seventh band of this spacing ends below the field: it is cut
+        // at the field's bottom and its text made to fit what is left.
+        const QRect band = QRect(r.left(), r.top() + h * 5 / 27 + i * (h * 9 / 74), r.width(), h * 9 / 74) & r;
+        drawOrFit(p, band, lines[i], Qt::AlignLeft);
     }
 }
 
@@ -435,9 +459,16 @@ void drawCircle(QPainter &p, int x0, int x1, int y0, int y1)
 void drawValue(QPainter &p, const QRect &r, const Style &s, const QString &text, bool onReturn)
 {
     switch (s.paint) {
-    case Paint::Centre: drawCentredIn(p, r, text); break;
-    case Paint::Left: p.drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter), text); break;
-    case Paint::Right: p.drawText(r, int(Qt::AlignRight | Qt::AlignVCenter), text); break;
+    case Paint::Centre:
+    case Paint::Left:
+    case Paint::Right: {
+        // A text wider than its field is fitted rather than run over.
+        drawOrFit(p, r, text,
+                  s.paint == Paint::Centre ? Qt::AlignHCenter
+                  : s.paint == Paint::Left ? Qt::AlignLeft
+                                           : Qt::AlignRight);
+        break;
+    }
     case Paint::Fitted: drawFitted(p, r, text, Qt::AlignLeft); break;
     case Paint::FittedCentre: drawFitted(p, r, text, Qt::AlignHCenter); break;
     case Paint::Boxes: drawCharBoxes(p, r, text, s.boxes, s.right); break;
@@ -571,6 +602,7 @@ struct CSZeiReturnPrinter::Impl {
     bool inputCopy = false;
     const std::vector<QString> *current = nullptr;
     const QStringList *faces = nullptr;
+    QHash<QString, QFont> fonts;
 
     static void paintField(QPainter *p, int, FormItem *item, void *arg)
     {
@@ -591,13 +623,16 @@ struct CSZeiReturnPrinter::Impl {
                                  ? (*self->faces)[item->face]
                                  : QStringLiteral("ＭＳ 明朝");
         const FormFontSpec spec = ComputeFormFont(100, item->size, 0);
-        p->save();
-        // No painter draws outside its field.
-        p->setClipRect(r.normalized(), Qt::IntersectClip);
-        p->setFont(MakePrintFont(face, std::max(1, spec.height), spec.bold ? QFont::Bold : QFont::Normal, false));
+        // Each painter keeps to its field: texts too wide are fitted, boxes
+        // divide the field, bands past it are left out.
+        const QString key = face + QLatin1Char('/') + QString::number(spec.height) + (spec.bold ? QStringLiteral("b") : QString());
+        auto font = self->fonts.find(key);
+        if (font == self->fonts.end())
+            font = self->fonts.insert(
+                key, MakePrintFont(face, std::max(1, spec.height), spec.bold ? QFont::Bold : QFont::Normal, false));
+        p->setFont(*font);
         p->setPen(Qt::black);
         drawValue(*p, r.normalized(), style, text, self->form == kFormReturn);
-        p->restore();
     }
 };
 

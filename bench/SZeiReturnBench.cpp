@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The depreciable-asset tax return of one municipality holding 10,000
+// assets: building the return (stored returns loaded, rows selected, sorted
+// and made, header filled) against loading the register from the company
+// file; and 500 pages of the all-asset sheet to PDF against a bare
+// QPdfWriter replaying the same painter commands, recorded beforehand, in
+// the same run.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
+
+#include "AssetTestSupport.h"
+#include "EngineWorld.h"
+#include "platform/dao/DaoDatabase.h"
+#include "session/AppData.h"
+#include "taxreturn/SZeiBuilder.h"
+#include "taxreturn/SZeiPrint.h"
+
+namespace {
+
+constexpr int kAssets = 10000;
+constexpr int kPages = 500;
+constexpr int kStart = 20240401;
+constexpr int kEnd = 20250331;
+
+QApplication *App()
+{
+    static int argc = 1;
+    static char name[] = "szei_return_bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = new QApplication(argc, argv);
+    return app;
+}
+
+// The company file: the register, one municipality and its stored return.
+struct Company {
+    AssetCompany file{kStart, kEnd};
+    EngineWorld world{kStart, kEnd};
+    CScsNodeArray roots;
+    CShiTyouSonList municipalities;
+
+    Company()
+    {
+        AppData().m_strProgramDataDir = QStringLiteral(TAVRO_BENCH_DATA_DIR "/");
+        {
+            DaoDatabase db;
+            db.Open(file.dbFile());
+            for (const char *t : {"資産税設定", "地方税市町村", "資産税申告書"})
+                db.ExecuteRaw(QStringLiteral("create table [%1] (data blob)").arg(QString::fromUtf8(t)));
+            db.Close();
+        }
+        ScsTreeLoad(&roots);
+        CShiTyouSonData *e = municipalities.CreateEntry();
+        e->prefNodeId = 13;
+        e->cityNodeId = 113101;
+        e->officeNodeId = 213101;
+        e->assetCodeMode = e->cancelCodeMode = e->partialMode = e->nameMode = 0;
+        municipalities.Save();
+
+        for (int k = 0; k < 6; ++k)
+            world.addKind(100 + k, 201000000 + k * 100, 3 + k * 2, 1);
+        for (int i = 0; i < kAssets; ++i) {
+            const int year = 2000 + i % 25;
+            const int date = year * 10000 + (1 + i % 12) * 100 + 1 + i % 28;
+            // Codes given here: asking the list for a free one each time is
+            // quadratic in the register.
+            CSisanData *a = world.list->AddNew(i + 1);
+            a->SetInt(1, i + 1);
+            a->SetText(2, QStringLiteral("資産"));
+            a->SetInt(3, 100 + i % 6);
+            a->SetInt(4, date);
+            a->SetInt(6, 1);
+            a->SetAmount(7, 50000 + (i * 7919) % 3000000);
+            a->SetInt(114, e->id);
+            a->SetInt(115, 1 + i % 6);
+            // Every tenth asset without an asset-tax code: equal keys.
+            a->SetText(116, i % 10 == 0 ? QString() : QString::number(100000 + i));
+            a->SetText(122, QStringLiteral("機械装置%1号").arg(i));
+            a->SetInt(120, date);
+            a->SetAmount(123, a->GetAmount(7));
+            a->SetInt(125, 3 + (i % 6) * 2);
+            a->SetInt(126, 1 + i % 4);
+            a->SetInt(128, -1);
+            a->SetInt(129, -1);
+            a->SetInt(37, -1);
+            if (i % 23 == 0) {
+                a->SetInt(36, 1);
+                a->SetInt(38, 20240601 + i % 6 * 100);
+                a->SetInt(127, 1 + i % 4);
+            }
+            a->ResetTaxEvaluation();
+        }
+        world.recalc();
+        world.list->Save();
+        CSZeiShinkokusyoList returns;
+        returns.AddReturn(e)->shinkokuKubun = 0;
+        returns.Save();
+    }
+};
+
+Company &TheCompany()
+{
+    App();
+    static Company *company = new Company;
+    return *company;
+}
+
+void BM_LoadRegister(benchmark::State &state)
+{
+    TheCompany();
+    for (auto _ : state) {
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        list.Load();
+        benchmark::DoNotOptimize(list.GetCount());
+    }
+}
+
+void BM_BuildReturn(benchmark::State &state)
+{
+    Company &c = TheCompany();
+    CSisanDataList assets;
+    assets.SetTableName(CSisanDataList::kTableSisan);
+    assets.Load();
+    int rows = 0;
+    for (auto _ : state) {
+        CSZeiShinkokusyoList returns;
+        szei::Build(returns, &c.roots, &c.municipalities, &assets, &c.world.attrs, kStart, kEnd);
+        rows = returns.GetAt(0)->zoukaRows.GetCount();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
+}
+
+// The built return, kept for the printing benchmarks.
+struct Built {
+    CSisanDataList assets;
+    CSZeiShinkokusyoList returns;
+    std::vector<int> pages;
+    Built()
+    {
+        Company &c = TheCompany();
+        assets.SetTableName(CSisanDataList::kTableSisan);
+        assets.Load();
+        szei::Build(returns, &c.roots, &c.municipalities, &assets, &c.world.attrs, kStart, kEnd);
+        for (int p = 0; p < kPages; ++p)
+            pages.push_back(szei::kFormIncrease * 100000 + p);
+    }
+    const CSZeiShinkokusyoData &ret() const { return *returns.GetAt(0); }
+};
+
+Built &TheReturn()
+{
+    static Built *built = new Built;
+    return *built;
+}
+
+void WritePdf(benchmark::State &state, const std::function<void(QPainter &, int)> &draw,
+              const std::function<void()> &startJob = {})
+{
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&out);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+        pdf.setResolution(254);
+        if (startJob)
+            startJob();
+        QPainter p(&pdf);
+        for (int page = 0; page < kPages; ++page) {
+            if (page > 0)
+                pdf.newPage();
+            draw(p, page);
+        }
+        p.end();
+        benchmark::DoNotOptimize(out.data().size());
+    }
+    state.counters["pages/s"] = benchmark::Counter(double(kPages) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Our path: the print job (its page texts worked out once) drawing every
+// page with the layout's layers and the field painters.
+void BM_ReturnSheetPdf(benchmark::State &state)
+{
+    Built &b = TheReturn();
+    std::unique_ptr<szei::CSZeiReturnPrinter> job;
+    WritePdf(
+        state, [&](QPainter &p, int page) { job->DrawPage(p, page + 1); },
+        [&] { job = std::make_unique<szei::CSZeiReturnPrinter>(b.ret(), b.pages); });
+}
+
+// The bare library doing the same drawing: every page's painter commands
+// (layout lines, boxes and texts, the field texts character by character)
+// recorded beforehand and replayed into the PDF.
+void BM_BarePdf(benchmark::State &state)
+{
+    Built &b = TheReturn();
+    szei::CSZeiReturnPrinter job(b.ret(), b.pages);
+    std::vector<QPicture> pages(kPages);
+    for (int page = 0; page < kPages; ++page) {
+        QPainter p(&pages[size_t(page)]);
+        job.DrawPage(p, page + 1);
+    }
+    WritePdf(state, [&](QPainter &p, int page) { p.drawPicture(0, 0, pages[size_t(page)]); });
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadRegister)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildReturn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReturnSheetPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BarePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();
