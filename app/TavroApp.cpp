@@ -24,6 +24,8 @@
 #include "app/CompanySession.h"
 #include "framework/DocTemplate.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
+#include "assetscreens/TVRMatomete.h"
+#include "assetscreens/TVRTaiyounensuuhyou.h"
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
 #include "app/PrintHelpers.h"
@@ -108,6 +110,8 @@ void CTavroApp::registerTemplates()
     docTemplate(16)->setFactory(CreateOutputGetugakuScreen);
     docTemplate(17)->setFactory(CreateOutputYoteihyouScreen);
     docTemplate(19)->setFactory(CreateOutputZoukaGensyouMeisaiScreen);
+    docTemplate(14)->setFactory([] { return CTVRMatometeFrm::CreateScreen(); });
+    docTemplate(20)->setFactory([] { return CTVRTaiyounensuuhyouFrm::CreateScreen(); });
 }
 
 CTVRDocTemplate *CTavroApp::docTemplate(int slot) const

@@ -18,6 +18,7 @@
 #include "assetlist/SisanListPrintout.h"
 #include "assetlist/TVRSisanPropertyDoc.h"
 #include "assetlist/TVRSisanPropertyListCtrl.h"
+#include "assetscreens/TeiritsuCnv.h"
 #include "controls/AssetListColumns.h"
 #include "controls/MComboBox.h"
 #include "controls/ScaledFont.h"
@@ -29,9 +30,11 @@
 #include "printing/PrintDCEX.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
+#include "session/FilePasswordData.h"
 
 namespace {
 
+constexpr int kWmSisanListConvert = 0x8022;
 const QString kSection = QStringLiteral("WindowPostion");
 const QString kFace = QStringLiteral("ＭＳ Ｐゴシック");
 const QColor kScreenBack(236, 233, 216);
@@ -145,6 +148,10 @@ bool CTVRSisanPropertyView::Create()
         connect(action, &QAction::triggered, this, [this, id = id] { emit contextCommand(id); });
         m_list->addAction(action);
     }
+    auto *convert = new QAction(QStringLiteral("定率法判定シミュレーション"), m_list);
+    convert->setObjectName(QString::number(kWmSisanListConvert));
+    connect(convert, &QAction::triggered, this, &CTVRSisanPropertyView::PostConvert);
+    m_list->addAction(convert);
 
     const CTavroAppData &app = AppData();
     m_lifeData.m_nFiscalStart = app.m_companyInfo.periodStart;
@@ -273,6 +280,23 @@ void CTVRSisanPropertyView::RefreshList()
         added.push_back(std::move(row));
     }
     model->appendRows(std::move(added));
+}
+
+void CTVRSisanPropertyView::PostConvert()
+{
+    QMetaObject::invokeMethod(this, &CTVRSisanPropertyView::OnSisanListConvert, Qt::QueuedConnection);
+}
+
+void CTVRSisanPropertyView::OnSisanListConvert()
+{
+    if (!AppData().filePassword().CheckMenuRight(35009, RightEdit))
+        return;
+    CTeiritsuCnvDlg dlg(this);
+    dlg.m_pDoc = GetDocument();
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    Doc()->ReloadAssets();
+    RebuildList();
 }
 
 void CTVRSisanPropertyView::RebuildList()

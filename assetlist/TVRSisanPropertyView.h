@@ -51,6 +51,10 @@ public:
     // Queued forms of the screen's messages.
     void PostInit();
     void PostSelect(CSisanData *asset);
+    // The switch of the 250% declining-balance assets to 200% (the list's
+    // convert message 0x8022): on success the lists are read again.
+    void OnSisanListConvert();
+    void PostConvert();
     // A key typed in the view (the hidden keywords); true when it matched.
     bool OnTypedKey(int qtKey);
 
