@@ -8,6 +8,7 @@
 #include "assets/BaseSettingData.h"
 #include "assets/SisanData.h"
 #include "assets/SisanLog.h"
+#include "assetdialog/SisanRegistration.h"
 #include "controls/ExTreeComboBox.h"
 #include "controls/ScaledFont.h"
 #include "controls/TLCtrlL.h"
@@ -18,15 +19,11 @@
 #include "framework/HelpLinks.h"
 #include "ledger/BumonMas.h"
 #include "ledger/KanjouMas.h"
-#include "platform/dao/DaoErrorBox.h"
-#include "platform/dao/DaoException.h"
-#include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
 #include "printing/PrintDCEX.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
 #include "session/FilePasswordData.h"
-#include "session/TVRDatabase.h"
 
 namespace {
 constexpr int kScreenCommand = 35010;
@@ -128,34 +125,23 @@ bool CTVRMatometeDoc::Register()
     if (!AppData().filePassword().CheckMenuRight(kScreenCommand, RightEdit))
         return false;
     const CBaseSettingData &settings = AppData().kihonSettei();
-    bool ok = false;
-    try {
-        DaoDatabase db;
-        db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString());
-        DaoTransaction transaction(db);
-        ok = true;
+    const bool ok = RunInCompanyTransaction([&] {
         for (const auto &rec : m_matometeRows) {
             if (!rec->attr || rec->ratio <= -100000 || rec->ratio >= 100000)
                 continue;
-            for (int i = 0; ok && i < m_sisanList.GetCount(); ++i) {
+            for (int i = 0; i < m_sisanList.GetCount(); ++i) {
                 CSisanData *asset = m_sisanList.GetAt(i);
                 if (!IsLineAsset(*asset, *rec->attr))
                     continue;
                 CSisanData before;
                 before.CopyFrom(*asset);
                 ApplyMatometeRatio(*asset, rec->ratio, settings, &m_kamokuAttributes, &m_lifeData);
-                ok = CSisanLog::WriteChange(*asset, before);
+                if (!CSisanLog::WriteChange(*asset, before))
+                    return false;
             }
-            if (!ok)
-                break;
         }
-        ok = ok && m_sisanList.Save();
-        if (ok)
-            transaction.commit();
-    } catch (const DaoException &e) {
-        ShowDaoErrorCode(e);
-        ok = false;
-    }
+        return m_sisanList.Save();
+    });
     if (!ok) {
         // The file kept its rows; the register in memory follows it again
         // and the entered ratios stay for another try.

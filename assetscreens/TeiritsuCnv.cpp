@@ -13,13 +13,10 @@
 #include "assets/SisanLog.h"
 #include "assets/SyoukyakuRitsu.h"
 #include "assets/TaiyounensuuData.h"
-#include "platform/dao/DaoErrorBox.h"
-#include "platform/dao/DaoException.h"
-#include "platform/dao/DaoTransaction.h"
+#include "assetdialog/SisanRegistration.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "session/FilePasswordData.h"
-#include "session/TVRDatabase.h"
 
 namespace {
 constexpr int kFieldStatus = 0, kFieldCode = 1, kFieldName = 2, kFieldAcquired = 4, kFieldService = 5;
@@ -114,29 +111,19 @@ bool RunTeiritsuConversion()
     CTaiyounensuuData life;
     CSisanDataList list;
     loadCompany(&attrs, &life, &list);
-    bool ok = false;
-    try {
-        DaoDatabase db;
-        db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString());
-        DaoTransaction transaction(db);
-        ok = true;
-        for (int i = 0; ok && i < list.GetCount(); ++i) {
+    return RunInCompanyTransaction([&] {
+        for (int i = 0; i < list.GetCount(); ++i) {
             CSisanData *asset = list.GetAt(i);
             if (!IsTeiritsuCnvCandidate(*asset))
                 continue;
             CSisanData before;
             before.CopyFrom(*asset);
             ConvertTeiritsu200(*asset, true, &attrs, &life);
-            ok = CSisanLog::WriteChange(*asset, before);
+            if (!CSisanLog::WriteChange(*asset, before))
+                return false;
         }
-        ok = ok && list.Save();
-        if (ok)
-            transaction.commit();
-    } catch (const DaoException &e) {
-        ShowDaoErrorCode(e);
-        ok = false;
-    }
-    return ok;
+        return list.Save();
+    });
 }
 
 // ---- dialog -------------------------------------------------------------------

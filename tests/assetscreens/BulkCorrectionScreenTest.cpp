@@ -39,11 +39,8 @@ void makeRegister()
         {5, 170, 20240401, u"設計ソフト", 600000, 1, 5, 3},
     });
     CKamokuAttributeList attrs;
-    attrs.Load(nullptr);
     CTaiyounensuuData life;
-    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
-    life.m_nKojin = 0;
-    life.Load();
+    LoadCompanyEngine(&attrs, &life);
     CSisanDataList list;
     list.SetTableName(CSisanDataList::kTableSisan);
     ASSERT_TRUE(list.Load());

@@ -54,11 +54,8 @@ TEST(TeiritsuConversion, FromTheAssetListConvertsAndLogs)
     {
         // 1 and 3: older assets with a book value of 750,000; 2 kept on 250 %.
         CKamokuAttributeList attrs;
-        attrs.Load(nullptr);
         CTaiyounensuuData life;
-        life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
-        life.m_nKojin = 0;
-        life.Load();
+        LoadCompanyEngine(&attrs, &life);
         CSisanDataList list;
         list.SetTableName(CSisanDataList::kTableSisan);
         ASSERT_TRUE(list.Load());

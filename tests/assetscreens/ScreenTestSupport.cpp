@@ -115,6 +115,14 @@ void AddDepartments(const QString &dbPath)
     db.Execute(QStringLiteral("INSERT INTO [部門名] VALUES (3, '工場', 0, 0, 0)"));
 }
 
+void LoadCompanyEngine(CKamokuAttributeList *attrs, CTaiyounensuuData *life)
+{
+    attrs->Load(nullptr);
+    life->m_nFiscalStart = AppData().m_companyInfo.periodStart;
+    life->m_nKojin = 0;
+    life->Load();
+}
+
 void SaveAttributesAndAssets(std::initializer_list<AssetDef> defs)
 {
     CKamokuAttributeList attrs;
@@ -124,11 +132,8 @@ void SaveAttributesAndAssets(std::initializer_list<AssetDef> defs)
     attrs.AddNew(160, 1, -1, 1, 10, 5, 1);
     attrs.AddNew(170, 0, -1, 1, 0, 0, 0);
     EXPECT_TRUE(attrs.Save());
-    attrs.Load(nullptr);
     CTaiyounensuuData life;
-    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
-    life.m_nKojin = 0;
-    life.Load();
+    LoadCompanyEngine(&attrs, &life);
     CSisanDataList list;
     list.SetTableName(CSisanDataList::kTableSisan);
     for (const AssetDef &d : defs) {

@@ -34,6 +34,8 @@ struct AssetDef {
 // Attributes 160 有形 定額法, 170 無形 定額法; the assets given, computed
 // by the engine and saved into 償却資産.
 void SaveAttributesAndAssets(std::initializer_list<AssetDef> defs);
+// The open company's attributes and useful-life tables, for driving the engine.
+void LoadCompanyEngine(CKamokuAttributeList *attrs, CTaiyounensuuData *life);
 // Departments 1 本社 (with 2 営業部 below it) and 3 工場; call before opening.
 void AddDepartments(const QString &dbPath);
 
