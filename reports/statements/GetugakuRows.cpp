@@ -70,14 +70,8 @@ std::array<double, 12> assetMonths(const CSisanData &a, const BuildOptions &o)
             if (spread[m] != kNotHeld)
                 months[m] = (months[m] == kNotHeld ? 0 : months[m]) + spread[m];
     }
-    if (o.cumulative) {
-        double sum = 0;
-        for (double &v : months) {
-            if (v != kNotHeld)
-                sum += v;
-            v = sum;
-        }
-    }
+    if (o.cumulative)
+        MakeRunningSums(months);
     return months;
 }
 
@@ -191,37 +185,12 @@ void sumTotals(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attribute
     }
 }
 
-// Takes rows start.. out of the list (still owned by the caller).
-std::vector<CTVROutputMeisaiRow *> takeRows(CTVROutputMeisaiList &rows, int start)
-{
-    std::vector<CTVROutputMeisaiRow *> taken;
-    for (int i = start; i < rows.GetCount(); ++i)
-        taken.push_back(rows.GetAt(i));
-    rows.Rows().count = start;
-    return taken;
-}
-
 void paginate(CTVROutputMeisaiList &rows, int start, int pass, const BuildOptions &o)
 {
-    const std::vector<CTVROutputMeisaiRow *> body = takeRows(rows, start);
-    if (body.empty())
-        return;
-    fillHead(*rows.AddRec(-1, kPageHead, key(pass), kFlags), o.fiscalStart);
-    int used = kTitleHeight + kRowHeight;
-    bool pageEmpty = true;
-    for (CTVROutputMeisaiRow *row : body) {
-        used += kRowHeight;
-        // A page always takes at least one row after its head.
-        if (used > o.pageHeight && !pageEmpty) {
-            rows.AddRec(-1, kPageEnd, key(0), kFlags);
-            fillHead(*rows.AddRec(-1, kPageHead, key(pass), kFlags), o.fiscalStart);
-            used = kTitleHeight + 2 * kRowHeight;
-        }
-        rows.Rows().Add(row);
-        pageEmpty = false;
-    }
-    rows.AddRec(-1, kPageEnd, key(1), kFlags);
-    rows.AddRec(-1, kPageEnd, key(2), kFlags);
+    PaginateRows(
+        rows, start, o.pageHeight,
+        [&] { fillHead(*rows.AddRec(-1, kPageHead, key(pass), kFlags), o.fiscalStart); },
+        [&](intptr_t k) { rows.AddRec(-1, kPageEnd, key(k), kFlags); });
 }
 
 void collect(const CSisanDataList &assets, const CKamokuAttributeList &attributes, const BuildOptions &o, int bunrui,
@@ -322,7 +291,7 @@ void buildPass(CTVROutputMeisaiList &rows, const CSisanDataList &assets, const C
     }
     sumTotals(rows, attributes, start, o);
     if (o.totalsOnly) {
-        for (CTVROutputMeisaiRow *row : takeRows(rows, start)) {
+        for (CTVROutputMeisaiRow *row : TakeRows(rows, start)) {
             if (row->m_nKind == kGroupHeading || row->m_nKind == kAsset)
                 delete row;
             else
@@ -356,15 +325,52 @@ std::array<double, 12> SpreadOverHeldMonths(const CSisanData &asset, double amou
         }
         months[size_t(last)] += amount - each * held;
     }
-    if (cumulative) {
-        double sum = 0;
-        for (double &v : months) {
-            if (v != kNotHeld)
-                sum += v;
-            v = sum;
-        }
-    }
+    if (cumulative)
+        MakeRunningSums(months);
     return months;
+}
+
+void MakeRunningSums(std::array<double, 12> &months)
+{
+    double sum = 0;
+    for (double &v : months) {
+        if (v != kNotHeld)
+            sum += v;
+        v = sum;
+    }
+}
+
+std::vector<CTVROutputMeisaiRow *> TakeRows(CTVROutputMeisaiList &rows, int start)
+{
+    std::vector<CTVROutputMeisaiRow *> taken;
+    for (int i = start; i < rows.GetCount(); ++i)
+        taken.push_back(rows.GetAt(i));
+    rows.Rows().count = start;
+    return taken;
+}
+
+void PaginateRows(CTVROutputMeisaiList &rows, int start, int pageHeight, const std::function<void()> &addHead,
+                  const std::function<void(intptr_t key)> &addEnd)
+{
+    const std::vector<CTVROutputMeisaiRow *> body = TakeRows(rows, start);
+    if (body.empty())
+        return;
+    addHead();
+    int used = kTitleHeight + kRowHeight;
+    bool pageEmpty = true;
+    for (CTVROutputMeisaiRow *row : body) {
+        used += kRowHeight;
+        // A page always takes at least one row after its head.
+        if (used > pageHeight && !pageEmpty) {
+            addEnd(0);
+            addHead();
+            used = kTitleHeight + 2 * kRowHeight;
+        }
+        rows.Rows().Add(row);
+        pageEmpty = false;
+    }
+    addEnd(1);
+    addEnd(2);
 }
 
 void SplitByExpenseShares(double out[3], const int shares[3], double amount)

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <QString>
 
@@ -91,6 +93,17 @@ QString ClassName(int bunrui);
 // amount reaches 1,000,000,000, else 9).
 int BuildRows(CTVROutputMeisaiList &rows, const CSisanDataList &assets, const CKamokuAttributeList &attributes,
               const BuildOptions &options);
+// Takes rows start.. out of the list; the caller owns them again.
+std::vector<CTVROutputMeisaiRow *> TakeRows(CTVROutputMeisaiList &rows, int start);
+// Pages rows start..: a page head (addHead) before the first row and, with
+// a page end (addEnd) before it, before every row that no longer fits in
+// pageHeight below the title block and the head row; a page always takes
+// one row. Then the two end rows of a section.
+void PaginateRows(CTVROutputMeisaiList &rows, int start, int pageHeight, const std::function<void()> &addHead,
+                  const std::function<void(intptr_t key)> &addEnd);
+// Running sums over the values that are not kNotHeld (0 before the first).
+void MakeRunningSums(std::array<double, 12> &months);
+
 // Column widths in 2770ths of the body width for the mode.
 int ColumnWidth(int column, int mode);
 

@@ -32,6 +32,7 @@
 #include "printing/PrintJob.h"
 #include "printing/TVROutputBeppyou16PreviewView.h"
 #include "reports/ReportPeriod.h"
+#include "reports/statements/StatementDepartment.h"
 #include "reports/statements/StatementScreen.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
@@ -45,7 +46,6 @@ constexpr int kCmdText = 35000, kCmdExcel = 35001, kCmdOptions = 35002, kCmdClos
 constexpr int kBumonCombo = 10000;
 const QString kProfileSection = QStringLiteral("WindowPostion");
 const QString kZoomKey = QStringLiteral("PreviewZoom");
-const QString kCommonMark = QStringLiteral("(共通)　 ");
 const QString kReportName = QStringLiteral("減価償却明細書");
 
 int periodMonths()
@@ -323,17 +323,7 @@ void CTVROutputMeisaiView::SetStatementKind(int n)
 
 void CTVROutputMeisaiView::SelectDepartment(int code, bool common)
 {
-    int found = -1;
-    for (int i = 0; i < m_pBumonCombo->count() && found < 0; ++i) {
-        const auto *dept = static_cast<const CBumonData *>(m_pBumonCombo->itemData(i).value<void *>());
-        const int itemCode = dept ? dept->code : -1;
-        if (itemCode != code)
-            continue;
-        if (common && !m_pBumonCombo->itemText(i).contains(kCommonMark))
-            continue;
-        found = i;
-    }
-    m_pBumonCombo->setCurrentIndex(found >= 0 ? found : 0);
+    SelectStatementDepartment(m_pBumonCombo, code, common);
     store(Slot::OutputMeisaiBumon, code);
     saveOptions();
 }
@@ -341,7 +331,7 @@ void CTVROutputMeisaiView::SelectDepartment(int code, bool common)
 void CTVROutputMeisaiView::OnDepartmentChanged()
 {
     const auto *dept = static_cast<const CBumonData *>(selectedDepartment());
-    SelectDepartment(dept ? dept->code : -1, m_pBumonCombo->currentText().contains(kCommonMark));
+    SelectDepartment(dept ? dept->code : -1, m_pBumonCombo->currentText().contains(CommonDepartmentMark()));
 }
 
 const void *CTVROutputMeisaiView::selectedDepartment() const
@@ -401,18 +391,8 @@ void CTVROutputMeisaiView::BuildRows(bool bShortNames, bool bForExport)
     o.fiscalStart = form.fiscalStart;
     o.fiscalEnd = form.fiscalEnd;
     o.bodyHeight = GetBodyRect().height();
-    if (const auto *selected = static_cast<const CBumonData *>(selectedDepartment())) {
-        const bool common = m_pBumonCombo->currentText().contains(kCommonMark);
-        o.departmentFilter = [selected, common](const CSisanData &a) {
-            const BumonList &tree = AppData().bumonMas().m_treeList;
-            const CBumonData *dept = FindBumon(tree, a.GetInt(9));
-            if (!dept)
-                return selected->code == 0 || selected->code == -1;
-            if (common)
-                return dept == selected;
-            return IsBumonWithin(tree, dept, selected);
-        };
-    }
+    bool common = false;
+    o.departmentFilter = StatementDepartmentFilter(SelectedStatementDepartment(m_pBumonCombo, &common), common);
     m_rows.RemoveAll();
     ReloadReportAssets(doc->m_assets, &doc->m_attributes, &doc->m_lifeData, form.interim);
     Meisai::BuildRows(m_rows, doc->m_assets, doc->m_attributes, o, m_sectionFlags);

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "reports/statements/GetugakuRows.h"
 #include "reports/statements/OutputMeisai.h"
 
 class CSisanData;
@@ -54,22 +55,10 @@ std::vector<double> ProjectAmounts(int years, const CSisanData &asset, CKamokuAt
 std::array<std::vector<double>, 3> ProjectIncomeAmounts(int years, const CSisanData &asset,
                                                         CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData);
 
-// Row kinds; category rows are base + 10 × category + 3.
-enum RowKind {
-    kPageHead = 0,
-    kGroupHeading = 1,
-    kPageEnd = 2,
-    kAsset = 3,
-    kFixedTotal = 4,
-    kClassTotal = 7,
-    kGroupTotal = 10,
-    kBlank = 20,
-    kFixedCategoryBase = 1000,
-    kClassCategoryBase = 2000,
-    kGroupCategoryBase = 3000,
-};
-constexpr int kTitleHeight = 206;
-constexpr int kRowHeight = 64;
+// The rows are those of the monthly table, with 130 columns.
+using enum Getugaku::RowKind;
+using Getugaku::kRowHeight;
+using Getugaku::kTitleHeight;
 constexpr int kColumnCount = 130;
 
 struct BuildOptions {

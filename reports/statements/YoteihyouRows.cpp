@@ -254,40 +254,18 @@ void sumTotals(CTVROutputMeisaiListL &rows, int start, const BuildOptions &o)
     }
 }
 
-std::vector<CTVROutputMeisaiRow *> takeRows(CTVROutputMeisaiList &rows, int start)
-{
-    std::vector<CTVROutputMeisaiRow *> taken;
-    for (int i = start; i < rows.GetCount(); ++i)
-        taken.push_back(rows.GetAt(i));
-    rows.Rows().count = start;
-    return taken;
-}
-
 void paginate(CTVROutputMeisaiListL &rows, int start, int section, const BuildOptions &o)
 {
-    const std::vector<CTVROutputMeisaiRow *> body = takeRows(rows, start);
-    auto head = [&] {
-        CTVROutputMeisaiRecL *h = rows.AddRecL(-1, kPageHead, key(section), unsigned(section));
-        if (o.shortfall)
-            fillShortfallHead(*h, section);
-        else
-            fillForecastHead(*h, o);
-    };
-    head();
-    int used = kTitleHeight + kRowHeight;
-    bool pageEmpty = true;
-    for (CTVROutputMeisaiRow *row : body) {
-        used += kRowHeight;
-        if (used > o.bodyHeight && !pageEmpty) {
-            rows.AddRecL(-1, kPageEnd, key(0), unsigned(section));
-            head();
-            used = kTitleHeight + 2 * kRowHeight;
-        }
-        rows.Rows().Add(row);
-        pageEmpty = false;
-    }
-    rows.AddRecL(-1, kPageEnd, key(1), unsigned(section));
-    rows.AddRecL(-1, kPageEnd, key(2), unsigned(section));
+    Getugaku::PaginateRows(
+        rows, start, o.bodyHeight,
+        [&] {
+            CTVROutputMeisaiRecL *h = rows.AddRecL(-1, kPageHead, key(section), unsigned(section));
+            if (o.shortfall)
+                fillShortfallHead(*h, section);
+            else
+                fillForecastHead(*h, o);
+        },
+        [&](intptr_t k) { rows.AddRecL(-1, kPageEnd, key(k), unsigned(section)); });
 }
 
 void collect(const CSisanDataList &assets, const BuildOptions &o, int bunrui, std::vector<CSisanData *> &out)
@@ -400,7 +378,7 @@ void buildSection(CTVROutputMeisaiListL &rows, const CSisanDataList &assets, con
     }
     sumTotals(rows, start, o);
     if (o.totalsOnly)
-        for (CTVROutputMeisaiRow *row : takeRows(rows, start)) {
+        for (CTVROutputMeisaiRow *row : Getugaku::TakeRows(rows, start)) {
             if (row->m_nKind == kGroupHeading || row->m_nKind == kAsset)
                 delete row;
             else
@@ -413,7 +391,7 @@ void buildSection(CTVROutputMeisaiListL &rows, const CSisanDataList &assets, con
 // columns brought into columns 2-12.
 void spreadYearBlocks(CTVROutputMeisaiListL &rows, int blocks)
 {
-    std::vector<CTVROutputMeisaiRow *> all = takeRows(rows, 0);
+    std::vector<CTVROutputMeisaiRow *> all = Getugaku::TakeRows(rows, 0);
     std::vector<std::vector<CTVROutputMeisaiRecL *>> pages;
     bool inPage = false;
     for (CTVROutputMeisaiRow *r : all) {
