@@ -85,6 +85,7 @@ const CMainFrame::CommandDef *CMainFrame::FindCommand(int id)
         {35017, Checked, &CMainFrame::cmdOpenScreen, 17, 35017},
         {33010, Checked, &CMainFrame::cmdOpenScreen, 19, 33010},
         {35013, Checked, &CMainFrame::cmdOpenScreen, 20, 35013},
+        {33016, Checked, &CMainFrame::cmdOpenScreen, 21, 33016},
         {35083, Checked, &CMainFrame::cmdOpenScreen, 26, 33060},
         {35084, Checked, &CMainFrame::cmdOpenScreen, 27, 33061},
         {35085, Checked, nullptr, 0, 0},

@@ -9,6 +9,7 @@
 
 #include "session/AppData.h"
 #include "framework/FunctionBar.h"
+#include "framework/StringTable.h"
 #include "app/TavroApp.h"
 #include "mynumber/MyNumberSession.h"
 
@@ -94,8 +95,11 @@ CMainMenu combinedMenu(int resId, bool corporation)
             continue;
         assets.children.push_back(item(depIds[i], dep[i]));
     }
-    for (int id : {33016, 33005, 33006})
-        assets.children.push_back(item(id, QStringLiteral("会計メニュー %1").arg(id)));
+    for (int id : {33016, 33005, 33006}) {
+        // Captioned from the command's own string where it has one.
+        const QString title = StringTitlePart(id);
+        assets.children.push_back(item(id, title.isEmpty() ? QStringLiteral("会計メニュー %1").arg(id) : title));
+    }
     assets.children.push_back(item(35013, QStringLiteral("耐用年数表")));
 
     std::vector<MenuItemDef> file = {item(32935, QStringLiteral("(&N) 新規登録")), item(32812, QStringLiteral("(&O) 開く")),

@@ -25,6 +25,8 @@ const QHash<int, QString> &table()
         {35017, QStringLiteral("減価償却予定表\n減価償却予定表")},
         {33010, QStringLiteral("償却資産申告資料\n償却資産申告資料")},
         {35013, QStringLiteral("耐用年数表\n減価償却耐用年数表")},
+        {33016, QStringLiteral("期末残高確認表の出力を行います。\n期末残高確認表")},
+        {33006, QStringLiteral("減価償却仕訳の設定を行います。\n減価償却仕訳設定")},
         {33060, QStringLiteral("市町村登録\n償却資産税市町村")},
         {33061, QStringLiteral("償却資産申告書作成\n償却資産税申告書")},
         {34009, QStringLiteral("入出金予定表\n入出金予定表")},

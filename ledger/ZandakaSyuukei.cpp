@@ -44,6 +44,22 @@ void recalcBlock(SyuukeiBlock &b, int period, int side, bool balanceOnly)
                                       signedBy(side, b[size_t(periodDebit(m))], b[size_t(periodCredit(m))]);
 }
 
+// A row's figures into a total: balances signed by whether the sides
+// agree, movements always added.
+void addIntoTotal(SyuukeiBlock &o, const SyuukeiBlock &b, double sign)
+{
+    o[kOpening] += sign * b[kOpening];
+    o[kClosing] += sign * b[kClosing];
+    o[kDebit] += b[kDebit];
+    o[kCredit] += b[kCredit];
+    for (int m = 0; m < kPeriods; ++m) {
+        o[size_t(periodOpening(m))] += sign * b[size_t(periodOpening(m))];
+        o[size_t(periodClosing(m))] += sign * b[size_t(periodClosing(m))];
+        o[size_t(periodDebit(m))] += b[size_t(periodDebit(m))];
+        o[size_t(periodCredit(m))] += b[size_t(periodCredit(m))];
+    }
+}
+
 bool pathWithin(const std::array<int, 10> &path, const std::array<int, 10> &node)
 {
     for (size_t i = 0; i < 10 && node[i] != 0; ++i)
@@ -542,20 +558,8 @@ int CZandakaSyuukei::buildTotalRows(SyuukeiBumon &node, int group,
                 code = r->code;
                 special2Below = special2Below || r.get() == node.special2;
                 const double sign = r->side == side ? 1 : -1;
-                for (int c = 0; c < columns; ++c) {
-                    const SyuukeiBlock &b = r->blocks[size_t(c)];
-                    SyuukeiBlock &o = own[size_t(c)];
-                    o[kOpening] += sign * b[kOpening];
-                    o[kClosing] += sign * b[kClosing];
-                    o[kDebit] += b[kDebit];
-                    o[kCredit] += b[kCredit];
-                    for (int m = 0; m < kPeriods; ++m) {
-                        o[size_t(periodOpening(m))] += sign * b[size_t(periodOpening(m))];
-                        o[size_t(periodClosing(m))] += sign * b[size_t(periodClosing(m))];
-                        o[size_t(periodDebit(m))] += b[size_t(periodDebit(m))];
-                        o[size_t(periodCredit(m))] += b[size_t(periodCredit(m))];
-                    }
-                }
+                for (int c = 0; c < columns; ++c)
+                    addIntoTotal(own[size_t(c)], r->blocks[size_t(c)], sign);
             }
         }
         if (code != 0)
@@ -601,20 +605,8 @@ int CZandakaSyuukei::buildTotalRows(SyuukeiBumon &node, int group,
         rows.insert(rows.begin() + std::ptrdiff_t(at), std::move(total));
         if (sums) {
             const double sign = side == sumSide ? 1 : -1;
-            for (int c = 0; c < columns; ++c) {
-                const SyuukeiBlock &b = own[size_t(c)];
-                SyuukeiBlock &o = sums[c];
-                o[kOpening] += sign * b[kOpening];
-                o[kClosing] += sign * b[kClosing];
-                o[kDebit] += b[kDebit];
-                o[kCredit] += b[kCredit];
-                for (int m = 0; m < kPeriods; ++m) {
-                    o[size_t(periodOpening(m))] += sign * b[size_t(periodOpening(m))];
-                    o[size_t(periodClosing(m))] += sign * b[size_t(periodClosing(m))];
-                    o[size_t(periodDebit(m))] += b[size_t(periodDebit(m))];
-                    o[size_t(periodCredit(m))] += b[size_t(periodCredit(m))];
-                }
-            }
+            for (int c = 0; c < columns; ++c)
+                addIntoTotal(sums[c], own[size_t(c)], sign);
         }
         if (special2Below)
             node.special2 = raw;
