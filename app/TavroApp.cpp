@@ -44,6 +44,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "platform/process/ProcessList.h"
 #include "reports/beppyou16/TVROutputBeppyou16.h"
+#include "taxreturn/SZeiShiTyouSon.h"
 
 namespace {
 const QString kData = QStringLiteral("DATA");
@@ -114,6 +115,7 @@ void CTavroApp::registerTemplates()
     docTemplate(19)->setFactory(CreateOutputZoukaGensyouMeisaiScreen);
     docTemplate(14)->setFactory([] { return CTVRMatometeFrm::CreateScreen(); });
     docTemplate(20)->setFactory([] { return CTVRTaiyounensuuhyouFrm::CreateScreen(); });
+    docTemplate(26)->setFactory([] { return CTVRSZeiShiTyouSonFrm::CreateScreen(); });
 }
 
 CTVRDocTemplate *CTavroApp::docTemplate(int slot) const

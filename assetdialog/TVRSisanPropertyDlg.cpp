@@ -28,6 +28,8 @@
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
+#include "taxreturn/SZeiRecords.h"
+#include "taxreturn/SZeiShiTyouSonTexts.h"
 
 namespace {
 
@@ -155,6 +157,12 @@ void CTVRSisanPropertyDlg::Start()
     m_bStarted = true;
     m_work = std::make_unique<CSisanWorkRecord>(m_pKamokuAttrs, m_pLife, m_pSisanList);
     m_work->SetWesternCalendar(IsWesternCalendar());
+    if (m_bReadMunicipalities && !LoadMunicipalities()) {
+        // Without its municipalities the tax page cannot be shown right: the
+        // dialog ends before it shows a record.
+        QMetaObject::invokeMethod(this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
+        return;
+    }
     // 改定耐用年数 and 改定償却率 apply to a fiscal period under a year.
     const bool shortPeriod = AppData().kihonSettei().Kaikeikikan < 12;
     m_cells[25].SetEnable(shortPeriod, true);
@@ -178,6 +186,24 @@ void CTVRSisanPropertyDlg::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
 }
 
+bool CTVRSisanPropertyDlg::LoadMunicipalities()
+{
+    CShiTyouSonList list;
+    if (!list.Load())
+        return false;
+    CScsNodeArray own;
+    const CScsNodeArray *roots = m_pScsTree;
+    if (!roots) {
+        ScsTreeLoad(&own);
+        roots = &own;
+    }
+    m_municipalities.clear();
+    for (const ShiTyouSonChoice &c : ShiTyouSonChoices(list, roots))
+        m_municipalities.push_back({c.id, c.text, c.furigana, c.movedText});
+    ScsTreeFree(&own);
+    return true;
+}
+
 int CTVRSisanPropertyDlg::OpenAsset(QWidget *parent, CSisanDataList *list, CKamokuAttributeList *attributes,
                                     int code)
 {
@@ -193,6 +219,7 @@ int CTVRSisanPropertyDlg::OpenAsset(QWidget *parent, CSisanDataList *list, CKamo
         dlg.m_bAddedPlaceholder = true;
     }
     dlg.m_pSisan = asset;
+    dlg.m_bReadMunicipalities = true;
     InstallSisanPropertyCommands(dlg);
     dlg.exec();
     // A new entry that was never registered leaves the register as it was.

@@ -21,6 +21,7 @@
 #include "assetdialog/SisanFieldDefs.h"
 #include "assetdialog/SisanPropertyCell.h"
 #include "assetdialog/SisanWorkRecord.h"
+#include "taxreturn/ScsTree.h"
 
 class CImageButton;
 class CKamokuAttributeList;
@@ -60,14 +61,26 @@ public:
     std::function<void(CSisanData *asset)> m_selectAsset;
 
     // The municipalities registered for the asset-tax return (申告市町村 and
-    // 移動市町村): code, the text the lists show, and whether the asset
-    // name's reading is required. Filled by the opener.
+    // 移動市町村): the entry's id (which the asset stores), the texts of the
+    // two lists (movedText empty: text in both) and whether the asset name's
+    // reading is required. Read by Start when m_bReadMunicipalities is set,
+    // else given by the opener.
     struct Municipality {
         int code = -1;
         QString text;
         bool furigana = false;
+        QString movedText;
     };
     std::vector<Municipality> m_municipalities;
+    // Openers on the open company set it: Start then reads the registered
+    // municipalities, and when they cannot be read the dialog ends at once,
+    // as cancelled, after the reader's message.
+    bool m_bReadMunicipalities = false;
+    // The opener's municipality master; null: the dialog reads its own.
+    const CScsNodeArray *m_pScsTree = nullptr;
+    // The registered municipalities of the open company whose tax office is
+    // in the master, into m_municipalities; false when they cannot be read.
+    bool LoadMunicipalities();
 
     // Command hooks (see the file comment).
     std::function<void(CTVRSisanPropertyDlg &)> m_onRegister; // F12 with changes

@@ -150,7 +150,7 @@ void CTVRSisanPropertyDlg::fillMunicipalityLists()
         c->clear();
         c->addItem(QString(), -1);
         for (const Municipality &m : m_municipalities)
-            c->addItem(m.text, m.code);
+            c->addItem(field == 129 && !m.movedText.isEmpty() ? m.movedText : m.text, m.code);
     }
 }
 

@@ -266,6 +266,8 @@ int CTVRSisanPropertyFrm::runAssetDialog(const SisanDialogRequest &r)
     dlg.m_pKamokuAttrs = &r.doc->m_kamokuAttrs;
     dlg.m_nEditMode = r.editMode;
     dlg.m_bStartCapex = r.startCapex;
+    dlg.m_bReadMunicipalities = true;
+    dlg.m_pScsTree = &view->scsTree();
     // Previous and next follow the rows of the list as the user sees them.
     dlg.m_neighbour = [view](CSisanData *asset, int direction) {
         return direction < 0 ? view->GetPrevAsset(asset) : view->GetNextAsset(asset);

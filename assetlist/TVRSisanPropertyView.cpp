@@ -29,6 +29,8 @@
 #include "platform/sjis/Sjis.h"
 #include "printing/PrintDCEX.h"
 #include "session/AppData.h"
+#include "taxreturn/SZeiRecords.h"
+#include "taxreturn/SZeiShiTyouSonTexts.h"
 #include "session/DateHelpers.h"
 #include "session/FilePasswordData.h"
 
@@ -157,10 +159,19 @@ bool CTVRSisanPropertyView::Create()
     m_lifeData.m_nFiscalStart = app.m_companyInfo.periodStart;
     m_lifeData.m_nKojin = app.m_companyInfo.isKojin() ? 1 : 0;
     m_lifeData.Load();
+    ScsTreeLoad(&m_scsTree);
     layoutControls();
     SetupColumns();
     RefreshList();
     return true;
+}
+
+void CTVRSisanPropertyView::ReloadMunicipalities()
+{
+    CShiTyouSonList municipalities;
+    municipalities.Load();
+    m_municipalityTexts =
+        std::make_shared<const QHash<int, QString>>(ShiTyouSonColumnTexts(municipalities, &m_scsTree));
 }
 
 void CTVRSisanPropertyView::layoutControls()
@@ -203,7 +214,10 @@ void CTVRSisanPropertyView::paintEvent(QPaintEvent *)
 
 SisanListContext CTVRSisanPropertyView::ListContext() const
 {
-    return SisanListContext::FromSession(&m_lifeData);
+    SisanListContext ctx = SisanListContext::FromSession(&m_lifeData);
+    if (m_municipalityTexts)
+        ctx.municipality = [texts = m_municipalityTexts](const CSisanData &a) { return texts->value(a.GetInt(114)); };
+    return ctx;
 }
 
 void CTVRSisanPropertyView::SetupColumns()
@@ -251,6 +265,7 @@ void CTVRSisanPropertyView::RefreshList()
         return;
     CSisanDataList &list = doc->CurrentList();
     list.RefreshCheckCodes();
+    ReloadMunicipalities();
     const int classMask = FilterCheck(0) ? 7 : (FilterCheck(1) ? 1 : 0) | (FilterCheck(2) ? 2 : 0) | (FilterCheck(3) ? 4 : 0);
     const int periodMask = FilterCheck(10) ? 7 : (FilterCheck(11) ? 1 : 0) | (FilterCheck(12) ? 2 : 0) | (FilterCheck(13) ? 4 : 0);
     const std::vector<CSisanData *> assets = AssetsByCode(list);
@@ -324,6 +339,7 @@ void CTVRSisanPropertyView::UpdateAssetRow(CSisanData *asset)
     const int r = rowOf(asset);
     if (r < 0)
         return;
+    ReloadMunicipalities();
     CSisanListModel::Row row;
     row.asset = asset;
     fillRowTexts(asset, &row.texts, ListContext());

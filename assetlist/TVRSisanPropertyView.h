@@ -9,12 +9,15 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QFont>
+#include <QHash>
 
 #include "assets/TaiyounensuuData.h"
 #include "framework/TVRBaseView.h"
+#include "taxreturn/ScsTree.h"
 
 class CSisanData;
 class CTVRButton;
@@ -73,6 +76,11 @@ public:
     CTVRSisanPropertyListCtrl *list() const { return m_list; }
     CTaiyounensuuData &lifeData() { return m_lifeData; }
     const std::vector<int> &columnMap() const { return m_columnMap; }
+    // The municipality master, read when the screen opens; the asset
+    // dialog gets it too.
+    const CScsNodeArray &scsTree() const { return m_scsTree; }
+    // Reads the registered municipalities again for the 申告市町村 column.
+    void ReloadMunicipalities();
 
 signals:
     void contextCommand(int command);
@@ -94,6 +102,9 @@ private:
     CTVRSisanPropertyListCtrl *m_list = nullptr;
     CTaiyounensuuData m_lifeData;
     std::vector<int> m_columnMap;
+    CScsNodeArray m_scsTree;
+    // 申告市町村 texts by municipality id.
+    std::shared_ptr<const QHash<int, QString>> m_municipalityTexts;
     QFont m_fontText;
     QFont m_fontRow;
 };

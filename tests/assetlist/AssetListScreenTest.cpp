@@ -45,6 +45,7 @@
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
+#include "taxreturn/SZeiRecords.h"
 
 namespace {
 
@@ -618,4 +619,94 @@ TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
     const int row = rowOfCode(view, 2);
     ASSERT_GE(row, 0);
     EXPECT_EQ(view->list()->listModel()->row(row).texts[7], QStringLiteral("330,000"));
+}
+
+// The registered municipalities in the list's 申告市町村 column and in the
+// asset dialog's 申告市町村 and 移動市町村 lists; a dialog that cannot read
+// them ends at once instead of showing a half-made tax page.
+TEST(AssetListScreen, MunicipalitiesInColumnAndDialog)
+{
+    ListCompany company;
+    {
+        // Code 3 on 千代田 (id 1), 12 on 横浜市西区 with readings (id 2), 4 on
+        // an office no longer in the master (id 3).
+        CShiTyouSonList municipalities;
+        const int kanji[10] = {0, 0, 0, 0, -1, -1, -1, -1, -1, -1};
+        const int kana[10] = {0, 0, 0, 1, -1, -1, -1, -1, -1, -1};
+        municipalities.AddEntry(1, 3, 13, 113101, 213101, kanji);
+        municipalities.AddEntry(2, 12, 14, 114100, 214103, kana);
+        municipalities.AddEntry(3, 4, 13, 113101, 999999, kanji);
+        municipalities.lastId = 3;
+        ASSERT_TRUE(municipalities.Save());
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(list.Load());
+        const std::pair<int, int> declared[] = {{1, 1}, {2, 2}, {3, 3}, {4, 7}};
+        for (const auto &[code, id] : declared)
+            list.FindByCode(code)->SetInt(114, id);
+        ASSERT_TRUE(list.Save());
+    }
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    const auto &map = view->columnMap();
+    const auto at = std::find(map.begin(), map.end(), 69);
+    ASSERT_NE(at, map.end());
+    const int column = int(at - map.begin());
+    const CSisanListModel *model = view->list()->listModel();
+    EXPECT_EQ(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("申告市町村"));
+    auto cell = [&](int code) { return model->row(rowOfCode(view, code)).texts[column]; };
+    EXPECT_EQ(cell(1), QStringLiteral(" 3 東京都 千代田区 千代田都税事務所"));
+    EXPECT_EQ(cell(2), QStringLiteral("12 神奈川県 横浜市 横浜市西区"));
+    EXPECT_EQ(cell(3), QString());
+    EXPECT_EQ(cell(4), QString());
+
+    // F8 on asset 2: both lists offer the two municipalities in the master,
+    // 申告市町村 shows the asset's.
+    ScriptedMessageBoxes boxes;
+    selectCode(view, 2);
+    bool seen = false;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() != QStringLiteral("507"))
+                return;
+            seen = true;
+            auto *record = static_cast<CTVRSisanPropertyDlg *>(dlg);
+            auto items = [](QComboBox *c) {
+                QStringList t;
+                for (int i = 0; i < c->count(); ++i)
+                    t << c->itemText(i);
+                return t;
+            };
+            QComboBox *declaredTo = record->Cell(114).Combo();
+            QComboBox *movedTo = record->Cell(129).Combo();
+            EXPECT_EQ(items(declaredTo),
+                      (QStringList{"", "3 東京都 千代田区 千代田都税事務所", "12 神奈川県 横浜市 横浜市西区"}));
+            EXPECT_EQ(items(movedTo), (QStringList{"", "3 東京都 千代田区", "12 神奈川県 横浜市"}));
+            EXPECT_EQ(declaredTo->currentIndex(), 2);
+            EXPECT_EQ(declaredTo->currentData().toInt(), 2);
+            EXPECT_EQ(movedTo->currentIndex(), 0);
+            pressF12(dlg);
+        });
+        pressKey(view, Qt::Key_F8);
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(boxes.count(), 0);
+
+    // The municipalities cannot be read: the message, and the dialog ends
+    // by itself leaving the asset as it was.
+    exec(QStringLiteral("ALTER TABLE [地方税市町村] RENAME TO [gone]"));
+    const QByteArray registerRows = tableDump(QStringLiteral("償却資産"));
+    selectCode(view, 1);
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() == QStringLiteral("507"))
+                ADD_FAILURE() << "the dialog waited for an answer";
+        });
+        pressKey(view, Qt::Key_F8);
+    }
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown().first().text.startsWith(QStringLiteral("DAO Error 021")));
+    EXPECT_EQ(tableDump(QStringLiteral("償却資産")), registerRows);
+    exec(QStringLiteral("ALTER TABLE [gone] RENAME TO [地方税市町村]"));
 }
