@@ -11,6 +11,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "printing/PrintDCEX.h"
 #include "session/AppData.h"
+#include "taxreturn/SZeiBuilder.h"
 #include "taxreturn/SZeiListCtrl.h"
 #include "taxreturn/SZeiShiTyouSonDlg.h"
 #include "taxreturn/SZeiShiTyouSonTexts.h"
@@ -129,6 +130,9 @@ bool CTVRSZeiShiTyouSonView::Create()
             frm->functionBar()->UpdateKeyStates();
     });
     m_list->setGeometry(rect());
+    // Registrations whose tax office a newer master no longer has are
+    // pointed out once the screen is there.
+    szei::SyncShiTyouSonOfAssets(nullptr, nullptr);
     return true;
 }
 

@@ -345,7 +345,7 @@ TEST_F(DialogTest, ScreenshotsOfBothPages)
     dlg->m_pSisanList = w->list.get();
     dlg->m_pKamokuAttrs = &w->attrs;
     dlg->m_pSisan = a;
-    dlg->m_municipalities = {{1, QStringLiteral("1 東京都 千代田区 麹町税務署"), true}};
+    dlg->m_municipalities = {{1, QStringLiteral("1 東京都 千代田区 麹町税務署"), true, QString()}};
     dlg->show();
     flush();
     // The municipality brings the tax page to life as a user's choice does.

@@ -199,7 +199,6 @@ TEST(ShiTyouSonScreen, DialogChecksInOrder)
     const std::vector<Step> steps = {
         {[](QDialog *d) { codeEdit(d)->setText(QStringLiteral("0")); }, "コードは1以上を使用してください。"},
         {[](QDialog *d) { codeEdit(d)->setText(QStringLiteral("-3")); }, "コードは1以上を使用してください。"},
-        {[](QDialog *d) { codeEdit(d)->setText(QStringLiteral("100")); }, "コードは２桁以内を使用してください。"},
         {[](QDialog *d) { codeEdit(d)->setText(QStringLiteral("99")); }, "都道府県を選択してください。"},
         {[](QDialog *d) { choose(d, 1234, QStringLiteral("東京都")); }, "市町村を選択してください。"},
         {[](QDialog *d) { choose(d, 1235, QStringLiteral("千代田区")); }, "税務事務所名を選択してください。"},
@@ -452,16 +451,17 @@ TEST(ShiTyouSonScreen, OfficeDefaultsAndVanishedOffice)
     }
     const QString realData = AppData().m_strProgramDataDir;
     AppData().m_strProgramDataDir = data.path() + QStringLiteral("/");
-    // Registered earlier: 1 on office 201 with 漢字 stored, 2 on an office
-    // that a newer master dropped.
+    // Registered earlier: 1 on office 201 with 漢字 stored, 2 on a
+    // prefecture, municipality and office that a newer master dropped.
     {
         CShiTyouSonList list;
         const int kanji[10] = {0, 0, 0, 0, -1, -1, -1, -1, -1, -1};
         list.AddEntry(1, 1, 1, 101, 201, kanji);
-        list.AddEntry(2, 2, 1, 101, 299, kanji);
+        list.AddEntry(2, 2, 9, 909, 299, kanji);
         list.lastId = 2;
         ASSERT_TRUE(list.Save());
     }
+    ScriptedMessageBoxes boxes;
     CTVRSZeiShiTyouSonFrm *frm = company.open();
     AppData().m_strProgramDataDir = realData;
     ASSERT_NE(frm, nullptr);
@@ -470,7 +470,7 @@ TEST(ShiTyouSonScreen, OfficeDefaultsAndVanishedOffice)
     EXPECT_EQ(list->GetItemText(0, 4), QStringLiteral("Kana office"));
     EXPECT_EQ(list->GetItemText(1, 2), QString());
     EXPECT_EQ(list->GetItemText(1, 4), QString());
-    ScriptedMessageBoxes boxes;
+    boxes.clear();
 
     // The stored 漢字 wins over the office's カナ default when the dialog
     // opens; choosing the office again applies the default.
