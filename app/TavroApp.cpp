@@ -31,6 +31,7 @@
 #include "app/SingleInstance.h"
 #include "app/PrintHelpers.h"
 #include "cashflow/PlwKamoku.h"
+#include "eltax/TVRSZeiEltaxDlg.h"
 #include "cashflow/PlwStartup.h"
 #include "cashflow/PlwTables.h"
 #include "framework/StringTable.h"
@@ -240,6 +241,8 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
     }
 
     m_pMainFrame = new CMainFrame;
+    CMainFrame::RegisterCommandHandler(35085,
+                                      [f = m_pMainFrame] { RunEltaxExportCommand(f, [f](int id) { f->OnCommand(id); }); });
     if (!m_pMainFrame->Create())
         return false;
     if (m_options.showMainWindow)

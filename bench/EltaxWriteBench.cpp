@@ -21,7 +21,8 @@
 #include "taxreturn/SZeiRecords.h"
 #include "taxreturn/ScsTree.h"
 
-namespace {
+namespace
+{
 
 constexpr int kRows = 10000;
 
@@ -114,7 +115,8 @@ const std::vector<Event> &events()
 void BM_WriteEltaxFile(benchmark::State &state)
 {
     World &w = world();
-    const MessageBoxHandler previous = SetMessageBoxHandler([](const QString &, const QString &, unsigned) { return IDOK; });
+    const MessageBoxHandler previous =
+        SetMessageBoxHandler([](const QString &, const QString &, unsigned) { return IDOK; });
     const QString path = w.dir.filePath(QStringLiteral("ours.xml"));
     for (auto _ : state) {
         if (!WriteEltaxFile(path, true, true, true, w.values))

@@ -15,7 +15,8 @@
 #include "session/NumberText.h"
 #include "taxreturn/SZeiRecords.h"
 
-namespace {
+namespace
+{
 
 // A date from an era code of the return (0 明治 … 4 令和), an era year, a
 // month and a day; -1 for an era code outside the table.
@@ -66,8 +67,8 @@ EltaxCompanyInputs EltaxCompanyFromSession()
 }
 
 int CollectEltaxValues(CSZeiEltaxValues &v, const CImmLib *kana, const EltaxDialogInputs &in,
-                       const EltaxCompanyInputs &company, const CSZeiShinkokusyoData &ret, const CScsNodeArray *roots,
-                       const std::array<int, 7> &assetCounts)
+                       const EltaxCompanyInputs &company, const CSZeiShinkokusyoData &ret,
+                       const CScsNodeArray *roots, const std::array<int, 7> &assetCounts)
 {
     const CShiTyouSonData *entry = ret.GetShiTyouSon();
     const CScsNode *node = entry && roots ? ScsTreeFind(roots, entry->officeNodeId) : nullptr;
@@ -84,7 +85,8 @@ int CollectEltaxValues(CSZeiEltaxValues &v, const CImmLib *kana, const EltaxDial
     v.companyName.value = company.name;
     v.taxAddress.value = company.taxAddress;
     v.taxZip.value = QString(company.taxZip).remove(QLatin1Char('-'));
-    v.taxTel.value = company.taxTel1 + QLatin1Char('-') + company.taxTel2 + QLatin1Char('-') + company.taxTel3;
+    v.taxTel.value =
+        company.taxTel1 + QLatin1Char('-') + company.taxTel2 + QLatin1Char('-') + company.taxTel3;
     v.repZip.value = in.repZip;
     v.repAddress.value = in.repAddress;
     v.repAddressKana.value = in.repAddressKana;
@@ -93,8 +95,9 @@ int CollectEltaxValues(CSZeiEltaxValues &v, const CImmLib *kana, const EltaxDial
     v.userId.value = in.userId;
 
     v.assessmentDate.value = GetAssessmentDate(company.periodStart, company.periodEnd);
-    const int created = EraCodeDate(ret.ItemText(szei::sakuseiEra), ret.ItemText(szei::sakuseiYear),
-                                    ret.ItemText(szei::sakuseiMonth), int(CAtol(ret.ItemText(szei::sakuseiDay))));
+    const int created =
+        EraCodeDate(ret.ItemText(szei::sakuseiEra), ret.ItemText(szei::sakuseiYear),
+                    ret.ItemText(szei::sakuseiMonth), int(CAtol(ret.ItemText(szei::sakuseiDay))));
     v.fiscalYearDate.value = created;
     v.createDate.value = created;
     v.createTime.value = company.now;

@@ -45,8 +45,8 @@ enum EltaxCollectResult { EltaxCollected = 0, EltaxNoMunicipality = -1, EltaxTot
 // assetCounts: the declared assets of the return's municipality on the
 // assessment date by asset-tax kind (k 0-5) and in all (k 6).
 int CollectEltaxValues(CSZeiEltaxValues &values, const CImmLib *kana, const EltaxDialogInputs &inputs,
-                       const EltaxCompanyInputs &company, const CSZeiShinkokusyoData &ret, const CScsNodeArray *roots,
-                       const std::array<int, 7> &assetCounts);
+                       const EltaxCompanyInputs &company, const CSZeiShinkokusyoData &ret,
+                       const CScsNodeArray *roots, const std::array<int, 7> &assetCounts);
 
 // The company's side read from the open session.
 EltaxCompanyInputs EltaxCompanyFromSession();

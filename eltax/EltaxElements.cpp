@@ -11,7 +11,8 @@
 #include "platform/sjis/Sjis.h"
 #include "session/DateHelpers.h"
 
-namespace {
+namespace
+{
 
 const QString kTooLong = QStringLiteral(":文字数が多すぎます");
 const QString kWrongLength = QStringLiteral(":文字数が不正です");
@@ -25,9 +26,9 @@ struct CellRange {
     int row, first, last;
 };
 constexpr CellRange kAllowedCells[] = {
-    {1, 1, 94},   {2, 1, 14},   {2, 26, 33},  {2, 42, 48}, {2, 60, 74}, {2, 82, 89},  {3, 16, 25},
-    {3, 33, 58},  {3, 65, 90},  {4, 1, 83},   {5, 1, 86},  {6, 1, 24},  {6, 33, 56},  {7, 1, 33},
-    {7, 49, 81},  {8, 1, 32},   {47, 1, 51},  {50, 1, 76}, {50, 78, 94}, {84, 1, 6},
+    {1, 1, 94},  {2, 1, 14},  {2, 26, 33}, {2, 42, 48}, {2, 60, 74},  {2, 82, 89}, {3, 16, 25},
+    {3, 33, 58}, {3, 65, 90}, {4, 1, 83},  {5, 1, 86},  {6, 1, 24},   {6, 33, 56}, {7, 1, 33},
+    {7, 49, 81}, {8, 1, 32},  {47, 1, 51}, {50, 1, 76}, {50, 78, 94}, {84, 1, 6},
 };
 
 bool IsAllowedCell(int row, int cell)
@@ -97,8 +98,7 @@ bool IsSingleByte(char32_t cp)
 }
 
 // Walks the code points of a text.
-template <typename F>
-bool ForEachCodePoint(const QString &text, F f)
+template <typename F> bool ForEachCodePoint(const QString &text, F f)
 {
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
@@ -192,7 +192,8 @@ bool PassesCharRule(const QString &text, CharRule rule)
     case CharRule::Owner:
         for (const QChar c : text) {
             const char16_t u = c.unicode();
-            if (!(u == u'-' || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')))
+            if (!(u == u'-' || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') ||
+                  (u >= u'A' && u <= u'Z')))
                 return false;
         }
         return true;
@@ -218,7 +219,8 @@ QString CheckText(EltaxErrors &errors, const QString &source, const QString &val
     write = false;
     TextRule rule;
     if (!FindTextRule(code, rule)) {
-        AddEltaxError(source + QStringLiteral(":定義されていない書式です[") + code + QLatin1Char(']'), errors);
+        AddEltaxError(source + QStringLiteral(":定義されていない書式です[") + code + QLatin1Char(']'),
+                      errors);
         return QString();
     }
     QString text = value;
@@ -242,7 +244,8 @@ QString CheckText(EltaxErrors &errors, const QString &source, const QString &val
     }
     QString offending;
     if (rule.allowedSet && !FindDisallowedChar(text, &offending)) {
-        AddEltaxError(source + QStringLiteral(":使用できない文字 '") + offending + QStringLiteral("' が使われています"),
+        AddEltaxError(source + QStringLiteral(":使用できない文字 '") + offending +
+                          QStringLiteral("' が使われています"),
                       errors);
         return QString();
     }
@@ -256,11 +259,11 @@ void AddEraChild(CEltaxXmlDocument &doc, CEltaxXmlElement *element, const QStrin
 }
 
 // The era-date children of a date element.
-void WriteEraDate(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *element, const QString &source,
-                  int date, int parts, bool whole)
+void WriteEraDate(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *element,
+                  const QString &source, int date, int parts, bool whole)
 {
-    static const QString kNames[] = {QStringLiteral("gen:era"), QStringLiteral("gen:yy"), QStringLiteral("gen:mm"),
-                                     QStringLiteral("gen:dd")};
+    static const QString kNames[] = {QStringLiteral("gen:era"), QStringLiteral("gen:yy"),
+                                     QStringLiteral("gen:mm"), QStringLiteral("gen:dd")};
     if (date == 0) {
         for (int i = 0; i < parts; ++i)
             AddEraChild(doc, element, kNames[i], nullptr);
@@ -440,9 +443,9 @@ CEltaxXmlElement *AddEltaxRawElement(CEltaxXmlDocument &doc, EltaxErrors &, CElt
     return AddEltaxElement(doc, parent, name, text, id);
 }
 
-CEltaxXmlElement *AddEltaxTextElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent, bool id,
-                                      const QString &name, const QString &source, const QString &value,
-                                      const QString &code, const CImmLib *kana)
+CEltaxXmlElement *AddEltaxTextElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
+                                      bool id, const QString &name, const QString &source,
+                                      const QString &value, const QString &code, const CImmLib *kana)
 {
     CEltaxXmlElement *element = NewElement(doc, parent, name, id);
     if (value.isEmpty())
@@ -454,13 +457,13 @@ CEltaxXmlElement *AddEltaxTextElement(CEltaxXmlDocument &doc, EltaxErrors &error
     return element;
 }
 
-CEltaxXmlElement *AddEltaxNumericElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
-                                         bool id, const QString &name, const QString &source, int value,
-                                         const QString &code)
+CEltaxXmlElement *AddEltaxNumericElement(CEltaxXmlDocument &doc, EltaxErrors &errors,
+                                         CEltaxXmlElement *parent, bool id, const QString &name,
+                                         const QString &source, int value, const QString &code)
 {
     CEltaxXmlElement *element = NewElement(doc, parent, name, id);
-    static const QString kDateCodes[] = {QStringLiteral("yy"), QStringLiteral("yymm"), QStringLiteral("yymmdd"),
-                                         QStringLiteral("zyymmdd")};
+    static const QString kDateCodes[] = {QStringLiteral("yy"), QStringLiteral("yymm"),
+                                         QStringLiteral("yymmdd"), QStringLiteral("zyymmdd")};
     for (int i = 0; i < 4; ++i) {
         if (code == kDateCodes[i]) {
             WriteEraDate(doc, errors, element, source, value, i == 3 ? 4 : i + 2, i == 3);
@@ -484,9 +487,9 @@ CEltaxXmlElement *AddEltaxNumericElement(CEltaxXmlDocument &doc, EltaxErrors &er
     return element;
 }
 
-CEltaxXmlElement *AddEltaxTimestampElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
-                                           bool id, const QString &name, const QString &source, const QString &code,
-                                           qint64 time)
+CEltaxXmlElement *AddEltaxTimestampElement(CEltaxXmlDocument &doc, EltaxErrors &errors,
+                                           CEltaxXmlElement *parent, bool id, const QString &name,
+                                           const QString &source, const QString &code, qint64 time)
 {
     CEltaxXmlElement *element = NewElement(doc, parent, name, id);
     if (code != QLatin1String("yyyymmddhhmmss")) {
@@ -515,25 +518,29 @@ CEltaxXmlElement *AddEltaxRefRawElement(CEltaxXmlDocument &doc, EltaxErrors &err
     return element;
 }
 
-CEltaxXmlElement *AddEltaxRefNumericElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
-                                            const QString &name, const QString &idref, const QString &source,
-                                            int value, const QString &code)
+CEltaxXmlElement *AddEltaxRefNumericElement(CEltaxXmlDocument &doc, EltaxErrors &errors,
+                                            CEltaxXmlElement *parent, const QString &name,
+                                            const QString &idref, const QString &source, int value,
+                                            const QString &code)
 {
     CEltaxXmlElement *element = AddEltaxNumericElement(doc, errors, parent, false, name, source, value, code);
     SetIdref(doc, element, idref);
     return element;
 }
 
-CEltaxXmlElement *AddEltaxRefTextElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
-                                         const QString &name, const QString &idref, const QString &source,
-                                         const QString &value, const QString &code, const CImmLib *kana)
+CEltaxXmlElement *AddEltaxRefTextElement(CEltaxXmlDocument &doc, EltaxErrors &errors,
+                                         CEltaxXmlElement *parent, const QString &name, const QString &idref,
+                                         const QString &source, const QString &value, const QString &code,
+                                         const CImmLib *kana)
 {
-    CEltaxXmlElement *element = AddEltaxTextElement(doc, errors, parent, false, name, source, value, code, kana);
+    CEltaxXmlElement *element =
+        AddEltaxTextElement(doc, errors, parent, false, name, source, value, code, kana);
     SetIdref(doc, element, idref);
     return element;
 }
 
-void SetEltaxAttribute(CEltaxXmlDocument &doc, CEltaxXmlElement *element, const QString &name, const QString &value)
+void SetEltaxAttribute(CEltaxXmlDocument &doc, CEltaxXmlElement *element, const QString &name,
+                       const QString &value)
 {
     doc.SetAttribute(element, name, value);
 }

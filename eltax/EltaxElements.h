@@ -32,32 +32,36 @@ CEltaxXmlElement *AddEmptyElement(CEltaxXmlDocument &doc, CEltaxXmlElement *pare
 CEltaxXmlElement *AddEmptyIdElement(CEltaxXmlDocument &doc, CEltaxXmlElement *parent, const QString &name);
 
 // Checked elements (the raw one writes its text unchecked).
-CEltaxXmlElement *AddEltaxRawElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent, bool id,
-                                     const QString &name, const QString &source, const QString &text);
-CEltaxXmlElement *AddEltaxTextElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent, bool id,
-                                      const QString &name, const QString &source, const QString &value,
-                                      const QString &code, const CImmLib *kana);
+CEltaxXmlElement *AddEltaxRawElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
+                                     bool id, const QString &name, const QString &source,
+                                     const QString &text);
+CEltaxXmlElement *AddEltaxTextElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
+                                      bool id, const QString &name, const QString &source,
+                                      const QString &value, const QString &code, const CImmLib *kana);
 // value: a number, or a date yyyymmdd for the era-date codes.
-CEltaxXmlElement *AddEltaxNumericElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
-                                         bool id, const QString &name, const QString &source, int value,
-                                         const QString &code);
+CEltaxXmlElement *AddEltaxNumericElement(CEltaxXmlDocument &doc, EltaxErrors &errors,
+                                         CEltaxXmlElement *parent, bool id, const QString &name,
+                                         const QString &source, int value, const QString &code);
 // time: seconds since the epoch, written in local time.
-CEltaxXmlElement *AddEltaxTimestampElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
-                                           bool id, const QString &name, const QString &source, const QString &code,
-                                           qint64 time);
+CEltaxXmlElement *AddEltaxTimestampElement(CEltaxXmlDocument &doc, EltaxErrors &errors,
+                                           CEltaxXmlElement *parent, bool id, const QString &name,
+                                           const QString &source, const QString &code, qint64 time);
 
 // The same without id, then idref when it is not empty.
 CEltaxXmlElement *AddEltaxRefRawElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
                                         const QString &name, const QString &idref, const QString &source,
                                         const QString &text);
-CEltaxXmlElement *AddEltaxRefNumericElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
-                                            const QString &name, const QString &idref, const QString &source,
-                                            int value, const QString &code);
-CEltaxXmlElement *AddEltaxRefTextElement(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
-                                         const QString &name, const QString &idref, const QString &source,
-                                         const QString &value, const QString &code, const CImmLib *kana);
+CEltaxXmlElement *AddEltaxRefNumericElement(CEltaxXmlDocument &doc, EltaxErrors &errors,
+                                            CEltaxXmlElement *parent, const QString &name,
+                                            const QString &idref, const QString &source, int value,
+                                            const QString &code);
+CEltaxXmlElement *AddEltaxRefTextElement(CEltaxXmlDocument &doc, EltaxErrors &errors,
+                                         CEltaxXmlElement *parent, const QString &name, const QString &idref,
+                                         const QString &source, const QString &value, const QString &code,
+                                         const CImmLib *kana);
 
-void SetEltaxAttribute(CEltaxXmlDocument &doc, CEltaxXmlElement *element, const QString &name, const QString &value);
+void SetEltaxAttribute(CEltaxXmlDocument &doc, CEltaxXmlElement *element, const QString &name,
+                       const QString &value);
 void AppendTextIfNotEmpty(CEltaxXmlDocument &doc, CEltaxXmlElement *element, const QString &text);
 void AddEltaxError(const QString &message, EltaxErrors &errors);
 

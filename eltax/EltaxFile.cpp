@@ -8,7 +8,8 @@
 #include "platform/prompt/MessageBox.h"
 #include "taxreturn/ScsTree.h"
 
-namespace {
+namespace
+{
 
 struct FormEntry {
     const char *id;
@@ -37,7 +38,8 @@ bool BuildShinkokuUnit(CEltaxXmlDocument &doc, bool includeReturn, bool includeI
     CEltaxXmlElement *root = doc.CreateRoot();
     SetEltaxAttribute(doc, root, QStringLiteral("xmlns:gen"), EltaxGeneralNamespace());
     SetEltaxAttribute(doc, root, QStringLiteral("id"), QStringLiteral("SHINKOKU_UNIT"));
-    WriteTaxData(doc, errors, root, includeReturn, includeIncrease, includeDecrease, values, values.kanaHelper);
+    WriteTaxData(doc, errors, root, includeReturn, includeIncrease, includeDecrease, values,
+                 values.kanaHelper);
     WriteSignatureInf(doc, root);
     WriteSystemInf(doc, errors, root, values);
     return errors.isEmpty();
@@ -53,21 +55,23 @@ bool WriteEltaxFile(const QString &path, bool includeReturn, bool includeIncreas
     CEltaxXmlDocument doc;
     EltaxErrors errors;
     if (!BuildShinkokuUnit(doc, includeReturn, includeIncrease, includeDecrease, values, errors)) {
-        TvrMessageBox(errors.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), QStringLiteral("エラー"), MB_OK);
+        TvrMessageBox(errors.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), QStringLiteral("エラー"),
+                      MB_OK);
         return false;
     }
     if (!doc.Save(path)) {
-        TvrMessageBox(QStringLiteral("ファイルを出力できませんでした。\r\n%1\r\n%2\r\n").arg(path, doc.LastError()),
-                      QStringLiteral("エラー"), MB_OK);
+        TvrMessageBox(
+            QStringLiteral("ファイルを出力できませんでした。\r\n%1\r\n%2\r\n").arg(path, doc.LastError()),
+            QStringLiteral("エラー"), MB_OK);
         return false;
     }
     TvrMessageBox(QStringLiteral("ファイルを出力しました。"), QString(), MB_OK);
     return true;
 }
 
-CEltaxXmlElement *WriteTaxData(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *root, bool includeReturn,
-                               bool includeIncrease, bool includeDecrease, const CSZeiEltaxValues &values,
-                               const CImmLib *kana)
+CEltaxXmlElement *WriteTaxData(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *root,
+                               bool includeReturn, bool includeIncrease, bool includeDecrease,
+                               const CSZeiEltaxValues &values, const CImmLib *kana)
 {
     includeDecrease = includeDecrease && values.returnKind != 0;
     CEltaxXmlElement *kanriInf = AddEmptyIdElement(doc, root, QStringLiteral("KOUSEI_KANRI_INF"));
@@ -106,34 +110,36 @@ CEltaxXmlElement *WriteKanriInf(CEltaxXmlDocument &doc, EltaxErrors &errors, CEl
 {
     const Procedure &proc = kProcedures[values.returnKind == 0 ? 0 : 1];
     CEltaxXmlElement *inf = AddEmptyIdElement(doc, parent, QStringLiteral("KANRI_INF"));
-    AddEltaxRawElement(doc, errors, inf, false, QStringLiteral("KOUSEI_KANRI_VR"), QStringLiteral("構成管理情報版番号"),
-                       QStringLiteral("0001"));
-    const int code =
-        values.municipalityNode ? EltaxLeadingInt(values.municipalityNode->GetStringAt(CScsNode::OrgCode)) : 0;
-    AddEltaxNumericElement(doc, errors, inf, false, QStringLiteral("ORG1_CD"), values.municipalityNodeSource, code,
-                           QStringLiteral("半5"));
+    AddEltaxRawElement(doc, errors, inf, false, QStringLiteral("KOUSEI_KANRI_VR"),
+                       QStringLiteral("構成管理情報版番号"), QStringLiteral("0001"));
+    const int code = values.municipalityNode
+                         ? EltaxLeadingInt(values.municipalityNode->GetStringAt(CScsNode::OrgCode))
+                         : 0;
+    AddEltaxNumericElement(doc, errors, inf, false, QStringLiteral("ORG1_CD"), values.municipalityNodeSource,
+                           code, QStringLiteral("半5"));
     AddEltaxRawElement(doc, errors, inf, false, QStringLiteral("PROC_ID"), QStringLiteral("手続ＩＤ"),
                        QLatin1String(proc.id));
     AddEltaxRawElement(doc, errors, inf, false, QStringLiteral("PROC_NAME"), QStringLiteral("手続名称"),
                        QString::fromUtf16(proc.name));
-    AddEltaxRawElement(doc, errors, inf, false, QStringLiteral("FIRST_RCPT_NUM"), QStringLiteral("初回受付番号"),
-                       QString());
+    AddEltaxRawElement(doc, errors, inf, false, QStringLiteral("FIRST_RCPT_NUM"),
+                       QStringLiteral("初回受付番号"), QString());
     return inf;
 }
 
-CEltaxXmlElement *WriteFormAttr(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent, int formIndex,
-                                const CImmLib *kana)
+CEltaxXmlElement *WriteFormAttr(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
+                                int formIndex, const CImmLib *kana)
 {
     const FormEntry &form = kForms[formIndex >= 0 && formIndex < 3 ? formIndex : 0];
     CEltaxXmlElement *attr = AddEmptyElement(doc, parent, QStringLiteral("FORM_ATTR"));
     AddEltaxTextElement(doc, errors, attr, false, QStringLiteral("FORM_ID"), QStringLiteral("申告書様式ＩＤ"),
                         QLatin1String(form.id), QStringLiteral("半10"), kana);
-    AddEltaxTextElement(doc, errors, attr, false, QStringLiteral("FORM_NAME"), QStringLiteral("申告書様式名称"),
-                        QString::fromUtf16(form.name), QStringLiteral("全60"), kana);
+    AddEltaxTextElement(doc, errors, attr, false, QStringLiteral("FORM_NAME"),
+                        QStringLiteral("申告書様式名称"), QString::fromUtf16(form.name),
+                        QStringLiteral("全60"), kana);
     AddEltaxTextElement(doc, errors, attr, false, QStringLiteral("FORM_FILE_NAME"),
                         QStringLiteral("申告書様式ファイル名"), QString(), QStringLiteral("全60"), kana);
-    AddEltaxTextElement(doc, errors, attr, false, QStringLiteral("FORM_XSL_NAME"), QStringLiteral("申告書様式XSL名"),
-                        QString(), QStringLiteral("全60"), kana);
+    AddEltaxTextElement(doc, errors, attr, false, QStringLiteral("FORM_XSL_NAME"),
+                        QStringLiteral("申告書様式XSL名"), QString(), QStringLiteral("全60"), kana);
     return attr;
 }
 
@@ -161,10 +167,10 @@ CEltaxXmlElement *WriteSystemInf(CEltaxXmlDocument &doc, EltaxErrors &errors, CE
     AddEmptyIdElement(doc, inf, QStringLiteral("SYSTEM_DATA"));
     CEltaxXmlElement *update = AddEmptyIdElement(doc, inf, QStringLiteral("NOUZEI_UPDATE"));
     const QString stamp = QStringLiteral("yyyymmddhhmmss");
-    AddEltaxTimestampElement(doc, errors, update, false, QStringLiteral("SDATE"), values.createTime.source, stamp,
-                             values.createTime.value);
-    AddEltaxTimestampElement(doc, errors, update, false, QStringLiteral("UDATE"), values.updateTime.source, stamp,
-                             values.updateTime.value);
+    AddEltaxTimestampElement(doc, errors, update, false, QStringLiteral("SDATE"), values.createTime.source,
+                             stamp, values.createTime.value);
+    AddEltaxTimestampElement(doc, errors, update, false, QStringLiteral("UDATE"), values.updateTime.source,
+                             stamp, values.updateTime.value);
     const struct {
         const char *name;
         const char *text;

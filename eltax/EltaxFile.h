@@ -20,13 +20,13 @@ bool WriteEltaxFile(const QString &path, bool includeReturn, bool includeIncreas
 bool BuildShinkokuUnit(CEltaxXmlDocument &doc, bool includeReturn, bool includeIncrease, bool includeDecrease,
                        const CSZeiEltaxValues &values, EltaxErrors &errors);
 
-CEltaxXmlElement *WriteTaxData(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *root, bool includeReturn,
-                               bool includeIncrease, bool includeDecrease, const CSZeiEltaxValues &values,
-                               const CImmLib *kana);
+CEltaxXmlElement *WriteTaxData(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *root,
+                               bool includeReturn, bool includeIncrease, bool includeDecrease,
+                               const CSZeiEltaxValues &values, const CImmLib *kana);
 CEltaxXmlElement *WriteKanriInf(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
                                 const CSZeiEltaxValues &values);
-CEltaxXmlElement *WriteFormAttr(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent, int formIndex,
-                                const CImmLib *kana);
+CEltaxXmlElement *WriteFormAttr(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *parent,
+                                int formIndex, const CImmLib *kana);
 CEltaxXmlElement *WriteTenpuAttr(CEltaxXmlDocument &doc, CEltaxXmlElement *parent, const QString &name,
                                  const QString &fileName);
 CEltaxXmlElement *WriteSignatureInf(CEltaxXmlDocument &doc, CEltaxXmlElement *root);

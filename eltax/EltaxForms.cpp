@@ -9,7 +9,8 @@
 #include "eltax/SZeiEltaxValues.h"
 #include "taxreturn/SZeiRecords.h"
 
-namespace {
+namespace
+{
 
 using TextField = EltaxText CSZeiEltaxValues::*;
 using DateField = EltaxNumber CSZeiEltaxValues::*;
@@ -69,19 +70,20 @@ QString Name(const char *prefix, int number)
 }
 
 // Writes the items of one form without id, idref where given.
-class FormWriter {
+class FormWriter
+{
 public:
     FormWriter(CEltaxXmlDocument &doc, EltaxErrors &errors, const CImmLib *kana)
         : m_doc(doc), m_errors(errors), m_kana(kana)
     {
     }
-    CEltaxXmlElement *T(CEltaxXmlElement *parent, const QString &name, const QString &source, const QString &value,
-                        const QString &type, const QString &idref = QString())
+    CEltaxXmlElement *T(CEltaxXmlElement *parent, const QString &name, const QString &source,
+                        const QString &value, const QString &type, const QString &idref = QString())
     {
         return AddEltaxRefTextElement(m_doc, m_errors, parent, name, idref, source, value, type, m_kana);
     }
-    CEltaxXmlElement *T(CEltaxXmlElement *parent, const QString &name, const EltaxText &value, const QString &type,
-                        const QString &idref = QString())
+    CEltaxXmlElement *T(CEltaxXmlElement *parent, const QString &name, const EltaxText &value,
+                        const QString &type, const QString &idref = QString())
     {
         return T(parent, name, value.source, value.value, type, idref);
     }
@@ -166,14 +168,18 @@ CEltaxXmlElement *WriteSheet(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltax
 {
     FormWriter w(doc, errors, kana);
     const QString p = QLatin1String(s.p);
-    auto name = [&p](char block, int number) { return Name((p + QLatin1Char(block)).toLatin1().constData(), number); };
+    auto name = [&p](char block, int number) {
+        return Name((p + QLatin1Char(block)).toLatin1().constData(), number);
+    };
     const QString kubun1 = QStringLiteral("kubun1");
     CEltaxXmlElement *root = w.Root(taxData, s.formId, QStringLiteral("140"));
 
     // The sheet header.
     w.T(root, name('A', 100), values.ownerCode, QStringLiteral("syoyuusya"), QStringLiteral("SHOYU_CD"));
-    w.N(root, name('A', 200), values.fiscalYearDate.source, values.fiscalYearDate.value, QStringLiteral("yy"));
-    w.T(root, p + QStringLiteral("A_NAME"), values.item2CompanyName, QStringLiteral("name"), QStringLiteral("SHOYU_NAME"));
+    w.N(root, name('A', 200), values.fiscalYearDate.source, values.fiscalYearDate.value,
+        QStringLiteral("yy"));
+    w.T(root, p + QStringLiteral("A_NAME"), values.item2CompanyName, QStringLiteral("name"),
+        QStringLiteral("SHOYU_NAME"));
     w.T(root, name('A', 300), QStringLiteral("全頁数"), QString(), QStringLiteral("数4"));
     w.T(root, name('A', 400), QStringLiteral("異動入力区分"), s.input, kubun1);
     w.T(root, name('A', 500), QStringLiteral("修正入力区分"), s.correction, kubun1);
@@ -205,8 +211,9 @@ CEltaxXmlElement *WriteSheet(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltax
     w.T(root, name('E', 200), *s.cost, QStringLiteral("kingaku"));
     w.T(root, name('E', 300), s.totalValue, QStringLiteral("kingaku"));
     w.T(root, name('E', 400), s.totalTaxBase, QStringLiteral("kingaku"));
-    static const QString kGroups[] = {QStringLiteral("増加額"), QStringLiteral("減少額"), QStringLiteral("評価額"),
-                                      QStringLiteral("標準額"), QStringLiteral("件数")};
+    static const QString kGroups[] = {QStringLiteral("増加額"), QStringLiteral("減少額"),
+                                      QStringLiteral("評価額"), QStringLiteral("標準額"),
+                                      QStringLiteral("件数")};
     static const int kFirst[] = {500, 1200, 2600, 3300, 4000};
     for (int g = 0; g < 5; ++g) {
         const QString type = g == 4 ? QStringLiteral("数6") : QStringLiteral("kingaku");
@@ -215,8 +222,8 @@ CEltaxXmlElement *WriteSheet(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltax
             if (s.groups[g])
                 w.T(root, element, (*s.groups[g])[size_t(k)], type);
             else
-                w.T(root, element, kGroups[g] + QLatin1Char(' ') + CSZeiEltaxValues::ShortKindWord(k), QString(),
-                    type);
+                w.T(root, element, kGroups[g] + QLatin1Char(' ') + CSZeiEltaxValues::ShortKindWord(k),
+                    QString(), type);
         }
     }
     return root;
@@ -260,8 +267,8 @@ CEltaxXmlElement *WriteFormAA150(EltaxErrors &errors, CEltaxXmlDocument &doc, CE
     w.N(root, QStringLiteral("AAB02900"), QStringLiteral("対象年"), 0, QStringLiteral("yy"));
     static const QString kDigits = QStringLiteral("１２３４５６７");
     for (int k = 0; k < 7; ++k)
-        w.T(root, Name("AAB", 3000 + 100 * k), QStringLiteral("帳簿価額 ") + kDigits[k] + QStringLiteral(" ホ"), QString(),
-            kingaku);
+        w.T(root, Name("AAB", 3000 + 100 * k),
+            QStringLiteral("帳簿価額 ") + kDigits[k] + QStringLiteral(" ホ"), QString(), kingaku);
     grid(3700, values.valuation, kingaku);
     grid(4400, values.decidedPrice, kingaku);
     grid(5100, values.taxBase, kingaku);
@@ -272,24 +279,25 @@ CEltaxXmlElement *WriteFormAA150(EltaxErrors &errors, CEltaxXmlDocument &doc, CE
 CEltaxXmlElement *WriteFormAB140(CEltaxXmlDocument &doc, EltaxErrors &errors, CEltaxXmlElement *taxData,
                                  const CSZeiEltaxValues &values, const CImmLib *kana)
 {
-    SheetSpec s{"AB",
-                QStringLiteral("R0513AB140"),
-                QStringLiteral("資産コード"),
-                QStringLiteral("取得価額（イ）"),
-                QStringLiteral("減価残存率（ロ）"),
-                QStringLiteral("価額（ハ）"),
-                QString(),
-                QString(),
-                &values.incQuantity,
-                &values.incCost,
-                values.calcTotalValue,
-                values.calcTotalTaxBase,
-                {&values.calcIncCost, nullptr, &values.calcValuation, &values.calcTaxBase, &values.calcIncQuantity},
-                RowCount(values.incFirst.value, values.incCount.value, values.incRows.size()),
-                [&](int i) {
-                    return WriteIdouRowZouka(errors, values, *values.incRows[size_t(values.incFirst.value + i)], kana,
-                                             values.returnKind);
-                }};
+    SheetSpec s{
+        "AB",
+        QStringLiteral("R0513AB140"),
+        QStringLiteral("資産コード"),
+        QStringLiteral("取得価額（イ）"),
+        QStringLiteral("減価残存率（ロ）"),
+        QStringLiteral("価額（ハ）"),
+        QString(),
+        QString(),
+        &values.incQuantity,
+        &values.incCost,
+        values.calcTotalValue,
+        values.calcTotalTaxBase,
+        {&values.calcIncCost, nullptr, &values.calcValuation, &values.calcTaxBase, &values.calcIncQuantity},
+        RowCount(values.incFirst.value, values.incCount.value, values.incRows.size()),
+        [&](int i) {
+            return WriteIdouRowZouka(errors, values, *values.incRows[size_t(values.incFirst.value + i)], kana,
+                                     values.returnKind);
+        }};
     return WriteSheet(doc, errors, taxData, values, kana, s);
 }
 
@@ -303,7 +311,9 @@ CEltaxXmlElement *WriteFormAC140(CEltaxXmlDocument &doc, EltaxErrors &errors, CE
                 QStringLiteral("取得価額"),
                 QStringLiteral("減価残存率"),
                 QStringLiteral("価額"),
-                partialMode == 0 ? QStringLiteral("2") : partialMode == 1 ? QStringLiteral("1") : QString(),
+                partialMode == 0   ? QStringLiteral("2")
+                : partialMode == 1 ? QStringLiteral("1")
+                                   : QString(),
                 QStringLiteral("1"),
                 &values.decQuantity,
                 &values.decCost,
@@ -312,8 +322,8 @@ CEltaxXmlElement *WriteFormAC140(CEltaxXmlDocument &doc, EltaxErrors &errors, CE
                 {nullptr, &values.calcDecCost, nullptr, nullptr, nullptr},
                 RowCount(values.decFirst.value, values.decCount.value, values.decRows.size()),
                 [&](int i) {
-                    return WriteIdouRowGensyou(errors, values, *values.decRows[size_t(values.decFirst.value + i)],
-                                               kana);
+                    return WriteIdouRowGensyou(errors, values,
+                                               *values.decRows[size_t(values.decFirst.value + i)], kana);
                 }};
     return WriteSheet(doc, errors, taxData, values, kana, s);
 }

@@ -10,7 +10,8 @@
 #include "taxreturn/SZeiRecords.h"
 #include "taxreturn/ScsTree.h"
 
-namespace {
+namespace
+{
 
 // A field's code, read once: its kind and the number after the first
 // character of a width code.
@@ -165,9 +166,10 @@ void AppendInt(QString &out, EltaxErrors &errors, int value, const Format &f, co
     case Kind::Special:
         if (f.n == 0) {
             // A ratio in thousandths: 936 is 0.936.
-            const QString text = value >= 0 && value <= 999
-                                     ? QStringLiteral("0.") + QString::number(value).rightJustified(3, QLatin1Char('0'))
-                                     : QString::asprintf("0.%03d", value);
+            const QString text =
+                value >= 0 && value <= 999
+                    ? QStringLiteral("0.") + QString::number(value).rightJustified(3, QLatin1Char('0'))
+                    : QString::asprintf("0.%03d", value);
             out.append(text);
             if (text.size() > 5)
                 Report(errors, source, kTooLong);
@@ -217,7 +219,8 @@ const Format kDigits14 = ParseFormat(u"数14");
 const Format kRatio = ParseFormat(u"特0");
 
 // Builds one line: every field followed by its comma.
-class LineBuilder {
+class LineBuilder
+{
 public:
     LineBuilder(EltaxErrors &errors, const CImmLib *kana, const QString &name)
         : m_errors(errors), m_kana(kana), m_name(name)
@@ -264,7 +267,8 @@ private:
 };
 
 // Fields 19 to 27, shared by both lines (field 20's code differs).
-void WriteAssetFields(LineBuilder &line, const CSZeiRowBase &row, const Format &codeFormat, QStringView codeLabel)
+void WriteAssetFields(LineBuilder &line, const CSZeiRowBase &row, const Format &codeFormat,
+                      QStringView codeLabel)
 {
     line.Int(row.assetKind, kSyurui, u":[異動明細]資産の種類");
     line.Text(row.codeText, codeFormat, codeLabel);
@@ -278,7 +282,8 @@ void WriteAssetFields(LineBuilder &line, const CSZeiRowBase &row, const Format &
 }
 
 // Fields 39 to 51: ten empty fields, the two organisation codes, the owner.
-void WriteTrailer(LineBuilder &line, const CSZeiEltaxValues &values, QStringView ownerLabel, QStringView ownerMore)
+void WriteTrailer(LineBuilder &line, const CSZeiEltaxValues &values, QStringView ownerLabel,
+                  QStringView ownerMore)
 {
     line.Empty(10);
     const CScsNode *node = values.municipalityNode;

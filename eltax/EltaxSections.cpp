@@ -6,10 +6,12 @@
 #include "platform/profile/Profile.h"
 #include "taxreturn/ScsTree.h"
 
-namespace {
+namespace
+{
 
 // Writes the elements of one section under their parents, each with id.
-class SectionWriter {
+class SectionWriter
+{
 public:
     SectionWriter(CEltaxXmlDocument &doc, EltaxErrors &errors, const CImmLib *kana)
         : m_doc(doc), m_errors(errors), m_kana(kana)
@@ -32,7 +34,8 @@ public:
     {
         AddEltaxTextElement(m_doc, m_errors, parent, true, name, source, value, code, m_kana);
     }
-    void Number(CEltaxXmlElement *parent, const QString &name, int value, const QString &source, const QString &code)
+    void Number(CEltaxXmlElement *parent, const QString &name, int value, const QString &source,
+                const QString &code)
     {
         AddEltaxNumericElement(m_doc, m_errors, parent, true, name, source, value, code);
     }
@@ -75,8 +78,8 @@ CEltaxXmlElement *WriteGyomuProc(CEltaxXmlDocument &doc, EltaxErrors &errors, CE
     w.Number(inf, QStringLiteral("ORG2_CD"), EltaxLeadingInt(NodeString(values, CScsNode::OrgCode2)),
              values.municipalityNodeSource, QStringLiteral("半3"));
     w.Raw(inf, QStringLiteral("ORG3_CD"), QStringLiteral("000000"), QStringLiteral("所属コード"));
-    w.Text(inf, QStringLiteral("ORG1_NAME"), NodeString(values, CScsNode::Addressee), values.municipalityNodeSource,
-           QStringLiteral("全40"));
+    w.Text(inf, QStringLiteral("ORG1_NAME"), NodeString(values, CScsNode::Addressee),
+           values.municipalityNodeSource, QStringLiteral("全40"));
     w.Number(inf, QStringLiteral("SDATE"), values.assessmentDate.value, values.assessmentDate.source,
              QStringLiteral("zyymmdd"));
     w.Number(inf, QStringLiteral("EDATE"), 0, QStringLiteral("期別（至）"), QStringLiteral("zyymmdd"));
@@ -85,9 +88,11 @@ CEltaxXmlElement *WriteGyomuProc(CEltaxXmlDocument &doc, EltaxErrors &errors, CE
     w.Raw(inf, QStringLiteral("TAX_KBN"), QStringLiteral("513"), QStringLiteral("税目区分"));
     w.Raw(inf, QStringLiteral("RPT_KBN"), allAssets ? QStringLiteral("500") : QStringLiteral("510"),
           QStringLiteral("申告区分"));
-    w.Raw(inf, QStringLiteral("TAX_NAME"), QStringLiteral("固定資産税（償却資産）"), QStringLiteral("税目名"));
+    w.Raw(inf, QStringLiteral("TAX_NAME"), QStringLiteral("固定資産税（償却資産）"),
+          QStringLiteral("税目名"));
     w.Raw(inf, QStringLiteral("RPT_NAME"),
-          allAssets ? QStringLiteral("全資産申告") : QStringLiteral("増加資産・減少資産申告"), QStringLiteral("申告名"));
+          allAssets ? QStringLiteral("全資産申告") : QStringLiteral("増加資産・減少資産申告"),
+          QStringLiteral("申告名"));
     w.Raw(inf, QStringLiteral("MAKE_KBN"), QStringLiteral("1"), QStringLiteral("作成区分"));
     w.Raw(inf, QStringLiteral("REV_RCPT_NUM"), QString(), QStringLiteral("訂正受付番号"));
 
@@ -111,8 +116,8 @@ CEltaxXmlElement *WriteGyomuProc(CEltaxXmlDocument &doc, EltaxErrors &errors, CE
 
     CEltaxXmlElement *office = w.Container(proc, QStringLiteral("JIGYOSHO_INF"));
     w.Raw(office, QStringLiteral("JIGYOSHO_KANA"), QString(), QStringLiteral("事業所フリガナ"));
-    w.Raw(office, QStringLiteral("JIGYOSHO_NAME"), values.individual ? QString() : values.item2TradeName.value,
-          QStringLiteral("事業所名"));
+    w.Raw(office, QStringLiteral("JIGYOSHO_NAME"),
+          values.individual ? QString() : values.item2TradeName.value, QStringLiteral("事業所名"));
     w.Raw(office, QStringLiteral("HONSHI_KBN"), values.individual ? QString() : QStringLiteral("11"),
           QStringLiteral("本支店区分"));
 
@@ -140,8 +145,9 @@ CEltaxXmlElement *WriteGyomuTax(CEltaxXmlDocument &doc, EltaxErrors &errors, CEl
     const struct {
         const char *name;
         const char16_t *source;
-    } kEmpty[] = {{"KAZEI_ZIP", u"課税地郵便番号"}, {"KAZEI_TEL", u"課税地電話番号"}, {"HOGEN_NUM", u"法源番号"},
-                  {"KANRI_NUM", u"管理番号"},       {"KAZEI_NUM", u"課税番号"},       {"HOJO_NUM", u"補助番号"},
+    } kEmpty[] = {{"KAZEI_ZIP", u"課税地郵便番号"}, {"KAZEI_TEL", u"課税地電話番号"},
+                  {"HOGEN_NUM", u"法源番号"},       {"KANRI_NUM", u"管理番号"},
+                  {"KAZEI_NUM", u"課税番号"},       {"HOJO_NUM", u"補助番号"},
                   {"STF_NUM", u"担当者番号"}};
     for (const auto &e : kEmpty)
         w.Raw(org, QLatin1String(e.name), QString(), QString::fromUtf16(e.source));

@@ -8,12 +8,14 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
-namespace {
+namespace
+{
 
 // Collects the writer's output, every line end written as CR LF. Values
 // never hold a bare line break (they travel as character references), so
 // every LF the writer sends ends a line.
-class CrLfBuffer : public QIODevice {
+class CrLfBuffer : public QIODevice
+{
 public:
     explicit CrLfBuffer(QByteArray *out) : m_out(out) { open(QIODevice::WriteOnly); }
 
@@ -44,31 +46,37 @@ private:
     QByteArray *m_out;
 };
 
-// A character XML 1.0 cannot carry in any form.
-bool IsForbiddenXmlChar(QChar c)
+// Whether XML 1.0 can carry the text at all (no control characters but
+// tab, CR and LF, no lone surrogates, no U+FFFE/U+FFFF); breaks tells
+// whether it holds a tab or a line break.
+bool ScanText(const QString &text, bool &breaks)
 {
-    const char16_t u = c.unicode();
-    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
-}
-
-bool HasForbiddenChar(const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (IsForbiddenXmlChar(c))
-            return true;
-        if (c.isHighSurrogate()) {
-            if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate())
-                return true;
-            ++i;
-        } else if (c.isLowSurrogate()) {
-            return true;
+    breaks = false;
+    const qsizetype n = text.size();
+    const QChar *data = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = data[i].unicode();
+        if (u < 0x20) {
+            if (u != u'\t' && u != u'\n' && u != u'\r')
+                return false;
+            breaks = true;
+        } else if (u >= 0xD800) {
+            if (u == 0xFFFE || u == 0xFFFF)
+                return false;
+            if (u <= 0xDBFF) {
+                if (i + 1 >= n || !data[i + 1].isLowSurrogate())
+                    return false;
+                ++i;
+            } else if (u <= 0xDFFF) {
+                return false;
+            }
         }
     }
-    return false;
+    return true;
 }
 
-class TreeWriter {
+class TreeWriter
+{
 public:
     explicit TreeWriter(QIODevice *out) : m_xml(out)
     {
@@ -87,10 +95,8 @@ public:
     const QString &Error() const { return m_error; }
 
 private:
-    bool Check(const QString &text, const QString &element)
+    bool Fail(const QString &element)
     {
-        if (!HasForbiddenChar(text))
-            return true;
         m_error = QStringLiteral("XMLに書けない文字が含まれています: %1").arg(element);
         return false;
     }
@@ -109,24 +115,28 @@ private:
             m_xml.writeEntityReference(QStringLiteral("#%1").arg(int(u)));
             start = i + 1;
         }
-        if (start == 0)
-            m_xml.writeCharacters(text);
-        else if (start < text.size())
+        if (start < text.size())
             m_xml.writeCharacters(text.mid(start));
     }
 
+    // Element and attribute names are the program's own; values are not.
     bool WriteElement(const CEltaxXmlElement &e)
     {
-        if (!Check(e.name, e.name) || !Check(e.text, e.name))
-            return false;
         m_xml.writeStartElement(e.name);
+        bool breaks = false;
         for (const auto &[name, value] : e.attributes) {
-            if (!Check(name, e.name) || !Check(value, e.name))
-                return false;
+            if (!ScanText(value, breaks) || breaks)
+                return Fail(e.name);
             m_xml.writeAttribute(name, value);
         }
-        if (e.hasText && !e.text.isEmpty())
-            WriteText(e.text);
+        if (e.hasText && !e.text.isEmpty()) {
+            if (!ScanText(e.text, breaks))
+                return Fail(e.name);
+            if (breaks)
+                WriteText(e.text);
+            else
+                m_xml.writeCharacters(e.text);
+        }
         for (const auto &child : e.children)
             if (!WriteElement(*child))
                 return false;
@@ -152,7 +162,8 @@ CEltaxXmlElement *CEltaxXmlDocument::CreateRoot()
     return m_root.get();
 }
 
-CEltaxXmlElement *CEltaxXmlDocument::AddElement(CEltaxXmlElement *parent, const QString &name, const QString *text)
+CEltaxXmlElement *CEltaxXmlDocument::AddElement(CEltaxXmlElement *parent, const QString &name,
+                                                const QString *text)
 {
     auto element = std::make_unique<CEltaxXmlElement>();
     element->name = name;

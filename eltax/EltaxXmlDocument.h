@@ -27,7 +27,8 @@ struct CEltaxXmlElement {
     std::vector<std::unique_ptr<CEltaxXmlElement>> children;
 };
 
-class CEltaxXmlDocument {
+class CEltaxXmlDocument
+{
 public:
     CEltaxXmlDocument();
     ~CEltaxXmlDocument();
@@ -38,7 +39,8 @@ public:
     CEltaxXmlElement *CreateRoot();
     CEltaxXmlElement *Root() const { return m_root.get(); }
     // A new last child of parent; a text node when text is not null.
-    CEltaxXmlElement *AddElement(CEltaxXmlElement *parent, const QString &name, const QString *text = nullptr);
+    CEltaxXmlElement *AddElement(CEltaxXmlElement *parent, const QString &name,
+                                 const QString *text = nullptr);
     CEltaxXmlElement *AddElement(CEltaxXmlElement *parent, const QString &name, const QString &text)
     {
         return AddElement(parent, name, &text);

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eltax/SZeiEltaxValues.h"
 
-namespace {
+namespace
+{
 void SetSources(EltaxKindTexts &texts, const QString &prefix, const QString &suffix, bool shortWords)
 {
     for (int k = 0; k < 7; ++k)
         texts[size_t(k)].source =
-            prefix + (shortWords ? CSZeiEltaxValues::ShortKindWord(k) : CSZeiEltaxValues::KindWord(k)) + suffix;
+            prefix + (shortWords ? CSZeiEltaxValues::ShortKindWord(k) : CSZeiEltaxValues::KindWord(k)) +
+            suffix;
 }
 } // namespace
 
@@ -14,16 +16,18 @@ const QString &CSZeiEltaxValues::KindWord(int k)
 {
     // The return's labels as the filing program has always shown them
     // (構造物 for the first column, although the form says 構築物).
-    static const QString kWords[] = {QStringLiteral("構造物"), QStringLiteral("機械及び装置"), QStringLiteral("船舶"),
-                                     QStringLiteral("航空機"), QStringLiteral("車両及び運搬具"),
-                                     QStringLiteral("工具、器具及び備品"), QStringLiteral("合計")};
+    static const QString kWords[] = {
+        QStringLiteral("構造物"), QStringLiteral("機械及び装置"),   QStringLiteral("船舶"),
+        QStringLiteral("航空機"), QStringLiteral("車両及び運搬具"), QStringLiteral("工具、器具及び備品"),
+        QStringLiteral("合計")};
     return kWords[k >= 0 && k < 7 ? k : 6];
 }
 
 const QString &CSZeiEltaxValues::ShortKindWord(int k)
 {
-    static const QString kWords[] = {QStringLiteral("構築物"), QStringLiteral("機械装置"), QStringLiteral("船舶"),
-                                     QStringLiteral("航空機"), QStringLiteral("車両運搬具"), QStringLiteral("工具器具備品"),
+    static const QString kWords[] = {QStringLiteral("構築物"),     QStringLiteral("機械装置"),
+                                     QStringLiteral("船舶"),       QStringLiteral("航空機"),
+                                     QStringLiteral("車両運搬具"), QStringLiteral("工具器具備品"),
                                      QStringLiteral("合計")};
     return kWords[k >= 0 && k < 7 ? k : 6];
 }
@@ -70,8 +74,9 @@ CSZeiEltaxValues::CSZeiEltaxValues()
     item7Name.source = QStringLiteral("申告書の７の税理士氏名");
     item7Tel.source = QStringLiteral("申告書の７の税理士電話番号");
     EltaxText *choices[] = {&item8, &item9, &item10, &item11, &item12, &item13, &item14};
-    const QString numbers[] = {QStringLiteral("８"), QStringLiteral("９"), QStringLiteral("１０"), QStringLiteral("１１"),
-                               QStringLiteral("１２"), QStringLiteral("１３"), QStringLiteral("１４")};
+    const QString numbers[] = {QStringLiteral("８"),   QStringLiteral("９"),   QStringLiteral("１０"),
+                               QStringLiteral("１１"), QStringLiteral("１２"), QStringLiteral("１３"),
+                               QStringLiteral("１４")};
     for (int i = 0; i < 7; ++i)
         choices[i]->source = QStringLiteral("申告書の") + numbers[i] + QStringLiteral("の選択");
     item15Place1.source = QStringLiteral("申告書の１５の①");

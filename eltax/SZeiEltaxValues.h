@@ -36,7 +36,8 @@ struct EltaxTime {
 // Columns k 0-5 are the asset-tax kinds 1-6, column 6 their total.
 using EltaxKindTexts = std::array<EltaxText, 7>;
 
-class CSZeiEltaxValues {
+class CSZeiEltaxValues
+{
 public:
     CSZeiEltaxValues();
 

@@ -7,7 +7,8 @@
 #include "eltax/EltaxCollect.h"
 #include "support/TestSupport.h"
 
-namespace {
+namespace
+{
 
 struct Collected {
     CScsNodeArray roots;

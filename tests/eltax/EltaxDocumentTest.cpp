@@ -14,9 +14,11 @@
 #include "platform/prompt/MessageBox.h"
 #include "support/TestSupport.h"
 
-namespace {
+namespace
+{
 
-class EltaxDocument : public ::testing::Test {
+class EltaxDocument : public ::testing::Test
+{
 protected:
     void SetUp() override { CProfile::SetProfileFile(m_dir.file(QStringLiteral("profile.ini"))); }
     void TearDown() override { CProfile::SetProfileFile(QString()); }
@@ -65,18 +67,31 @@ TEST_F(EltaxDocument, FormsChosenByReturnKindAndRows)
         int increases, decreases;
         QStringList forms;
     } cases[] = {
-        {"all assets with rows", 0, 2, 1,
-         {QStringLiteral("R0513AA150"), QStringLiteral("R0513AB140"), QStringLiteral("|"), QStringLiteral("R0513AA150"),
-          QStringLiteral("R0513AB140"), QStringLiteral("TENPU_INF")}},
-        {"increase and decrease", 1, 2, 1,
-         {QStringLiteral("R0513AA150"), QStringLiteral("R0513AB140"), QStringLiteral("R0513AC140"), QStringLiteral("|"),
-          QStringLiteral("R0513AA150"), QStringLiteral("R0513AB140"), QStringLiteral("R0513AC140"),
+        {"all assets with rows",
+         0,
+         2,
+         1,
+         {QStringLiteral("R0513AA150"), QStringLiteral("R0513AB140"), QStringLiteral("|"),
+          QStringLiteral("R0513AA150"), QStringLiteral("R0513AB140"), QStringLiteral("TENPU_INF")}},
+        {"increase and decrease",
+         1,
+         2,
+         1,
+         {QStringLiteral("R0513AA150"), QStringLiteral("R0513AB140"), QStringLiteral("R0513AC140"),
+          QStringLiteral("|"), QStringLiteral("R0513AA150"), QStringLiteral("R0513AB140"),
+          QStringLiteral("R0513AC140"), QStringLiteral("TENPU_INF")}},
+        {"without decrease rows",
+         1,
+         2,
+         0,
+         {QStringLiteral("R0513AA150"), QStringLiteral("R0513AB140"), QStringLiteral("|"),
+          QStringLiteral("R0513AA150"), QStringLiteral("R0513AB140"), QStringLiteral("TENPU_INF")}},
+        {"without rows",
+         1,
+         0,
+         0,
+         {QStringLiteral("R0513AA150"), QStringLiteral("|"), QStringLiteral("R0513AA150"),
           QStringLiteral("TENPU_INF")}},
-        {"without decrease rows", 1, 2, 0,
-         {QStringLiteral("R0513AA150"), QStringLiteral("R0513AB140"), QStringLiteral("|"), QStringLiteral("R0513AA150"),
-          QStringLiteral("R0513AB140"), QStringLiteral("TENPU_INF")}},
-        {"without rows", 1, 0, 0,
-         {QStringLiteral("R0513AA150"), QStringLiteral("|"), QStringLiteral("R0513AA150"), QStringLiteral("TENPU_INF")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +101,8 @@ TEST_F(EltaxDocument, FormsChosenByReturnKindAndRows)
         for (int i = 0; i < c.decreases; ++i)
             f.AddDecrease(2, QStringLiteral("減少%1").arg(i), 500);
         f.SelectRows();
-        const QByteArray bytes = Write(f, QStringLiteral("%1.xml").arg(c.kind * 100 + c.increases * 10 + c.decreases));
+        const QByteArray bytes =
+            Write(f, QStringLiteral("%1.xml").arg(c.kind * 100 + c.increases * 10 + c.decreases));
         ASSERT_FALSE(bytes.isEmpty());
         auto root = ParseXml(bytes);
         ASSERT_TRUE(root);
@@ -96,7 +112,8 @@ TEST_F(EltaxDocument, FormsChosenByReturnKindAndRows)
         EXPECT_EQ(tenpu->child(QStringLiteral("YUSO_KBN"))->text, QStringLiteral("0"));
         EXPECT_EQ(root->find(QStringLiteral("PROC_ID"))->text,
                   c.kind == 0 ? QStringLiteral("R0513500") : QStringLiteral("R0513510"));
-        EXPECT_EQ(root->find(QStringLiteral("RPT_KBN"))->text, c.kind == 0 ? QStringLiteral("500") : QStringLiteral("510"));
+        EXPECT_EQ(root->find(QStringLiteral("RPT_KBN"))->text,
+                  c.kind == 0 ? QStringLiteral("500") : QStringLiteral("510"));
         if (const XmlNode *csv = root->find(QStringLiteral("ABD10000"))) {
             EXPECT_EQ(csv->children.size(), size_t(c.increases));
         }
@@ -120,14 +137,16 @@ TEST_F(EltaxDocument, SectionsAndFormsReadBack)
                                     {QStringLiteral("xmlns:gen"), QStringLiteral("http://eltax.jp/general")},
                                     {QStringLiteral("id"), QStringLiteral("SHINKOKU_UNIT")}}));
     EXPECT_EQ(root->childNames(),
-              (QStringList{QStringLiteral("KOUSEI_KANRI_INF"), QStringLiteral("Signature_INF"), QStringLiteral("SYSTEM_INF")}));
+              (QStringList{QStringLiteral("KOUSEI_KANRI_INF"), QStringLiteral("Signature_INF"),
+                           QStringLiteral("SYSTEM_INF")}));
     const XmlNode *kanri = root->find(QStringLiteral("KANRI_INF"));
     EXPECT_EQ(kanri->child(QStringLiteral("KOUSEI_KANRI_VR"))->text, QStringLiteral("0001"));
     EXPECT_EQ(kanri->child(QStringLiteral("ORG1_CD"))->text, QStringLiteral("01100"));
     EXPECT_EQ(root->find(QStringLiteral("ORG2_CD"))->text, QStringLiteral("001"));
     EXPECT_EQ(root->find(QStringLiteral("ORG1_NAME"))->text, QStringLiteral("札幌市長"));
     EXPECT_EQ(root->find(QStringLiteral("HONSHI_KBN"))->text, QStringLiteral("11"));
-    EXPECT_EQ(root->find(QStringLiteral("JIGYOSHO_NAME"))->text, QStringLiteral("A&<B>")) << "escaped, read back";
+    EXPECT_EQ(root->find(QStringLiteral("JIGYOSHO_NAME"))->text, QStringLiteral("A&<B>"))
+        << "escaped, read back";
     EXPECT_EQ(root->find(QStringLiteral("AAA_YAGO"))->text, QStringLiteral("Ａ＆＜Ｂ＞"));
     EXPECT_EQ(root->find(QStringLiteral("KANA"))->text, QStringLiteral("カブシキガイシャテスト"));
 
@@ -144,10 +163,12 @@ TEST_F(EltaxDocument, SectionsAndFormsReadBack)
         }
     }
     const XmlNode *sdate = root->find(QStringLiteral("SDATE"));
-    EXPECT_EQ(sdate->childNames(), (QStringList{QStringLiteral("gen:era"), QStringLiteral("gen:yy"), QStringLiteral("gen:mm"),
-                                                QStringLiteral("gen:dd"), QStringLiteral("gen:yyyymmdd")}));
+    EXPECT_EQ(sdate->childNames(),
+              (QStringList{QStringLiteral("gen:era"), QStringLiteral("gen:yy"), QStringLiteral("gen:mm"),
+                           QStringLiteral("gen:dd"), QStringLiteral("gen:yyyymmdd")}));
     EXPECT_EQ(sdate->child(QStringLiteral("gen:yyyymmdd"))->text, QStringLiteral("20250101"));
-    EXPECT_EQ(sdate->child(QStringLiteral("gen:era"))->namespaceUri, QStringLiteral("http://eltax.jp/general"));
+    EXPECT_EQ(sdate->child(QStringLiteral("gen:era"))->namespaceUri,
+              QStringLiteral("http://eltax.jp/general"));
     EXPECT_EQ(root->find(QStringLiteral("KOTEI"))->attribute(QStringLiteral("xmlns:gen")),
               QStringLiteral("http://eltax.jp/general"));
 
@@ -158,10 +179,11 @@ TEST_F(EltaxDocument, SectionsAndFormsReadBack)
     for (const auto &a : aa->attributes)
         header << a.first + QLatin1Char('=') + a.second;
     EXPECT_EQ(header, (QStringList{QStringLiteral("xmlns=http://eltax.jp/KOTEI"), QStringLiteral("vr=150"),
-                                   QStringLiteral("page="), QStringLiteral("seiseiSoft=Omnital"), QStringLiteral("seiseiVr="),
-                                   QStringLiteral("seiseiDay="), QStringLiteral("seiseiNM="), QStringLiteral("koshinSoft="),
-                                   QStringLiteral("koshinVr="), QStringLiteral("koshinDay="), QStringLiteral("koshinNM="),
-                                   QStringLiteral("taari=")}));
+                                   QStringLiteral("page="), QStringLiteral("seiseiSoft=Omnital"),
+                                   QStringLiteral("seiseiVr="), QStringLiteral("seiseiDay="),
+                                   QStringLiteral("seiseiNM="), QStringLiteral("koshinSoft="),
+                                   QStringLiteral("koshinVr="), QStringLiteral("koshinDay="),
+                                   QStringLiteral("koshinNM="), QStringLiteral("taari=")}));
     EXPECT_EQ(aa->children.size(), 101u);
     int idrefs = 0;
     for (const auto &c : aa->children) {
@@ -170,7 +192,8 @@ TEST_F(EltaxDocument, SectionsAndFormsReadBack)
         EXPECT_EQ(c->namespaceUri, QStringLiteral("http://eltax.jp/KOTEI"));
     }
     EXPECT_EQ(idrefs, 22);
-    EXPECT_EQ(aa->child(QStringLiteral("AAA00100"))->attribute(QStringLiteral("idref")), QStringLiteral("SHOYU_CD"));
+    EXPECT_EQ(aa->child(QStringLiteral("AAA00100"))->attribute(QStringLiteral("idref")),
+              QStringLiteral("SHOYU_CD"));
     EXPECT_EQ(aa->child(QStringLiteral("AAB00600"))->text, QStringLiteral("1000000"));
     EXPECT_EQ(aa->child(QStringLiteral("AAB00100"))->text, QString()) << "kingaku 0 writes no text";
     EXPECT_EQ(aa->child(QStringLiteral("AAA01500"))->text, QStringLiteral("3"));
@@ -200,7 +223,8 @@ TEST_F(EltaxDocument, BytesOnDisk)
     f.AddIncrease(1, QStringLiteral("看板"), 300000);
     f.SelectRows();
     // Attachments are written unchecked: the one place for any text.
-    f.values.attachments = {QStringLiteral("添付"), QStringLiteral("a.pdf"), QStringLiteral("xmlns=\"\" &<>")};
+    f.values.attachments = {QStringLiteral("添付"), QStringLiteral("a.pdf"),
+                            QStringLiteral("xmlns=\"\" &<>")};
     const QByteArray bytes = Write(f);
     ASSERT_FALSE(bytes.isEmpty());
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
@@ -215,7 +239,8 @@ TEST_F(EltaxDocument, BytesOnDisk)
     EXPECT_EQ(root->find(QStringLiteral("TENPU_ATTR"))->child(QStringLiteral("TENPU_FILE_NAME"))->text,
               QStringLiteral("a.pdf"));
     EXPECT_TRUE(bytes.contains("    <KOUSEI_KANRI_INF id=\"KOUSEI_KANRI_INF\">\r\n"));
-    EXPECT_EQ(QFileInfo(m_path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+    EXPECT_EQ(QFileInfo(m_path).permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     ExpectSchemaValid();
 }
@@ -281,7 +306,8 @@ TEST_F(EltaxDocument, FormNamespaceIsASetting)
     EltaxFixture f(1);
     auto root = ParseXml(Write(f));
     ASSERT_TRUE(root);
-    EXPECT_EQ(root->find(QStringLiteral("R0513AA150"))->namespaceUri, QStringLiteral("http://example.invalid/forms"));
+    EXPECT_EQ(root->find(QStringLiteral("R0513AA150"))->namespaceUri,
+              QStringLiteral("http://example.invalid/forms"));
 }
 
 } // namespace

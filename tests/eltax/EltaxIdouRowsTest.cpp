@@ -7,7 +7,8 @@
 #include "eltax/EltaxIdouRows.h"
 #include "support/TestSupport.h"
 
-namespace {
+namespace
+{
 
 QStringList Fields(const QString &line)
 {
@@ -30,15 +31,18 @@ TEST(EltaxIdouRows, IncreaseLineOfAnAllAssetReturn)
     const QStringList fields = Fields(line);
     EXPECT_EQ(fields[19], QStringLiteral("A-1"));
     EXPECT_EQ(fields[20], QStringLiteral("パソコン，デスク")) << "converted; the comma is full width";
-    EXPECT_EQ(fields.mid(21, 6), (QStringList{QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("6"),
-                                              QStringLiteral("6"), QStringLiteral("200000"), QStringLiteral("5")}));
+    EXPECT_EQ(fields.mid(21, 6),
+              (QStringList{QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("6"),
+                           QStringLiteral("200000"), QStringLiteral("5")}));
     EXPECT_EQ(fields.mid(27, 2), (QStringList{QString(), QString()}));
-    EXPECT_EQ(fields.mid(29, 6), (QStringList{QStringLiteral("0.936"), QStringLiteral("187200"), QStringLiteral("0"),
-                                              QString(), QStringLiteral("187200"), QStringLiteral("0")}));
+    EXPECT_EQ(fields.mid(29, 6),
+              (QStringList{QStringLiteral("0.936"), QStringLiteral("187200"), QStringLiteral("0"), QString(),
+                           QStringLiteral("187200"), QStringLiteral("0")}));
     EXPECT_EQ(fields[35], QStringLiteral("1"));
     EXPECT_EQ(fields[36], QString());
     EXPECT_EQ(fields[37], QStringLiteral("東京から移動，新品")) << "one line, breaks removed";
-    EXPECT_EQ(fields.mid(48, 3), (QStringList{QStringLiteral("1100"), QStringLiteral("1"), QStringLiteral("AB-12")}))
+    EXPECT_EQ(fields.mid(48, 3),
+              (QStringList{QStringLiteral("1100"), QStringLiteral("1"), QStringLiteral("AB-12")}))
         << "organisation codes lose their leading zeros";
 }
 
@@ -58,8 +62,10 @@ TEST(EltaxIdouRows, DecreaseLineCarriesTheDeclarationYearAndKubun)
     CSZeiGensyouRow *row = f.AddDecrease(2, QStringLiteral("旋盤"), 800000);
     EltaxErrors errors;
     QStringList fields = Fields(WriteIdouRowGensyou(errors, f.values, *row, &f.kana));
-    EXPECT_EQ(fields.mid(0, 4), (QStringList{QStringLiteral("2"), QString(), QStringLiteral("1"), QStringLiteral("1")}));
-    EXPECT_EQ(fields.mid(27, 2), (QStringList{QStringLiteral("5"), QStringLiteral("4")})) << "令和3年6月 → 令和4年";
+    EXPECT_EQ(fields.mid(0, 4),
+              (QStringList{QStringLiteral("2"), QString(), QStringLiteral("1"), QStringLiteral("1")}));
+    EXPECT_EQ(fields.mid(27, 2), (QStringList{QStringLiteral("5"), QStringLiteral("4")}))
+        << "令和3年6月 → 令和4年";
     EXPECT_EQ(fields.mid(29, 6), QStringList(6, QString()));
     EXPECT_EQ(fields.mid(35, 2), (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
     // Put in service in March of 平成31: declared for January 1 of 令和2.
@@ -81,35 +87,70 @@ TEST(EltaxIdouRows, FieldRulesAndTheirMessages)
         QString text;
         QStringList errors;
     } cases[] = {
-        {"kind 0", [](CSZeiZoukaRow &r) { r.assetKind = 0; }, 19, QStringLiteral("0"),
+        {"kind 0",
+         [](CSZeiZoukaRow &r) { r.assetKind = 0; },
+         19,
+         QStringLiteral("0"),
          {QStringLiteral("机:[異動明細]資産の種類:定義されていない種類です")}},
-        {"kind 7", [](CSZeiZoukaRow &r) { r.assetKind = 7; }, 19, QStringLiteral("7"),
+        {"kind 7",
+         [](CSZeiZoukaRow &r) { r.assetKind = 7; },
+         19,
+         QStringLiteral("7"),
          {QStringLiteral("机:[異動明細]資産の種類:定義されていない種類です")}},
-        {"kind 10", [](CSZeiZoukaRow &r) { r.assetKind = 10; }, 19, QStringLiteral("10"),
+        {"kind 10",
+         [](CSZeiZoukaRow &r) { r.assetKind = 10; },
+         19,
+         QStringLiteral("10"),
          {QStringLiteral("机:[異動明細]資産の種類:文字数が多すぎます")}},
         {"ratio 5", [](CSZeiZoukaRow &r) { r.zanzonRitsu = 5; }, 30, QStringLiteral("0.005"), {}},
-        {"ratio 1000", [](CSZeiZoukaRow &r) { r.zanzonRitsu = 1000; }, 30, QStringLiteral("0.1000"),
+        {"ratio 1000",
+         [](CSZeiZoukaRow &r) { r.zanzonRitsu = 1000; },
+         30,
+         QStringLiteral("0.1000"),
          {QStringLiteral("机:[異動明細]減価残存率（ロ）:文字数が多すぎます")}},
-        {"special rate 103", [](CSZeiZoukaRow &r) { r.tokureiText = QStringLiteral("103"); }, 32,
-         QStringLiteral("103"), {}},
+        {"special rate 103",
+         [](CSZeiZoukaRow &r) { r.tokureiText = QStringLiteral("103"); },
+         32,
+         QStringLiteral("103"),
+         {}},
         {"no acquisition date",
          [](CSZeiZoukaRow &r) {
              r.era = -1;
              r.eraYear = -1;
              r.month = -1;
          },
-         23, QStringLiteral("-1"), {QStringLiteral("机:[異動明細]取得－元号:文字数が多すぎます")}},
-        {"name of 31 characters", [](CSZeiZoukaRow &r) { r.name = QString(31, QChar(u'机')); }, 21, QString(),
+         23,
+         QStringLiteral("-1"),
+         {QStringLiteral("机:[異動明細]取得－元号:文字数が多すぎます")}},
+        {"name of 31 characters",
+         [](CSZeiZoukaRow &r) { r.name = QString(31, QChar(u'机')); },
+         21,
+         QString(),
          {QString(31, QChar(u'机')) + QStringLiteral(":[異動明細]資産の名称等備品:文字数が多すぎます")}},
-        {"half-width name of 30", [](CSZeiZoukaRow &r) { r.name = QString(30, QChar(u'a')); }, 21,
-         QString(30, QChar(u'ａ')), {}},
-        {"comma in the asset code", [](CSZeiZoukaRow &r) { r.codeText = QStringLiteral("A,1"); }, 20, QString(),
+        {"half-width name of 30",
+         [](CSZeiZoukaRow &r) { r.name = QString(30, QChar(u'a')); },
+         21,
+         QString(30, QChar(u'ａ')),
+         {}},
+        {"comma in the asset code",
+         [](CSZeiZoukaRow &r) { r.codeText = QStringLiteral("A,1"); },
+         20,
+         QString(),
          {QStringLiteral("机:[異動明細]資産コード:適切ではない文字が使われています")}},
-        {"line break in the asset code", [](CSZeiZoukaRow &r) { r.codeText = QStringLiteral("A\n1"); }, 20,
-         QString(), {QStringLiteral("机:[異動明細]資産コード:適切ではない文字が使われています")}},
-        {"asset code of 9 bytes", [](CSZeiZoukaRow &r) { r.codeText = QStringLiteral("123456789"); }, 20, QString(),
+        {"line break in the asset code",
+         [](CSZeiZoukaRow &r) { r.codeText = QStringLiteral("A\n1"); },
+         20,
+         QString(),
+         {QStringLiteral("机:[異動明細]資産コード:適切ではない文字が使われています")}},
+        {"asset code of 9 bytes",
+         [](CSZeiZoukaRow &r) { r.codeText = QStringLiteral("123456789"); },
+         20,
+         QString(),
          {QStringLiteral("机:[異動明細]資産コード:文字数が多すぎます")}},
-        {"amount of 15 digits", [](CSZeiZoukaRow &r) { r.cost = 1e14; }, 26, QStringLiteral("100000000000000"),
+        {"amount of 15 digits",
+         [](CSZeiZoukaRow &r) { r.cost = 1e14; },
+         26,
+         QStringLiteral("100000000000000"),
          {QStringLiteral("机:[異動明細]取得価額（イ）:文字数が多すぎます")}},
     };
     for (const auto &c : cases) {
@@ -140,12 +181,14 @@ TEST(EltaxIdouRows, OwnerCodeMessagesDifferBetweenTheSheets)
 TEST(EltaxIdouRows, Formatters)
 {
     EltaxErrors errors;
-    EXPECT_EQ(FormatIdouText(errors, QStringLiteral("000"), QStringLiteral("数3"), nullptr, QStringLiteral("s")),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        FormatIdouText(errors, QStringLiteral("000"), QStringLiteral("数3"), nullptr, QStringLiteral("s")),
+        QStringLiteral("0"));
     EXPECT_EQ(FormatIdouText(errors, QString(), QStringLiteral("数3"), nullptr, QStringLiteral("s")),
               QStringLiteral("0"));
     EXPECT_EQ(FormatIdouInt(errors, 18680908, QStringLiteral("z"), QStringLiteral("s")), QStringLiteral("1"));
-    EXPECT_EQ(FormatIdouInt(errors, 20190501, QStringLiteral("yy"), QStringLiteral("s")), QStringLiteral("1"));
+    EXPECT_EQ(FormatIdouInt(errors, 20190501, QStringLiteral("yy"), QStringLiteral("s")),
+              QStringLiteral("1"));
     EXPECT_EQ(errors, QStringList());
     EXPECT_EQ(FormatIdouInt(errors, 0, QStringLiteral("yy"), QStringLiteral("s")), QString());
     EXPECT_EQ(FormatIdouInt(errors, 18000101, QStringLiteral("z"), QStringLiteral("s")), QString());

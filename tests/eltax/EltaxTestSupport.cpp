@@ -51,16 +51,18 @@ EltaxFixture::EltaxFixture(int returnKind)
     values.item13.value = QStringLiteral("3");
     values.item18Remarks.value = QStringLiteral("特になし");
     for (int k = 0; k < 7; ++k) {
-        values.acquiredEarlier[size_t(k)].value = k == 5 || k == 6 ? QStringLiteral("1000000") : QStringLiteral("0");
+        values.acquiredEarlier[size_t(k)].value =
+            k == 5 || k == 6 ? QStringLiteral("1000000") : QStringLiteral("0");
         values.netTotal[size_t(k)].value = values.acquiredEarlier[size_t(k)].value;
     }
     SelectRows();
 }
 
-namespace {
+namespace
+{
 // An asset row put in service in June of the given year of 令和.
-void FillAssetRow(CSZeiRowBase &row, int kind, const QString &code, const QString &name, double cost, int eraYear,
-                  int life)
+void FillAssetRow(CSZeiRowBase &row, int kind, const QString &code, const QString &name, double cost,
+                  int eraYear, int life)
 {
     row.assetKind = kind;
     row.codeText = code;
@@ -168,8 +170,9 @@ std::unique_ptr<XmlNode> ParseXml(const QByteArray &bytes)
             node->name = reader.qualifiedName().toString();
             node->namespaceUri = reader.namespaceUri().toString();
             for (const QXmlStreamNamespaceDeclaration &d : reader.namespaceDeclarations())
-                node->attributes.emplace_back(d.prefix().isEmpty() ? QStringLiteral("xmlns")
-                                                                   : QStringLiteral("xmlns:") + d.prefix().toString(),
+                node->attributes.emplace_back(d.prefix().isEmpty()
+                                                  ? QStringLiteral("xmlns")
+                                                  : QStringLiteral("xmlns:") + d.prefix().toString(),
                                               d.namespaceUri().toString());
             for (const QXmlStreamAttribute &a : reader.attributes())
                 node->attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
