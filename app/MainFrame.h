@@ -71,6 +71,8 @@ public:
     void SaveWindowPlacement() const;
 
     void ApplyColors();
+    // True once the program has begun to end (children close with it).
+    bool isClosing() const { return m_closing; }
     // The operation-log viewer (Ctrl+L).
     void ShowLogViewer();
 

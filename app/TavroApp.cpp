@@ -28,6 +28,7 @@
 #include "assetscreens/TVRMatomete.h"
 #include "assetscreens/TVRTaiyounensuuhyou.h"
 #include "app/MainFrame.h"
+#include "navigator/MainMenuView2.h"
 #include "app/SingleInstance.h"
 #include "app/PrintHelpers.h"
 #include "cashflow/PlwKamoku.h"
@@ -104,7 +105,7 @@ void CTavroApp::registerTemplates()
 {
     // Every screen slot gets its template; a screen registers its factory
     // when it becomes part of the program.
-    m_navigator = std::make_unique<CTVRDocTemplate>(0, 32934, 32934);
+    m_navigator = std::make_unique<CTVRDocTemplate>(0, 32934, 32934, &CMainMenuFrm2::CreateScreen);
     for (const SlotDef &s : kSlots)
         m_pDocTemplates[size_t(s.slot)] = std::make_unique<CTVRDocTemplate>(s.slot, s.command, s.title);
     m_pDocTemplates[12]->setFactory([] { return CTVRSisanPropertyFrm::CreateScreen(); });
