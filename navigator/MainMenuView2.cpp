@@ -506,7 +506,7 @@ void CMainMenuView2::EvaluateWarnings()
     in.periodStart = app.m_companyInfo.periodStart;
     in.periodEnd = app.m_companyInfo.periodEnd;
     in.today = todayKey();
-    in.db = g_pDaoDatabase && g_bCompanyDbOpen ? g_pDaoDatabase : nullptr;
+    in.db = g_pDaoDatabase;
     EvaluateNaviWarnings(in, &m_warnings);
 }
 
@@ -607,8 +607,8 @@ void CMainMenuView2::BuildMemoPreview()
 
 void CMainMenuView2::FreeMemoPreview()
 {
-    if (!m_memoPreview.IsEmpty())
-        m_memoPreview.Image() = QImage();
+    m_memoPreview.ReleaseDC();
+    m_memoPreview.Image() = QImage();
     update();
 }
 

@@ -78,8 +78,10 @@ void NaviButtonSet::RemoveAll()
 
 void NaviButtonSet::LoadIconSheets(const QString &firstSheet, const QString &secondSheet)
 {
-    m_sheet0.Image() = QImage();
-    m_sheet1.Image() = QImage();
+    for (CDib *sheet : {&m_sheet0, &m_sheet1}) {
+        sheet->ReleaseDC();
+        sheet->Image() = QImage();
+    }
     m_sheet0.LoadFile(firstSheet);
     m_sheet1.LoadFile(secondSheet);
 }
