@@ -47,6 +47,7 @@
 #include "platform/process/ProcessList.h"
 #include "reports/beppyou16/TVROutputBeppyou16.h"
 #include "taxreturn/SZeiShiTyouSon.h"
+#include "taxreturn/SZeiShinkokusyo.h"
 
 namespace {
 const QString kData = QStringLiteral("DATA");
@@ -118,6 +119,7 @@ void CTavroApp::registerTemplates()
     docTemplate(14)->setFactory([] { return CTVRMatometeFrm::CreateScreen(); });
     docTemplate(20)->setFactory([] { return CTVRTaiyounensuuhyouFrm::CreateScreen(); });
     docTemplate(26)->setFactory([] { return CTVRSZeiShiTyouSonFrm::CreateScreen(); });
+    docTemplate(27)->setFactory(CreateSZeiShinkokusyoScreen);
 }
 
 CTVRDocTemplate *CTavroApp::docTemplate(int slot) const

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The return screen's document and frame.
+#include "taxreturn/SZeiShinkokusyo.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include "framework/FunctionBar.h"
+#include "platform/prompt/MessageBox.h"
+#include "printing/PrintDCEX.h"
+#include "session/AppData.h"
+#include "taxreturn/SZeiBuilder.h"
+
+namespace {
+constexpr int kCmdHelp = 57670, kCmdPrintSetup = 33054, kCmdMyNumber = 35088, kCmdPrevPage = 34000,
+              kCmdNextPage = 34001, kCmdCancel = 32835, kCmdClose = 32836, kCmdRegister = 32837;
+const QString kTitle = QStringLiteral("償却資産税");
+const QString kAskDiscard = QStringLiteral("作業を中止してもよろしいですか？");
+} // namespace
+
+// ---------------------------------------------------------------- document
+
+CTVRSZeiShinkokusyoDoc::CTVRSZeiShinkokusyoDoc() = default;
+
+CTVRSZeiShinkokusyoDoc::~CTVRSZeiShinkokusyoDoc()
+{
+    // The returns link the master and the lists: they go first.
+    m_returns.RemoveAll();
+    ScsTreeFree(&m_scsRoots);
+}
+
+bool CTVRSZeiShinkokusyoDoc::OnNewDocument()
+{
+    SetTitle(kTitle);
+    printContext().SetReportNo(0);
+    if (!printContext().SetPaper(9, 1))
+        return false;
+    if (!CTVRBaseDoc::OnNewDocument())
+        return false;
+    if (!printContext().SetPaper(9, 2))
+        return false;
+    if (!m_settei.Load())
+        return false;
+    ScsTreeLoad(&m_scsRoots);
+    m_municipalities.RemoveAll();
+    if (!m_municipalities.Load())
+        return false;
+    m_assets.RemoveAll();
+    m_assets.SetTableName(CSisanDataList::kTableSisan);
+    if (!m_assets.Load())
+        return false;
+    if (!m_attributes.Load(nullptr))
+        return false;
+    return Rebuild(false, false);
+}
+
+bool CTVRSZeiShinkokusyoDoc::build()
+{
+    const CompanyInfo &company = AppData().m_companyInfo;
+    return szei::Build(m_returns, &m_scsRoots, &m_municipalities, &m_assets, &m_attributes, company.periodStart,
+                       company.periodEnd);
+}
+
+void CTVRSZeiShinkokusyoDoc::setMode(int mode)
+{
+    if (m_pFrame)
+        m_pFrame->SetFunctionKeyMode(mode);
+}
+
+bool CTVRSZeiShinkokusyoDoc::Rebuild(bool bAsk, bool bRefresh)
+{
+    if (bAsk && TvrMessageBox(kAskDiscard, kTitle, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return true;
+    if (!build())
+        return false;
+    setMode(0);
+    if (bRefresh) {
+        if (CTVRSZeiShinkokusyoView *view = m_pFrame ? m_pFrame->returnView() : nullptr)
+            view->ReselectReturn();
+        UpdateAllViews();
+    }
+    return true;
+}
+
+bool CTVRSZeiShinkokusyoDoc::SaveReturns()
+{
+    if (!m_returns.Save())
+        return false;
+    setMode(0);
+    return true;
+}
+
+bool CTVRSZeiShinkokusyoDoc::SaveModified()
+{
+    // Editing mode holds changes only in memory: closing would drop them.
+    if (!m_pFrame || m_pFrame->GetFunctionKeyMode() != 1)
+        return true;
+    return TvrMessageBox(kAskDiscard, kTitle, MB_YESNO | MB_ICONINFORMATION) == IDYES;
+}
+
+// ---------------------------------------------------------------- frame
+
+CTVRSZeiShinkokusyoFrm::CTVRSZeiShinkokusyoFrm(QWidget *parent) : CTVRBaseFrm(parent)
+{
+    setWindowTitle(kTitle);
+}
+
+CTVRSZeiShinkokusyoView *CTVRSZeiShinkokusyoFrm::returnView() const
+{
+    return qobject_cast<CTVRSZeiShinkokusyoView *>(view());
+}
+
+void CTVRSZeiShinkokusyoFrm::UpdateFunctionKeys()
+{
+    CFunctionBar *bar = functionBar();
+    if (!bar)
+        return;
+    const bool editing = GetFunctionKeyMode() == 1;
+    const int keys[12] = {kCmdHelp,     kCmdPrintSetup, -1, -1, kCmdMyNumber, -1, kCmdPrevPage, kCmdNextPage,
+                          -1,           -1,             editing ? kCmdCancel : -1, editing ? kCmdRegister : kCmdClose};
+    for (int k = 0; k < 12; ++k)
+        bar->SetKeyCommand(k, keys[k]);
+    bar->UpdateKeyStates();
+}
+
+bool CTVRSZeiShinkokusyoFrm::IsCommandEnabled(int command) const
+{
+    if (command == kCmdMyNumber)
+        return GetFunctionKeyMode() == 0;
+    return CTVRBaseFrm::IsCommandEnabled(command);
+}
+
+bool CTVRSZeiShinkokusyoFrm::OnCommand(int command)
+{
+    CTVRSZeiShinkokusyoView *v = returnView();
+    if (!v)
+        return CTVRBaseFrm::OnCommand(command);
+    switch (command) {
+    case kCmdRegister: v->OnRegister(); return true;
+    case kCmdCancel: v->OnCancelEdits(); return true;
+    case kCmdPrevPage: v->OnPage(false); return true;
+    case kCmdNextPage: v->OnPage(true); return true;
+    case kCmdMyNumber:
+        if (GetFunctionKeyMode() != 0)
+            return true;
+        // The main frame runs the settings dialog; the printed number
+        // follows what was set there.
+        emit commandToMain(command);
+        v->AfterMyNumberSettings();
+        return true;
+    default: return CTVRBaseFrm::OnCommand(command);
+    }
+}
+
+void CTVRSZeiShinkokusyoFrm::closeEvent(QCloseEvent *e)
+{
+    if (!m_bForceClose && document() && !document()->SaveModified()) {
+        e->ignore();
+        // The user kept the screen; if the company went meanwhile (the
+        // session was closed around it), the screen cannot stay.
+        const QString path = AppData().m_strDataPath;
+        QPointer<CTVRSZeiShinkokusyoFrm> self(this);
+        QTimer::singleShot(0, this, [self, path] {
+            if (self && (!AppData().isCompanyOpen() || AppData().m_strDataPath != path)) {
+                self->m_bForceClose = true;
+                self->close();
+            }
+        });
+        return;
+    }
+    QMdiSubWindow::closeEvent(e);
+}
+
+CTVRBaseFrm *CreateSZeiShinkokusyoScreen()
+{
+    auto *doc = new CTVRSZeiShinkokusyoDoc;
+    if (!doc->OnNewDocument()) {
+        delete doc;
+        return nullptr;
+    }
+    auto *frm = new CTVRSZeiShinkokusyoFrm;
+    doc->m_pFrame = frm;
+    auto *view = new CTVRSZeiShinkokusyoView;
+    if (!frm->Create(doc, view)) {
+        delete frm;
+        return nullptr;
+    }
+    view->OnInitialUpdate();
+    return frm;
+}
