@@ -11,6 +11,7 @@
 #include "printing/PrintDCEX.h"
 #include "session/AppData.h"
 #include "taxreturn/SZeiBuilder.h"
+#include "taxreturn/SZeiPrint.h"
 
 namespace {
 constexpr int kCmdHelp = 57670, kCmdPrintSetup = 33054, kCmdMyNumber = 35088, kCmdPrevPage = 34000,
@@ -141,6 +142,14 @@ bool CTVRSZeiShinkokusyoFrm::OnCommand(int command)
     case kCmdCancel: v->OnCancelEdits(); return true;
     case kCmdPrevPage: v->OnPage(false); return true;
     case kCmdNextPage: v->OnPage(true); return true;
+    case kCmdPrintSetup: {
+        // The values typed so far are what prints.
+        v->CollectReturnEdits();
+        v->Recompute();
+        auto *doc = static_cast<CTVRSZeiShinkokusyoDoc *>(document());
+        szei::RunReturnPrint(this, &doc->m_returns, v->SelectedMunicipality(), doc->printContext());
+        return true;
+    }
     case kCmdMyNumber:
         if (GetFunctionKeyMode() != 0)
             return true;

@@ -72,6 +72,8 @@ public:
     // The return of the selected municipality, made (and editing mode set)
     // when it has none; null for 選択無し.
     CSZeiShinkokusyoData *GetCurrentReturn();
+    // The municipality selected in the list; null for 選択無し.
+    const CShiTyouSonData *SelectedMunicipality() const;
     // The return of the selected municipality if it has one; never makes one.
     CSZeiShinkokusyoData *FindCurrentReturn() const;
     // Shows a value in a field of a canvas: a header item's text (the field

@@ -274,23 +274,22 @@ void CTVRSZeiShinkokusyoView::SelectTab(int tab)
 
 // ---------------------------------------------------------------- returns
 
-CSZeiShinkokusyoData *CTVRSZeiShinkokusyoView::FindCurrentReturn() const
+const CShiTyouSonData *CTVRSZeiShinkokusyoView::SelectedMunicipality() const
 {
     const QVariant id = m_combo->currentData();
-    if (!id.isValid())
-        return nullptr;
-    CTVRSZeiShinkokusyoDoc *doc = GetDocument();
-    const CShiTyouSonData *entry = doc->m_municipalities.Find(id.toInt());
-    return entry ? doc->m_returns.FindReturn(entry) : nullptr;
+    return id.isValid() ? GetDocument()->m_municipalities.Find(id.toInt()) : nullptr;
+}
+
+CSZeiShinkokusyoData *CTVRSZeiShinkokusyoView::FindCurrentReturn() const
+{
+    const CShiTyouSonData *entry = SelectedMunicipality();
+    return entry ? GetDocument()->m_returns.FindReturn(entry) : nullptr;
 }
 
 CSZeiShinkokusyoData *CTVRSZeiShinkokusyoView::GetCurrentReturn()
 {
-    const QVariant id = m_combo->currentData();
-    if (!id.isValid())
-        return nullptr;
     CTVRSZeiShinkokusyoDoc *doc = GetDocument();
-    const CShiTyouSonData *entry = doc->m_municipalities.Find(id.toInt());
+    const CShiTyouSonData *entry = SelectedMunicipality();
     if (!entry)
         return nullptr;
     if (CSZeiShinkokusyoData *ret = doc->m_returns.FindReturn(entry))

@@ -186,8 +186,16 @@ TEST(SZeiPrint, InputCopyOfTheReturnPrintsOnlyTheGrid)
     const QRect name = fieldRect(QStringLiteral("tvrssz1.bin"), 4 + 2);
     const QRect taxable = fieldRect(QStringLiteral("tvrssz1.bin"), 4 + 13);
     EXPECT_TRUE(inked(sheet, name));
-    EXPECT_FALSE(inked(sheet, taxable));
-    EXPECT_TRUE(inked(sheetSubmit, taxable));
+    // The 入力用 copy draws the ruling (layer 1), so the cell holds its box
+    // lines but not the figure.
+    auto ink = [](const QImage &page, const QRect &r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        return n;
+    };
+    EXPECT_LT(ink(sheet, taxable), ink(sheetSubmit, taxable));
     AppData().m_strProgramDataDir = saved;
 }
 

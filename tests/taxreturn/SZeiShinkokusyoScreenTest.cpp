@@ -395,6 +395,17 @@ TEST_F(ReturnScreenTest, ThreeTabsPictured)
         ScriptedMessageBoxes boxes;
         frm->SendCommand(32837);
     }
+    // F2 runs the print settings dialog for the selected return.
+    {
+        QString title;
+        DialogAnswerer answer([&](QDialog *dlg) {
+            title = dlg->windowTitle();
+            dlg->done(0);
+        });
+        frm->SendCommand(33054);
+        EXPECT_EQ(answer.count(), 1);
+        EXPECT_EQ(title, QStringLiteral("印刷設定"));
+    }
     const QString dir = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR");
     const char *const names[3] = {"return-screen-35084-tab0.png", "return-screen-35084-tab1.png",
                                   "return-screen-35084-tab2.png"};
@@ -403,8 +414,9 @@ TEST_F(ReturnScreenTest, ThreeTabsPictured)
         settle();
         EXPECT_TRUE(view->Canvas(tab)->isVisible());
         for (int other = 0; other < 3; ++other) {
-            if (other != tab)
-                EXPECT_FALSE(view->Canvas(other)->isVisible());
+            if (other == tab)
+                continue;
+            EXPECT_FALSE(view->Canvas(other)->isVisible());
         }
         const QImage shot = frm->grab().toImage();
         EXPECT_FALSE(shot.isNull());
