@@ -13,6 +13,7 @@
 #include "controls/MTabCtrl.h"
 #include "controls/TLCtrlL.h"
 #include "session/AppData.h"
+#include "support/ScreenWindows.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST(LifeTableScreen, DoubleClickOpensTheVersionAndTabsStartCollapsed)
     // F12 closes the screen.
     QTest::keyClick(list, Qt::Key_F12);
     Settle();
-    EXPECT_TRUE(company.frame->mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(OpenScreens(company.frame->mdiArea()).isEmpty());
 }
 
 TEST(LifeTableScreen, OpensWithTheRootLineWhenTheFilesAreMissing)

@@ -27,6 +27,7 @@
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
 #include "taxreturn/SZeiShinkokusyo.h"
+#include "support/ScreenWindows.h"
 
 namespace {
 
@@ -274,14 +275,14 @@ TEST_F(ReturnScreenTest, OverrideRegisterReopenKeptAndDeleteReleases)
         EXPECT_EQ(boxes.shown()[0].text, kAskDiscard);
         EXPECT_EQ(boxes.shown()[0].flags, unsigned(MB_YESNO | MB_ICONINFORMATION));
     }
-    ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 1);
+    ASSERT_EQ(OpenScreens(frame->mdiArea()).size(), 1);
     EXPECT_TRUE(frm->isVisible());
     {
         ScriptedMessageBoxes boxes({IDYES});
         closeScreen(frm);
         EXPECT_EQ(boxes.count(), 1);
     }
-    EXPECT_TRUE(frame->mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(OpenScreens(frame->mdiArea()).isEmpty());
     // Nothing was saved: the override is still stored.
     EXPECT_EQ(storedOverride(ids[0], szei::amount(0, 0)), 1);
 }
