@@ -9,6 +9,7 @@
 #include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoRowRewrite.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
@@ -27,30 +28,6 @@ void setTextOrNull(DaoRecordset &rs, int field, const QString &text)
     rs.SetFieldValue(field, text.isEmpty() ? QVariant() : QVariant(text));
 }
 
-// Positions the recordset for the next row to write: the current row is
-// edited, past the end a row is added.
-void editOrAdd(DaoRecordset &rs)
-{
-    if (rs.IsEOF())
-        rs.AddNew();
-    else
-        rs.Edit();
-}
-
-void finishRow(DaoRecordset &rs)
-{
-    const bool adding = rs.GetEditMode() == dbEditAdd;
-    rs.Update();
-    if (!adding)
-        rs.MoveNext();
-}
-
-void deleteRest(DaoRecordset &rs)
-{
-    for (; !rs.IsEOF(); rs.MoveNext())
-        rs.Delete();
-}
-
 int countNodes(const std::vector<std::unique_ptr<KanjouKubunNode>> &list)
 {
     int n = 0;
@@ -62,7 +39,7 @@ int countNodes(const std::vector<std::unique_ptr<KanjouKubunNode>> &list)
 void writeKubun(DaoRecordset &rs, const std::vector<std::unique_ptr<KanjouKubunNode>> &list)
 {
     for (const auto &node : list) {
-        editOrAdd(rs);
+        DaoEditOrAdd(rs);
         setTextOrNull(rs, 1, sjis::truncate(node->name, 40));
         rs.SetFieldInt(2, qint64(node->children.size()));
         rs.SetFieldDouble(3, node->side);
@@ -70,7 +47,7 @@ void writeKubun(DaoRecordset &rs, const std::vector<std::unique_ptr<KanjouKubunN
         setTextOrNull(rs, 5, sjis::truncate(node->totalName, 40));
         for (int i = 0; i < 3; ++i)
             rs.SetFieldInt(6 + i, int16_t(node->small[size_t(i)]));
-        finishRow(rs);
+        DaoFinishRow(rs);
         writeKubun(rs, node->children);
     }
 }
@@ -177,7 +154,7 @@ bool CKanjouMas::Save()
             DaoRecordset rs(db);
             rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM 勘定区分 ORDER BY [AutoNo] ASC"));
             writeKubun(rs, m_kubunTree);
-            deleteRest(rs);
+            DaoDeleteRest(rs);
         }
         {
             DaoRecordset rs(db);
@@ -185,7 +162,7 @@ bool CKanjouMas::Save()
             DaoRecordset shares(db);
             shares.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM 部門勘定科目 ORDER BY [部門ｺｰﾄﾞ] ASC,"
                                                       "[勘定科目ｺｰﾄﾞ] ASC"));
-            deleteRest(shares);
+            DaoDeleteRest(shares);
             for (const auto &k : m_kamokuList) {
                 const std::map<int, KamokuBumonShare> *list = &k->shares;
                 KamokuRecord row = *k;
@@ -204,18 +181,18 @@ bool CKanjouMas::Save()
                 }
                 if (row.path[0] < 1 || row.path[0] > 10)
                     row.path = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
-                editOrAdd(rs);
+                DaoEditOrAdd(rs);
                 writeKamoku(rs, row);
-                finishRow(rs);
+                DaoFinishRow(rs);
                 for (const auto &[code, s] : *list)
                     addShareRow(shares, row.codeText.left(5), s);
             }
-            deleteRest(rs);
+            DaoDeleteRest(rs);
         }
         {
             DaoRecordset rs(db);
             rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM 補助科目"));
-            deleteRest(rs);
+            DaoDeleteRest(rs);
             for (const auto &[key, h] : m_hojoMap)
                 if (h->hojoCode != 0)
                     addHojoRow(rs, *h);

@@ -10,6 +10,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoRowRewrite.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
@@ -95,30 +96,6 @@ void rewind(DaoRecordset &rs)
 {
     if (!(rs.IsEOF() && rs.IsBOF()))
         rs.MoveFirst();
-}
-
-void editOrAdd(DaoRecordset &rs)
-{
-    if (rs.IsEOF())
-        rs.AddNew();
-    else
-        rs.Edit();
-}
-
-void finishRow(DaoRecordset &rs)
-{
-    const bool adding = rs.GetEditMode() == dbEditAdd;
-    rs.Update();
-    if (!adding)
-        rs.MoveNext();
-}
-
-void deleteRest(DaoRecordset &rs)
-{
-    while (!rs.IsEOF()) {
-        rs.Delete();
-        rs.MoveNext();
-    }
 }
 
 } // namespace
@@ -261,12 +238,12 @@ void CFilePasswordData::SaveSecurityTables()
         DaoRecordset groups(g_pDaoDatabase), users(g_pDaoDatabase), flags(g_pDaoDatabase);
         groups.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Sec-Group]"));
         for (const auto &g : m_groups) {
-            editOrAdd(groups);
+            DaoEditOrAdd(groups);
             groups.SetFieldValue(1, int(int16_t(g->code)));
             groups.SetFieldValue(2, g->name);
-            finishRow(groups);
+            DaoFinishRow(groups);
         }
-        deleteRest(groups);
+        DaoDeleteRest(groups);
         users.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Sec-User]"));
         flags.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Sec-GroFlag]"));
         m_userCount = 0;
@@ -275,21 +252,21 @@ void CFilePasswordData::SaveSecurityTables()
                 u->groupIndex = int(k);
                 if (!u->password.startsWith(kHashTag + u'$'))
                     u->password = HashPassword(u->password);
-                editOrAdd(users);
+                DaoEditOrAdd(users);
                 writeUserRow(users, *u);
-                finishRow(users);
+                DaoFinishRow(users);
                 ++m_userCount;
             }
             for (const auto &[id, bits] : m_groups[k]->rights) {
-                editOrAdd(flags);
+                DaoEditOrAdd(flags);
                 flags.SetFieldValue(1, int(k));
                 flags.SetFieldValue(2, int(int16_t(id)));
                 flags.SetFieldValue(3, int(int16_t(bits)));
-                finishRow(flags);
+                DaoFinishRow(flags);
             }
         }
-        deleteRest(users);
-        deleteRest(flags);
+        DaoDeleteRest(users);
+        DaoDeleteRest(flags);
         trans.commit();
     } catch (const DaoException &) {
         // The rewrite is one transaction: the tables stay as they were.
