@@ -14,6 +14,7 @@
 #include "controls/TVRColumnSettingDlg.h"
 #include "framework/FunctionBar.h"
 #include "framework/HelpLinks.h"
+#include "framework/ScreenFactory.h"
 #include "platform/prompt/MessageBox.h"
 #include "printing/PreviewViewExORG.h"
 #include "printing/PrintDCEX.h"
@@ -101,14 +102,12 @@ void CTVRSisanPropertyFrm::SetPrintDialogRunner(PrintDialogRunner runner)
 
 CTVRSisanPropertyFrm *CTVRSisanPropertyFrm::CreateScreen()
 {
-    auto *doc = new CTVRSisanPropertyDoc;
-    if (!doc->OnNewDocument()) {
-        delete doc;
+    CTVRSisanPropertyDoc *doc = nullptr;
+    CTVRSisanPropertyView *view = nullptr;
+    auto *frm = NewScreenFrame<CTVRSisanPropertyFrm>(doc, view);
+    if (!frm)
         return nullptr;
-    }
-    auto *frm = new CTVRSisanPropertyFrm;
-    auto *view = new CTVRSisanPropertyView;
-    if (!frm->Create(doc, view) || !view->Create()) {
+    if (!view->Create()) {
         delete frm;
         return nullptr;
     }

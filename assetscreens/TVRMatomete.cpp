@@ -17,6 +17,7 @@
 #include "controls/UiScale.h"
 #include "framework/FunctionBar.h"
 #include "framework/HelpLinks.h"
+#include "framework/ScreenFactory.h"
 #include "ledger/BumonMas.h"
 #include "ledger/KanjouMas.h"
 #include "platform/prompt/MessageBox.h"
@@ -389,14 +390,12 @@ void CTVRMatometeView::paintEvent(QPaintEvent *)
 
 CTVRMatometeFrm *CTVRMatometeFrm::CreateScreen()
 {
-    auto *doc = new CTVRMatometeDoc;
-    if (!doc->OnNewDocument()) {
-        delete doc;
+    CTVRMatometeDoc *doc = nullptr;
+    CTVRMatometeView *view = nullptr;
+    auto *frm = NewScreenFrame<CTVRMatometeFrm>(doc, view);
+    if (!frm)
         return nullptr;
-    }
-    auto *frm = new CTVRMatometeFrm;
-    auto *view = new CTVRMatometeView;
-    if (!frm->Create(doc, view) || !view->Create()) {
+    if (!view->Create()) {
         delete frm;
         return nullptr;
     }

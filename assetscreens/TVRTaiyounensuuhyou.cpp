@@ -13,6 +13,7 @@
 #include "controls/UiScale.h"
 #include "framework/FunctionBar.h"
 #include "framework/HelpLinks.h"
+#include "framework/ScreenFactory.h"
 #include "printing/PrintDCEX.h"
 #include "session/AppData.h"
 
@@ -232,14 +233,12 @@ void CTVRTaiyounensuuhyouView::paintEvent(QPaintEvent *)
 
 CTVRTaiyounensuuhyouFrm *CTVRTaiyounensuuhyouFrm::CreateScreen()
 {
-    auto *doc = new CTVRTaiyounensuuhyouDoc;
-    if (!doc->OnNewDocument()) {
-        delete doc;
+    CTVRTaiyounensuuhyouDoc *doc = nullptr;
+    CTVRTaiyounensuuhyouView *view = nullptr;
+    auto *frm = NewScreenFrame<CTVRTaiyounensuuhyouFrm>(doc, view);
+    if (!frm)
         return nullptr;
-    }
-    auto *frm = new CTVRTaiyounensuuhyouFrm;
-    auto *view = new CTVRTaiyounensuuhyouView;
-    if (!frm->Create(doc, view) || !view->Create()) {
+    if (!view->Create()) {
         delete frm;
         return nullptr;
     }

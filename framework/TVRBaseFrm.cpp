@@ -36,7 +36,9 @@ bool CTVRBaseFrm::Create(CTVRBaseDoc *doc, CTVRBaseView *view)
     if (doc && !doc->parent())
         doc->setParent(this);
     view->SetDocument(doc);
-    auto *body = new QWidget;
+    // The body belongs to the frame from the start, so a frame that fails
+    // here still frees the view with itself.
+    auto *body = new QWidget(this);
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

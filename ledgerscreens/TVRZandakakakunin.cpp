@@ -18,6 +18,7 @@
 #include "controls/UiScale.h"
 #include "controls/WaitDialog.h"
 #include "framework/FunctionBar.h"
+#include "framework/ScreenFactory.h"
 #include "printing/FontFaces.h"
 #include "printing/PreviewViewExORG.h"
 #include "printing/PrintDCEX.h"
@@ -398,18 +399,11 @@ int CCfPrintSetteiDialog::showZero() const
 
 CTVRBaseFrm *CreateZandakakakuninScreen()
 {
-    auto *doc = new CTVRZandakakakuninDoc;
-    if (!doc->OnNewDocument()) {
-        delete doc;
+    CTVRZandakakakuninDoc *doc = nullptr;
+    CTVRZandakakakuninView *view = nullptr;
+    auto *frm = NewScreenFrame<CTVRZandakakakuninFrm>(doc, view);
+    if (!frm)
         return nullptr;
-    }
-    auto *frm = new CTVRZandakakakuninFrm;
-    auto *view = new CTVRZandakakakuninView;
-    if (!frm->Create(doc, view)) {
-        delete frm;
-        delete doc;
-        return nullptr;
-    }
     view->OnInitialUpdate();
     return frm;
 }

@@ -8,6 +8,7 @@
 
 #include "controls/ZNDHeaderCtrl.h"
 #include "framework/FunctionBar.h"
+#include "framework/ScreenFactory.h"
 #include "platform/prompt/MessageBox.h"
 #include "printing/PrintDCEX.h"
 #include "session/AppData.h"
@@ -232,14 +233,12 @@ CTVRSZeiShiTyouSonFrm::~CTVRSZeiShiTyouSonFrm() = default;
 
 CTVRSZeiShiTyouSonFrm *CTVRSZeiShiTyouSonFrm::CreateScreen()
 {
-    auto *doc = new CTVRSZeiShiTyouSonDoc;
-    if (!doc->OnNewDocument()) {
-        delete doc;
+    CTVRSZeiShiTyouSonDoc *doc = nullptr;
+    CTVRSZeiShiTyouSonView *view = nullptr;
+    auto *frm = NewScreenFrame<CTVRSZeiShiTyouSonFrm>(doc, view);
+    if (!frm)
         return nullptr;
-    }
-    auto *frm = new CTVRSZeiShiTyouSonFrm;
-    auto *view = new CTVRSZeiShiTyouSonView;
-    if (!frm->Create(doc, view) || !view->Create()) {
+    if (!view->Create()) {
         delete frm;
         return nullptr;
     }

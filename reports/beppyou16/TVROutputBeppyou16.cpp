@@ -18,6 +18,7 @@
 #include "framework/DialogUnits.h"
 #include "framework/FunctionBar.h"
 #include "framework/HelpLinks.h"
+#include "framework/ScreenFactory.h"
 #include "platform/prompt/MessageBox.h"
 #include "printing/PreviewViewExORG.h"
 #include "printing/PrintDCEX.h"
@@ -498,17 +499,11 @@ bool CTVROutputBeppyou16View::OnCommand(int command)
 
 CTVRBaseFrm *CreateBeppyou16Screen()
 {
-    auto *doc = new CTVROutputBeppyou16Doc;
-    if (!doc->OnNewDocument()) {
-        delete doc;
+    CTVROutputBeppyou16Doc *doc = nullptr;
+    CTVROutputBeppyou16View *view = nullptr;
+    auto *frm = NewScreenFrame<CTVROutputBeppyou16Frm>(doc, view);
+    if (!frm)
         return nullptr;
-    }
-    auto *frm = new CTVROutputBeppyou16Frm;
-    auto *view = new CTVROutputBeppyou16View;
-    if (!frm->Create(doc, view)) {
-        delete frm;
-        return nullptr;
-    }
     frm->UpdateFunctionKeys();
     view->OnInitialUpdate();
     return frm;

@@ -200,8 +200,7 @@ CTVRBaseFrm *CreateStatementScreen(CStatementDoc *doc, CStatementFrm *frm, CStat
         return nullptr;
     }
     if (!frm->Create(doc, view)) {
-        delete frm;
-        delete doc;
+        delete frm; // the frame owns the document and the view by now
         return nullptr;
     }
     initialUpdate();

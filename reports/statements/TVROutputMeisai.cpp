@@ -19,6 +19,7 @@
 #include "controls/ExTreeComboBox.h"
 #include "framework/FunctionBar.h"
 #include "framework/StringTable.h"
+#include "framework/ScreenFactory.h"
 #include "ledger/BumonMas.h"
 #include "ledger/KanjouMas.h"
 #include "platform/excel/Excel.h"
@@ -776,18 +777,11 @@ bool CTVROutputMeisaiFrm::OnCommand(int command)
 
 CTVRBaseFrm *CreateOutputMeisaiScreen()
 {
-    auto *doc = new CTVROutputMeisaiDoc;
-    if (!doc->OnNewDocument()) {
-        delete doc;
+    CTVROutputMeisaiDoc *doc = nullptr;
+    CTVROutputMeisaiView *view = nullptr;
+    auto *frm = NewScreenFrame<CTVROutputMeisaiFrm>(doc, view);
+    if (!frm)
         return nullptr;
-    }
-    auto *frm = new CTVROutputMeisaiFrm;
-    auto *view = new CTVROutputMeisaiView;
-    if (!frm->Create(doc, view)) {
-        delete frm;
-        delete doc;
-        return nullptr;
-    }
     view->OnInitialUpdate();
     return frm;
 }
