@@ -1,0 +1,340 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "nextyear/NextYearJob.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "dbschema/ModuleData.h"
+#include "nextyear/CarryForward.h"
+#include "nextyear/NextYearRules.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
+#include "session/TVRDatabase.h"
+
+namespace nextyear {
+
+bool IsValidDateInt(int date);
+
+namespace {
+
+const QString kExt = QStringLiteral(".ma1");
+const QString kInUse = QStringLiteral("次年度のファイルが使用中です");
+
+void report(const QString &text)
+{
+    TvrMessageBox(text, QString(), MB_OK | MB_ICONWARNING);
+}
+
+// The files the update writes before the result is in place: a private
+// name beside the target, removed with its journals unless installed.
+class WorkFiles {
+public:
+    explicit WorkFiles(const QString &nextBase)
+    {
+        const QFileInfo target(nextBase + kExt);
+        m_base = target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
+                 QStringLiteral(".updating-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    }
+    ~WorkFiles()
+    {
+        for (const QString &f : m_files)
+            for (const char *suffix : {"", "-journal", "-wal", "-shm", ".lock"})
+                QFile::remove(f + QLatin1String(suffix));
+    }
+    const QString &base() const { return m_base; }
+    QString file() const { return m_base + kExt; }
+    QString compacted() const
+    {
+        return m_base + QString::number(QDateTime::currentSecsSinceEpoch()) + kExt;
+    }
+    void track(const QString &file) { m_files << file; }
+
+private:
+    QString m_base;
+    QStringList m_files;
+};
+
+// Puts the finished file in place. Without replace, a file that appeared
+// meanwhile under the target's name is never overwritten.
+bool install(const QString &from, const QString &to, bool replace, QString *error)
+{
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+    int rc = 0;
+    if (replace) {
+        rc = ::rename(src.constData(), dst.constData());
+    } else {
+        rc = ::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without the no-replace rename: a hard link
+            // fails the same way when the name is taken.
+            rc = ::link(src.constData(), dst.constData());
+            if (rc == 0)
+                ::unlink(src.constData());
+        }
+    }
+    if (rc != 0 && error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return rc == 0;
+}
+
+// Part 0 of the record (基本情報H) of the copy: the first row takes the
+// next record, further rows go.
+bool writeRecordHead(const QString &file, const CompanyInfo &rec)
+{
+    try {
+        DaoDatabase db;
+        db.Open(file, false, false, CompanyConnectString());
+        db.BeginTrans();
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM %1").arg(QStringLiteral("基本情報H")));
+        if (rs.IsEOF())
+            rs.AddNew();
+        else
+            rs.Edit();
+        rs.SetFieldValue(QStringLiteral("Data"), rec.toBytes().left(CompanyInfo::kHeadSize));
+        rs.Update();
+        for (rs.MoveNext(); !rs.IsEOF(); rs.MoveNext())
+            rs.Delete();
+        rs.Close();
+        db.CommitTrans();
+        db.Close();
+    } catch (const DaoException &e) {
+        report(QStringLiteral("DAO Error 031 %1").arg(e.description()));
+        return false;
+    }
+    return true;
+}
+
+// Mode 1: the period and the listed bytes of the existing next-year file.
+bool readExistingRecord(const QString &file, CompanyInfo *next)
+{
+    QByteArray head;
+    try {
+        DaoDatabase db;
+        db.Open(file, false, true, CompanyConnectString());
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM %1").arg(QStringLiteral("基本情報H")));
+        for (; !rs.IsEOF() && head.isEmpty(); rs.MoveNext()) {
+            const QVariant v = rs.GetFieldValue(QStringLiteral("Data"));
+            if (v.isValid() && !v.isNull())
+                head = v.toByteArray();
+        }
+    } catch (const DaoException &) {
+        head.clear();
+    }
+    if (head.size() < CompanyInfo::kHeadSize)
+        return false;
+    CompanyInfo existing;
+    existing.fromBytes(head);
+    if (!IsValidDateInt(existing.periodStart) || !IsValidDateInt(existing.periodEnd))
+        return false;
+    next->kojinFlag = existing.kojinFlag;
+    next->companyCode = existing.companyCode;
+    next->westernCalendar = existing.westernCalendar;
+    next->periodStart = existing.periodStart;
+    next->periodEnd = existing.periodEnd;
+    next->termNumber = existing.termNumber;
+    next->reserved156 = existing.reserved156;
+    std::memcpy(reinterpret_cast<char *>(next) + 160, reinterpret_cast<const char *>(&existing) + 160, 8);
+    next->reserved168 = existing.reserved168;
+    next->searchKeyKana = existing.searchKeyKana;
+    return true;
+}
+
+} // namespace
+
+Probe ProbeFile(const QString &file)
+{
+    const QFileInfo fi(file);
+    if (!fi.exists())
+        return Probe::Missing;
+    if (!fi.isReadable())
+        return Probe::InUse; // access denied
+    try {
+        DaoDatabase db;
+        db.Open(file, true, false, CompanyConnectString());
+        db.Close();
+    } catch (const DaoException &e) {
+        if (e.code() == DaoError::InUseElsewhere)
+            return Probe::InUse;
+    }
+    return Probe::Exists;
+}
+
+PlanResult PreparePlan(const CompanyInfo &current, const QString &currentBase, Plan *plan)
+{
+    const QString folder = QFileInfo(currentBase + kExt).absolutePath() + QLatin1Char('/');
+    const QString company = sjis::decode(current.companyName, int(sizeof current.companyName));
+    const bool western = current.westernCalendar == 1;
+    plan->nextRecord = current;
+    plan->nextRecord.periodEnd = NextPeriodEnd(current.periodStart, current.periodEnd);
+    plan->nextBase = NextFileName(folder, company, western, plan->nextRecord.periodEnd);
+    plan->mode = 0;
+    switch (ProbeFile(plan->nextBase + kExt)) {
+    case Probe::Exists:
+        plan->mode = 1;
+        return PlanResult::Ready;
+    case Probe::InUse:
+        report(kInUse);
+        return PlanResult::InUse;
+    case Probe::Missing:
+        break;
+    }
+    if (western)
+        return PlanResult::Ready;
+    const QString older = OlderHeiseiFileName(folder, company, plan->nextRecord.periodEnd);
+    switch (ProbeFile(older + kExt)) {
+    case Probe::Exists:
+        plan->nextBase = older;
+        plan->mode = 1;
+        return PlanResult::Ready;
+    case Probe::InUse:
+        report(kInUse);
+        return PlanResult::InUse;
+    case Probe::Missing:
+        break;
+    }
+    return PlanResult::Ready;
+}
+
+SessionConnection SharedSessionConnection()
+{
+    struct State {
+        QString name;
+        bool exclusive = false, readOnly = false, wasOpen = false;
+    };
+    auto state = std::make_shared<State>();
+    SessionConnection c;
+    c.close = [state] {
+        if (!g_pDaoDatabase || !g_pDaoDatabase->IsOpen())
+            return;
+        state->wasOpen = true;
+        state->name = g_pDaoDatabase->GetName();
+        state->exclusive = g_pDaoDatabase->IsExclusive();
+        state->readOnly = !g_pDaoDatabase->CanUpdate();
+        g_pDaoDatabase->Close();
+    };
+    c.reopen = [state] {
+        if (!state->wasOpen || !g_pDaoDatabase)
+            return;
+        try {
+            g_pDaoDatabase->Open(state->name, state->exclusive, state->readOnly, CompanyConnectString());
+        } catch (const DaoException &) {
+            try {
+                g_pDaoDatabase->Open(state->name, false, state->readOnly, CompanyConnectString());
+            } catch (const DaoException &) {
+            }
+        }
+    };
+    return c;
+}
+
+bool RunUpdate(Plan &plan, const CompanyInfo &current, const QString &currentBase, const SessionConnection &session,
+               StepTimes *times)
+{
+    StepTimes local;
+    StepTimes &t = times ? *times : local;
+    QElapsedTimer clock;
+    clock.start();
+    auto lap = [&clock](qint64 &slot) { slot = clock.restart(); };
+
+    const QString target = plan.nextBase + kExt;
+    WorkFiles work(plan.nextBase);
+    work.track(work.file());
+
+    // Mode 1 keeps every other program away from the next year's file
+    // until the updated one has taken its place.
+    DaoDatabase holder;
+    if (plan.mode == 1) {
+        try {
+            holder.Open(target, true, false, CompanyConnectString());
+        } catch (const DaoException &e) {
+            report(e.code() == DaoError::InUseElsewhere ? kInUse : e.description());
+            return false;
+        }
+        if (!readExistingRecord(target, &plan.nextRecord)) {
+            report(QStringLiteral("次年度のファイルの会社情報を読み込めません。\n%1").arg(target));
+            return false;
+        }
+    } else if (QFileInfo::exists(target)) {
+        report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2")
+                   .arg(target, QString::fromLocal8Bit(std::strerror(EEXIST))));
+        return false;
+    }
+
+    QString error;
+    if (!DaoDatabase::CopyWithJournal(plan.mode == 0 ? currentBase + kExt : target, work.file(), &error)) {
+        report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, error));
+        return false;
+    }
+    lap(t.copy);
+
+    bool sessionClosed = false;
+    auto fail = [&] {
+        if (sessionClosed && session.reopen)
+            session.reopen();
+        return false;
+    };
+    if (plan.mode == 0) {
+        plan.nextRecord.periodStart = DayAfter(current.periodEnd);
+        plan.nextRecord.termNumber = uint8_t(plan.nextRecord.termNumber + 1);
+        if (!writeRecordHead(work.file(), plan.nextRecord))
+            return false;
+        if (session.close) {
+            session.close();
+            sessionClosed = true;
+        }
+    }
+    lap(t.record);
+
+    if (!RecreateModuleTables(plan.nextRecord.periodStart, plan.nextRecord.periodEnd, work.base(),
+                              plan.nextRecord.fourDigitCodes, plan.nextRecord.kojinFlag != 0 ? 1 : 0)) {
+        report(QStringLiteral("次年度のファイルの減価償却データを作成できません。"));
+        return fail();
+    }
+    lap(t.rebuild);
+    if (!CarryForwardToNextYear(plan.nextRecord, current, currentBase, work.base()))
+        return fail();
+    lap(t.carry);
+
+    QString finished = work.file();
+    const QString compacted = work.compacted();
+    work.track(compacted);
+    try {
+        DaoDatabase::CompactDatabase(work.file(), compacted);
+        finished = compacted;
+    } catch (const DaoException &e) {
+        // The uncompacted file is as good; it is used as it is.
+        report(e.description());
+    }
+    lap(t.compact);
+
+    if (!install(finished, target, plan.mode == 1, &error)) {
+        report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, error));
+        return fail();
+    }
+    holder.Close();
+    lap(t.install);
+    return true;
+}
+
+bool IsValidDateInt(int date)
+{
+    const int y = date / 10000, m = date / 100 % 100, d = date % 100;
+    return y >= 1 && m >= 1 && m <= 12 && d >= 1 && d <= 31;
+}
+
+} // namespace nextyear

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The next-year update without its wizard: naming the next year's company
+// file, probing for one that exists, and the update itself. The update
+// works on a private copy beside the target and puts it in place only
+// after every step succeeded; a failure removes the copy and leaves both
+// the current file and an existing next-year file as they were.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "session/CompanyInfo.h"
+
+namespace nextyear {
+
+enum class Probe { Missing, Exists, InUse };
+// Whether a company file exists, and whether another program holds it.
+Probe ProbeFile(const QString &file);
+
+struct Plan {
+    QString nextBase;       // next year's file, no extension
+    int mode = 0;           // 0 create it, 1 update the existing one
+    CompanyInfo nextRecord; // the next year's record
+};
+
+enum class PlanResult { Ready, InUse };
+// The start page's work: the folder and record of the open company give the
+// next record (period end one year on) and the next file's name; an
+// existing file of that name, or of the older "H" name with era years,
+// switches to mode 1.
+PlanResult PreparePlan(const CompanyInfo &current, const QString &currentBase, Plan *plan);
+
+// The open session's shared connection, closed in mode 0 before the module
+// tables are rebuilt and opened again when the update fails.
+struct SessionConnection {
+    std::function<void()> close;
+    std::function<void()> reopen;
+};
+// The connection of g_pDaoDatabase.
+SessionConnection SharedSessionConnection();
+
+// The step times of the last run, in milliseconds, for measurements.
+struct StepTimes {
+    qint64 copy = 0, record = 0, rebuild = 0, carry = 0, compact = 0, install = 0;
+};
+
+// The update of the run page. Fills the next record's period (mode 0) or
+// takes it from the existing file (mode 1). True when the next year's file
+// is in place; false after a failure (reported; nothing left behind).
+bool RunUpdate(Plan &plan, const CompanyInfo &current, const QString &currentBase,
+               const SessionConnection &session = {}, StepTimes *times = nullptr);
+
+} // namespace nextyear

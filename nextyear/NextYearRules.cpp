@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "nextyear/NextYearRules.h"
+
+#include <QDate>
+
+#include "assets/SisanData.h"
+#include "platform/sjis/Sjis.h"
+#include "session/CompanyInfo.h"
+#include "session/DateHelpers.h"
+
+namespace nextyear {
+
+namespace {
+
+QDate toDate(int date)
+{
+    return QDate(date / 10000, date / 100 % 100, date % 100);
+}
+
+int fromDate(const QDate &d)
+{
+    return d.year() * 10000 + d.month() * 100 + d.day();
+}
+
+// The era year shown with an era name; the Western year before the first era.
+int eraYear(int date)
+{
+    return GetEraNameOfDate(date).isEmpty() ? date / 10000 : GetEraYearOfDate(date);
+}
+
+QString datePart(int date, bool western)
+{
+    return QStringLiteral("%1%2年%3月%4日")
+        .arg(western ? QString() : GetEraNameOfDate(date))
+        .arg(western ? date / 10000 : eraYear(date), 2, 10, QLatin1Char('0'))
+        .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
+        .arg(date % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+int DayAfter(int date)
+{
+    const QDate d = toDate(date);
+    return d.isValid() ? fromDate(d.addDays(1)) : date;
+}
+
+int NextPeriodEnd(int currentStart, int currentEnd)
+{
+    const int year = currentEnd / 10000 + 1;
+    const int month = currentEnd / 100 % 100;
+    int day = currentEnd % 100;
+    const int last = GetDaysInMonth(year, month);
+    if (currentStart % 100 == 1 || day > last)
+        day = last;
+    return year * 10000 + month * 100 + day;
+}
+
+QString Greeting(const CompanyInfo &rec)
+{
+    const bool western = rec.westernCalendar == 1;
+    return QStringLiteral("%1\n\n%2～%3 第%4期 の 次年度更新処理を行ないます。")
+        .arg(sjis::decode(rec.companyName, int(sizeof rec.companyName)), datePart(rec.periodStart, western),
+             datePart(rec.periodEnd, western))
+        .arg(int(rec.termNumber));
+}
+
+QString NextFileName(const QString &folder, const QString &companyName, bool western, int nextEnd)
+{
+    const QString company = SafeFileComponent(companyName);
+    const int month = nextEnd / 100 % 100;
+    if (western)
+        return QStringLiteral("%1%2%3年%4月期").arg(folder, company).arg(nextEnd / 10000).arg(month);
+    return QStringLiteral("%1%2%3%4年%5月期")
+        .arg(folder, company, GetEraLabelOfDate(nextEnd, true))
+        .arg(eraYear(nextEnd))
+        .arg(month);
+}
+
+QString OlderHeiseiFileName(const QString &folder, const QString &companyName, int nextEnd)
+{
+    return QStringLiteral("%1%2H%3年%4月期")
+        .arg(folder, SafeFileComponent(companyName))
+        .arg(nextEnd / 10000 - 1988)
+        .arg(nextEnd / 100 % 100);
+}
+
+int AssessmentCutoff(int currentStart, int currentEnd)
+{
+    if (currentStart % 10000 == 101)
+        return currentStart;
+    const int next = (currentStart / 10000 + 1) * 10000 + 101;
+    return next > currentEnd ? -1 : next;
+}
+
+bool IsCarried(const CSisanData &asset, int cutoff)
+{
+    const int reason = asset.GetInt(36);
+    if (reason != 0) {
+        if (reason == 4) // 有姿除却: the asset is still there
+            return true;
+        return asset.GetInt(38) > cutoff;
+    }
+    if (asset.GetAmount(79) != 0 || asset.GetAmount(75) != 0 || asset.GetAmount(78) != 0 || asset.GetInt(13) == 8)
+        return true;
+    switch (asset.GetInt(10) / 1000000) {
+    case 203:
+    case 204:
+    case 207:
+    case 208:
+        return false;
+    default:
+        return true;
+    }
+}
+
+int RevisionDate(int k, bool kojin)
+{
+    if (kojin)
+        return k == 1 ? 20090101 : 20140101;
+    return k == 1 ? 20080401 : 20130401;
+}
+
+bool RevisionCrossed(int k, bool kojin, int currentStart, int nextStart)
+{
+    const int date = RevisionDate(k, kojin);
+    return currentStart < date && nextStart >= date;
+}
+
+} // namespace nextyear

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A company file with its depreciation module and a small register, opened
+// as the session's company, for the next-year update's tests.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "session/CompanyInfo.h"
+#include "support/TestSupport.h"
+
+struct FixtureAsset {
+    int code;
+    int reason = 0;    // field 36
+    int disposed = -1; // field 38
+    int method = -1;   // field 13, -1: the attribute's
+    int kind = -1;     // field 10, -1: the attribute's
+    bool zeroAmounts = false;
+};
+
+class NextYearCompany {
+public:
+    // title: file title in the test's folder.
+    NextYearCompany(const QString &title, int start, int end, bool kojin = false, bool western = false);
+    ~NextYearCompany();
+
+    // Adds assets (recomputed by the engine) to the file's register.
+    void addAssets(const QList<FixtureAsset> &assets);
+    // Adds an attribute row of kind syurui to the file's 科目属性.
+    void addAttribute(int kamoku, int syurui);
+
+    QString folder() const { return dir.path() + QLatin1Char('/'); }
+    QString file() const { return base + QStringLiteral(".ma1"); }
+
+    TestDir dir;
+    QString base;
+    CompanyInfo rec;
+};
+
+// Values of one column of a table, in row order.
+QStringList ColumnValues(const QString &file, const QString &table, const QString &column,
+                         const QString &order = QString());
+long RowCount(const QString &file, const QString &table);
+// Every row of a table as text, for comparing a file before and after.
+QString TableDump(const QString &file, const QString &table);
+// The files of a folder (hidden ones included), names only, sorted.
+QStringList FolderFiles(const QString &folder);
+QStringList Sorted(QStringList names);
+CompanyInfo ReadRecord(const QString &file);
+
+class ScriptedMessageBoxes;
+// Whether a message box containing text was shown.
+bool ShownText(const ScriptedMessageBoxes &boxes, const QString &text);
