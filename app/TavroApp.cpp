@@ -25,6 +25,7 @@
 #include "app/CompanySession.h"
 #include "framework/DocTemplate.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
+#include "assetscreens/TVRKamokuAttribute.h"
 #include "assetscreens/TVRMatomete.h"
 #include "assetscreens/TVRTaiyounensuuhyou.h"
 #include "app/MainFrame.h"
@@ -116,6 +117,7 @@ void CTavroApp::registerTemplates()
     docTemplate(16)->setFactory(CreateOutputGetugakuScreen);
     docTemplate(17)->setFactory(CreateOutputYoteihyouScreen);
     docTemplate(19)->setFactory(CreateOutputZoukaGensyouMeisaiScreen);
+    docTemplate(11)->setFactory([] { return CTVRKamokuAttributeFrm::CreateScreen(); });
     docTemplate(14)->setFactory([] { return CTVRMatometeFrm::CreateScreen(); });
     docTemplate(20)->setFactory([] { return CTVRTaiyounensuuhyouFrm::CreateScreen(); });
     docTemplate(26)->setFactory([] { return CTVRSZeiShiTyouSonFrm::CreateScreen(); });

@@ -164,8 +164,8 @@ void CKamokuAttributeList::MoveTo(CKamokuAttributeData *row, CKamokuAttributeDat
     const int a = IndexOf(row), b = IndexOf(target);
     if (a < 0 || b < 0)
         return;
+    // Reordering is no change of the rows (the grid sorts with it).
     std::swap(m_rows[size_t(a)], m_rows[size_t(b)]);
-    SetModifiedFlag();
 }
 
 int CKamokuAttributeList::IndexOf(const CKamokuAttributeData *row) const

@@ -56,8 +56,8 @@ TEST(MainFrame, OpenRefuseCloseReopenSwitchYear)
     EXPECT_EQ(frame->companyLabel()->text(), QStringLiteral("株式会社テスト  5期"));
     EXPECT_TRUE(frame->messageBar()->isHidden());
     // A screen whose subsystem is not part of the program shows disabled.
-    ASSERT_NE(frame->CommandAction(35008), nullptr);
-    EXPECT_FALSE(frame->CommandAction(35008)->isEnabled());
+    ASSERT_NE(frame->CommandAction(32779), nullptr);
+    EXPECT_FALSE(frame->CommandAction(32779)->isEnabled());
 
     // A right that refuses the rights set-up: the command does nothing.
     {
