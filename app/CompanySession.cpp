@@ -367,7 +367,31 @@ void installAccountMasterLookups()
     });
 }
 
+// The departments, the account master, the consumption-tax and the
+// company-wide settings of the open session.
+void loadSessionCaches(int mode)
+{
+    CTavroAppData &app = AppData();
+    app.bumonMas().Load();
+    app.kanjouMas().Load();
+    installAccountMasterLookups();
+    app.syouhizeiSettei().Load();
+    app.kyoutuuSetteiH().Load(mode);
+    app.kyoutuuSetteiD().Load();
+}
+
 } // namespace
+
+int OpenCompanySessionWithCaches()
+{
+    ClearSessionCaches();
+    CloseCompanySession();
+    g_szCompanyDbFile = AppData().m_strDataPath + QStringLiteral(".ma1");
+    if (!OpenCompanySession(0))
+        return 0;
+    loadSessionCaches(0);
+    return 1;
+}
 
 int OpenCompanyFile(int mode, const CompanyOpenHooks &hooks)
 {
@@ -379,12 +403,7 @@ int OpenCompanyFile(int mode, const CompanyOpenHooks &hooks)
         dropCompany(hooks);
         return 0;
     }
-    app.bumonMas().Load();
-    app.kanjouMas().Load();
-    installAccountMasterLookups();
-    app.syouhizeiSettei().Load();
-    app.kyoutuuSetteiH().Load(mode);
-    app.kyoutuuSetteiD().Load();
+    loadSessionCaches(mode);
     CFilePasswordData &rights = app.filePassword();
     rights.ClearSecurityData();
     rights.LoadSecurityTables();

@@ -34,6 +34,10 @@ struct CompanyOpenHooks {
     std::function<void()> forgetLastFile;
 };
 
+// The session of the "/update" start: the session open and the caches
+// (departments, accounts, tax and company-wide settings), no login. 1 when open.
+int OpenCompanySessionWithCaches();
+
 // The main frame's open of the company at AppData().m_strDataPath (record
 // already read): the session open, the caches, the login, the posting and
 // the budget migration. 1 when the company is open afterwards.

@@ -30,6 +30,7 @@
 #include "assetscreens/TVRTaiyounensuuhyou.h"
 #include "app/MainFrame.h"
 #include "navigator/MainMenuView2.h"
+#include "nextyear/NextYearCommand.h"
 #include "app/SingleInstance.h"
 #include "app/PrintHelpers.h"
 #include "cashflow/PlwKamoku.h"
@@ -246,6 +247,7 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
     }
 
     m_pMainFrame = new CMainFrame;
+    CMainFrame::RegisterCommandHandler(32771, [f = m_pMainFrame] { RunNextYearCommand(f); });
     CMainFrame::RegisterCommandHandler(35085,
                                       [f = m_pMainFrame] { RunEltaxExportCommand(f, [f](int id) { f->OnCommand(id); }); });
     if (!m_pMainFrame->Create())
@@ -272,12 +274,9 @@ void CTavroApp::startUpdater()
 
 void CTavroApp::RunUpdateFromCommandLine(const QString &basePath)
 {
-    Q_UNUSED(basePath);
-    // The next-year update is not part of this build yet: say so and end
-    // the way a cancelled update ends.
-    TvrMessageBox(QStringLiteral("次年度更新は、このバージョンではまだ使用できません。"), LoadString(128),
-                  MB_OK | MB_ICONINFORMATION);
-    m_nExitCode = 1;
+    // The wizard is the only window; a cancelled or failed update ends with 1.
+    if (RunNextYearUpdateStart(basePath) != 0)
+        m_nExitCode = 1;
 }
 
 int CTavroApp::ExitInstance()

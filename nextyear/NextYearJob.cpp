@@ -183,30 +183,27 @@ PlanResult PreparePlan(const CompanyInfo &current, const QString &currentBase, P
     plan->nextRecord.periodEnd = NextPeriodEnd(current.periodStart, current.periodEnd);
     plan->nextBase = NextFileName(folder, company, western, plan->nextRecord.periodEnd);
     plan->mode = 0;
-    switch (ProbeFile(plan->nextBase + kExt)) {
-    case Probe::Exists:
-        plan->mode = 1;
-        return PlanResult::Ready;
-    case Probe::InUse:
-        report(kInUse);
+    // An existing file is updated (mode 1); one in use stops the wizard.
+    auto probe = [plan](const QString &base) {
+        switch (ProbeFile(base + kExt)) {
+        case Probe::Exists:
+            plan->nextBase = base;
+            plan->mode = 1;
+            return true;
+        case Probe::InUse:
+            report(kInUse);
+            return false;
+        case Probe::Missing:
+            break;
+        }
+        return true;
+    };
+    if (!probe(plan->nextBase))
         return PlanResult::InUse;
-    case Probe::Missing:
-        break;
-    }
-    if (western)
+    if (plan->mode == 1 || western)
         return PlanResult::Ready;
-    const QString older = OlderHeiseiFileName(folder, company, plan->nextRecord.periodEnd);
-    switch (ProbeFile(older + kExt)) {
-    case Probe::Exists:
-        plan->nextBase = older;
-        plan->mode = 1;
-        return PlanResult::Ready;
-    case Probe::InUse:
-        report(kInUse);
+    if (!probe(OlderHeiseiFileName(folder, company, plan->nextRecord.periodEnd)))
         return PlanResult::InUse;
-    case Probe::Missing:
-        break;
-    }
     return PlanResult::Ready;
 }
 

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "nextyear/NextYearCommand.h"
+
+#include "app/CompanySession.h"
+#include "app/MainFrame.h"
+#include "framework/StringTable.h"
+#include "nextyear/KousinSheet.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
+#include "session/TVRDatabase.h"
+
+namespace {
+
+const QString kData = QStringLiteral("DATA");
+const QString kLastFile = QStringLiteral("DataOldFile");
+
+} // namespace
+
+void RunNextYearCommand(CMainFrame *frame)
+{
+    CTavroAppData &app = AppData();
+    if (!app.isCompanyOpen())
+        return;
+    if (app.m_bReadOnly != 0) {
+        TvrMessageBox(LoadString(32969), LoadString(128), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    frame->OnCommand(32998);
+    CKousinSheet sheet(frame);
+    if (sheet.Run() != CKousinSheet::Finished)
+        return;
+    // The closing year's session ends; the next year's file is opened.
+    const QString next = sheet.m_strNextFile;
+    app.m_strDataPath.clear();
+    frame->SetMenusForMode(0);
+    CProfile().WriteProfileString(kData, kLastFile, QString());
+    CloseCompanySession();
+    ClearSessionCaches();
+    frame->OpenCompanyPath(next);
+}
+
+int RunNextYearUpdateStart(const QString &basePath)
+{
+    CTavroAppData &app = AppData();
+    CProfile profile;
+    const QString lastFile = profile.GetProfileString(kData, kLastFile);
+
+    app.m_strDataPath = basePath;
+    g_szCompanyBasePath = basePath;
+    app.m_strDataPath = GetCompanyInfo(&app.m_companyInfo);
+    g_szCompanyDbFile = app.m_strDataPath + QStringLiteral(".ma1");
+
+    // ACCOUNT-ASSIGNMENT COMPLETION ("/update" variant): the account-assignment
+    // data and its special-account completion are called here once they exist.
+
+    if (!app.m_strDataPath.isEmpty() && !OpenCompanySessionWithCaches())
+        app.m_strDataPath.clear();
+
+    int exitCode = 1;
+    if (app.isCompanyOpen()) {
+        CKousinSheet sheet;
+        if (sheet.Run() == CKousinSheet::Finished)
+            exitCode = 0;
+    }
+    profile.WriteProfileString(kData, kLastFile, lastFile);
+    CloseCompanySession();
+    ClearSessionCaches();
+    app.m_strDataPath.clear();
+    app.m_companyInfo.clear();
+    return exitCode;
+}

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The wizard through the real program: started with a company file and
+// "/update", and from the main frame's menu.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QWizard>
+
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
+#include "AppUiTestSupport.h"
+#include "NextYearFixture.h"
+
+namespace {
+
+// Walks the wizard: the pages seen, Next until the end page, then Finish
+// (or Cancel on the start page when cancel is set).
+struct Walk {
+    QList<int> pages;
+    QString greeting;
+    QString endText;
+    bool cancel = false;
+    QString screenshot;
+
+    void operator()(QDialog *dlg)
+    {
+        auto *w = qobject_cast<QWizard *>(dlg);
+        ASSERT_NE(w, nullptr);
+        pages << w->currentId();
+        if (auto *g = w->findChild<QLabel *>(QStringLiteral("1549")))
+            greeting = g->text();
+        if (!screenshot.isEmpty())
+            w->grab().save(screenshot);
+        if (cancel) {
+            w->findChild<QAbstractButton *>(QStringLiteral("2"))->click();
+            return;
+        }
+        for (int guard = 0; guard < 4 && w->currentId() != 3; ++guard) {
+            w->button(w->currentPage()->isCommitPage() ? QWizard::CommitButton : QWizard::NextButton)->click();
+            pages << w->currentId();
+        }
+        if (auto *t = w->currentPage()->findChild<QLabel *>(QStringLiteral("2894")))
+            endText = t->text();
+        EXPECT_FALSE(w->button(QWizard::CancelButton)->isVisible());
+        w->button(QWizard::FinishButton)->click();
+    }
+};
+
+int startWithUpdate(const TestDir &profileDir, const QStringList &args)
+{
+    CTavroApp &app = TestApp();
+    CProfile::SetProfileFile(profileDir.file(QStringLiteral("profile.ini")));
+    app.options().programDir = QDir(TestDataDir()).absoluteFilePath(QStringLiteral(".."));
+    app.options().instanceName = QStringLiteral("tavro-test-") + QDir(profileDir.path()).dirName();
+    app.options().runUpdater = false;
+    EXPECT_FALSE(app.InitInstance(QStringList{QStringLiteral("tavro")} + args));
+    const int code = app.ExitInstance();
+    CProfile::SetProfileFile(QString());
+    return code;
+}
+
+} // namespace
+
+TEST(NextYearWizard, UpdateStartWalksThePagesAndMakesTheFile)
+{
+    TestApp();
+    ScriptedMessageBoxes boxes;
+    NextYearCompany co(QStringLiteral("株式会社テスト"), 20250401, 20260331);
+    co.addAssets({{10}, {20, 1, 20250601}});
+    TestDir profile;
+    Walk walk;
+    const char *shot = getenv("NEXTYEAR_SCREENSHOT");
+    if (shot)
+        walk.screenshot = QString::fromLocal8Bit(shot);
+    int code = 0;
+    {
+        DialogAnswerer answer([&](QDialog *d) { walk(d); });
+        code = startWithUpdate(profile, {co.file(), QStringLiteral("/UPDATE")});
+    }
+    EXPECT_EQ(code, -1); // the framework's own: not a cancelled run
+    EXPECT_EQ(walk.pages, (QList<int>{0, 2, 3}));
+    EXPECT_TRUE(walk.greeting.contains(QStringLiteral("令和07年04月01日～令和08年03月31日 第5期")));
+    EXPECT_EQ(walk.endText, QStringLiteral("更新処理が終了しました。"));
+    const QString next = co.folder() + QStringLiteral("株式会社テストR9年3月期.ma1");
+    ASSERT_TRUE(QFile::exists(next));
+    EXPECT_EQ(ReadRecord(next).periodStart, 20260401);
+    EXPECT_EQ(ColumnValues(next, QStringLiteral("償却資産"), QStringLiteral("data049")), QStringList{"10"});
+    EXPECT_FALSE(AppData().isCompanyOpen());
+}
+
+TEST(NextYearWizard, CancelledOrFailedUpdateStartEndsWithOne)
+{
+    TestApp();
+    ScriptedMessageBoxes boxes;
+    NextYearCompany co(QStringLiteral("中止"), 20250401, 20260331);
+    TestDir profile;
+    {
+        Walk walk;
+        walk.cancel = true;
+        DialogAnswerer answer([&](QDialog *d) { walk(d); });
+        EXPECT_EQ(startWithUpdate(profile, {co.file(), QStringLiteral("-update")}), 1);
+        EXPECT_EQ(walk.pages, QList<int>{0});
+    }
+    // The next year's file appears after the start page: the run fails,
+    // the file stays as it is, nothing else is made.
+    const QString next = co.folder() + QStringLiteral("株式会社テストR9年3月期.ma1");
+    Walk walk;
+    DialogAnswerer answer([&](QDialog *d) {
+        QFile f(next);
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+        f.close();
+        walk(d);
+    });
+    EXPECT_EQ(startWithUpdate(profile, {co.file(), QStringLiteral("/update")}), 1);
+    EXPECT_TRUE(walk.endText.startsWith(QStringLiteral("更新処理を中止しました。")));
+    EXPECT_EQ(QFileInfo(next).size(), 1);
+    EXPECT_EQ(FolderFiles(co.folder()), Sorted({QStringLiteral("中止.ma1"), QStringLiteral("株式会社テストR9年3月期.ma1")}));
+}
+
+TEST(NextYearWizard, MenuCommandOpensTheNextYearsFile)
+{
+    ScriptedMessageBoxes boxes;
+    NextYearCompany co(QStringLiteral("株式会社テスト"), 20240401, 20250331, false, true);
+    co.addAssets({{10}});
+    TestDir dir;
+    {
+        CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+        CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"), co.base);
+    }
+    StartedProgram program(dir);
+    CMainFrame *frame = TestApp().mainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(AppData().m_strDataPath, co.base);
+    Walk walk;
+    {
+        DialogAnswerer answer([&](QDialog *d) {
+            if (qobject_cast<QWizard *>(d))
+                walk(d);
+        });
+        QAction *action = frame->CommandAction(32771);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+    }
+    EXPECT_EQ(walk.pages, (QList<int>{0, 2, 3}));
+    const QString next = co.folder() + QStringLiteral("株式会社テスト2026年3月期");
+    EXPECT_EQ(AppData().m_strDataPath, next);
+    EXPECT_EQ(AppData().m_companyInfo.periodStart, 20250401);
+    EXPECT_EQ(int(AppData().m_companyInfo.termNumber), int(co.rec.termNumber) + 1);
+
+    // A read-only session is refused with 32969.
+    AppData().m_bReadOnly = 1;
+    boxes.clear();
+    frame->CommandAction(32771)->trigger();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("読み取り専用なので開けません。"));
+    AppData().m_bReadOnly = 0;
+}
