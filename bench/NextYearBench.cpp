@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeData.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanData.h"

@@ -90,6 +90,18 @@ bool install(const QString &from, const QString &to, bool replace, QString *erro
     return rc == 0;
 }
 
+// Writes the file's data to the disk, and the folder's entry after a rename.
+bool syncFile(const QString &path, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (!ok && error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
 // Part 0 of the record (基本情報H) of the copy: the first row takes the
 // next record, further rows go.
 bool writeRecordHead(const QString &file, const CompanyInfo &rec)
@@ -279,6 +291,21 @@ bool RunUpdate(Plan &plan, const CompanyInfo &current, const QString &currentBas
     }
     lap(t.copy);
 
+    // The private copy is written in one transaction: every load and save
+    // of the steps below shares this connection and nests in it, so the
+    // copy is committed once. Nobody else reads it before it is complete,
+    // so its journal is kept in memory; the finished file is synced before
+    // it takes the target's name.
+    DaoDatabase batch;
+    try {
+        batch.Open(work.file(), false, false, CompanyConnectString());
+        batch.ExecuteRaw(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+        batch.ExecuteRaw(QStringLiteral("PRAGMA synchronous=OFF"));
+        batch.BeginTrans();
+    } catch (const DaoException &e) {
+        report(e.description());
+        return false;
+    }
     bool sessionClosed = false;
     auto fail = [&] {
         if (sessionClosed && session.reopen)
@@ -305,6 +332,13 @@ bool RunUpdate(Plan &plan, const CompanyInfo &current, const QString &currentBas
     lap(t.rebuild);
     if (!CarryForwardToNextYear(plan.nextRecord, current, currentBase, work.base()))
         return fail();
+    try {
+        batch.CommitTrans();
+        batch.Close();
+    } catch (const DaoException &e) {
+        report(e.description());
+        return fail();
+    }
     lap(t.carry);
 
     QString finished = work.file();
@@ -319,11 +353,12 @@ bool RunUpdate(Plan &plan, const CompanyInfo &current, const QString &currentBas
     }
     lap(t.compact);
 
-    if (!install(finished, target, plan.mode == 1, &error)) {
+    if (!syncFile(finished, &error) || !install(finished, target, plan.mode == 1, &error)) {
         report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, error));
         return fail();
     }
     holder.Close();
+    syncFile(QFileInfo(target).absolutePath(), nullptr);
     lap(t.install);
     return true;
 }
