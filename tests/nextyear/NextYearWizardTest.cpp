@@ -27,6 +27,7 @@ struct Walk {
     QString greeting;
     QString endText;
     bool cancel = false;
+    bool closeAtEnd = false; // close the end page from its title bar
     QString screenshot;
 
     void operator()(QDialog *dlg)
@@ -49,7 +50,11 @@ struct Walk {
         if (auto *t = w->currentPage()->findChild<QLabel *>(QStringLiteral("2894")))
             endText = t->text();
         EXPECT_FALSE(w->button(QWizard::CancelButton)->isVisible());
-        w->button(QWizard::FinishButton)->click();
+        EXPECT_FALSE(w->button(QWizard::BackButton)->isVisible() && w->button(QWizard::BackButton)->isEnabled());
+        if (closeAtEnd)
+            w->close();
+        else
+            w->button(QWizard::FinishButton)->click();
     }
 };
 
@@ -93,6 +98,20 @@ TEST(NextYearWizard, UpdateStartWalksThePagesAndMakesTheFile)
     EXPECT_EQ(ReadRecord(next).periodStart, 20260401);
     EXPECT_EQ(ColumnValues(next, QStringLiteral("償却資産"), QStringLiteral("data049")), QStringList{"10"});
     EXPECT_FALSE(AppData().isCompanyOpen());
+
+    // Again: the file exists, the existing-file page comes in between; the
+    // end page closed from its title bar still ends the run as finished.
+    Walk again;
+    again.closeAtEnd = true;
+    {
+        DialogAnswerer answer([&](QDialog *d) { again(d); });
+        code = startWithUpdate(profile, {co.file(), QStringLiteral("/update")});
+    }
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(again.pages, (QList<int>{0, 1, 2, 3}));
+    EXPECT_EQ(again.endText, QStringLiteral("更新処理が終了しました。"));
+    EXPECT_EQ(ReadRecord(next).termNumber, co.rec.termNumber + 1); // kept from the existing file
+    EXPECT_EQ(FolderFiles(co.folder()), Sorted({QStringLiteral("株式会社テスト.ma1"), QStringLiteral("株式会社テストR9年3月期.ma1")}));
 }
 
 TEST(NextYearWizard, CancelledOrFailedUpdateStartEndsWithOne)
