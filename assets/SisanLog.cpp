@@ -23,10 +23,11 @@ namespace
 constexpr int kWriterColumnLength = 64;
 
 // Appends one row; writeImage fills the image columns and returns its error text.
-template <typename WriteImage> bool appendRow(SisanLogType type, int action, WriteImage writeImage)
+template <typename WriteImage>
+bool appendRow(SisanLogType type, int action, WriteImage writeImage, const QString &path = QString())
 {
     try {
-        CCompanyConnection connection(QString(), true);
+        CCompanyConnection connection(path, true);
         DaoRecordset rs(&connection.db());
         rs.Open(dbOpenDynaset, CSisanLog::kTableName, dbAppendOnly);
         rs.AddNew();
@@ -77,13 +78,16 @@ QString CSisanLog::CurrentUserName()
     return name.left(kWriterColumnLength);
 }
 
-bool CSisanLog::Write(int action, const CSisanData &asset)
+bool CSisanLog::Write(int action, const CSisanData &asset, const QString &path)
 {
-    return appendRow(SisanLogType::Sisan, action, [&](DaoRecordset &rs) {
-        QString error;
-        asset.WriteRow(error, rs);
-        return error;
-    });
+    return appendRow(
+        SisanLogType::Sisan, action,
+        [&](DaoRecordset &rs) {
+            QString error;
+            asset.WriteRow(error, rs);
+            return error;
+        },
+        path);
 }
 
 bool CSisanLog::Write(int action, const CKamokuAttributeData &attribute)
@@ -95,10 +99,10 @@ bool CSisanLog::Write(int action, const CKamokuAttributeData &attribute)
     });
 }
 
-bool CSisanLog::count(int type, const QString &keyColumn, int key)
+bool CSisanLog::count(int type, const QString &keyColumn, int key, const QString &path)
 {
     try {
-        CCompanyConnection connection(QString(), false);
+        CCompanyConnection connection(path, false);
         const QVariant n = connection.db().QueryValue(
             QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE type=? AND %2=?").arg(kTableName, keyColumn),
             {type, key});
@@ -109,9 +113,9 @@ bool CSisanLog::count(int type, const QString &keyColumn, int key)
     }
 }
 
-bool CSisanLog::CountEntries(const CSisanData &asset)
+bool CSisanLog::CountEntries(const CSisanData &asset, const QString &path)
 {
-    return count(int(SisanLogType::Sisan), QStringLiteral("data049"), asset.GetInt(1));
+    return count(int(SisanLogType::Sisan), QStringLiteral("data049"), asset.GetInt(1), path);
 }
 
 bool CSisanLog::CountEntries(const CKamokuAttributeData &attribute)

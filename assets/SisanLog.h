@@ -18,10 +18,11 @@ class CSisanLog
 public:
     static const QString kTableName; // 償却資産ログ
 
-    static bool Write(int action, const CSisanData &asset);
+    // path: a company file, or empty for the open company.
+    static bool Write(int action, const CSisanData &asset, const QString &path = QString());
     static bool Write(int action, const CKamokuAttributeData &attribute);
     // True when the log already holds a row of the item.
-    static bool CountEntries(const CSisanData &asset);
+    static bool CountEntries(const CSisanData &asset, const QString &path = QString());
     static bool CountEntries(const CKamokuAttributeData &attribute);
     // False when a row could not be written.
     static bool WriteChange(const CSisanData &after, const CSisanData &before);
@@ -36,5 +37,5 @@ public:
     static QString CurrentUserName();
 
 private:
-    static bool count(int type, const QString &keyColumn, int key);
+    static bool count(int type, const QString &keyColumn, int key, const QString &path = QString());
 };

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include <QDateTime>
 
 #include "assets/AssetEnums.h"
 #include "assets/BaseSettingData.h"
@@ -22,8 +21,6 @@
 #include "nextyear/NextYearRules.h"
 #include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
-#include "platform/dao/DaoRecordset.h"
-#include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
 #include "reports/beppyou16/Beppyou16SettingData.h"
 #include "reports/statements/KakusyuSetteiData.h"
@@ -151,46 +148,6 @@ bool carryAssetTax(const CompanyInfo &current, const QString &currentFile, const
     return returns.Save(newFile) && municipalities.Save(newFile) && settings.Save(newFile);
 }
 
-// The change log of the new file: the before image when the log holds
-// nothing of the asset yet, then the asset as changed.
-class NewFileLog {
-public:
-    explicit NewFileLog(const QString &file) : m_connection(file, true), m_tx(m_connection.db()) {}
-    bool write(const CSisanData &before, const CSisanData &after)
-    {
-        const QVariant n = m_connection.db().QueryValue(
-            QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE type=? AND data049=?").arg(CSisanLog::kTableName),
-            {int(SisanLogType::Sisan), after.GetInt(1)});
-        if (n.toLongLong() == 0 && !append(int(SisanLogAction::BeforeFirstChange), before))
-            return false;
-        return append(int(SisanLogAction::Changed), after);
-    }
-    void commit() { m_tx.commit(); }
-
-private:
-    bool append(int action, const CSisanData &asset)
-    {
-        DaoRecordset rs(&m_connection.db());
-        rs.Open(dbOpenDynaset, CSisanLog::kTableName, dbAppendOnly);
-        rs.AddNew();
-        rs.SetFieldValue(QStringLiteral("date"), CSisanLog::EncodeTime(QDateTime::currentSecsSinceEpoch()));
-        rs.SetFieldValue(QStringLiteral("type"), int(SisanLogType::Sisan));
-        rs.SetFieldValue(QStringLiteral("action"), action);
-        const QString writer = CSisanLog::CurrentUserName();
-        rs.SetFieldValue(QStringLiteral("writter"), writer.isEmpty() ? QVariant() : QVariant(writer));
-        QString error;
-        asset.WriteRow(error, rs);
-        if (!error.isEmpty()) {
-            TvrMessageBox(error);
-            return false;
-        }
-        rs.Update();
-        return true;
-    }
-    CCompanyConnection m_connection;
-    DaoTransaction m_tx;
-};
-
 // Step 11: kind codes of the carried assets across the revisions crossed.
 bool convertCarriedAssets(Tables &t, CSisanDataList &list, CKamokuAttributeList &attributes,
                           CTaiyounensuuData &life, const QString &newFile)
@@ -227,17 +184,14 @@ bool convertCarriedAssets(Tables &t, CSisanDataList &list, CKamokuAttributeList 
             logged.emplace_back(std::move(before), a);
         }
     }
-    if (logged.empty())
-        return true;
-    try {
-        NewFileLog log(newFile);
-        for (const auto &[before, after] : logged)
-            if (!log.write(*before, *after))
-                return false;
-        log.commit();
-    } catch (const DaoException &e) {
-        ShowDaoErrorCode(e);
-        return false;
+    // Each asset's before image (when the log holds nothing of it yet) and
+    // its changed state, in the new file's log: the change is that file's.
+    for (const auto &[before, after] : logged) {
+        if (!CSisanLog::CountEntries(*after, newFile) &&
+            !CSisanLog::Write(int(SisanLogAction::BeforeFirstChange), *before, newFile))
+            return false;
+        if (!CSisanLog::Write(int(SisanLogAction::Changed), *after, newFile))
+            return false;
     }
     return true;
 }
