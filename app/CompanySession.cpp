@@ -12,6 +12,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/prompt/MessageBox.h"
 
+#include "accounts/AccountAssignments.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "session/FilePasswordData.h"
@@ -403,6 +404,9 @@ int OpenCompanyFile(int mode, const CompanyOpenHooks &hooks)
         dropCompany(hooks);
         return 0;
     }
+    // Brings the account assignments into the file and the record's
+    // special accounts in step with them.
+    CompleteSpecialAccountsAtOpen();
     loadSessionCaches(mode);
     CFilePasswordData &rights = app.filePassword();
     rights.ClearSecurityData();
@@ -414,6 +418,7 @@ int OpenCompanyFile(int mode, const CompanyOpenHooks &hooks)
             return 0;
         }
     }
+    CheckManufacturingCostPosition();
     {
         CData store;
         store.PostSakuseiSiwake();

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "accounts/AccountAssignments.h"
+
+#include <map>
+
+#include "accounts/TAInitData.h"
+#include "ledger/KanjouMas.h"
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
+
+namespace {
+
+// Both parts of the session's record into the file of the session's base
+// path; nothing without a company.
+void WriteRecord()
+{
+    CTavroAppData &app = AppData();
+    if (!app.isCompanyOpen())
+        return;
+    g_szCompanyBasePath = app.m_strDataPath;
+    WriteCompanyInfoH(&app.m_companyInfo);
+    WriteCompanyInfoD(&app.m_companyInfo);
+}
+
+void CollectClasses(const std::vector<std::unique_ptr<KanjouKubunNode>> &level,
+                    std::map<std::array<int, 10>, int> *classOfPath)
+{
+    for (const auto &node : level) {
+        classOfPath->emplace(node->path, node->small[0]);
+        CollectClasses(node->children, classOfPath);
+    }
+}
+
+} // namespace
+
+int SpecialAccount(const CTAInitData &data, int index)
+{
+    return data.GetTokusyuKamoku(CTAInitData::CompanyWidth(), index);
+}
+
+bool CompleteSpecialAccountsAtOpen(const CTAInitData &data)
+{
+    CTavroAppData &app = AppData();
+    CompanyInfo &rec = app.m_companyInfo;
+    const int s0 = SpecialAccount(data, 0);
+    const int s2 = SpecialAccount(data, 2);
+    app.m_nSeizouGenkaPos = SpecialAccount(data, 3);
+    // The position lives in the session only; the file is written when a
+    // stored field changes, so an unchanged file stays untouched.
+    if (rec.assignedAccount2 == s0 && rec.assignedAccount1 == s2)
+        return false;
+    rec.assignedAccount2 = s0;
+    rec.assignedAccount1 = s2;
+    WriteRecord();
+    return true;
+}
+
+bool CompleteSpecialAccountsAtOpen()
+{
+    return CompleteSpecialAccountsAtOpen(CTAInitData());
+}
+
+void CheckManufacturingCostPosition(const CTAInitData &data)
+{
+    AppData().m_nSeizouGenkaPos = SpecialAccount(data, 3);
+}
+
+void CheckManufacturingCostPosition()
+{
+    CheckManufacturingCostPosition(CTAInitData());
+}
+
+bool CompleteSpecialAccountsForUpdate(const CTAInitData &data)
+{
+    CTavroAppData &app = AppData();
+    CompanyInfo &rec = app.m_companyInfo;
+    const int s0 = SpecialAccount(data, 0);
+    const int s2 = SpecialAccount(data, 2);
+    const int s3 = SpecialAccount(data, 3);
+    if (rec.assignedAccount2 != 0 || rec.assignedAccount1 != 0)
+        return false;
+    if (s0 == 0 && s2 == 0 && s3 == app.m_nSeizouGenkaPos)
+        return false;
+    rec.assignedAccount2 = s0;
+    rec.assignedAccount1 = s2;
+    app.m_nSeizouGenkaPos = s3;
+    WriteRecord();
+    return true;
+}
+
+bool CompleteSpecialAccountsForUpdate()
+{
+    return CompleteSpecialAccountsForUpdate(CTAInitData());
+}
+
+bool CompleteOwnerAccounts(const CTAInitData &data)
+{
+    CompanyInfo &rec = AppData().m_companyInfo;
+    bool changed = false;
+    if (rec.ownerDrawings == 0 && SpecialAccount(data, 4) != 0) {
+        rec.ownerDrawings = SpecialAccount(data, 4);
+        changed = true;
+    }
+    if (rec.ownerContrib == 0 && SpecialAccount(data, 5) != 0) {
+        rec.ownerContrib = SpecialAccount(data, 5);
+        changed = true;
+    }
+    if (changed)
+        WriteRecord();
+    return changed;
+}
+
+bool CompleteOwnerAccounts()
+{
+    return CompleteOwnerAccounts(CTAInitData());
+}
+
+bool UpdateManufacturingAccounts()
+{
+    CTavroAppData &app = AppData();
+    CKanjouMas &master = app.kanjouMas();
+    std::map<std::array<int, 10>, int> classOfPath;
+    CollectClasses(master.m_kubunTree, &classOfPath);
+    const int flag = app.m_companyInfo.costReport;
+    for (const auto &k : master.m_kamokuList) {
+        const auto it = classOfPath.find(k->path);
+        if (it != classOfPath.end() && it->second == 3)
+            k->activeFlag = flag;
+    }
+    return master.Save();
+}
