@@ -22,6 +22,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/AppFolders.h"
+#include "app/BackupWizard.h"
 #include "app/CompanySession.h"
 #include "framework/DocTemplate.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
@@ -250,6 +251,7 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
     CMainFrame::RegisterCommandHandler(32771, [f = m_pMainFrame] { RunNextYearCommand(f); });
     CMainFrame::RegisterCommandHandler(35085,
                                       [f = m_pMainFrame] { RunEltaxExportCommand(f, [f](int id) { f->OnCommand(id); }); });
+    CMainFrame::RegisterCommandHandler(32772, [f = m_pMainFrame] { RunBackupCommand(f); });
     if (!m_pMainFrame->Create())
         return false;
     if (m_options.showMainWindow)
