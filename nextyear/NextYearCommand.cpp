@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "nextyear/NextYearCommand.h"
 
+#include "accounts/AccountAssignments.h"
 #include "app/CompanySession.h"
 #include "app/MainFrame.h"
 #include "framework/StringTable.h"
@@ -52,10 +53,13 @@ int RunNextYearUpdateStart(const QString &basePath)
     app.m_strDataPath = GetCompanyInfo(&app.m_companyInfo);
     g_szCompanyDbFile = app.m_strDataPath + QStringLiteral(".ma1");
 
-    // ACCOUNT-ASSIGNMENT COMPLETION ("/update" variant): the account-assignment
-    // data and its special-account completion are called here once they exist.
+    // The record's special accounts, completed the "/update" way.
+    if (!app.m_strDataPath.isEmpty())
+        CompleteSpecialAccountsForUpdate();
 
-    if (!app.m_strDataPath.isEmpty() && !OpenCompanySessionWithCaches())
+    if (!app.m_strDataPath.isEmpty() && OpenCompanySessionWithCaches())
+        CheckManufacturingCostPosition();
+    else
         app.m_strDataPath.clear();
 
     int exitCode = 1;

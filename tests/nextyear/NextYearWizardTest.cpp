@@ -90,6 +90,10 @@ TEST(NextYearWizard, UpdateStartWalksThePagesAndMakesTheFile)
         code = startWithUpdate(profile, {co.file(), QStringLiteral("/UPDATE")});
     }
     EXPECT_EQ(code, -1); // the framework's own: not a cancelled run
+    // The record's special accounts were completed the "/update" way.
+    const CompanyInfo completed = ReadRecord(co.file());
+    EXPECT_TRUE(completed.assignedAccount1 != 0 || completed.assignedAccount2 != 0)
+        << completed.assignedAccount1 << " " << completed.assignedAccount2;
     EXPECT_EQ(walk.pages, (QList<int>{0, 2, 3}));
     EXPECT_TRUE(walk.greeting.contains(QStringLiteral("令和07年04月01日～令和08年03月31日 第5期")));
     EXPECT_EQ(walk.endText, QStringLiteral("更新処理が終了しました。"));
