@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The depreciable-asset tax return of one municipality holding 10,000
 // assets: building the return (stored returns loaded, rows selected, sorted
-// and made, header filled) against loading the register from the company
-// file; and 500 pages of the all-asset sheet to PDF against a bare
+// and made, header filled) and opening the return screen until it is shown
+// with that municipality's return, each against loading the register from
+// the company file; and 500 pages of the all-asset sheet to PDF against a bare
 // QPdfWriter replaying the same painter commands, recorded beforehand, in
 // the same run.
 #include <benchmark/benchmark.h>
@@ -20,9 +21,11 @@
 #include "AssetTestSupport.h"
 #include "EngineWorld.h"
 #include "platform/dao/DaoDatabase.h"
+#include "reports/statements/KakusyuSetteiData.h"
 #include "session/AppData.h"
 #include "taxreturn/SZeiBuilder.h"
 #include "taxreturn/SZeiPrint.h"
+#include "taxreturn/SZeiShinkokusyo.h"
 
 namespace {
 
@@ -103,6 +106,11 @@ struct Company {
         CSZeiShinkokusyoList returns;
         returns.AddReturn(e)->shinkokuKubun = 0;
         returns.Save();
+        // The return screen opens on this municipality.
+        CKakusyuSetteiData options;
+        options.Load();
+        options.Set(CKakusyuSetteiData::SZeiShinSeleSTSUID, e->id);
+        options.Save();
     }
 };
 
@@ -136,6 +144,33 @@ void BM_BuildReturn(benchmark::State &state)
         szei::Build(returns, &c.roots, &c.municipalities, &assets, &c.world.attrs, kStart, kEnd);
         rows = returns.GetAt(0)->zoukaRows.GetCount();
         benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
+}
+
+// The return screen made as the menu command makes it (document: options,
+// master, municipalities, register, attributes, every return built; view:
+// three form canvases filled with the remembered municipality's return) and
+// shown, until its events have run.
+void BM_ReturnScreenShown(benchmark::State &state)
+{
+    TheCompany();
+    int rows = 0;
+    for (auto _ : state) {
+        CTVRBaseFrm *frm = CreateSZeiShinkokusyoScreen();
+        if (!frm) {
+            state.SkipWithError("the screen did not open");
+            return;
+        }
+        frm->resize(1100, 720);
+        frm->show();
+        QCoreApplication::processEvents();
+        auto *doc = static_cast<CTVRSZeiShinkokusyoDoc *>(frm->document());
+        rows = doc->m_returns.GetCount() ? doc->m_returns.GetAt(0)->zoukaRows.GetCount() : 0;
+        state.PauseTiming();
+        delete frm;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
     state.counters["rows"] = rows;
 }
@@ -216,6 +251,7 @@ void BM_BarePdf(benchmark::State &state)
 
 BENCHMARK(BM_LoadRegister)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildReturn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReturnScreenShown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReturnSheetPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BarePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -164,6 +164,13 @@ void ShowPreviewInFrame(QMdiSubWindow *frame, QWidget *preview)
 {
     QWidget *content = frame->widget();
     frame->setWidget(preview);
+    // The frame lets go of its old content; it stays the frame's hidden
+    // child, so that a frame closed during the preview takes it along (its
+    // function keys would otherwise outlive the frame they ask).
+    if (content) {
+        content->setParent(frame);
+        content->hide();
+    }
     auto restore = [frame, content, preview] {
         frame->setWidget(content);
         if (content)

@@ -65,17 +65,17 @@ std::array<ReturnFieldDef, kReturnFieldCount> makeReturnTable()
     t[30] = def(kText, 5, true, zeirishiTel2, Paint::Centred);
     t[31] = def(kText, 5, true, zeirishiTel3, Paint::Centred);
     for (int n = 8; n <= 14; ++n) {
-        t[size_t(32 + 2 * (n - 8))] = def(kCheck, 4, true, question(n, false), Paint::None);
-        t[size_t(33 + 2 * (n - 8))] = def(kCheck, 4, true, question(n, true), Paint::None);
+        t[size_t(32 + 2 * (n - 8))] = def(kCheck, 4, true, question(n, false), Paint::Check);
+        t[size_t(33 + 2 * (n - 8))] = def(kCheck, 4, true, question(n, true), Paint::Check);
     }
     t[46] = def(kKanji, 40, true, q15a, Paint::Left);
     t[47] = def(kKanji, 40, true, q15b, Paint::Left);
     t[48] = def(kKanji, 40, true, q15c, Paint::Left);
-    t[49] = def(kCheck, 4, true, q16A, Paint::None);
-    t[50] = def(kCheck, 4, true, q16B, Paint::None);
+    t[49] = def(kCheck, 4, true, q16A, Paint::Check);
+    t[50] = def(kCheck, 4, true, q16B, Paint::Check);
     t[51] = def(kKanji, 40, true, q16Lessor, Paint::Left);
-    t[52] = def(kCheck, 4, true, q17A, Paint::None);
-    t[53] = def(kCheck, 4, true, q17B, Paint::None);
+    t[52] = def(kCheck, 4, true, q17A, Paint::Check);
+    t[53] = def(kCheck, 4, true, q17B, Paint::Check);
     t[54] = def(kKanji, 140, true, bikou, Paint::Bikou);
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k <= 6; ++k)
@@ -166,8 +166,15 @@ void drawFitted(QPainter *dc, const QRect &r, const QString &text, unsigned hali
 {
     if (text.isEmpty())
         return;
+    // The twenty sizes are made once.
+    static QFont fonts[21];
+    static bool made[21] = {};
     for (int h = 20; h >= 1; --h) {
-        const QFont font = MakePrintFont(kGothic, h, QFont::Normal, false);
+        if (!made[h]) {
+            fonts[h] = MakePrintFont(kGothic, h, QFont::Normal, false);
+            made[h] = true;
+        }
+        const QFont &font = fonts[h];
         const QFontMetrics fm(font, dc->device());
         const QSize extent(fm.horizontalAdvance(text), fm.height());
         if (extent.width() > r.width() || extent.height() > r.height())
@@ -185,6 +192,19 @@ void drawFitted(QPainter *dc, const QRect &r, const QString &text, unsigned hali
         dc->restore();
         return;
     }
+}
+
+// The text in the painter's font when it fits the box (its line may stand
+// out by half the box's height), else fitted.
+void drawOrFit(QPainter *dc, const QRect &r, const QString &text, unsigned halign)
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetrics fm(dc->font(), dc->device());
+    if (fm.horizontalAdvance(text) <= r.width() && fm.height() <= r.height() + r.height() / 2)
+        drawText(dc, r, halign | DT_VCENTER | DT_SINGLELINE, text);
+    else
+        drawFitted(dc, r, text, halign);
 }
 
 void drawCharBoxes(QPainter *dc, const QRect &r, const QString &text, int n, bool right)
@@ -205,6 +225,7 @@ void drawCharBoxes(QPainter *dc, const QRect &r, const QString &text, int n, boo
 
 void drawDigits(QPainter *dc, const QRect &r, QString text, int n, bool onReturn)
 {
+    text = text.trimmed(); // stored amounts are padded to 13 characters
     if (text.isEmpty()) {
         if (!onReturn)
             return;
@@ -272,7 +293,7 @@ void drawBikou(QPainter *dc, const QRect &r, const QString &text)
         const QRect band(r.left(), r.top() + h * 5 / 27 + i * (h * 9 / 74), r.width(), h * 9 / 74);
         const QRect inside = band.intersected(r);
         if (inside.height() > 0)
-            drawText(dc, inside, DT_LEFT | DT_VCENTER | DT_SINGLELINE, lines[i]);
+            drawOrFit(dc, inside, lines[i], DT_LEFT);
     }
 }
 
@@ -388,11 +409,12 @@ void PaintValue(QPainter *dc, const QRect &r, PaintStyle style, const QString &t
     dc->save();
     dc->setClipRect(r, dc->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     const unsigned vc = DT_VCENTER | DT_SINGLELINE;
+    dc->setBackgroundMode(Qt::TransparentMode);
     switch (style.paint) {
     case Paint::None: break;
-    case Paint::Centred: drawText(dc, r, DT_CENTER | vc, text); break;
-    case Paint::Left: drawText(dc, r, DT_LEFT | vc, text); break;
-    case Paint::Right: drawText(dc, r, DT_RIGHT | vc, text); break;
+    case Paint::Centred: drawOrFit(dc, r, text, DT_CENTER); break;
+    case Paint::Left: drawOrFit(dc, r, text, DT_LEFT); break;
+    case Paint::Right: drawOrFit(dc, r, text, DT_RIGHT); break;
     case Paint::Fitted: drawFitted(dc, r, text, DT_LEFT); break;
     case Paint::FittedCentred: drawFitted(dc, r, text, DT_CENTER); break;
     case Paint::CharBoxesLeft: drawCharBoxes(dc, r, text, style.n, false); break;
@@ -430,8 +452,115 @@ void PaintValue(QPainter *dc, const QRect &r, PaintStyle style, const QString &t
         if (!text.isEmpty())
             drawCircle(dc, r, style.paint, text.toInt());
         break;
+    case Paint::Check: DrawCheckMark(dc, kCheckCircle, r, text.trimmed().toInt() != 0, false); break;
     }
     dc->restore();
+}
+
+} // namespace szeiform
+
+// ---------------------------------------------------------------- texts
+
+namespace szeiform {
+namespace {
+
+// Row amounts: whole yen; the no-value marker 0.5 shows nothing.
+QString rowAmount(double v)
+{
+    return v == 0.5 ? QString() : QString::asprintf("%.0f", std::floor(v));
+}
+
+double rowSum(double v)
+{
+    return v == 0.5 ? 0 : std::floor(v);
+}
+
+QString eraName(const QString &code)
+{
+    bool ok = false;
+    const int c = code.trimmed().toInt(&ok);
+    return ok && c >= 0 && c <= 4 ? GetEraName(unsigned(c)) : QString();
+}
+
+} // namespace
+
+std::vector<QString> ReturnFormTexts(const CSZeiShinkokusyoData &r)
+{
+    std::vector<QString> t(kReturnFieldCount);
+    for (int f = 0; f < kReturnFieldCount; ++f) {
+        const ReturnFieldDef *def = ReturnField(f);
+        if (!def || def->item.offset < 0)
+            continue;
+        QString text = r.ItemText(def->item);
+        if (def->kind == kFieldList) {
+            text = eraName(text);
+        } else if (def->kind == kFieldInt) {
+            bool ok = false;
+            const int v = text.trimmed().toInt(&ok);
+            text = ok ? QString::number(v) : text.trimmed();
+        }
+        t[size_t(f)] = text;
+    }
+    return t;
+}
+
+std::vector<QString> SheetTexts(const CSZeiShinkokusyoData *r, int sheet, int page)
+{
+    std::vector<QString> t(kSheetTextCount);
+    t[3] = QString::number(page + 1);
+    if (!r)
+        return t;
+    const bool zouka = sheet == kZoukaSheet;
+    const int rowCount = zouka ? r->zoukaRows.GetCount() : r->gensyouRows.GetCount();
+    const int perLine = zouka ? kZoukaLineValues : kGensyouLineValues;
+    t[0] = r->ItemText(szei::nendo);
+    t[1] = r->ItemText(szei::companyName);
+    t[2] = QString::number(szei::SheetPageCount(rowCount));
+    double cost = 0, hyouka = 0, kazei = 0;
+    int count = 0, quantity = 0;
+    for (int k = 0; k < kLinesPerPage; ++k) {
+        const int index = page * kLinesPerPage + k;
+        const CSZeiRowBase *base = zouka ? static_cast<const CSZeiRowBase *>(r->zoukaRows.GetAt(index))
+                                         : static_cast<const CSZeiRowBase *>(r->gensyouRows.GetAt(index));
+        if (!base || base->rowKind == 2)
+            continue; // a missing or blank line stays empty
+        std::vector<QString> v = {FormatIntText(base->assetKind), base->codeText, base->name,
+                                  FormatIntText(base->quantity), FormatIntText(base->era),
+                                  FormatIntText(base->eraYear), FormatIntText(base->month), rowAmount(base->cost),
+                                  FormatIntText(base->life)};
+        if (zouka) {
+            const auto *row = static_cast<const CSZeiZoukaRow *>(base);
+            v.insert(v.end(), {FormatIntText(row->zanzonRitsu), rowAmount(row->hyoukagaku), row->tokureiText,
+                               row->spareText, rowAmount(row->kazeiHyoujun), row->tekiyou,
+                               FormatIntText(row->reason)});
+            if (row->rowKind == 0) {
+                hyouka += rowSum(row->hyoukagaku);
+                kazei += rowSum(row->kazeiHyoujun);
+            }
+        } else {
+            const auto *row = static_cast<const CSZeiGensyouRow *>(base);
+            v.insert(v.end(), {FormatIntText(row->shinkokuNendo), FormatIntText(row->reason),
+                               FormatIntText(row->kubun), row->tekiyou});
+        }
+        for (int j = 0; j < perLine; ++j)
+            t[size_t(4 + perLine * k + j)] = v[size_t(j)];
+        if (base->rowKind == 0) {
+            cost += rowSum(base->cost);
+            ++count;
+            quantity += base->quantity;
+        }
+    }
+    const int totals = 4 + perLine * kLinesPerPage;
+    const int qtyOption = zouka ? r->zoukaTotalQty : r->gensyouTotalQty;
+    const int qty = qtyOption == 1 ? count : qtyOption == 2 ? quantity : 0;
+    t[size_t(totals)] = qty == 0 ? QString() : QString::number(qty);
+    t[size_t(totals + 1)] = QString::asprintf("%.0f", cost);
+    if (zouka && r->shinkokuKubun == 0) {
+        t[size_t(totals + 2)] = QString::asprintf("%.0f", hyouka);
+        t[size_t(totals + 3)] = QString::asprintf("%.0f", kazei);
+    }
+    t[size_t(zouka ? kZoukaFieldCount - 1 : kGensyouFieldCount - 1)] = r->ItemText(szei::syoyusyaCode);
+    return t;
 }
 
 } // namespace szeiform

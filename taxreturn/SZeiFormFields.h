@@ -7,6 +7,8 @@
 // drawn smaller, never past the field's edges.
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 #include "taxreturn/SZeiBuilder.h"
@@ -49,6 +51,8 @@ enum class Paint {
     Circle2x2,     // a circle in one quarter (1-4)
     Circle4,       // a circle in one of four slots side by side
     Circle2,       // a circle in one of two slots side by side
+    Check,         // the printed circle of a set choice (the screen's check
+                   // controls draw their own)
 };
 
 struct PaintStyle {
@@ -80,9 +84,20 @@ int ChoicePartner(int index);
 // declares all assets.
 bool IsFieldSuppressed(int sheet, int index, bool inputCopy, int shinkokuKubun);
 
-// Draws text in r in the given style, inside r only. onReturn: an empty
-// amount of the return's digit boxes is drawn as "0".
+// Draws text in r in the given style, inside r only; the one painter of
+// the screen's page pictures and of the printed copies. Texts wider than
+// their field are drawn smaller; circles take the painter's pen. onReturn:
+// an empty amount of the return's digit boxes is drawn as "0".
 void PaintValue(QPainter *dc, const QRect &r, PaintStyle style, const QString &text, bool onReturn);
+
+// The texts the return form's 106 fields print: the header items, numbers
+// without padding, the era lists by name. Field 18 is painted from the
+// personal-number store, not from its text.
+std::vector<QString> ReturnFormTexts(const CSZeiShinkokusyoData &r);
+// The kSheetTextCount texts of one page (0-based) of a sheet: heading
+// (年度, owner, pages, this page), the page's lines and the page totals.
+// Without a return only the page number.
+std::vector<QString> SheetTexts(const CSZeiShinkokusyoData *r, int sheet, int page);
 
 // The text the personal-number field prints: the company's number as the
 // store lets it be shown (stars while hidden, nothing for a sole proprietor

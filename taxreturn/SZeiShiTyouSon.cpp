@@ -4,13 +4,18 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QKeySequence>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QShortcut>
 
 #include "controls/ZNDHeaderCtrl.h"
 #include "framework/FunctionBar.h"
 #include "framework/ScreenFactory.h"
 #include "platform/prompt/MessageBox.h"
+#include "printing/PreviewViewExORG.h"
 #include "printing/PrintDCEX.h"
+#include "printing/PrintJob.h"
 #include "session/AppData.h"
 #include "taxreturn/SZeiBuilder.h"
 #include "taxreturn/SZeiListCtrl.h"
@@ -21,8 +26,12 @@ namespace {
 
 enum : int {
     kCmdHelp = 57670, kCmdNew = 32847, kCmdDelete = 32831, kCmdEdit = 32848, kCmdClose = 32836,
-    kCmdUnused = 33054,
+    kCmdUnused = 33054, kCmdPrint = 57607, kCmdPreview = 57609,
 };
+
+// The printout's page in 0.1 mm: caption band, then rows of one height.
+constexpr int kPrintCaptionHeight = 150, kPrintRowHeight = 60;
+const QString kPrintFace = QStringLiteral("ＭＳ ゴシック");
 
 struct Column {
     const char *caption;
@@ -225,6 +234,86 @@ void CTVRSZeiShiTyouSonView::DeleteSelected()
     TvrMessageBox(QStringLiteral("削除しました。"), QString(), MB_OK);
 }
 
+// ---- Printing ----
+
+namespace {
+
+// Rows of the list on one page under the caption and the column heads.
+int printRowsPerPage(const CPrintDCEX &dc)
+{
+    const PrintSettingsBlock &m = dc.settings();
+    const int height = dc.PaperHeight() - (m.marginTop + m.marginBottom) * 10;
+    return std::max(1, (height - kPrintCaptionHeight) / kPrintRowHeight - 1);
+}
+
+} // namespace
+
+int CTVRSZeiShiTyouSonView::PrintPageCount() const
+{
+    const int rows = m_list ? m_list->GetItemCount() : 0;
+    const int per = printRowsPerPage(Doc()->printContext());
+    return std::max(1, (rows + per - 1) / per);
+}
+
+void CTVRSZeiShiTyouSonView::DrawPrintPage(QPainter &painter, int page)
+{
+    CPrintDCEX &dc = Doc()->printContext();
+    const PrintSettingsBlock &m = dc.settings();
+    const int width = dc.PaperWidth() - (m.marginLeft + m.marginRight) * 10;
+    // Columns 1-8 across the page, each by the longest text it takes.
+    static constexpr int kWeights[9] = {0, 60, 80, 110, 150, 270, 240, 320, 130};
+    int total = 0;
+    for (int c = 1; c < 9; ++c)
+        total += kWeights[c];
+    int x[10] = {0};
+    for (int c = 1; c < 9; ++c)
+        x[c + 1] = x[c] + (c == 8 ? width - x[c] : kWeights[c] * width / total);
+    painter.save();
+    painter.setPen(QPen(Qt::black, 2));
+    dc.DrawTextFit(QStringLiteral("償却資産申告市町村"), DT_CENTER | DT_VCENTER | DT_SINGLELINE, kPrintFace, 14,
+                   QRect(0, 0, width, kPrintCaptionHeight - 30));
+    const int per = printRowsPerPage(dc);
+    const int first = (page - 1) * per;
+    const int rows = std::clamp(m_list->GetItemCount() - first, 0, per);
+    auto cell = [&](int c, int line) {
+        const int top = kPrintCaptionHeight + line * kPrintRowHeight;
+        return QRect(x[c], top, x[c + 1] - x[c], kPrintRowHeight);
+    };
+    for (int line = 0; line <= rows; ++line) {
+        for (int c = 1; c < 9; ++c) {
+            const QRect r = cell(c, line);
+            painter.drawRect(r);
+            const QString text = line == 0 ? QString::fromUtf8(kColumns[c].caption)
+                                           : m_list->GetItemText(first + line - 1, c);
+            const unsigned align = line == 0 ? DT_CENTER : kColumns[c].format == CTVRSZeiListCtrl::FormatRight ? DT_RIGHT : DT_LEFT;
+            dc.DrawTextFit(text, align | DT_VCENTER | DT_SINGLELINE, kPrintFace, 9, r.adjusted(10, 0, -10, 0));
+        }
+    }
+    painter.restore();
+}
+
+void CTVRSZeiShiTyouSonView::OnPrint()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PrintPages(Doc()->printContext(), QStringLiteral("市町村登録"), PrintPageCount(),
+               [this](QPainter &p, int page) { DrawPrintPage(p, page); });
+    QApplication::restoreOverrideCursor();
+}
+
+void CTVRSZeiShiTyouSonView::OnPrintPreview()
+{
+    CTVRBaseFrm *frm = GetParentFrame();
+    if (!frm)
+        return;
+    auto *preview = new CPreviewViewExORG(
+        Doc()->printContext(), [this] { return PrintPageCount(); },
+        [this](QPainter &p, int page) { DrawPrintPage(p, page); });
+    preview->setObjectName(QStringLiteral("ShiTyouSonPreview"));
+    ShowPreviewInFrame(frm, preview);
+    preview->show();
+    preview->setFocus();
+}
+
 // ---- Frame ----
 
 CTVRSZeiShiTyouSonFrm::CTVRSZeiShiTyouSonFrm(QWidget *parent) : CTVRBaseFrm(parent) {}
@@ -242,6 +331,10 @@ CTVRSZeiShiTyouSonFrm *CTVRSZeiShiTyouSonFrm::CreateScreen()
         delete frm;
         return nullptr;
     }
+    // Ctrl+P prints the list at once.
+    auto *print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), frm);
+    print->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(print, &QShortcut::activated, frm, [frm] { frm->SendCommand(kCmdPrint); });
     frm->UpdateFunctionKeys();
     return frm;
 }
@@ -297,6 +390,12 @@ bool CTVRSZeiShiTyouSonFrm::OnCommand(int command)
     case kCmdEdit:
         if (v->SelectedRow() >= 0)
             v->OpenEntry(v->SelectedRow());
+        return true;
+    case kCmdPrint:
+        v->OnPrint();
+        return true;
+    case kCmdPreview:
+        v->OnPrintPreview();
         return true;
     default:
         return CTVRBaseFrm::OnCommand(command);

@@ -14,6 +14,7 @@
 #include "taxreturn/ScsTree.h"
 
 class CTVRSZeiListCtrl;
+class QPainter;
 
 class CTVRSZeiShiTyouSonDoc : public CTVRBaseDoc {
     Q_OBJECT
@@ -52,6 +53,14 @@ public:
     void FillRow(int nRow);
     void DeleteSelected();
     int SelectedRow() const;
+
+    // Print (57607) and preview (57609) on A4 portrait without a print
+    // dialog: the list as shown, a page at a time under its caption.
+    void OnPrint();
+    void OnPrintPreview();
+    int PrintPageCount() const;
+    // Page 1-based, on a painter prepared by the printing context.
+    void DrawPrintPage(QPainter &painter, int page);
 
     CTVRSZeiListCtrl *list() const { return m_list; }
 

@@ -32,20 +32,20 @@ const char *const kLayoutFiles[3] = {"tvrssz0v2.bin", "tvrssz1.bin", "tvrssz2.bi
 constexpr quint32 kYellow = 0x00FFFF;
 const QString kTitle = QStringLiteral("償却資産税");
 
-// An amount of a row: whole yen, nothing for the no-value marker.
-QString rowAmount(double v)
-{
-    return v == 0.5 ? QString() : QString::asprintf("%.0f", std::floor(v));
-}
-
-QString rowInt(int n)
-{
-    return FormatIntText(n);
-}
-
 QColor inputColour()
 {
     return ColorFromRef(CGraphicDrawInput::kInputCell);
+}
+
+// The number fields of the return (dates, 事業開始年月) show an empty item
+// as empty, not as the 0 a plain number edit makes of it; what is typed is
+// kept as its number.
+QString blankableNumber(int, const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    return ok ? QString::number(v) : t;
 }
 } // namespace
 
@@ -209,6 +209,8 @@ void CTVRSZeiShinkokusyoView::createCanvas(int sheet, int placeholder, const QSt
         sub->SetFieldReadOnly(index, !def->editable);
         if (auto *edit = qobject_cast<CEditEx *>(control)) {
             edit->m_bNotifyDelete = true;
+            if (kind == kFieldInt)
+                edit->m_pfnFormat = &blankableNumber;
             if (IsAmountGridField(index))
                 edit->m_nInputMode = 1;
         }
@@ -456,62 +458,13 @@ void CTVRSZeiShinkokusyoView::fillReturnForm(CSZeiShinkokusyoData *ret)
 
 void CTVRSZeiShinkokusyoView::fillSheet(int sheet, CSZeiShinkokusyoData *ret)
 {
-    auto &texts = m_sheetTexts[size_t(sheet - 1)];
-    std::fill(texts.begin(), texts.end(), QString());
     const bool zouka = sheet == kZoukaSheet;
-    const int page = zouka ? m_nZoukaPage : m_nGensyouPage;
-    const int perLine = zouka ? kZoukaLineValues : kGensyouLineValues;
     const int last = zouka ? kZoukaFieldCount - 1 : kGensyouFieldCount - 1;
     BindField(sheet, 0, ret, szei::nendo);
     BindField(sheet, 1, ret, szei::companyName);
     BindField(sheet, last, ret, szei::syoyusyaCode);
-    if (!ret) {
-        BindField(sheet, 3, QString::number(page + 1));
-        return;
-    }
-    const int rowCount = zouka ? ret->zoukaRows.GetCount() : ret->gensyouRows.GetCount();
-    BindField(sheet, 2, QString::number(szei::SheetPageCount(rowCount)));
-    BindField(sheet, 3, QString::number(page + 1));
-    double costSum = 0, hyoukaSum = 0, kazeiSum = 0;
-    int rows = 0, quantity = 0;
-    for (int k = 0; k < kLinesPerPage; ++k) {
-        const int index = page * kLinesPerPage + k;
-        const CSZeiRowBase *base = zouka ? static_cast<const CSZeiRowBase *>(ret->zoukaRows.GetAt(index))
-                                         : static_cast<const CSZeiRowBase *>(ret->gensyouRows.GetAt(index));
-        if (!base || base->rowKind == 2)
-            continue; // a missing or blank line stays empty
-        QStringList v = {rowInt(base->assetKind), base->codeText, base->name, rowInt(base->quantity),
-                         rowInt(base->era), rowInt(base->eraYear), rowInt(base->month), rowAmount(base->cost),
-                         rowInt(base->life)};
-        if (zouka) {
-            const auto *row = static_cast<const CSZeiZoukaRow *>(base);
-            v << rowInt(row->zanzonRitsu) << rowAmount(row->hyoukagaku) << row->tokureiText << row->spareText
-              << rowAmount(row->kazeiHyoujun) << row->tekiyou << rowInt(row->reason);
-            if (row->rowKind == 0) {
-                hyoukaSum += row->hyoukagaku == 0.5 ? 0 : std::floor(row->hyoukagaku);
-                kazeiSum += row->kazeiHyoujun == 0.5 ? 0 : std::floor(row->kazeiHyoujun);
-            }
-        } else {
-            const auto *row = static_cast<const CSZeiGensyouRow *>(base);
-            v << rowInt(row->shinkokuNendo) << rowInt(row->reason) << rowInt(row->kubun) << row->tekiyou;
-        }
-        for (int j = 0; j < perLine; ++j)
-            BindField(sheet, 4 + perLine * k + j, v.value(j));
-        if (base->rowKind == 0) {
-            costSum += base->cost == 0.5 ? 0 : std::floor(base->cost);
-            ++rows;
-            quantity += base->quantity;
-        }
-    }
-    const int qtyOption = zouka ? ret->zoukaTotalQty : ret->gensyouTotalQty;
-    const QString qty = qtyOption == 1 ? QString::number(rows) : qtyOption == 2 ? QString::number(quantity) : QString();
-    const int totals = 4 + perLine * kLinesPerPage;
-    BindField(sheet, totals, qty);
-    BindField(sheet, totals + 1, QString::asprintf("%.0f", costSum));
-    if (zouka && ret->shinkokuKubun == 0) {
-        BindField(sheet, totals + 2, QString::asprintf("%.0f", hyoukaSum));
-        BindField(sheet, totals + 3, QString::asprintf("%.0f", kazeiSum));
-    }
+    // The page's texts are the ones its printout uses.
+    m_sheetTexts[size_t(sheet - 1)] = SheetTexts(ret, sheet, zouka ? m_nZoukaPage : m_nGensyouPage);
 }
 
 void CTVRSZeiShinkokusyoView::FillAll()

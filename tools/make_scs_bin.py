@@ -23,7 +23,8 @@ The source lists no tax offices; they are derived:
     name, 5 the city's name + "長"); the wards are not municipalities here;
   - Tokyo's 23 special wards (13101-13123) are taxed by the metropolis: each
     ward's office is the metropolitan tax office of that ward ("千代田都税事務所"
-    for 千代田区, addressee "千代田都税事務所長").
+    for 千代田区, addressee "千代田都税事務所長"); text 0 the metropolis's code
+    13000, 1 the last three digits of the ward's code.
 """
 import csv
 import os
@@ -77,8 +78,12 @@ def build(rows):
                 offices = [(200000 + int(w["code5"]), [code, w["code5"][-3:], pref, name, w["name"], name + "長"])
                            for w in wards.get(code, [])]
             elif special_ward(code):
+                # The organisation is the metropolis (prefecture code + "000"),
+                # the office told apart by the ward's number, as for the
+                # wards of a designated city.
                 office = name[:-1] + "都税事務所" if name.endswith("区") else name
-                offices = [(200000 + int(code), [code, "", pref, name, office, office + "長"])]
+                org = pref_row["pref_code"].zfill(2) + "000"
+                offices = [(200000 + int(code), [org, code[-3:], pref, name, office, office + "長"])]
             else:
                 offices = [(200000 + int(code), [code, "", pref, name, name, name + "長"])]
             out += struct.pack("<i", len(offices))

@@ -637,15 +637,18 @@ void CTVROutputMeisaiView::ExportMeisaiExcel()
     fileDialog.SetReportName(kReportName);
     if (fileDialog.DoModal() != IDOK)
         return;
-    const int mode = fileDialog.GetMode();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    WriteMeisaiExcel(fileDialog.GetFilePath(), fileDialog.GetMode());
+    QApplication::restoreOverrideCursor();
+}
+
+bool CTVROutputMeisaiView::WriteMeisaiExcel(const QString &path, int mode)
+{
     // 新規 builds a new workbook that replaces the file only once it is
     // saved; the file is never deleted beforehand.
-    CExcel excel(fileDialog.GetFilePath(), mode == 0);
-    if (!excel.Open()) {
-        QApplication::restoreOverrideCursor();
-        return;
-    }
+    CExcel excel(path, mode == 0);
+    if (!excel.Open())
+        return false;
     BuildRows(false, true);
     Meisai::FormOptions form = formOptions();
     form.landscape = true;
@@ -717,8 +720,7 @@ void CTVROutputMeisaiView::ExportMeisaiExcel()
         excel.FreezePanes(4, titleRow + 1);
         excel.FlushCells();
     }
-    excel.SaveAndClose();
-    QApplication::restoreOverrideCursor();
+    return excel.SaveAndClose();
 }
 
 // ---------------------------------------------------------------- frame

@@ -71,6 +71,10 @@ public:
     void OnPrintOptions();
     void ExportMeisaiText();
     void ExportMeisaiExcel();
+    // Writes the workbook of the statement into path: mode 0 新規 (a new
+    // workbook replacing the file once saved), 1 追加 (sheets added). False
+    // when the workbook could not be opened or saved.
+    bool WriteMeisaiExcel(const QString &path, int mode);
     // True when 中間決算 is asked for in a period too short for it (the
     // refusal is shown).
     bool RefuseInterim() const;

@@ -77,6 +77,16 @@ QRect fieldRect(const QString &file, int field)
     return {};
 }
 
+// Dark pixels inside r.
+int ink(const QImage &page, const QRect &r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    return n;
+}
+
 bool inked(const QImage &page, const QRect &r)
 {
     for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -188,14 +198,38 @@ TEST(SZeiPrint, InputCopyOfTheReturnPrintsOnlyTheGrid)
     EXPECT_TRUE(inked(sheet, name));
     // The 入力用 copy draws the ruling (layer 1), so the cell holds its box
     // lines but not the figure.
-    auto ink = [](const QImage &page, const QRect &r) {
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                n += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
-        return n;
-    };
     EXPECT_LT(ink(sheet, taxable), ink(sheetSubmit, taxable));
+    AppData().m_strProgramDataDir = saved;
+}
+
+// The print draws with the screen's painters: the evaluation rows (85-105)
+// only on an all-asset return (an empty one prints "0" there), a choice
+// circled only when set, the 残存率 as "0." and its digits.
+TEST(SZeiPrint, SamePaintersAsTheScreen)
+{
+    PrintTestApp();
+    const QString saved = AppData().m_strProgramDataDir;
+    AppData().m_strProgramDataDir = TestDataDir() + QLatin1Char('/');
+    Return all(3, 0);
+    all.r.SetItemText(szei::question(8, false), QStringLiteral("1"));
+    all.r.zoukaRows.GetAt(0)->zanzonRitsu = 794;
+    Return partial(3, 0);
+    partial.r.shinkokuKubun = 1;
+    szei::CSZeiReturnPrinter allJob(all.r, {0});
+    szei::CSZeiReturnPrinter partialJob(partial.r, {0});
+    ASSERT_TRUE(allJob.LayoutsLoaded());
+    const QImage allPage = drawnPage(allJob, 1);
+    const QImage partialPage = drawnPage(partialJob, 1);
+    const QRect evaluation = fieldRect(QStringLiteral("tvrssz0v2.bin"), 85);
+    ASSERT_FALSE(evaluation.isEmpty());
+    EXPECT_GT(ink(allPage, evaluation), ink(partialPage, evaluation));
+    const QRect yes = fieldRect(QStringLiteral("tvrssz0v2.bin"), 32);
+    ASSERT_FALSE(yes.isEmpty());
+    // The field lies over the form's own "有": the circle adds ink.
+    EXPECT_GT(ink(allPage, yes), ink(partialPage, yes));
+    // The sheet's 残存率 text is the row's value; the painter writes "0.".
+    szei::CSZeiReturnPrinter sheet(all.r, {100000});
+    EXPECT_EQ(sheet.FieldText(1, 0, 4 + 9), QStringLiteral("794"));
     AppData().m_strProgramDataDir = saved;
 }
 

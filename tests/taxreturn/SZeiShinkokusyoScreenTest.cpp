@@ -202,6 +202,16 @@ TEST_F(ReturnScreenTest, OverrideRegisterReopenKeptAndDeleteReleases)
     EXPECT_FALSE(frm->IsCommandEnabled(35088));
     EXPECT_FALSE(sub->Field(55)->readOnly);
     EXPECT_TRUE(sub->Field(61)->readOnly);
+    // An empty 事業開始年月 shows empty, not 0; passing through it types
+    // nothing.
+    ASSERT_NE(edit(view, 22), nullptr);
+    EXPECT_EQ(edit(view, 22)->text(), QString());
+    EXPECT_EQ(edit(view, 23)->text(), QString());
+    sub->ActivateField(22);
+    QTest::keyClick(edit(view, 22), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(view->FindCurrentReturn()->Override(szei::kaishiYear), 0);
+    EXPECT_EQ(edit(view, 22)->text(), QString());
     // (ハ) 前年中に取得したもの: 工具、器具及び備品 480,000 + 1,250,000, the
     // 車両及び運搬具 2,300,000; 合計 their sum.
     EXPECT_EQ(view->Canvas(0)->GetFieldValue(69 + 5).toDouble(), 1730000);

@@ -66,9 +66,10 @@ TEST(ScsTree, ShippedMasterReadsBackWithIdsFromTheCodes)
         {201202, "01202", "", "北海道", "函館市", "函館市", "函館市長"},
         // A designated city's wards are its offices.
         {214101, "14100", "101", "神奈川県", "横浜市", "横浜市鶴見区", "横浜市長"},
-        // Tokyo's special wards: the metropolitan tax office of the ward.
-        {213101, "13101", "", "東京都", "千代田区", "千代田都税事務所", "千代田都税事務所長"},
-        {213123, "13123", "", "東京都", "江戸川区", "江戸川都税事務所", "江戸川都税事務所長"},
+        // Tokyo's special wards: the metropolitan tax office of the ward,
+        // filed to the metropolis (13000), which levies the tax there.
+        {213101, "13000", "101", "東京都", "千代田区", "千代田都税事務所", "千代田都税事務所長"},
+        {213123, "13000", "123", "東京都", "江戸川区", "江戸川都税事務所", "江戸川都税事務所長"},
     };
     for (const Office &o : offices) {
         const CScsNode *n = ScsTreeFind(&roots, o.id);

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -25,6 +26,10 @@
 #include "framework/FunctionBar.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/prompt/MessageBox.h"
+#include "printing/PreviewViewExORG.h"
+#include "printing/PrintDCEX.h"
+#include "printing/PrinterDefaults.h"
+#include "printing/RecordingSurface.h"
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
@@ -545,4 +550,64 @@ TEST(ShiTyouSonScreen, Picture)
         EXPECT_TRUE(picture.save(shot));
     });
     pressKey(frm, Qt::Key_F3);
+}
+
+// Ctrl+P prints the list without a print dialog on A4 portrait, 57609
+// previews it: the caption, the column heads and each registration's row
+// as the list shows it.
+TEST(ShiTyouSonScreen, PrintsTheList)
+{
+    MuniCompany company;
+    {
+        CShiTyouSonList list;
+        const int opts[10] = {0, 1, 0, 1, -1, -1, -1, -1, -1, -1};
+        list.AddEntry(1, 1, 13, 113101, 213101, opts);
+        list.AddEntry(2, 12, 14, 114100, 214103, opts);
+        list.lastId = 2;
+        ASSERT_TRUE(list.Save());
+    }
+    CTVRSZeiShiTyouSonFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShiTyouSonView *view = frm->View();
+    EXPECT_EQ(view->PrintPageCount(), 1);
+
+    CRecordingSurface page;
+    {
+        QPainter p(&page);
+        CPrintDCEX &dc = frm->Doc()->printContext();
+        dc.PrepareDC(&p, false);
+        view->DrawPrintPage(p, 1);
+    }
+    QStringList texts;
+    for (const auto &t : page.texts())
+        texts << t.text;
+    for (const char *expected : {"償却資産申告市町村", "コード", "税務事務所", "資産名", "千代田都税事務所",
+                                 "横浜市西区", "12", "カナで出力する"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+    // Everything inside the page's width.
+    for (const auto &t : page.texts())
+        EXPECT_LE(t.rect.right(), 2100) << t.text.toStdString();
+
+    TestDir out;
+    const QString pdf = out.file(QStringLiteral("list.pdf"));
+    GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
+    CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
+    {
+        ScriptedMessageBoxes boxes;
+        QTest::keyClick(view->list(), Qt::Key_P, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    CPrinterDefaults::SetPdfFileHook({});
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString shot = shotPath(QStringLiteral("municipality-registration-print.png"));
+    if (!shot.isEmpty())
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                       QStringLiteral("-singlefile"), pdf, shot.chopped(4)});
+
+    frm->SendCommand(57609);
+    settle();
+    auto *preview = frm->findChild<CPreviewViewExORG *>(QStringLiteral("ShiTyouSonPreview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pageCount(), 1);
 }
