@@ -198,6 +198,17 @@ void BM_DetailScreenShown(benchmark::State &state)
     }
 }
 
+// The rows alone, as the printout and the workbook build them (register
+// reloaded, selected, sorted, totals, cells).
+void BM_DetailRows(benchmark::State &state)
+{
+    CTVROutputMeisaiView *view = TheView();
+    const bool forExport = state.range(0) != 0;
+    for (auto _ : state)
+        view->BuildRows(!forExport, forExport);
+    state.counters["rows"] = view->rows().GetCount();
+}
+
 void BM_DetailPdf(benchmark::State &state)
 {
     CTVROutputMeisaiView *view = TheView();
@@ -380,6 +391,7 @@ void BM_BareLibxlsxwriter(benchmark::State &state)
 
 BENCHMARK(BM_LoadRegister)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailScreenShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailRows)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 BENCHMARK(BM_DetailPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BarePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DetailExport)->Unit(benchmark::kMillisecond)->Iterations(2);

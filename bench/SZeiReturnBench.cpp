@@ -56,7 +56,8 @@ struct Company {
         {
             DaoDatabase db;
             db.Open(file.dbFile());
-            for (const char *t : {"資産税設定", "地方税市町村", "資産税申告書"})
+            // The options record's table gets its columns when first read.
+            for (const char *t : {"資産税設定", "地方税市町村", "資産税申告書", "各種設定_v0"})
                 db.ExecuteRaw(QStringLiteral("create table [%1] (data blob)").arg(QString::fromUtf8(t)));
             db.Close();
         }

@@ -939,7 +939,12 @@ void CGraphicDrawInput::UnloadForm()
 void CGraphicDrawInput::SetPageMode(int mode)
 {
     m_pageRect = mode == 0 ? QRect(0, 0, 2100, 2970) : mode == 1 ? QRect(0, 0, 2970, 2100) : QRect(0, 0, 4200, 2970);
-    m_sub->RenderForm();
+    // Without a layout there is nothing to draw yet: the picture is made
+    // when the canvas is first painted (or rendered).
+    if (m_bLoaded)
+        m_sub->RenderForm();
+    else
+        m_sub->m_picture = QImage();
     RecalcLayout();
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <QFileInfo>
@@ -764,8 +765,15 @@ void SyncShiTyouSonOfAssets(CSZeiShinkokusyoList *returns, CSisanDataList *asset
         returns = &ownReturns;
     }
 
-    const auto officeGone = [&roots](const CShiTyouSonData *e) {
-        return e->officeNodeId < 0 || !ScsTreeFind(&roots, e->officeNodeId);
+    // Each office is looked up once, not once per asset.
+    std::unordered_map<int, bool> gone;
+    const auto officeGone = [&roots, &gone](const CShiTyouSonData *e) {
+        const auto found = gone.find(e->officeNodeId);
+        if (found != gone.end())
+            return found->second;
+        const bool g = e->officeNodeId < 0 || !ScsTreeFind(&roots, e->officeNodeId);
+        gone.emplace(e->officeNodeId, g);
+        return g;
     };
     bool changed = false;
     for (const auto &ret : returns->returns) {

@@ -59,8 +59,9 @@ bool CTVRSZeiShinkokusyoDoc::OnNewDocument()
 bool CTVRSZeiShinkokusyoDoc::build()
 {
     const CompanyInfo &company = AppData().m_companyInfo;
-    return szei::Build(m_returns, &m_scsRoots, &m_municipalities, &m_assets, &m_attributes, company.periodStart,
-                       company.periodEnd);
+    m_bFreshBuild = szei::Build(m_returns, &m_scsRoots, &m_municipalities, &m_assets, &m_attributes,
+                                company.periodStart, company.periodEnd);
+    return m_bFreshBuild;
 }
 
 void CTVRSZeiShinkokusyoDoc::setMode(int mode)

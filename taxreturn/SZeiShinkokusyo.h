@@ -53,6 +53,9 @@ public:
     CSisanDataList m_assets;
     CKamokuAttributeList m_attributes;
     CSZeiShinkokusyoList m_returns;
+    // Every stored return has just been built and nothing changed since:
+    // the first selection need not build its rows again.
+    bool m_bFreshBuild = false;
 
 private:
     bool build();
@@ -149,6 +152,8 @@ private:
     QLabel *m_qtyLabel = nullptr, *m_eltaxNote = nullptr;
     std::array<QRadioButton *, 3> m_qty{};
     std::array<CGraphicDrawInput *, 3> m_canvas{};
+    // Whether a canvas's page picture holds its form (drawn when first shown).
+    std::array<bool, 3> m_rendered{};
     // Per canvas and field: the header offset of the item it shows, or -1.
     std::array<std::vector<int>, 3> m_bind;
     // The texts the sheets' painted fields show.

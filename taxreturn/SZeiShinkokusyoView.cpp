@@ -3,6 +3,7 @@
 // their options, and the three form canvases bound to the current return.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -183,6 +184,9 @@ void CTVRSZeiShinkokusyoView::createCanvas(int sheet, int placeholder, const QSt
     auto *canvas = new CGraphicDrawInput(this);
     m_canvas[size_t(sheet)] = canvas;
     canvas->CreateFromPlaceholder(placeholder, this);
+    // The page (A4 landscape) is set before the layout is read, so that
+    // setting it draws no form: each tab's form is drawn when first shown.
+    canvas->SetPageMode(1);
     // A layout that cannot be read leaves its tab empty.
     canvas->LoadForm(AppData().m_strProgramDataDir + file);
     CGraphicDrawInputSub *sub = canvas->Sub();
@@ -191,7 +195,6 @@ void CTVRSZeiShinkokusyoView::createCanvas(int sheet, int placeholder, const QSt
         sub->FieldCellPainter = [this](FieldPaintInfo &info) { paintBackground(info); };
         sub->m_bUseCellPainter = 1;
     }
-    canvas->SetPageMode(1);
     // The fields, from the layout's field items in file order: a field's
     // number is its position among them.
     for (const FormItem &item : canvas->Form().items) {
@@ -219,7 +222,7 @@ void CTVRSZeiShinkokusyoView::createCanvas(int sheet, int placeholder, const QSt
                 list->addItem(GetEraName(unsigned(code)), code);
     }
     m_bind[size_t(sheet)].assign(size_t(sub->FieldCount()), -1);
-    sub->RenderForm();
+    // The page picture is drawn when the tab is first shown.
     connect(canvas, &CGraphicDrawInput::formFieldNotify, this,
             [this, sheet](const FormFieldNotice &notice) { onFieldNotice(sheet, notice); });
 }
@@ -252,8 +255,6 @@ void CTVRSZeiShinkokusyoView::OnInitialUpdate()
         m_all->setChecked(ret->shinkokuKubun == 0);
         m_zougen->setChecked(ret->shinkokuKubun != 0);
     }
-    for (CGraphicDrawInput *c : m_canvas)
-        c->Sub()->RenderForm();
     ShowTab();
     szei::SyncShiTyouSonOfAssets(&doc->m_returns, &doc->m_assets);
 }
@@ -497,7 +498,9 @@ void CTVRSZeiShinkokusyoView::RefreshTab()
     CGraphicDrawInput *c = m_canvas[size_t(CurrentTab())];
     if (!c)
         return;
-    c->Sub()->RenderForm();
+    // The form's own drawing never changes; the fields are drawn again.
+    if (!m_rendered[size_t(CurrentTab())])
+        m_rendered[size_t(CurrentTab())] = c->Sub()->RenderForm();
     c->m_bRefresh = true;
     c->RecalcLayout();
     c->Sub()->update();
@@ -542,13 +545,19 @@ void CTVRSZeiShinkokusyoView::OnSelectMunicipality()
 {
     CTVRSZeiShinkokusyoDoc *doc = GetDocument();
     const QVariant id = m_combo->currentData();
-    doc->m_settei.Set(CKakusyuSetteiData::SZeiShinSeleSTSUID, id.isValid() ? id.toInt() : 0);
-    doc->m_settei.Save();
+    const int chosen = id.isValid() ? id.toInt() : 0;
+    // The choice is kept for the next opening (written only when it moved).
+    if (doc->m_settei.Get(CKakusyuSetteiData::SZeiShinSeleSTSUID) != chosen) {
+        doc->m_settei.Set(CKakusyuSetteiData::SZeiShinSeleSTSUID, chosen);
+        doc->m_settei.Save();
+    }
+    // A stored return the document has just built needs no second build.
+    const bool built = std::exchange(doc->m_bFreshBuild, false) && FindCurrentReturn();
     CSZeiShinkokusyoData *ret = GetCurrentReturn();
     setReturnReadOnly(ret == nullptr);
     showOptions();
     m_nZoukaPage = m_nGensyouPage = 0;
-    if (ret) {
+    if (ret && !built) {
         szei::Fill(ret->zoukaRows, periodStart(), periodEnd());
         szei::Fill(ret->gensyouRows, periodStart(), periodEnd());
         szei::BuildHeader(*ret, periodStart(), periodEnd());

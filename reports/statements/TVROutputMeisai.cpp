@@ -206,12 +206,12 @@ void CTVROutputMeisaiView::store(int slot, int value)
 void CTVROutputMeisaiView::saveOptions()
 {
     CTVROutputMeisaiDoc *doc = GetDocument();
-    if (!doc)
+    if (!doc || m_bApplying)
         return;
     // A read-only session keeps the options for this screen only; the user
     // is told once, at the first change made by hand.
     if (AppData().m_bReadOnly) {
-        if (!m_bApplying && !m_bToldReadOnly) {
+        if (!m_bToldReadOnly) {
             m_bToldReadOnly = true;
             doc->m_settei.Save();
         }
@@ -242,6 +242,9 @@ void CTVROutputMeisaiView::OnInitialUpdate()
                 w->hide();
     }
 
+    // The stored options are applied first and written back once, only when
+    // applying them changed one (a new record, a value out of its range).
+    const CKakusyuSetteiData loaded = doc->m_settei;
     m_bApplying = true;
     const CKakusyuSetteiData &s = doc->m_settei;
     const std::pair<int, int> checks[] = {{1175, Slot::OutputMeisaiCheck1},
@@ -267,6 +270,13 @@ void CTVROutputMeisaiView::OnInitialUpdate()
         if (auto *r = findChild<QWidget *>(QStringLiteral("7062")))
             r->setEnabled(false);
     m_bApplying = false;
+    for (int slot = 0; slot < CKakusyuSetteiData::kSlotCount; ++slot) {
+        if (loaded.Get(slot) != s.Get(slot)) {
+            if (!AppData().m_bReadOnly)
+                doc->m_settei.Save();
+            break;
+        }
+    }
 
     m_nPreviewZoom = CProfile().GetProfileString(kProfileSection, kZoomKey, QStringLiteral("2")).toInt();
     applyOrientationToPrinter();
