@@ -18,6 +18,7 @@
 
 #include "AssetTestSupport.h"
 #include "EngineWorld.h"
+#include "ScreenBenchSupport.h"
 #include "dbschema/ModuleTables.h"
 #include "platform/dao/DaoDatabase.h"
 #include "printing/FontFaces.h"
@@ -86,12 +87,7 @@ Company &TheCompany()
 void BM_LoadRegister(benchmark::State &state)
 {
     TheCompany();
-    for (auto _ : state) {
-        CSisanDataList list;
-        list.SetTableName(CSisanDataList::kTableSisan);
-        list.Load();
-        benchmark::DoNotOptimize(list.GetCount());
-    }
+    LoadRegisterLoop(state);
 }
 
 void BM_OpenScreen(benchmark::State &state)

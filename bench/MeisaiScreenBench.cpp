@@ -13,7 +13,6 @@
 //    their texts made beforehand.
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <vector>
 
 #include <xlsxwriter.h>
@@ -41,6 +40,7 @@
 #include "reports/statements/MeisaiLayouts.h"
 #include "reports/statements/MeisaiRows.h"
 #include "reports/statements/TVROutputMeisai.h"
+#include "ScreenBenchSupport.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "support/CompanyFixture.h"
@@ -171,31 +171,13 @@ CTVROutputMeisaiView *TheView()
 void BM_LoadRegister(benchmark::State &state)
 {
     TheCompany();
-    for (auto _ : state) {
-        CSisanDataList list;
-        list.SetTableName(CSisanDataList::kTableSisan);
-        list.Load();
-        benchmark::DoNotOptimize(list.GetCount());
-    }
+    LoadRegisterLoop(state);
 }
 
 void BM_DetailScreenShown(benchmark::State &state)
 {
     TheCompany();
-    for (auto _ : state) {
-        CTVRBaseFrm *frm = CreateOutputMeisaiScreen();
-        if (!frm) {
-            state.SkipWithError("the screen did not open");
-            return;
-        }
-        frm->resize(1100, 720);
-        frm->show();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        delete frm;
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    ScreenShownLoop(state, CreateOutputMeisaiScreen);
 }
 
 // The rows alone, as the printout and the workbook build them (register

@@ -20,6 +20,7 @@
 
 #include "AssetTestSupport.h"
 #include "EngineWorld.h"
+#include "ScreenBenchSupport.h"
 #include "platform/dao/DaoDatabase.h"
 #include "reports/statements/KakusyuSetteiData.h"
 #include "session/AppData.h"
@@ -125,12 +126,7 @@ Company &TheCompany()
 void BM_LoadRegister(benchmark::State &state)
 {
     TheCompany();
-    for (auto _ : state) {
-        CSisanDataList list;
-        list.SetTableName(CSisanDataList::kTableSisan);
-        list.Load();
-        benchmark::DoNotOptimize(list.GetCount());
-    }
+    LoadRegisterLoop(state);
 }
 
 void BM_BuildReturn(benchmark::State &state)
@@ -156,24 +152,7 @@ void BM_BuildReturn(benchmark::State &state)
 void BM_ReturnScreenShown(benchmark::State &state)
 {
     TheCompany();
-    int rows = 0;
-    for (auto _ : state) {
-        CTVRBaseFrm *frm = CreateSZeiShinkokusyoScreen();
-        if (!frm) {
-            state.SkipWithError("the screen did not open");
-            return;
-        }
-        frm->resize(1100, 720);
-        frm->show();
-        QCoreApplication::processEvents();
-        auto *doc = static_cast<CTVRSZeiShinkokusyoDoc *>(frm->document());
-        rows = doc->m_returns.GetCount() ? doc->m_returns.GetAt(0)->zoukaRows.GetCount() : 0;
-        state.PauseTiming();
-        delete frm;
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
+    ScreenShownLoop(state, CreateSZeiShinkokusyoScreen);
 }
 
 // The built return, kept for the printing benchmarks.

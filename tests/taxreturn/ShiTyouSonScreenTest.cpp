@@ -4,6 +4,8 @@
 // its menu action, then the function keys and the registration dialog.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -178,6 +180,19 @@ QStringList shownTexts(const ScriptedMessageBoxes &boxes)
     for (const auto &s : boxes.shown())
         t << s.text;
     return t;
+}
+
+// 千代田都税事務所 as code 1 and 横浜市西区 as the given code, both with the
+// four options given.
+void saveTwoRegistrations(int secondCode, std::array<int, 4> options)
+{
+    CShiTyouSonList list;
+    int opts[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::copy(options.begin(), options.end(), opts);
+    list.AddEntry(1, 1, 13, 113101, 213101, opts);
+    list.AddEntry(2, secondCode, 14, 114100, 214103, opts);
+    list.lastId = 2;
+    ASSERT_TRUE(list.Save());
 }
 
 QString shotPath(const QString &name)
@@ -525,14 +540,7 @@ TEST(ShiTyouSonScreen, Picture)
     if (shot.isEmpty())
         GTEST_SKIP() << "TAVRO_SCREENSHOT_DIR not set";
     MuniCompany company;
-    {
-        CShiTyouSonList list;
-        const int opts[10] = {0, 0, 0, 0, -1, -1, -1, -1, -1, -1};
-        list.AddEntry(1, 1, 13, 113101, 213101, opts);
-        list.AddEntry(2, 2, 14, 114100, 214103, opts);
-        list.lastId = 2;
-        ASSERT_TRUE(list.Save());
-    }
+    saveTwoRegistrations(2, {0, 0, 0, 0});
     CTVRSZeiShiTyouSonFrm *frm = company.open();
     ASSERT_NE(frm, nullptr);
     frm->View()->list()->SelectRow(1);
@@ -558,14 +566,7 @@ TEST(ShiTyouSonScreen, Picture)
 TEST(ShiTyouSonScreen, PrintsTheList)
 {
     MuniCompany company;
-    {
-        CShiTyouSonList list;
-        const int opts[10] = {0, 1, 0, 1, -1, -1, -1, -1, -1, -1};
-        list.AddEntry(1, 1, 13, 113101, 213101, opts);
-        list.AddEntry(2, 12, 14, 114100, 214103, opts);
-        list.lastId = 2;
-        ASSERT_TRUE(list.Save());
-    }
+    saveTwoRegistrations(12, {0, 1, 0, 1});
     CTVRSZeiShiTyouSonFrm *frm = company.open();
     ASSERT_NE(frm, nullptr);
     CTVRSZeiShiTyouSonView *view = frm->View();

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The two loops the screen benchmarks share: loading the register of the
+// open company file (the bare work a screen stands on) and making a screen
+// by its factory until it is shown with its events run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "assets/SisanDataList.h"
+#include "framework/TVRBaseFrm.h"
+
+inline void LoadRegisterLoop(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        list.Load();
+        benchmark::DoNotOptimize(list.GetCount());
+    }
+}
+
+// make: the screen's factory. The screen is freed outside the timing.
+template <class Make>
+void ScreenShownLoop(benchmark::State &state, Make make)
+{
+    for (auto _ : state) {
+        CTVRBaseFrm *frm = make();
+        if (!frm) {
+            state.SkipWithError("the screen did not open");
+            return;
+        }
+        frm->resize(1100, 720);
+        frm->show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        delete frm;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
