@@ -3,6 +3,9 @@
 
 #include <map>
 
+#include <QByteArray>
+#include <QString>
+
 #include "accounts/TAInitData.h"
 #include "ledger/KanjouMas.h"
 #include "session/AppData.h"
@@ -113,6 +116,17 @@ bool CompleteOwnerAccounts(const CTAInitData &data)
 bool CompleteOwnerAccounts()
 {
     return CompleteOwnerAccounts(CTAInitData());
+}
+
+void TakeAssignmentsFromCompany(const QString &sourceBase)
+{
+    CompanyInfo &rec = AppData().m_companyInfo;
+    const QByteArray before = rec.toBytes();
+    {
+        const CTAInitData data(sourceBase + QStringLiteral("."));
+    }
+    if (rec.toBytes() != before)
+        WriteRecord();
 }
 
 bool UpdateManufacturingAccounts()

@@ -9,6 +9,7 @@
 #pragma once
 
 class CTAInitData;
+class QString;
 
 // Special account index (0-6) of the open company's width.
 int SpecialAccount(const CTAInitData &data, int index);
@@ -29,6 +30,12 @@ bool CompleteSpecialAccountsForUpdate();
 // 4 and 5 where they are 0. True when the record was written.
 bool CompleteOwnerAccounts(const CTAInitData &data);
 bool CompleteOwnerAccounts();
+
+// A new company file made from another company's accounts (sourceBase:
+// that company's path without extension): the assignments, the chart-
+// dependent suite tables and the record fields that go with the chart are
+// taken from it; the record is written when it changed.
+void TakeAssignmentsFromCompany(const QString &sourceBase);
 
 // Every account filed under a manufacturing-cost class (statement class 3)
 // becomes usable when the record's cost-report flag is set and unusable

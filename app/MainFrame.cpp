@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "accounts/AccountAssignments.h"
 #include "session/AppData.h"
 #include "app/CompanySession.h"
 #include "cashflow/PlwKamoku.h"
@@ -60,9 +61,11 @@ bool CMainFrame::Create()
     // Reopen the last company file.
     CProfile profile;
     const QString last = profile.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"));
-    if (!last.isEmpty() && QFileInfo::exists(last + QStringLiteral(".ma1")))
+    if (!last.isEmpty() && QFileInfo::exists(last + QStringLiteral(".ma1"))) {
         OpenCompanyPath(last);
-    else
+        if (AppData().isCompanyOpen())
+            CompleteOwnerAccounts();
+    } else
         CheckDataFiles();
     return true;
 }

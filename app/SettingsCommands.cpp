@@ -12,6 +12,7 @@
 #include "platform/sjis/Sjis.h"
 
 #include "mynumber/MyNumberSession.h"
+#include "accounts/AccountAssignments.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "app/CompanySession.h"
@@ -126,6 +127,8 @@ void RunNewCompanyCommand(CMainFrame *frame)
     }
     app.m_strDataPath = base;
     g_szCompanyBasePath = base;
+    if (!copySource.isEmpty())
+        TakeAssignmentsFromCompany(copySource);
     frame->SetMenusForMode(1);
     CProfile().WriteProfileString(kData, QStringLiteral("DataOldFile"), base);
     rereadFontFace();
@@ -133,11 +136,13 @@ void RunNewCompanyCommand(CMainFrame *frame)
     frame->OpenCompanyFile(1);
     if (!app.isCompanyOpen())
         return;
+    UpdateManufacturingAccounts();
     CloseCompanySession();
     ClearSessionCaches();
     frame->OpenCompanyFile(0);
     if (!app.isCompanyOpen())
         return;
+    CompleteOwnerAccounts();
     setFirstNoteTerm(app.m_companyInfo.termNumber);
     frame->companyLabel()->setText(frame->companyLabelText());
 }
@@ -154,6 +159,7 @@ void RunCompanyInfoCommand(CMainFrame *frame)
     CompanyInfo &rec = app.m_companyInfo;
     const int oldStart = rec.periodStart;
     const int oldEnd = rec.periodEnd;
+    const int oldCostReport = rec.costReport;
     QString base = app.m_strDataPath;
     const int result = RunNewCompanyDialog(frame, &rec, &base, nullptr);
     rereadFontFace();
@@ -169,6 +175,8 @@ void RunCompanyInfoCommand(CMainFrame *frame)
         if (settings.Kaikeikikan != before)
             recalcRegister(16);
     }
+    if (rec.costReport != oldCostReport)
+        UpdateManufacturingAccounts();
     app.kyoutuuSetteiH().set(0, 0, sjis::decode(rec.companyName, 41));
     if (!rec.isKojin())
         app.kyoutuuSetteiD().set(6, 201, sjis::decode(rec.reading, 41));

@@ -10,6 +10,7 @@
 
 #include "platform/dao/DaoRecordset.h"
 
+#include "accounts/TAInitData.h"
 #include "session/TVRDatabase.h"
 
 namespace
@@ -153,6 +154,20 @@ void SetValues(DaoRecordset &rs, int first, const QVariantList &values)
         rs.SetFieldValue(first + i, values[i]);
 }
 
+// Statement class of a 勘定区分 row: 0 assets, 1 liabilities and equity,
+// 2 profit and loss, 3 manufacturing cost.
+int ClassOf(const QList<TemplateClass> &classes, const QList<int> &path)
+{
+    switch (StatementOf(classes, path)) {
+    case 0:
+        return path[0] == 1 ? 0 : 1;
+    case 3:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
 void WriteClasses(const QList<TemplateClass> &classes)
 {
     int i = 0;
@@ -164,7 +179,7 @@ void WriteClasses(const QList<TemplateClass> &classes)
             for (const TemplateClass &o : classes)
                 children +=
                     o.path.size() == c.path.size() + 1 && o.path.mid(0, c.path.size()) == c.path ? 1 : 0;
-            SetValues(rs, 1, {c.name, children, double(c.side), 0.0, c.total, 0, 0});
+            SetValues(rs, 1, {c.name, children, double(c.side), 0.0, c.total, ClassOf(classes, c.path), 1, 0});
         },
         int(classes.size()));
     i = 0;
@@ -308,6 +323,60 @@ void WriteCashFlow(const TemplateSources &src, const TemplateChoice &ch, const Q
         int(accounts.size()));
 }
 
+QList<int> ParseCodes(const QString &text)
+{
+    QList<int> out;
+    for (const QString &v : text.split(u' ', Qt::SkipEmptyParts))
+        out.append(v.toInt());
+    return out;
+}
+
+// The account assignments of one template: the built-in defaults with the
+// lists of assignments.csv in place of theirs, break-even accounts only of
+// the template's own chart.
+void WriteAssignments(const TemplateSources &src, const TemplateChoice &ch, const QSet<int> chart[2])
+{
+    CTAInitData data;
+    data.Reset();
+    data.SetDefaults();
+    QSet<QString> replaced;
+    for (const TemplateAssignment &a : src.assignments) {
+        if (a.kind != -1 && a.kind != ch.kojin)
+            continue;
+        for (int w = 0; w < 2; ++w) {
+            const QList<int> &codes = w == 0 ? a.code3 : a.code4;
+            CTAInitData::IntArray *target = nullptr;
+            if (a.list == QLatin1String("syouhizei"))
+                target = &data.m_SyouhizeiCode[w];
+            else if (a.list == QLatin1String("tokusyu"))
+                target = &data.m_TokusyuKamoku[w];
+            else if (a.list == QLatin1String("bunkiten"))
+                target = &data.m_BunkitenCode[w];
+            if (!target)
+                continue;
+            const QString key = a.list + QString::number(w);
+            if (!replaced.contains(key)) {
+                target->clear();
+                replaced.insert(key);
+            }
+            if (a.list != QLatin1String("bunkiten")) {
+                target->insert(target->end(), codes.begin(), codes.end());
+                continue;
+            }
+            const int kubun = a.index == QLatin1String("A") ? 1 : a.index == QLatin1String("D") ? 0 : 2;
+            const int koteihi = a.index == QLatin1String("C") ? 100 : 0;
+            for (int code : codes)
+                if (chart[w].contains(code))
+                    target->insert(target->end(), {code, kubun, koteihi});
+        }
+    }
+    const QList<QByteArray> rows = data.ToRows();
+    int i = 0;
+    AddRows(
+        QStringLiteral("TAI-ソース内初期値1"), [&](DaoRecordset &rs) { rs.SetFieldValue(0, rows[i++]); },
+        int(rows.size()));
+}
+
 } // namespace
 
 bool LoadTemplateSources(const QString &srcDir, TemplateSources *out, QString *error)
@@ -346,6 +415,15 @@ bool LoadTemplateSources(const QString &srcDir, TemplateSources *out, QString *e
                                       r[QStringLiteral("method")].toInt(), r[QStringLiteral("item")].toInt(),
                                       r[QStringLiteral("kpos")].toInt(), r[QStringLiteral("code3")].toInt(),
                                       r[QStringLiteral("code4")].toInt()});
+    rows.clear();
+    if (!ReadCsv(dir + QStringLiteral("/assignments.csv"), &rows, error))
+        return false;
+    for (const Row &r : rows) {
+        const QString kind = r[QStringLiteral("kind")];
+        out->assignments.append({kind == QLatin1String("kojin") ? 1 : kind == QLatin1String("corporate") ? 0 : -1,
+                                 r[QStringLiteral("list")], r[QStringLiteral("index")],
+                                 ParseCodes(r[QStringLiteral("code3")]), ParseCodes(r[QStringLiteral("code4")])});
+    }
     return true;
 }
 
@@ -361,6 +439,13 @@ void WriteTemplateRows(const TemplateSources &src, const TemplateChoice &choice)
         if (Applies(a.systems, choice.system))
             chart.insert(choice.four ? a.code4 : a.code3);
     WriteCashFlow(src, choice, chart);
+    QSet<int> charts[2];
+    for (const TemplateAccount &a : src.accounts[choice.kojin])
+        if (Applies(a.systems, choice.system)) {
+            charts[0].insert(a.code3);
+            charts[1].insert(a.code4);
+        }
+    WriteAssignments(src, choice, charts);
     // The consumption-tax settings start as one row of zeros and empty texts.
     AddRows(
         QStringLiteral("消費税設定"),

@@ -62,6 +62,15 @@ struct TemplateCashFlowAccount {
     int code4 = 0;
 };
 
+// One row of assignments.csv.
+struct TemplateAssignment {
+    int kind = -1; // 0 corporation, 1 sole proprietor, -1 both
+    QString list;
+    QString index;
+    QList<int> code3;
+    QList<int> code4;
+};
+
 struct TemplateSources {
     QList<TemplateClass> classes[2]; // [kojin]
     QList<TemplateAccount> accounts[2];
@@ -69,6 +78,7 @@ struct TemplateSources {
     QList<TemplateNote> notes;
     QList<TemplateCashFlowItem> cashFlowItems;
     QList<TemplateCashFlowAccount> cashFlowAccounts;
+    QList<TemplateAssignment> assignments;
 };
 
 struct TemplateChoice {
