@@ -27,25 +27,29 @@ struct FieldPositions {
         const char *key;
         std::string name;
         int index;
+        bool integer; // declared as a whole number (or yes/no)
     };
     DaoRecordset *rs = nullptr;
     std::vector<Entry> entries;
     size_t next = 0; // rows ask for their fields in the same order
 
-    int find(const char *name)
+    const Entry &find(const char *name)
     {
         const size_t n = entries.size();
-        for (size_t k = 0; k < n; ++k) {
-            Entry &e = entries[(next + k) % n];
+        for (size_t k = 0, i = next; k < n; ++k, ++i) {
+            if (i == n)
+                i = 0;
+            Entry &e = entries[i];
             if (e.key == name && std::strcmp(e.name.c_str(), name) == 0) {
-                next = (next + k + 1) % n;
-                return e.index;
+                next = i + 1 == n ? 0 : i + 1;
+                return e;
             }
         }
         const int index = rs->GetFieldIndex(QString::fromUtf8(name));
-        entries.push_back({name, name, index});
+        const int16_t type = index >= 0 ? rs->GetFieldInfo(index).type : int16_t(dbText);
+        entries.push_back({name, name, index, type == dbBoolean || type == dbByte || type == dbInteger || type == dbLong});
         next = 0;
-        return index;
+        return entries.back();
     }
 };
 
@@ -78,7 +82,7 @@ inline QVariant field(DaoRecordset &rs, const char *name)
 {
     detail::FieldPositions *p = detail::current();
     if (p && p->rs == &rs) {
-        const int index = p->find(name);
+        const int index = p->find(name).index;
         if (index >= 0)
             return rs.GetFieldValue(index);
     }
@@ -87,6 +91,14 @@ inline QVariant field(DaoRecordset &rs, const char *name)
 
 inline int intField(DaoRecordset &rs, const char *name)
 {
+    // A whole-number field of a streamed table reads straight from the row,
+    // to the same value its QVariant would give.
+    detail::FieldPositions *p = detail::current();
+    if (p && p->rs == &rs) {
+        const detail::FieldPositions::Entry &e = p->find(name);
+        if (e.index >= 0 && e.integer)
+            return int(rs.GetFieldInt(e.index));
+    }
     const QVariant v = field(rs, name);
     return IsNull(v) ? 0 : v.toInt();
 }

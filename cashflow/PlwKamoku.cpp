@@ -163,15 +163,16 @@ int CPLWKamokuDataMgr::LoadTables()
     const QString file = PlwCompanyFile(fileName);
     if (file.isEmpty())
         return 1;
-    DaoDatabase db;
+    DaoDatabase own;
+    DaoDatabase *db = nullptr;
     try {
-        db.Open(file, false, true, CompanyConnectString());
+        db = &PlwReadDatabase(file, own);
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 14);
         return 0;
     }
-    accounts.Load(db);
-    groups.Load(db);
-    roles.Load(db);
+    accounts.Load(*db);
+    groups.Load(*db);
+    roles.Load(*db);
     return 1;
 }

@@ -215,8 +215,8 @@ bool CPLWKariCorrectList::Load()
     if (file.isEmpty())
         return true;
     try {
-        DaoDatabase db;
-        db.Open(file, false, true, CompanyConnectString());
+        DaoDatabase own;
+        DaoDatabase &db = PlwReadDatabase(file, own);
         // A correction stays in the list with the fields read so far.
         std::unique_ptr<CPLWKariCorrect> c;
         forEachRow(
@@ -256,8 +256,8 @@ bool CPLWKariDataList::Load()
         return true;
     CPLWKariCorrectList *corrections = owner ? &owner->corrections : nullptr;
     try {
-        DaoDatabase db;
-        db.Open(file, false, true, CompanyConnectString());
+        DaoDatabase own;
+        DaoDatabase &db = PlwReadDatabase(file, own);
         std::unique_ptr<CPLWKariData> loan;
         forEachRow(
             db, "PLW借入金", 20,

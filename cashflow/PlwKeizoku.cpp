@@ -28,6 +28,19 @@ QString textOf(const QVariant &v)
     return s == kNullText ? QString() : s;
 }
 
+// Whether the dated items carry 摘要２ already (names compared exactly, as
+// the field adder compares them).
+bool hasMemo2(DaoDatabase &db)
+{
+    try {
+        for (const DaoFieldInfo &f : db.GetFields(QStringLiteral("PLW入出金")))
+            if (f.name == QStringLiteral("摘要２"))
+                return true;
+    } catch (const DaoException &) {
+    }
+    return false;
+}
+
 } // namespace
 
 CPLWKeizokuData *CPLWKeizokuDataList::FindByUID(int uid) const
@@ -50,9 +63,10 @@ bool CPLWKeizokuDataMgr::Load()
     const QString file = PlwCompanyFile(fileName);
     if (file.isEmpty())
         return true;
-    DaoDatabase db;
+    DaoDatabase own;
+    DaoDatabase *db = nullptr;
     try {
-        db.Open(file, false, true, CompanyConnectString());
+        db = &PlwReadDatabase(file, own);
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 27);
         return false;
@@ -60,7 +74,7 @@ bool CPLWKeizokuDataMgr::Load()
     try {
         std::unique_ptr<CPLWKeizokuData> item;
         forEachRow(
-            db, "PLW継続", 23,
+            *db, "PLW継続", 23,
             [&](DaoRecordset &rs) {
                 item = std::make_unique<CPLWKeizokuData>();
                 item->owner = &list;
@@ -108,10 +122,13 @@ bool CPLWNSKinDataMgr::Load()
     if (file.isEmpty())
         return true;
     static const DaoFieldDef kMemo2[] = {{"摘要２", dbText, 50}, {"", 0, 0}};
-    DaoDatabase db;
+    DaoDatabase own;
+    DaoDatabase *db = nullptr;
     try {
-        AddMissingFieldsInFile(QStringLiteral("PLW入出金"), kMemo2, file);
-        db.Open(file, false, true, CompanyConnectString());
+        // The file is opened for writing only while the field is missing.
+        db = &PlwReadDatabase(file, own);
+        if (!hasMemo2(*db))
+            AddMissingFieldsInFile(QStringLiteral("PLW入出金"), kMemo2, file);
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 32);
         return false;
@@ -119,7 +136,7 @@ bool CPLWNSKinDataMgr::Load()
     try {
         std::unique_ptr<CPLWNSKinData> row;
         forEachRow(
-            db, "PLW入出金", 28,
+            *db, "PLW入出金", 28,
             [&](DaoRecordset &rs) {
                 row = std::make_unique<CPLWNSKinData>();
                 row->owner = &list;

@@ -2,6 +2,8 @@
 #include "cashflow/PlwProjection.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <tuple>
 #include <unordered_map>
 
 #include "cashflow/PlwCalendar.h"
@@ -37,9 +39,28 @@ CPLWNSKinViewDataList::CPLWNSKinViewDataList(const QString &fileName) : m_fileNa
     m_settei.Load();
 }
 
-CPLWNSKinViewDataList::~CPLWNSKinViewDataList()
+CPLWNSKinViewDataList::~CPLWNSKinViewDataList() = default;
+
+void CPLWNSKinViewDataList::reserveRows(size_t count)
 {
-    m_rows.clear();
+    m_rows.reserve(count);
+    if (count > 0) {
+        m_blocks.push_back(std::make_unique<CPLWNSKinViewData[]>(count));
+        m_blockSize = count;
+        m_blockUsed = 0;
+    }
+}
+
+CPLWNSKinViewData *CPLWNSKinViewDataList::newRow()
+{
+    if (m_blocks.empty() || m_blockUsed == m_blockSize) {
+        m_blockSize = 512;
+        m_blocks.push_back(std::make_unique<CPLWNSKinViewData[]>(m_blockSize));
+        m_blockUsed = 0;
+    }
+    CPLWNSKinViewData *row = &m_blocks.back()[m_blockUsed++];
+    m_rows.push_back(row);
+    return row;
 }
 
 void CPLWNSKinViewDataList::addPlanned(int kind, const void *source, int subIndex, int y, int m, int d, int code,
@@ -50,7 +71,7 @@ void CPLWNSKinViewDataList::addPlanned(int kind, const void *source, int subInde
         moveByRule(account->holidayRule, &y, &m, &d);
     if (y * 12 + m - 1 > m_endYear * 12 + m_endMonth - 1)
         return;
-    auto row = std::make_unique<CPLWNSKinViewData>();
+    CPLWNSKinViewData *row = newRow();
     row->kind = kind;
     row->source = source;
     row->subIndex = subIndex;
@@ -63,25 +84,27 @@ void CPLWNSKinViewDataList::addPlanned(int kind, const void *source, int subInde
     }
     row->stamp1 = stamp1;
     row->stamp2 = stamp2;
-    m_rows.push_back(std::move(row));
 }
 
 void CPLWNSKinViewDataList::addOwn(const CPLWNSKinData &d)
 {
-    auto row = std::make_unique<CPLWNSKinViewData>();
-    row->kind = d.kind;
-    row->sourceNumber = d.uid;
-    row->subIndex = d.key1;
+    // The number is drawn before the row joins the list it is checked against.
+    qint64 number = d.uid;
+    int kind = d.kind, subIndex = d.key1;
     if (d.kind < 200) {
-        row->kind = 200;
-        row->subIndex = 0;
-        row->sourceNumber = PlwUidMgr().Next(7, [this](int v) {
-            for (const auto &r : m_rows)
+        kind = 200;
+        subIndex = 0;
+        number = PlwUidMgr().Next(7, [this](int v) {
+            for (const CPLWNSKinViewData *r : m_rows)
                 if (r->kind == 200 && r->sourceNumber == v)
                     return true;
             return false;
         });
     }
+    CPLWNSKinViewData *row = newRow();
+    row->kind = kind;
+    row->sourceNumber = number;
+    row->subIndex = subIndex;
     row->year = d.year, row->month = d.month, row->day = d.day;
     row->account = d.account;
     row->text = d.text;
@@ -89,12 +112,27 @@ void CPLWNSKinViewDataList::addOwn(const CPLWNSKinData &d)
     row->receipt = d.receipt;
     row->payment = d.payment;
     row->check = d.check;
-    m_rows.push_back(std::move(row));
 }
 
-size_t CPLWNSKinViewDataList::PlannedKeyHash::operator()(const PlannedKey &k) const
+size_t CPLWNSKinViewDataList::keyHash(const PlannedKey &k)
 {
-    return std::hash<const void *>()(k.source) ^ (std::hash<qint64>()(k.sub) * 31) ^ size_t(k.kind);
+    quint64 h = quint64(std::uintptr_t(k.source)) ^ (quint64(k.sub) * 0x9E3779B97F4A7C15ull) ^
+                (quint64(unsigned(k.kind)) << 40);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return size_t(h);
+}
+
+size_t CPLWNSKinViewDataList::slotOf(const PlannedKey &key) const
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t i = keyHash(key) & mask;
+    while (m_slots[i] != 0 && !(m_planned[m_slots[i] - 1].key == key))
+        i = (i + 1) & mask;
+    return i;
 }
 
 CPLWNSKinViewDataList::PlannedKey CPLWNSKinViewDataList::keyOf(const CPLWNSKinViewData &c)
@@ -109,11 +147,22 @@ void CPLWNSKinViewDataList::indexPlanned()
 {
     m_planned.clear();
     m_planned.reserve(m_rows.size());
+    size_t size = 16;
+    while (size < 2 * m_rows.size())
+        size *= 2;
+    m_slots.assign(size, 0);
     // The first planned row of a key is the one a saved row takes the place
     // of; replacing it keeps its key.
-    for (const auto &c : m_rows)
-        if (c->kind >= 0 && c->kind < 200)
-            m_planned.emplace(keyOf(*c), c.get());
+    for (CPLWNSKinViewData *c : m_rows) {
+        if (c->kind < 0 || c->kind >= 200)
+            continue;
+        const PlannedKey key = keyOf(*c);
+        const size_t slot = slotOf(key);
+        if (m_slots[slot] != 0)
+            continue;
+        m_planned.push_back({key, c});
+        m_slots[slot] = quint32(m_planned.size());
+    }
 }
 
 CPLWNSKinViewData *CPLWNSKinViewDataList::findMatch(const CPLWNSKinData &d) const
@@ -130,8 +179,8 @@ CPLWNSKinViewData *CPLWNSKinViewDataList::findMatch(const CPLWNSKinData &d) cons
         return nullptr;
     if (k <= 5 && !source)
         return nullptr;
-    const auto it = m_planned.find({k, source, k == 0 ? 0 : qint64(d.key1)});
-    return it == m_planned.end() ? nullptr : it->second;
+    const quint32 at = m_slots[slotOf({k, source, k == 0 ? 0 : qint64(d.key1)})];
+    return at == 0 ? nullptr : m_planned[at - 1].row;
 }
 
 void CPLWNSKinViewDataList::replace(CPLWNSKinViewData &c, const CPLWNSKinData &d)
@@ -184,38 +233,48 @@ void CPLWNSKinViewDataList::order()
         const auto it = position.find(p);
         return it == position.end() ? -1 : it->second;
     };
-    auto compare = [&](const CPLWNSKinViewData &a, const CPLWNSKinViewData &b) -> qint64 {
-        if (a.year != b.year)
-            return a.year - b.year;
-        if (a.month != b.month)
-            return a.month - b.month;
-        if (a.day != b.day)
-            return a.day - b.day;
-        if (a.kind != b.kind)
-            return a.kind - b.kind;
-        const int k = a.kind >= 100 && a.kind < 200 ? a.kind - 100 : a.kind;
-        if (k >= 0 && k <= 5) {
-            if (const int d = pos(a.source) - pos(b.source))
-                return d;
-            if (k == 1 || k == 2 || k == 4 || k == 5)
-                return a.subIndex - b.subIndex;
-            return 0;
-        }
-        if (k == 6 || k == 7)
-            return pos(a.source) - pos(b.source);
-        if (k == 200 || k == 400)
-            return a.sourceNumber - b.sourceNumber;
-        return 0;
+    // Rows order by date and kind; rows of one kind on one day by their
+    // loan, item or bill (its position) and then instalment or occurrence,
+    // own rows by their number; rows equal in all that keep their order
+    // (the last key, their place in the list). Each row's key is made once
+    // and sorted in place.
+    struct SortKey {
+        quint64 yearMonth, dayKind; // two ints each, in their order
+        qint64 first, second;
+        quint32 index;
     };
-    std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [&](const auto &a, const auto &b) { return compare(*a, *b) < 0; });
+    const auto pair = [](int high, int low) {
+        return quint64(unsigned(high) ^ 0x80000000u) << 32 | quint64(unsigned(low) ^ 0x80000000u);
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(m_rows.size());
+    for (CPLWNSKinViewData *r : m_rows) {
+        SortKey key{pair(r->year, r->month), pair(r->day, r->kind), 0, 0, quint32(keys.size())};
+        const int k = r->kind >= 100 && r->kind < 200 ? r->kind - 100 : r->kind;
+        if (k >= 0 && k <= 7) {
+            key.first = pos(r->source);
+            if (k == 1 || k == 2 || k == 4 || k == 5)
+                key.second = r->subIndex;
+        } else if (k == 200 || k == 400) {
+            key.first = r->sourceNumber;
+        }
+        keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end(), [](const SortKey &a, const SortKey &b) {
+        return std::tie(a.yearMonth, a.dayKind, a.first, a.second, a.index) <
+               std::tie(b.yearMonth, b.dayKind, b.first, b.second, b.index);
+    });
+    std::vector<CPLWNSKinViewData *> sorted(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        sorted[i] = m_rows[keys[i].index];
+    m_rows.swap(sorted);
 }
 
 void CPLWNSKinViewDataList::carry()
 {
     double balance = m_settei.StartZandaka();
     const int start = serial(m_settei.StartYear(), m_settei.StartMonth(), m_settei.StartDay());
-    for (const auto &r : m_rows) {
+    for (CPLWNSKinViewData *r : m_rows) {
         if (serial(r->year, r->month, r->day) >= start) {
             if (r->kind == 400) {
                 const double diff = r->amount - balance;
@@ -234,6 +293,10 @@ int CPLWNSKinViewDataList::Build(int endYear, int endMonth, CPLWKamokuDataMgr *a
                                  CPLWKeizokuDataMgr *recurring, CPLWNSKinDataMgr *dated)
 {
     m_rows.clear();
+    m_planned.clear();
+    m_slots.clear();
+    m_blocks.clear();
+    m_blockUsed = m_blockSize = 0;
     m_endYear = endYear, m_endMonth = endMonth;
     m_accounts = accounts, m_loans = loans, m_recurring = recurring, m_dated = dated;
     m_settei.SetOwner(nullptr);
@@ -250,6 +313,28 @@ int CPLWNSKinViewDataList::Build(int endYear, int endMonth, CPLWKamokuDataMgr *a
     const int interestCode = role ? codeOf(role[3]) : 0;
     const CPLWKamokuData *principalAccount = role ? accounts->accounts.FindByUid(role[2]) : nullptr;
     const CPLWKamokuData *interestAccount = role ? accounts->accounts.FindByUid(role[3]) : nullptr;
+
+    // The occurrences of the recurring items, and room for every row the
+    // sources can give, made once.
+    std::vector<std::vector<PlwOccurrence>> occurrences;
+    size_t most = 0;
+    if (recurring && accounts) {
+        occurrences.reserve(recurring->list.items.size());
+        for (const auto &item : recurring->list.items) {
+            occurrences.push_back(accounts->accounts.FindByUid(item->account)
+                                      ? RecurringOccurrences(*item, endYear, endMonth)
+                                      : std::vector<PlwOccurrence>());
+            most += occurrences.back().size();
+        }
+    }
+    if (loans)
+        for (const auto &loan : loans->loans.items)
+            most += 1 + 2 * size_t(loan->schedule.GetCount());
+    if (m_billsFlag)
+        most += m_bills.byType[0].size() + m_bills.byType[1].size();
+    if (dated)
+        most += dated->list.size();
+    reserveRows(most);
 
     if (loans) {
         for (const auto &loan : loans->loans.items) {
@@ -275,11 +360,12 @@ int CPLWNSKinViewDataList::Build(int endYear, int endMonth, CPLWKamokuDataMgr *a
         }
     }
     if (recurring && accounts) {
-        for (const auto &item : recurring->list.items) {
+        for (size_t i = 0; i < recurring->list.items.size(); ++i) {
+            const auto &item = recurring->list.items[i];
             const CPLWKamokuData *account = accounts->accounts.FindByUid(item->account);
             if (!account)
                 continue;
-            for (const PlwOccurrence &o : RecurringOccurrences(*item, endYear, endMonth))
+            for (const PlwOccurrence &o : occurrences[i])
                 addPlanned(o.kind, item.get(), o.subIndex, o.year, o.month, o.day, account->code, item->text,
                            unsigned(item->stamp), 0, item->amount);
         }
@@ -333,10 +419,8 @@ void CPLWNSKinViewDataList::LoadBills()
     DaoDatabase own;
     DaoDatabase *db = g_pDaoDatabase;
     try {
-        if (!m_fileName.isEmpty()) {
-            own.Open(m_fileName, false, true, CompanyConnectString());
-            db = &own;
-        }
+        if (!m_fileName.isEmpty())
+            db = &PlwReadDatabase(m_fileName, own);
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 33);
         return;
@@ -354,6 +438,8 @@ void CPLWNSKinViewDataList::LoadBills()
 
 bool FindPlwShortageDate(int *year, int *month, int *day, const QString &fileName, const QDate &today)
 {
+    // Every loader of the check reads through one connection.
+    const PlwReadScope reading(PlwCompanyFile(fileName));
     CPLWSettei settei;
     settei.SetFileName(fileName);
     settei.Load();

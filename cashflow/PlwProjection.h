@@ -7,7 +7,6 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <QDate>
@@ -52,7 +51,7 @@ public:
     const CPLWTegataDataList &bills() const { return m_bills; }
     CPLWNSKinViewData *GetAt(int index) const
     {
-        return index >= 0 && index < GetCount() ? m_rows[size_t(index)].get() : nullptr;
+        return index >= 0 && index < GetCount() ? m_rows[size_t(index)] : nullptr;
     }
 
 private:
@@ -71,10 +70,19 @@ private:
         qint64 sub;
         bool operator==(const PlannedKey &) const = default;
     };
-    struct PlannedKeyHash {
-        size_t operator()(const PlannedKey &k) const;
+    struct PlannedEntry {
+        PlannedKey key;
+        CPLWNSKinViewData *row;
     };
+    static size_t keyHash(const PlannedKey &k);
+    // The slot of key in m_slots: the one holding it or the empty one
+    // where it belongs.
+    size_t slotOf(const PlannedKey &key) const;
     static PlannedKey keyOf(const CPLWNSKinViewData &row);
+    // A new row at the end of the list, from the list's own blocks; the
+    // first block is made for the rows the sources can give at most.
+    CPLWNSKinViewData *newRow();
+    void reserveRows(size_t count);
     void indexPlanned();
     CPLWNSKinViewData *findMatch(const CPLWNSKinData &row) const;
     void order();
@@ -89,8 +97,16 @@ private:
     int m_billsFlag = 0;
     QString m_fileName;
     CPLWTegataDataList m_bills;
-    std::vector<std::unique_ptr<CPLWNSKinViewData>> m_rows;
-    std::unordered_map<PlannedKey, CPLWNSKinViewData *, PlannedKeyHash> m_planned;
+    // The rows live in blocks of the list (a projection holds thousands of
+    // them; one allocation each was a good part of a check's time), listed
+    // in projection order by m_rows.
+    std::vector<std::unique_ptr<CPLWNSKinViewData[]>> m_blocks;
+    size_t m_blockSize = 0, m_blockUsed = 0;
+    std::vector<CPLWNSKinViewData *> m_rows;
+    // The first planned row of each key, found through an open-addressed
+    // table of positions in m_planned (0: empty slot).
+    std::vector<PlannedEntry> m_planned;
+    std::vector<quint32> m_slots;
 };
 
 // The start-up shortage check: with the alert on, the first row inside the

@@ -91,8 +91,8 @@ int CPLWSettei::Load()
         return 1;
     bool rowRead = false;
     try {
-        DaoDatabase db;
-        db.Open(file, false, true, CompanyConnectString());
+        DaoDatabase own;
+        DaoDatabase &db = PlwReadDatabase(file, own);
         DaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLW設定"));
         if (!rs.IsEOF()) {

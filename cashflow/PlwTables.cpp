@@ -264,6 +264,44 @@ int PlwTableExists(const char *name, DaoDatabase &db)
     return storedTableName(name, db).isEmpty() ? 0 : 1;
 }
 
+namespace {
+
+PlwReadScope *&currentReadScope()
+{
+    static thread_local PlwReadScope *scope = nullptr;
+    return scope;
+}
+
+} // namespace
+
+PlwReadScope::PlwReadScope(const QString &file) : m_file(file), m_previous(currentReadScope())
+{
+    currentReadScope() = this;
+    if (file.isEmpty())
+        return;
+    auto db = std::make_unique<DaoDatabase>();
+    try {
+        db->Open(file, false, true, CompanyConnectString());
+        m_db = std::move(db);
+    } catch (const DaoException &) {
+        // Each loader meets the same failure and reports it under its code.
+    }
+}
+
+PlwReadScope::~PlwReadScope()
+{
+    currentReadScope() = m_previous;
+}
+
+DaoDatabase &PlwReadDatabase(const QString &file, DaoDatabase &own)
+{
+    for (PlwReadScope *s = currentReadScope(); s; s = s->m_previous)
+        if (s->m_db && s->m_file == file)
+            return *s->m_db;
+    own.Open(file, false, true, CompanyConnectString());
+    return own;
+}
+
 PlwDefaultPeriods DefaultPlwPeriods(const QDate &today)
 {
     PlwDefaultPeriods out;

@@ -4,6 +4,8 @@
 // which was never initialised its tables with their default rows.
 #pragma once
 
+#include <memory>
+
 #include <QDate>
 #include <QString>
 
@@ -39,6 +41,30 @@ void CreatePlwRecurringTable(DaoDatabase &db);
 void CreatePlwCashItemTable(DaoDatabase &db);
 void CreatePlwBillTables(DaoDatabase &db);
 void CreatePlwSettingsTable(DaoDatabase &db, const QDate &today = QDate::currentDate());
+
+// One read-only connection for the loaders of one check: while a scope
+// lives, every loader that reads its file reads through the scope's
+// database (with its table layouts and statements kept) instead of opening
+// the file again. A file that does not open leaves the scope empty, so each
+// loader opens it itself and reports the failure under its own code.
+class PlwReadScope {
+public:
+    explicit PlwReadScope(const QString &file);
+    ~PlwReadScope();
+    PlwReadScope(const PlwReadScope &) = delete;
+    PlwReadScope &operator=(const PlwReadScope &) = delete;
+
+private:
+    friend DaoDatabase &PlwReadDatabase(const QString &file, DaoDatabase &own);
+    QString m_file;
+    std::unique_ptr<DaoDatabase> m_db;
+    PlwReadScope *m_previous;
+};
+
+// The database a loader reads file through: the living scope's when it
+// holds that file, else own, opened read-only here (an open that fails
+// throws DaoException, as DaoDatabase::Open does).
+DaoDatabase &PlwReadDatabase(const QString &file, DaoDatabase &own);
 
 // The periods of a new settings row made on today.
 struct PlwDefaultPeriods {

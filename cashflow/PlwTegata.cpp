@@ -188,8 +188,8 @@ bool CPLWTegataDataList::LoadTables()
     if (file.isEmpty())
         return true;
     try {
-        DaoDatabase db;
-        db.Open(file, false, true, CompanyConnectString());
+        DaoDatabase own;
+        DaoDatabase &db = PlwReadDatabase(file, own);
         forEachRow(db, "PLW手形", [&](DaoRecordset &rs) {
             auto e = std::make_unique<CPLWTegataData>();
             TegataRecord &b = e->record;

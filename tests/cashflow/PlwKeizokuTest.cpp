@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QTemporaryDir>
 
 #include "cashflow/PlwKeizoku.h"
@@ -73,41 +75,50 @@ TEST(RecurringItems, OccurrenceRules)
     EXPECT_TRUE(RecurringOccurrences(daily, 2028, 2).empty());
 }
 
+// Read on its own and through a read scope held open over the whole test
+// (its connection made before the field is added and kept while other
+// connections change the table).
 TEST(DatedRows, LoadAddsTheSecondTextAndReadsTexts)
 {
-    QTemporaryDir dir;
-    const QString file = dir.path() + QStringLiteral("/入出金.ma1");
-    {
-        DaoDatabase db;
-        db.Create(file, CompanyConnectString());
-        QList<DaoFieldInfo> fields;
-        int pos = 0;
-        for (const DaoFieldDef &d : FieldDefList(FindSuiteFieldList(QStringLiteral("PLW入出金"), -1)))
-            fields << MakeFieldInfo(d, pos++);
-        db.CreateTable(QStringLiteral("PLW入出金"), fields);
-        db.ExecuteRaw(QStringLiteral("insert into PLW入出金 (UID, 年, 月, 日, 摘要, 金額I, 種別) values "
-                                     "(1, 2025, 3, 4, '家賃', 1000, 200), (2, 2025, 3, 5, '@NULL STR@', 0, 400)"));
+    for (const bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "through a read scope" : "on its own");
+        QTemporaryDir dir;
+        const QString file = dir.path() + QStringLiteral("/入出金.ma1");
+        {
+            DaoDatabase db;
+            db.Create(file, CompanyConnectString());
+            QList<DaoFieldInfo> fields;
+            int pos = 0;
+            for (const DaoFieldDef &d : FieldDefList(FindSuiteFieldList(QStringLiteral("PLW入出金"), -1)))
+                fields << MakeFieldInfo(d, pos++);
+            db.CreateTable(QStringLiteral("PLW入出金"), fields);
+            db.ExecuteRaw(QStringLiteral("insert into PLW入出金 (UID, 年, 月, 日, 摘要, 金額I, 種別) values "
+                                         "(1, 2025, 3, 4, '家賃', 1000, 200), (2, 2025, 3, 5, '@NULL STR@', 0, 400)"));
+        }
+        std::optional<PlwReadScope> reading;
+        if (scoped)
+            reading.emplace(file);
+        CPLWNSKinDataMgr mgr;
+        mgr.fileName = file;
+        ASSERT_TRUE(mgr.Load());
+        ASSERT_EQ(mgr.list.size(), 2u);
+        EXPECT_EQ(mgr.list[0]->text, QStringLiteral("家賃"));
+        EXPECT_EQ(mgr.list[0]->receipt, 1000);
+        EXPECT_TRUE(mgr.list[1]->text.isEmpty());
+        EXPECT_EQ(mgr.list[1]->kind, 400);
+        {
+            DaoDatabase db;
+            db.Open(file);
+            DaoFieldInfo memo2;
+            ASSERT_TRUE(db.GetFieldInfo(QStringLiteral("PLW入出金"), QStringLiteral("摘要２"), &memo2));
+            EXPECT_EQ(memo2.size, 50);
+            db.ExecuteRaw(QStringLiteral("update PLW入出金 set 摘要２='@NULL STR@' where UID=1"));
+            db.ExecuteRaw(QStringLiteral("update PLW入出金 set 摘要２='長い摘要' where UID=2"));
+        }
+        ASSERT_TRUE(mgr.Load());
+        EXPECT_TRUE(mgr.list[0]->text.isEmpty());
+        EXPECT_EQ(mgr.list[1]->text, QStringLiteral("長い摘要"));
     }
-    CPLWNSKinDataMgr mgr;
-    mgr.fileName = file;
-    ASSERT_TRUE(mgr.Load());
-    ASSERT_EQ(mgr.list.size(), 2u);
-    EXPECT_EQ(mgr.list[0]->text, QStringLiteral("家賃"));
-    EXPECT_EQ(mgr.list[0]->receipt, 1000);
-    EXPECT_TRUE(mgr.list[1]->text.isEmpty());
-    EXPECT_EQ(mgr.list[1]->kind, 400);
-    {
-        DaoDatabase db;
-        db.Open(file);
-        DaoFieldInfo memo2;
-        ASSERT_TRUE(db.GetFieldInfo(QStringLiteral("PLW入出金"), QStringLiteral("摘要２"), &memo2));
-        EXPECT_EQ(memo2.size, 50);
-        db.ExecuteRaw(QStringLiteral("update PLW入出金 set 摘要２='@NULL STR@' where UID=1"));
-        db.ExecuteRaw(QStringLiteral("update PLW入出金 set 摘要２='長い摘要' where UID=2"));
-    }
-    ASSERT_TRUE(mgr.Load());
-    EXPECT_TRUE(mgr.list[0]->text.isEmpty());
-    EXPECT_EQ(mgr.list[1]->text, QStringLiteral("長い摘要"));
 }
 
 } // namespace
