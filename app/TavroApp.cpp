@@ -23,6 +23,7 @@
 #include "app/AboutDlg.h"
 #include "app/AppFolders.h"
 #include "app/BackupWizard.h"
+#include "convert/TVRCtrlSisanPropertyDlg.h"
 #include "app/CompanySession.h"
 #include "framework/DocTemplate.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
@@ -252,6 +253,7 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
     CMainFrame::RegisterCommandHandler(35085,
                                       [f = m_pMainFrame] { RunEltaxExportCommand(f, [f](int id) { f->OnCommand(id); }); });
     CMainFrame::RegisterCommandHandler(32772, [f = m_pMainFrame] { RunBackupCommand(f); });
+    CMainFrame::RegisterCommandHandler(35014, [f = m_pMainFrame] { RunImportCommand(f); });
     if (!m_pMainFrame->Create())
         return false;
     if (m_options.showMainWindow)

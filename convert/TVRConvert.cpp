@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "convert/TVRConvert.h"
+
+#include <QSet>
+
+#include "assets/AssetEnums.h"
+#include "assets/SisanDataList.h"
+#include "assets/SisanLog.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoErrorBox.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoTransaction.h"
+#include "platform/mdb/MdbDatabase.h"
+#include "platform/profile/Profile.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
+
+namespace {
+
+const QString kSeparator = QStringLiteral("  ");
+
+// The asset fields the import sets.
+enum Field : int {
+    SisanCode = 1,
+    SisanName = 2,
+    Kamoku = 3,
+    SyutokuDate = 4,
+    KyouyouDate = 5,
+    Suuryou = 6,
+    SyutokuKagaku = 7,
+    AssyukuMaeKagaku = 8,
+    Houhou = 13,
+    Taiyounensuu = 16,
+    Hankanhi = 30,
+    SeizouKeihi = 31,
+    EigyougaiHiyou = 32,
+    KisyuBoka = 55,
+    ZenkiChouka = 56,
+    ZenkiFusoku = 57,
+};
+
+QString dateText(int yyyymmdd)
+{
+    return QStringLiteral("%1/%2/%3").arg(yyyymmdd / 10000).arg(yyyymmdd / 100 % 100).arg(yyyymmdd % 100);
+}
+
+} // namespace
+
+int LookupPairIndex(const QStringList &pairs, const QString &key)
+{
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+        if (pairs[i] == key)
+            return int(i / 2);
+    return -1;
+}
+
+QString GetPairValueText(const QStringList &pairs, int index)
+{
+    if (index < 0 || 2 * qsizetype(index) + 1 >= pairs.size())
+        return QString();
+    return pairs[2 * qsizetype(index) + 1];
+}
+
+int GetPairValueInt(const QStringList &pairs, int index)
+{
+    const QString value = GetPairValueText(pairs, index);
+    const qsizetype at = value.indexOf(kSeparator);
+    return at < 0 ? -1 : value.left(at).trimmed().toInt();
+}
+
+int ConvertOldMethod(int oldMethod)
+{
+    using H = SyoukyakuHouhou;
+    static const H table[] = {H::Teigaku,         H::Teiritsu,    H::KurinobeKintou,      H::EigyoukenTeigaku,
+                              H::Nini,            H::LeaseTeigaku, H::Hisyoukyaku,        H::Ikkatsu,
+                              H::Teiritsu,        H::TeigakuKaraTeiritsu, H::Hisyoukyaku, H::SyougakuTokurei};
+    if (oldMethod < 0 || oldMethod >= int(std::size(table)))
+        return int(H::Hisyoukyaku);
+    return int(table[oldMethod]);
+}
+
+int OldAssetCode(const QString &first, const QString &second)
+{
+    const int s = second.trimmed().toInt();
+    const int f = first.trimmed().toInt();
+    return s != 0 ? 10000000 + f * 100 + s : f;
+}
+
+double OldAmount(const QString &text)
+{
+    return QString(text).remove(u',').trimmed().toDouble();
+}
+
+QString OldDatabaseConnect()
+{
+    // The password the previous product protected its files with; the
+    // reader does not check it, and it is never shown.
+    return QStringLiteral(";pwd=") +
+           CProfile().GetProfileString(QStringLiteral("TVRConvert"), QStringLiteral("DatabasePassword"),
+                                       QStringLiteral("marplodize"));
+}
+
+QString OldCompanyNotice(const QString &path, const QString &companyName, int periodStart, int periodEnd)
+{
+    CMdbDatabase db;
+    db.Open(path, OldDatabaseConnect());
+    CMdbRecordset rs(db, QStringLiteral("BasicInformationTable"),
+                     {QStringLiteral("BaseKaishaName"), QStringLiteral("KaikeiKisyu"), QStringLiteral("Kaikeikimatsu")});
+    QStringList last;
+    while (rs.MoveNext())
+        last = QStringList{rs.GetText(0), rs.GetText(1), rs.GetText(2)};
+    if (last.isEmpty())
+        return QString();
+    QString notice;
+    if (last[0] != companyName)
+        notice += QStringLiteral("会社名が違います\r\n    ") + last[0] + QStringLiteral(" : ") + companyName + QStringLiteral("\r\n");
+    const QString start = dateText(periodStart);
+    if (last[1] != start)
+        notice += QStringLiteral("期首が違います\r\n    ") + last[1] + QStringLiteral(" : ") + start + QStringLiteral("\r\n");
+    const QString end = dateText(periodEnd);
+    if (last[2] != end)
+        notice += QStringLiteral("期末が違います\r\n    ") + last[2] + QStringLiteral(" : ") + end + QStringLiteral("\r\n");
+    return notice;
+}
+
+QStringList CollectOldAccountItems(const QString &path)
+{
+    CMdbDatabase db;
+    db.Open(path, OldDatabaseConnect());
+    CMdbRecordset rs(db, QStringLiteral("GPropertyData"), {QStringLiteral("m_getPropertyItem")});
+    QStringList items;
+    QSet<QString> seen;
+    while (rs.MoveNext()) {
+        const QString item = rs.GetText(0);
+        if (!seen.contains(item)) {
+            seen.insert(item);
+            items << item;
+        }
+    }
+    return items;
+}
+
+QList<OldAssetRecord> ReadOldAssets(const QString &path, const QStringList &pairs)
+{
+    static const char *const kColumns[] = {
+        "m_getCodeF",   "m_getCodeS",      "m_getName",       "m_getPropertyItem", "m_getGdate",   "m_getCdate",
+        "m_getCost",    "m_getBCost",      "m_getCnt",        "m_getMethod",       "m_getYyear",   "m_getKeihi1",
+        "m_getKeihi2",  "m_getKeihi3",     "m_getKishuBook",  "m_getBcontOver",    "m_getBcontLack", "m_gSisanKi",
+        "m_gDecRange",  "m_gDecReason",    "m_gDecDate",      "m_gDisposalCost",   "m_gtSellCost", "m_gtPropertyFlag"};
+    QStringList columns;
+    for (const char *c : kColumns)
+        columns << QString::fromLatin1(c);
+    CMdbDatabase db;
+    db.Open(path, OldDatabaseConnect());
+    CMdbRecordset rs(db, QStringLiteral("GPropertyData"), columns);
+    QList<OldAssetRecord> out;
+    out.reserve(rs.RecordCount());
+    while (rs.MoveNext()) {
+        OldAssetRecord r;
+        r.code = OldAssetCode(rs.GetText(0), rs.GetText(1));
+        r.name = rs.GetText(2);
+        r.account = GetPairValueInt(pairs, LookupPairIndex(pairs, rs.GetText(3)));
+        r.acquired = rs.GetText(4).trimmed().toInt();
+        r.inUse = rs.GetText(5).trimmed().toInt();
+        r.cost = OldAmount(rs.GetText(6));
+        r.costBeforeCompression = OldAmount(rs.GetText(7));
+        r.quantity = rs.GetText(8).trimmed().toInt();
+        r.method = ConvertOldMethod(rs.GetInt(9));
+        r.life = rs.GetInt(10);
+        for (int i = 0; i < 3; ++i)
+            r.shares[i] = rs.GetInt(11 + i);
+        r.openingBook = OldAmount(rs.GetText(14));
+        r.excessCarried = OldAmount(rs.GetText(15));
+        r.shortfallCarried = OldAmount(rs.GetText(16));
+        out << r;
+    }
+    return out;
+}
+
+void ConvertOldAssets(const QList<OldAssetRecord> &records, CSisanDataList *list, CKamokuAttributeList *attributes,
+                      CTaiyounensuuData *lifeData)
+{
+    for (const OldAssetRecord &r : records) {
+        CSisanData *a = list->AddNewWithFreeSeq();
+        auto setInt = [&](int field, int value) {
+            a->SetInt(field, value);
+            a->RecalcAfterChange(field, attributes, lifeData);
+        };
+        auto setAmount = [&](int field, double value) {
+            a->SetAmount(field, value);
+            a->RecalcAfterChange(field, attributes, lifeData);
+        };
+        a->SetInt(SisanCode, r.code);
+        a->SetText(SisanName, r.name);
+        a->RecalcAfterChange(SisanName, attributes, lifeData);
+        setInt(Kamoku, r.account);
+        setInt(SyutokuDate, r.acquired);
+        setInt(KyouyouDate, r.inUse);
+        setInt(Suuryou, r.quantity);
+        setAmount(SyutokuKagaku, r.cost);
+        setAmount(AssyukuMaeKagaku, r.costBeforeCompression);
+        setInt(Houhou, r.method);
+        setInt(Taiyounensuu, r.life);
+        a->SetFieldFlag(Taiyounensuu, 1);
+        a->RecalcAfterChange(Taiyounensuu, attributes, lifeData);
+        setInt(Hankanhi, r.shares[0]);
+        setInt(SeizouKeihi, r.shares[1]);
+        setInt(EigyougaiHiyou, r.shares[2]);
+        setAmount(KisyuBoka, r.openingBook);
+        setAmount(ZenkiChouka, r.excessCarried);
+        setAmount(ZenkiFusoku, r.shortfallCarried);
+    }
+}
+
+bool SaveImportedRegister(CSisanDataList &list)
+{
+    try {
+        // The log rows and the register on one connection of the file,
+        // inside one transaction.
+        DaoDatabase db;
+        db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString());
+        DaoTransaction transaction(db);
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (!CSisanLog::Write(int(SisanLogAction::Added), *list.GetAt(i)))
+                return false;
+        if (!list.Save())
+            return false;
+        transaction.commit();
+    } catch (const DaoException &e) {
+        ShowDaoErrorCode(e);
+        return false;
+    }
+    return true;
+}

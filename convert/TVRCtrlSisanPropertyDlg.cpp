@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "convert/TVRCtrlSisanPropertyDlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScreen>
+
+#include "app/MainFrame.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanDataList.h"
+#include "assets/TaiyounensuuData.h"
+#include "convert/TVRConvert.h"
+#include "convert/TVRConvertKanjouMatchDlg.h"
+#include "framework/StringTable.h"
+#include "ledger/KanjouMas.h"
+#include "platform/dao/DaoException.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
+#include "session/AppData.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("TVRConvert");
+
+} // namespace
+
+CTVRCtrlSisanPropertyDlg::CTVRCtrlSisanPropertyDlg(QWidget *parent) : CMDialog(parent)
+{
+    setObjectName(QStringLiteral("512"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setStyleSheet(QStringLiteral("CTVRCtrlSisanPropertyDlg { border: 1px solid palette(dark); }"));
+    SetTemplateSize(120, 30);
+    m_status = Place(new QLabel, 6065, 5, 10, 110, 10);
+    m_status->setAlignment(Qt::AlignCenter);
+}
+
+void CTVRCtrlSisanPropertyDlg::SetStatusText(const QString &text)
+{
+    m_status->setText(text);
+}
+
+bool CTVRCtrlSisanPropertyDlg::chooseOldFile(QString *path)
+{
+    CProfile profile;
+    QFileDialog dlg(parentWidget(), QStringLiteral("開く"), profile.GetProfileString(kSection, QStringLiteral("InitDir")),
+                    QStringLiteral("旧減価償却 ﾃﾞｰﾀﾌｧｲﾙ (*G.MDB *G.mdb *g.MDB *g.mdb);;全てのﾌｧｲﾙ (*)"));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    *path = dlg.selectedFiles().first();
+    profile.WriteProfileString(kSection, QStringLiteral("initDir"), QFileInfo(*path).absolutePath() + u'/');
+
+    const CompanyInfo &rec = AppData().m_companyInfo;
+    QString notice;
+    try {
+        notice = OldCompanyNotice(*path, sjis::decode(rec.companyName, 41), rec.periodStart, rec.periodEnd);
+    } catch (const DaoException &e) {
+        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK | MB_ICONERROR);
+    }
+    return notice.isEmpty() ||
+           TvrMessageBox(notice + QStringLiteral("\r\n続けますか？"), QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+int CTVRCtrlSisanPropertyDlg::OnConvert()
+{
+    const CompanyInfo &rec = AppData().m_companyInfo;
+    CKamokuAttributeList attributes;
+    if (!attributes.Load(nullptr))
+        return 0;
+    CTaiyounensuuData life;
+    life.m_nFiscalStart = rec.periodStart;
+    life.m_nKojin = rec.kojinFlag != 0 ? 1 : 0;
+    if (!life.Load())
+        return 0;
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+
+    QString path;
+    if (!chooseOldFile(&path))
+        return 0;
+    QStringList pairs;
+    CTVRConvertKanjouMatchDlg match(path, &AppData().kanjouMas(), &pairs, parentWidget());
+    if (match.exec() != QDialog::Accepted)
+        return 0;
+    QList<OldAssetRecord> records;
+    try {
+        records = ReadOldAssets(path, pairs);
+    } catch (const DaoException &e) {
+        // Only a complete reading replaces the register.
+        TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()), QString(),
+                      MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    {
+        CSisanDataList current;
+        current.SetTableName(CSisanDataList::kTableSisan);
+        if (!current.Load())
+            return 0;
+        if (current.GetCount() > 0 &&
+            TvrMessageBox(QStringLiteral("登録されている資産 %1 件は、取り込む資産 %2 件に置き換えられます。\r\nよろしいですか？")
+                              .arg(current.GetCount())
+                              .arg(records.size()),
+                          QString(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return 0;
+    }
+
+    // The window is centred on its parent, shown and painted before the work.
+    if (QWidget *p = parentWidget())
+        move(p->mapToGlobal(p->rect().center()) - rect().center());
+    show();
+    repaint();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ConvertOldAssets(records, &list, &attributes, &life);
+    SaveImportedRegister(list);
+    QApplication::restoreOverrideCursor();
+    hide();
+    return 0;
+}
+
+void RunImportCommand(CMainFrame *frame)
+{
+    if (!AppData().isCompanyOpen())
+        return;
+    // The register is replaced in the file: a read-only session has only
+    // a private copy, and an open screen would hold the register it read.
+    if (AppData().m_bReadOnly) {
+        TvrMessageBox(LoadString(32969), LoadString(128), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    frame->OnCommand(32998);
+    CTVRCtrlSisanPropertyDlg dlg(frame);
+    dlg.SetStatusText(QStringLiteral("コンバート中です"));
+    dlg.OnConvert();
+}
