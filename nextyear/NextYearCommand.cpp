@@ -63,7 +63,11 @@ int RunNextYearUpdateStart(const QString &basePath)
         app.m_strDataPath.clear();
 
     int exitCode = 1;
-    if (app.isCompanyOpen()) {
+    if (app.isCompanyOpen() && app.m_bReadOnly != 0) {
+        // A session on a private read-only copy would make the next year's
+        // file in the copy's folder, removed with it: refused as from the menu.
+        TvrMessageBox(LoadString(32969), LoadString(128), MB_OK | MB_ICONWARNING);
+    } else if (app.isCompanyOpen()) {
         CKousinSheet sheet;
         if (sheet.Run() == CKousinSheet::Finished)
             exitCode = 0;

@@ -186,3 +186,26 @@ TEST(NextYearWizard, MenuCommandOpensTheNextYearsFile)
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("読み取り専用なので開けません。"));
     AppData().m_bReadOnly = 0;
 }
+
+TEST(NextYearWizard, UpdateStartOnAFileHeldElsewhereIsRefused)
+{
+    TestApp();
+    NextYearCompany co(QStringLiteral("他所"), 20250401, 20260331);
+    {
+        QFile lock(co.file() + QStringLiteral(".lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write("otherpc\t4242\tS\t0\n");
+    }
+    // Yes to the read-only question; the update is then refused.
+    ScriptedMessageBoxes boxes({IDYES, IDOK});
+    TestDir profile;
+    int wizards = 0;
+    {
+        DialogAnswerer answer([&](QDialog *d) { wizards += qobject_cast<QWizard *>(d) != nullptr; });
+        EXPECT_EQ(startWithUpdate(profile, {co.file(), QStringLiteral("/update")}), 1);
+    }
+    EXPECT_EQ(wizards, 0);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("読み取り専用なので開けません。"));
+    EXPECT_EQ(FolderFiles(co.folder()), Sorted({QStringLiteral("他所.ma1"), QStringLiteral("他所.ma1.lock")}));
+}
