@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <memory>
+
 #include "assets/AssetEnums.h"
 #include "session/TVRDatabase.h"
 #include "assets/KamokuAttributeData.h"
@@ -22,7 +24,27 @@ namespace
 
 constexpr int kWriterColumnLength = 64;
 
-// Appends one row; writeImage fills the image columns and returns its error text.
+// Adds one row to an open log table; writeImage fills the image columns
+// and returns its error text.
+template <typename WriteImage>
+bool fillRow(DaoRecordset &rs, SisanLogType type, int action, const QString &writer, WriteImage writeImage)
+{
+    rs.AddNew();
+    rs.SetFieldValue(QStringLiteral("date"), CSisanLog::EncodeTime(QDateTime::currentSecsSinceEpoch()));
+    rs.SetFieldValue(QStringLiteral("type"), int(type));
+    rs.SetFieldValue(QStringLiteral("action"), action);
+    rs.SetFieldValue(QStringLiteral("writter"), writer.isEmpty() ? QVariant() : QVariant(writer));
+    const QString error = writeImage(rs);
+    if (!error.isEmpty()) {
+        TvrMessageBox(error);
+        return false;
+    }
+    rs.Update();
+    return true;
+}
+
+// Appends one row through a connection of its own (path: a company file,
+// or empty for the open company).
 template <typename WriteImage>
 bool appendRow(SisanLogType type, int action, WriteImage writeImage, const QString &path = QString())
 {
@@ -30,24 +52,21 @@ bool appendRow(SisanLogType type, int action, WriteImage writeImage, const QStri
         CCompanyConnection connection(path, true);
         DaoRecordset rs(&connection.db());
         rs.Open(dbOpenDynaset, CSisanLog::kTableName, dbAppendOnly);
-        rs.AddNew();
-        rs.SetFieldValue(QStringLiteral("date"), CSisanLog::EncodeTime(QDateTime::currentSecsSinceEpoch()));
-        rs.SetFieldValue(QStringLiteral("type"), int(type));
-        rs.SetFieldValue(QStringLiteral("action"), action);
-        const QString writer = CSisanLog::CurrentUserName();
-        rs.SetFieldValue(QStringLiteral("writter"), writer.isEmpty() ? QVariant() : QVariant(writer));
-        const QString error = writeImage(rs);
-        if (!error.isEmpty()) {
-            TvrMessageBox(error);
+        if (!fillRow(rs, type, action, CSisanLog::CurrentUserName(), writeImage))
             return false;
-        }
-        rs.Update();
         rs.Close();
     } catch (const DaoException &e) {
         ShowDaoErrorCode(e);
         return false;
     }
     return true;
+}
+
+QString assetImage(const CSisanData &asset, DaoRecordset &rs)
+{
+    QString error;
+    asset.WriteRow(error, rs);
+    return error;
 }
 
 } // namespace
@@ -80,14 +99,7 @@ QString CSisanLog::CurrentUserName()
 
 bool CSisanLog::Write(int action, const CSisanData &asset, const QString &path)
 {
-    return appendRow(
-        SisanLogType::Sisan, action,
-        [&](DaoRecordset &rs) {
-            QString error;
-            asset.WriteRow(error, rs);
-            return error;
-        },
-        path);
+    return appendRow(SisanLogType::Sisan, action, [&](DaoRecordset &rs) { return assetImage(asset, rs); }, path);
 }
 
 bool CSisanLog::Write(int action, const CKamokuAttributeData &attribute)
@@ -130,6 +142,24 @@ bool CSisanLog::WriteChange(const CSisanData &after, const CSisanData &before)
     return Write(int(SisanLogAction::BeforeFirstChange), before) && Write(int(SisanLogAction::Changed), after);
 }
 
+bool CSisanLog::LoggedAssetCodes(QSet<int> *codes)
+{
+    codes->clear();
+    try {
+        CCompanyConnection connection(QString(), false);
+        DaoRecordset rs(&connection.db());
+        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT data049 FROM [%1] WHERE type=%2")
+                                    .arg(kTableName)
+                                    .arg(int(SisanLogType::Sisan)));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            codes->insert(rs.GetFieldValue(0).toInt());
+    } catch (const DaoException &e) {
+        ShowDaoErrorCode(e);
+        return false;
+    }
+    return true;
+}
+
 void CSisanLog::WriteChange(const CKamokuAttributeData &after, const CKamokuAttributeData &before)
 {
     if (CountEntries(after))
@@ -151,4 +181,53 @@ void CSisanLog::WriteDelete(const CKamokuAttributeData &attribute)
         Write(int(SisanLogAction::Deleted), attribute);
     else if (Write(int(SisanLogAction::BeforeDeletion), attribute))
         Write(int(SisanLogAction::Deleted), attribute);
+}
+
+struct CSisanLogWriter::Private {
+    std::unique_ptr<CCompanyConnection> connection;
+    std::unique_ptr<DaoRecordset> rs;
+    QString writer = CSisanLog::CurrentUserName();
+};
+
+CSisanLogWriter::CSisanLogWriter() : d(std::make_unique<Private>()) {}
+
+CSisanLogWriter::~CSisanLogWriter()
+{
+    Close();
+}
+
+void CSisanLogWriter::Close()
+{
+    try {
+        d->rs.reset();
+        d->connection.reset();
+    } catch (...) {
+    }
+}
+
+bool CSisanLogWriter::Write(int action, const CSisanData &asset)
+{
+    try {
+        if (!d->rs) {
+            d->connection = std::make_unique<CCompanyConnection>(QString(), true);
+            d->rs = std::make_unique<DaoRecordset>(&d->connection->db());
+            d->rs->Open(dbOpenDynaset, CSisanLog::kTableName, dbAppendOnly);
+        }
+        return fillRow(*d->rs, SisanLogType::Sisan, action, d->writer,
+                       [&](DaoRecordset &rs) { return assetImage(asset, rs); });
+    } catch (const DaoException &e) {
+        ShowDaoErrorCode(e);
+        return false;
+    }
+}
+
+bool CSisanLogWriter::WriteChange(const CSisanData &after, const CSisanData &before, QSet<int> *logged)
+{
+    const int code = after.GetInt(1);
+    const bool ok = logged->contains(code)
+                        ? Write(int(SisanLogAction::Changed), after)
+                        : Write(int(SisanLogAction::BeforeFirstChange), before) && Write(int(SisanLogAction::Changed), after);
+    if (ok)
+        logged->insert(code);
+    return ok;
 }

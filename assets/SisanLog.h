@@ -7,7 +7,10 @@
 // false; the steps that depend on it are skipped.
 #pragma once
 
+#include <memory>
+
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 class CSisanData;
@@ -26,6 +29,8 @@ public:
     static bool CountEntries(const CKamokuAttributeData &attribute);
     // False when a row could not be written.
     static bool WriteChange(const CSisanData &after, const CSisanData &before);
+    // Codes of every asset that has rows in the log; false when unreadable.
+    static bool LoggedAssetCodes(QSet<int> *codes);
     static void WriteChange(const CKamokuAttributeData &after, const CKamokuAttributeData &before);
     static bool WriteDelete(const CSisanData &asset);
     static void WriteDelete(const CKamokuAttributeData &attribute);
@@ -38,4 +43,29 @@ public:
 
 private:
     static bool count(int type, const QString &keyColumn, int key, const QString &path = QString());
+};
+
+// The log rows of a change of many assets (the bulk correction, the
+// declining-balance switch) through one open table instead of one per row:
+// the same rows and errors as CSisanLog. Use it inside the change's
+// transaction, and close it before anything else opens the company file.
+class CSisanLogWriter
+{
+public:
+    CSisanLogWriter();
+    ~CSisanLogWriter();
+    CSisanLogWriter(const CSisanLogWriter &) = delete;
+    CSisanLogWriter &operator=(const CSisanLogWriter &) = delete;
+
+    bool Write(int action, const CSisanData &asset);
+    // As CSisanLog::WriteChange, with logged holding the codes of the assets
+    // that have log rows (CSisanLog::LoggedAssetCodes); gains the asset's code.
+    bool WriteChange(const CSisanData &after, const CSisanData &before, QSet<int> *logged);
+    // Lets the table and the file go (the next row opens them again); the
+    // program holds one company connection at a time.
+    void Close();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
 };

@@ -127,6 +127,13 @@ bool CTVRMatometeDoc::Register()
         return false;
     const CBaseSettingData &settings = AppData().kihonSettei();
     const bool ok = RunInCompanyTransaction([&] {
+        // One look at the log for the whole register rather than a count
+        // per asset; the log's table stays open over the assets (and is
+        // let go before the register's save opens the file again).
+        QSet<int> logged;
+        if (!CSisanLog::LoggedAssetCodes(&logged))
+            return false;
+        CSisanLogWriter logRows;
         for (const auto &rec : m_matometeRows) {
             if (!rec->attr || rec->ratio <= -100000 || rec->ratio >= 100000)
                 continue;
@@ -137,10 +144,11 @@ bool CTVRMatometeDoc::Register()
                 CSisanData before;
                 before.CopyFrom(*asset);
                 ApplyMatometeRatio(*asset, rec->ratio, settings, &m_kamokuAttributes, &m_lifeData);
-                if (!CSisanLog::WriteChange(*asset, before))
+                if (!logRows.WriteChange(*asset, before, &logged))
                     return false;
             }
         }
+        logRows.Close();
         return m_sisanList.Save();
     });
     if (!ok) {
