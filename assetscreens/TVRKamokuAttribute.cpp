@@ -10,11 +10,11 @@
 #include "assets/AssetEnums.h"
 #include "assets/BaseSettingData.h"
 #include "assets/SisanLog.h"
+#include "assetscreens/EditingScreen.h"
 #include "assetscreens/TVRKamokuAttributeWnd.h"
 #include "controls/ScaledFont.h"
 #include "framework/FunctionBar.h"
 #include "framework/HelpLinks.h"
-#include "framework/ScreenFactory.h"
 #include "ledger/KanjouMas.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
@@ -252,26 +252,13 @@ void CTVRKamokuAttributeView::wheelEvent(QWheelEvent *e)
 
 CTVRKamokuAttributeFrm *CTVRKamokuAttributeFrm::CreateScreen()
 {
-    CTVRKamokuAttributeDoc *doc = nullptr;
-    CTVRKamokuAttributeView *view = nullptr;
-    auto *frm = NewScreenFrame<CTVRKamokuAttributeFrm>(doc, view);
-    if (!frm)
-        return nullptr;
-    if (!view->Create()) {
-        delete frm;
-        return nullptr;
-    }
-    disconnect(doc, &CTVRBaseDoc::titleChanged, frm, nullptr);
-    frm->setWindowTitle(QStringLiteral("勘定科目償却設定"));
-    connect(doc, &CTVRKamokuAttributeDoc::modifiedModeChanged, frm,
-            [frm](bool modified) { frm->SetFunctionKeyMode(modified ? 1 : 0); });
-    connect(doc, &CTVRBaseDoc::viewsUpdateRequested, view, &CTVRKamokuAttributeView::OnUpdate);
-    connect(view->grid(), &CTVRKamokuAttributeWnd::currentCellChanged, frm, [frm] {
-        if (CFunctionBar *bar = frm->functionBar())
-            bar->UpdateKeyStates();
-    });
-    frm->SetFunctionKeyMode(doc->IsModified() ? 1 : 0);
-    frm->UpdateFunctionKeys();
+    auto *frm = CreateEditingScreen<CTVRKamokuAttributeFrm, CTVRKamokuAttributeDoc, CTVRKamokuAttributeView>(
+        QStringLiteral("勘定科目償却設定"));
+    if (frm)
+        connect(frm->View()->grid(), &CTVRKamokuAttributeWnd::currentCellChanged, frm, [frm] {
+            if (CFunctionBar *bar = frm->functionBar())
+                bar->UpdateKeyStates();
+        });
     return frm;
 }
 

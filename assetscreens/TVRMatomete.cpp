@@ -9,6 +9,7 @@
 #include "assets/SisanData.h"
 #include "assets/SisanLog.h"
 #include "assetdialog/SisanRegistration.h"
+#include "assetscreens/EditingScreen.h"
 #include "controls/ExTreeComboBox.h"
 #include "controls/ScaledFont.h"
 #include "controls/TLCtrlL.h"
@@ -17,7 +18,6 @@
 #include "controls/UiScale.h"
 #include "framework/FunctionBar.h"
 #include "framework/HelpLinks.h"
-#include "framework/ScreenFactory.h"
 #include "ledger/BumonMas.h"
 #include "ledger/KanjouMas.h"
 #include "platform/prompt/MessageBox.h"
@@ -398,23 +398,8 @@ void CTVRMatometeView::paintEvent(QPaintEvent *)
 
 CTVRMatometeFrm *CTVRMatometeFrm::CreateScreen()
 {
-    CTVRMatometeDoc *doc = nullptr;
-    CTVRMatometeView *view = nullptr;
-    auto *frm = NewScreenFrame<CTVRMatometeFrm>(doc, view);
-    if (!frm)
-        return nullptr;
-    if (!view->Create()) {
-        delete frm;
-        return nullptr;
-    }
-    disconnect(doc, &CTVRBaseDoc::titleChanged, frm, nullptr);
-    frm->setWindowTitle(QStringLiteral("当期償却額まとめて修正"));
-    connect(doc, &CTVRMatometeDoc::modifiedModeChanged, frm,
-            [frm](bool modified) { frm->SetFunctionKeyMode(modified ? 1 : 0); });
-    connect(doc, &CTVRBaseDoc::viewsUpdateRequested, view, &CTVRMatometeView::OnUpdate);
-    frm->SetFunctionKeyMode(doc->IsModified() ? 1 : 0);
-    frm->UpdateFunctionKeys();
-    return frm;
+    return CreateEditingScreen<CTVRMatometeFrm, CTVRMatometeDoc, CTVRMatometeView>(
+        QStringLiteral("当期償却額まとめて修正"));
 }
 
 CTVRMatometeDoc *CTVRMatometeFrm::Doc() const
