@@ -19,9 +19,11 @@ void MakeTable(DaoDatabase &db, const QString &table, const QList<QPair<QString,
     for (const auto &[name, type] : fields) {
         DaoFieldInfo f;
         f.name = name;
-        f.type = int16_t(type);
-        f.size = DaoTypeSize(int16_t(type), type == dbText ? 255 : 1);
+        f.type = int16_t(type == kCounter ? dbLong : type);
+        f.size = DaoTypeSize(f.type, type == dbText ? 255 : 1);
         f.attributes = type == dbText || type == dbLongBinary ? dbVariableField : dbFixedField;
+        if (type == kCounter)
+            f.attributes |= dbAutoIncrField;
         defs.append(f);
     }
     db.CreateTable(table, defs);

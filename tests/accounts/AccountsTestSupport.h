@@ -17,7 +17,8 @@ QList<QByteArray> ReadAssignmentRows(const QString &file);
 QByteArray ReadFileBytes(const QString &file);
 // Every row of a query as one text, for comparing a table before and after.
 QByteArray QueryRows(const QString &file, const QString &sql);
-// Creates a table with the given fields (name, DAO type) and rows.
+// Creates a table with the given fields (name, DAO type or kCounter) and rows.
+constexpr int kCounter = -1;
 void MakeTable(DaoDatabase &db, const QString &table, const QList<QPair<QString, int>> &fields,
                const QList<QVariantList> &rows);
 void MakeTaxCodeTable(DaoDatabase &db, const QList<int> &codes);
