@@ -41,20 +41,27 @@ int SpecialAccount(const CTAInitData &data, int index)
     return data.GetTokusyuKamoku(CTAInitData::CompanyWidth(), index);
 }
 
+// Special accounts 0, 2 and 3 into 188, 176 and the session's position;
+// the record is written.
+static void TakeSpecialAccounts(const CTAInitData &data)
+{
+    CTavroAppData &app = AppData();
+    app.m_companyInfo.assignedAccount2 = SpecialAccount(data, 0);
+    app.m_companyInfo.assignedAccount1 = SpecialAccount(data, 2);
+    app.m_nSeizouGenkaPos = SpecialAccount(data, 3);
+    WriteRecord();
+}
+
 bool CompleteSpecialAccountsAtOpen(const CTAInitData &data)
 {
     CTavroAppData &app = AppData();
-    CompanyInfo &rec = app.m_companyInfo;
-    const int s0 = SpecialAccount(data, 0);
-    const int s2 = SpecialAccount(data, 2);
+    const CompanyInfo &rec = app.m_companyInfo;
     app.m_nSeizouGenkaPos = SpecialAccount(data, 3);
     // The position lives in the session only; the file is written when a
     // stored field changes, so an unchanged file stays untouched.
-    if (rec.assignedAccount2 == s0 && rec.assignedAccount1 == s2)
+    if (rec.assignedAccount2 == SpecialAccount(data, 0) && rec.assignedAccount1 == SpecialAccount(data, 2))
         return false;
-    rec.assignedAccount2 = s0;
-    rec.assignedAccount1 = s2;
-    WriteRecord();
+    TakeSpecialAccounts(data);
     return true;
 }
 
@@ -75,19 +82,14 @@ void CheckManufacturingCostPosition()
 
 bool CompleteSpecialAccountsForUpdate(const CTAInitData &data)
 {
-    CTavroAppData &app = AppData();
-    CompanyInfo &rec = app.m_companyInfo;
-    const int s0 = SpecialAccount(data, 0);
-    const int s2 = SpecialAccount(data, 2);
-    const int s3 = SpecialAccount(data, 3);
+    const CTavroAppData &app = AppData();
+    const CompanyInfo &rec = app.m_companyInfo;
     if (rec.assignedAccount2 != 0 || rec.assignedAccount1 != 0)
         return false;
-    if (s0 == 0 && s2 == 0 && s3 == app.m_nSeizouGenkaPos)
+    if (SpecialAccount(data, 0) == 0 && SpecialAccount(data, 2) == 0 &&
+        SpecialAccount(data, 3) == app.m_nSeizouGenkaPos)
         return false;
-    rec.assignedAccount2 = s0;
-    rec.assignedAccount1 = s2;
-    app.m_nSeizouGenkaPos = s3;
-    WriteRecord();
+    TakeSpecialAccounts(data);
     return true;
 }
 

@@ -37,12 +37,18 @@ protected:
         ResetSession();
     }
 
-    bool open()
+    // The file as the session's company, its record read (not opened).
+    CTavroAppData &use()
     {
         CTavroAppData &app = AppData();
         app.m_strDataPath = base;
         g_szCompanyBasePath = base;
         ReadCompanyInfo(file, &app.m_companyInfo);
+        return app;
+    }
+    bool open()
+    {
+        use();
         return OpenCompanyFile(0) == 1;
     }
 
@@ -82,10 +88,7 @@ TEST_F(AccountAssignmentsTest, OpenCompletesTheRecordOnceAndAgainWritesNothing)
 
 TEST_F(AccountAssignmentsTest, CommandLineUpdateFillsOnlyAnEmptyRecord)
 {
-    CTavroAppData &app = AppData();
-    app.m_strDataPath = base;
-    g_szCompanyBasePath = base;
-    ReadCompanyInfo(file, &app.m_companyInfo);
+    CTavroAppData &app = use();
     app.m_companyInfo.assignedAccount1 = 0;
     app.m_companyInfo.assignedAccount2 = 0;
     ASSERT_TRUE(CompleteSpecialAccountsForUpdate());
@@ -104,10 +107,7 @@ TEST_F(AccountAssignmentsTest, CommandLineUpdateFillsOnlyAnEmptyRecord)
 
 TEST_F(AccountAssignmentsTest, OwnerAccountsAreFilledWhereTheyAreZero)
 {
-    CTavroAppData &app = AppData();
-    app.m_strDataPath = base;
-    g_szCompanyBasePath = base;
-    ReadCompanyInfo(file, &app.m_companyInfo);
+    CTavroAppData &app = use();
     app.m_companyInfo.ownerContrib = 1234;
     WriteCompanyInfoD(&app.m_companyInfo);
     ASSERT_TRUE(CompleteOwnerAccounts());
