@@ -371,8 +371,8 @@ void BM_BareLibxlsxwriter(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LoadRegister)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DetailScreenShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRegister)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(2);
+BENCHMARK(BM_DetailScreenShown)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(2);
 BENCHMARK(BM_DetailRows)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 BENCHMARK(BM_DetailPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BarePdf)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -229,9 +229,9 @@ void BM_BarePdf(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LoadRegister)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRegister)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(2);
 BENCHMARK(BM_BuildReturn)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReturnScreenShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReturnScreenShown)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(2);
 BENCHMARK(BM_ReturnSheetPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BarePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -261,6 +261,25 @@ void startPreview(QWidget *parent, CSZeiShinkokusyoList *returns, const CShiTyou
 
 } // namespace
 
+bool PrintSelectedReturn(QWidget *parent, CSZeiShinkokusyoList *returns, const CShiTyouSonData *selected,
+                         CPrintDCEX &dc, bool preview)
+{
+    const CSZeiShinkokusyoData *ret = returns && selected ? returns->FindReturn(selected) : nullptr;
+    if (!ret)
+        return false;
+    CKakusyuSetteiData choices;
+    choices.Load();
+    dc.SetPaper(9, 2); // A4 landscape
+    if (preview) {
+        startPreview(parent, returns, selected, dc, *ret, choices);
+        return true;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool printed = PrintReturn(dc, *ret, choices);
+    QApplication::restoreOverrideCursor();
+    return printed;
+}
+
 void RunReturnPrint(QWidget *parent, CSZeiShinkokusyoList *returns, const CShiTyouSonData *selected,
                     CPrintDCEX &dc)
 {

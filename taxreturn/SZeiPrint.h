@@ -78,6 +78,11 @@ bool PrintReturn(CPrintDCEX &dc, const CSZeiShinkokusyoData &ret, const CKakusyu
 // dialog back; 閉じる ends the cycle.
 void RunReturnPrint(QWidget *parent, CSZeiShinkokusyoList *returns, const CShiTyouSonData *selected,
                     CPrintDCEX &dc);
+// Print (57607, Ctrl+P) and preview (57609) of the return screen: at once,
+// with the stored choices; nothing without a return for the selected
+// municipality (false). The preview's end brings dialog 667, as F2's does.
+bool PrintSelectedReturn(QWidget *parent, CSZeiShinkokusyoList *returns, const CShiTyouSonData *selected,
+                         CPrintDCEX &dc, bool preview);
 
 } // namespace szei
 

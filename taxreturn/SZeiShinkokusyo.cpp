@@ -3,6 +3,8 @@
 #include "taxreturn/SZeiShinkokusyo.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QPointer>
 #include <QTimer>
 
@@ -15,7 +17,8 @@
 
 namespace {
 constexpr int kCmdHelp = 57670, kCmdPrintSetup = 33054, kCmdMyNumber = 35088, kCmdPrevPage = 34000,
-              kCmdNextPage = 34001, kCmdCancel = 32835, kCmdClose = 32836, kCmdRegister = 32837;
+              kCmdNextPage = 34001, kCmdCancel = 32835, kCmdClose = 32836, kCmdRegister = 32837,
+              kCmdPrint = 57607, kCmdPreview = 57609;
 const QString kTitle = QStringLiteral("償却資産税");
 const QString kAskDiscard = QStringLiteral("作業を中止してもよろしいですか？");
 } // namespace
@@ -143,12 +146,18 @@ bool CTVRSZeiShinkokusyoFrm::OnCommand(int command)
     case kCmdCancel: v->OnCancelEdits(); return true;
     case kCmdPrevPage: v->OnPage(false); return true;
     case kCmdNextPage: v->OnPage(true); return true;
-    case kCmdPrintSetup: {
+    case kCmdPrintSetup:
+    case kCmdPrint:
+    case kCmdPreview: {
         // The values typed so far are what prints.
         v->CollectReturnEdits();
         v->Recompute();
         auto *doc = static_cast<CTVRSZeiShinkokusyoDoc *>(document());
-        szei::RunReturnPrint(this, &doc->m_returns, v->SelectedMunicipality(), doc->printContext());
+        if (command == kCmdPrintSetup)
+            szei::RunReturnPrint(this, &doc->m_returns, v->SelectedMunicipality(), doc->printContext());
+        else
+            szei::PrintSelectedReturn(this, &doc->m_returns, v->SelectedMunicipality(), doc->printContext(),
+                                      command == kCmdPreview);
         return true;
     }
     case kCmdMyNumber:
@@ -191,6 +200,10 @@ CTVRBaseFrm *CreateSZeiShinkokusyoScreen()
     }
     auto *frm = new CTVRSZeiShinkokusyoFrm;
     doc->m_pFrame = frm;
+    // Ctrl+P prints the return at once.
+    auto *print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), frm);
+    print->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(print, &QShortcut::activated, frm, [frm] { frm->SendCommand(kCmdPrint); });
     auto *view = new CTVRSZeiShinkokusyoView;
     if (!frm->Create(doc, view)) {
         delete frm;

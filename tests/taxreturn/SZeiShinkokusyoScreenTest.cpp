@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -24,6 +26,9 @@
 #include "forms/GraphicDrawInput.h"
 #include "framework/FunctionBar.h"
 #include "platform/prompt/MessageBox.h"
+#include "printing/PreviewViewExORG.h"
+#include "printing/PrinterDefaults.h"
+#include "reports/statements/KakusyuSetteiData.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
 #include "taxreturn/SZeiShinkokusyo.h"
@@ -416,6 +421,46 @@ TEST_F(ReturnScreenTest, ThreeTabsPictured)
         frm->SendCommand(33054);
         EXPECT_EQ(answer.count(), 1);
         EXPECT_EQ(title, QStringLiteral("印刷設定"));
+    }
+    // Ctrl+P prints at once with the stored choices (here the return form's
+    // three copies, no sheet), no dialog.
+    {
+        CKakusyuSetteiData choices;
+        ASSERT_TRUE(choices.Load());
+        using K = CKakusyuSetteiData;
+        for (int slot : {K::SZeiPrintCheck0, K::SZeiPrintCheck00, K::SZeiPrintCheck01, K::SZeiPrintCheck02})
+            choices.Set(slot, 1);
+        for (int slot : {K::SZeiPrintCheck1, K::SZeiPrintCheck2})
+            choices.Set(slot, 0);
+        ASSERT_TRUE(choices.Save());
+        const QString pdf = m_dir.file(QStringLiteral("return.pdf"));
+        GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
+        CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
+        DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
+        frame->activateWindow();
+        view->MunicipalityCombo()->setFocus();
+        settle();
+        QTest::keyClick(view->MunicipalityCombo(), Qt::Key_P, Qt::ControlModifier);
+        settle();
+        CPrinterDefaults::SetPdfFileHook({});
+        EXPECT_EQ(answer.count(), 0);
+        ASSERT_TRUE(QFile::exists(pdf));
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLatin1(f.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))), 3);
+    }
+    // 57609 previews the same pages in the frame.
+    frm->SendCommand(57609);
+    settle();
+    auto *preview = frm->findChild<CPreviewViewExORG *>(QStringLiteral("SZeiShinkokusyoPreview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pageCount(), 3);
+    // Closing it brings the settings dialog back.
+    {
+        DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
+        preview->OnCommand(58112);
+        settle();
+        EXPECT_EQ(answer.count(), 1);
     }
     const QString dir = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR");
     const char *const names[3] = {"return-screen-35084-tab0.png", "return-screen-35084-tab1.png",
