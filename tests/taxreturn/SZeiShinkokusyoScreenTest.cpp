@@ -437,9 +437,11 @@ TEST_F(ReturnScreenTest, ThreeTabsPictured)
         GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
         CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
         DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
-        frame->activateWindow();
+        // The key goes to the screen that has the focus.
+        QApplication::setActiveWindow(frame);
         view->MunicipalityCombo()->setFocus();
         settle();
+        ASSERT_EQ(QApplication::focusWidget(), view->MunicipalityCombo());
         QTest::keyClick(view->MunicipalityCombo(), Qt::Key_P, Qt::ControlModifier);
         settle();
         CPrinterDefaults::SetPdfFileHook({});
