@@ -163,7 +163,19 @@ TEST_F(NewCompanyDialogTest, CorporationInEraDatesBecomesTheOpenCompany)
          {"基本情報H", "基本情報D", "勘定科目", "勘定区分", "償却資産", "科目属性", "基本設定"})
         EXPECT_TRUE(db.TableExists(QString::fromUtf8(t))) << t;
     EXPECT_GT(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [勘定科目]")).toInt(), 0);
+    // The template's account assignments, the record's special accounts
+    // completed from them, and the manufacturing-cost accounts marked by
+    // the cost-report flag.
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [TAI-ソース内初期値1]")).toInt(), 91);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT [使用] FROM [勘定科目] WHERE [ｺｰﾄﾞ]='601'")).toInt(),
+              int(rec.costReport));
     db.Close();
+    EXPECT_EQ(rec.assignedAccount2, 404);
+    EXPECT_EQ(AppData().m_nSeizouGenkaPos, 999);
+    CompanyInfo stored;
+    stored.clear();
+    ReadCompanyInfo(base + QStringLiteral(".ma1"), &stored);
+    EXPECT_EQ(stored.assignedAccount2, 404);
 
     EXPECT_EQ(frame->windowTitle(),
               QStringLiteral("Velnor 《 株式会社サンプル  令和07年04月01日～令和08年03月31日 第1期 》"));
