@@ -373,26 +373,29 @@ void CBackupPage4::showStatus(const QString &text)
     repaint();
 }
 
-int CBackupPage4::BackupToCabinet()
+int CBackupPage4::runJob(const QString &status, const std::function<int(CCabinet::Progress)> &job)
 {
-    showStatus(QStringLiteral("バックアップ処理中です。しばらくお待ち下さい。"));
+    showStatus(status);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_progress->setRange(0, 100);
-    const int result = ::BackupToCabinet(m_sheet->m_strBackupDir, m_sheet->m_strSourcePath,
-                                         QDateTime::currentDateTime(), [this](int percent) { m_progress->setValue(percent); });
+    const int result = job([this](int percent) { m_progress->setValue(percent); });
     QApplication::restoreOverrideCursor();
     return result;
 }
 
+int CBackupPage4::BackupToCabinet()
+{
+    return runJob(QStringLiteral("バックアップ処理中です。しばらくお待ち下さい。"), [this](CCabinet::Progress progress) {
+        return ::BackupToCabinet(m_sheet->m_strBackupDir, m_sheet->m_strSourcePath, QDateTime::currentDateTime(),
+                                 std::move(progress));
+    });
+}
+
 int CBackupPage4::RestoreFromCabinet()
 {
-    showStatus(QStringLiteral("復元中です。しばらくお待ち下さい。"));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_progress->setRange(0, 100);
-    const int result = ::RestoreFromCabinet(m_sheet->m_strSourcePath, profileValue("DataDirKaikei"),
-                                            [this](int percent) { m_progress->setValue(percent); });
-    QApplication::restoreOverrideCursor();
-    return result;
+    return runJob(QStringLiteral("復元中です。しばらくお待ち下さい。"), [this](CCabinet::Progress progress) {
+        return ::RestoreFromCabinet(m_sheet->m_strSourcePath, profileValue("DataDirKaikei"), std::move(progress));
+    });
 }
 
 void CBackupPage4::OnRunJob()

@@ -7,8 +7,11 @@
 // BackupToCabinet and RestoreFromCabinet.
 #pragma once
 
+#include <functional>
+
 #include "framework/MPropertyPage.h"
 #include "framework/MPropertySheet.h"
+#include "platform/cabinet/Cabinet.h"
 
 class CMainFrame;
 class QLabel;
@@ -128,6 +131,8 @@ public:
 private:
     int BackupToCabinet();
     int RestoreFromCabinet();
+    // The job with its status text, the wait cursor and the progress bar.
+    int runJob(const QString &status, const std::function<int(CCabinet::Progress)> &job);
     void showStatus(const QString &text);
     QLabel *m_status;
 };

@@ -220,9 +220,12 @@ bool SaveImportedRegister(CSisanDataList &list)
         DaoDatabase db;
         db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString());
         DaoTransaction transaction(db);
-        for (int i = 0; i < list.GetCount(); ++i)
-            if (!CSisanLog::Write(int(SisanLogAction::Added), *list.GetAt(i)))
-                return false;
+        {
+            CSisanLogWriter log;
+            for (int i = 0; i < list.GetCount(); ++i)
+                if (!log.Write(int(SisanLogAction::Added), *list.GetAt(i)))
+                    return false;
+        }
         if (!list.Save())
             return false;
         transaction.commit();
