@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// 登録 of the account items editor: the changed codes and names go into
+// the journal lines, the changed codes into the assets and their account
+// attributes, then the master and the cash-flow mapping are saved, all in
+// one transaction on the session's connection. A failure leaves the file
+// as it was and the pending changes in place.
+#pragma once
+
+class CTATreeNode;
+class TAPendingChanges;
+
+enum class TARegisterResult { Declined, Registered, Failed };
+
+// Asks about code and name changes first (a No registers nothing). After
+// a success the pending changes are empty.
+TARegisterResult RegisterAccountChanges(CTATreeNode *root, TAPendingChanges *pending);
+
+// True when an asset of the register or of past years names the account.
+bool AccountNamedByAssets(int code);

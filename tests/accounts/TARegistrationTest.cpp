@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// 登録: changed codes (a chain and a swap) and names into the journal
+// lines, the assets and their account attributes, with the master, in one
+// transaction; a failure leaves the file and the pending changes alone.
+#include <gtest/gtest.h>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/prompt/MessageBox.h"
+
+#include "accounts/TAAccountEdit.h"
+#include "accounts/TARegistration.h"
+#include "accounts/TATreeNode.h"
+#include "ledger/KanjouMas.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
+#include "support/CompanyFixture.h"
+#include "support/TestSupport.h"
+
+#include "AccountsTestSupport.h"
+
+namespace {
+
+class TARegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSession();
+        base = MakeCompanyFile(dir.path(), QStringLiteral("reg"));
+        file = base + QStringLiteral(".ma1");
+        AppData().m_strDataPath = base;
+        g_pDaoDatabase->Open(file, false, false, CompanyConnectString());
+        DaoDatabase &db = *g_pDaoDatabase;
+        for (int code : {101, 102, 105})
+            AddAccount(db, code, QStringLiteral("科目%1").arg(code));
+        db.ExecuteRaw(QStringLiteral("INSERT INTO [Data] ([AutoNo],[KanjouCode1],[KanjouName1],[KanjouCode2],"
+                                     "[KanjouName2]) VALUES (1,101,'A',102,'B'),(2,105,'C',101,'A')"));
+        db.ExecuteRaw(QStringLiteral("CREATE TABLE [償却資産] ([data000] INTEGER, [data050] INTEGER)"));
+        db.ExecuteRaw(QStringLiteral("INSERT INTO [償却資産] VALUES (1,101),(2,105),(3,300)"));
+        db.ExecuteRaw(QStringLiteral("CREATE TABLE [科目属性] ([Seq] INTEGER, [Kamoku] INTEGER)"));
+        db.ExecuteRaw(QStringLiteral("INSERT INTO [科目属性] VALUES (1,102),(2,105)"));
+        AppData().kanjouMas().Load();
+        root.Build(&AppData().kanjouMas(), nullptr, nullptr);
+
+        // Swap 101 and 102 through 200, then 105 → 106 → 107 with a quoted name.
+        edit(101, 200);
+        edit(102, 101);
+        edit(200, 102);
+        edit(105, 106);
+        edit(106, 107);
+        pending.RecordName(107, QStringLiteral("建物'改"));
+    }
+    void TearDown() override
+    {
+        root.Destroy();
+        AppData().kanjouMas().Clear();
+        ResetSession();
+    }
+    void edit(int from, int to)
+    {
+        KamokuRecord *k = AppData().kanjouMas().FindKamoku(from);
+        ASSERT_NE(k, nullptr);
+        k->codeText = QString::number(to);
+        pending.RecordCode(from, to);
+    }
+    QByteArray journal() const
+    {
+        return QueryRows(file, QStringLiteral("SELECT [KanjouCode1],[KanjouName1],[KanjouCode2],[KanjouName2] "
+                                              "FROM [Data] ORDER BY [AutoNo]"));
+    }
+    QByteArray everything() const
+    {
+        return journal() + QueryRows(file, QStringLiteral("SELECT [ｺｰﾄﾞ],[勘定科目] FROM [勘定科目] ORDER BY [ｺｰﾄﾞ]")) +
+               QueryRows(file, QStringLiteral("SELECT [data050] FROM [償却資産] ORDER BY [data000]")) +
+               QueryRows(file, QStringLiteral("SELECT [Kamoku] FROM [科目属性] ORDER BY [Seq]"));
+    }
+
+    TestDir dir;
+    QString base;
+    QString file;
+    CTATreeNode root;
+    TAPendingChanges pending;
+};
+
+TEST_F(TARegistrationTest, ChainSwapAndQuotedNameReachEveryTable)
+{
+    ScriptedMessageBoxes boxes({IDYES, IDYES});
+    ASSERT_EQ(RegisterAccountChanges(&root, &pending), TARegisterResult::Registered);
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_EQ(journal(), QByteArray("102|A|101|B|\n107|建物'改|102|A|\n"));
+    EXPECT_EQ(QueryRows(file, QStringLiteral("SELECT [data050] FROM [償却資産] ORDER BY [data000]")),
+              QByteArray("102|\n107|\n300|\n"));
+    EXPECT_EQ(QueryRows(file, QStringLiteral("SELECT [Kamoku] FROM [科目属性] ORDER BY [Seq]")),
+              QByteArray("101|\n107|\n"));
+    EXPECT_EQ(QueryRows(file, QStringLiteral("SELECT [ｺｰﾄﾞ] FROM [勘定科目] WHERE [ｺｰﾄﾞ] IN ('101','102','107') "
+                                             "ORDER BY [ｺｰﾄﾞ]")),
+              QByteArray("101|\n102|\n107|\n"));
+    EXPECT_TRUE(pending.IsEmpty());
+    EXPECT_TRUE(AccountNamedByAssets(107));
+    EXPECT_FALSE(AccountNamedByAssets(105));
+}
+
+TEST_F(TARegistrationTest, NoToTheQuestionWritesNothing)
+{
+    const QByteArray before = everything();
+    ScriptedMessageBoxes boxes({IDNO});
+    EXPECT_EQ(RegisterAccountChanges(&root, &pending), TARegisterResult::Declined);
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(pending.HasCodeChanges());
+}
+
+TEST_F(TARegistrationTest, AFailingUpdateLeavesFileAndPendingChanges)
+{
+    // The names cannot be written: the failure comes after every code
+    // went into the journal, the assets and the attributes.
+    g_pDaoDatabase->ExecuteRaw(QStringLiteral("CREATE TRIGGER [refuse] BEFORE UPDATE OF [KanjouName1] ON [Data] "
+                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QByteArray before = everything();
+    ScriptedMessageBoxes boxes({IDYES, IDYES});
+    EXPECT_EQ(RegisterAccountChanges(&root, &pending), TARegisterResult::Failed);
+    EXPECT_EQ(boxes.count(), 3) << "the failure is said";
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(pending.ResolvedCodes().size(), 3u);
+    EXPECT_EQ(g_pDaoDatabase->TransactionDepth(), 0);
+}
+
+} // namespace
