@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "accounts/BunsekiBunkitenList.h"
 #include "accounts/TATreeNode.h"
 #include "ledger/KanjouMas.h"
 #include "platform/sjis/Sjis.h"
@@ -189,6 +190,8 @@ void ApplyAccountCodeChange(CTATreeNode *node, const QString &newText, TAPending
     if (pending)
         pending->RecordCode(oldCode, newCode);
     record->codeText = newText;
+    if (node->m_pBreakEvenItem)
+        node->m_pBreakEvenItem->KanjouCode = newCode;
 
     if (CKanjouMas *master = node->m_pMaster) {
         if (master->m_codeIndex.contains(oldCode & 0xFFFF)) {

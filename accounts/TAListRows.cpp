@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accounts/TAListRows.h"
 
+#include "accounts/BunsekiBunkitenList.h"
 #include "accounts/TATreeNode.h"
 #include "ledger/KanjouMas.h"
 #include "session/AppData.h"
@@ -56,8 +57,11 @@ void FillAccountCells(TAListRow *row, const CTATreeNode *node, int code)
             row->SetCell(3, 4 + c, ItemCell(node->m_pCfItems[1][c]));
         break;
     default:
-        // The break-even class and ratios follow the account's break-even
-        // item; without one the cells from 3 on stay empty.
+        if (const BunkitenItem *b = node->m_pBreakEvenItem) {
+            row->SetCell(4, 3, BreakEvenClassText(b->Kubun));
+            row->SetCell(4, 4, QString::number(b->Koteihi));
+            row->SetCell(4, 5, QString::number(b->Hendouhi));
+        }
         break;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "accounts/BunsekiBunkitenList.h"
 #include "ledger/KanjouMas.h"
 #include "platform/dao/DaoTransaction.h"
 #include "session/TVRDatabase.h"
@@ -40,6 +41,7 @@ void CTATreeNode::Init()
     m_nDepth = -1;
     for (auto &row : m_pCfItems)
         std::fill(std::begin(row), std::end(row), nullptr);
+    m_pBreakEvenItem = nullptr;
     m_pMaster = nullptr;
     m_pCashFlow = nullptr;
     m_pBreakEven = nullptr;
@@ -232,7 +234,14 @@ int CTATreeNode::SaveAll()
     if (m_pCashFlow && !m_pCashFlow->Save())
         return 0;
     tx.commit();
-    return 1;
+    return g_pDaoDatabase->TransactionDepth() == 0 ? SaveBreakEven() : 1;
+}
+
+int CTATreeNode::SaveBreakEven()
+{
+    if (m_pParent)
+        return 0;
+    return m_pBreakEven ? m_pBreakEven->Save() : 1;
 }
 
 void CTATreeNode::buildGroups(const std::vector<std::unique_ptr<KanjouKubunNode>> &groups,
@@ -335,6 +344,9 @@ int CTATreeNode::Build(CKanjouMas *master, CCfData *cashFlow, CBunsekiBunkitenLi
                     }
         }
     }
+    if (breakEven)
+        for (CTATreeNode *n : accountNodes)
+            n->m_pBreakEvenItem = breakEven->FindByCode(n->AccountCode());
     return 1;
 }
 

@@ -16,6 +16,7 @@
 
 class CKanjouMas;
 class CBunsekiBunkitenList;
+struct BunkitenItem;
 struct KanjouKubunNode;
 struct KamokuRecord;
 struct HojoKamokuRecord;
@@ -64,9 +65,13 @@ public:
     // Appends this node (when includeSelf and its kind is in the mask), then
     // the children's nodes down `levels` levels (negative: all of them).
     int Collect(std::vector<CTATreeNode *> *out, int kindMask, bool includeSelf, int levels);
-    // Master, then the cash-flow mapping, inside one transaction of the
-    // caller's or their own; 0 on a node with a parent or after a failure.
+    // Master and cash-flow mapping in one transaction (a savepoint of the
+    // caller's); then, when no transaction of a caller's is open, the
+    // break-even list, whose save holds a connection of its own and so
+    // cannot join one (SaveBreakEven after the caller's commit). 0 on a
+    // node with a parent or after a failure (the saver said so).
     int SaveAll();
+    int SaveBreakEven();
     // Moves this node's reference out of the item in slot [m][c] and into
     // `item` (null empties the slot).
     CCfItem *SetCashFlowItem(int method, int list, CCfItem *item);
@@ -88,6 +93,8 @@ public:
     int m_nKind = -1;
     void *m_pData = nullptr;
     CCfItem *m_pCfItems[2][6] = {};
+    // Account nodes: the break-even item of the account's code, or null.
+    BunkitenItem *m_pBreakEvenItem = nullptr;
     int m_nDepth = -1;
 
     const std::vector<std::unique_ptr<CTATreeNode>> &Children() const { return m_children; }

@@ -98,4 +98,8 @@ EditorTestMaster::EditorTestMaster()
     parent->m_Accounts[2] = {10000 * 65536};
     child->m_Accounts[0] = {101 << 16};
     indirect->m_Accounts[5] = {101 << 16};
+
+    BunkitenItem *opening = breakEven.Add(301, QStringLiteral("開業費"), 2, 0);
+    opening->Koteihi = 30;
+    opening->Hendouhi = 70;
 }

@@ -4,6 +4,7 @@
 // the 当期製品製造原価 line, sub-accounts of two departments, a hidden total.
 #pragma once
 
+#include "accounts/BunsekiBunkitenList.h"
 #include "accounts/CfData.h"
 #include "ledger/KanjouMas.h"
 
@@ -17,6 +18,7 @@ struct EditorTestMaster {
 
     CKanjouMas master;
     CCfData cashFlow;
+    CBunsekiBunkitenList breakEven;
     CCfItem *parent = nullptr;
     CCfItem *child = nullptr;
     CCfItem *indirect = nullptr;

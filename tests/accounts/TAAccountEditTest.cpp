@@ -120,7 +120,7 @@ TEST(TAAccountEdit, CodeChangeMovesEverythingThatNamesTheAccount)
 {
     EditorTestMaster fx;
     CTATreeNode root;
-    root.Build(&fx.master, &fx.cashFlow, nullptr);
+    root.Build(&fx.master, &fx.cashFlow, &fx.breakEven);
     CTATreeNode *building = root.GetChild(0)->GetChild(0)->GetChild(0)->GetChild(0);
     ASSERT_EQ(building->AccountCode(), 101);
     TAPendingChanges pending;
@@ -137,6 +137,12 @@ TEST(TAAccountEdit, CodeChangeMovesEverythingThatNamesTheAccount)
     EXPECT_NE(fx.master.FindHojoKamoku(105, 1, 2), nullptr);
     EXPECT_EQ(fx.master.FindHojoKamoku(101, 1, 0), nullptr);
     EXPECT_EQ(building->GetChild(0)->Hojo()->accountCode, 105);
+
+    CTATreeNode *opening = root.GetChild(0)->GetChild(1)->GetChild(0);
+    ASSERT_EQ(opening->AccountCode(), 301);
+    ASSERT_EQ(opening->m_pBreakEvenItem, fx.breakEven.FindByCode(301));
+    ApplyAccountCodeChange(opening, QStringLiteral("302"), &pending);
+    EXPECT_EQ(fx.breakEven.FindByCode(302), opening->m_pBreakEvenItem) << "the break-even item follows";
 }
 
 TEST(TAAccountEdit, NameChangeFillsAnEmptySearchKey)

@@ -28,7 +28,7 @@ TEST(TATreeNode, BuildsOnlyTheEditedGroupsInCodeOrder)
 {
     EditorTestMaster fx;
     CTATreeNode root;
-    root.Build(&fx.master, &fx.cashFlow, nullptr);
+    root.Build(&fx.master, &fx.cashFlow, &fx.breakEven);
     const QStringList expected{
         "0:1:科目",
         "1:2:資産",
@@ -64,7 +64,7 @@ TEST(TATreeNode, LinksCashFlowItemsLaterItemWinning)
 {
     EditorTestMaster fx;
     CTATreeNode root;
-    root.Build(&fx.master, &fx.cashFlow, nullptr);
+    root.Build(&fx.master, &fx.cashFlow, &fx.breakEven);
     std::vector<CTATreeNode *> accounts;
     root.Collect(&accounts, kTANodeAccounts, true, -1);
     ASSERT_EQ(accounts.size(), 4u);
@@ -88,7 +88,7 @@ TEST(TATreeNode, SortAndTotalsAndDelete)
 {
     EditorTestMaster fx;
     CTATreeNode root;
-    root.Build(&fx.master, &fx.cashFlow, nullptr);
+    root.Build(&fx.master, &fx.cashFlow, &fx.breakEven);
     CTATreeNode *tangible = root.GetChild(0)->GetChild(0)->GetChild(0);
     KamokuRecord extra;
     extra.codeText = QStringLiteral("100");
@@ -125,7 +125,7 @@ TEST(TAListRows, RowsOfTheWholeTree)
 {
     EditorTestMaster fx;
     CTATreeNode root;
-    root.Build(&fx.master, &fx.cashFlow, nullptr);
+    root.Build(&fx.master, &fx.cashFlow, &fx.breakEven);
     TAListRows rows;
     BuildAccountRows(&rows, &root);
     QStringList codes;
@@ -151,7 +151,10 @@ TEST(TAListRows, RowsOfTheWholeTree)
         {"indirect item", 1, 3, 9, "$20$  20 間接"},
         {"empty indirect slot", 1, 3, 4, ""},
         {"break-even row code", 9, 4, 0, "56"},
-        {"no break-even item", 9, 4, 3, ""},
+        {"break-even class", 9, 4, 3, "費用"},
+        {"fixed ratio", 9, 4, 4, "30"},
+        {"variable ratio", 9, 4, 5, "70"},
+        {"no break-even item", 1, 4, 3, ""},
         {"cogm line", 3, 1, 2, "当期製品製造原価"},
         {"shown total", 5, 1, 2, "有形合計"},
         {"hidden total", 10, 1, 2, "繰延合計  -非表示"},
@@ -179,7 +182,7 @@ TEST(TAListRows, CodeZeroSortsLastWithinItsRun)
 {
     EditorTestMaster fx;
     CTATreeNode root;
-    root.Build(&fx.master, &fx.cashFlow, nullptr);
+    root.Build(&fx.master, &fx.cashFlow, &fx.breakEven);
     CTATreeNode *tangible = root.GetChild(0)->GetChild(0)->GetChild(0);
     tangible->GetChild(0)->Account()->codeText = QStringLiteral("0");
     TAListRows rows;
