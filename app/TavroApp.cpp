@@ -23,6 +23,7 @@
 #include "app/AboutDlg.h"
 #include "app/AppFolders.h"
 #include "app/BackupWizard.h"
+#include "app/BumonCommand.h"
 #include "convert/TVRCtrlSisanPropertyDlg.h"
 #include "app/CompanySession.h"
 #include "framework/DocTemplate.h"
@@ -254,6 +255,7 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
                                       [f = m_pMainFrame] { RunEltaxExportCommand(f, [f](int id) { f->OnCommand(id); }); });
     CMainFrame::RegisterCommandHandler(32772, [f = m_pMainFrame] { RunBackupCommand(f); });
     CMainFrame::RegisterCommandHandler(35014, [f = m_pMainFrame] { RunImportCommand(f); });
+    CMainFrame::RegisterCommandHandler(32779, [f = m_pMainFrame] { RunBumonCommand(f); });
     if (!m_pMainFrame->Create())
         return false;
     if (m_options.showMainWindow)

@@ -55,9 +55,9 @@ TEST(MainFrame, OpenRefuseCloseReopenSwitchYear)
     EXPECT_EQ(frame->windowTitle(), kTitle);
     EXPECT_EQ(frame->companyLabel()->text(), QStringLiteral("株式会社テスト  5期"));
     EXPECT_TRUE(frame->messageBar()->isHidden());
-    // A screen whose subsystem is not part of the program shows disabled.
+    // 設定 > 部門 runs the shared library's department dialog.
     ASSERT_NE(frame->CommandAction(32779), nullptr);
-    EXPECT_FALSE(frame->CommandAction(32779)->isEnabled());
+    EXPECT_TRUE(frame->CommandAction(32779)->isEnabled());
 
     // A right that refuses the rights set-up: the command does nothing.
     {
