@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EditorTestMaster.h"
 
-namespace {
-
-std::array<int, 10> P(std::initializer_list<int> levels)
+std::array<int, 10> GroupPath(std::initializer_list<int> levels)
 {
     std::array<int, 10> p{};
     std::copy(levels.begin(), levels.end(), p.begin());
     return p;
 }
+
+namespace {
+
+const auto P = GroupPath;
 
 CCfItem *AddItem(CCfItemList &list, int code, const char *name)
 {

@@ -4,9 +4,15 @@
 // the 当期製品製造原価 line, sub-accounts of two departments, a hidden total.
 #pragma once
 
+#include <array>
+#include <initializer_list>
+
 #include "accounts/BunsekiBunkitenList.h"
 #include "accounts/CfData.h"
 #include "ledger/KanjouMas.h"
+
+// A group path from its first levels, the rest 0.
+std::array<int, 10> GroupPath(std::initializer_list<int> levels);
 
 struct EditorTestMaster {
     EditorTestMaster();

@@ -11,12 +11,7 @@
 
 namespace {
 
-std::array<int, 10> P(std::initializer_list<int> levels)
-{
-    std::array<int, 10> p{};
-    std::copy(levels.begin(), levels.end(), p.begin());
-    return p;
-}
+const auto P = GroupPath;
 
 TEST(TAAccountEdit, CodeRefusals)
 {
