@@ -26,14 +26,29 @@ constexpr int kWriterColumnLength = 64;
 
 // Adds one row to an open log table; writeImage fills the image columns
 // and returns its error text.
+// The log's own columns by position, for a writer that appends many rows.
+struct LogColumns {
+    int date = -1, type = -1, action = -1, writter = -1;
+};
+
 template <typename WriteImage>
-bool fillRow(DaoRecordset &rs, SisanLogType type, int action, const QString &writer, WriteImage writeImage)
+bool fillRow(DaoRecordset &rs, SisanLogType type, int action, const QString &writer, WriteImage writeImage,
+             const LogColumns *cols = nullptr)
 {
     rs.AddNew();
-    rs.SetFieldValue(QStringLiteral("date"), CSisanLog::EncodeTime(QDateTime::currentSecsSinceEpoch()));
-    rs.SetFieldValue(QStringLiteral("type"), int(type));
-    rs.SetFieldValue(QStringLiteral("action"), action);
-    rs.SetFieldValue(QStringLiteral("writter"), writer.isEmpty() ? QVariant() : QVariant(writer));
+    const QVariant date = CSisanLog::EncodeTime(QDateTime::currentSecsSinceEpoch());
+    const QVariant by = writer.isEmpty() ? QVariant() : QVariant(writer);
+    if (cols) {
+        rs.SetFieldValue(cols->date, date);
+        rs.SetFieldValue(cols->type, int(type));
+        rs.SetFieldValue(cols->action, action);
+        rs.SetFieldValue(cols->writter, by);
+    } else {
+        rs.SetFieldValue(QStringLiteral("date"), date);
+        rs.SetFieldValue(QStringLiteral("type"), int(type));
+        rs.SetFieldValue(QStringLiteral("action"), action);
+        rs.SetFieldValue(QStringLiteral("writter"), by);
+    }
     const QString error = writeImage(rs);
     if (!error.isEmpty()) {
         TvrMessageBox(error);
@@ -187,6 +202,10 @@ struct CSisanLogWriter::Private {
     std::unique_ptr<CCompanyConnection> connection;
     std::unique_ptr<DaoRecordset> rs;
     QString writer = CSisanLog::CurrentUserName();
+    // The log's own columns and the asset image's, looked up once per open
+    // table rather than by name for every row.
+    LogColumns cols;
+    QList<int> image;
 };
 
 CSisanLogWriter::CSisanLogWriter() : d(std::make_unique<Private>()) {}
@@ -212,9 +231,22 @@ bool CSisanLogWriter::Write(int action, const CSisanData &asset)
             d->connection = std::make_unique<CCompanyConnection>(QString(), true);
             d->rs = std::make_unique<DaoRecordset>(&d->connection->db());
             d->rs->Open(dbOpenDynaset, CSisanLog::kTableName, dbAppendOnly);
+            d->cols = {d->rs->GetFieldIndex(QStringLiteral("date")), d->rs->GetFieldIndex(QStringLiteral("type")),
+                       d->rs->GetFieldIndex(QStringLiteral("action")),
+                       d->rs->GetFieldIndex(QStringLiteral("writter"))};
+            d->image = CSisanData::ResolveColumns(*d->rs);
         }
+        const bool resolved = d->cols.date >= 0 && d->cols.type >= 0 && d->cols.action >= 0 && d->cols.writter >= 0
+                              && !d->image.contains(-1);
+        // A table lacking a column takes the by-name path, which reports it
+        // exactly as a single write does.
         return fillRow(*d->rs, SisanLogType::Sisan, action, d->writer,
-                       [&](DaoRecordset &rs) { return assetImage(asset, rs); });
+                       [&](DaoRecordset &rs) {
+                           QString error;
+                           asset.WriteRow(error, rs, resolved ? &d->image : nullptr);
+                           return error;
+                       },
+                       resolved ? &d->cols : nullptr);
     } catch (const DaoException &e) {
         ShowDaoErrorCode(e);
         return false;
