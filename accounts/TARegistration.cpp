@@ -5,6 +5,7 @@
 
 #include "accounts/TAAccountEdit.h"
 #include "accounts/TATreeNode.h"
+#include "ledger/KanjouMas.h"
 #include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTransaction.h"
@@ -106,4 +107,45 @@ bool AccountNamedByAssets(int code)
         return true;
     }
     return false;
+}
+
+bool HasPastYearBalance(int table, int code)
+{
+    DaoDatabase *db = g_pDaoDatabase && g_pDaoDatabase->IsOpen() ? g_pDaoDatabase : nullptr;
+    if (!db)
+        return false;
+    try {
+        QString sum;
+        for (int month = 1; month <= 12; ++month)
+            sum += QStringLiteral("SUM([金額%1])+").arg(month);
+        const QVariant v = db->QueryValue(QStringLiteral("SELECT %1SUM([決算]) FROM [過年度データ%2] WHERE [ｺｰﾄﾞ]=?")
+                                              .arg(sum, table == 1 ? QStringLiteral("2") : QString()),
+                                          {code});
+        return !v.isNull() && v.toDouble() != 0.0;
+    } catch (const DaoException &e) {
+        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+        return true;
+    }
+}
+
+int CheckAccountDeletable(const CTATreeNode *node)
+{
+    const KamokuRecord *k = node && (node->m_nKind & kTANodeAccounts) ? node->Account() : nullptr;
+    if (!k)
+        return 17;
+    return k->inUse || AccountNamedByAssets(k->code()) ? 18 : 0;
+}
+
+int CheckGroupDeletable(CTATreeNode *node)
+{
+    if (!node)
+        return 12;
+    if (node->m_nKind == TANODE_ROOT)
+        return 13;
+    std::vector<CTATreeNode *> accounts;
+    node->Collect(&accounts, kTANodeAccounts, false, -1);
+    for (const CTATreeNode *a : accounts)
+        if (a->Account() && (a->Account()->inUse || AccountNamedByAssets(a->AccountCode())))
+            return 15;
+    return 0;
 }

@@ -123,4 +123,43 @@ TEST_F(TARegistrationTest, AFailingUpdateLeavesFileAndPendingChanges)
     EXPECT_EQ(g_pDaoDatabase->TransactionDepth(), 0);
 }
 
+TEST_F(TARegistrationTest, PastYearBalancesAndDeleteRefusals)
+{
+    DaoDatabase &db = *g_pDaoDatabase;
+    for (const QString &t : {QStringLiteral("過年度データ"), QStringLiteral("過年度データ2")}) {
+        // The past-year columns as the ledger keeps them.
+        db.ExecuteRaw(QStringLiteral("DROP TABLE IF EXISTS [%1]").arg(t));
+        QString columns = QStringLiteral("[ｺｰﾄﾞ] INTEGER");
+        for (int m = 1; m <= 12; ++m)
+            columns += QStringLiteral(", [金額%1] REAL DEFAULT 0").arg(m);
+        db.ExecuteRaw(QStringLiteral("CREATE TABLE [%1] (%2, [決算] REAL DEFAULT 0)").arg(t, columns));
+    }
+    db.ExecuteRaw(QStringLiteral("INSERT INTO [過年度データ] ([ｺｰﾄﾞ],[金額3]) VALUES (101, 0), (101, 5000)"));
+    db.ExecuteRaw(QStringLiteral("INSERT INTO [過年度データ2] ([ｺｰﾄﾞ],[決算]) VALUES (102, 0)"));
+    EXPECT_TRUE(HasPastYearBalance(0, 101));
+    EXPECT_FALSE(HasPastYearBalance(1, 101)) << "no row";
+    EXPECT_FALSE(HasPastYearBalance(1, 102)) << "only zeros";
+    {
+        ScriptedMessageBoxes boxes;
+        db.ExecuteRaw(QStringLiteral("DROP TABLE [過年度データ2]"));
+        EXPECT_TRUE(HasPastYearBalance(1, 102)) << "an error counts as a balance";
+        EXPECT_EQ(boxes.count(), 1);
+    }
+
+    std::vector<CTATreeNode *> accounts;
+    CTATreeNode plain;
+    KamokuRecord free;
+    free.codeText = QStringLiteral("300");
+    EXPECT_EQ(CheckGroupDeletable(nullptr), 12);
+    EXPECT_EQ(CheckGroupDeletable(&root), 13);
+    EXPECT_EQ(CheckAccountDeletable(&plain), 17);
+    CTATreeNode *asset = root.AddChild(TANODE_LEAFGROUP, nullptr)->AddChild(TANODE_BS_ACCOUNT, &free);
+    EXPECT_EQ(CheckAccountDeletable(asset), 18) << "an asset names 300";
+    EXPECT_EQ(CheckGroupDeletable(asset->m_pParent), 15);
+    free.codeText = QStringLiteral("301");
+    EXPECT_EQ(CheckAccountDeletable(asset), 0);
+    free.inUse = 1;
+    EXPECT_EQ(CheckAccountDeletable(asset), 18) << "balances or journal lines";
+}
+
 } // namespace
