@@ -158,16 +158,7 @@ int CKanendoData::ConvertTopFlag()
                 rs.Update();
             }
         }
-        {
-            DaoRecordset rs(db);
-            rs.OpenQuery(dbOpenDynaset,
-                         QStringLiteral("SELECT * FROM %1 WHERE [補助ｺｰﾄﾞ]<>0 AND [年度]=?").arg(table()), {m_term});
-            for (; !rs.IsEOF(); rs.MoveNext()) {
-                rs.Edit();
-                rs.SetFieldValue(18, 1);
-                rs.Update();
-            }
-        }
+        db->Execute(QStringLiteral("UPDATE %1 SET [TopFlag]=1 WHERE [補助ｺｰﾄﾞ]<>0 AND [年度]=?").arg(table()), {m_term});
         tx.commit();
     } catch (const DaoException &e) {
         ShowDaoError(e);

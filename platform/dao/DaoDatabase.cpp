@@ -495,7 +495,7 @@ int stepAll(sqlite3_stmt *st)
 
 } // namespace
 
-void DaoDatabase::Execute(const QString &sql, int options)
+void DaoDatabase::Execute(const QString &sql, DaoOption options)
 {
     Execute(sql, QVariantList(), options);
 }
@@ -614,6 +614,14 @@ void DaoDatabase::ExecuteRaw(const QString &sql, const QVariantList &params)
         sqlite3_finalize(stmt);
         throw DaoException(DaoError::ReadOnly,
                            QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"), sql);
+    }
+    // A value missing would run the statement with Null in its place.
+    if (const int wanted = sqlite3_bind_parameter_count(stmt); wanted != params.size()) {
+        sqlite3_finalize(stmt);
+        if (wanted > params.size())
+            throw DaoException(DaoError::UnknownColumn,
+                               QStringLiteral("パラメータが少なすぎます。%1 を指定してください。").arg(wanted), sql);
+        throw DaoException(DaoError::InvalidArgument, QStringLiteral("引数が無効です。"), sql);
     }
     for (int i = 0; i < params.size(); ++i)
         BindValue(stmt, i + 1, params[i]);

@@ -54,8 +54,10 @@ public:
     bool IsExclusive() const;
 
     // Runs one statement written in the engine's SQL dialect (translated for
-    // SQLite in one place). Values go in as bound '?' parameters.
-    void Execute(const QString &sql, int options = dbFailOnError);
+    // SQLite in one place). Values go in as bound '?' parameters, as many
+    // as the statement has. The options of the first form are a DaoOption,
+    // so that `Execute(sql, {n})` binds n instead of taking it as options.
+    void Execute(const QString &sql, DaoOption options = dbFailOnError);
     void Execute(const QString &sql, const QVariantList &params, int options = dbFailOnError);
     // Runs one statement in SQLite's own dialect, untranslated.
     void ExecuteRaw(const QString &sql, const QVariantList &params = {});

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include <QDateTime>
 #include <QFile>
@@ -255,6 +257,26 @@ TEST_F(DaoTest, NestedTransactionsAreSavepoints)
     } // rolled back alone
     outer.commit();
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat(a) FROM t")).toString(), QStringLiteral("1"));
+}
+
+TEST_F(DaoTest, OneBoundValueInBracesIsAValueNotAnOption)
+{
+    // `Execute(sql, {n})` with one whole number once ran the statement with
+    // its '?' unbound (the number taken as the options), changing no row.
+    db.CreateTable(QStringLiteral("過年度データ"),
+                   {field("年度", dbLong), field("補助ｺｰﾄﾞ", dbLong), field("TopFlag", dbInteger)});
+    for (const auto &[term, hojo] : std::vector<std::pair<int, int>>{{3, 0}, {3, 2}, {3, 5}, {4, 2}})
+        db.Execute(QStringLiteral("INSERT INTO [過年度データ] ([年度], [補助ｺｰﾄﾞ], [TopFlag]) VALUES (?, ?, 0)"),
+                   {term, hojo});
+    const int term = 3;
+    db.Execute(QStringLiteral("UPDATE [過年度データ] SET [TopFlag]=1 WHERE [補助ｺｰﾄﾞ]<>0 AND [年度]=?"), {term});
+    EXPECT_EQ(2, db.GetRecordsAffected());
+    EXPECT_EQ(QStringLiteral("0,1,1,0"),
+              db.QueryValue(QStringLiteral("SELECT group_concat([TopFlag]) FROM [過年度データ]")).toString());
+    // A statement given fewer or more values than it has '?' is refused.
+    EXPECT_NE(0, errorCode([&] { db.Execute(QStringLiteral("DELETE FROM [過年度データ] WHERE [年度]=?")); }));
+    EXPECT_NE(0, errorCode([&] { db.Execute(QStringLiteral("DELETE FROM [過年度データ] WHERE [年度]=?"), {1, 2}); }));
+    EXPECT_EQ(4, db.QueryValue(QStringLiteral("SELECT count(*) FROM [過年度データ]")).toInt());
 }
 
 TEST_F(DaoTest, OpenFailuresGiveTheEngineCodes)
