@@ -86,6 +86,7 @@ const CMainFrame::CommandDef *CMainFrame::FindCommand(int id)
         {33010, Checked, &CMainFrame::cmdOpenScreen, 19, 33010},
         {35013, Checked, &CMainFrame::cmdOpenScreen, 20, 35013},
         {33016, Checked, &CMainFrame::cmdOpenScreen, 21, 33016},
+        {33006, Checked, &CMainFrame::cmdOpenScreen, 18, 33006},
         {35083, Checked, &CMainFrame::cmdOpenScreen, 26, 33060},
         {35084, Checked, &CMainFrame::cmdOpenScreen, 27, 33061},
         {35085, Checked, nullptr, 0, 0},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TavroApp.h"
 #include "ledgerscreens/TVRZandakakakunin.h"
+#include "ledgerscreens/TVRSiwakeSettei.h"
 
 #include <cmath>
 
@@ -65,7 +66,7 @@ struct SlotDef {
 // The screens by slot, with the command that opens each and its title.
 constexpr SlotDef kSlots[] = {
     {11, 35008, 35008}, {12, 35009, 35009}, {13, 35011, 35011}, {14, 35010, 35010},
-    {15, 35015, 35015}, {16, 35016, 35016}, {17, 35017, 35017}, {19, 33010, 33010},
+    {15, 35015, 35015}, {16, 35016, 35016}, {17, 35017, 35017}, {18, 33006, 33006}, {19, 33010, 33010},
     {20, 35013, 35013}, {21, 33016, 33016}, {26, 35083, 33060}, {27, 35084, 33061},
 };
 // A newer start while this copy cannot close.
@@ -118,6 +119,7 @@ void CTavroApp::registerTemplates()
     m_pDocTemplates[15]->setFactory(&CreateBeppyou16Screen);
     docTemplate(13)->setFactory(CreateOutputMeisaiScreen);
     docTemplate(21)->setFactory(CreateZandakakakuninScreen);
+    docTemplate(18)->setFactory(CreateSiwakeSetteiScreen);
     docTemplate(16)->setFactory(CreateOutputGetugakuScreen);
     docTemplate(17)->setFactory(CreateOutputYoteihyouScreen);
     docTemplate(19)->setFactory(CreateOutputZoukaGensyouMeisaiScreen);

@@ -104,6 +104,7 @@ CTVRCCB2::~CTVRCCB2() = default;
 bool CTVRCCB2::Create(int nID, QWidget *pParent, const QRect &rect)
 {
     RemoveAllItems();
+    m_crFace = Qt::white;
     setParent(pParent);
     setObjectName(QString::number(nID));
     setGeometry(rect);
@@ -351,7 +352,7 @@ void CTVRCCB2::paintEvent(QPaintEvent *)
     QPainter p(this);
     const int w = width();
     const int h = height();
-    p.fillRect(rect(), Qt::white);
+    p.fillRect(rect(), m_crFace);
     const auto frame3d = [&p](QRect r, QColor tl, QColor br) {
         p.setPen(tl);
         p.drawLine(r.topLeft(), r.topRight());

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -54,6 +55,8 @@ public:
     int m_nCurSel = -1;
     int m_nSelOnEntry = -1;
     bool m_bCommitted = false;
+    // Fill of the face (white; Create sets it back to white).
+    QColor m_crFace = Qt::white;
 
 signals:
     // The user committed a choice with Tab or Enter.

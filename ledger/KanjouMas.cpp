@@ -251,9 +251,9 @@ void CKanjouMas::loadHojo()
 
 // A sub-account common to all departments (department 0) is present once
 // more under every department.
-bool CKanjouMas::spreadCommonHojo()
+std::vector<QString> CKanjouMas::spreadCommonHojo()
 {
-    bool changed = false;
+    std::vector<QString> changed;
     const auto departments = AppData().bumonMas().Flatten();
     std::vector<HojoKamokuRecord *> common;
     for (const auto &[key, h] : m_hojoMap)
@@ -263,14 +263,15 @@ bool CKanjouMas::spreadCommonHojo()
         for (const CBumonData *d : departments) {
             if (d->code == 0)
                 continue;
-            auto &slot = m_hojoMap[HojoKey(c->accountCode, d->code, c->hojoCode)];
+            const QString key = HojoKey(c->accountCode, d->code, c->hojoCode);
+            auto &slot = m_hojoMap[key];
             if (!slot) {
                 slot = std::make_unique<HojoKamokuRecord>(*c);
                 slot->bumonCode = d->code;
-                changed = true;
+                changed.push_back(key);
             } else if (slot->accountCode != c->accountCode || slot->hojoCode != c->hojoCode ||
                        slot->bumonCode != d->code || slot->name != c->name) {
-                changed = true;
+                changed.push_back(key);
                 slot->accountCode = c->accountCode;
                 slot->hojoCode = c->hojoCode;
                 slot->bumonCode = d->code;
@@ -326,7 +327,7 @@ void CKanjouMas::Load()
     loadKamoku();
     loadSisan();
     loadHojo();
-    spreadCommonHojo();
+    writeSpreadHojo(spreadCommonHojo());
     balanceShares();
     AppData().operationLog().Write(100000000, 0, NextKanjouLogNumber(), 1,
                                    QStringLiteral("勘定科目－読み込み (%1,%2,%3)")

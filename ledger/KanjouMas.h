@@ -115,8 +115,12 @@ private:
     void loadKamoku();
     void loadSisan();
     void loadHojo();
-    // True when a department copy was added or corrected.
-    bool spreadCommonHojo();
+    // Copies every company-wide sub-account (department 0) to each
+    // department; the keys of the copies added or corrected come back.
+    std::vector<QString> spreadCommonHojo();
+    // Stores those copies at once (added rows, corrected names) in one
+    // transaction; nothing on a read-only file.
+    void writeSpreadHojo(const std::vector<QString> &keys);
     void removeAccount(const KamokuRecord *k);
     void balanceShares();
 };

@@ -137,6 +137,39 @@ void refuseInUse()
 
 } // namespace
 
+void CKanjouMas::writeSpreadHojo(const std::vector<QString> &keys)
+{
+    // Only the department copies change: added rows and corrected names.
+    // Rows the full save would not write (sub-account code 0) are left out.
+    std::vector<const HojoKamokuRecord *> copies;
+    for (const QString &key : keys)
+        if (const HojoKamokuRecord *h = m_hojoMap.at(key).get(); h->hojoCode != 0)
+            copies.push_back(h);
+    DaoDatabase *db = g_pDaoDatabase && g_pDaoDatabase->IsOpen() ? g_pDaoDatabase : nullptr;
+    if (!db || !db->CanUpdate() || copies.empty())
+        return;
+    const QString match = QStringLiteral("WHERE CAST([勘定科目ｺｰﾄﾞ] AS INTEGER)=? AND [部門ｺｰﾄﾞ]=? AND [補助ｺｰﾄﾞ]=?");
+    try {
+        DaoTransaction tx(*db);
+        DaoRecordset rs(db);
+        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM 補助科目"), dbAppendOnly);
+        for (const HojoKamokuRecord *h : copies) {
+            const QVariantList where{h->accountCode, h->bumonCode, h->hojoCode};
+            if (db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM 補助科目 ") + match, where).toInt() == 0) {
+                addHojoRow(rs, *h);
+                continue;
+            }
+            const QString name = sjis::truncate(h->name, 60);
+            db->Execute(QStringLiteral("UPDATE 補助科目 SET [補助名]=? ") + match,
+                        QVariantList{name.isEmpty() ? QVariant() : QVariant(name)} + where);
+        }
+        rs.Close();
+        tx.commit();
+    } catch (const DaoException &e) {
+        ShowDaoErrorCode(e);
+    }
+}
+
 bool CKanjouMas::Save()
 {
     DaoDatabase *db = g_pDaoDatabase && g_pDaoDatabase->IsOpen() ? g_pDaoDatabase : nullptr;

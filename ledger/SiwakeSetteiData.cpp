@@ -89,34 +89,62 @@ bool CSiwakeSetteiData::Read2(const QString &path)
     return true;
 }
 
-bool CSiwakeSetteiData::Write2(const QString &path)
+void CSiwakeSetteiData::write2(DaoDatabase &db) const
+{
+    db.Execute(QStringLiteral("DELETE FROM [仕訳設定2_v1]"));
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [仕訳設定2_v1]"));
+    rs.AddNew();
+    rs.SetFieldValue(QStringLiteral("IncSyoukyakuHouhou"), IncSyoukyakuHouhou);
+    rs.SetFieldValue(QStringLiteral("IncTokureiSyori"), IncTokureiSyori);
+    rs.SetFieldValue(QStringLiteral("IncSonkinKC3"), IncSonkinKC3[0]);
+    rs.SetFieldValue(QStringLiteral("IncSonkinKC4"), IncSonkinKC4[0]);
+    rs.SetFieldValue(QStringLiteral("IndSyoukyakuHouhou"), IndSyoukyakuHouhou);
+    rs.SetFieldValue(QStringLiteral("IndTokureiSyori"), IndTokureiSyori);
+    for (int k = 0; k < 4; ++k) {
+        rs.SetFieldValue(kindField(k, 3), IndSonkinKC3[size_t(k)]);
+        rs.SetFieldValue(kindField(k, 4), IndSonkinKC4[size_t(k)]);
+    }
+    rs.Update();
+    rs.Close();
+}
+
+void CSiwakeSetteiData::writeRows(DaoDatabase &db) const
+{
+    db.Execute(QStringLiteral("DELETE FROM [仕訳設定_v2]"));
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [仕訳設定_v2]"), dbAppendOnly);
+    for (const SiwakeSetteiRow &row : rows) {
+        rs.AddNew();
+        rs.SetFieldValue(QStringLiteral("Code"), row.code);
+        for (int i = 0; i < 15; ++i)
+            rs.SetFieldValue(paramName(i), row.params[size_t(i)]);
+        rs.Update();
+    }
+    rs.Close();
+}
+
+bool CSiwakeSetteiData::write(const QString &path, bool general, bool perAccount) const
 {
     try {
         CCompanyConnection connection(path, true);
         CTVRDatabase &db = connection.db();
         DaoTransaction trans(db);
-        db.Execute(QStringLiteral("DELETE FROM [仕訳設定2_v1]"));
-        DaoRecordset rs(&db);
-        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [仕訳設定2_v1]"));
-        rs.AddNew();
-        rs.SetFieldValue(QStringLiteral("IncSyoukyakuHouhou"), IncSyoukyakuHouhou);
-        rs.SetFieldValue(QStringLiteral("IncTokureiSyori"), IncTokureiSyori);
-        rs.SetFieldValue(QStringLiteral("IncSonkinKC3"), IncSonkinKC3[0]);
-        rs.SetFieldValue(QStringLiteral("IncSonkinKC4"), IncSonkinKC4[0]);
-        rs.SetFieldValue(QStringLiteral("IndSyoukyakuHouhou"), IndSyoukyakuHouhou);
-        rs.SetFieldValue(QStringLiteral("IndTokureiSyori"), IndTokureiSyori);
-        for (int k = 0; k < 4; ++k) {
-            rs.SetFieldValue(kindField(k, 3), IndSonkinKC3[size_t(k)]);
-            rs.SetFieldValue(kindField(k, 4), IndSonkinKC4[size_t(k)]);
-        }
-        rs.Update();
-        rs.Close();
+        if (general)
+            write2(db);
+        if (perAccount)
+            writeRows(db);
         trans.commit();
     } catch (const DaoException &e) {
         showWriteError(e);
         return false;
     }
     return true;
+}
+
+bool CSiwakeSetteiData::Write2(const QString &path)
+{
+    return write(path, true, false);
 }
 
 bool CSiwakeSetteiData::ReadRows(const QString &path)
@@ -144,27 +172,7 @@ bool CSiwakeSetteiData::ReadRows(const QString &path)
 
 bool CSiwakeSetteiData::WriteRows(const QString &path)
 {
-    try {
-        CCompanyConnection connection(path, true);
-        CTVRDatabase &db = connection.db();
-        DaoTransaction trans(db);
-        db.Execute(QStringLiteral("DELETE FROM [仕訳設定_v2]"));
-        DaoRecordset rs(&db);
-        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [仕訳設定_v2]"), dbAppendOnly);
-        for (const SiwakeSetteiRow &row : rows) {
-            rs.AddNew();
-            rs.SetFieldValue(QStringLiteral("Code"), row.code);
-            for (int i = 0; i < 15; ++i)
-                rs.SetFieldValue(paramName(i), row.params[size_t(i)]);
-            rs.Update();
-        }
-        rs.Close();
-        trans.commit();
-    } catch (const DaoException &e) {
-        showWriteError(e);
-        return false;
-    }
-    return true;
+    return write(path, false, true);
 }
 
 // Parameters that name no active account become -1.
@@ -199,7 +207,8 @@ bool CSiwakeSetteiData::Load(const QString &path)
 
 bool CSiwakeSetteiData::Save(const QString &path)
 {
-    return Write2(path) && WriteRows(path);
+    // Both tables or neither: a failed row leaves the general values too.
+    return write(path, true, true);
 }
 
 int CSiwakeSetteiData::Equals(const CSiwakeSetteiData &o) const

@@ -2,7 +2,8 @@
 // The journal-entry settings for fixed assets: one row of general values
 // (仕訳設定2_v1) and one row of account codes per account (仕訳設定_v2),
 // loaded from and saved to a company file given by its base path. A save
-// replaces both tables in one transaction.
+// replaces both tables in one transaction; a failure leaves both as they
+// were.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <QString>
 
 class CSiwakeSetteiData;
+class DaoDatabase;
 
 struct SiwakeSetteiRow {
     CSiwakeSetteiData *owner = nullptr;
@@ -50,4 +52,7 @@ public:
 
 private:
     void validateRows();
+    void write2(DaoDatabase &db) const;
+    void writeRows(DaoDatabase &db) const;
+    bool write(const QString &path, bool general, bool perAccount) const;
 };

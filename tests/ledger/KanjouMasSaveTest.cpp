@@ -238,6 +238,51 @@ TEST_F(KanjouMasSaveTest, DepartmentUseGivesZeroSharesToAccountsWithout)
     EXPECT_EQ(6, g_pDaoDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [補助科目]")).toInt());
 }
 
+TEST_F(KanjouMasSaveTest, CommonSubAccountsAreStoredForEveryDepartmentAtLoad)
+{
+    auto rows = [&] {
+        QStringList out;
+        DaoRecordset rs(g_pDaoDatabase);
+        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [補助科目] ORDER BY [部門ｺｰﾄﾞ],[補助ｺｰﾄﾞ]"));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            out << QStringLiteral("%1/%2/%3 %4 %5")
+                       .arg(rs.GetFieldValue(4).toString())
+                       .arg(rs.GetFieldValue(5).toInt())
+                       .arg(rs.GetFieldValue(6).toInt())
+                       .arg(rs.GetFieldValue(7).toString())
+                       .arg(rs.GetFieldValue(8).toDouble());
+        return out;
+    };
+    g_pDaoDatabase->Execute(QStringLiteral("INSERT INTO [部門名] ([ｺｰﾄﾞ],[部門名],[配分率],[事業種],[SubCount]) "
+                                           "VALUES (1,'本社',0,2,0),(3,'営業部',0,4,0)"));
+    // A copy of sub-account 1 for department 3 already there, under an
+    // old name and with amounts of its own; a common sub-account with code
+    // 0, which a save never writes.
+    g_pDaoDatabase->Execute(QStringLiteral("INSERT INTO [補助科目] ([勘定科目ｺｰﾄﾞ],[部門ｺｰﾄﾞ],[補助ｺｰﾄﾞ],[補助名],[期首残高]) "
+                                           "VALUES ('811',3,1,'古い名前',777),('811',0,0,'なし',5)"));
+    reopen();
+    // Added: 1 and 2 for department 1, 2 for department 3; renamed: 1 for 3.
+    const QStringList expected{"811/0/0 なし 5",     "811/0/1 補助1 9",     "811/0/2 補助2 10",
+                               "811/1/1 補助1 9",    "811/1/2 補助2 10",    "811/3/1 補助1 777",
+                               "811/3/2 補助2 10"};
+    EXPECT_EQ(expected, rows());
+    EXPECT_EQ(0, boxes.count());
+    EXPECT_EQ(QStringLiteral("補助1"), mas().FindHojoKamoku(811, 1, 3)->name);
+
+    // Loading again finds nothing to store.
+    reopen();
+    EXPECT_EQ(expected, rows());
+
+    // A new name of the common sub-account reaches every copy at the next
+    // load; the copies keep their amounts.
+    g_pDaoDatabase->Execute(QStringLiteral("UPDATE [補助科目] SET [補助名]='新しい名前' WHERE [部門ｺｰﾄﾞ]=0 AND [補助ｺｰﾄﾞ]=1"));
+    reopen();
+    const QStringList renamed = rows();
+    EXPECT_TRUE(renamed.contains(QStringLiteral("811/1/1 新しい名前 9")));
+    EXPECT_TRUE(renamed.contains(QStringLiteral("811/3/1 新しい名前 777")));
+    EXPECT_EQ(7, renamed.size());
+}
+
 TEST_F(KanjouMasSaveTest, DeletesRefuseWhatIsInUse)
 {
     g_pDaoDatabase->Execute(QStringLiteral("INSERT INTO [Data] ([KanjouCode1],[HojoCode1],[BumonCode1],"

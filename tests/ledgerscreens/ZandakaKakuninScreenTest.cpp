@@ -72,6 +72,7 @@ protected:
         // A combined company: the suite's menu with the check in it.
         CompanyInfo rec = FixtureRecord(QStringLiteral("株式会社テスト"));
         rec.combined = 1;
+        rec.kojinFlag = kojin() ? 1 : 0;
         WriteCompanyPart(base + QStringLiteral(".ma1"), &rec, 0);
         WriteCompanyPart(base + QStringLiteral(".ma1"), &rec, 1);
         frame->OpenCompanyPath(base);
@@ -126,11 +127,13 @@ protected:
         CSiwakeSetteiData siwake;
         siwake.Load(AppData().m_strDataPath);
         siwake.IncSyoukyakuHouhou = 1;
+        siwake.IndSyoukyakuHouhou = 1;
         siwake.rows.clear();
         for (int code : {kTools, kUnused}) {
             SiwakeSetteiRow r;
             r.code = code;
-            r.params[3] = kAccum;
+            r.params[3] = kAccum; // a corporation's column
+            r.params[4] = kAccum; // a sole proprietor's
             siwake.rows.push_back(r);
         }
         ASSERT_TRUE(siwake.Save(AppData().m_strDataPath));
@@ -163,6 +166,23 @@ protected:
                 return r;
         return -1;
     }
+
+    // The printed page's size in points from the PDF's page dictionary.
+    static QSizeF pdfPageSize(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray data = f.readAll();
+        const int at = data.indexOf("/MediaBox");
+        if (at < 0)
+            return {};
+        const QList<QByteArray> parts =
+            data.mid(data.indexOf('[', at) + 1, data.indexOf(']', at) - data.indexOf('[', at) - 1).simplified().split(' ');
+        return parts.size() == 4 ? QSizeF(parts[2].toDouble(), parts[3].toDouble()) : QSizeF();
+    }
+
+    virtual bool kojin() const { return false; }
 
     TestDir m_dir;
     std::unique_ptr<StartedProgram> m_program;
@@ -242,4 +262,57 @@ TEST_F(ZandakaKakuninScreenTest, CorporationSetsBookValuesAgainstTheTrialBalance
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));
     EXPECT_EQ(1, frm->kakuninView()->PageCount());
+    const QSizeF page = pdfPageSize(pdf);
+    EXPECT_GT(page.width(), page.height()); // landscape
+}
+
+class ZandakaKakuninProprietorTest : public ZandakaKakuninScreenTest {
+protected:
+    bool kojin() const override { return true; }
+};
+
+TEST_F(ZandakaKakuninProprietorTest, SoleProprietorSeesOneBookValueColumnInPortrait)
+{
+    CTVRZandakakakuninFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRZandakakakuninView *view = frm->kakuninView();
+    CTVRZandakaKakuninCtrl *list = view->list();
+    ASSERT_EQ(4, list->columnCount());
+    EXPECT_EQ(QStringLiteral("減価償却期末帳簿価額"), list->horizontalHeaderItem(1)->text());
+    EXPECT_EQ(QStringLiteral("試算表期末残高"), list->horizontalHeaderItem(2)->text());
+    EXPECT_EQ(QStringLiteral("差異"), list->horizontalHeaderItem(3)->text());
+
+    struct Expect {
+        const char *label;
+        QStringList cells; // book value, trial balance, difference
+    };
+    // Worked by hand: every asset of an account counts, whatever its
+    // method (tools 300,000 + 20,000 + 200,000 + 90,000 + 5,000); the
+    // accumulated account named by two settings rows counts once.
+    const std::vector<Expect> expected{
+        {"有形固定資産", {"", "", ""}},
+        {"工具器具備品", {"615,000", "600,000", "15,000"}},
+        {"減価償却累計額", {"0", "55,000", "-55,000"}},
+        {"有形固定資産合計", {"615,000", "600,000", "15,000"}},
+        {"ソフトウェア", {"64,000", "80,000", "-16,000"}},
+        {"無形固定資産合計", {"64,000", "80,000", "-16,000"}},
+        {"固定資産合計", {"679,000", "680,000", "-1,000"}},
+        {"開業費", {"30,000", "0", "30,000"}},
+        {"繰延資産合計", {"30,000", "0", "30,000"}},
+    };
+    for (const Expect &e : expected) {
+        SCOPED_TRACE(e.label);
+        const int r = findRow(list, QString::fromUtf8(e.label));
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(e.cells, rowTexts(list, r).mid(1));
+    }
+    EXPECT_EQ(-1, findRow(list, QStringLiteral("車両運搬具")));
+
+    // The printed page: four columns with their own heading, portrait.
+    const QString pdf = m_dir.file(QStringLiteral("check-kojin.pdf"));
+    CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
+    frm->SendCommand(57607);
+    const QSizeF page = pdfPageSize(pdf);
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_LT(page.width(), page.height());
 }
