@@ -114,7 +114,11 @@ void exchangeSort(std::vector<Key> keys, Swap swapAt)
     } else {
         std::vector<int> r = rank;
         for (size_t i = 0; i + 1 < n; ++i) {
-            for (size_t j = i + 1; j < n; ++j) {
+            // Once position i holds the smallest rank still unplaced (the
+            // i-th in key order) no later j can be smaller: the rest of the
+            // pass would swap nothing.
+            const int least = rank[byKey[i]];
+            for (size_t j = i + 1; j < n && r[i] != least; ++j) {
                 if (r[j] < r[i]) {
                     std::swap(r[i], r[j]);
                     std::swap(perm[i], perm[j]);
