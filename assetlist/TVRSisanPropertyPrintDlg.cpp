@@ -3,7 +3,6 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStyle>
 
 #include "assetlist/TVRSisanPropertyDoc.h"
 #include "assetlist/TVRSisanPropertyView.h"
@@ -20,17 +19,16 @@ struct ButtonDef {
     int x;
     const char16_t *key;
     unsigned icon;
-    QStyle::StandardPixmap stand;
 };
 // The CSV button has no picture.
 const ButtonDef kButtons[] = {
-    {6041, u"ﾍﾙﾌﾟ", 8, u"F1", 387, QStyle::SP_DialogHelpButton},
-    {1765, u"ﾌﾟﾚﾋﾞｭｰ", 60, u"F2", 388, QStyle::SP_FileDialogContentsView},
-    {57606, u"プリンタ", 112, u"F3", 389, QStyle::SP_ComputerIcon},
-    {1762, u"印刷", 164, u"F4", 3471, QStyle::SP_DialogSaveButton},
-    {1764, u"CSV出力", 216, u"F8", 0, QStyle::SP_CustomBase},
-    {32930, u"印刷情報", 268, u"F11", 3470, QStyle::SP_FileDialogInfoView},
-    {1, u"閉じる", 320, u"F12", 386, QStyle::SP_DialogCloseButton},
+    {6041, u"ﾍﾙﾌﾟ", 8, u"F1", 387},
+    {1765, u"ﾌﾟﾚﾋﾞｭｰ", 60, u"F2", 388},
+    {57606, u"プリンタ", 112, u"F3", 389},
+    {1762, u"印刷", 164, u"F4", 3471},
+    {1764, u"CSV出力", 216, u"F8", 0},
+    {32930, u"印刷情報", 268, u"F11", 3470},
+    {1, u"閉じる", 320, u"F12", 386},
 };
 
 } // namespace
@@ -50,8 +48,7 @@ CTVRSisanPropertyPrintDlg::CTVRSisanPropertyPrintDlg(CTVRSisanPropertyDoc *doc, 
         QPushButton *button;
         if (b.icon) {
             auto *image = new CImageButton(this);
-            if (!image->SetIcon(b.icon))
-                image->SetIcon(style()->standardIcon(b.stand));
+            image->SetIcon(b.icon);
             button = image;
         } else {
             button = new QPushButton(this);

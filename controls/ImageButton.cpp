@@ -2,6 +2,7 @@
 #include "controls/ImageButton.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -15,11 +16,22 @@ CImageButton::CImageButton(QWidget *parent) : QPushButton(parent) {}
 
 bool CImageButton::SetIcon(unsigned iconId)
 {
-    for (const char *ext : {".png", ".ico"}) {
-        const QString path = QStringLiteral(":/icons/%1%2").arg(iconId).arg(QLatin1String(ext));
-        if (QFile::exists(path))
-            return SetIcon(QIcon(path));
+    // Dialogs with icon buttons open often: each picture is looked up once.
+    static QHash<unsigned, QIcon> loaded;
+    auto it = loaded.find(iconId);
+    if (it == loaded.end()) {
+        QIcon icon;
+        for (const char *ext : {".svg", ".png", ".ico"}) {
+            const QString path = QStringLiteral(":/icons/%1%2").arg(iconId).arg(QLatin1String(ext));
+            if (QFile::exists(path)) {
+                icon = QIcon(path);
+                break;
+            }
+        }
+        it = loaded.insert(iconId, icon);
     }
+    if (!it->isNull())
+        return SetIcon(*it);
     m_icon = QIcon();
     m_bHasIcon = false;
     update();

@@ -14,7 +14,7 @@ class CImageButton : public QPushButton
 public:
     explicit CImageButton(QWidget *parent = nullptr);
 
-    // Loads the icon resource ":/icons/<id>.png" (or ".ico"); false when it
+    // Loads the icon resource ":/icons/<id>.svg" (or ".png", ".ico"); false when it
     // does not exist, the button then has no icon.
     bool SetIcon(unsigned iconId);
     bool SetIcon(const QIcon &icon);
