@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "assetdialog/SisanFieldDefs.h"
+#include "assets/SisanFieldDefs.h"
 
 class CSisanData;
 

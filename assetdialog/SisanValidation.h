@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "assetdialog/SisanFieldDefs.h"
+#include "assets/SisanFieldDefs.h"
 
 class CSisanData;
 class CSisanDataList;

@@ -12,7 +12,7 @@
 #include <QList>
 #include <QString>
 
-#include "assetdialog/SisanFieldDefs.h"
+#include "assets/SisanFieldDefs.h"
 #include "assets/SisanData.h"
 
 class CKamokuAttributeList;

@@ -18,7 +18,7 @@
 #include <QDialog>
 #include <QFont>
 
-#include "assetdialog/SisanFieldDefs.h"
+#include "assets/SisanFieldDefs.h"
 #include "assetdialog/SisanPropertyCell.h"
 #include "assetdialog/SisanWorkRecord.h"
 #include "taxreturn/ScsTree.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/SisanData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -23,14 +24,10 @@ constexpr int kCodesPerVersion = 100000000;
 
 using SisanDataLayout::canonical;
 
-constexpr int textSlot(int field)
+int textSlot(int field)
 {
-    constexpr std::array<int, 12> texts = {0, 2, 83, 97, 116, 117, 118, 119, 121, 122, 137, 138};
-    for (int i = 0; i < int(texts.size()); ++i) {
-        if (texts[size_t(i)] == field)
-            return i;
-    }
-    return -1;
+    const unsigned char slot = SisanDataLayout::kTextSlot[size_t(field)];
+    return slot == SisanDataLayout::kNoSlot ? -1 : slot;
 }
 
 constexpr int chinpukaSlot(int field)
@@ -201,57 +198,59 @@ struct ColumnDef {
     bool oldTax = false; // a column added with the tax evaluation (data1300-data1313)
 };
 
+QString columnName(int n)
+{
+    return n < 1000 ? QStringLiteral("data%1").arg(n, 3, 10, QLatin1Char('0'))
+                    : QStringLiteral("data%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+// The columns of the row format in table order: the fields' columns from
+// the field table, and beside them the columns that belong to no field.
 std::vector<ColumnDef> buildColumns()
 {
-    std::vector<ColumnDef> c;
-    int next = 0;
-    auto name = [&](int n) {
-        return n < 1000 ? QStringLiteral("data%1").arg(n, 3, 10, QLatin1Char('0'))
-                        : QStringLiteral("data%1").arg(n, 4, 10, QLatin1Char('0'));
+    // Columns numbered from here on came later: older rows hold Null there.
+    constexpr int kLaterColumns = 1100;
+    struct Numbered {
+        int number; // 定率法種別 has a name, not a number; it follows data1116
+        ColumnDef def;
     };
-    auto add = [&](Col kind, std::initializer_list<int> fields, bool nullRule = false, double nullValue = 0) {
-        for (int f : fields)
-            c.push_back({name(next++), kind, f, nullRule, nullValue});
+    std::vector<Numbered> c;
+    auto add = [&](int number, Col kind, int field, double nullValue) {
+        c.push_back({number, {columnName(number), kind, field, number >= kLaterColumns, nullValue}});
     };
-    add(Col::Seq, {0});
-    add(Col::Text, {0, 2, 83});
-    add(Col::Int, {4, 5, 38, 43});
-    add(Col::Rate, {19, 21, 26});
-    for (int f : {7,  8,   20, 34, 50, 52, 53, 55, 56, 57, 58, 59, 54, 60, 62, -63, 63, 65, -67,
-                  67, -68, 68, 69, 70, 71, 72, 73, 74, 75, 78, 76, 77, 79, 80, 86,  87, 92, 96})
-        add(f < 0 ? Col::Chinpuka : Col::Amount, {f < 0 ? -f : f});
-    add(Col::Int, {1,  3,  6,  9,  10, 11, 12, 13, 14, 16, 17, 18, 25, 27, 28, 30, 31, 32, 36,
-                   42, 45, 49, 51, 61, 84, 85, 88, 89, 90, 91, 93, 94, 95, 37, 41, 44, 48});
-    for (int f = 0; f <= 83; ++f)
-        add(Col::Flag, {f});
-    next = 1000;
-    add(Col::Pending, {0, 1, 2});
-    next = 1100;
-    add(Col::Text, {97}, true);
-    add(Col::Int, {99, 100, 101}, true, 0);
-    add(Col::Int, {102}, true, 100);
-    add(Col::Amount, {103, 104, 105}, true, 0);
-    for (int f = 97; f <= 104; ++f)
-        add(Col::Flag, {f}, true, 0);
-    add(Col::Int, {106}, true, 0);
-    c.push_back({QStringLiteral("定率法種別"), Col::Teiritsu, 0, true, 250});
-    next = 1200;
-    add(Col::Int, {114}, true, -1);
-    add(Col::Int, {115, 125, 126, 127}, true, 0);
-    add(Col::Int, {129}, true, -1);
-    add(Col::Text, {116, 117, 118, 119, 121, 122, 137, 138}, true);
-    add(Col::Int, {120, 128}, true, -1);
-    add(Col::Amount, {123, 124}, true, 0);
-    for (int f : {114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 137, 138})
-        add(Col::Flag, {f}, true, 0);
-    next = 1300;
-    add(Col::Int, {133, 134, 135}, true, -1);
-    add(Col::Amount, {130, 131, 132, 136}, true, CSisanData::kNotEntered);
-    for (int f = 130; f <= 136; ++f)
-        add(Col::Flag, {f}, true, 0);
-    next = 1400;
-    add(Col::Zero, {0}, true, 0);
-    return c;
+    for (int f = 0; f < CSisanData::kFieldCount; ++f) {
+        const SisanFieldDef &d = g_SisanFieldDefs[f];
+        Col kind = Col::Int;
+        switch (d.value) {
+        case Kind::Text: kind = Col::Text; break;
+        case Kind::Rate: // the first rates are stored as floats; the later 133 as its thousandths
+            kind = d.dataColumn < kLaterColumns ? Col::Rate : Col::Int;
+            break;
+        case Kind::Amount:
+        case Kind::TwoAmount:
+        case Kind::TaxEval: kind = Col::Amount; break;
+        default: break;
+        }
+        if (d.dataColumn >= 0)
+            add(d.dataColumn, kind, f, d.nullValue);
+        if (d.partColumn >= 0)
+            add(d.partColumn, Col::Chinpuka, f, 0);
+        if (d.flagColumn >= 0)
+            add(d.flagColumn, Col::Flag, f, 0);
+    }
+    // No field's: the sequence number, the disposal waiting to be committed
+    // (code, date, reason), the 定率法 kind and the row-format marker.
+    add(0, Col::Seq, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        add(1000 + i, Col::Pending, i, 0);
+    c.push_back({1116, {QStringLiteral("定率法種別"), Col::Teiritsu, 0, true, 250}});
+    add(1400, Col::Zero, 0, 0);
+    std::stable_sort(c.begin(), c.end(), [](const Numbered &x, const Numbered &y) { return x.number < y.number; });
+    std::vector<ColumnDef> out;
+    out.reserve(c.size());
+    for (Numbered &n : c)
+        out.push_back(std::move(n.def));
+    return out;
 }
 
 bool isOldTaxColumn(const QString &name)

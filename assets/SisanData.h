@@ -16,6 +16,8 @@
 #include <QList>
 #include <QString>
 
+#include "assets/SisanFieldDefs.h"
+
 class CSisanDataList;
 class CTVRXchgultbl;
 class DaoRecordset;
@@ -28,16 +30,8 @@ public:
     // Text columns cannot hold an empty string; this marker stands for one.
     static const QString kNullString;
 
-    enum class FieldKind : unsigned char {
-        None,      // heading, button, separator, spacer or display-only value
-        Text,
-        Date,      // int yyyymmdd, -1 none
-        Rate,      // int thousandths
-        Amount,    // double
-        TwoAmount, // double amount and its 陳腐化償却額 part
-        TaxEval,   // double, 0.5 not entered
-        Int,       // int: codes, counts, years, percent and per-mille shares
-    };
+    // The value kinds of the field table (assets/SisanFieldDefs.h).
+    using FieldKind = SisanValueKind;
     static inline FieldKind GetFieldKind(int field);
     static inline bool HasFieldFlag(int field);
     // The manual flag of this field is kept in memory only (84, 105).
@@ -141,7 +135,7 @@ private:
     std::array<int, kFieldCount> m_nValue{};
     std::array<double, kFieldCount> m_dValue{};
     std::array<double, 3> m_dChinpuka{};
-    std::array<QString, 12> m_strValue;
+    std::array<QString, 12> m_strValue; // by SisanDataLayout::kTextSlot
     std::array<int, kFieldCount> m_nFlag{};
 };
 
@@ -153,28 +147,8 @@ constexpr int kFieldCount = CSisanData::kFieldCount;
 // No storage slot of this kind for the field.
 constexpr unsigned char kNoSlot = 255;
 
-// Kind of every field, by field number.
-inline constexpr std::array<Kind, kFieldCount> kFieldKinds = [] {
-    std::array<Kind, kFieldCount> k{};
-    for (auto &e : k)
-        e = Kind::Int;
-    for (int f : {15, 22, 23, 24, 29, 33, 35, 40, 46, 47, 64, 81, 82, 98, 108, 109, 110, 111, 112, 113})
-        k[size_t(f)] = Kind::None;
-    for (int f : {0, 2, 83, 97, 116, 117, 118, 119, 121, 122, 137, 138})
-        k[size_t(f)] = Kind::Text;
-    for (int f : {4, 5, 38, 43, 120, 128})
-        k[size_t(f)] = Kind::Date;
-    for (int f : {19, 21, 26, 133})
-        k[size_t(f)] = Kind::Rate;
-    for (int f : {7,  8,  20, 34, 39, 50, 52, 53, 54, 55, 56, 57, 58, 59, 60,  62,  65,  66,  69, 70,
-                  71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 86, 87, 92, 96, 103, 104, 105, 123, 124})
-        k[size_t(f)] = Kind::Amount;
-    for (int f : {63, 67, 68})
-        k[size_t(f)] = Kind::TwoAmount;
-    for (int f : {130, 131, 132, 136})
-        k[size_t(f)] = Kind::TaxEval;
-    return k;
-}();
+// Kind of every field, by field number, from the field table.
+extern const std::array<Kind, kFieldCount> kFieldKinds;
 
 // Fields that show another field's value.
 constexpr int canonical(int field)
@@ -191,25 +165,13 @@ constexpr int canonical(int field)
     }
 }
 
-// Per field, the slot of its int value (kinds Int, Date and Rate) or of its
-// amount (Amount, TwoAmount and TaxEval), kNoSlot for a field of another kind.
-inline constexpr std::array<unsigned char, kFieldCount> kIntSlot = [] {
-    std::array<unsigned char, kFieldCount> s{};
-    for (int f = 0; f < kFieldCount; ++f) {
-        const Kind k = kFieldKinds[size_t(f)];
-        s[size_t(f)] = k == Kind::Int || k == Kind::Date || k == Kind::Rate ? (unsigned char)canonical(f) : kNoSlot;
-    }
-    return s;
-}();
-inline constexpr std::array<unsigned char, kFieldCount> kAmountSlot = [] {
-    std::array<unsigned char, kFieldCount> s{};
-    for (int f = 0; f < kFieldCount; ++f) {
-        const Kind k = kFieldKinds[size_t(f)];
-        s[size_t(f)] =
-            k == Kind::Amount || k == Kind::TwoAmount || k == Kind::TaxEval ? (unsigned char)canonical(f) : kNoSlot;
-    }
-    return s;
-}();
+// Per field, the slot of its int value (kinds Int, Date and Rate), of its
+// amount (Amount, TwoAmount and TaxEval) or of its text, kNoSlot for a
+// field of another kind.
+extern const std::array<unsigned char, kFieldCount> kIntSlot;
+extern const std::array<unsigned char, kFieldCount> kAmountSlot;
+extern const std::array<unsigned char, kFieldCount> kTextSlot;
+constexpr int kTextCount = 12;
 
 constexpr bool hasFieldFlag(int field)
 {

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 
 #include "EngineWorld.h"
-#include "assetdialog/SisanFieldDefs.h"
+#include "assets/SisanFieldDefs.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
 #include "controls/TVRCCB2.h"
 #include "controls/UiScale.h"

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <set>
 
-#include "assetdialog/SisanFieldDefs.h"
+#include "AssetTestSupport.h"
+#include "assets/SisanData.h"
+#include "assets/SisanFieldDefs.h"
 #include "assetdialog/SisanFieldVisibility.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
 
 namespace {
 
@@ -236,6 +240,51 @@ TEST(SisanFieldVisibilityTable, StatesThatFollowTheRecord)
     EXPECT_TRUE(s.enabled[121]);
     EXPECT_FALSE(s.enabled[128]);
     EXPECT_TRUE(s.enabled[127]);
+}
+
+// The record's row format comes from the field table; the asset tables are
+// created by the schema. The row's columns are the table's, in its order;
+// the table has one more, data170, where field 84's manual flag would be
+// (that flag is kept in memory only).
+TEST(SisanFieldTable, RowFormatIsTheTablesColumns)
+{
+    AssetCompany company;
+    DaoDatabase db;
+    db.Open(company.dbFile(), false, true);
+    for (const QString table : {QStringLiteral("償却資産"), QStringLiteral("過去償却資産")}) {
+        SCOPED_TRACE(table.toStdString());
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, table);
+        const QList<int> ordinals = CSisanData::ResolveColumns(rs);
+        QStringList unused;
+        for (int i = 0; i < rs.GetFieldCount(); ++i)
+            if (!ordinals.contains(i))
+                unused << rs.GetFieldInfo(i).name;
+        EXPECT_EQ(unused, QStringList{QStringLiteral("data170")});
+        EXPECT_TRUE(std::is_sorted(ordinals.begin(), ordinals.end()));
+        EXPECT_FALSE(ordinals.contains(-1));
+        rs.Close();
+    }
+    db.Close();
+}
+
+// Value kinds and stored columns agree with each other: a field keeps a
+// value exactly when it has a kind, fields sharing a value store it once, a
+// part column only for the three two-part amounts, and no column twice.
+TEST(SisanFieldTable, StoredColumnsFollowTheValueKind)
+{
+    std::set<int> used;
+    for (int f = 0; f < kSisanFieldCount; ++f) {
+        SCOPED_TRACE(f);
+        const SisanFieldDef &d = g_SisanFieldDefs[f];
+        const bool shared = f == 39 || f == 66 || f == 107;
+        EXPECT_EQ(d.dataColumn >= 0, d.value != SisanValueKind::None && !shared);
+        EXPECT_EQ(d.partColumn >= 0, d.value == SisanValueKind::TwoAmount);
+        EXPECT_EQ(CSisanData::GetFieldKind(f), d.value);
+        for (int c : {int(d.dataColumn), int(d.partColumn), int(d.flagColumn)})
+            if (c >= 0)
+                EXPECT_TRUE(used.insert(c).second) << "column " << c;
+    }
 }
 
 } // namespace

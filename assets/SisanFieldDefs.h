@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The asset record dialog's field table: one row per asset field (the row
-// number is the field number of CSisanData), saying what kind of input the
-// field has, how its value is formatted, its control id, column, page and
-// design-unit geometry, and its texts. Display-free: the dialog turns the
-// rows into cells, the tests read them directly.
+// The asset field table: one row per field of CSisanData (the row number is
+// the field number). Each row says how the record keeps the value (its kind
+// and its columns in the asset tables) and how the record dialog shows it
+// (kind of input, format, control id, column, page, design-unit geometry and
+// texts). The record, its row format and the dialog all read this one table.
+// Display-free: the dialog turns the rows into cells.
 #pragma once
 
 #include <array>
@@ -28,6 +29,18 @@ enum SisanFieldKind : int {
     SFK_SEPARATOR = 14,
 };
 
+// How the record keeps a field's value.
+enum class SisanValueKind : unsigned char {
+    None,      // heading, button, separator, spacer or display-only value
+    Text,
+    Date,      // int yyyymmdd, -1 none
+    Rate,      // int thousandths
+    Amount,    // double
+    TwoAmount, // double amount and its 陳腐化償却額 part
+    TaxEval,   // double, 0.5 not entered
+    Int,       // int: codes, counts, years, percent and per-mille shares
+};
+
 struct SisanFieldDef {
     int kind;
     int format;
@@ -43,6 +56,16 @@ struct SisanFieldDef {
     int style;
     int reserved;
     int tab; // 0 page "基本情報", 1 page "償却資産税"
+    SisanValueKind value;
+    // Stored columns (the number of the table column "dataNNN"), -1 none:
+    // the value, the 陳腐化償却額 part of 63, 67 and 68, and the manual flag.
+    // Fields showing another field's value (39, 66, 107) store nothing.
+    short dataColumn, partColumn, flagColumn;
+    // What a Null in the value column reads as. Columns from 1100 up came
+    // with later versions of the row, so older rows hold Null there (and a
+    // rate there is stored as its thousandths, not as the float of the
+    // first rate columns).
+    double nullValue;
 };
 
 constexpr int kSisanFieldCount = 139;
