@@ -8,7 +8,7 @@
 #include <QRadioButton>
 
 #include "assetdialog/SisanAmountCell.h"
-#include "assetdialog/SisanFieldDefs.h"
+#include "assets/SisanFieldDefs.h"
 #include "assets/TaiyounensuuData.h"
 #include "controls/ColorCB.h"
 #include "controls/DateCtrl.h"
@@ -38,11 +38,6 @@ Qt::Alignment alignmentOf(unsigned flags)
 bool isEditKind(int kind)
 {
     return kind >= SFK_TEXT && kind <= SFK_AMOUNT;
-}
-
-bool isWindowKind(int kind)
-{
-    return isEditKind(kind) || (kind >= SFK_ACCOUNT && kind <= SFK_BUTTON);
 }
 
 } // namespace
@@ -163,11 +158,12 @@ bool CSisanPropertyCell::Create(QWidget *parentWidget, CTaiyounensuuData *tables
             e->setFocusPolicy(Qt::NoFocus);
         }
         e->ApplyChar(EDIT_KEY_BACK);
-        e->SetBackColor(Qt::white, true);
         if (q == 1) {
             e->m_bUserChanged = false;
             e->m_bHighlightChanges = true;
             e->ShowChangedColor(true);
+        } else if (e->palette().color(QPalette::Base) != QColor(Qt::white)) {
+            e->SetBackColor(Qt::white, true);
         }
         m_window = e;
         break;
@@ -233,7 +229,10 @@ bool CSisanPropertyCell::Create(QWidget *parentWidget, CTaiyounensuuData *tables
     }
     if (m_window) {
         m_window->setObjectName(name);
-        m_window->setFont(font);
+        // Most editors inherit the dialog's font already; setting it again
+        // costs a font change (a drop-down list then makes its list view).
+        if (m_window->font() != font)
+            m_window->setFont(font);
         m_window->hide();
     }
     if (tab != 0)

@@ -42,7 +42,9 @@ private:
 
 } // namespace
 
-CColorCB::CColorCB(QWidget *parent) : CTVRComboBox(parent)
+CColorCB::CColorCB(QWidget *parent) : CTVRComboBox(parent) {}
+
+void CColorCB::PreparePopup()
 {
     setItemDelegate(new ColorDelegate(this));
 }

@@ -27,6 +27,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    void PreparePopup() override;
 
 private:
     int m_nColor = 0;

@@ -5,8 +5,9 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QStyleOption>
+#include <QTimer>
 
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
@@ -26,25 +27,86 @@ int spinDaysInMonth(int year, int month)
     return GetDaysInMonth(year, month);
 }
 
-// Up and down arrows at the right edge of a part edit.
+// Up and down arrows at the right edge of a part edit: one widget drawing
+// both halves (a dialog has many date fields; two tool buttons and a
+// layout each made it slow to open). A click steps once when released; a
+// held half steps again and again, like an auto-repeating button.
 class SpinButtons : public QWidget
 {
 public:
-    SpinButtons(QWidget *parent, std::function<void(int)> onStep) : QWidget(parent)
+    SpinButtons(QWidget *parent, std::function<void(int)> onStep) : QWidget(parent), m_onStep(std::move(onStep))
     {
-        auto *box = new QVBoxLayout(this);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->setSpacing(0);
-        for (int delta : {1, -1}) {
-            auto *b = new QToolButton(this);
-            b->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
-            b->setFocusPolicy(Qt::NoFocus);
-            b->setAutoRepeat(true);
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-            connect(b, &QToolButton::clicked, this, [onStep, delta] { onStep(delta); });
-            box->addWidget(b);
+        setFocusPolicy(Qt::NoFocus);
+        m_repeat.setSingleShot(false);
+        connect(&m_repeat, &QTimer::timeout, this, [this] {
+            m_repeat.setInterval(kRepeatInterval);
+            if (m_pressed != 0 && halfAt(m_cursor) == m_pressed)
+                m_onStep(m_pressed);
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        for (const int delta : {1, -1}) {
+            QStyleOption opt;
+            opt.initFrom(this);
+            opt.rect = halfRect(delta);
+            opt.state |= QStyle::State_Raised;
+            if (m_pressed == delta && halfAt(m_cursor) == delta)
+                opt.state = (opt.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
+            style()->drawPrimitive(QStyle::PE_PanelButtonTool, &opt, &p, this);
+            style()->drawPrimitive(delta > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &opt, &p,
+                                   this);
         }
     }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() != Qt::LeftButton)
+            return;
+        m_cursor = e->position().toPoint();
+        m_pressed = halfAt(m_cursor);
+        m_repeat.start(kRepeatDelay);
+        update();
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        m_cursor = e->position().toPoint();
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() != Qt::LeftButton || m_pressed == 0)
+            return;
+        m_repeat.stop();
+        const int delta = m_pressed;
+        m_pressed = 0;
+        update();
+        if (halfAt(e->position().toPoint()) == delta)
+            m_onStep(delta);
+    }
+
+private:
+    static constexpr int kRepeatDelay = 300;
+    static constexpr int kRepeatInterval = 100;
+
+    QRect halfRect(int delta) const
+    {
+        const int top = height() / 2;
+        return delta > 0 ? QRect(0, 0, width(), top) : QRect(0, top, width(), height() - top);
+    }
+    int halfAt(const QPoint &pos) const
+    {
+        if (!rect().contains(pos))
+            return 0;
+        return pos.y() < height() / 2 ? 1 : -1;
+    }
+
+    std::function<void(int)> m_onStep;
+    QTimer m_repeat;
+    QPoint m_cursor;
+    int m_pressed = 0; // +1 the upper half is held, -1 the lower, 0 none
 };
 
 } // namespace
@@ -133,25 +195,28 @@ bool CDateCtrl::Create(QWidget *pParent, int nID, const QColor &background, int 
         });
     }
     setFocusProxy(nullptr);
-
-    d->guide = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
-    d->guide->setFrameShape(QFrame::Box);
-    d->guide->setAutoFillBackground(true);
-    QPalette gp = d->guide->palette();
-    gp.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE0));
-    d->guide->setPalette(gp);
-    d->guide->setFont(ScaledControlFont(12, 700));
-    QStringList lines;
-    for (int era = 5; era >= 1; --era)
-        lines << QStringLiteral("%1 %2").arg(era).arg(GetEraName(unsigned(era - 1)));
-    lines << QStringLiteral("0 なし");
-    d->guide->setText(lines.join(u'\n'));
-    d->guide->setObjectName(QStringLiteral("eraGuide"));
     return true;
 }
 
 QWidget *CDateCtrl::GuideWindow() const
 {
+    // Made when first needed: a dialog has many date fields and shows the
+    // guide of at most one.
+    if (!d->guide && d->parts[Era]) {
+        d->guide = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+        d->guide->setFrameShape(QFrame::Box);
+        d->guide->setAutoFillBackground(true);
+        QPalette gp = d->guide->palette();
+        gp.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE0));
+        d->guide->setPalette(gp);
+        d->guide->setFont(ScaledControlFont(12, 700));
+        QStringList lines;
+        for (int era = 5; era >= 1; --era)
+            lines << QStringLiteral("%1 %2").arg(era).arg(GetEraName(unsigned(era - 1)));
+        lines << QStringLiteral("0 なし");
+        d->guide->setText(lines.join(u'\n'));
+        d->guide->setObjectName(QStringLiteral("eraGuide"));
+    }
     return d->guide;
 }
 
@@ -342,13 +407,14 @@ void CDateCtrl::focusInEvent(QFocusEvent *e)
 
 bool CDateCtrl::eventFilter(QObject *watched, QEvent *e)
 {
-    if (d->parts[Era] && watched == d->parts[Era] && d->guide) {
+    if (d->parts[Era] && watched == d->parts[Era]) {
         if (e->type() == QEvent::FocusIn) {
+            GuideWindow();
             const QPoint at = d->parts[Era]->mapToGlobal(QPoint(0, d->parts[Era]->height() - 1));
             d->guide->move(at);
             d->guide->resize(ScaleX(45), ScaleY(88));
             d->guide->show();
-        } else if (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide) {
+        } else if ((e->type() == QEvent::FocusOut || e->type() == QEvent::Hide) && d->guide) {
             d->guide->hide();
         }
     }

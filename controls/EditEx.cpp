@@ -34,6 +34,17 @@ bool hasIdeograph(const QString &s)
     return false;
 }
 
+// The widget's own palette already holds these colours in every group.
+bool hasColors(const QPalette &p, const QColor &back, const QColor &text)
+{
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (!p.isBrushSet(g, QPalette::Base) || !p.isBrushSet(g, QPalette::Text) ||
+            p.color(g, QPalette::Base) != back || p.color(g, QPalette::Text) != text)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CEditEx::CEditEx(QWidget *parent) : QLineEdit(parent)
@@ -61,7 +72,9 @@ void CEditEx::SetFormat(unsigned nFormat, int nWidth, int nDecimals, int)
     // Numbers and dates are typed only through ApplyChar, whose text may be
     // longer than the limit (separators); only text kinds limit the widget.
     const int limit = m_model.TextLimit();
-    setMaxLength(m_model.IsTextKind() && limit > 0 ? limit : 32767);
+    const int maxLength = m_model.IsTextKind() && limit > 0 ? limit : 32767;
+    if (maxLength != this->maxLength()) // setting it lays the text out again
+        setMaxLength(maxLength);
     if (m_model.IsNumberKind())
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ApplyInputMethodMode();
@@ -119,6 +132,10 @@ bool CEditEx::IsModified() const
 
 void CEditEx::ApplyColors()
 {
+    // Setting an equal palette still resolves it against the parent's: the
+    // dialogs set the same colours again and again on every shown value.
+    if (hasColors(palette(), m_crBack, m_crText))
+        return;
     QPalette p = palette();
     p.setColor(QPalette::Base, m_crBack);
     p.setColor(QPalette::Text, m_crText);
@@ -127,6 +144,8 @@ void CEditEx::ApplyColors()
 
 void CEditEx::SetBackColor(const QColor &color, bool bRedraw)
 {
+    if (color == m_crBack && hasColors(palette(), m_crBack, m_crText))
+        return; // nothing to redraw
     m_crBack = color;
     ApplyColors();
     if (bRedraw)

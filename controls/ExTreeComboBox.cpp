@@ -101,7 +101,15 @@ void CExTreeComboBox::makeTree()
     m_pTree->setObjectName(QStringLiteral("65535"));
     m_pTree->setGeometry(0, 0, 100, 100);
     m_pTree->hide();
-    setItemDelegate(new TreeRowDelegate(this));
+}
+
+void CExTreeComboBox::showPopup()
+{
+    if (!m_bPopupPrepared) {
+        m_bPopupPrepared = true;
+        setItemDelegate(new TreeRowDelegate(this));
+    }
+    QComboBox::showPopup();
 }
 
 bool CExTreeComboBox::Create(const QRect &rect, QWidget *parent, int nID)

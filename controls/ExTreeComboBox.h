@@ -30,8 +30,12 @@ public:
     bool m_bCreated = false;
     QTreeWidget *m_pTree = nullptr;
 
+    // The list's view and row painter are made when it first opens.
+    void showPopup() override;
+
 private:
     void makeTree();
+    bool m_bPopupPrepared = false;
 };
 
 struct CBumonData;

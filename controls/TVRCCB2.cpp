@@ -80,26 +80,33 @@ CTVRCCB2::CTVRCCB2(QWidget *parent) : QWidget(parent), d(std::make_unique<Privat
     setFocusProxy(d->edit);
     connect(d->edit, &QLineEdit::textEdited, this, &CTVRCCB2::RefillAndOpen);
     connect(d->edit, &CTVREditEx::editKillFocus, this, &CTVRCCB2::OnEditFocusOut);
+}
 
-    d->drop = new QFrame(this, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+CTVRCCB2::~CTVRCCB2() = default;
+
+void CTVRCCB2::makeDropDown() const
+{
+    // Made when the list first opens: most pickers of a dialog never open.
+    if (d->drop)
+        return;
+    auto *self = const_cast<CTVRCCB2 *>(this);
+    d->drop = new QFrame(self, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     d->drop->setFrameShape(QFrame::Box);
     d->drop->setAttribute(Qt::WA_ShowWithoutActivating);
     d->list = new QListWidget(d->drop);
     d->list->setObjectName(QStringLiteral("1000"));
     d->list->setFocusPolicy(Qt::NoFocus);
-    d->list->setFont(font());
-    d->list->setItemDelegate(new RowDelegate(this, d->list));
+    d->list->setFont(ScaledControlFont(13)); // the picker's own size, whatever the dialog sets
+    d->list->setItemDelegate(new RowDelegate(self, d->list));
     d->list->setUniformItemSizes(true);
     d->list->setFrameShape(QFrame::NoFrame);
     d->list->setMinimumSize(0, 0);
-    connect(d->list, &QListWidget::itemClicked, this, [this] {
-        TakeRow(false);
-        Commit();
-        CloseDropDown();
+    connect(d->list, &QListWidget::itemClicked, self, [self] {
+        self->TakeRow(false);
+        self->Commit();
+        self->CloseDropDown();
     });
 }
-
-CTVRCCB2::~CTVRCCB2() = default;
 
 bool CTVRCCB2::Create(int nID, QWidget *pParent, const QRect &rect)
 {
@@ -123,7 +130,8 @@ void CTVRCCB2::RemoveAllItems()
     m_nCurSel = -1;
     d->edit->SetValue(QString(), false);
     d->items.clear();
-    d->list->clear();
+    if (d->list)
+        d->list->clear();
     update();
 }
 
@@ -178,21 +186,24 @@ CTVREditEx *CTVRCCB2::CodeEdit() const
 
 QWidget *CTVRCCB2::DropDown() const
 {
+    makeDropDown();
     return d->drop;
 }
 
 QListWidget *CTVRCCB2::List() const
 {
+    makeDropDown();
     return d->list;
 }
 
 bool CTVRCCB2::IsDroppedDown() const
 {
-    return d->drop->isVisible();
+    return d->drop && d->drop->isVisible();
 }
 
 void CTVRCCB2::RefillAndOpen()
 {
+    makeDropDown();
     d->list->clear();
     const QString t = d->edit->GetValue().trimmed();
     const bool digits = allDigits(t);
@@ -223,11 +234,13 @@ void CTVRCCB2::RefillAndOpen()
 
 void CTVRCCB2::CloseDropDown()
 {
-    d->drop->hide();
+    if (d->drop)
+        d->drop->hide();
 }
 
 void CTVRCCB2::TakeRow(bool firstWhenNone)
 {
+    makeDropDown();
     int row = d->list->currentRow();
     if (row < 0 && firstWhenNone && d->list->count() > 0)
         row = 0;
@@ -284,6 +297,7 @@ bool CTVRCCB2::HandleEditKey(QKeyEvent *k)
                           : key == Qt::Key_Up       ? -1
                           : key == Qt::Key_PageDown ? MaxRows
                                                     : -MaxRows);
+        makeDropDown();
         const int n = d->list->count();
         if (n > 0)
             d->list->setCurrentRow(std::clamp(d->list->currentRow() + step, 0, n - 1));

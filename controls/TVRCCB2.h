@@ -69,6 +69,7 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
 
 private:
+    void makeDropDown() const;
     bool HandleEditKey(QKeyEvent *k);
     void TakeRow(bool firstWhenNone);
     void Commit();

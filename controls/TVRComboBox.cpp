@@ -5,14 +5,21 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-CTVRComboBox::CTVRComboBox(QWidget *parent) : QComboBox(parent)
-{
-    view()->installEventFilter(this);
-}
+CTVRComboBox::CTVRComboBox(QWidget *parent) : QComboBox(parent) {}
 
 bool CTVRComboBox::IsDroppedDown() const
 {
-    return view()->isVisible();
+    return m_bPopupPrepared && view()->isVisible();
+}
+
+void CTVRComboBox::showPopup()
+{
+    if (!m_bPopupPrepared) {
+        m_bPopupPrepared = true;
+        view()->installEventFilter(this);
+        PreparePopup();
+    }
+    QComboBox::showPopup();
 }
 
 bool CTVRComboBox::eventFilter(QObject *watched, QEvent *e)

@@ -13,6 +13,7 @@ class CTVRComboBox : public QComboBox
 public:
     explicit CTVRComboBox(QWidget *parent = nullptr);
     bool IsDroppedDown() const;
+    void showPopup() override;
 
 signals:
     // The choice of the open list was taken with Tab or Enter.
@@ -20,4 +21,10 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
+    // Called once before the list first opens (the list's view is made
+    // then: a dialog with many lists opens faster without them).
+    virtual void PreparePopup() {}
+
+private:
+    bool m_bPopupPrepared = false;
 };

@@ -36,9 +36,9 @@ void CTVREditEx::DisableChangedColor()
 
 void CTVREditEx::SetText(const QString &value)
 {
+    // The colour is set once at the end (the text shown is no user change).
     const bool highlight = m_bHighlightChanges;
     m_bHighlightChanges = false;
-    SetBackColor(Qt::white, true);
     if (GetValue() != value)
         SetValue(value, false);
     m_bHighlightChanges = highlight;
@@ -49,7 +49,6 @@ void CTVREditEx::Clear()
 {
     const bool highlight = m_bHighlightChanges;
     m_bHighlightChanges = false;
-    SetBackColor(Qt::white, true);
     setText(QString());
     m_bHighlightChanges = highlight;
     ShowChangedColor(highlight);

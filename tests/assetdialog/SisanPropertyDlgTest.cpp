@@ -316,6 +316,24 @@ TEST_F(DialogTest, NavigationAndRegistration)
     EXPECT_EQ(dlg->FindFirstDifference(b), 0);
 }
 
+// The icon buttons of the record dialog and of the asset list's print
+// dialog find their pictures among the program's resources.
+TEST_F(DialogTest, IconButtonsHaveTheirIcons)
+{
+    for (unsigned id : {386u, 387u, 388u, 389u, 3470u, 3471u}) {
+        SCOPED_TRACE(id);
+        CImageButton b;
+        EXPECT_TRUE(b.SetIcon(id));
+        EXPECT_TRUE(b.IconRect().isValid());
+    }
+    CImageButton none;
+    EXPECT_FALSE(none.SetIcon(1u));
+    open(corporation());
+    EXPECT_TRUE(dlg->FunctionButton(1)->IconRect().isValid());
+    EXPECT_TRUE(dlg->FunctionButton(12)->IconRect().isValid());
+    EXPECT_FALSE(dlg->FunctionButton(2)->IconRect().isValid());
+}
+
 // With TAVRO_SCREENSHOT_DIR set, both pages of a filled-in asset are saved
 // there as PNG files (docs/asset-dialog-*.png come from this).
 TEST_F(DialogTest, ScreenshotsOfBothPages)
