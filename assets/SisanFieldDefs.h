@@ -42,7 +42,7 @@ enum class SisanValueKind : unsigned char {
 };
 
 struct SisanFieldDef {
-    int kind;
+    int kind; // kind of input (SisanFieldKind)
     int format;
     int id;     // control id; fields are shown in ascending id order
     int column; // 0 left, 1 right, -1 never laid out

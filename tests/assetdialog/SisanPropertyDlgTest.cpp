@@ -13,6 +13,7 @@
 #include "EngineWorld.h"
 #include "assetdialog/SisanAmountCell.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
+#include "controls/DateCtrl.h"
 #include "controls/ImageButton.h"
 #include "controls/TVREditEx.h"
 #include "platform/profile/Profile.h"
@@ -314,6 +315,31 @@ TEST_F(DialogTest, NavigationAndRegistration)
     EXPECT_EQ(b->GetAmount(68), 80000);
     EXPECT_FALSE(dlg->IsModified());
     EXPECT_EQ(dlg->FindFirstDifference(b), 0);
+}
+
+// A click on a date part's up arrow steps the part once, on release, and the
+// dialog takes the new date like a typed one (the engine runs).
+TEST_F(DialogTest, DateSpinArrowStepsAndCommits)
+{
+    open(corporation());
+    auto *date = control<CDateCtrl>(21050); // 供用年月日: the months count from it
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->GetDate(), 20230401);
+    EXPECT_EQ(text(21260), QStringLiteral("12"));
+    QWidget *monthSpin = date->findChild<QWidget *>(QStringLiteral("1201"));
+    ASSERT_NE(monthSpin, nullptr);
+    const QPoint up(monthSpin->width() / 2, 1);
+    QTest::mousePress(monthSpin, Qt::LeftButton, Qt::NoModifier, up);
+    EXPECT_EQ(date->GetDate(), 20230401);
+    QTest::mouseRelease(monthSpin, Qt::LeftButton, Qt::NoModifier, up);
+    flush();
+    EXPECT_EQ(date->GetDate(), 20230501);
+    EXPECT_EQ(text(21260), QStringLiteral("11")); // 当期償却月数 through the engine
+    const QPoint down(monthSpin->width() / 2, monthSpin->height() - 2);
+    QTest::mouseClick(monthSpin, Qt::LeftButton, Qt::NoModifier, down);
+    flush();
+    EXPECT_EQ(date->GetDate(), 20230401);
+    EXPECT_EQ(text(21260), QStringLiteral("12"));
 }
 
 // The icon buttons of the record dialog and of the asset list's print
