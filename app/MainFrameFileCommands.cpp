@@ -224,6 +224,7 @@ void CMainFrame::CheckDataFiles()
     if (!app)
         return;
     app->SetColorScheme(CColorScheme::Normal);
+    app->m_bLocalData = 0;
     const CTavroAppData &data = AppData();
     app->m_nPrevYearFlag = app->m_nNextYearFlag = 0;
     for (int i = 0; i < 2; ++i)
@@ -275,8 +276,10 @@ void CMainFrame::CheckDataFiles()
         // The sibling program's own profile names the file it works on.
         QSettings sibling(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("HARBECK"), QStringLiteral("NORVA"));
         const QVariant upload = sibling.value(QStringLiteral("Data/UploadFileName0"));
-        if (upload.isValid() && upload.toString() != data.m_strDataPath)
+        if (upload.isValid() && upload.toString() != data.m_strDataPath) {
             app->SetColorScheme(CColorScheme::Grey);
+            app->m_bLocalData = 1;
+        }
     }
     if (app->m_nNextYearFlag != 0) {
         m_msgBar->SetPaneText(1, QStringLiteral("次年度更新済みデータ"));

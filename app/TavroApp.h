@@ -80,6 +80,9 @@ public:
     int m_nNextYearFlag = 0;
     QString m_strPrevYear[2];
     QString m_strNextYear[2];
+    // 1 while the sibling program runs and the open company is not the file
+    // it works on (the start screen then says its data stays local).
+    int m_bLocalData = 0;
     // Cash-shortage date announced at start-up (-1 each: none).
     int m_shortageDate[3] = {-1, -1, -1};
 

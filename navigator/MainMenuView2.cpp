@@ -91,6 +91,17 @@ int todayKey()
 
 } // namespace
 
+QString NaviLocalDataNotice(int siblingMode, int localData)
+{
+    if (localData != 1)
+        return QString();
+    if (siblingMode == 1)
+        return QStringLiteral("ローカルデータです。Omnital一元化へアップされません。");
+    if (siblingMode == 2)
+        return QStringLiteral("ローカルデータです。Omnitalクラウドへアップされません。");
+    return QString();
+}
+
 // ---------------------------------------------------------------- frame
 
 CMainMenuFrm2::CMainMenuFrm2(QWidget *parent) : CTVRBaseFrm(parent)
@@ -379,6 +390,15 @@ void CMainMenuView2::PaintScreen()
         const QString shown = TitleName(name, period, limit, dc->fontMetrics());
         DrawTextAligned({-1, TA_VCENTER, QRect(QPoint(r.left() + 8, r.top()), r.bottomRight())}, dc, shown);
         DrawTextAligned({-1, TA_RIGHT | TA_VCENTER, QRect(r.topLeft(), QPoint(r.right() - 8, r.bottom()))}, dc, period);
+        const CTavroApp *tavro = TavroApp();
+        const QString notice = NaviLocalDataNotice(app.m_bSiblingRunning, tavro ? tavro->m_bLocalData : 0);
+        if (!notice.isEmpty()) {
+            QFont f16;
+            CreateScaledFont(16, 700, QStringLiteral("ＭＳ ゴシック"), 16, false, &f16);
+            dc->setFont(f16);
+            dc->setPen(QColor(255, 0, 0));
+            DrawTextAligned({-1, TA_HCENTER | TA_VCENTER, CTavroApp::ScaleRect(180, 630, 741, 660)}, dc, notice);
+        }
     }
     m_back.ReleaseDC();
     m_buttons.DrawAll(&m_back, s);

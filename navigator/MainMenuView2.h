@@ -44,6 +44,11 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 };
 
+// The notice the title area shows over a company file the sibling program
+// does not work on: by the sibling's link kind (1 while it runs; 2 names a
+// second kind this program never sets), empty when there is none.
+QString NaviLocalDataNotice(int siblingMode, int localData);
+
 class CMainMenuView2 : public CTVRBaseView {
     Q_OBJECT
 public:

@@ -95,9 +95,7 @@ bool SundryBalanceDiffers(DaoDatabase &db, int sundryCode, int taxTreatment)
 {
     const bool flags = hasColumn(db, QStringLiteral("勘定科目"), QStringLiteral("消費税貸")) &&
                        hasColumn(db, QStringLiteral("勘定科目"), QStringLiteral("消費税借"));
-    const QString sql = QStringLiteral("SELECT (SELECT TOTAL(CAST(%1 AS INTEGER)) FROM \"Data\" AS D WHERE KanjouCode1 <> ?1), "
-                                       "(SELECT TOTAL(CAST(%2 AS INTEGER)) FROM \"Data\" AS D WHERE KanjouCode2 <> ?1)")
-                            .arg(sideAmount(1, taxTreatment, flags), sideAmount(2, taxTreatment, flags));
+    const QString sql = SundryBalanceSql(taxTreatment, flags);
     sqlite3_stmt *stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
@@ -112,6 +110,13 @@ bool SundryBalanceDiffers(DaoDatabase &db, int sundryCode, int taxTreatment)
     }
     sqlite3_finalize(stmt);
     return debit != credit;
+}
+
+QString SundryBalanceSql(int taxTreatment, bool zeroTaxRule)
+{
+    return QStringLiteral("SELECT (SELECT TOTAL(CAST(%1 AS INTEGER)) FROM \"Data\" AS D WHERE KanjouCode1 <> ?1), "
+                          "(SELECT TOTAL(CAST(%2 AS INTEGER)) FROM \"Data\" AS D WHERE KanjouCode2 <> ?1)")
+        .arg(sideAmount(1, taxTreatment, zeroTaxRule), sideAmount(2, taxTreatment, zeroTaxRule));
 }
 
 bool EvaluateNaviWarnings(const NaviWarnInput &in, std::vector<int> *list)

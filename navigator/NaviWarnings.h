@@ -36,6 +36,10 @@ int LastMonthStart(int periodStart, int periodEnd);
 // True when the debit and credit sides of the journal, outside the sundry
 // account, differ. One read-only SELECT; nothing in the file changes.
 bool SundryBalanceDiffers(DaoDatabase &db, int sundryCode, int taxTreatment);
+// That SELECT: the two sides' totals, the sundry code bound as ?1.
+// zeroTaxRule: the account master has the two tax flag columns, so a line
+// with tax class 0 on an account that takes no tax counts without its tax.
+QString SundryBalanceSql(int taxTreatment, bool zeroTaxRule);
 // Rebuilds list; false (list unchanged) when the pane is off or no
 // database is open.
 bool EvaluateNaviWarnings(const NaviWarnInput &in, std::vector<int> *list);

@@ -10,7 +10,9 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "../appui/AppUiTestSupport.h"
@@ -246,6 +248,71 @@ TEST(Navigator, YearButtonsAndCloseBox)
     EXPECT_EQ(CProfile().GetProfileInt(QStringLiteral("DATA"), QStringLiteral("AsistantWindow"), 1), 0);
     app.mainFrame()->OnCommand(32934);
     EXPECT_EQ(navigator(), nullptr);
+}
+
+// The sibling program's own profile names the file it works on: over any
+// other company file the title area says the data stays local, in red.
+TEST(Navigator, LocalDataNotice)
+{
+    EXPECT_EQ(NaviLocalDataNotice(1, 1), QStringLiteral("ローカルデータです。Omnital一元化へアップされません。"));
+    EXPECT_EQ(NaviLocalDataNotice(2, 1), QStringLiteral("ローカルデータです。Omnitalクラウドへアップされません。"));
+    EXPECT_TRUE(NaviLocalDataNotice(1, 0).isEmpty());
+    EXPECT_TRUE(NaviLocalDataNotice(0, 1).isEmpty());
+
+    TestDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    const auto siblingWorksOn = [](const QString &base) {
+        QSettings sibling(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("HARBECK"), QStringLiteral("NORVA"));
+        sibling.setValue(QStringLiteral("Data/UploadFileName0"), base);
+    };
+    Quiet quiet;
+    flush(); // the screens of an earlier start are gone
+    StartedProgram program(dir);
+    CTavroApp &app = TestApp();
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("手元"));
+    app.mainFrame()->OpenCompanyPath(base);
+    CMainMenuView2 *v = navigator();
+    ASSERT_NE(v, nullptr);
+    v->GetParentFrame()->resize(1100, 820);
+    flush();
+    const QRect notice = CTavroApp::ScaleRect(180, 630, 741, 660);
+    const auto redPixels = [&] {
+        v->repaint();
+        const QImage &img = v->backBuffer().Image();
+        int n = 0;
+        for (int y = notice.top(); y < notice.bottom(); ++y)
+            for (int x = notice.left(); x < notice.right(); ++x)
+                n += img.pixelColor(x, y) == QColor(255, 0, 0);
+        return n;
+    };
+    const auto check = [&](int running, const QString &worksOn) {
+        AppData().m_bSiblingRunning = running;
+        siblingWorksOn(worksOn);
+        app.mainFrame()->CheckDataFiles();
+        v->OnUpdate();
+    };
+
+    EXPECT_EQ(app.m_bLocalData, 0);
+    EXPECT_EQ(redPixels(), 0);
+    check(1, dir.file(QStringLiteral("本社")));
+    EXPECT_EQ(app.m_bLocalData, 1);
+    EXPECT_GT(redPixels(), 100);
+    shoot(v, "navigator-local-data.png");
+    check(1, base); // the file the sibling works on
+    EXPECT_EQ(app.m_bLocalData, 0);
+    EXPECT_EQ(redPixels(), 0);
+    check(0, dir.file(QStringLiteral("本社"))); // the sibling does not run
+    EXPECT_EQ(app.m_bLocalData, 0);
+    EXPECT_EQ(redPixels(), 0);
+    check(1, dir.file(QStringLiteral("本社")));
+    const MessageBoxHandler previous = SetMessageBoxHandler([](const QString &, const QString &, unsigned) { return IDYES; });
+    EXPECT_TRUE(app.mainFrame()->CloseCompanyFile());
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(app.m_bLocalData, 0);
+
+    AppData().m_bSiblingRunning = 0;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 TEST(Navigator, MemoWarningsAndNews)
