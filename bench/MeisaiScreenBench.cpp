@@ -156,15 +156,7 @@ Company &TheCompany()
 CTVROutputMeisaiView *TheView()
 {
     TheCompany();
-    static CTVRBaseFrm *frm = [] {
-        CTVRBaseFrm *f = CreateOutputMeisaiScreen();
-        if (!f)
-            qFatal("the detail statement did not open");
-        f->resize(1100, 720);
-        f->show();
-        QCoreApplication::processEvents();
-        return f;
-    }();
+    static CTVRBaseFrm *frm = MakeShownScreen(CreateOutputMeisaiScreen, 1100, 720, "the detail statement");
     return qobject_cast<CTVROutputMeisaiView *>(frm->view());
 }
 

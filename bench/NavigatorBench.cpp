@@ -28,6 +28,7 @@
 #include "platform/dao/DaoTransaction.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
+#include "ScreenBenchSupport.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "session/TVRDatabase.h"
@@ -167,15 +168,7 @@ BENCHMARK(BM_SundryBare)->Unit(benchmark::kMillisecond);
 CMainMenuView2 *TheView()
 {
     TheCompany();
-    static CTVRBaseFrm *frm = [] {
-        CTVRBaseFrm *f = CMainMenuFrm2::CreateScreen();
-        if (!f)
-            qFatal("the start screen did not open");
-        f->resize(1100, 820);
-        f->show();
-        QCoreApplication::processEvents();
-        return f;
-    }();
+    static CTVRBaseFrm *frm = MakeShownScreen(CMainMenuFrm2::CreateScreen, 1100, 820, "the start screen");
     return qobject_cast<CMainMenuView2 *>(frm->view());
 }
 

@@ -21,6 +21,19 @@ inline void LoadRegisterLoop(benchmark::State &state)
     }
 }
 
+// A screen made by its factory and shown with its events run, for the
+// benchmarks that use one screen throughout (what: its name for the error).
+inline CTVRBaseFrm *MakeShownScreen(CTVRBaseFrm *(*make)(), int width, int height, const char *what)
+{
+    CTVRBaseFrm *f = make();
+    if (!f)
+        qFatal("%s did not open", what);
+    f->resize(width, height);
+    f->show();
+    QCoreApplication::processEvents();
+    return f;
+}
+
 // make: the screen's factory. The screen is freed outside the timing.
 template <class Make>
 void ScreenShownLoop(benchmark::State &state, Make make)
