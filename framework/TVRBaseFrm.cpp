@@ -2,12 +2,15 @@
 #include "framework/TVRBaseFrm.h"
 
 #include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "framework/FunctionBar.h"
 #include "framework/NGStatusBar.h"
 #include "framework/TVRBaseDoc.h"
 #include "framework/TVRBaseView.h"
+#include "session/AppData.h"
 
 namespace {
 constexpr int kCmdClose = 32836;
@@ -117,8 +120,18 @@ bool CTVRBaseFrm::IsCommandEnabled(int command) const
 
 void CTVRBaseFrm::closeEvent(QCloseEvent *e)
 {
-    if (m_pDoc && !m_pDoc->SaveModified()) {
+    if (!m_bForceClose && m_pDoc && !m_pDoc->SaveModified()) {
         e->ignore();
+        // The user kept the screen; if the company went meanwhile (the
+        // session was closed around it), the screen cannot stay.
+        const QString path = AppData().m_strDataPath;
+        QPointer<CTVRBaseFrm> self(this);
+        QTimer::singleShot(0, this, [self, path] {
+            if (self && (!AppData().isCompanyOpen() || AppData().m_strDataPath != path)) {
+                self->m_bForceClose = true;
+                self->close();
+            }
+        });
         return;
     }
     QMdiSubWindow::closeEvent(e);

@@ -58,4 +58,5 @@ private:
     CTVRBaseDoc *m_pDoc = nullptr;
     CTVRBaseView *m_pView = nullptr;
     int m_nMode = -1;
+    bool m_bForceClose = false;
 };

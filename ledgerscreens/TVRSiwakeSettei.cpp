@@ -8,9 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QRadioButton>
-#include <QTimer>
 
 #include "assets/KamokuAttributeData.h"
 #include "controls/MTabCtrl.h"
@@ -524,25 +522,6 @@ void CTVRSiwakeSetteiFrm::OnCancelEdit()
     doc->Reload();
     doc->SetModifiedFlag(false);
     v->FillControls();
-}
-
-void CTVRSiwakeSetteiFrm::closeEvent(QCloseEvent *e)
-{
-    if (!m_bForceClose && document() && !document()->SaveModified()) {
-        e->ignore();
-        // Kept by the user; if the company went meanwhile (closed around
-        // the screen), the screen cannot stay.
-        const QString path = AppData().m_strDataPath;
-        QPointer<CTVRSiwakeSetteiFrm> self(this);
-        QTimer::singleShot(0, this, [self, path] {
-            if (self && (!AppData().isCompanyOpen() || AppData().m_strDataPath != path)) {
-                self->m_bForceClose = true;
-                self->close();
-            }
-        });
-        return;
-    }
-    QMdiSubWindow::closeEvent(e);
 }
 
 CTVRBaseFrm *CreateSiwakeSetteiScreen()

@@ -113,12 +113,6 @@ public:
     CTVRSiwakeSetteiView *settingsView() const;
     // F11 取り消し: after a Yes, the stored settings are shown again.
     void OnCancelEdit();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    bool m_bForceClose = false;
 };
 
 CTVRBaseFrm *CreateSiwakeSetteiScreen();

@@ -5,8 +5,6 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QShortcut>
-#include <QPointer>
-#include <QTimer>
 
 #include "framework/FunctionBar.h"
 #include "platform/prompt/MessageBox.h"
@@ -170,25 +168,6 @@ bool CTVRSZeiShinkokusyoFrm::OnCommand(int command)
         return true;
     default: return CTVRBaseFrm::OnCommand(command);
     }
-}
-
-void CTVRSZeiShinkokusyoFrm::closeEvent(QCloseEvent *e)
-{
-    if (!m_bForceClose && document() && !document()->SaveModified()) {
-        e->ignore();
-        // The user kept the screen; if the company went meanwhile (the
-        // session was closed around it), the screen cannot stay.
-        const QString path = AppData().m_strDataPath;
-        QPointer<CTVRSZeiShinkokusyoFrm> self(this);
-        QTimer::singleShot(0, this, [self, path] {
-            if (self && (!AppData().isCompanyOpen() || AppData().m_strDataPath != path)) {
-                self->m_bForceClose = true;
-                self->close();
-            }
-        });
-        return;
-    }
-    QMdiSubWindow::closeEvent(e);
 }
 
 CTVRBaseFrm *CreateSZeiShinkokusyoScreen()

@@ -172,12 +172,6 @@ public:
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) const override;
     CTVRSZeiShinkokusyoView *returnView() const;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    bool m_bForceClose = false;
 };
 
 // The screen with its document and view, the document loaded; null when
