@@ -200,21 +200,31 @@ int CBunsekiBunkitenList::Save()
     try {
         DaoDatabase db;
         db.Open(AppData().companyDbFile(), false, false, CompanyConnectString());
-        {
-            // All rows or none: a failed save keeps the table as it was.
-            DaoTransaction tx(db);
-            db.Execute(QStringLiteral("DELETE * FROM [分析分岐点]"));
-            DaoRecordset rs(&db);
-            rs.Open(dbOpenDynaset, kSelect, dbAppendOnly);
-            for (const auto &item : m_items) {
-                rs.AddNew();
-                SetRow(rs, *item);
-                rs.Update();
-            }
-            rs.Close();
-            tx.commit();
-        }
+        const int result = Save(db);
         db.Close();
+        return result;
+    } catch (const DaoException &e) {
+        ShowError("A0009", e);
+        return 0;
+    }
+}
+
+int CBunsekiBunkitenList::Save(DaoDatabase &db)
+{
+    try {
+        // All rows or none: a failed save keeps the table as it was. Inside
+        // a caller's transaction this is a savepoint of it.
+        DaoTransaction tx(db);
+        db.Execute(QStringLiteral("DELETE * FROM [分析分岐点]"));
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, kSelect, dbAppendOnly);
+        for (const auto &item : m_items) {
+            rs.AddNew();
+            SetRow(rs, *item);
+            rs.Update();
+        }
+        rs.Close();
+        tx.commit();
     } catch (const DaoException &e) {
         ShowError("A0009", e);
         return 0;

@@ -37,9 +37,13 @@ public:
     // Reads the open company's table over a read-only connection of its own.
     int Load(const CKanjouMas &master);
     int ReadTable(const CKanjouMas &master, DaoDatabase &db);
-    // Rewrites the table from the list in one transaction; 0 (message
-    // shown, the table as it was) on a database error.
+    // Rewrites the table from the list in one transaction on a connection
+    // of its own; 0 (message shown, the table as it was) on a database error.
     int Save();
+    // The same on an open connection: inside the caller's transaction the
+    // rows are a savepoint of it, so a later failure of the caller's takes
+    // them back too. 0 (message shown, the table as it was) on an error.
+    int Save(DaoDatabase &db);
     void RemoveAll() { m_items.clear(); }
     BunkitenItem *FindByCode(int code) const;
     BunkitenItem *Add(int code, const QString &name, int kubun, int flag);

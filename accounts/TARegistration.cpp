@@ -83,8 +83,6 @@ TARegisterResult RegisterAccountChanges(CTATreeNode *root, TAPendingChanges *pen
         return TARegisterResult::Failed;
     }
     pending->Clear();
-    // Its own connection has to wait for the commit; it shows its failure.
-    root->SaveBreakEven();
     return TARegisterResult::Registered;
 }
 

@@ -226,22 +226,17 @@ int CTATreeNode::SaveAll()
 {
     if (m_pParent || !m_pMaster || !g_pDaoDatabase || !g_pDaoDatabase->IsOpen())
         return 0;
-    // Both savers report their own failure; this guard only keeps the one
-    // that succeeded from being written without the other.
+    // The savers report their own failure; this guard only keeps the ones
+    // that succeeded from being written without the others.
     DaoTransaction tx(*g_pDaoDatabase);
     if (!m_pMaster->Save())
+        return 0;
+    if (m_pBreakEven && !m_pBreakEven->Save(*g_pDaoDatabase))
         return 0;
     if (m_pCashFlow && !m_pCashFlow->Save())
         return 0;
     tx.commit();
-    return g_pDaoDatabase->TransactionDepth() == 0 ? SaveBreakEven() : 1;
-}
-
-int CTATreeNode::SaveBreakEven()
-{
-    if (m_pParent)
-        return 0;
-    return m_pBreakEven ? m_pBreakEven->Save() : 1;
+    return 1;
 }
 
 void CTATreeNode::buildGroups(const std::vector<std::unique_ptr<KanjouKubunNode>> &groups,

@@ -65,13 +65,10 @@ public:
     // Appends this node (when includeSelf and its kind is in the mask), then
     // the children's nodes down `levels` levels (negative: all of them).
     int Collect(std::vector<CTATreeNode *> *out, int kindMask, bool includeSelf, int levels);
-    // Master and cash-flow mapping in one transaction (a savepoint of the
-    // caller's); then, when no transaction of a caller's is open, the
-    // break-even list, whose save holds a connection of its own and so
-    // cannot join one (SaveBreakEven after the caller's commit). 0 on a
-    // node with a parent or after a failure (the saver said so).
+    // Master, break-even list and cash-flow mapping in one transaction on
+    // the session's connection (a savepoint of the caller's). 0 on a node
+    // with a parent or after a failure (the saver said so; nothing written).
     int SaveAll();
-    int SaveBreakEven();
     // Moves this node's reference out of the item in slot [m][c] and into
     // `item` (null empties the slot).
     CCfItem *SetCashFlowItem(int method, int list, CCfItem *item);

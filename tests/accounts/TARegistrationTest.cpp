@@ -7,6 +7,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/prompt/MessageBox.h"
 
+#include "accounts/BunsekiBunkitenList.h"
 #include "accounts/TAAccountEdit.h"
 #include "accounts/TARegistration.h"
 #include "accounts/TATreeNode.h"
@@ -121,6 +122,63 @@ TEST_F(TARegistrationTest, AFailingUpdateLeavesFileAndPendingChanges)
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(pending.ResolvedCodes().size(), 3u);
     EXPECT_EQ(g_pDaoDatabase->TransactionDepth(), 0);
+}
+
+// The break-even list is written in the registration's transaction: with
+// the codes and names on success, and taken back with them on a failure.
+class TARegistrationBreakEvenTest : public TARegistrationTest {
+protected:
+    void SetUp() override
+    {
+        TARegistrationTest::SetUp();
+        g_pDaoDatabase->ExecuteRaw(QStringLiteral("CREATE TABLE [分析分岐点] ([KanjouCode] SMALLINT, [HojoCode] SMALLINT, "
+                                                  "[Kubun] SMALLINT, [Koteihi] SMALLINT)"));
+        g_pDaoDatabase->ExecuteRaw(QStringLiteral("INSERT INTO [分析分岐点] VALUES (105,0,2,40),(101,0,1,0)"));
+        breakEven.Add(107, QString(), 2, 0)->Koteihi = 40; // 105 as the editor moved it
+        breakEven.Add(102, QString(), 1, 0);
+        root.Build(&AppData().kanjouMas(), nullptr, &breakEven);
+    }
+    QByteArray breakEvenRows() const
+    {
+        return QueryRows(file, QStringLiteral("SELECT * FROM [分析分岐点] ORDER BY rowid"));
+    }
+
+    CBunsekiBunkitenList breakEven;
+};
+
+TEST_F(TARegistrationBreakEvenTest, TheListIsSavedWithTheCodesInOneTransaction)
+{
+    ScriptedMessageBoxes boxes({IDYES, IDYES});
+    ASSERT_EQ(RegisterAccountChanges(&root, &pending), TARegisterResult::Registered);
+    EXPECT_EQ(boxes.count(), 2) << "the two questions, no error";
+    EXPECT_EQ(breakEvenRows(), QByteArray("107|0|2|40|\n102|0|1|0|\n"));
+    EXPECT_EQ(journal(), QByteArray("102|A|101|B|\n107|建物'改|102|A|\n"));
+    EXPECT_EQ(g_pDaoDatabase->TransactionDepth(), 0);
+}
+
+TEST_F(TARegistrationBreakEvenTest, AFailingBreakEvenSaveTakesEverythingBack)
+{
+    // The list is written after the journal lines, the assets and the
+    // master: its refusal has to undo all of them.
+    g_pDaoDatabase->ExecuteRaw(QStringLiteral("CREATE TRIGGER [refuse] BEFORE INSERT ON [分析分岐点] "
+                                              "WHEN NEW.[KanjouCode] = 102 BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    const QByteArray rows = everything() + breakEvenRows();
+    const QByteArray bytes = ReadFileBytes(file);
+    ScriptedMessageBoxes boxes({IDYES, IDYES});
+    EXPECT_EQ(RegisterAccountChanges(&root, &pending), TARegisterResult::Failed);
+    ASSERT_EQ(boxes.count(), 3);
+    EXPECT_TRUE(boxes.shown()[2].text.startsWith(QStringLiteral("DAO Error A0009 "))) << boxes.shown()[2].text.toStdString();
+    EXPECT_EQ(g_pDaoDatabase->TransactionDepth(), 0);
+    EXPECT_EQ(everything() + breakEvenRows(), rows);
+    EXPECT_EQ(ReadFileBytes(file), bytes) << "the file is byte for byte as it was";
+    EXPECT_EQ(pending.ResolvedCodes().size(), 3u) << "the changes stay pending";
+    EXPECT_EQ(pending.ResolvedNames().size(), 1u);
+
+    // Once the list can be written the same registration goes through.
+    g_pDaoDatabase->ExecuteRaw(QStringLiteral("DROP TRIGGER [refuse]"));
+    ScriptedMessageBoxes again({IDYES, IDYES});
+    ASSERT_EQ(RegisterAccountChanges(&root, &pending), TARegisterResult::Registered);
+    EXPECT_EQ(breakEvenRows(), QByteArray("107|0|2|40|\n102|0|1|0|\n"));
 }
 
 TEST_F(TARegistrationTest, PastYearBalancesAndDeleteRefusals)
