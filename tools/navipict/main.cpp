@@ -16,6 +16,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
 #include <QSvgRenderer>
 
 #include "navigator/NaviButtonTables.h"
@@ -92,8 +93,12 @@ QImage canvas(int w, int h, const QColor &fill)
 void save(const QImage &img, const QString &name)
 {
     // 24 bits per pixel: the key colour stays exactly pure green.
+    // Written aside and renamed: a start screen running while the pictures
+    // are redrawn reads the old picture or the new one, never a half one.
     const QString path = g_outDir + QLatin1Char('/') + name;
-    if (!img.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || !img.convertToFormat(QImage::Format_RGB888).save(&file, "BMP") || !file.commit()) {
         std::fprintf(stderr, "navipict: cannot write %s\n", qPrintable(path));
         g_failed = true;
     }
