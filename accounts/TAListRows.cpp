@@ -182,6 +182,37 @@ void FillRowTexts(TAListRow *row, CTATreeNode * /*base*/, CTATreeNode *node)
     }
 }
 
+void FillHojoRowTexts(TAListRow *row, CTATreeNode *account, CTATreeNode *hojo)
+{
+    row->ClearLists(5, 8);
+    row->m_pNode = hojo;
+    const HojoKamokuRecord *h = hojo ? hojo->Hojo() : nullptr;
+    if (!h)
+        return;
+    const bool profitAndLoss = account && account->m_nKind == TANODE_PL_ACCOUNT;
+    const QString code = QString::number(h->hojoCode);
+    row->SetCell(5, 0, QStringLiteral("100"));
+    row->SetCell(6, 0, QStringLiteral("110"));
+    row->SetCell(7, 0, profitAndLoss ? QStringLiteral("120") : QStringLiteral("121"));
+    row->SetCell(8, 0, QStringLiteral("130"));
+    for (int list = 5; list <= 8; ++list) {
+        row->SetCell(list, 1, code);
+        row->SetCell(list, 2, h->name);
+    }
+    // The record keeps the reduced-rate flags credit first, debit second.
+    row->SetCell(5, 3, h->searchKey);
+    row->SetCell(5, 4, CodedTwoDigits(h->debitTaxClass));
+    row->SetCell(5, 5, RateText(h->flags[1]));
+    row->SetCell(5, 6, CodedTwoDigits(h->creditTaxClass));
+    row->SetCell(5, 7, RateText(h->flags[0]));
+    row->SetCell(5, 8, Coded(h->small, BusinessKindText(h->small, SixthBusinessKindAllowed())));
+    row->SetCell(6, 3, ItemCell(hojo->m_pCfItems[0][0]));
+    row->SetCell(6, 4, ItemCell(hojo->m_pCfItems[0][1]));
+    const int indirectItems = profitAndLoss ? 6 : 2;
+    for (int c = 0; c < indirectItems; ++c)
+        row->SetCell(7, 3 + c, ItemCell(hojo->m_pCfItems[1][c]));
+}
+
 int BuildAccountRows(TAListRows *rows, CTATreeNode *base)
 {
     if (!base)

@@ -47,6 +47,9 @@ QString SubAccountMarkText(int mark);
 QString CellDisplayText(const QString &cell);
 
 void FillRowTexts(TAListRow *row, CTATreeNode *base, CTATreeNode *node);
+// Lists 5-8 of a sub-account row (basic settings, the two cash-flow
+// methods, break-even) for the sub-account node of an account node.
+void FillHojoRowTexts(TAListRow *row, CTATreeNode *account, CTATreeNode *hojo);
 int BuildAccountRows(TAListRows *rows, CTATreeNode *base);
 void DeleteAllRows(TAListRows *rows);
 void RefreshRowsOfNode(TAListRows *rows, CTATreeNode *base, CTATreeNode *node);
