@@ -10,9 +10,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 
-#include "session/AppData.h"
 #include "session/CompanyInfo.h"
-#include "session/TVRDatabase.h"
 
 namespace {
 
@@ -58,39 +56,18 @@ QString CTableCopier::TemplateFileName(const CompanyInfo &info)
         .arg(info.fourDigitCodes != 0 ? 4 : 3);
 }
 
-QString CTableCopier::GetTemplateDatabasePath()
-{
-    return QDir(TemplateFolder()).filePath(TemplateFileName(AppData().m_companyInfo));
-}
-
-int CTableCopier::OpenTemplate()
-{
-    m_source.reset();
-    m_ownedDestination.reset();
-    m_ownership = 0;
-    m_destination = g_pDaoDatabase;
-    auto source = std::make_unique<DaoDatabase>();
-    try {
-        source->Open(GetTemplateDatabasePath(), true, true, CompanyConnectString());
-    } catch (const DaoException &) {
-        return 0;
-    }
-    m_source = std::move(source);
-    return 1;
-}
-
-int CTableCopier::OpenFiles(const QString &sourcePath, const QString &destinationPath)
+int CTableCopier::OpenFiles(const QString &sourcePath, const QString &destinationPath, const QString &connect)
 {
     Close();
     auto source = std::make_unique<DaoDatabase>();
     auto destination = std::make_unique<DaoDatabase>();
     try {
-        source->Open(sourcePath, true, true, CompanyConnectString());
+        source->Open(sourcePath, true, true, connect);
     } catch (const DaoException &) {
         return 0;
     }
     try {
-        destination->Open(destinationPath, false, false, CompanyConnectString());
+        destination->Open(destinationPath, false, false, connect);
     } catch (const DaoException &) {
         return 0;
     }

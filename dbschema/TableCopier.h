@@ -33,6 +33,8 @@ public:
     int OpenTemplate();
     // Source opened read-only, destination shared and writable; both owned.
     int OpenFiles(const QString &sourcePath, const QString &destinationPath);
+    // The same with the files' connect string (the session's by default).
+    int OpenFiles(const QString &sourcePath, const QString &destinationPath, const QString &connect);
     // Replaces the destination's table by the source's; 0 when the source has
     // no such table or the copy failed (the destination then keeps its table).
     int CopyTable(const QString &table);

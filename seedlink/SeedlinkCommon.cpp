@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "seedlink/SeedlinkCommon.h"
 
+#include <unistd.h>
+
+#include <QCursor>
+#include <QGuiApplication>
 #include <QSettings>
 
 #include "platform/dao/DaoException.h"
@@ -41,4 +45,53 @@ void SetTextOrNull(DaoRecordset &rs, int column, const QString &text)
         rs.SetFieldValue(column, QVariant());
     else
         rs.SetFieldValue(column, text);
+}
+
+QString SeedlinkProgramPath()
+{
+    char buffer[2048] = {};
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? QString::fromUtf8(buffer, int(n)) : QString();
+}
+
+namespace {
+
+// The program's name as the suite's programs compare it.
+QString programName(const QString &programPath)
+{
+    QString name = programPath.toLower();
+    if (name.endsWith(QStringLiteral(".exe")))
+        name.chop(4);
+    return name;
+}
+
+} // namespace
+
+int SeedlinkHostModeOfProgram(const QString &programPath)
+{
+    const QString name = programName(programPath);
+    if (name.endsWith(QStringLiteral("pelvar")))
+        return 1;
+    if (name.endsWith(QStringLiteral("tavro")))
+        return 2;
+    return 0;
+}
+
+bool SeedlinkHostReadsBothParts()
+{
+    return programName(SeedlinkProgramPath()).endsWith(QStringLiteral("dorsik"));
+}
+
+SeedlinkWaitCursor::SeedlinkWaitCursor()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        m_shown = true;
+    }
+}
+
+SeedlinkWaitCursor::~SeedlinkWaitCursor()
+{
+    if (m_shown)
+        QGuiApplication::restoreOverrideCursor();
 }

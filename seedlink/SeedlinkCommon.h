@@ -18,3 +18,24 @@ double FieldDouble(const DaoRecordset &rs, int column);
 QString FieldText(const DaoRecordset &rs, int column);
 // Stores the text, or Null when it is empty.
 void SetTextOrNull(DaoRecordset &rs, int column, const QString &text);
+
+// The running program's file (bounded like the host path buffer).
+QString SeedlinkProgramPath();
+// The department dialog mode of a program file: the lower-cased name
+// without ".exe" ends in "pelvar" (1) or "tavro" (2), else 0.
+int SeedlinkHostModeOfProgram(const QString &programPath);
+// Whether the running program reads both parts of company records (the
+// suite's program whose name ends in "dorsik"); the others read part 0.
+bool SeedlinkHostReadsBothParts();
+
+// The host's wait cursor while alive (when the host has a GUI).
+class SeedlinkWaitCursor {
+public:
+    SeedlinkWaitCursor();
+    ~SeedlinkWaitCursor();
+    SeedlinkWaitCursor(const SeedlinkWaitCursor &) = delete;
+    SeedlinkWaitCursor &operator=(const SeedlinkWaitCursor &) = delete;
+
+private:
+    bool m_shown = false;
+};

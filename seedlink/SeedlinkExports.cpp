@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "seedlink/SeedlinkExports.h"
 
-#include <unistd.h>
+#include <algorithm>
+#include <cstring>
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QFile>
 
 #include "platform/prompt/MessageBox.h"
 #include "platform/prompt/MessageBoxDialog.h"
 #include "seedlink/KanjouBumonDialog.h"
+#include "seedlink/SeedlinkCommon.h"
+#include "seedlink/SeedlinkCompanyDialog.h"
+#include "seedlink/SuiteCompanyFile.h"
+#include "session/CompanyInfo.h"
 
 namespace {
 
@@ -25,12 +30,40 @@ void installPrompt()
     });
 }
 
-QString programPath()
+// The one path buffer of DllGetCompany, DllWriteCompany and DllWriteData.
+char g_pathBuffer[2048];
+
+QString keepPath(const char *companyPath)
 {
-    // The running program's file, bounded like the host path buffer.
-    char buffer[2048] = {};
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? QString::fromUtf8(buffer, int(n)) : QString();
+    std::strncpy(g_pathBuffer, companyPath ? companyPath : "", sizeof g_pathBuffer - 1);
+    g_pathBuffer[sizeof g_pathBuffer - 1] = 0;
+    return QString::fromUtf8(g_pathBuffer);
+}
+
+// Copies text into a buffer of size bytes, cut on a character boundary.
+void putText(const QString &text, char *out, unsigned size)
+{
+    if (!out || size == 0)
+        return;
+    QString t = text;
+    QByteArray bytes = t.toUtf8();
+    while (bytes.size() >= qsizetype(size)) {
+        t.chop(1);
+        bytes = t.toUtf8();
+    }
+    std::memcpy(out, bytes.constData(), size_t(bytes.size()));
+    out[bytes.size()] = 0;
+}
+
+bool openableForWriting(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+}
+
+bool haveApplication()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
 } // namespace
@@ -42,19 +75,12 @@ int SeedlinkVersion()
 
 int SeedlinkHostModeOf(const char *programPath)
 {
-    QString name = QString::fromUtf8(programPath ? programPath : "").toLower();
-    if (name.endsWith(QStringLiteral(".exe")))
-        name.chop(4);
-    if (name.endsWith(QStringLiteral("pelvar")))
-        return 1;
-    if (name.endsWith(QStringLiteral("tavro")))
-        return 2;
-    return 0;
+    return SeedlinkHostModeOfProgram(QString::fromUtf8(programPath ? programPath : ""));
 }
 
 int SeedlinkHostMode()
 {
-    return SeedlinkHostModeOf(programPath().toUtf8().constData());
+    return SeedlinkHostModeOfProgram(SeedlinkProgramPath());
 }
 
 void SeedlinkSetMessageBoxHandler(SeedlinkMessageBoxFn handler)
@@ -72,5 +98,100 @@ int DllBumonDialog(const char *companyPath)
         return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     } catch (...) {
         return IDCANCEL;
+    }
+}
+
+int DllCreateCompany(int programKind, CompanyInfo *record, char *buffer, unsigned int bufferSize, DbLinkBlock *link)
+{
+    const unsigned half = bufferSize / 2;
+    char *second = buffer ? buffer + half : nullptr;
+    // Each half holds at most 259 bytes and a terminator.
+    const unsigned limit = std::min(half, unsigned(seedlink::kHostPathMax + 1));
+    SeedlinkCompanyDialogArgs args;
+    int result = IDCANCEL;
+    try {
+        if (buffer && record && haveApplication() && half > 0) {
+            installPrompt();
+            args.programKind = programKind;
+            args.record = record;
+            args.path = QString::fromUtf8(buffer, int(strnlen(buffer, half)));
+            args.pathLimit = int(limit) - 1;
+            if (link) {
+                args.hasLink = link->uid || link->presets || link->registerNew || link->linkMode;
+                args.uid = link->uid;
+                args.registerNew = link->registerNew;
+                args.linkMode = link->linkMode;
+                if (link->presets)
+                    for (int i = 0; i < 15; ++i)
+                        args.presets << QString::fromUtf8(link->presets[i] ? link->presets[i] : "");
+            }
+            result = RunSeedlinkCompanyDialog(args);
+            if (result == IDOK)
+                putText(args.path, buffer, limit);
+        }
+    } catch (...) {
+        result = IDCANCEL;
+    }
+    if (second)
+        putText(args.modelPath, second, limit);
+    return result;
+}
+
+const char *DllGetCompany(const char *companyPath, CompanyInfo *record)
+{
+    try {
+        const QString path = keepPath(companyPath);
+        if (path.isEmpty() || !record)
+            return nullptr;
+        installPrompt();
+        SeedlinkWaitCursor wait;
+        const QString mk1 = path + QStringLiteral(".mk1");
+        if (!openableForWriting(mk1))
+            return g_pathBuffer;
+        if (seedlink::ClassifyCompanyFile(mk1) == seedlink::CompanyFileKind::OldFormat)
+            seedlink::ConvertOldCompany(path, record);
+        else
+            seedlink::ReadCompanyRecord(mk1, record);
+    } catch (...) {
+    }
+    return g_pathBuffer[0] ? g_pathBuffer : nullptr;
+}
+
+void DllGetNameCompany(const char *companyPath, CompanyInfo *record)
+{
+    try {
+        if (!record)
+            return;
+        installPrompt();
+        seedlink::ReadCompanyRecord(QString::fromUtf8(companyPath ? companyPath : "") + QStringLiteral(".mk1"), record);
+    } catch (...) {
+    }
+}
+
+void DllWriteCompany(const char *companyPath, const CompanyInfo *record, int askOverwrite)
+{
+    try {
+        const QString path = keepPath(companyPath);
+        if (path.isEmpty() || !record)
+            return;
+        installPrompt();
+        const QString mk1 = path + QStringLiteral(".mk1");
+        if (askOverwrite == 1 && openableForWriting(mk1) &&
+            TvrMessageBox(QStringLiteral("ファイルが存在します。上書きしますか？"), QString(), MB_YESNO) != IDYES)
+            return;
+        seedlink::WriteCompanyRecord(mk1, record, 0);
+    } catch (...) {
+    }
+}
+
+void DllWriteData(const char *companyPath, const CompanyInfo *record)
+{
+    try {
+        const QString path = keepPath(companyPath);
+        if (path.isEmpty() || !record)
+            return;
+        installPrompt();
+        seedlink::WriteCompanyRecord(path + QStringLiteral(".mk1"), record, 1);
+    } catch (...) {
     }
 }

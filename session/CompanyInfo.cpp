@@ -236,22 +236,6 @@ int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file)
     return WriteCompanyPart(name, rec, 1);
 }
 
-QString SafeFileComponent(const QString &name)
-{
-    QString out;
-    for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control)
-            out += u'_';
-        else
-            out += c;
-    }
-    while (out.startsWith(u'.'))
-        out.remove(0, 1);
-    out.replace(QStringLiteral(".."), QStringLiteral("_"));
-    out = out.trimmed();
-    return out.isEmpty() ? QStringLiteral("_") : out;
-}
-
 namespace {
 
 QString joinFolder(const QString &folder, const QString &file)

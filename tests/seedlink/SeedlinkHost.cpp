@@ -1,0 +1,461 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A program of the suite as the shared library sees it: it loads
+// libseedlink.so at run time (it does not link it), answers the library's
+// message boxes through the exported hook and drives every export. Copies
+// of a small host (seedlink_probe) under the suite's program names check
+// what the library does for each host.
+#include <cstring>
+#include <deque>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/sjis/Sjis.h"
+#include "session/CompanyInfo.h"
+#include "support/TestSupport.h"
+
+#include "SeedlinkLoader.h"
+
+namespace {
+
+constexpr int kYes = 6, kNo = 7, kRetry = 4, kCancel = 2;
+
+QByteArray utf8(const QString &s)
+{
+    return s.toUtf8();
+}
+
+CompanyInfo sampleRecord(const char *name, int code)
+{
+    CompanyInfo rec;
+    rec.clear();
+    rec.companyCode = code;
+    sjis::toFixedField(QString::fromUtf8(name), rec.companyName, 41);
+    rec.periodStart = 20250401;
+    rec.periodEnd = 20260331;
+    rec.accountSystem = 10;
+    rec.taxAccounting = 1;
+    rec.setting216 = 77; // a part-1 value
+    return rec;
+}
+
+QByteArray storedPart(const QString &file)
+{
+    DaoDatabase db;
+    db.Open(file, false, true);
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [基本情報]"), dbReadOnly);
+    const QByteArray out = rs.IsEOF() ? QByteArray() : rs.GetFieldValue(0).toByteArray();
+    rs.Close();
+    db.Close();
+    return out;
+}
+
+int rowCount(const QString &file, const QString &table)
+{
+    DaoDatabase db;
+    db.Open(file, false, true);
+    const int n = db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt();
+    db.Close();
+    return n;
+}
+
+QString templateFile()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("KN10R3.mdb"));
+}
+
+DaoFieldInfo fieldOf(const char *name, int16_t type, int32_t size = 0)
+{
+    DaoFieldInfo f;
+    f.name = QString::fromUtf8(name);
+    f.type = type;
+    f.size = DaoTypeSize(type, size);
+    f.attributes = type == dbText ? dbVariableField : dbFixedField;
+    return f;
+}
+
+// An old-format company: a record file as .mk1 (324 bytes and a tail),
+// and a .md1 from the template with the four company tables.
+QString makeOldCompany(const QString &dir, const QString &name, const CompanyInfo &rec, bool withMg1)
+{
+    const QString base = QDir(dir).filePath(name);
+    QFile mk1(base + QStringLiteral(".mk1"));
+    EXPECT_TRUE(mk1.open(QIODevice::WriteOnly));
+    mk1.write(rec.toBytes());
+    mk1.write(QByteArray(100, '\x01'));
+    mk1.close();
+    EXPECT_TRUE(QFile::copy(templateFile(), base + QStringLiteral(".md1")));
+    QFile::setPermissions(base + QStringLiteral(".md1"), QFile::ReadOwner | QFile::WriteOwner);
+    DaoDatabase db;
+    db.Open(base + QStringLiteral(".md1"));
+    for (const char *t : {"部門名", "共通設定", "メモ帳", "一括メモ"})
+        if (db.TableExists(QString::fromUtf8(t)))
+            db.DeleteTable(QString::fromUtf8(t));
+    db.CreateTable(QStringLiteral("部門名"), {fieldOf("ｺｰﾄﾞ", dbInteger), fieldOf("部門名", dbText, 31),
+                                              fieldOf("配分率", dbDouble), fieldOf("事業種", dbInteger),
+                                              fieldOf("SubCount", dbInteger)});
+    db.Execute(QStringLiteral("INSERT INTO [部門名] VALUES (0, '全社', 0, 0, 1)"));
+    db.Execute(QStringLiteral("INSERT INTO [部門名] VALUES (10, '営業部', 0, 0, 0)"));
+    db.CreateTable(QStringLiteral("共通設定"), {fieldOf("ID", dbLong), fieldOf("nFlag", dbInteger),
+                                                fieldOf("Pos", dbInteger), fieldOf("Name", dbText, 100)});
+    db.Execute(QStringLiteral("INSERT INTO [共通設定] VALUES (1, 1, 2, 'x')"));
+    db.CreateTable(QStringLiteral("メモ帳"), {fieldOf("日付", dbDate), fieldOf("メモ", dbText, 255),
+                                              fieldOf("Flag", dbInteger)});
+    db.CreateTable(QStringLiteral("一括メモ"), {fieldOf("日付1", dbDate), fieldOf("Msg", dbText, 255)});
+    db.Close();
+    if (withMg1) {
+        QFile mg1(base + QStringLiteral(".mg1"));
+        EXPECT_TRUE(mg1.open(QIODevice::WriteOnly));
+        mg1.write("old journal");
+    }
+    return base;
+}
+
+// Clicks the button with the given id in the next modal dialog the library
+// shows, first running act on the dialog.
+void onNextDialog(std::function<void(QWidget *)> act, int button)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        if (!dlg) {
+            QTimer::singleShot(0, *poll);
+            return;
+        }
+        if (act)
+            act(dlg);
+        if (auto *b = dlg->findChild<QAbstractButton *>(QString::number(button)))
+            b->click();
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// Runs a copy of the small host program under programName on the company;
+// returns its report (mode, code, part-1 value, boxes shown).
+QString probeAs(const QString &dir, const QString &programName, const QString &company, const QString &replies)
+{
+    const QString copy = QDir(dir).filePath(programName);
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(SEEDLINK_PROBE), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess p;
+    p.start(copy, {QStringLiteral(SEEDLINK_LIBRARY), company, replies});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+class SeedlinkHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(lib().handle) << dlerror();
+        lib().setBoxes(&answerBox);
+        script({});
+    }
+    TestDir dir;
+};
+
+} // namespace
+
+TEST_F(SeedlinkHost, EveryExportIsThere)
+{
+    EXPECT_EQ(lib().version(), 2);
+    EXPECT_EQ(lib().hostMode(), 0); // this program's name is none of the suite's
+}
+
+TEST_F(SeedlinkHost, GetCompanyOfNothing)
+{
+    CompanyInfo rec = sampleRecord("元", 5);
+    const CompanyInfo before = rec;
+    EXPECT_EQ(lib().getCompany("", &rec), nullptr);
+    EXPECT_EQ(0, std::memcmp(&rec, &before, sizeof rec));
+    // A company without files: the path back, the record as it was.
+    const QByteArray missing = utf8(dir.file(QStringLiteral("無い会社")));
+    const char *back = lib().getCompany(missing.constData(), &rec);
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back, missing.constData());
+    EXPECT_EQ(0, std::memcmp(&rec, &before, sizeof rec));
+    EXPECT_TRUE(g_boxes.shown.isEmpty());
+    // Writing to nothing does nothing.
+    lib().writeCompany("", &rec, 0);
+    lib().writeData("", &rec);
+    EXPECT_TRUE(g_boxes.shown.isEmpty());
+}
+
+TEST_F(SeedlinkHost, ConvertsAnOldCompanyAndKeepsItsFiles)
+{
+    const CompanyInfo old = sampleRecord("旧会社", 321);
+    const QString base = makeOldCompany(dir.path(), QStringLiteral("旧会社"), old, true);
+    const QByteArray oldBytes = [&] {
+        QFile f(base + QStringLiteral(".mk1"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    CompanyInfo rec;
+    rec.clear();
+    const QByteArray path = utf8(base);
+    ASSERT_NE(lib().getCompany(path.constData(), &rec), nullptr);
+    EXPECT_TRUE(g_boxes.shown.isEmpty()) << g_boxes.shown.join(u'|').toStdString();
+    EXPECT_EQ(rec.companyCode, 321);
+    EXPECT_EQ(sjis::decode(rec.companyName, 41), QStringLiteral("旧会社"));
+    // The old record file is kept as .m00 and archived with the others.
+    QFile m00(base + QStringLiteral(".m00"));
+    ASSERT_TRUE(m00.open(QIODevice::ReadOnly));
+    EXPECT_EQ(m00.readAll(), oldBytes);
+    EXPECT_TRUE(QFileInfo(base + QStringLiteral(".cab")).size() > 0);
+    // The new .mk1: the record and the company tables of the .md1.
+    const QString mk1 = base + QStringLiteral(".mk1");
+    EXPECT_EQ(storedPart(mk1), old.toBytes().left(176));
+    EXPECT_EQ(storedPart(base + QStringLiteral(".md1")), old.toBytes().mid(176));
+    EXPECT_EQ(rowCount(mk1, QStringLiteral("部門名")), 2);
+    EXPECT_EQ(rowCount(mk1, QStringLiteral("共通設定")), 1);
+    EXPECT_EQ(rowCount(mk1, QStringLiteral("メモ帳")), 0);
+    {
+        DaoDatabase db;
+        db.Open(base + QStringLiteral(".md1"), false, true);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT VER FROM [Version]")).toInt(), 3);
+    }
+    // Read again: a database now, nothing converted twice.
+    script({});
+    CompanyInfo again;
+    again.clear();
+    lib().getCompany(path.constData(), &again);
+    EXPECT_EQ(again.companyCode, 321);
+    EXPECT_EQ(m00.size(), oldBytes.size());
+}
+
+TEST_F(SeedlinkHost, ConvertsWithoutAThirdFile)
+{
+    // No .mg1: the archive cannot be completed (the compressor says so),
+    // the company is converted all the same.
+    const QString base = makeOldCompany(dir.path(), QStringLiteral("co"), sampleRecord("社", 7), false);
+    CompanyInfo rec;
+    rec.clear();
+    const QByteArray path = utf8(base);
+    lib().getCompany(path.constData(), &rec);
+    EXPECT_EQ(g_boxes.shown.size(), 1);
+    EXPECT_EQ(rec.companyCode, 7);
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral(".m00")));
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".cab")));
+    EXPECT_EQ(rowCount(base + QStringLiteral(".mk1"), QStringLiteral("部門名")), 2);
+}
+
+TEST_F(SeedlinkHost, FailedConversionLeavesTheOldFiles)
+{
+    // The .md1 is not a database: nothing can be built, the old .mk1 stays.
+    const QString base = dir.file(QStringLiteral("co"));
+    QFile mk1(base + QStringLiteral(".mk1"));
+    ASSERT_TRUE(mk1.open(QIODevice::WriteOnly));
+    mk1.write(sampleRecord("社", 9).toBytes());
+    mk1.close();
+    QFile md1(base + QStringLiteral(".md1"));
+    ASSERT_TRUE(md1.open(QIODevice::WriteOnly));
+    md1.write(QByteArray(2048, 'z'));
+    md1.close();
+    CompanyInfo rec;
+    rec.clear();
+    const QByteArray path = utf8(base);
+    lib().getCompany(path.constData(), &rec);
+    EXPECT_FALSE(g_boxes.shown.isEmpty());
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".m00")));
+    EXPECT_EQ(QFileInfo(base + QStringLiteral(".mk1")).size(), 324);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+}
+
+TEST_F(SeedlinkHost, WritesBothPartsAndAsksBeforeOverwriting)
+{
+    const QString base = makeOldCompany(dir.path(), QStringLiteral("co"), sampleRecord("社", 1), true);
+    const QByteArray path = utf8(base);
+    CompanyInfo rec;
+    rec.clear();
+    lib().getCompany(path.constData(), &rec);
+    const QString mk1 = base + QStringLiteral(".mk1"), md1 = base + QStringLiteral(".md1");
+    const QByteArray before = storedPart(mk1);
+
+    CompanyInfo changed = sampleRecord("新社名", 2);
+    script({kNo});
+    lib().writeCompany(path.constData(), &changed, 1);
+    EXPECT_EQ(g_boxes.shown, QStringList{QStringLiteral("ファイルが存在します。上書きしますか？")});
+    EXPECT_EQ(storedPart(mk1), before);
+
+    script({kYes});
+    lib().writeCompany(path.constData(), &changed, 1);
+    EXPECT_EQ(storedPart(mk1), changed.toBytes().left(176));
+
+    changed.companyCode = 3;
+    script({});
+    lib().writeCompany(path.constData(), &changed, 0);
+    EXPECT_TRUE(g_boxes.shown.isEmpty());
+    EXPECT_EQ(storedPart(mk1), changed.toBytes().left(176));
+
+    changed.setting216 = 1234;
+    lib().writeData(path.constData(), &changed);
+    EXPECT_EQ(storedPart(md1), changed.toBytes().mid(176));
+
+    // An empty record (both period dates 0) is never written.
+    CompanyInfo empty = changed;
+    empty.periodStart = empty.periodEnd = 0;
+    lib().writeCompany(path.constData(), &empty, 0);
+    lib().writeData(path.constData(), &empty);
+    EXPECT_EQ(g_boxes.shown.size(), 2);
+    EXPECT_EQ(storedPart(md1), changed.toBytes().mid(176));
+    EXPECT_EQ(storedPart(mk1), changed.toBytes().left(176));
+    // Only the start 0: written.
+    CompanyInfo half = changed;
+    half.periodStart = 0;
+    lib().writeCompany(path.constData(), &half, 0);
+    EXPECT_EQ(storedPart(mk1), half.toBytes().left(176));
+
+    // This host reads part 0 only; byte 209 is put right.
+    CompanyInfo read;
+    read.clear();
+    read.setting216 = -1;
+    lib().getNameCompany(path.constData(), &read);
+    EXPECT_EQ(read.periodStart, 0);
+    EXPECT_EQ(read.companyCode, 3);
+    EXPECT_EQ(read.setting216, -1);
+    EXPECT_EQ(read.taxAccounting, 2);
+}
+
+TEST_F(SeedlinkHost, BusyCompanyRetryAndCancel)
+{
+    const QString base = makeOldCompany(dir.path(), QStringLiteral("co"), sampleRecord("社", 4), true);
+    const QByteArray path = utf8(base);
+    CompanyInfo rec;
+    rec.clear();
+    lib().getCompany(path.constData(), &rec);
+    ASSERT_EQ(rec.companyCode, 4);
+    const QString lock = base + QStringLiteral(".mk1.lock");
+    auto holdElsewhere = [&] {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("another-pc\t4242\tS\t0\n");
+    };
+    const QString busy = QStringLiteral("このデータは、排他的に開いています。\nデータが使用可能になった時点で、再試行してください。\n\n"
+                                        "※再試行でも失敗する場合、プログラムを再起動して下さい");
+    // Cancel: nothing read.
+    holdElsewhere();
+    script({kCancel});
+    CompanyInfo none;
+    none.clear();
+    lib().getNameCompany(path.constData(), &none);
+    EXPECT_EQ(g_boxes.shown, QStringList{busy});
+    EXPECT_EQ(none.companyCode, 0);
+    // Retry after the other program let go: read.
+    script({kRetry});
+    g_boxes.hook = [&](const QString &) { QFile::remove(lock); };
+    lib().getNameCompany(path.constData(), &none);
+    EXPECT_EQ(g_boxes.shown, QStringList{busy});
+    EXPECT_EQ(none.companyCode, 4);
+    // This program's own hold is no obstacle.
+    {
+        DaoDatabase mine;
+        mine.Open(base + QStringLiteral(".mk1"));
+        script({});
+        CompanyInfo own;
+        own.clear();
+        lib().getNameCompany(path.constData(), &own);
+        EXPECT_TRUE(g_boxes.shown.isEmpty());
+        EXPECT_EQ(own.companyCode, 4);
+    }
+}
+
+TEST_F(SeedlinkHost, HostNamesChooseTheModes)
+{
+    const QString base = makeOldCompany(dir.path(), QStringLiteral("co"), sampleRecord("社", 8), true);
+    const QByteArray path = utf8(base);
+    CompanyInfo rec;
+    rec.clear();
+    lib().getCompany(path.constData(), &rec);
+    ASSERT_EQ(rec.companyCode, 8);
+    struct Case {
+        const char *program;
+        int mode;
+        bool bothParts;
+    } cases[] = {{"PELVAR.EXE", 1, false}, {"pelvar", 1, false}, {"tavro.exe", 2, false}, {"Tavro", 2, false},
+                 {"dorsik.exe", 0, true},  {"DORSIK", 0, true},  {"other", 0, false}};
+    for (const Case &c : cases) {
+        const QString report = probeAs(dir.path(), QString::fromUtf8(c.program), base, QString());
+        EXPECT_EQ(report, QStringLiteral("mode=%1 code=8 part1=%2").arg(c.mode).arg(c.bothParts ? 77 : -5))
+            << c.program;
+    }
+}
+
+TEST_F(SeedlinkHost, DamagedDataFileIsOfferedForRepair)
+{
+    const QString base = makeOldCompany(dir.path(), QStringLiteral("co"), sampleRecord("社", 6), true);
+    const QByteArray path = utf8(base);
+    CompanyInfo rec;
+    rec.clear();
+    lib().getCompany(path.constData(), &rec);
+    ASSERT_EQ(rec.companyCode, 6);
+    const QString md1 = base + QStringLiteral(".md1");
+    QFile::remove(md1);
+    QFile junk(md1);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(8192, 'j'));
+    junk.close();
+    const QString question = QStringLiteral("'%1'のファイルが破損している可能性があります。\n自動修復を行いますか？").arg(md1);
+    // No: the reading ends; Yes: a file that cannot be compacted stays
+    // as it was and the error is shown.
+    const QString no = probeAs(dir.path(), QStringLiteral("dorsik"), base, QString::number(kNo));
+    EXPECT_EQ(no, QStringLiteral("mode=0 code=6 part1=-5\n") + question);
+    const QString yes = probeAs(dir.path(), QStringLiteral("dorsik"), base, QString::number(kYes));
+    EXPECT_TRUE(yes.startsWith(QStringLiteral("mode=0 code=6 part1=-5\n") + question + QStringLiteral("\nDAO Error")))
+        << yes.toStdString();
+    EXPECT_EQ(QFileInfo(md1).size(), 8192);
+    QFile again(md1);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray(8192, 'j'));
+}
+
+TEST_F(SeedlinkHost, DepartmentDialogOnASuiteCompany)
+{
+    const QString base = makeOldCompany(dir.path(), QStringLiteral("co"), sampleRecord("社", 2), true);
+    const QByteArray path = utf8(base);
+    CompanyInfo rec;
+    rec.clear();
+    lib().getCompany(path.constData(), &rec);
+    // Cancelled: 2; ended with 登録終了: 1 and the departments stay.
+    onNextDialog({}, 2);
+    EXPECT_EQ(lib().bumonDialog(path.constData()), 2);
+    onNextDialog(
+        [](QWidget *dlg) { EXPECT_EQ(dlg->windowTitle(), QStringLiteral("部門")); }, 1);
+    EXPECT_EQ(lib().bumonDialog(path.constData()), 1);
+    EXPECT_EQ(rowCount(base + QStringLiteral(".mk1"), QStringLiteral("部門名")), 2);
+}
+
+TEST_F(SeedlinkHost, CreateCompanyAlwaysWritesTheModelHalf)
+{
+    CompanyInfo rec;
+    rec.clear();
+    char buffer[1024];
+    std::memset(buffer, 'x', sizeof buffer);
+    buffer[0] = 0;
+    // A buffer too small for two paths: nothing runs, the halves are set.
+    EXPECT_EQ(lib().createCompany(0, &rec, buffer, 8, nullptr), 2);
+    EXPECT_EQ(buffer[4], 0);
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!lib().load(SEEDLINK_LIBRARY))
+        fprintf(stderr, "%s\n", dlerror());
+    return RUN_ALL_TESTS();
+}
