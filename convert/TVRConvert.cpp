@@ -3,6 +3,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 #include "assets/AssetEnums.h"
 #include "assets/SisanDataList.h"
 #include "assets/SisanLog.h"
@@ -37,6 +39,48 @@ enum Field : int {
     KisyuBoka = 55,
     ZenkiChouka = 56,
     ZenkiFusoku = 57,
+};
+
+// The numbers CSisanDataList::GetFreeSeq gives, one after another as
+// assets are added, without its pass over the list for each: the highest
+// number from 1 to count + 1 that no asset holds. Each number taken points
+// on to the one below it (path-halving), so a run of additions costs a
+// near-constant time each, whatever numbers the list started with.
+class FreeSeqs
+{
+public:
+    FreeSeqs(const CSisanDataList &list, int adding) : m_count(list.GetCount())
+    {
+        // Only numbers up to count + 1 can be given while the list grows.
+        m_below.resize(size_t(m_count) + size_t(adding) + 2);
+        for (size_t n = 0; n < m_below.size(); ++n)
+            m_below[n] = int(n);
+        for (int i = 0; i < m_count; ++i) {
+            const int seq = list.GetAt(i)->GetSeq();
+            if (seq >= 1 && size_t(seq) < m_below.size())
+                m_below[size_t(seq)] = seq - 1;
+        }
+    }
+
+    // The free number for the next asset, counted as taken.
+    int Take()
+    {
+        const int top = m_count + 1;
+        int n = top;
+        while (m_below[size_t(n)] != n) {
+            m_below[size_t(n)] = m_below[size_t(m_below[size_t(n)])];
+            n = m_below[size_t(n)];
+        }
+        // 0: every number up to count + 1 held, which count assets cannot do.
+        const int seq = n >= 1 ? n : top;
+        m_below[size_t(seq)] = seq - 1;
+        ++m_count;
+        return seq;
+    }
+
+private:
+    int m_count;
+    std::vector<int> m_below; // n itself while free, else a number below it
 };
 
 QString dateText(int yyyymmdd)
@@ -180,8 +224,9 @@ QList<OldAssetRecord> ReadOldAssets(const QString &path, const QStringList &pair
 void ConvertOldAssets(const QList<OldAssetRecord> &records, CSisanDataList *list, CKamokuAttributeList *attributes,
                       CTaiyounensuuData *lifeData)
 {
+    FreeSeqs seqs(*list, int(records.size()));
     for (const OldAssetRecord &r : records) {
-        CSisanData *a = list->AddNewWithFreeSeq();
+        CSisanData *a = list->AddNew(seqs.Take());
         auto setInt = [&](int field, int value) {
             a->SetInt(field, value);
             a->RecalcAfterChange(field, attributes, lifeData);
