@@ -25,6 +25,32 @@ QVariant textOrNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+// Typed reads of the current line (no QVariant per value); a column the
+// table lacks reads as 0 or the empty text, as Null does.
+int fieldInt(const DaoRecordset &rs, int column)
+{
+    qint64 v = 0;
+    if (column < rs.GetFieldCount())
+        rs.ReadFieldInt(column, &v);
+    return int(v);
+}
+
+double fieldDouble(const DaoRecordset &rs, int column)
+{
+    double v = 0;
+    if (column < rs.GetFieldCount())
+        rs.ReadFieldDouble(column, &v);
+    return v;
+}
+
+QString fieldText(const DaoRecordset &rs, int column)
+{
+    QString v;
+    if (column < rs.GetFieldCount())
+        rs.ReadFieldText(column, &v);
+    return v;
+}
+
 void refreshSubFlags(SiwakeLine &line)
 {
     const CKanjouMas &mas = AppData().kanjouMas();
@@ -108,15 +134,19 @@ bool CData::Open(const QString &filter, bool headerFiltered, const QVariantList 
     try {
         m_db.Open(m_path + QStringLiteral(".ma1"), false, AppData().m_bReadOnly != 0, CompanyConnectString());
         runUpkeep();
-        m_header = std::make_unique<DaoRecordset>(&m_db);
         m_data = std::make_unique<DaoRecordset>(&m_db);
+        QString sql = QStringLiteral("SELECT * FROM Data");
+        if (!m_filter.isEmpty())
+            sql += u' ' + m_filter;
+        if (m_forwardOnly) {
+            m_data->OpenQuery(dbOpenForwardOnly, sql, params);
+            return filter.isNull() || ReadLine();
+        }
+        m_header = std::make_unique<DaoRecordset>(&m_db);
         if (headerFiltered)
             m_header->OpenQuery(dbOpenDynaset, QStringLiteral("SELECT * FROM DataHed ") + m_filter, params);
         else
             m_header->Open(dbOpenDynaset, QStringLiteral("SELECT * FROM DataHed ORDER BY [AutoNo] ASC"));
-        QString sql = QStringLiteral("SELECT * FROM Data");
-        if (!m_filter.isEmpty())
-            sql += u' ' + m_filter;
         m_data->OpenQuery(dbOpenDynaset, sql, params);
         if (!filter.isNull())
             return ReadLine();
@@ -130,42 +160,42 @@ bool CData::Open(const QString &filter, bool headerFiltered, const QVariantList 
 
 void CData::readRow(const DaoRecordset &rs, SiwakeLine &l, int fusenMax)
 {
-    l.autoNo = RowInt(rs, 0);
-    l.hedAutoNo = RowInt(rs, 1);
-    l.date = RowInt(rs, 2);
-    l.code = RowInt(rs, 3);
-    l.dataFlg = int16_t(RowInt(rs, 4));
-    l.kubun = int16_t(RowInt(rs, 5));
-    l.bumonCode = int16_t(RowInt(rs, 6));
-    l.siwakeKubun = int16_t(RowInt(rs, 7));
-    l.goukei1 = RowDouble(rs, 8);
-    l.goukei2 = RowDouble(rs, 9);
+    l.autoNo = fieldInt(rs, 0);
+    l.hedAutoNo = fieldInt(rs, 1);
+    l.date = fieldInt(rs, 2);
+    l.code = fieldInt(rs, 3);
+    l.dataFlg = int16_t(fieldInt(rs, 4));
+    l.kubun = int16_t(fieldInt(rs, 5));
+    l.bumonCode = int16_t(fieldInt(rs, 6));
+    l.siwakeKubun = int16_t(fieldInt(rs, 7));
+    l.goukei1 = fieldDouble(rs, 8);
+    l.goukei2 = fieldDouble(rs, 9);
     for (int s = 0; s < 2; ++s) {
         const int b = kSideBase[s];
         SiwakeSide &side = l.side[size_t(s)];
-        side.bumonCode = int16_t(RowInt(rs, b));
-        side.kanjouCode = int16_t(RowInt(rs, b + 1));
-        side.kanjouName = RowText(rs, b + 2).left(60);
-        side.hojoCode = int16_t(RowInt(rs, b + 3));
-        side.hojoName = RowText(rs, b + 4).left(60);
-        side.zeiKubun = int16_t(RowInt(rs, b + 5));
-        side.jigyou = uint8_t(RowInt(rs, b + 6));
-        side.kingaku = RowDouble(rs, b + 7);
-        side.zei = RowDouble(rs, b + 8);
-        side.bumonFlag = uint8_t(RowInt(rs, b + 9));
-        side.subFlag = uint8_t(RowInt(rs, b + 10));
-        side.zeiFlag = uint8_t(RowInt(rs, b + 11));
-        side.kasiKari = uint8_t(RowInt(rs, b + 12));
-        side.keigen = uint8_t(RowInt(rs, 44 + s));
+        side.bumonCode = int16_t(fieldInt(rs, b));
+        side.kanjouCode = int16_t(fieldInt(rs, b + 1));
+        side.kanjouName = fieldText(rs, b + 2).left(60);
+        side.hojoCode = int16_t(fieldInt(rs, b + 3));
+        side.hojoName = fieldText(rs, b + 4).left(60);
+        side.zeiKubun = int16_t(fieldInt(rs, b + 5));
+        side.jigyou = uint8_t(fieldInt(rs, b + 6));
+        side.kingaku = fieldDouble(rs, b + 7);
+        side.zei = fieldDouble(rs, b + 8);
+        side.bumonFlag = uint8_t(fieldInt(rs, b + 9));
+        side.subFlag = uint8_t(fieldInt(rs, b + 10));
+        side.zeiFlag = uint8_t(fieldInt(rs, b + 11));
+        side.kasiKari = uint8_t(fieldInt(rs, b + 12));
+        side.keigen = uint8_t(fieldInt(rs, 44 + s));
     }
-    l.bikouCode = int16_t(RowInt(rs, 36));
-    l.bikou = RowText(rs, 37).left(240);
-    l.fusen = uint8_t(RowInt(rs, 38));
-    l.toCode = int16_t(RowInt(rs, 39));
-    l.fusenData = RowText(rs, 40).left(fusenMax);
-    l.zeiCheck = int16_t(RowInt(rs, 41));
-    l.update = int16_t(RowInt(rs, 42));
-    l.inputFlag = int16_t(RowInt(rs, 43));
+    l.bikouCode = int16_t(fieldInt(rs, 36));
+    l.bikou = fieldText(rs, 37).left(240);
+    l.fusen = uint8_t(fieldInt(rs, 38));
+    l.toCode = int16_t(fieldInt(rs, 39));
+    l.fusenData = fieldText(rs, 40).left(fusenMax);
+    l.zeiCheck = int16_t(fieldInt(rs, 41));
+    l.update = int16_t(fieldInt(rs, 42));
+    l.inputFlag = int16_t(fieldInt(rs, 43));
 }
 
 bool CData::ReadLine()

@@ -120,6 +120,11 @@ public:
     QString m_filter;
     QVariantList m_filterParams;
     int m_showErrors = 1;
+    // Set before opening by a caller that walks the filter's lines once,
+    // from the first to the last: the lines stream forward only, none is
+    // held in memory and the slip headers are not read. Such a store cannot
+    // move back, write or read slips.
+    bool m_forwardOnly = false;
 
 private:
     void runUpkeep();

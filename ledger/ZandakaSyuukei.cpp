@@ -473,9 +473,12 @@ void CZandakaSyuukei::postLines(const CZandakaSyuukeiParam &p)
         filter.KubunA = filter.KubunC = filter.KubunD = 1;
     }
     filter.sort = 3;
+    // The store is this pass's own: the lines stream once, in its order, and
+    // it closes when the pass ends (nothing reads it again, so it is not
+    // reopened on its former clause, which would read the journal twice).
     CData store;
     store.m_showErrors = 0;
-    const QString previous = store.m_filter;
+    store.m_forwardOnly = true;
     if (!store.BuildFilter(filter))
         return;
     const bool byDepartment = departmentMode();
@@ -530,7 +533,6 @@ void CZandakaSyuukei::postLines(const CZandakaSyuukeiParam &p)
                           side.keigen != 0, balanceOnly, rollUp);
         }
     }
-    store.Open(previous);
 }
 
 int CZandakaSyuukei::buildTotalRows(SyuukeiBumon &node, int group,

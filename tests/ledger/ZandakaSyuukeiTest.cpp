@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
 
 #include "app/CompanySession.h"
 #include "ledger/Data.h"
 #include "ledger/KanendoData.h"
 #include "ledger/KanjouMas.h"
+#include "ledger/ZandakaKakuninRows.h"
 #include "ledger/ZandakaSyuukei.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
@@ -341,4 +344,143 @@ TEST_F(ZandakaSyuukeiTest, ConversionUnderAFailureChangesNothing)
     EXPECT_EQ(1, data.ConvertTopFlag());
     EXPECT_EQ(5, g_pDaoDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [過年度データ]")).toInt());
     EXPECT_EQ(3, g_pDaoDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [過年度データ] WHERE [TopFlag]=1")).toInt());
+}
+
+namespace {
+
+// Every field of a journal line, for comparing two reads of it.
+QVariantList lineFields(const SiwakeLine &l)
+{
+    QVariantList v{l.autoNo, l.hedAutoNo, l.date,     l.code,    l.dataFlg, l.kubun,    l.bumonCode,
+                   l.siwakeKubun, l.goukei1, l.goukei2, l.bikouCode, l.bikou, l.fusen, l.toCode,
+                   l.fusenData, l.zeiCheck, l.update, l.inputFlag};
+    for (const SiwakeSide &s : l.side)
+        v << s.bumonCode << s.kanjouCode << s.kanjouName << s.hojoCode << s.hojoName << s.zeiKubun << s.jigyou
+          << s.kingaku << s.zei << s.bumonFlag << s.subFlag << s.zeiFlag << s.kasiKari << s.keigen;
+    return v;
+}
+
+// The lines of the fiscal year to its end, as the aggregation asks for them.
+SiwakeFilter yearToItsEnd()
+{
+    SiwakeFilter f;
+    f.Hiduke = 1;
+    f.from.date = 20240401;
+    f.to.date = 20250399;
+    f.sort = 3;
+    return f;
+}
+
+std::vector<QVariantList> readAll(const SiwakeFilter &filter, bool forwardOnly)
+{
+    CData store;
+    store.m_showErrors = 0;
+    store.m_forwardOnly = forwardOnly;
+    std::vector<QVariantList> out;
+    if (!store.BuildFilter(filter))
+        return out;
+    for (; !store.AtEnd(); store.NextLine())
+        out.push_back(lineFields(store.m_lineBuffer));
+    return out;
+}
+
+} // namespace
+
+// The aggregation reads the journal in one forward pass; it must see every
+// line exactly as the full store does, Nulls, texts and mended dates included.
+TEST_F(ZandakaSyuukeiTest, OneForwardPassReadsWhatTheStoreReads)
+{
+    const QString longNote = QString(120, QChar(u'付'));
+    struct Full {
+        QVariant date, kubun, bumon1, debit, hojo1, hojoName1, zeiKubun1, amount, zei1, zeiFlag1, keigen1;
+        QVariant bumon2, credit, hojoName2, bikou, fusenData;
+    };
+    const std::vector<Full> rows{
+        {20240510, 0, 2, 111, 3, QStringLiteral("現金補助"), 1053, 1000.5, 80, 1, 1, -1, 511, QString(),
+         QStringLiteral("摘要"), longNote},
+        {20240599, 0, 0, 131, 0, QVariant(), 0, 300, 0, 0, 0, 0, 511, QVariant(), QVariant(), QVariant()}, // day 99
+        {20250331, 1, 0, 712, 0, QVariant(), 0, 40, 0, 0, 0, 0, 111, QStringLiteral("貸方補助"), QVariant(),
+         QVariant()},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}, // all Null
+        {20250401, 0, 0, 111, 0, QVariant(), 0, 9, 0, 0, 0, 0, 511, QVariant(), QVariant(), QVariant()}, // after
+    };
+    for (const Full &r : rows)
+        g_pDaoDatabase->Execute(
+            QStringLiteral("INSERT INTO [Data] ([日付],[SiwakeKubun],[BumonCode1],[KanjouCode1],[HojoCode1],"
+                           "[HojoName1],[ZeiKubun1],[Kingaku1],[Zei1],[ZeiFlag1],[Keigen1],[BumonCode2],"
+                           "[KanjouCode2],[HojoName2],[Kingaku2],[Bikou],[FusenData]) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {r.date, r.kubun, r.bumon1, r.debit, r.hojo1, r.hojoName1, r.zeiKubun1, r.amount, r.zei1, r.zeiFlag1,
+             r.keigen1, r.bumon2, r.credit, r.hojoName2, r.amount, r.bikou, r.fusenData});
+    struct Case {
+        const char *what;
+        std::function<void(SiwakeFilter &)> set;
+        size_t lines;
+    };
+    const std::vector<Case> cases{
+        {"the year to its end, as the aggregation asks", [](SiwakeFilter &f) { f = yearToItsEnd(); }, 3},
+        {"every line", [](SiwakeFilter &) {}, 5},
+        {"no line", [](SiwakeFilter &f) { f.Code = 1; f.from.code = f.to.code = 77; }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SiwakeFilter f;
+        c.set(f);
+        const std::vector<QVariantList> full = readAll(f, false);
+        const std::vector<QVariantList> once = readAll(f, true);
+        ASSERT_EQ(c.lines, full.size());
+        ASSERT_EQ(full.size(), once.size());
+        for (size_t i = 0; i < full.size(); ++i)
+            EXPECT_EQ(full[i], once[i]) << "line " << i;
+    }
+    // Spot checks of what both read: the mended date, the cut note, signed codes.
+    const std::vector<QVariantList> year = readAll(yearToItsEnd(), true);
+    ASSERT_EQ(3u, year.size());
+    EXPECT_EQ(20240510, year[0][2].toInt());
+    EXPECT_EQ(98, year[0][14].toString().size()); // FusenData kept to 98 characters
+    EXPECT_EQ(20240531, year[1][2].toInt());      // day 99: the month's last day
+    EXPECT_EQ(-1, year[0][18 + 14].toInt());      // credit side's department
+}
+
+// The trial balance of the check against sums worked straight from the
+// journal table: every account's closing over a spread of lines.
+TEST_F(ZandakaSyuukeiTest, TrialBalanceMatchesTheJournalSums)
+{
+    const int accounts[] = {111, 131, 161, 211, 511, 712};
+    std::vector<Line> spread;
+    for (int i = 0; i < 240; ++i) {
+        // Months of the year in turn, every 13th line a closing entry.
+        const int m = i % 12;
+        const int date = i % 13 == 12 ? 20250331 : (m < 9 ? 2024 : 2025) * 10000 + ((m + 3) % 12 + 1) * 100 + 1 + (i * 7) % 28;
+        spread.push_back({date, i % 13 == 12 ? 1 : 0, accounts[i % 6], accounts[(i * 5 + 1) % 6],
+                          100.0 * (i + 1) + 0.25 * (i % 4)});
+    }
+    spread.push_back({20240331, 0, 111, 511, 5}); // before the year
+    spread.push_back({20250401, 0, 111, 511, 7}); // after it
+    {
+        DaoTransaction trans(*g_pDaoDatabase);
+        lines(spread);
+        trans.commit();
+    }
+
+    const std::map<int, double> trial = kakunin::TrialBalanceClosings(true);
+    for (int code : accounts) {
+        SCOPED_TRACE(code);
+        const KamokuRecord *k = AppData().kanjouMas().FindKamoku(code);
+        ASSERT_NE(nullptr, k);
+        const double debit = g_pDaoDatabase
+                                 ->QueryValue(QStringLiteral("SELECT TOTAL([Kingaku1]) FROM [Data] WHERE [KanjouCode1]=? "
+                                                             "AND [日付] BETWEEN 20240401 AND 20250399"),
+                                              {code})
+                                 .toDouble();
+        const double credit = g_pDaoDatabase
+                                  ->QueryValue(QStringLiteral("SELECT TOTAL([Kingaku2]) FROM [Data] WHERE [KanjouCode2]=? "
+                                                              "AND [日付] BETWEEN 20240401 AND 20250399"),
+                                               {code})
+                                  .toDouble();
+        const double expected = k->opening + (k->side == 0 ? debit - credit : credit - debit);
+        ASSERT_EQ(1u, trial.count(code));
+        EXPECT_DOUBLE_EQ(expected, trial.at(code));
+    }
 }
