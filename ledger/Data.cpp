@@ -234,6 +234,10 @@ bool CData::NextLine()
         m_data->MoveNext();
     } catch (const DaoException &e) {
         showError(e);
+        // A stream cannot step past an engine error: the pass ends here with
+        // the lines read so far.
+        if (m_forwardOnly)
+            m_data.reset();
         return false;
     }
     return ReadLine();
