@@ -112,6 +112,13 @@ bool RunTeiritsuConversion()
     CSisanDataList list;
     loadCompany(&attrs, &life, &list);
     return RunInCompanyTransaction([&] {
+        // Which assets have log rows is read once for the register, and the
+        // log's table stays open over the assets; it is let go before the
+        // register's save opens the file again.
+        QSet<int> logged;
+        if (!CSisanLog::LoggedAssetCodes(&logged))
+            return false;
+        CSisanLogWriter logRows;
         for (int i = 0; i < list.GetCount(); ++i) {
             CSisanData *asset = list.GetAt(i);
             if (!IsTeiritsuCnvCandidate(*asset))
@@ -119,9 +126,10 @@ bool RunTeiritsuConversion()
             CSisanData before;
             before.CopyFrom(*asset);
             ConvertTeiritsu200(*asset, true, &attrs, &life);
-            if (!CSisanLog::WriteChange(*asset, before))
+            if (!logRows.WriteChange(*asset, before, &logged))
                 return false;
         }
+        logRows.Close();
         return list.Save();
     });
 }

@@ -13,12 +13,15 @@
 #include "assetlist/TVRSisanPropertyFrm.h"
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyView.h"
+#include "assets/AssetEnums.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanData.h"
 #include "assets/SisanDataList.h"
+#include "assets/SisanLog.h"
 #include "assets/TaiyounensuuData.h"
 #include "assetscreens/TeiritsuCnv.h"
 #include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
@@ -69,6 +72,8 @@ TEST(TeiritsuConversion, FromTheAssetListConvertsAndLogs)
             a->RecalcAfterChange(55, &attrs, &life);
         }
         ASSERT_TRUE(list.Save());
+        // Asset 1 already has a log row: its conversion adds one row only.
+        ASSERT_TRUE(CSisanLog::Write(int(SisanLogAction::Added), *list.FindByCode(1)));
         list.RemoveAll();
         list.Load();
         ASSERT_TRUE(IsTeiritsuCnvCandidate(*list.FindByCode(1)));
@@ -138,7 +143,21 @@ TEST(TeiritsuConversion, FromTheAssetListConvertsAndLogs)
     EXPECT_EQ(two->GetInt(16), 10);
     EXPECT_EQ(list.FindByCode(3)->GetTeiritsuSyubetsu(), 250);
     EXPECT_EQ(list.FindByCode(3)->GetAmount(7), 1000000);
-    EXPECT_EQ(QueryValue(QStringLiteral("SELECT COUNT(*) FROM [償却資産ログ]")).toInt(), 4);
+    // Per converted asset: "changed" alone when the log holds it already,
+    // else the image before the first change, then "changed".
+    QList<QPair<int, int>> logRows;
+    {
+        DaoDatabase db;
+        db.Open(CompanyDbFile(), false, true, CompanyConnectString());
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT data049, action FROM [償却資産ログ] ORDER BY rowid"));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            logRows << qMakePair(rs.GetFieldValue(0).toInt(), rs.GetFieldValue(1).toInt());
+    }
+    EXPECT_EQ(logRows, (QList<QPair<int, int>>{{1, int(SisanLogAction::Added)},
+                                               {1, int(SisanLogAction::Changed)},
+                                               {2, int(SisanLogAction::BeforeFirstChange)},
+                                               {2, int(SisanLogAction::Changed)}}));
 }
 
 TEST(TeiritsuConversion, FailedSaveLeavesTheFileAndTheDialogOpen)
