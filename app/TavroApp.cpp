@@ -24,6 +24,7 @@
 #include "app/AboutDlg.h"
 #include "app/AppFolders.h"
 #include "app/BackupWizard.h"
+#include "accountscreens/AccountItemsCommand.h"
 #include "app/BumonCommand.h"
 #include "convert/TVRCtrlSisanPropertyDlg.h"
 #include "app/CompanySession.h"
@@ -258,6 +259,7 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
     CMainFrame::RegisterCommandHandler(32772, [f = m_pMainFrame] { RunBackupCommand(f); });
     CMainFrame::RegisterCommandHandler(35014, [f = m_pMainFrame] { RunImportCommand(f); });
     CMainFrame::RegisterCommandHandler(32779, [f = m_pMainFrame] { RunBumonCommand(f); });
+    CMainFrame::RegisterCommandHandler(32780, [f = m_pMainFrame] { RunAccountItemsCommand(f); });
     if (!m_pMainFrame->Create())
         return false;
     if (m_options.showMainWindow)
