@@ -12,6 +12,8 @@
 #include "accounts/TAEditor.h"
 #include "accountscreens/KanjouNewDialog.h"
 #include "accountscreens/TAListCtrl.h"
+#include "accountscreens/TAPrintCommand.h"
+#include "accountscreens/TAPrintPreview.h"
 #include "accountscreens/TAStatic.h"
 #include "accountscreens/TATreeCtrl.h"
 #include "controls/EditEx.h"
@@ -103,6 +105,11 @@ CTAMainDlg::CTAMainDlg(QWidget *parent) : CMDialog(parent), m_pEditor(std::make_
     m_pTree->onKeyword = [this] { PostCommand(Close); };
     connect(m_pTree, &QTreeWidget::currentItemChanged, this, &CTAMainDlg::OnTreeSelChanged);
     connect(m_pTree, &QTreeWidget::itemDoubleClicked, this, [this] { EditGroupNode(); });
+
+    m_pPreview = new CTAPrvDlg(this);
+    m_pPreview->setObjectName(QStringLiteral("610"));
+    m_pPreview->hide();
+    connect(m_pPreview, &CTAPrvDlg::closed, this, &CTAMainDlg::OnPreviewClosed);
 
     m_pKeys = new CFunctionBar(this);
     m_pKeys->CreateInDialog(this);
@@ -238,6 +245,8 @@ void CTAMainDlg::RepositionControls(int cx, int cy)
     const int h = cy - barHeight;
     if (m_pKeys)
         m_pKeys->setGeometry(0, h, cx, barHeight);
+    if (m_pPreview)
+        m_pPreview->setGeometry(0, 0, cx, cy);
     m_pTree->setGeometry(0, 2, m_nTreeWidth, h - 2);
     m_pSplitter->setGeometry(m_nTreeWidth, 2, m_nSplitterWidth, h - 2);
     const int x0 = m_nTreeWidth + m_nSplitterWidth;
@@ -625,6 +634,21 @@ void CTAMainDlg::ReloadItems()
 
 void CTAMainDlg::PrintSettings()
 {
-    // The account list's printing lives beside this dialog; until it is
-    // wired here the key does nothing beyond its log row.
+    if (RunAccountPrintDialog(m_pPreview, m_pEditor->Root(), SelectedNode(), this, windowTitle()) != 1)
+        return;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pTab, m_pSplitter, m_pTree, m_pList, m_pKeys})
+        w->hide();
+    m_pPreview->show();
+    m_pPreview->raise();
+    m_pPreview->setFocus();
+}
+
+void CTAMainDlg::OnPreviewClosed()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pTab, m_pSplitter, m_pTree})
+        w->show();
+    ShowCurrentList();
+    m_pKeys->show();
+    m_pPreview->hide();
+    PostCommand(PrintSetup);
 }

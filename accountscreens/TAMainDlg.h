@@ -16,6 +16,7 @@ class CFunctionBar;
 class CMTabCtrl;
 class CTAEditor;
 class CTAListCtrl;
+class CTAPrvDlg;
 class CTAStatic;
 class CTATreeCtrl;
 class CTATreeNode;
@@ -54,8 +55,12 @@ public:
     void NewGroupNode();
     void NewAccount();
     void EditGroupNode();
-    // 印刷設定: the account list's print dialog.
+    // 印刷設定: the account list's print dialog; a preview takes the place
+    // of the tree and lists until it is closed, which opens the print
+    // dialog again.
     void PrintSettings();
+    void OnPreviewClosed();
+    CTAPrvDlg *Preview() const { return m_pPreview; }
 
     CTAEditor &Editor() { return *m_pEditor; }
     CTAListCtrl *AccountList() const { return m_pList; }
@@ -90,6 +95,7 @@ private:
     CTAStatic *m_pSplitter = nullptr;
     CTATreeCtrl *m_pTree = nullptr;
     CTAListCtrl *m_pList = nullptr;
+    CTAPrvDlg *m_pPreview = nullptr;
     int m_nShiftState = -1;
     int m_nTreeWidth = 250;
     int m_nLowerTop = 400;

@@ -17,6 +17,8 @@
 #include "accountscreens/KanjouNewDialog.h"
 #include "accountscreens/TAListCtrl.h"
 #include "accountscreens/TAMainDlg.h"
+#include "accountscreens/TAPrintDlg.h"
+#include "accountscreens/TAPrintPreview.h"
 #include "accountscreens/TAStaticC.h"
 #include "accountscreens/TATreeCtrl.h"
 #include "app/MainFrame.h"
@@ -95,9 +97,8 @@ struct EditorCompany {
     }
 
     // Opens the editor through its menu action; the handler works in it,
-    // the second one answers the group dialog it opens.
-    int open(const std::function<void(CTAMainDlg *)> &work,
-             const std::function<void(CKanjouNewDialog *)> &groupWork = {})
+    // the second one answers the dialogs it opens.
+    int open(const std::function<void(CTAMainDlg *)> &work, const std::function<void(QDialog *)> &otherWork = {})
     {
         QAction *action = frame->CommandAction(32780);
         EXPECT_NE(action, nullptr);
@@ -106,13 +107,13 @@ struct EditorCompany {
         EXPECT_TRUE(action->isEnabled());
         bool opened = false;
         DialogAnswerer answer([&](QDialog *d) {
-            if (auto *group = qobject_cast<CKanjouNewDialog *>(d)) {
-                if (groupWork)
-                    groupWork(group);
+            auto *dlg = qobject_cast<CTAMainDlg *>(d);
+            if (!dlg) {
+                if (otherWork)
+                    otherWork(d);
                 return;
             }
-            auto *dlg = qobject_cast<CTAMainDlg *>(d);
-            if (!dlg || opened)
+            if (opened)
                 return;
             opened = true;
             dlg->show();
@@ -294,8 +295,11 @@ TEST(AccountItemsScreen, EditAddDeleteUnusableAndRegisterThenReopen)
     EXPECT_EQ(company.value(QStringLiteral("SELECT [KanjouCode1] || [KanjouName1] FROM [Data]")).toString(),
               QStringLiteral("165工具備品"));
 
-    // Opened again: the dialog shows what was registered.
-    company.open([&](CTAMainDlg *dlg) {
+    // Opened again: the dialog shows what was registered; F2 opens the
+    // print dialog (closed here by the answerer).
+    const int dialogs = company.open([&](CTAMainDlg *dlg) {
+        Key(dlg, Qt::Key_F2);
+        EXPECT_FALSE(dlg->Preview()->isVisible());
         SelectLeaf(dlg, QStringLiteral("有形固定資産"));
         EXPECT_EQ(ListCodes(dlg), (QStringList{QStringLiteral("21:●"), QStringLiteral("25:110"), QStringLiteral("25:111"),
                                                QStringLiteral("25:131"), QStringLiteral("25:165"),
@@ -306,6 +310,7 @@ TEST(AccountItemsScreen, EditAddDeleteUnusableAndRegisterThenReopen)
         Settle();
         EXPECT_FALSE(dlg->isVisible());
     });
+    EXPECT_EQ(dialogs, 2);
 }
 
 TEST(AccountItemsScreen, CancelRestoresADeletionAndCloseWaitsForIt)
@@ -399,7 +404,9 @@ TEST(AccountItemsScreen, NewGroupThroughTheGroupDialog)
     EditorCompany company;
     ScriptedMessageBoxes boxes;
     bool groupDialog = false;
-    const auto answerGroup = [&](CKanjouNewDialog *group) {
+    const auto answerGroup = [&](QDialog *d) {
+        auto *group = qobject_cast<CKanjouNewDialog *>(d);
+        ASSERT_NE(group, nullptr);
         groupDialog = true;
         auto *nameEdit = group->findChild<CEditEx *>(QStringLiteral("1562"));
         EXPECT_EQ(nameEdit->text(), QStringLiteral("新規"));
@@ -431,4 +438,38 @@ TEST(AccountItemsScreen, NewGroupThroughTheGroupDialog)
             EXPECT_FALSE(dlg->isVisible());
         },
         answerGroup);
+}
+
+TEST(AccountItemsScreen, PreviewTakesThePlaceOfTreeAndList)
+{
+    EditorCompany company;
+    int printDialogs = 0;
+    const int dialogs = company.open(
+        [&](CTAMainDlg *dlg) {
+            SelectLeaf(dlg, QStringLiteral("有形固定資産"));
+            Key(dlg, Qt::Key_F2);
+            ASSERT_EQ(printDialogs, 1);
+            EXPECT_TRUE(dlg->Preview()->isVisible());
+            EXPECT_FALSE(dlg->Tree()->isVisible());
+            EXPECT_FALSE(dlg->AccountList()->isVisible());
+            EXPECT_FALSE(dlg->Keys()->isVisible());
+            EXPECT_GT(dlg->Preview()->printRows().pageCount, 0);
+            // 閉じる of the preview: tree and list back, the print dialog again.
+            dlg->Preview()->OnCommand(6063);
+            Settle();
+            EXPECT_EQ(printDialogs, 2);
+            EXPECT_FALSE(dlg->Preview()->isVisible());
+            EXPECT_TRUE(dlg->Tree()->isVisible());
+            EXPECT_TRUE(dlg->AccountList()->isVisible());
+            EXPECT_TRUE(dlg->Keys()->isVisible());
+            Key(dlg, Qt::Key_F12);
+            EXPECT_FALSE(dlg->isVisible());
+        },
+        [&](QDialog *d) {
+            auto *print = qobject_cast<CTAPrintDlg *>(d);
+            ASSERT_NE(print, nullptr);
+            if (++printDialogs == 1)
+                print->OnCommand(6061); // プレビュー
+        });
+    EXPECT_EQ(dialogs, 3);
 }
