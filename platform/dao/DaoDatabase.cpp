@@ -14,6 +14,7 @@
 #include <QSysInfo>
 #include <sqlite3.h>
 
+#include "platform/dao/DaoChangeMark.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoValue.h"
 #include "platform/dao/JetSql.h"
@@ -247,6 +248,11 @@ struct SharedConnection {
     int depth = 0;           // open transaction levels
     int catalogGeneration = 0;
     bool hasCatalog = false;
+    // For ChangeMark: which connection this is (a later one of the same file
+    // is another), and how many write transactions ended on it, committed or
+    // rolled back (counted by the engine's hooks, whoever wrote).
+    uint64_t serial = 0;
+    uint64_t endedWrites = 0;
 
     ~SharedConnection()
     {
@@ -408,6 +414,14 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
         }
     }
     conn->writable = !readOnly;
+    static uint64_t lastSerial = 0;
+    conn->serial = ++lastSerial;
+    auto countEnd = [](void *c) {
+        ++static_cast<SharedConnection *>(c)->endedWrites;
+        return 0; // the commit goes on
+    };
+    sqlite3_commit_hook(conn->db, countEnd, conn.get());
+    sqlite3_rollback_hook(conn->db, [](void *c) { ++static_cast<SharedConnection *>(c)->endedWrites; }, conn.get());
     sqlite3_busy_timeout(conn->db, 3000);
     sqlite3_extended_result_codes(conn->db, 1);
     registerFunctions(conn->db);
@@ -1359,4 +1373,31 @@ QStringList DaoDatabase::CheckIntegrity()
         problems << errText(d->db);
     sqlite3_finalize(st);
     return problems;
+}
+
+DaoChangeMark DaoChangeMarkOf(DaoDatabase &db)
+{
+    DaoChangeMark mark;
+    if (!db.IsOpen())
+        return mark;
+    sqlite3 *handle = db.handle();
+    // Inside a transaction what was read may still be rolled back: no mark.
+    if (!sqlite3_get_autocommit(handle))
+        return mark;
+    const std::shared_ptr<SharedConnection> conn =
+        connections().value(QFileInfo(db.GetName()).canonicalFilePath()).lock();
+    if (!conn || conn->db != handle)
+        return mark; // not the file's shared connection: nothing counted
+    // data_version moves with every commit of another connection or
+    // program; this connection's own ones are counted by its hooks.
+    sqlite3_stmt *st = db.cachedStatement(QStringLiteral("PRAGMA data_version"));
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        mark.dataVersion = sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW)
+        return mark;
+    mark.connection = conn->serial;
+    mark.endedWrites = conn->endedWrites;
+    return mark;
 }

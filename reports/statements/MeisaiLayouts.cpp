@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include <QRegularExpression>
 
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanData.h"
@@ -937,6 +936,36 @@ int ExcelLayoutFor(const FormOptions &form, int section)
     return 2 * section + (form.hiyouKubun ? 1 : 0);
 }
 
+namespace {
+
+// An amount printed with separators: an optional minus, one to three
+// digits, then one or more groups of a comma and three digits ("1,234",
+// "-12,345,678"), a final line break allowed; ASCII digits only.
+bool isGroupedAmount(const QString &text)
+{
+    auto digit = [&](qsizetype i) { return text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); };
+    const qsizetype end = text.endsWith(QLatin1Char('\n')) ? text.size() - 1 : text.size();
+    qsizetype i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype lead = 0;
+    while (i < end && digit(i)) {
+        ++i;
+        ++lead;
+    }
+    if (lead < 1 || lead > 3 || i == end)
+        return false;
+    while (i < end) {
+        if (text[i] != QLatin1Char(',') || i + 4 > end)
+            return false;
+        for (qsizetype k = 1; k <= 3; ++k)
+            if (!digit(i + k))
+                return false;
+        i += 4;
+    }
+    return true;
+}
+
+} // namespace
+
 QString ExcelCellText(const CTVROutputMeisaiRec &row, const ExcelColumn &column)
 {
     QString text;
@@ -949,8 +978,7 @@ QString ExcelCellText(const CTVROutputMeisaiRec &row, const ExcelColumn &column)
         text = text.mid(1, text.size() - 2);
     // A printed amount goes in as the number it shows (the workbook keeps
     // a text with separators as text).
-    static const QRegularExpression kAmount(QStringLiteral("^-?\\d{1,3}(,\\d{3})+$"));
-    if (column.right && kAmount.match(text).hasMatch())
+    if (column.right && isGroupedAmount(text))
         text.remove(QLatin1Char(','));
     return text;
 }

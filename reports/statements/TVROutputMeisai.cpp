@@ -86,9 +86,7 @@ bool CTVROutputMeisaiDoc::OnNewDocument()
     if (!printContext().SetPaper(9, 1))
         return false;
     m_settei.Load();
-    m_assets.RemoveAll();
-    m_assets.SetTableName(CSisanDataList::kTableSisan);
-    m_assets.Load();
+    ReloadReportAssets(m_assets, nullptr, nullptr, false, &m_assetsRead);
     m_attributes.Load(nullptr);
     m_lifeData.m_nFiscalStart = AppData().m_companyInfo.periodStart;
     m_lifeData.m_nKojin = AppData().m_companyInfo.isKojin() ? 1 : 0;
@@ -405,7 +403,9 @@ void CTVROutputMeisaiView::BuildRows(bool bShortNames, bool bForExport)
     bool common = false;
     o.departmentFilter = StatementDepartmentFilter(SelectedStatementDepartment(m_pBumonCombo, &common), common);
     m_rows.RemoveAll();
-    ReloadReportAssets(doc->m_assets, &doc->m_attributes, &doc->m_lifeData, form.interim);
+    // Every build shows the register as stored at that moment; the reload
+    // reads it again only when the file was written since the last one.
+    ReloadReportAssets(doc->m_assets, &doc->m_attributes, &doc->m_lifeData, form.interim, &doc->m_assetsRead);
     Meisai::BuildRows(m_rows, doc->m_assets, doc->m_attributes, o, m_sectionFlags);
 
     const auto groupLabel = StatementGroupLabels(doc->m_lifeData, form.byAccount);

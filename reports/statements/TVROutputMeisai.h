@@ -15,6 +15,7 @@
 #include "framework/TVRBaseDoc.h"
 #include "framework/TVRBaseFrm.h"
 #include "printing/PageImageSource.h"
+#include "reports/ReportPeriod.h"
 #include "reports/statements/KakusyuSetteiData.h"
 #include "reports/statements/MeisaiLayouts.h"
 
@@ -32,6 +33,7 @@ public:
     bool OnNewDocument() override;
 
     CSisanDataList m_assets;
+    ReportReloadMemo m_assetsRead; // what m_assets holds, for the reloads of each row build
     CKamokuAttributeList m_attributes;
     CTaiyounensuuData m_lifeData;
     CKakusyuSetteiData m_settei;

@@ -376,6 +376,22 @@ TEST(MeisaiLayouts, ExcelLayoutsAndCellTexts)
     EXPECT_EQ(ExcelCellText(row, left), QStringLiteral("(12)"));
     row.m_Cells[6].m_strText = QStringLiteral("()");
     EXPECT_EQ(ExcelCellText(row, quantity), QStringLiteral("()"));
+
+    // Separators go only from an amount grouped by threes.
+    const std::pair<const char *, const char *> amounts[] = {
+        {"1,234", "1234"},           {"-12,345,678", "-12345678"}, {"(1,000)", "1000"},
+        {"999", "999"},              {"1234,567", "1234,567"},     {"1,23", "1,23"},
+        {"1,2345", "1,2345"},        {",123", ",123"},             {"1,234,", "1,234,"},
+        {"--1,234", "--1,234"},      {"1,234\n", "1234\n"},       {"1,234 ", "1,234 "},
+        {"１,２３４", "１,２３４"},  {"a,123", "a,123"},           {"-", "-"},
+        {"", ""},
+    };
+    for (const auto &[in, out] : amounts) {
+        row.m_Cells[6].m_strText = QString::fromUtf8(in);
+        EXPECT_EQ(ExcelCellText(row, quantity), QString::fromUtf8(out)) << in;
+    }
+    row.m_Cells[6].m_strText = QStringLiteral("1,234");
+    EXPECT_EQ(ExcelCellText(row, left), QStringLiteral("1,234")) << "a left column keeps its text";
 }
 
 } // namespace

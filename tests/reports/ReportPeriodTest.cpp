@@ -2,10 +2,15 @@
 // The end of the interim half and the register reload of the reports.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <QFile>
+
 #include "AssetTestSupport.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanDataList.h"
 #include "assets/TaiyounensuuData.h"
+#include "platform/dao/DaoDatabase.h"
 #include "reports/ReportPeriod.h"
 #include "session/AppData.h"
 
@@ -52,6 +57,90 @@ TEST(ReportPeriod, ReloadReadsTheStoredRegisterAgainAndLeavesTheFileAlone)
         EXPECT_EQ(assets.GetAt(0)->GetAmount(7), 500000);
     }
     EXPECT_EQ(company.tableDump(CSisanDataList::kTableSisan), before);
+}
+
+// Runs a statement through a connection of the engine's own, as another
+// program on the same file would.
+void WriteFromElsewhere(const QString &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// A row build reloads the register: with a memo the list is kept only when
+// nothing was written to the company file since the last reload, whoever
+// wrote, and the period and interim choice are the same.
+TEST(ReportPeriod, ReloadWithAMemoReadsAgainWheneverTheFileWasWritten)
+{
+    AssetCompany company(20240401, 20250331);
+    DaoDatabase session; // the program holds the company file open
+    session.Open(company.dbFile());
+    auto store = [](qint64 amount) {
+        CSisanDataList stored;
+        stored.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(stored.Load());
+        CSisanData *a = stored.GetCount() > 0 ? stored.GetAt(0) : stored.AddNewWithFreeSeq();
+        a->SetInt(1, 1);
+        a->SetAmount(7, amount);
+        ASSERT_TRUE(stored.Save());
+    };
+    store(500000);
+
+    CSisanDataList assets;
+    CKamokuAttributeList attrs;
+    CTaiyounensuuData life;
+    ReportReloadMemo memo;
+    // true when the reload kept the list: a mark left in memory is still there.
+    auto reloadKept = [&](bool interim) {
+        EXPECT_TRUE(ReloadReportAssets(assets, &attrs, &life, interim, &memo));
+        const bool kept = assets.GetCount() > 0 && assets.GetAt(0)->GetText(2) == QStringLiteral("in memory");
+        if (assets.GetCount() > 0)
+            assets.GetAt(0)->SetText(2, QStringLiteral("in memory"));
+        return kept;
+    };
+    auto amount = [&] { return assets.GetCount() > 0 ? assets.GetAt(0)->GetAmount(7) : -1; };
+
+    EXPECT_FALSE(reloadKept(false));
+    EXPECT_TRUE(reloadKept(false)) << "nothing written";
+    EXPECT_TRUE(reloadKept(false));
+
+    store(600000); // this program saves the register
+    EXPECT_FALSE(reloadKept(false));
+    EXPECT_EQ(amount(), 600000);
+    EXPECT_TRUE(reloadKept(false));
+
+    WriteFromElsewhere(company.dbFile(), "UPDATE [償却資産] SET rowid = rowid");
+    EXPECT_FALSE(reloadKept(false)) << "another program wrote";
+    EXPECT_TRUE(reloadKept(false));
+
+    // Inside a transaction the rows read may be rolled back: read each time.
+    session.BeginTrans();
+    store(700000);
+    EXPECT_FALSE(reloadKept(false));
+    EXPECT_EQ(amount(), 700000);
+    EXPECT_FALSE(reloadKept(false));
+    session.Rollback();
+    EXPECT_FALSE(reloadKept(false));
+    EXPECT_EQ(amount(), 600000);
+    EXPECT_TRUE(reloadKept(false));
+
+    EXPECT_FALSE(reloadKept(true)) << "the interim choice changed";
+    EXPECT_TRUE(reloadKept(true));
+    EXPECT_FALSE(reloadKept(false));
+    AppData().m_companyInfo.periodEnd = 20250330;
+    EXPECT_FALSE(reloadKept(false)) << "the period changed";
+    AppData().m_companyInfo.periodEnd = 20250331;
+    EXPECT_FALSE(reloadKept(false));
+
+    session.Close(); // the file closed and opened again: another connection
+    session.Open(company.dbFile());
+    EXPECT_FALSE(reloadKept(false));
+
+    WriteFromElsewhere(company.dbFile(), "DELETE FROM [償却資産]");
+    EXPECT_FALSE(reloadKept(false));
+    EXPECT_EQ(assets.GetCount(), 0);
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A mark of a database file's stored state: two marks are the same only when
+// nothing can have been written to the file between them, by this program or
+// by another.
+#pragma once
+
+#include <cstdint>
+
+struct DaoChangeMark {
+    uint64_t connection = 0; // 0: no mark (never the same as another)
+    uint64_t endedWrites = 0;
+    int64_t dataVersion = -1;
+
+    bool IsValid() const { return connection != 0; }
+    bool SameAs(const DaoChangeMark &o) const
+    {
+        return IsValid() && connection == o.connection && endedWrites == o.endedWrites && dataVersion == o.dataVersion;
+    }
+};
+
+class DaoDatabase;
+
+// The mark of the file db has open, as the program's shared connection to it
+// sees it; no mark inside a transaction, where what was read may still be
+// rolled back, nor on a connection of its own.
+DaoChangeMark DaoChangeMarkOf(DaoDatabase &db);
