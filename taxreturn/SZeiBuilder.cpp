@@ -89,42 +89,60 @@ bool isNoDate(int date)
 // Orders the parallel vectors as an exchange sort on keys would: for each
 // position i, every later j whose key is strictly smaller is swapped into i.
 // Equal keys therefore end in the order that sort gives them, which the
-// filed sheets have always shown. The keys are ranked once (equal keys the
-// same rank), so the quadratic part only compares integers; when no two
-// keys are equal the order is simply the sorted one.
+// filed sheets have always shown.
+//
+// The sort is not run itself (its swaps grow with the square of the rows).
+// Distinct keys end in key order; the order of one key K's elements follows
+// from the elements with smaller keys alone: the passes before K's treat
+// them as one class, and a pass whose first element with a key up to K is
+// of key K moves it behind the other K elements ahead of the next smaller
+// key and uses up that smaller element. Walking the rows in their order, K's
+// elements join a queue and every smaller-keyed row after the first of them
+// turns the queue by one; the queue at the end is their order.
 template<typename Key, typename Swap>
 void exchangeSort(std::vector<Key> keys, Swap swapAt)
 {
     const size_t n = keys.size();
+    // In key order, equal keys in their rows' order.
     std::vector<size_t> byKey(n);
     std::iota(byKey.begin(), byKey.end(), size_t(0));
-    std::sort(byKey.begin(), byKey.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-    std::vector<int> rank(n);
-    bool ties = false;
-    for (size_t i = 0; i < n; ++i) {
-        const bool same = i > 0 && !(keys[byKey[i - 1]] < keys[byKey[i]]);
-        ties = ties || same;
-        rank[byKey[i]] = i == 0 ? 0 : (same ? rank[byKey[i - 1]] : int(i));
-    }
-    // Where each element sits now (perm[pos] = original index).
-    std::vector<size_t> perm(n);
-    std::iota(perm.begin(), perm.end(), size_t(0));
-    if (!ties) {
-        perm = byKey;
-    } else {
-        std::vector<int> r = rank;
-        for (size_t i = 0; i + 1 < n; ++i) {
-            // Once position i holds the smallest rank still unplaced (the
-            // i-th in key order) no later j can be smaller: the rest of the
-            // pass would swap nothing.
-            const int least = rank[byKey[i]];
-            for (size_t j = i + 1; j < n && r[i] != least; ++j) {
-                if (r[j] < r[i]) {
-                    std::swap(r[i], r[j]);
-                    std::swap(perm[i], perm[j]);
-                }
+    std::stable_sort(byKey.begin(), byKey.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    // How many rows of smaller keys lie before a position: a Fenwick tree
+    // over the positions, filled one key after the other.
+    std::vector<int> tree(n + 1, 0);
+    auto addRow = [&](size_t pos) {
+        for (size_t x = pos + 1; x <= n; x += x & (~x + 1))
+            ++tree[x];
+    };
+    auto rowsBefore = [&](size_t pos) {
+        int count = 0;
+        for (size_t x = pos; x > 0; x -= x & (~x + 1))
+            count += tree[x];
+        return count;
+    };
+    std::vector<size_t> perm; // perm[pos] = original index
+    perm.reserve(n);
+    std::vector<size_t> queue;
+    for (size_t first = 0; first < n;) {
+        size_t end = first + 1;
+        while (end < n && !(keys[byKey[first]] < keys[byKey[end]]))
+            ++end;
+        if (end - first == 1) {
+            perm.push_back(byKey[first]);
+        } else {
+            queue.clear();
+            for (size_t k = first; k < end; ++k) {
+                const size_t at = byKey[k];
+                const size_t next = k + 1 < end ? byKey[k + 1] : n;
+                queue.push_back(at);
+                const size_t turns = size_t(rowsBefore(next) - rowsBefore(at + 1)) % queue.size();
+                std::rotate(queue.begin(), queue.begin() + std::ptrdiff_t(turns), queue.end());
             }
+            perm.insert(perm.end(), queue.begin(), queue.end());
         }
+        for (size_t k = first; k < end; ++k)
+            addRow(byKey[k]);
+        first = end;
     }
     swapAt(perm);
 }

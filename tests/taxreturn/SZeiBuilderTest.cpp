@@ -248,17 +248,6 @@ TEST(SZeiBuilder, PartialDisposalPrintsTheRemainingSource)
 // bytes (10 before 9).
 TEST(SZeiBuilder, OrderIsTheExchangeSortTiesIncluded)
 {
-    ReturnWorld w;
-    CShiTyouSonData *a = w.municipality();
-    std::mt19937 gen(7);
-    std::vector<CSisanData *> made;
-    for (int i = 0; i < 60; ++i) {
-        const int kind = 1 + int(gen() % 3);
-        const int date = 20180102 + int(gen() % 3) * 100;
-        const QString code = QString::number(int(gen() % 4) + 8);
-        made.push_back(w.asset(kind, a, date, 1000, code));
-        made.back()->SetInt(4, date);
-    }
     // The same order from the sort as the form has always been filled.
     const auto before = [](const CSisanData *x, const CSisanData *y) {
         if (x->GetInt(115) != y->GetInt(115))
@@ -267,24 +256,44 @@ TEST(SZeiBuilder, OrderIsTheExchangeSortTiesIncluded)
             return x->GetInt(4) < y->GetInt(4);
         return sjis::encode(szei::GetAssetTaxCodeText(*x)) < sjis::encode(szei::GetAssetTaxCodeText(*y));
     };
-    std::vector<CSisanData *> expected = made;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        for (size_t j = i + 1; j < expected.size(); ++j) {
-            if (before(expected[j], expected[i]))
-                std::swap(expected[i], expected[j]);
+    // Small and larger registers, few and many ties, runs of one kind.
+    const struct {
+        int count;
+        unsigned seed;
+        int kinds, dates, codes;
+    } cases[] = {{60, 7, 3, 3, 4}, {300, 11, 2, 5, 40}, {257, 3, 1, 1, 3}, {120, 5, 6, 4, 200}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        ReturnWorld w;
+        CShiTyouSonData *a = w.municipality();
+        std::mt19937 gen(c.seed);
+        std::vector<CSisanData *> made;
+        for (int i = 0; i < c.count; ++i) {
+            const int kind = 1 + int(gen() % unsigned(c.kinds));
+            const int date = 20180102 + int(gen() % unsigned(c.dates)) * 100;
+            const QString code = QString::number(int(gen() % unsigned(c.codes)) + 8);
+            made.push_back(w.asset(kind, a, date, 1000, code));
+            made.back()->SetInt(4, date);
         }
-    }
-    QStringList want;
-    for (const CSisanData *x : expected)
-        want << x->GetText(122);
+        std::vector<CSisanData *> expected = made;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            for (size_t j = i + 1; j < expected.size(); ++j) {
+                if (before(expected[j], expected[i]))
+                    std::swap(expected[i], expected[j]);
+            }
+        }
+        QStringList want;
+        for (const CSisanData *x : expected)
+            want << x->GetText(122);
 
-    CSZeiShinkokusyoData *r = w.addReturn(a, 1);
-    szei::Build(*r, kStart, kEnd);
-    EXPECT_EQ(names(r->zoukaRows), want);
-    // A stable sort would give another order: the ties are really exercised.
-    std::vector<CSisanData *> stable = made;
-    std::stable_sort(stable.begin(), stable.end(), before);
-    EXPECT_NE(stable, expected);
+        CSZeiShinkokusyoData *r = w.addReturn(a, 1);
+        szei::Build(*r, kStart, kEnd);
+        EXPECT_EQ(names(r->zoukaRows), want);
+        // A stable sort would give another order: the ties are really exercised.
+        std::vector<CSisanData *> stable = made;
+        std::stable_sort(stable.begin(), stable.end(), before);
+        EXPECT_NE(stable, expected);
+    }
 
     // Bytes: "10" before "9" within the same kind and date.
     ReturnWorld v;
