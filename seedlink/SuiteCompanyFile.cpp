@@ -17,6 +17,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoRowRewrite.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
 #include "seedlink/SeedlinkCommon.h"
@@ -110,18 +111,10 @@ bool writePart(const QString &file, const CompanyInfo *rec, int part)
         DaoTransaction trans(db);
         DaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM ") + kRecordTable);
-        if (rs.IsEOF())
-            rs.AddNew();
-        else
-            rs.Edit();
+        DaoEditOrAdd(rs);
         rs.SetFieldValue(0, partBytes(rec, part));
-        rs.Update();
-        rs.MoveFirst();
-        rs.MoveNext();
-        while (!rs.IsEOF()) {
-            rs.Delete();
-            rs.MoveNext();
-        }
+        DaoFinishRow(rs);
+        DaoDeleteRest(rs); // the table holds one row
         rs.Close();
         trans.commit();
         db.Close();
