@@ -47,7 +47,8 @@ bool WriteCompanyRecord(const QString &mk1Path, const CompanyInfo *rec, int part
 // four company tables out of the .md1, and only when the new file reads
 // back keeps the old .mk1 as .m00 and puts the new one in its place. Ends
 // by reading the record from the converted files. Any failure before the
-// swap leaves the old files as they were (and is shown).
+// swap is shown and leaves the old .mk1 in place (the .md1 may already
+// hold its 基本情報 table and Version 3).
 void ConvertOldCompany(const QString &companyPath, CompanyInfo *rec);
 
 // Copies the account tables of the model company's .md1 (modelPath ends
