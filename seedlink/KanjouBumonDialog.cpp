@@ -252,7 +252,8 @@ CKanjouBumonDialog::CKanjouBumonDialog(const QString &path, int hostMode, QWidge
     shortcut(this, Qt::Key_F12, [this] { accept(); });
     shortcut(this, Qt::Key_F11, [this] { reject(); });
     shortcut(this, Qt::Key_F1, [this] { OnHelp(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showStatus(now); });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showStatus(now); });
 
     m_pBumonStore = std::make_unique<CBumonStore>(path, hostMode);
     m_pBumonStore->Load();
@@ -271,7 +272,11 @@ CKanjouBumonDialog::CKanjouBumonDialog(const QString &path, int hostMode, QWidge
     m_wndBumonList->setFocus();
 }
 
-CKanjouBumonDialog::~CKanjouBumonDialog() = default;
+CKanjouBumonDialog::~CKanjouBumonDialog()
+{
+    // Focus moves while the children go; the status line is gone by then.
+    disconnect(m_focusWatch);
+}
 
 void CKanjouBumonDialog::showStatus(QWidget *now)
 {

@@ -93,4 +93,5 @@ private:
     QTreeWidget *m_wndBumonList;
     CCheckTreeCtrl *m_treeKamoku;
     QLabel *m_status;
+    QMetaObject::Connection m_focusWatch;
 };

@@ -128,19 +128,17 @@ QString makeOldCompany(const QString &dir, const QString &name, const CompanyInf
 // shows, first running act on the dialog.
 void onNextDialog(std::function<void(QWidget *)> act, int button)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [=] {
+    QTimer::singleShot(0, [act, button] {
         QWidget *dlg = QApplication::activeModalWidget();
         if (!dlg) {
-            QTimer::singleShot(0, *poll);
+            onNextDialog(act, button);
             return;
         }
         if (act)
             act(dlg);
         if (auto *b = dlg->findChild<QAbstractButton *>(QString::number(button)))
             b->click();
-    };
-    QTimer::singleShot(0, *poll);
+    });
 }
 
 // Runs a copy of the small host program under programName on the company;
