@@ -9,7 +9,7 @@
 #include "accounts/TAListRows.h"
 #include "accounts/TATreeNode.h"
 #include "accountscreens/TAPrintingDlg.h"
-#include "app/PrintHelpers.h"
+#include "assetlist/SisanListPrintout.h"
 #include "framework/StringTable.h"
 #include "ledger/KanjouMas.h"
 #include "platform/profile/Profile.h"
@@ -113,21 +113,8 @@ bool TreeLineContinues(const CTATreeNode *node)
 
 QRect AccountPrintBody(const CPrintDCEX &dc)
 {
-    const PrintSettingsBlock &s = dc.settings();
-    PrintPageSetup setup;
-    setup.marginLeft = s.marginLeft;
-    setup.marginTop = s.marginTop;
-    setup.marginRight = s.marginRight;
-    setup.marginBottom = s.marginBottom;
-    setup.paperWidth = dc.PaperWidth();
-    setup.paperHeight = dc.PaperHeight();
-    setup.printCompanyName = s.printCompanyName != 0;
-    setup.printCompanyCode = s.printCompanyCode != 0;
-    setup.printDate = s.printDate != 0;
-    setup.printPageNumber = s.printPageNumber != 0;
-    QRect body;
-    CalcPrintRects(setup, &body, nullptr, nullptr);
-    return body;
+    // The body every list report lays its rows out in.
+    return SisanPrintBody(dc);
 }
 
 void BuildTreePrintRows(TAPrintRows *out, CTATreeNode *start, const QRect &body)
