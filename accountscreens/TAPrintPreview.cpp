@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <qdrawutil.h>
@@ -151,11 +153,26 @@ void CTAPrvDlg::paintEvent(QPaintEvent *)
     const QRect page = PageRectOnScreen();
     painter.setClipRect(area);
     painter.fillRect(page.intersected(area), Qt::white);
-    if (m_scaled.size() != page.size())
-        m_scaled = m_image.scaled(page.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Scaled once per size (in device pixels, so that it stays sharp on a
+    // scaled screen); painting only copies it.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(page.size()) * ratio).toSize();
+    if (m_scaled.size() != pixels) {
+        m_scaled = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled.setDevicePixelRatio(ratio);
+    }
     painter.drawImage(page.topLeft(), m_scaled);
     painter.setClipping(false);
     qDrawShadeRect(&painter, area, palette(), true, 1);
+}
+
+void CTAPrvDlg::wheelEvent(QWheelEvent *e)
+{
+    // The wheel over the page scrolls it as the bar would.
+    if (m_scroll->isVisible())
+        QCoreApplication::sendEvent(m_scroll, e);
+    else
+        e->ignore();
 }
 
 void CTAPrvDlg::resizeEvent(QResizeEvent *e)

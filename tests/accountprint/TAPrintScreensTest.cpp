@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "AccountPrintTestSupport.h"
 #include "accountscreens/TAPrint.h"
@@ -130,6 +131,10 @@ TEST(TAPrintScreens, PreviewFromThePrintCommand)
     EXPECT_FALSE(bar->isHidden());
     const int pageHeight = 720 * 2970 / 2100;
     EXPECT_EQ(bar->maximum(), pageHeight - (600 - 30) + 1);
+    QWheelEvent wheel(QPointF(400, 300), QPointF(400, 300), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&preview, &wheel);
+    EXPECT_GT(bar->value(), 0) << "the wheel over the page scrolls it";
     bar->setValue(bar->maximum() + 500);
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(preview.PageRectOnScreen(), QRect(40, 30 - bar->maximum(), 720, pageHeight));
