@@ -22,7 +22,6 @@
 #include "platform/sjis/Sjis.h"
 
 #include "framework/DialogUnits.h"
-#include "framework/HelpLinks.h"
 #include "app/NewCompanyFile.h"
 #include "app/OptDialog.h"
 #include "app/SinkiDialogPrivate.h"
@@ -110,6 +109,28 @@ void setValue(CEditEx *e, int v)
 }
 
 } // namespace
+
+const SinkiIds kSinkiProgramIds = {
+    1325, 1326, 1328, 1327, 1323, 2541, 2542, 1234, 1245, 2547, 2548, 2549, 2550, 2551, 2552,
+    1272, 1273, 1274, 1275, 1276, 1277, 2546, 2544, 2545, 2543, 1320, 1135, 3020, 3021,
+    1322, 1321, 1329, 1175, 1544, 57670, 337,  2,    1};
+const SinkiIds kSinkiLibraryIds = {
+    1133, 1134, 1000, 1001, 1002, 1115, 1116, 3028, 3029, 1117, 1118, 1119, 1120, 1121, 1123,
+    3001, 3002, 3003, 3004, 3005, 3006, 1124, 1125, 1126, 1127, 1129, 1135, 3020, 3021,
+    1130, 1023, 1024, 3026, 1155, 57670, 3022, 2,    1};
+
+bool CSinkiDialogMode::fieldsFromRecord(const SinkiDialogPrivate &d) const
+{
+    return d.editForm;
+}
+
+QString SinkiDialogPrivate::hintFor(int controlId) const
+{
+    // Both forms give a part the same hint.
+    const SinkiIds &ids = mode->ids();
+    const auto at = std::find(ids.begin(), ids.end(), controlId);
+    return hintText(at == ids.end() ? controlId : kSinkiProgramIds[size_t(at - ids.begin())]);
+}
 
 QString SinkiDialogPrivate::numbered(const QString &text, int n) const
 {
@@ -308,7 +329,7 @@ void SinkiDialogPrivate::browseFolder()
 {
     if (editForm)
         return;
-    QFileDialog dlg(q, QStringLiteral("Velnorの保存フォルダを選んで下さい"), folder->text());
+    QFileDialog dlg(q, mode->folderTitle(), folder->text());
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -320,7 +341,7 @@ void SinkiDialogPrivate::browseFolder()
 
 void SinkiDialogPrivate::showHelp()
 {
-    OpenHelpTopic(helpContext());
+    mode->showHelp(helpContext());
 }
 
 void SinkiDialogPrivate::setCopySourceLock(bool locked)
@@ -356,11 +377,10 @@ void SinkiDialogPrivate::chooseCopySource()
             system->removeItem(i);
     copySource.clear();
     setCopySourceLock(false);
-    CProfile profile;
-    QString start = profile.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataDirKaikei"));
+    QString start = mode->dataFolder();
     if (start.isEmpty() || !QFileInfo(start).isDir())
         start = QDir::currentPath();
-    QFileDialog dlg(q, QString(), start, QStringLiteral("Velnor (*.ma1);;全ファイル (*)"));
+    QFileDialog dlg(q, QString(), start, mode->copySourceFilter());
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     const int browse = system->findData(kSystemBrowse);
@@ -370,10 +390,10 @@ void SinkiDialogPrivate::chooseCopySource()
     }
     const QString chosen = dlg.selectedFiles().first();
     const QFileInfo fi(chosen);
-    copySource = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
+    copySource = mode->copySourcePath(chosen);
     CompanyInfo other;
     other.clear();
-    ReadCompanyInfo(chosen, &other);
+    mode->readCopySource(chosen, &other);
     kind = other.kojinFlag != 0 ? 1 : 0;
     fourDigits = other.fourDigitCodes;
     searchKana = other.searchKeyKana;
@@ -407,7 +427,8 @@ void SinkiDialogPrivate::onHiddenKeyword()
     system->setCurrentIndex(3);
 }
 
-CSinkiDialog::CSinkiDialog(QWidget *parent) : CMDialog(parent), d(std::make_unique<SinkiDialogPrivate>(this))
+CSinkiDialog::CSinkiDialog(QWidget *parent, std::unique_ptr<CSinkiDialogMode> mode)
+    : CMDialog(parent), d(std::make_unique<SinkiDialogPrivate>(this, std::move(mode)))
 {
     build();
 }
@@ -472,7 +493,7 @@ void CSinkiDialog::updateHint()
     if (id == d->hintControl)
         return;
     d->hintControl = id;
-    d->hint->setText(hintText(id));
+    d->hint->setText(d->hintFor(id));
 }
 
 bool CSinkiDialog::eventFilter(QObject *watched, QEvent *event)
@@ -482,13 +503,13 @@ bool CSinkiDialog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         const int id = watched->objectName().toInt();
         QTimer::singleShot(0, this, [this, id] {
-            if (id == 1327)
+            if (id == d->id(R_Name))
                 d->onNameLeft();
-            else if (id == 1322)
+            else if (id == d->id(R_FileName))
                 d->onFileNameLeft();
-            else if (id >= 2547 && id <= 2549)
+            else if (id == d->id(R_Start0) || id == d->id(R_Start1) || id == d->id(R_Start2))
                 d->confirmPeriod(0, false);
-            else if (id >= 2550 && id <= 2552)
+            else if (id == d->id(R_End0) || id == d->id(R_End1) || id == d->id(R_End2))
                 d->confirmPeriod(1, false);
         });
         return false;
@@ -534,17 +555,22 @@ void CSinkiDialog::initialize()
     CProfile profile;
     d->companyFolder->setChecked(
         profile.GetProfileInt(QStringLiteral("INIT"), QStringLiteral("FolderCreate"), 0) != 0);
-    if (d->editForm) {
+    if (!d->editForm) {
+        InitNewCompanyRecord(&rec);
+        d->mode->prepareRecord(*d);
+    }
+    if (d->mode->fieldsFromRecord(*d)) {
         d->kind = rec.kojinFlag ? 1 : 0;
         d->western = rec.westernCalendar ? 1 : 0;
         d->fourDigits = rec.fourDigitCodes ? 1 : 0;
         d->searchKana = rec.searchKeyKana ? 1 : 0;
         d->departments->setChecked(rec.departments != 0);
         d->seizouGenka->setChecked(rec.costReport != 0);
-        setWindowTitle(QStringLiteral("基本情報"));
-        d->fileNameEdited = true;
+        if (d->editForm) {
+            setWindowTitle(QStringLiteral("基本情報"));
+            d->fileNameEdited = true;
+        }
     } else {
-        InitNewCompanyRecord(&rec);
         d->kind = d->western = d->fourDigits = d->searchKana = 0;
         d->departments->setChecked(false);
         d->seizouGenka->setChecked(false);
@@ -556,19 +582,16 @@ void CSinkiDialog::initialize()
     for (int side = 0; side < 2; ++side)
         d->era[side]->setVisible(!d->western);
     d->setYearRanges();
-    if (d->editForm) {
+    const bool fromRecord = d->mode->fieldsFromRecord(*d);
+    if (fromRecord) {
         d->code->SetValue(QString::number(rec.companyCode), false);
         d->name->SetValue(sjis::decode(rec.companyName, 41), false);
         d->reading->SetValue(sjis::decode(rec.reading, 41), false);
+    }
+    if (fromRecord && (d->editForm || rec.periodStart != 0 || rec.periodEnd != 0)) {
         d->showDate(0, rec.periodStart);
         d->showDate(1, rec.periodEnd);
         d->term->SetValue(QString::number(rec.termNumber), false);
-        d->folder->setReadOnly(true);
-        for (QWidget *w :
-             std::initializer_list<QWidget *>{d->fileName, Control(1329), d->system, d->houjin, d->kojin,
-                                              d->digits3, d->digits4, d->romaji, d->kana})
-            w->setEnabled(false);
-        d->companyFolder->hide();
     } else {
         const QDate today = QDate::currentDate();
         const int start = today.year() * 10000 + today.month() * 100 + today.day();
@@ -577,32 +600,87 @@ void CSinkiDialog::initialize()
         d->showDate(1, oneYearLater(start));
         d->term->SetValue(QStringLiteral("1"), false);
     }
+    if (d->editForm) {
+        d->folder->setReadOnly(true);
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{d->fileName, d->browse, d->system, d->houjin, d->kojin,
+                                              d->digits3, d->digits4, d->romaji, d->kana})
+            w->setEnabled(false);
+        d->companyFolder->hide();
+    }
     d->markPeriodUnchanged(0);
     d->markPeriodUnchanged(1);
     {
         const QSignalBlocker b(d->system);
         d->onKind(d->kind);
     }
+    if (fromRecord) {
+        // The last item of the record's system, as the list is searched.
+        for (int i = 0; i < d->system->count(); ++i)
+            if (d->system->itemData(i).toInt() == int(rec.accountSystem))
+                d->system->setCurrentIndex(i);
+    }
     if (d->editForm) {
-        const int at = d->system->findData(int(rec.accountSystem));
-        if (at >= 0)
-            d->system->setCurrentIndex(at);
         const qsizetype slash = d->basePath.lastIndexOf(QLatin1Char('/'));
         d->folder->SetValue(d->basePath.left(std::max<qsizetype>(slash, 0)), false);
         d->fileName->SetValue(d->basePath.mid(slash + 1), false);
     } else {
         d->regenerateFileName();
-        QString dir = profile.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataDirKaikei"));
+        QString dir = d->mode->dataFolder();
         if (dir.isEmpty())
             dir = QDir::currentPath();
         d->folder->SetValue(dir, false);
     }
     d->folder->setToolTip(d->folder->text());
-    for (int id : {1325, 1326, 1328, 1327, 1323, 2541, 2542, 2547, 2548, 2549, 2550, 2551,
-                   2552, 2546, 2544, 2545, 2543, 1320, 1135, 3020, 3021, 1322, 1,    2})
-        if (QWidget *w = Control(id); w && !hintText(id).isEmpty())
-            w->setToolTip(hintText(id));
+    for (SinkiRole role : {R_Houjin, R_Kojin, R_Code, R_Name, R_Reading, R_Wareki, R_Seireki, R_Start0,
+                           R_Start1, R_Start2, R_End0, R_End1, R_End2, R_Term, R_Digits3, R_Digits4, R_System,
+                           R_Departments, R_SeizouGenka, R_Romaji, R_Kana, R_FileName, R_Ok, R_Cancel})
+        if (QWidget *w = Control(d->id(role)); w && !d->hintFor(d->id(role)).isEmpty())
+            w->setToolTip(d->hintFor(d->id(role)));
+    d->mode->initialized(*d);
     d->timerId = startTimer(100);
+}
+
+void CSinkiDialog::onOK()
+{
+    // Leaving a period edit for the button confirms it first; a date that
+    // had to be corrected is shown and the dialog stays open. A year of
+    // 2998 or later is never taken, as the message says.
+    for (int side = 0; side < 2; ++side)
+        if (d->confirmPeriod(side, false))
+            return;
+    for (int side = 0; side < 2; ++side)
+        if (d->readDate(side) / 10000 >= 2998) {
+            d->confirmPeriod(side, true);
+            return;
+        }
+
+    if (d->name->text().trimmed().isEmpty()) {
+        TvrMessageBox(d->numbered(QStringLiteral("社名を入力してください"), 1), LoadString(128),
+                      MB_OK | MB_ICONWARNING);
+        d->name->setFocus();
+        return;
+    }
+    if (!d->mode->mayConfirm(*d))
+        return;
+    CProfile().WriteProfileInt(QStringLiteral("INIT"), QStringLiteral("FolderCreate"),
+                               d->companyFolder->isChecked() ? 1 : 0);
+    NewCompanyValues v;
+    v.kind = d->kind;
+    v.code = d->code->GetValue();
+    v.name = d->name->text();
+    v.reading = d->reading->text();
+    v.western = d->western;
+    v.periodStart = d->readDate(0);
+    v.periodEnd = d->readDate(1);
+    v.term = d->term->GetValue().toInt();
+    v.fourDigits = d->fourDigits;
+    v.accountSystem = d->system->currentIndex() < 0 ? (d->kind ? 1 : 0) : d->system->currentData().toInt();
+    v.costReport = d->seizouGenka->isChecked() ? 1 : 0;
+    v.departments = d->departments->isChecked() ? 1 : 0;
+    v.searchKana = d->searchKana;
+    FillCompanyRecord(d->rec, v);
+    d->mode->confirm(*d);
 }
 
 int RunNewCompanyDialog(QWidget *parent, CompanyInfo *rec, QString *basePath, QString *copySource)

@@ -12,12 +12,16 @@
 #include "framework/MDialog.h"
 
 struct CompanyInfo;
+class CSinkiDialogMode;
 
 class CSinkiDialog : public CMDialog
 {
     Q_OBJECT
 public:
-    explicit CSinkiDialog(QWidget *parent = nullptr);
+    // The program's own form.
+    explicit CSinkiDialog(QWidget *parent);
+    // A form with its own ids, texts and confirmation (the shared library's).
+    CSinkiDialog(QWidget *parent, std::unique_ptr<CSinkiDialogMode> mode);
     ~CSinkiDialog() override;
 
     // The record the dialog fills (edited in place) and the base path: empty
@@ -45,6 +49,7 @@ private:
     void initialize();
     void updateHint();
     void onOK();
+    friend class CSinkiProgramMode;
     void confirmNew();
     void confirmEdit();
 

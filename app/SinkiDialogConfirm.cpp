@@ -15,6 +15,7 @@
 #include "app/NewCompanyFile.h"
 #include "app/SinkiDialog.h"
 #include "app/SinkiDialogPrivate.h"
+#include "framework/HelpLinks.h"
 #include "framework/StringTable.h"
 #include "assets/BaseSettingData.h"
 #include "controls/EditEx.h"
@@ -52,46 +53,41 @@ bool isOpenCompanyFile(const QString &file)
 
 } // namespace
 
-void CSinkiDialog::onOK()
+// The program's own form: its ids, its help, the profile's folders and the
+// program's company file (.ma1).
+class CSinkiProgramMode : public CSinkiDialogMode
 {
-    // Leaving a period edit for the button confirms it first; a date that
-    // had to be corrected is shown and the dialog stays open. A year of
-    // 2998 or later is never taken, as the message says.
-    for (int side = 0; side < 2; ++side)
-        if (d->confirmPeriod(side, false))
-            return;
-    for (int side = 0; side < 2; ++side)
-        if (d->readDate(side) / 10000 >= 2998) {
-            d->confirmPeriod(side, true);
-            return;
-        }
-
-    if (d->name->text().trimmed().isEmpty()) {
-        warn(d->numbered(QStringLiteral("社名を入力してください"), 1));
-        d->name->setFocus();
-        return;
+public:
+    const SinkiIds &ids() const override { return kSinkiProgramIds; }
+    std::array<unsigned, 5> icons() const override { return {3467, 387, 3470, 3464, 3469}; }
+    int helpContext(bool editForm) const override { return editForm ? kSinkiHelpEdit : kSinkiHelpNew; }
+    void showHelp(int context) override { OpenHelpTopic(context); }
+    QString folderTitle() const override { return QStringLiteral("Velnorの保存フォルダを選んで下さい"); }
+    QString dataFolder() const override
+    {
+        return CProfile().GetProfileString(kData, QStringLiteral("DataDirKaikei"));
     }
-    CProfile().WriteProfileInt(QStringLiteral("INIT"), QStringLiteral("FolderCreate"),
-                               d->companyFolder->isChecked() ? 1 : 0);
-    NewCompanyValues v;
-    v.kind = d->kind;
-    v.code = d->code->GetValue();
-    v.name = d->name->text();
-    v.reading = d->reading->text();
-    v.western = d->western;
-    v.periodStart = d->readDate(0);
-    v.periodEnd = d->readDate(1);
-    v.term = d->term->GetValue().toInt();
-    v.fourDigits = d->fourDigits;
-    v.accountSystem = d->system->currentIndex() < 0 ? (d->kind ? 1 : 0) : d->system->currentData().toInt();
-    v.costReport = d->seizouGenka->isChecked() ? 1 : 0;
-    v.departments = d->departments->isChecked() ? 1 : 0;
-    v.searchKana = d->searchKana;
-    FillCompanyRecord(d->rec, v);
-    if (d->editForm)
-        confirmEdit();
-    else
-        confirmNew();
+    QString copySourceFilter() const override { return QStringLiteral("Velnor (*.ma1);;全ファイル (*)"); }
+    QString copySourcePath(const QString &chosenFile) const override
+    {
+        const QFileInfo fi(chosenFile);
+        return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
+    }
+    void readCopySource(const QString &chosenFile, CompanyInfo *other) override
+    {
+        ReadCompanyInfo(chosenFile, other);
+    }
+    void confirm(SinkiDialogPrivate &d) override
+    {
+        if (d.editForm)
+            d.q->confirmEdit();
+        else
+            d.q->confirmNew();
+    }
+};
+
+CSinkiDialog::CSinkiDialog(QWidget *parent) : CSinkiDialog(parent, std::make_unique<CSinkiProgramMode>())
+{
 }
 
 void CSinkiDialog::confirmEdit()

@@ -89,22 +89,24 @@ void CSinkiDialog::build()
     SinkiDialogPrivate &p = *d;
 
     group(this, QStringLiteral("基本情報"), 7, 4, 357, 94);
-    p.houjin = Place(new QRadioButton(QStringLiteral("法人")), 1325, 18, 16, 40, 10);
-    p.kojin = Place(new QRadioButton(QStringLiteral("個人")), 1326, 64, 16, 40, 10);
+    p.houjin = Place(new QRadioButton(QStringLiteral("法人")), p.id(R_Houjin), 18, 16, 40, 10);
+    p.kojin = Place(new QRadioButton(QStringLiteral("個人")), p.id(R_Kojin), 64, 16, 40, 10);
     p.codeLabel = label(this, QStringLiteral("会社コード"), 18, 33, 48, 3018);
-    p.code = edit(this, 1328, EF_NUMBER, 4, 72, 31, 36);
+    p.code = edit(this, p.id(R_Code), EF_NUMBER, 4, 72, 31, 36);
     p.nameLabel = label(this, QStringLiteral("会社名"), 18, 49, 48, 3019);
-    p.name = edit(this, 1327, EF_KANJI, 40, 72, 47, 190);
+    p.name = edit(this, p.id(R_Name), EF_KANJI, 40, 72, 47, 190);
     label(this, QStringLiteral("フリガナ"), 18, 65, 48);
-    p.reading = edit(this, 1323, EF_KATAKANA, 40, 72, 63, 190);
+    p.reading = edit(this, p.id(R_Reading), EF_KATAKANA, 40, 72, 63, 190);
     label(this, QStringLiteral("日付表示"), 18, 82, 48);
-    p.wareki = Place(new QRadioButton(QStringLiteral("和暦")), 2541, 72, 81, 36, 10);
-    p.seireki = Place(new QRadioButton(QStringLiteral("西暦")), 2542, 112, 81, 36, 10);
+    p.wareki = Place(new QRadioButton(QStringLiteral("和暦")), p.id(R_Wareki), 72, 81, 36, 10);
+    p.seireki = Place(new QRadioButton(QStringLiteral("西暦")), p.id(R_Seireki), 112, 81, 36, 10);
 
     group(this, QStringLiteral("期間"), 7, 102, 357, 50);
-    const int eraIds[2] = {1234, 1245};
-    const int dateIds[2][3] = {{2547, 2548, 2549}, {2550, 2551, 2552}};
-    const int spinIds[2][3] = {{1272, 1273, 1274}, {1275, 1276, 1277}};
+    const int eraIds[2] = {p.id(R_Era0), p.id(R_Era1)};
+    const int dateIds[2][3] = {{p.id(R_Start0), p.id(R_Start1), p.id(R_Start2)},
+                               {p.id(R_End0), p.id(R_End1), p.id(R_End2)}};
+    const int spinIds[2][3] = {{p.id(R_Spin00), p.id(R_Spin01), p.id(R_Spin02)},
+                               {p.id(R_Spin10), p.id(R_Spin11), p.id(R_Spin12)}};
     const char *const tails[2][3] = {{"年", "月", "日～"}, {"年", "月", "日"}};
     for (int side = 0; side < 2; ++side) {
         const int x0 = 16 + side * 170;
@@ -124,36 +126,38 @@ void CSinkiDialog::build()
     }
     label(this, QStringLiteral("決算期"), 18, 135, 30);
     label(this, QStringLiteral("第"), 54, 135, 8);
-    p.term = edit(this, 2546, EF_NUMBER, 3, 64, 133, 22);
+    p.term = edit(this, p.id(R_Term), EF_NUMBER, 3, 64, 133, 22);
     label(this, QStringLiteral("期"), 90, 135, 10);
 
     group(this, QStringLiteral("勘定科目体系"), 7, 156, 357, 64);
     label(this, QStringLiteral("勘定科目桁数"), 18, 170, 56);
-    p.digits3 = Place(new QRadioButton(QStringLiteral("３桁コード")), 2544, 80, 169, 56, 10);
-    p.digits4 = Place(new QRadioButton(QStringLiteral("４桁コード")), 2545, 140, 169, 56, 10);
+    p.digits3 = Place(new QRadioButton(QStringLiteral("３桁コード")), p.id(R_Digits3), 80, 169, 56, 10);
+    p.digits4 = Place(new QRadioButton(QStringLiteral("４桁コード")), p.id(R_Digits4), 140, 169, 56, 10);
     label(this, QStringLiteral("勘定科目体系"), 18, 187, 56);
-    p.system = Place(new QComboBox, 2543, 80, 185, 110, 12);
-    p.departments = Place(new QCheckBox(QStringLiteral("部門管理")), 1320, 204, 186, 60, 10);
-    p.seizouGenka = Place(new QCheckBox(QStringLiteral("製造原価報告書の作成")), 1135, 204, 169, 120, 10);
+    p.system = Place(new QComboBox, p.id(R_System), 80, 185, 110, 12);
+    p.departments = Place(new QCheckBox(QStringLiteral("部門管理")), p.id(R_Departments), 204, 186, 60, 10);
+    p.seizouGenka = Place(new QCheckBox(QStringLiteral("製造原価報告書の作成")), p.id(R_SeizouGenka), 204, 169, 120, 10);
     label(this, QStringLiteral("ｻｰﾁｷｰの入力方法"), 18, 204, 60);
-    p.romaji = Place(new QRadioButton(QStringLiteral("ローマ字")), 3020, 80, 203, 48, 10);
-    p.kana = Place(new QRadioButton(QStringLiteral("カナ")), 3021, 132, 203, 40, 10);
+    p.romaji = Place(new QRadioButton(QStringLiteral("ローマ字")), p.id(R_Romaji), 80, 203, 48, 10);
+    p.kana = Place(new QRadioButton(QStringLiteral("カナ")), p.id(R_Kana), 132, 203, 40, 10);
 
     group(this, QStringLiteral("データ保存場所"), 7, 224, 357, 66);
     label(this, QStringLiteral("ファイル名："), 18, 239, 46);
-    p.fileName = edit(this, 1322, EF_TEXT, 100, 66, 237, 226);
+    p.fileName = edit(this, p.id(R_FileName), EF_TEXT, 100, 66, 237, 226);
     label(this, QStringLiteral("フォルダ："), 18, 256, 46);
-    p.folder = edit(this, 1321, EF_TEXT, 259, 66, 254, 226);
-    auto *browse = button(this, 1329, QStringLiteral("参照 (F5)"), 3467, 298, 252, 58, 16);
-    p.companyFolder = Place(new QCheckBox(QStringLiteral("社名フォルダを作成する")), 1175, 66, 272, 130, 10);
+    p.folder = edit(this, p.id(R_Folder), EF_TEXT, 259, 66, 254, 226);
+    const std::array<unsigned, 5> icons = p.mode->icons();
+    auto *browse = button(this, p.id(R_Browse), QStringLiteral("参照 (F5)"), icons[0], 298, 252, 58, 16);
+    p.browse = browse;
+    p.companyFolder = Place(new QCheckBox(QStringLiteral("社名フォルダを作成する")), p.id(R_CompanyFolder), 66, 272, 130, 10);
 
-    p.hint = Place(new QLabel, 1544, 7, 296, 357, 14);
+    p.hint = Place(new QLabel, p.id(R_Hint), 7, 296, 357, 14);
     p.hint->setFrameShape(QFrame::Panel);
     p.hint->setFrameShadow(QFrame::Sunken);
-    auto *help = button(this, 57670, QStringLiteral("ﾍﾙﾌﾟ"), 387, 7, 330, 58, 24);
-    auto *option = button(this, 337, QStringLiteral("ｵﾌﾟｼｮﾝ"), 3470, 69, 330, 58, 24);
-    auto *cancel = button(this, 2, QStringLiteral("取消 "), 3464, 226, 330, 66, 24);
-    auto *ok = button(this, 1, QStringLiteral("登録終了"), 3469, 296, 330, 68, 24);
+    auto *help = button(this, p.id(R_Help), QStringLiteral("ﾍﾙﾌﾟ"), icons[1], 7, 330, 58, 24);
+    auto *option = button(this, p.id(R_Option), QStringLiteral("ｵﾌﾟｼｮﾝ"), icons[2], 69, 330, 58, 24);
+    auto *cancel = button(this, p.id(R_Cancel), QStringLiteral("取消 "), icons[3], 226, 330, 66, 24);
+    auto *ok = button(this, p.id(R_Ok), QStringLiteral("登録終了"), icons[4], 296, 330, 68, 24);
     ok->setDefault(true);
 
     // Radio groups: each pair is exclusive on its own.
@@ -217,4 +221,5 @@ void CSinkiDialog::build()
           << p.kana << p.fileName << p.folder << browse << p.companyFolder << help << option << cancel << ok;
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
+    p.mode->build(p);
 }

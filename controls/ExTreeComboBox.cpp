@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include "controls/TreeRowPaint.h"
 #include "controls/UiScale.h"
 #include "ledger/BumonComboItems.h"
 
@@ -26,14 +27,6 @@ QTreeWidgetItem *nextPreOrder(QTreeWidget *tree, QTreeWidgetItem *item)
             return parent ? parent->child(at + 1) : tree->topLevelItem(at + 1);
     }
     return nullptr;
-}
-
-bool hasNextSibling(QTreeWidget *tree, QTreeWidgetItem *item)
-{
-    QTreeWidgetItem *parent = item->parent();
-    const int at = parent ? parent->indexOfChild(item) : tree->indexOfTopLevelItem(item);
-    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
-    return at + 1 < count;
 }
 
 // The open list's rows: indented by depth with dotted tree lines.
@@ -58,25 +51,9 @@ public:
             return;
         }
         p->save();
-        const int d = m_combo->DepthOfRow(row);
-        const QRect rc = option.rect;
-        const QString text = index.data().toString();
-        QRect textRect(rc.left() + 12 * d, rc.top(), option.fontMetrics.horizontalAdvance(text) + 2, rc.height());
-        const bool selected = option.state & QStyle::State_Selected;
-        p->fillRect(textRect, selected ? option.palette.highlight() : option.palette.base());
-        p->setPen(selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text));
-        p->drawText(textRect.adjusted(0, 1, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-        QPen dots(QColor(0x7F, 0x7F, 0x7F), 1, Qt::DotLine);
-        p->setPen(dots);
-        const int L = rc.left() + 12 * d;
-        const int c = rc.center().y();
-        p->drawLine(L - 8, c, L - 2, c);
-        QTreeWidget *tree = m_combo->m_pTree;
-        p->drawLine(L - 9, rc.top(), L - 9, hasNextSibling(tree, item) ? rc.bottom() : c);
-        int depth = d - 1;
-        for (QTreeWidgetItem *up = item->parent(); up; up = up->parent(), --depth)
-            if (hasNextSibling(tree, up))
-                p->drawLine(rc.left() + 12 * depth - 9, rc.top(), rc.left() + 12 * depth - 9, rc.bottom());
+        p->setFont(option.font);
+        DrawTreeComboRow(p, option.rect, 12, m_combo->m_pTree, item, m_combo->DepthOfRow(row),
+                         index.data().toString(), option.state & QStyle::State_Selected, option.palette);
         p->restore();
     }
 

@@ -14,37 +14,13 @@
 #include "controls/TVREditEx.h"
 #include "controls/TVRMatometeCtrl.h"
 #include "controls/TextPlacement.h"
+#include "controls/TreeRowPaint.h"
 #include "controls/ZNDHeaderCtrl.h"
 
 namespace
 {
 constexpr int kRatioColumn = 2;
 
-// The expand buttons: a box with a minus (expanded) or a plus, its frame
-// darker with each level.
-void drawButton(QPainter *p, const QRect &square, int image)
-{
-    static const quint32 frames[] = {0x808080, 0x808080, 0xB59878, 0x8F7A5E, 0x6F6048};
-    const QRect box(square.left() + 3, square.top() + 3, 9, 9);
-    p->setPen(ColorFromRef(frames[std::clamp(image / 2, 0, 4)]));
-    p->setBrush(ColorFromRef(0xF4F4F4));
-    p->drawRect(box.adjusted(0, 0, -1, -1));
-    p->setPen(Qt::black);
-    const int cx = box.left() + 4, cy = box.top() + 4;
-    p->drawLine(cx - 2, cy, cx + 2, cy);
-    if (image % 2)
-        p->drawLine(cx, cy - 2, cx, cy + 2);
-}
-
-// Tree lines: 0 a branch that goes on below, 1 the last branch.
-void drawTreeLine(QPainter *p, int x, int top, int height, int image)
-{
-    QPen dots(ColorFromRef(0xA0A0A0), 1, Qt::DotLine);
-    p->setPen(dots);
-    const int cx = x + 8, cy = top + height / 2;
-    p->drawLine(cx, top, cx, image == 0 ? top + height : cy);
-    p->drawLine(cx, cy, cx + 8, cy);
-}
 } // namespace
 
 CTLCtrlL::CTLCtrlL(CTVRMatometeCtrl *owner) : QTableWidget(owner), m_owner(owner)
@@ -259,9 +235,9 @@ void CTLCtrlL::DrawItem(QPainter *p, int line, const QRect &rcLine)
     p->setClipRect(rcLine);
     const bool hasChildren = row && row->m_hItem && row->m_hItem->childCount() > 0;
     if (!m_bTableMode)
-        drawTreeLine(p, x, rcLine.top(), rcLine.height(), (!hasChildren && d >= nextDepth) ? 1 : 0);
+        DrawTreeBranchLine(p, x, rcLine.top(), rcLine.height(), (!hasChildren && d >= nextDepth) ? 1 : 0);
     if (hasChildren)
-        drawButton(p, ButtonRect(line), ButtonImage(d, m_owner->IsCollapsed(row)));
+        DrawTreeExpandButton(p, ButtonRect(line), ButtonImage(d, m_owner->IsCollapsed(row)));
     const int labelRight = columnViewportPosition(0) + columnWidth(0);
     p->setPen(text);
     const QTableWidgetItem *first = item(line, 0);

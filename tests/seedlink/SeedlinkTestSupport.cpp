@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SeedlinkTestSupport.h"
 
+#include <QApplication>
+
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
@@ -73,4 +75,13 @@ QList<DeptRow> ReadDepartments(const QString &file)
     for (const QVariantList &r : Rows(file, QStringLiteral("SELECT * FROM 部門名")))
         out << DeptRow{r[0].toInt(), r[1].toString(), r[3].toInt(), r[4].toInt()};
     return out;
+}
+
+void EnsureTestApplication()
+{
+    static int argc = 1;
+    static char name[] = "seedlink_tests";
+    static char *argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv); // lives until the process ends
 }

@@ -28,3 +28,6 @@ void InsertHojo(DaoDatabase &db, int account, int dept, int hojo, const QString 
 QList<DeptRow> ReadDepartments(const QString &file);
 // Rows of a query, each as its values.
 QList<QVariantList> Rows(const QString &file, const QString &sql);
+
+// The application object of the widget tests (made once, when none exists).
+void EnsureTestApplication();
