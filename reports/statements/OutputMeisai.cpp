@@ -2,6 +2,7 @@
 #include "reports/statements/OutputMeisai.h"
 
 #include <array>
+#include <type_traits>
 
 #include "assets/SisanData.h"
 
@@ -31,11 +32,21 @@ CTVROutputMeisaiList::CTVROutputMeisaiList()
 CTVROutputMeisaiList::~CTVROutputMeisaiList()
 {
     RemoveAll();
+    for (CTVROutputMeisaiRec *row : m_spare)
+        delete row;
 }
 
 template <class Row> Row *CTVROutputMeisaiList::insert(int index, int kind, void *source, unsigned int flags)
 {
-    auto *row = new Row;
+    Row *row = nullptr;
+    if constexpr (std::is_same_v<Row, CTVROutputMeisaiRec>) {
+        if (!m_spare.empty()) {
+            row = m_spare.back();
+            m_spare.pop_back();
+        }
+    }
+    if (!row)
+        row = new Row;
     row->m_nKind = kind;
     row->m_pSource = source;
     row->m_nFlags = flags;
@@ -72,8 +83,18 @@ void CTVROutputMeisaiList::RemoveRec(const void *row)
 
 void CTVROutputMeisaiList::RemoveAll()
 {
-    for (int i = 0; i < m_rows.GetCount(); ++i)
-        delete static_cast<CTVROutputMeisaiRow *>(m_rows.GetAt(i));
+    m_spare.reserve(m_spare.size() + size_t(m_rows.GetCount()));
+    for (int i = 0; i < m_rows.GetCount(); ++i) {
+        auto *row = static_cast<CTVROutputMeisaiRow *>(m_rows.GetAt(i));
+        // A kept row is as a new one: every cell empty, no kind or source.
+        if (auto *rec = dynamic_cast<CTVROutputMeisaiRec *>(row)) {
+            static const CTVROutputMeisaiRec kNew;
+            *rec = kNew;
+            m_spare.push_back(rec);
+        } else {
+            delete row;
+        }
+    }
     m_rows.SetSize(0);
 }
 

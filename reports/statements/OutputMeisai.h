@@ -6,6 +6,8 @@
 // rows; the meaning of a row's kind and flags belongs to each statement.
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 #include "session/PtrVector.h"
@@ -78,6 +80,9 @@ private:
     template <class Row> Row *insert(int index, int kind, void *source, unsigned int flags);
 
     CPtrVector m_rows; // of CTVROutputMeisaiRow*
+    // Statement rows of the last RemoveAll, emptied, for the next build:
+    // a statement of 10,000 assets rebuilds about 20 MB of rows each time.
+    std::vector<CTVROutputMeisaiRec *> m_spare;
 };
 
 // The forecast's list of wide rows: the same list.

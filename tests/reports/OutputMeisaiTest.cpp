@@ -32,6 +32,28 @@ TEST(OutputMeisaiList, NewRowsHaveEmptyCellsAndTheGivenKindSourceAndFlags)
     for (const auto &c : wide->m_Cells)
         EXPECT_TRUE(isFresh(c));
     EXPECT_EQ(list.GetCount(), 2);
+
+    // A list rebuilt after RemoveAll gives rows as new, whatever the old
+    // ones held.
+    for (auto &c : row->m_Cells) {
+        c.m_strText = QStringLiteral("old");
+        c.m_nData = 5;
+        c.m_nAlign = 2;
+        c.m_dAmount = 1.5;
+    }
+    wide->m_Cells[0].m_strText = QStringLiteral("old");
+    list.RemoveAll();
+    for (int i = 0; i < 3; ++i) {
+        CTVROutputMeisaiRec *again = list.AddRec(-1, 8, nullptr, 1);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->m_nKind, 8);
+        EXPECT_EQ(again->m_pSource, nullptr);
+        EXPECT_EQ(again->m_nFlags, 1u);
+        for (const auto &c : again->m_Cells)
+            EXPECT_TRUE(isFresh(c));
+    }
+    for (const auto &c : list.AddRecL(-1, 4, nullptr, 0)->m_Cells)
+        EXPECT_TRUE(isFresh(c));
 }
 
 TEST(OutputMeisaiList, AppendsInsertsAndIgnoresBadIndexesAndForeignRows)
