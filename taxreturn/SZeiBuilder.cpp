@@ -757,10 +757,14 @@ bool Build(CSZeiShinkokusyoList &list, CScsNodeArray *scsRoots, CShiTyouSonList 
 
 // ---- Consistency check ----------------------------------------------------------
 
-void SyncShiTyouSonOfAssets(CSZeiShinkokusyoList *returns, CSisanDataList *assets)
+void SyncShiTyouSonOfAssets(CSZeiShinkokusyoList *returns, CSisanDataList *assets, CScsNodeArray *master)
 {
-    CScsNodeArray roots;
-    ScsTreeLoad(&roots);
+    CScsNodeArray own;
+    if (!master) {
+        ScsTreeLoad(&own);
+        master = &own;
+    }
+    CScsNodeArray &roots = *master;
     if (roots.empty()) {
         // An empty master would make every registration look changed.
         TvrMessageBox(QStringLiteral("市町村データ（%1）が見つからないか、読み込めません。\r\n"
@@ -832,7 +836,7 @@ void SyncShiTyouSonOfAssets(CSZeiShinkokusyoList *returns, CSisanDataList *asset
                           .arg(codes),
                       QString(), MB_OK);
     }
-    ScsTreeFree(&roots);
+    ScsTreeFree(&own);
 }
 
 } // namespace szei

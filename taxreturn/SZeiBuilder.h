@@ -116,8 +116,10 @@ int RowEraYearOf(int date);
 // municipality id that no entry has is warned about as well (it would leave
 // every return unnoticed). Without SCS.bin the user is told the master file
 // is missing and the check is skipped. Either argument may be null: the
-// register and the returns are then loaded and built for the open company.
+// register and the returns are then loaded and built for the open company;
+// master is the municipality master already read (null: SCS.bin is read).
 // Nothing is changed or saved.
-void SyncShiTyouSonOfAssets(CSZeiShinkokusyoList *returns, CSisanDataList *assets);
+void SyncShiTyouSonOfAssets(CSZeiShinkokusyoList *returns, CSisanDataList *assets,
+                            CScsNodeArray *master = nullptr);
 
 } // namespace szei

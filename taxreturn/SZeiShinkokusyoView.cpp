@@ -256,7 +256,7 @@ void CTVRSZeiShinkokusyoView::OnInitialUpdate()
         m_zougen->setChecked(ret->shinkokuKubun != 0);
     }
     ShowTab();
-    szei::SyncShiTyouSonOfAssets(&doc->m_returns, &doc->m_assets);
+    szei::SyncShiTyouSonOfAssets(&doc->m_returns, &doc->m_assets, &doc->m_scsRoots);
 }
 
 void CTVRSZeiShinkokusyoView::OnUpdate()
