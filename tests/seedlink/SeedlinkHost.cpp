@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QSettings>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -160,6 +162,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(lib().handle) << dlerror();
+        // The suite's settings (folders of new companies) in this test's folder.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.file(QStringLiteral("config")));
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("HARBECK"), QStringLiteral("Omnital-会計"))
+            .setValue(QStringLiteral("Data/DataDir"), dir.path());
         lib().setBoxes(&answerBox);
         script({});
     }
@@ -447,6 +453,72 @@ TEST_F(SeedlinkHost, CreateCompanyAlwaysWritesTheModelHalf)
     // A buffer too small for two paths: nothing runs, the halves are set.
     EXPECT_EQ(lib().createCompany(0, &rec, buffer, 8, nullptr), 2);
     EXPECT_EQ(buffer[4], 0);
+    // Cancelled: the model half is written all the same.
+    std::memset(buffer, 'x', sizeof buffer);
+    buffer[0] = 0;
+    onNextDialog({}, 2);
+    EXPECT_EQ(lib().createCompany(0, &rec, buffer, sizeof buffer, nullptr), 2);
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_EQ(buffer[512], 0);
+}
+
+TEST_F(SeedlinkHost, CreateAndEditACompanyThroughTheDialog)
+{
+    CompanyInfo rec;
+    rec.clear();
+    char buffer[1024] = {};
+    auto named = [](const QString &name) {
+        return [name](QWidget *dlg) {
+            EXPECT_EQ(dlg->objectName(), QStringLiteral("130"));
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("新規登録"));
+            dlg->findChild<QLineEdit *>(QStringLiteral("1001"))->setText(name);
+            dlg->findChild<QLineEdit *>(QStringLiteral("1130"))->setText(QStringLiteral("株式会社テスト"));
+        };
+    };
+    onNextDialog(named(QStringLiteral("株式会社テスト")), 1);
+    ASSERT_EQ(lib().createCompany(0, &rec, buffer, sizeof buffer, nullptr), 1);
+    const QString base = QString::fromUtf8(buffer);
+    EXPECT_EQ(base, dir.file(QStringLiteral("株式会社テスト")));
+    EXPECT_EQ(buffer[512], 0);
+    EXPECT_EQ(sjis::decode(rec.companyName, 41), QStringLiteral("株式会社テスト"));
+    EXPECT_TRUE(g_boxes.shown.isEmpty()) << g_boxes.shown.join(u'|').toStdString();
+    EXPECT_EQ(storedPart(base + QStringLiteral(".mk1")), rec.toBytes().left(176));
+    EXPECT_EQ(storedPart(base + QStringLiteral(".md1")), rec.toBytes().mid(176));
+
+    // The same company again: the question, No keeps the dialog open (then 取消).
+    CompanyInfo other;
+    other.clear();
+    std::memset(buffer, 0, sizeof buffer);
+    script({kNo});
+    onNextDialog(
+        [&](QWidget *dlg) {
+            named(QStringLiteral("株式会社テスト"))(dlg);
+            dlg->findChild<QAbstractButton *>(QStringLiteral("1"))->click();
+            EXPECT_EQ(g_boxes.shown, QStringList{QStringLiteral("ファイルが存在します。上書きしますか？")});
+            EXPECT_TRUE(dlg->isVisible());
+        },
+        2);
+    EXPECT_EQ(lib().createCompany(0, &other, buffer, sizeof buffer, nullptr), 2);
+    EXPECT_EQ(storedPart(base + QStringLiteral(".mk1")), rec.toBytes().left(176));
+
+    // Editing without a change: cancelled, nothing written; the record read first.
+    CompanyInfo edited;
+    edited.clear();
+    const QByteArray path = utf8(base);
+    lib().getNameCompany(path.constData(), &edited);
+    std::memset(buffer, 0, sizeof buffer);
+    qstrncpy(buffer, path.constData(), 512);
+    script({});
+    onNextDialog([](QWidget *dlg) { EXPECT_EQ(dlg->windowTitle(), QStringLiteral("基本情報")); }, 1);
+    EXPECT_EQ(lib().createCompany(0, &edited, buffer, sizeof buffer, nullptr), 2);
+    EXPECT_TRUE(g_boxes.shown.isEmpty());
+    // A changed name: the overwrite question, Yes writes part 0.
+    script({kYes});
+    onNextDialog([](QWidget *dlg) { dlg->findChild<QLineEdit *>(QStringLiteral("1001"))->setText(QStringLiteral("新社名")); }, 1);
+    EXPECT_EQ(lib().createCompany(0, &edited, buffer, sizeof buffer, nullptr), 1);
+    EXPECT_EQ(QString::fromUtf8(buffer), base);
+    EXPECT_EQ(sjis::decode(reinterpret_cast<const char *>(storedPart(base + QStringLiteral(".mk1")).constData()) + 8, 41),
+              QStringLiteral("新社名"));
 }
 
 int main(int argc, char **argv)
