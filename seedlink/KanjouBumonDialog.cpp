@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -18,6 +19,7 @@
 
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
+#include "seedlink/TreeListExp.h"
 
 namespace {
 
@@ -204,16 +206,16 @@ CKanjouBumonDialog::CKanjouBumonDialog(const QString &path, int hostMode, QWidge
     setFixedSize(560, 440);
     auto *group = new QGroupBox(QStringLiteral("部門名"), this);
     group->setGeometry(8, 4, 420, 370);
-    m_wndBumonList = new QTreeWidget(this);
-    m_wndBumonList->setObjectName(QStringLiteral("1499"));
-    m_wndBumonList->setGeometry(16, 24, 404, 342);
-    m_wndBumonList->setColumnCount(2);
-    m_wndBumonList->setHeaderLabels({QStringLiteral("部門名"), QStringLiteral("事業")});
-    m_wndBumonList->header()->setStretchLastSection(false);
-    m_wndBumonList->setColumnWidth(0, hostMode == 2 ? 300 : 220);
-    m_wndBumonList->setColumnWidth(1, 80);
-    m_wndBumonList->setColumnHidden(1, hostMode == 2);
+    // The department tree: the tree-list in the place of control 1499.
+    auto *placeholder = new QFrame(this);
+    placeholder->setObjectName(QStringLiteral("1499"));
+    placeholder->setGeometry(16, 24, 404, 342);
+    m_wndBumonList = new CTreeListExp(this);
+    m_wndBumonList->SubclassDlgItem(1499, this);
+    tree()->InsertColumn(0, QStringLiteral("部門名"), 0, hostMode == 2 ? 300 : 220);
+    tree()->InsertColumn(1, QStringLiteral("事業"), 0, hostMode == 2 ? 0 : 80);
     m_wndBumonList->setToolTip(QStringLiteral("部門の選択をします"));
+    tree()->setToolTip(m_wndBumonList->toolTip());
     // The account tree has no area of its own: it is kept for the entries.
     m_treeKamoku = new CCheckTreeCtrl(this);
     m_treeKamoku->setObjectName(QStringLiteral("3000"));
@@ -263,13 +265,19 @@ CKanjouBumonDialog::CKanjouBumonDialog(const QString &path, int hostMode, QWidge
         root->name = QStringLiteral("全社");
         m_pBumonStore->m_list.push_back(std::move(root));
     }
-    connect(m_wndBumonList, &QTreeWidget::currentItemChanged, this, &CKanjouBumonDialog::onSelectionChanged);
+    connect(m_wndBumonList, &CTreeListExp::selChanged, this,
+            [this](QTreeWidgetItem *previous) { onSelectionChanged(tree()->currentItem(), previous); });
     fillTree();
     if (m_pBumonStore->UsesAccounts()) {
         fillAccountTree(0);
         m_treeKamoku->expandAll();
     }
-    m_wndBumonList->setFocus();
+    tree()->setFocus();
+}
+
+CTreeListCtrlExp *CKanjouBumonDialog::tree() const
+{
+    return &m_wndBumonList->m_wndTree;
 }
 
 CKanjouBumonDialog::~CKanjouBumonDialog()
@@ -303,14 +311,14 @@ QString CKanjouBumonDialog::kindText(int kind)
 void CKanjouBumonDialog::setItem(QTreeWidgetItem *item, CBumonData *d)
 {
     item->setData(0, BumonRole, QVariant::fromValue(quintptr(d)));
-    item->setText(0, itemText(d));
-    item->setText(1, kindText(d->businessKind));
+    tree()->SetItemText(item, 0, itemText(d));
+    tree()->SetItemText(item, 1, kindText(d->businessKind));
 }
 
 void CKanjouBumonDialog::addItems(QTreeWidgetItem *parent, const std::vector<std::unique_ptr<CBumonData>> &list)
 {
     for (const auto &d : list) {
-        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_wndBumonList);
+        QTreeWidgetItem *item = tree()->InsertItem(QString(), parent, nullptr);
         setItem(item, d.get());
         addItems(item, d->children);
         item->setExpanded(true);
@@ -319,10 +327,10 @@ void CKanjouBumonDialog::addItems(QTreeWidgetItem *parent, const std::vector<std
 
 void CKanjouBumonDialog::fillTree()
 {
-    m_wndBumonList->clear();
+    tree()->DeleteAllItems();
     addItems(nullptr, m_pBumonStore->m_list);
-    if (m_wndBumonList->topLevelItemCount() > 0)
-        m_wndBumonList->setCurrentItem(m_wndBumonList->topLevelItem(0));
+    if (tree()->topLevelItemCount() > 0)
+        tree()->SelectItem(tree()->topLevelItem(0));
 }
 
 void CKanjouBumonDialog::fillAccountTree(int code)
@@ -398,7 +406,7 @@ void CKanjouBumonDialog::onSelectionChanged(QTreeWidgetItem *current, QTreeWidge
 
 bool CKanjouBumonDialog::canUncheck(QTreeWidgetItem *item)
 {
-    const CBumonData *d = bumonOf(m_wndBumonList->currentItem());
+    const CBumonData *d = bumonOf(tree()->currentItem());
     if (!d)
         return true;
     bool refused = false;
@@ -444,17 +452,17 @@ bool CKanjouBumonDialog::codeAcceptable(int code, const CBumonData *except)
 
 void CKanjouBumonDialog::OnNew()
 {
-    QTreeWidgetItem *selected = m_wndBumonList->currentItem();
+    QTreeWidgetItem *selected = tree()->currentItem();
     if (!selected) {
         TvrMessageBox(QStringLiteral("新規作成する場所を選択してください\n(10210-1)"), QString(), MB_OK);
         return;
     }
-    auto *item = new QTreeWidgetItem(selected, {QStringLiteral("新規部門")});
+    QTreeWidgetItem *item = tree()->InsertItem(QStringLiteral("新規部門"), selected, nullptr);
     selected->setExpanded(true);
     CKanjouBumonBumonDialog dlg(m_nHostMode, this);
     for (;;) {
         if (dlg.exec() != QDialog::Accepted) {
-            delete item;
+            tree()->DeleteItem(item);
             return;
         }
         if (codeAcceptable(dlg.m_nCode, nullptr))
@@ -471,20 +479,22 @@ void CKanjouBumonDialog::OnNew()
     else
         m_pBumonStore->m_list.push_back(std::move(d));
     setItem(item, raw);
-    // Visiting the new department gives it its account entries at once.
-    m_wndBumonList->setCurrentItem(item);
-    m_wndBumonList->setCurrentItem(selected);
+    // The new department has its account entries at once, even when the
+    // dialog is ended before the selection messages arrive.
+    ensureEntries(raw);
+    tree()->SelectItem(item);
+    tree()->SelectItem(selected);
 }
 
 void CKanjouBumonDialog::OnEdit()
 {
-    QTreeWidgetItem *selected = m_wndBumonList->currentItem();
+    QTreeWidgetItem *selected = tree()->currentItem();
     if (!selected) {
         TvrMessageBox(QStringLiteral("修正する部門を選択してください\n(10210-4)"), QString(), MB_OK);
         return;
     }
     CBumonData *d = bumonOf(selected);
-    if (!d || selected == m_wndBumonList->topLevelItem(0))
+    if (!d || selected == tree()->topLevelItem(0))
         return;
     CKanjouBumonBumonDialog dlg(m_nHostMode, this);
     dlg.m_nCode = d->code;
@@ -526,20 +536,20 @@ void CKanjouBumonDialog::OnEdit()
 
 void CKanjouBumonDialog::OnDelete()
 {
-    QTreeWidgetItem *selected = m_wndBumonList->currentItem();
+    QTreeWidgetItem *selected = tree()->currentItem();
     if (!selected)
         return;
-    if (selected == m_wndBumonList->topLevelItem(0)) {
+    if (selected == tree()->topLevelItem(0)) {
         if (TvrMessageBox(QStringLiteral("すべてを削除してもよろしいですか？"), QString(),
                           MB_YESNO | MB_ICONWARNING) != IDYES)
             return;
-        m_wndBumonList->blockSignals(true);
-        m_wndBumonList->clear();
+        tree()->blockSignals(true);
+        tree()->DeleteAllItems();
         m_pBumonStore->Clear();
-        auto *root = new QTreeWidgetItem(m_wndBumonList, {QStringLiteral("全社")});
+        QTreeWidgetItem *root = tree()->InsertItem(QStringLiteral("全社"), nullptr, nullptr);
         root->setData(0, BumonRole, QVariant::fromValue(quintptr(0)));
-        m_wndBumonList->setCurrentItem(root);
-        m_wndBumonList->blockSignals(false);
+        tree()->SelectItem(root);
+        tree()->blockSignals(false);
         m_treeKamoku->clear();
         return;
     }
@@ -565,18 +575,18 @@ void CKanjouBumonDialog::OnDelete()
     auto &siblings = parent ? parent->children : m_pBumonStore->m_list;
     // The item goes first, so that the selection change it causes does not
     // give the deleted department new entries.
-    m_wndBumonList->blockSignals(true);
-    delete selected;
-    m_wndBumonList->blockSignals(false);
+    tree()->blockSignals(true);
+    tree()->DeleteItem(selected);
+    tree()->blockSignals(false);
     siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [d](const auto &p) { return p.get() == d; }),
                    siblings.end());
-    onSelectionChanged(m_wndBumonList->currentItem(), nullptr);
+    onSelectionChanged(tree()->currentItem(), nullptr);
 }
 
 void CKanjouBumonDialog::accept()
 {
     if (m_pBumonStore->UsesAccounts())
-        ensureEntries(bumonOf(m_wndBumonList->currentItem()));
+        ensureEntries(bumonOf(tree()->currentItem()));
     // A failed save has been reported; the dialog stays open with the changes.
     if (m_pBumonStore->Save() != 0)
         return;

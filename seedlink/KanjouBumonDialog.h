@@ -15,6 +15,8 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class CTreeListCtrlExp;
+class CTreeListExp;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -90,7 +92,8 @@ private:
     bool canUncheck(QTreeWidgetItem *item);
     void showStatus(QWidget *now);
 
-    QTreeWidget *m_wndBumonList;
+    CTreeListCtrlExp *tree() const;
+    CTreeListExp *m_wndBumonList;
     CCheckTreeCtrl *m_treeKamoku;
     QLabel *m_status;
     QMetaObject::Connection m_focusWatch;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "AppUiTestSupport.h"
 #include "SeedlinkTestSupport.h"
@@ -22,6 +23,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "seedlink/SeedlinkExports.h"
+#include "seedlink/TreeListExp.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "support/CompanyFixture.h"
@@ -41,16 +43,18 @@ void click(QWidget *dlg, int id)
     b->click();
 }
 
-QTreeWidget *tree(QWidget *dlg)
+// The department tree: the tree part of the tree-list 1499.
+CTreeListCtrlExp *tree(QWidget *dlg)
 {
-    return dlg->findChild<QTreeWidget *>(QStringLiteral("1499"));
+    auto *list = dlg->findChild<CTreeListExp *>(QStringLiteral("1499"));
+    return list ? &list->m_wndTree : nullptr;
 }
 
-QStringList texts(QTreeWidgetItem *item)
+QStringList texts(CTreeListCtrlExp *t, QTreeWidgetItem *item)
 {
-    QStringList out{item->text(0)};
+    QStringList out{t->GetItemText(item, 0)};
     for (int i = 0; i < item->childCount(); ++i)
-        out << texts(item->child(i));
+        out << texts(t, item->child(i));
     return out;
 }
 
@@ -58,14 +62,16 @@ QStringList allTexts(QWidget *dlg)
 {
     QStringList out;
     for (int i = 0; i < tree(dlg)->topLevelItemCount(); ++i)
-        out << texts(tree(dlg)->topLevelItem(i));
+        out << texts(tree(dlg), tree(dlg)->topLevelItem(i));
     return out;
 }
 
 QTreeWidgetItem *findItem(QWidget *dlg, const QString &text)
 {
-    const auto found = tree(dlg)->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.front();
+    for (QTreeWidgetItemIterator it(tree(dlg)); *it; ++it)
+        if (tree(dlg)->GetItemText(*it, 0) == text)
+            return *it;
+    return nullptr;
 }
 
 // Answers dialog 164 from a queue and hands dialog 141 to the current step.
@@ -142,7 +148,7 @@ TEST_F(BumonMenu, AddEditDeleteSaveAndReopen)
     drv.main = [&](QDialog *d) {
         // An empty table starts with the company as a whole; no business kinds here.
         EXPECT_EQ(allTexts(d), QStringList{QStringLiteral("[000]全社")});
-        EXPECT_TRUE(tree(d)->isColumnHidden(1));
+        EXPECT_EQ(tree(d)->GetColumnWidth(1), 0);
         QTreeWidgetItem *root = tree(d)->topLevelItem(0);
 
         // Four digits, no code, then a good one.
