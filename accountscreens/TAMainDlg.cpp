@@ -56,6 +56,26 @@ const QString kSection = QStringLiteral("WindowPostion");
 
 QString ProfileKey(int n) { return QStringLiteral("CTAMain_%1").arg(n, 4, 10, QLatin1Char('0')); }
 
+void FillGroupDialog(CKanjouNewDialog *dlg, const TAGroupValues &v)
+{
+    dlg->m_strName = v.name;
+    dlg->m_nPlusSide = v.side;
+    dlg->m_nShowTotal = v.showTotal;
+    dlg->m_strTotalName = v.totalName;
+    dlg->m_nNetDisplay = v.netDisplay;
+}
+
+TAGroupValues GroupDialogValues(const CKanjouNewDialog &dlg)
+{
+    TAGroupValues v;
+    v.name = dlg.m_strName;
+    v.side = dlg.m_nPlusSide;
+    v.showTotal = dlg.m_nShowTotal;
+    v.netDisplay = dlg.m_nNetDisplay;
+    v.totalName = dlg.m_strTotalName;
+    return v;
+}
+
 } // namespace
 
 CTAMainDlg::CTAMainDlg(QWidget *parent) : CMDialog(parent), m_pEditor(std::make_unique<CTAEditor>(&AppData().kanjouMas()))
@@ -492,18 +512,15 @@ void CTAMainDlg::NewGroupNode()
     selected->setExpanded(true);
     m_pTree->scrollToItem(item);
     CKanjouNewDialog dlg(this);
-    dlg.m_strName = QStringLiteral("新規");
+    TAGroupValues defaults;
+    defaults.name = QStringLiteral("新規");
+    FillGroupDialog(&dlg, defaults);
     dlg.m_rcAnchor = AnchorOf(item, false);
     if (dlg.exec() != QDialog::Accepted) {
         delete item;
         return;
     }
-    TAGroupValues values;
-    values.name = dlg.m_strName;
-    values.side = dlg.m_nPlusSide;
-    values.showTotal = dlg.m_nShowTotal;
-    values.netDisplay = dlg.m_nNetDisplay;
-    values.totalName = dlg.m_strTotalName;
+    const TAGroupValues values = GroupDialogValues(dlg);
     CTATreeNode *added = m_pEditor->AddGroup(node, values);
     if (!added) {
         delete item;
@@ -543,24 +560,14 @@ void CTAMainDlg::EditGroupNode()
     }
     item->setExpanded(true);
     const KanjouKubunNode *g = node->Group();
-    const TAGroupValues before = CTAEditor::GroupValues(*g);
     CKanjouNewDialog dlg(this);
-    dlg.m_strName = before.name;
-    dlg.m_nPlusSide = before.side;
-    dlg.m_nShowTotal = before.showTotal;
-    dlg.m_strTotalName = before.totalName;
-    dlg.m_nNetDisplay = before.netDisplay;
+    FillGroupDialog(&dlg, CTAEditor::GroupValues(*g));
     dlg.m_nNameReadOnly = g->parent ? 0 : 1;
     dlg.m_rcAnchor = AnchorOf(item, true);
     m_pEditor->LogGroupBefore(node, m_nFilterMode);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    TAGroupValues values;
-    values.name = dlg.m_strName;
-    values.side = dlg.m_nPlusSide;
-    values.showTotal = dlg.m_nShowTotal;
-    values.netDisplay = dlg.m_nNetDisplay;
-    values.totalName = dlg.m_strTotalName;
+    const TAGroupValues values = GroupDialogValues(dlg);
     m_pEditor->ApplyGroupEdit(node, values, m_nFilterMode);
     item->setText(0, values.name);
     m_pList->viewport()->update();

@@ -107,6 +107,17 @@ void CTATreeCtrl::mousePressEvent(QMouseEvent *e)
         onActivated();
 }
 
+void CTATreeCtrl::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    // The press selected the item; the owner edits it.
+    if (e->button() == Qt::LeftButton) {
+        if (QTreeWidgetItem *item = itemAt(e->pos()))
+            emit itemDoubleClicked(item, 0);
+        return;
+    }
+    QTreeWidget::mouseDoubleClickEvent(e);
+}
+
 void CTATreeCtrl::keyPressEvent(QKeyEvent *e)
 {
     const QString text = e->text();

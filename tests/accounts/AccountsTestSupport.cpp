@@ -113,3 +113,17 @@ void MakeUrikakeTable(DaoDatabase &db, const QList<QList<int>> &rows)
                {QStringLiteral("TensouKamokuCode3"), dbInteger}},
               values);
 }
+
+void MakePastYearTables(DaoDatabase &db)
+{
+    QString columns = QStringLiteral("[ｺｰﾄﾞ] INTEGER");
+    for (int m = 1; m <= 12; ++m)
+        columns += QStringLiteral(",[金額%1] REAL").arg(m);
+    columns += QStringLiteral(",[決算] REAL");
+    for (const char *t : {"過年度データ", "過年度データ2"}) {
+        const QString table = QString::fromUtf8(t);
+        if (db.TableExists(table))
+            db.ExecuteRaw(QStringLiteral("DROP TABLE [%1]").arg(table));
+        db.ExecuteRaw(QStringLiteral("CREATE TABLE [%1] (%2)").arg(table, columns));
+    }
+}

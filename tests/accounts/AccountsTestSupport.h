@@ -23,3 +23,6 @@ void MakeTable(DaoDatabase &db, const QString &table, const QList<QPair<QString,
                const QList<QVariantList> &rows);
 void MakeTaxCodeTable(DaoDatabase &db, const QList<int> &codes);
 void MakeUrikakeTable(DaoDatabase &db, const QList<QList<int>> &rows);
+// Replaces the past-year tables [過年度データ] and [過年度データ2] with empty
+// ones of the columns ｺｰﾄﾞ, 金額1-12 and 決算.
+void MakePastYearTables(DaoDatabase &db);

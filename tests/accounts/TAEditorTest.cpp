@@ -20,6 +20,17 @@
 
 namespace {
 
+// The account node of a code in the tree below root; null when none.
+CTATreeNode *AccountNode(CTATreeNode *root, int code)
+{
+    std::vector<CTATreeNode *> nodes;
+    root->Collect(&nodes, kTANodeAccounts, true, -1);
+    for (CTATreeNode *n : nodes)
+        if (n->AccountCode() == code)
+            return n;
+    return nullptr;
+}
+
 // An editor over the fixture's master with the fixture's cash-flow items
 // and break-even list.
 struct EditorFixture {
@@ -40,15 +51,7 @@ struct EditorFixture {
                 return n;
         return nullptr;
     }
-    CTATreeNode *account(int code)
-    {
-        std::vector<CTATreeNode *> nodes;
-        editor.Root()->Collect(&nodes, kTANodeAccounts, true, -1);
-        for (CTATreeNode *n : nodes)
-            if (n->AccountCode() == code)
-                return n;
-        return nullptr;
-    }
+    CTATreeNode *account(int code) { return AccountNode(editor.Root(), code); }
 };
 
 QString Shown(const ScriptedMessageBoxes &boxes, int i = 0)
@@ -399,13 +402,7 @@ protected:
             AddAccount(db, code, QStringLiteral("科目%1").arg(code));
         db.ExecuteRaw(QStringLiteral("INSERT INTO [Data] ([AutoNo],[KanjouCode1],[KanjouName1],[KanjouCode2],"
                                      "[KanjouName2]) VALUES (1,160,'科目160',111,'現金')"));
-        QString columns = QStringLiteral("[ｺｰﾄﾞ] INTEGER");
-        for (int m = 1; m <= 12; ++m)
-            columns += QStringLiteral(",[金額%1] REAL").arg(m);
-        columns += QStringLiteral(",[決算] REAL");
-        db.ExecuteRaw(QStringLiteral("DROP TABLE [過年度データ]"));
-        for (const char *t : {"過年度データ", "過年度データ2"})
-            db.ExecuteRaw(QStringLiteral("CREATE TABLE [%1] (%2)").arg(QString::fromUtf8(t), columns));
+        MakePastYearTables(db);
         db.ExecuteRaw(QStringLiteral("INSERT INTO [過年度データ2] VALUES (170,0,0,5000,0,0,0,0,0,0,0,0,0,0)"));
         AppData().kanjouMas().Load();
         editor = std::make_unique<CTAEditor>(&AppData().kanjouMas());
@@ -418,15 +415,7 @@ protected:
         AppData().kanjouMas().Clear();
         ResetSession();
     }
-    CTATreeNode *account(int code)
-    {
-        std::vector<CTATreeNode *> nodes;
-        editor->Root()->Collect(&nodes, kTANodeAccounts, true, -1);
-        for (CTATreeNode *n : nodes)
-            if (n->AccountCode() == code)
-                return n;
-        return nullptr;
-    }
+    CTATreeNode *account(int code) { return AccountNode(editor->Root(), code); }
 
     TestDir dir;
     QString base;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QTest>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include "accounts/TAEditor.h"
@@ -33,6 +34,7 @@
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
 
+#include "../accounts/AccountsTestSupport.h"
 #include "../appui/AppUiTestSupport.h"
 
 namespace {
@@ -84,13 +86,7 @@ struct EditorCompany {
             db.ExecuteRaw(QStringLiteral("UPDATE [勘定科目] SET [ｺｰﾄﾞ3]=2 WHERE [ｺｰﾄﾞ]='170'"));
             db.ExecuteRaw(QStringLiteral("INSERT INTO [Data] ([AutoNo],[KanjouCode1],[KanjouName1],[KanjouCode2],"
                                          "[KanjouName2]) VALUES (1,160,'工具器具備品',170,'ソフトウェア')"));
-            QString columns = QStringLiteral("[ｺｰﾄﾞ] INTEGER");
-            for (int m = 1; m <= 12; ++m)
-                columns += QStringLiteral(",[金額%1] REAL").arg(m);
-            columns += QStringLiteral(",[決算] REAL");
-            db.ExecuteRaw(QStringLiteral("DROP TABLE [過年度データ]"));
-            for (const char *t : {"過年度データ", "過年度データ2"})
-                db.ExecuteRaw(QStringLiteral("CREATE TABLE [%1] (%2)").arg(QString::fromUtf8(t), columns));
+            MakePastYearTables(db);
         }
         frame->OpenCompanyPath(base);
         EXPECT_TRUE(AppData().isCompanyOpen());
@@ -472,4 +468,85 @@ TEST(AccountItemsScreen, PreviewTakesThePlaceOfTreeAndList)
                 print->OnCommand(6061); // プレビュー
         });
     EXPECT_EQ(dialogs, 3);
+}
+
+TEST(AccountItemsScreen, CellCursorKeys)
+{
+    EditorCompany company;
+    company.open([&](CTAMainDlg *dlg) {
+        SelectLeaf(dlg, QStringLiteral("有形固定資産"));
+        // Rows: 0 the group, 1-5 the accounts 111 … 712, 6 the total line.
+        struct Case {
+            const char *what;
+            int row, column;
+            Qt::Key key;
+            int toRow, toColumn;
+        };
+        const Case cases[] = {
+            {"Tab from a search key to the next code", 1, 3, Qt::Key_Tab, 2, 1},
+            {"Tab from the last search key: nowhere", 5, 3, Qt::Key_Tab, 5, 3},
+            {"Enter moves on", 3, 1, Qt::Key_Return, 3, 2},
+            {"Right moves on", 3, 2, Qt::Key_Right, 3, 3},
+            {"Left from a code to the previous search key", 2, 1, Qt::Key_Left, 1, 3},
+            {"Down keeps the column", 1, 2, Qt::Key_Down, 2, 2},
+            {"Down with no editable cell below goes on forward", 5, 2, Qt::Key_Down, 5, 3},
+            {"Up on the first account: nowhere", 1, 1, Qt::Key_Up, 1, 1},
+            {"Up keeps the column", 4, 3, Qt::Key_Up, 3, 3},
+        };
+        CTAListCtrl *list = dlg->AccountList();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            list->MoveToCell(c.row, c.column, true, true);
+            Settle();
+            Key(dlg, c.key);
+            EXPECT_EQ(list->GetSelectedRow(), c.toRow);
+            EXPECT_EQ(list->CurrentColumn(), c.toColumn);
+            CEditEx *editor = list->GetCellEditor(c.toRow, c.toColumn);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->text(), list->GetCellText(c.toRow, c.toColumn));
+        }
+        // Nothing was typed: nothing changed.
+        EXPECT_EQ(dlg->Keys()->GetKeyCommand(11), 32836);
+        Key(dlg, Qt::Key_F12);
+        EXPECT_FALSE(dlg->isVisible());
+    });
+}
+
+TEST(AccountItemsScreen, GroupEditByDoubleClick)
+{
+    EditorCompany company;
+    ScriptedMessageBoxes boxes;
+    company.open(
+        [&](CTAMainDlg *dlg) {
+            QTreeWidgetItem *item = LeafItem(dlg, QStringLiteral("有形固定資産"));
+            ASSERT_NE(item, nullptr);
+            const QPoint at = dlg->Tree()->visualItemRect(item).center();
+            QTest::mouseClick(dlg->Tree()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(dlg->Tree()->viewport(), Qt::LeftButton, {}, at);
+            Settle();
+            EXPECT_EQ(item->text(0), QStringLiteral("有形資産"));
+            EXPECT_EQ(dlg->AccountList()->GetCellText(0, 2), QStringLiteral("有形資産"));
+            EXPECT_EQ(dlg->Keys()->GetKeyCommand(11), 32837);
+            // The root is no group to edit.
+            const QPoint root = dlg->Tree()->visualItemRect(dlg->Tree()->topLevelItem(0)).center();
+            QTest::mouseClick(dlg->Tree()->viewport(), Qt::LeftButton, {}, root);
+            QTest::mouseDClick(dlg->Tree()->viewport(), Qt::LeftButton, {}, root);
+            Settle();
+            EXPECT_EQ(boxes.shown().value(0).text, TAEditMessage(23));
+            Key(dlg, Qt::Key_F11);
+            EXPECT_EQ(LeafItem(dlg, QStringLiteral("有形固定資産")) != nullptr, true);
+            Key(dlg, Qt::Key_F12);
+        },
+        [&](QDialog *d) {
+            auto *group = qobject_cast<CKanjouNewDialog *>(d);
+            ASSERT_NE(group, nullptr);
+            auto *name = group->findChild<CEditEx *>(QStringLiteral("1562"));
+            EXPECT_EQ(name->text(), QStringLiteral("有形固定資産"));
+            EXPECT_FALSE(name->isReadOnly());
+            EXPECT_EQ(group->findChild<CEditEx *>(QStringLiteral("1563"))->text(), QStringLiteral("有形固定資産合計"));
+            Type(name, QStringLiteral("有形資産"));
+            group->findChild<QRadioButton *>(QStringLiteral("3009"))->click();
+            group->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        });
 }
