@@ -106,22 +106,42 @@ QString GroupEditLogText(const char *prefix, const CKanjouMas &master, const Kan
         .arg(GroupOrdinal(master, g.parent));
 }
 
-// An account leaves every cash-flow item it (or a sub-account of it) is
-// filed under, also those whose slot another item won, so that the saved
-// mapping names no deleted account.
-void DropCashFlowLinks(CTATreeNode *node)
+// The cash-flow slots of an account and its sub-accounts, taken out of
+// their items while the records still stand; put back when the delete is
+// refused after all.
+struct DetachedSlot {
+    CTATreeNode *node;
+    int method;
+    int list;
+    CCfItem *item;
+};
+
+void DetachCashFlowSlots(CTATreeNode *account, std::vector<DetachedSlot> *out)
 {
-    std::vector<CTATreeNode *> nodes{node};
-    node->Collect(&nodes, TANODE_HOJO, false, -1);
+    std::vector<CTATreeNode *> nodes{account};
+    account->Collect(&nodes, TANODE_HOJO, false, -1);
     for (CTATreeNode *n : nodes)
         for (int m = 0; m < 2; ++m)
             for (int c = 0; c < 6; ++c)
-                if (n->m_pCfItems[m][c])
+                if (CCfItem *item = n->m_pCfItems[m][c]) {
+                    out->push_back({n, m, c, item});
                     n->SetCashFlowItem(m, c, nullptr);
-    CCfData *cashFlow = node->m_pCashFlow;
-    const int code = node->AccountCode() & 0xFFFF;
+                }
+}
+
+void ReattachCashFlowSlots(const std::vector<DetachedSlot> &detached)
+{
+    for (const DetachedSlot &s : detached)
+        s.node->SetCashFlowItem(s.method, s.list, s.item);
+}
+
+// A deleted account's entries still in items whose slot another item won:
+// left there, they would name whatever account takes the code next.
+void DropStaleReferences(CCfData *cashFlow, int code)
+{
     if (!cashFlow)
         return;
+    code &= 0xFFFF;
     for (const CCfItemList &method : cashFlow->m_Items) {
         std::vector<CCfItem *> items;
         FlattenCashFlowItems(&items, method);
@@ -399,10 +419,18 @@ bool CTAEditor::DeleteGroup(CTATreeNode *node)
         return false;
     std::vector<CTATreeNode *> accounts;
     node->Collect(&accounts, kTANodeAccounts, false, -1);
-    if (!m_pMaster->DeleteTreeNode(g))
+    std::vector<int> codes;
+    std::vector<DetachedSlot> detached;
+    for (CTATreeNode *a : accounts) {
+        codes.push_back(a->AccountCode());
+        DetachCashFlowSlots(a, &detached);
+    }
+    if (!m_pMaster->DeleteTreeNode(g)) {
+        ReattachCashFlowSlots(detached);
         return false;
-    for (CTATreeNode *a : accounts)
-        DropCashFlowLinks(a);
+    }
+    for (int code : codes)
+        DropStaleReferences(&m_cashFlow, code);
     CTATreeNode *base = m_pRowsBase == node ? nullptr : m_pRowsBase;
     DeleteAllRows(&m_rows);
     node->Delete();
@@ -430,9 +458,14 @@ bool CTAEditor::DeleteAccount(CTATreeNode *node)
     }
     if (!AskDelete(node))
         return false;
-    DropCashFlowLinks(node);
-    if (!m_pMaster || !m_pMaster->DeleteKamoku(k.code()))
+    const int code = k.code();
+    std::vector<DetachedSlot> detached;
+    DetachCashFlowSlots(node, &detached);
+    if (!m_pMaster || !m_pMaster->DeleteKamoku(code)) {
+        ReattachCashFlowSlots(detached);
         return false;
+    }
+    DropStaleReferences(&m_cashFlow, code);
     Log(0, log);
     DeleteAllRows(&m_rows);
     node->Delete();

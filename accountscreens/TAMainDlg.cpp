@@ -391,7 +391,8 @@ bool CTAMainDlg::eventFilter(QObject *watched, QEvent *e)
         if (type == QEvent::KeyPress && watched == this && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
             return true;
     }
-    if (watched == m_pSplitter) {
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (watched == m_pSplitter && mouse) {
         auto *m = static_cast<QMouseEvent *>(e);
         if (type == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
             m_bDragging = true;
