@@ -8,9 +8,10 @@
 //  - printing to PDF (rows rebuilt, every page drawn, header and footer),
 //    against a bare QPdfWriter replaying the same pages' painter commands,
 //    recorded beforehand;
-//  - the .xlsx export (rows rebuilt, sheets, cells, colours, frames, panes),
-//    against bare libxlsxwriter writing the same cells with the same formats,
-//    their texts made beforehand.
+//  - the .xlsx export (rows rebuilt from the register, read again only when
+//    the company file was written since the last read; sheets, cells,
+//    colours, frames, panes), against bare libxlsxwriter writing the same
+//    cells with the same formats, their texts made beforehand.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -43,6 +44,7 @@
 #include "ScreenBenchSupport.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
+#include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
 
 namespace {
@@ -173,13 +175,31 @@ void BM_DetailScreenShown(benchmark::State &state)
 }
 
 // The rows alone, as the printout and the workbook build them (register
-// reloaded, selected, sorted, totals, cells).
+// read again when the file was written since, selected, sorted, totals,
+// cells).
 void BM_DetailRows(benchmark::State &state)
 {
     CTVROutputMeisaiView *view = TheView();
     const bool forExport = state.range(0) != 0;
     for (auto _ : state)
         view->BuildRows(!forExport, forExport);
+    state.counters["rows"] = view->rows().GetCount();
+}
+
+// The export's rows after each time something was written to the company
+// file (untimed): the register is read again every time.
+void BM_DetailRowsAfterWrite(benchmark::State &state)
+{
+    CTVROutputMeisaiView *view = TheView();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            CCompanyConnection connection(QString(), true);
+            connection.db().ExecuteRaw(QStringLiteral("UPDATE [償却資産] SET rowid = rowid WHERE rowid = 1"));
+        }
+        state.ResumeTiming();
+        view->BuildRows(false, true);
+    }
     state.counters["rows"] = view->rows().GetCount();
 }
 
@@ -366,8 +386,11 @@ void BM_BareLibxlsxwriter(benchmark::State &state)
 BENCHMARK(BM_LoadRegister)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(2);
 BENCHMARK(BM_DetailScreenShown)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(2);
 BENCHMARK(BM_DetailRows)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_DetailRowsAfterWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BarePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DetailExport)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_BareLibxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Both writers warmed up alike: a first workbook of either pays for memory
+// the process touches for the first time.
+BENCHMARK(BM_DetailExport)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(3);
+BENCHMARK(BM_BareLibxlsxwriter)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(3);
 BENCHMARK_MAIN();

@@ -41,8 +41,12 @@ template <class Row> Row *CTVROutputMeisaiList::insert(int index, int kind, void
     Row *row = nullptr;
     if constexpr (std::is_same_v<Row, CTVROutputMeisaiRec>) {
         if (!m_spare.empty()) {
+            // Emptied here, not when it was put aside: each old text is
+            // freed just before new ones are made, which reuse its memory.
+            static const CTVROutputMeisaiRec kNew;
             row = m_spare.back();
             m_spare.pop_back();
+            *row = kNew;
         }
     }
     if (!row)
@@ -86,10 +90,9 @@ void CTVROutputMeisaiList::RemoveAll()
     m_spare.reserve(m_spare.size() + size_t(m_rows.GetCount()));
     for (int i = 0; i < m_rows.GetCount(); ++i) {
         auto *row = static_cast<CTVROutputMeisaiRow *>(m_rows.GetAt(i));
-        // A kept row is as a new one: every cell empty, no kind or source.
+        // A kept row is made as new (every cell empty, no kind or source)
+        // when it is taken again.
         if (auto *rec = dynamic_cast<CTVROutputMeisaiRec *>(row)) {
-            static const CTVROutputMeisaiRec kNew;
-            *rec = kNew;
             m_spare.push_back(rec);
         } else {
             delete row;
