@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -78,6 +79,15 @@ void CKanjouNewDialog::showEvent(QShowEvent *e)
         m_pName->setFocus();
     }
     CMDialog::showEvent(e);
+}
+
+void CKanjouNewDialog::paintEvent(QPaintEvent *e)
+{
+    CMDialog::paintEvent(e);
+    // No caption, but a frame of its own around the popup.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 bool CKanjouNewDialog::eventFilter(QObject *watched, QEvent *e)

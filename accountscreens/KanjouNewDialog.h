@@ -37,6 +37,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void accept() override;
 

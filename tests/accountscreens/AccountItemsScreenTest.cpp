@@ -28,6 +28,7 @@
 #include "framework/FunctionBar.h"
 #include "ledger/KanjouMas.h"
 #include "platform/dao/DaoDatabase.h"
+#include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "session/OperationLog.h"
@@ -549,4 +550,44 @@ TEST(AccountItemsScreen, GroupEditByDoubleClick)
             group->findChild<QRadioButton *>(QStringLiteral("3009"))->click();
             group->findChild<QPushButton *>(QStringLiteral("1"))->click();
         });
+}
+
+TEST(AccountItemsScreen, WindowValuesAreAppliedOnOpenAndWrittenOnClose)
+{
+    EditorCompany company;
+    CProfile profile;
+    const QString section = QStringLiteral("WindowPostion");
+    // The tree 300 wide, the group 1-2-2 selected, its first account's name cell current.
+    const QList<QPair<int, int>> stored = {{4, 300}, {8, 3}, {9, 1}, {10, 2}, {11, 2}, {20, 1}, {21, 2}};
+    for (const auto &[key, value] : stored)
+        profile.WriteProfileInt(section, QStringLiteral("CTAMain_%1").arg(key, 4, 10, QLatin1Char('0')), value);
+    company.open([&](CTAMainDlg *dlg) {
+        EXPECT_EQ(dlg->TreeWidth(), 300);
+        EXPECT_EQ(dlg->Tree()->currentItem(), LeafItem(dlg, QStringLiteral("無形固定資産")));
+        EXPECT_EQ(dlg->AccountList()->GetSelectedRow(), 1);
+        EXPECT_EQ(dlg->AccountList()->CurrentColumn(), 2);
+        // The splitter keeps 100 pixels to either edge.
+        QWidget *splitter = dlg->findChild<QWidget *>(QStringLiteral("3432"));
+        ASSERT_NE(splitter, nullptr);
+        const QPoint nearEdge = splitter->mapFrom(dlg, QPoint(20, 10));
+        QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(1, 10));
+        QMouseEvent move(QEvent::MouseMove, nearEdge, splitter->mapToGlobal(nearEdge), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(splitter, &move);
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, nearEdge);
+        EXPECT_EQ(dlg->TreeWidth(), 100);
+        EXPECT_EQ(dlg->Tree()->width(), 100);
+        SelectLeaf(dlg, QStringLiteral("繰延資産"));
+        Key(dlg, Qt::Key_F12);
+        EXPECT_FALSE(dlg->isVisible());
+    });
+    const auto value = [&](int key) {
+        return profile.GetProfileInt(section, QStringLiteral("CTAMain_%1").arg(key, 4, 10, QLatin1Char('0')), -99);
+    };
+    EXPECT_EQ(value(4), 100);
+    EXPECT_EQ(value(8), 2);
+    EXPECT_EQ(value(9), 1);
+    EXPECT_EQ(value(10), 3);
+    EXPECT_EQ(value(11), 0);
+    EXPECT_EQ(value(20), -1);
 }
