@@ -521,6 +521,34 @@ TEST_F(SeedlinkHost, CreateAndEditACompanyThroughTheDialog)
               QStringLiteral("新社名"));
 }
 
+TEST_F(SeedlinkHost, CreateWithPresetsAndALinkBlock)
+{
+    // The 15 presets as C strings; empty ones leave the defaults.
+    const char *presets[15] = {"0", "55", "プリセット商事", "プリセットショウジ", "1", "20260101", "20261231", "3",
+                               "", "", "1", "", "", "", ""};
+    int uid = 7, registerNew = -1, linkMode = 0;
+    DbLinkBlock link{&uid, presets, &registerNew, &linkMode};
+    CompanyInfo rec;
+    rec.clear();
+    char buffer[1024] = {};
+    onNextDialog(
+        [](QWidget *dlg) {
+            EXPECT_EQ(dlg->findChild<QLineEdit *>(QStringLiteral("1001"))->text(), QStringLiteral("プリセット商事"));
+            EXPECT_EQ(dlg->findChild<QLineEdit *>(QStringLiteral("1000"))->text(), QStringLiteral("55"));
+        },
+        1);
+    ASSERT_EQ(lib().createCompany(0, &rec, buffer, sizeof buffer, &link), 1);
+    EXPECT_EQ(rec.companyCode, 55);
+    EXPECT_EQ(sjis::decode(rec.reading, 41), QStringLiteral("プリセットショウジ"));
+    EXPECT_EQ(rec.periodStart, 20260101);
+    EXPECT_EQ(rec.periodEnd, 20261231);
+    EXPECT_EQ(rec.termNumber, 3);
+    EXPECT_EQ(rec.departments, 1);
+    EXPECT_EQ(registerNew, 0);
+    EXPECT_EQ(uid, 7);
+    EXPECT_TRUE(QFile::exists(QString::fromUtf8(buffer) + QStringLiteral(".mk1")));
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
