@@ -60,6 +60,14 @@ QVariant value(const QString &file, const QString &sql)
     return db.QueryValue(sql);
 }
 
+// A company made without any question (none is expected).
+void createQuietly(const QString &base, CompanyInfo *rec)
+{
+    ScriptedMessageBoxes boxes;
+    ASSERT_EQ(CreateSuiteCompany(base, rec, QString()), SuiteStoreResult::Stored);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 QStringList filesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -134,10 +142,7 @@ TEST(SuiteCompanyFile, AnExistingCompanyIsReplacedOnlyAfterYes)
     TestDir dir;
     const QString base = dir.file(QStringLiteral("co"));
     CompanyInfo first = record(1);
-    {
-        ScriptedMessageBoxes boxes;
-        ASSERT_EQ(CreateSuiteCompany(base, &first, QString()), SuiteStoreResult::Stored);
-    }
+    ASSERT_NO_FATAL_FAILURE(createQuietly(base, &first));
     QFile mg1(base + QStringLiteral(".mg1"));
     ASSERT_TRUE(mg1.open(QIODevice::WriteOnly));
     mg1.close();
@@ -222,10 +227,7 @@ TEST(SuiteCompanyFile, EditedRecordIsWrittenAfterYesOnly)
     TestDir dir;
     const QString base = dir.file(QStringLiteral("co"));
     CompanyInfo original = record(1);
-    {
-        ScriptedMessageBoxes boxes;
-        ASSERT_EQ(CreateSuiteCompany(base, &original, QString()), SuiteStoreResult::Stored);
-    }
+    ASSERT_NO_FATAL_FAILURE(createQuietly(base, &original));
     CompanyInfo edited = record(5);
     {
         ScriptedMessageBoxes boxes({IDNO});
