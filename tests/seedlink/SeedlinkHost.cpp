@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -145,10 +146,13 @@ void onNextDialog(std::function<void(QWidget *)> act, int button)
 
 // Runs a copy of the small host program under programName on the company;
 // returns its report (mode, code, part-1 value, boxes shown).
-QString probeAs(const QString &dir, const QString &programName, const QString &company, const QString &replies)
+QString probeAs(const QString &programName, const QString &company, const QString &replies)
 {
-    const QString copy = QDir(dir).filePath(programName);
-    QFile::remove(copy);
+    // The copies go beside this program (a temporary folder may not allow
+    // running programs).
+    QTemporaryDir programs(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("probe-XXXXXX")));
+    EXPECT_TRUE(programs.isValid());
+    const QString copy = programs.filePath(programName);
     EXPECT_TRUE(QFile::copy(QStringLiteral(SEEDLINK_PROBE), copy));
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcess p;
@@ -393,7 +397,7 @@ TEST_F(SeedlinkHost, HostNamesChooseTheModes)
     } cases[] = {{"PELVAR.EXE", 1, false}, {"pelvar", 1, false}, {"tavro.exe", 2, false}, {"Tavro", 2, false},
                  {"dorsik.exe", 0, true},  {"DORSIK", 0, true},  {"other", 0, false}};
     for (const Case &c : cases) {
-        const QString report = probeAs(dir.path(), QString::fromUtf8(c.program), base, QString());
+        const QString report = probeAs(QString::fromUtf8(c.program), base, QString());
         EXPECT_EQ(report, QStringLiteral("mode=%1 code=8 part1=%2").arg(c.mode).arg(c.bothParts ? 77 : -5))
             << c.program;
     }
@@ -416,9 +420,9 @@ TEST_F(SeedlinkHost, DamagedDataFileIsOfferedForRepair)
     const QString question = QStringLiteral("'%1'のファイルが破損している可能性があります。\n自動修復を行いますか？").arg(md1);
     // No: the reading ends; Yes: a file that cannot be compacted stays
     // as it was and the error is shown.
-    const QString no = probeAs(dir.path(), QStringLiteral("dorsik"), base, QString::number(kNo));
+    const QString no = probeAs(QStringLiteral("dorsik"), base, QString::number(kNo));
     EXPECT_EQ(no, QStringLiteral("mode=0 code=6 part1=-5\n") + question);
-    const QString yes = probeAs(dir.path(), QStringLiteral("dorsik"), base, QString::number(kYes));
+    const QString yes = probeAs(QStringLiteral("dorsik"), base, QString::number(kYes));
     EXPECT_TRUE(yes.startsWith(QStringLiteral("mode=0 code=6 part1=-5\n") + question + QStringLiteral("\nDAO Error")))
         << yes.toStdString();
     EXPECT_EQ(QFileInfo(md1).size(), 8192);
