@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QShortcut>
 #include <QTreeWidget>
 
+#include "controls/ImageButton.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 #include "seedlink/TreeListExp.h"
@@ -26,9 +28,15 @@ namespace {
 constexpr int BumonRole = Qt::UserRole;
 constexpr int AccountRole = Qt::UserRole + 1; // index of the account + 1
 
+// The dialog's buttons carry the pictures of their commands.
 QPushButton *button(QWidget *parent, int id, const QString &text, QRect r)
 {
-    auto *b = new QPushButton(text, parent);
+    static const QHash<int, unsigned> icons = {{1, 3011}, {2, 3010}, {4, 3014}, {1502, 3016},
+                                               {1503, 3015}, {1108, 3017}, {57670, 387}};
+    auto *b = new CImageButton(parent);
+    b->setText(text);
+    if (icons.contains(id))
+        b->SetIcon(icons.value(id));
     b->setObjectName(QString::number(id));
     b->setGeometry(r);
     b->setAutoDefault(false);

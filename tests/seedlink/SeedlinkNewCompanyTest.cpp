@@ -145,6 +145,11 @@ TEST_F(SeedlinkNewCompany, PresetsAndLinkMakeTheCompany)
         EXPECT_EQ(control<CEditEx>(dlg, 3031)->text(), QString());
         fileName = control<CEditEx>(dlg, 1130)->text();
         control<CEditEx>(dlg, 3031)->setText(QStringLiteral("42"));
+        if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            control(dlg, 1001)->setFocus();
+            QApplication::processEvents();
+            dlg->grab().save(QDir(shots).filePath(QStringLiteral("seedlink-new-company-130.png")));
+        }
         ok(dlg);
     });
     EXPECT_EQ(result, IDOK);

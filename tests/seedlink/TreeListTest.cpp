@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -43,6 +44,9 @@ protected:
         QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, QPoint(x, r.center().y()));
     }
 
+    struct App {
+        App() { EnsureTestApplication(); }
+    } app; // before the widgets
     QWidget dialog;
     CTreeListExp list{nullptr};
 };
@@ -237,6 +241,46 @@ TEST_F(TreeList, ScrollBarFollowsTheColumns)
 {
     tree().InsertColumn(0, QStringLiteral("名前"), 0, 100);
     tree().InsertColumn(1, QStringLiteral("値"), 0, 100);
+    if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        // A tree-list as a host fills it: rows in a hierarchy, a bold
+        // total, a coloured column, texts too long for their column.
+        QWidget host;
+        host.setObjectName(QStringLiteral("3020"));
+        host.resize(380, 220);
+        auto *placeholder = new QWidget(&host);
+        placeholder->setObjectName(QStringLiteral("1000"));
+        placeholder->setGeometry(10, 10, 360, 200);
+        CTreeListExp shown;
+        shown.SubclassDlgItem(1000, &host);
+        CTreeListCtrlExp &t = shown.m_wndTree;
+        t.InsertColumn(0, QStringLiteral("勘定科目"), 0, 170);
+        t.InsertColumn(1, QStringLiteral("区分"), 2, 70);
+        t.InsertColumn(2, QStringLiteral("金額"), 1, 200);
+        const auto row = [&](QTreeWidgetItem *parent, const QString &a, const QString &b, const QString &c) {
+            QTreeWidgetItem *item = t.InsertItem(a, parent, nullptr);
+            t.SetItemText(item, 1, b);
+            t.SetItemText(item, 2, c);
+            return item;
+        };
+        QTreeWidgetItem *top = row(nullptr, QStringLiteral("営業活動によるキャッシュ・フロー"), QStringLiteral("計"),
+                                   QStringLiteral("12,345,678"));
+        t.SetItemBold(top, 1, false);
+        row(top, QStringLiteral("税引前当期純利益"), QStringLiteral("加算"), QStringLiteral("8,000,000"));
+        QTreeWidgetItem *dep = row(top, QStringLiteral("減価償却費"), QStringLiteral("加算"), QStringLiteral("2,100,000"));
+        row(dep, QStringLiteral("建物"), QStringLiteral("明細"), QStringLiteral("600,000"));
+        row(dep, QStringLiteral("工具器具備品"), QStringLiteral("明細"), QStringLiteral("1,500,000"));
+        QTreeWidgetItem *loss = row(top, QStringLiteral("売上債権の増減額"), QStringLiteral("減算"),
+                                    QStringLiteral("-755,322"));
+        t.SetItemColor(loss, qRgb(0xC0, 0x20, 0x20), 2, false);
+        row(nullptr, QStringLiteral("投資活動によるキャッシュ・フロー"), QStringLiteral("計"), QStringLiteral("-3,000,000"));
+        t.expandAll();
+        t.SelectItem(dep);
+        host.show();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 8; ++i)
+            shown.m_wndHorzScroll.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        host.grab().save(QDir(shots).filePath(QStringLiteral("seedlink-treelist-3020.png")));
+    }
     list.ResetScrollBar();
     EXPECT_FALSE(list.m_wndHorzScroll.isVisible());
     EXPECT_FALSE(list.m_wndHorzScroll.isEnabled());
