@@ -18,10 +18,13 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QToolButton>
 
 #include "AppUiTestSupport.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
+#include "framework/FunctionBar.h"
+#include "framework/TVRBaseFrm.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanDataList.h"
 #include "assets/TaiyounensuuData.h"
@@ -263,6 +266,20 @@ void walkMenu(CMainFrame *frame, const QString &stage)
     }
 }
 
+// The cautious answer to a box: OK where it is the only button, else No
+// or Cancel.
+int cautiousReply(unsigned flags)
+{
+    switch (flags & 0xF) {
+    case MB_OK:
+        return IDOK;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDCANCEL;
+    }
+}
+
 } // namespace
 
 TEST(MenuWalk, EveryItemWithoutAndWithACompany)
@@ -306,5 +323,99 @@ TEST(MenuWalk, EveryItemWithoutAndWithACompany)
         frame->CommandAction(32937)->trigger();
         EXPECT_FALSE(AppData().isCompanyOpen());
         EXPECT_EQ(frame->CurrentMenuId(), 130);
+    }
+}
+
+// Every screen of the menus with each key of its bar pressed in turn: what
+// the key opens is cancelled, every question answered No or Cancel. The
+// keys that print (a printer may be set up) and help are left out.
+TEST(MenuWalk, EveryScreenKey)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    CMainFrame *frame = TestApp().mainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1024, 768);
+    frame->OpenCompanyPath(companyFile(dir, QStringLiteral("keys"), false));
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    addAssets();
+    const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        QDir().mkpath(shots);
+    WarningWatch warnings;
+    // Boxes while a screen opens are answered the same way.
+    ScriptedMessageBoxes opening;
+    // The screen of a command, opened (or brought up) through its action.
+    auto openScreen = [&](int id) {
+        frame->CommandAction(id)->trigger();
+        settle();
+        auto *screen = qobject_cast<CTVRBaseFrm *>(frame->mdiArea()->activeSubWindow());
+        if (screen) {
+            screen->showMaximized();
+            settle();
+        }
+        return screen;
+    };
+    for (int id : {35008, 35009, 35010, 35011, 35015, 35016, 35017, 33010, 35013, 35083, 35084}) {
+        // The keys the screen offers as it opens.
+        std::vector<int> keys;
+        {
+            CTVRBaseFrm *screen = openScreen(id);
+            ASSERT_NE(screen, nullptr) << id;
+            CFunctionBar *bar = screen->functionBar();
+            for (int key = 1; key <= 10; ++key) {
+                const QString caption = CFunctionBar::CommandCaption(bar->GetKeyCommand(key));
+                if (bar->GetKeyCommand(key) > 0 && bar->IsKeyEnabled(key) && !caption.isEmpty() &&
+                    !caption.contains(QStringLiteral("印刷")))
+                    keys.push_back(key);
+            }
+        }
+        for (int key : keys) {
+            CTVRBaseFrm *screen = openScreen(id);
+            ASSERT_NE(screen, nullptr) << id;
+            CFunctionBar *bar = screen->functionBar();
+            const int command = bar->GetKeyCommand(key);
+            const QString caption = CFunctionBar::CommandCaption(command);
+            SCOPED_TRACE(QStringLiteral("%1 F%2 %3 (%4)").arg(id).arg(key + 1).arg(caption).arg(command).toStdString());
+            QStringList dialogs;
+            QStringList boxes;
+            int shot = 0;
+            DialogAnswerer answerer([&](QDialog *dlg) {
+                dialogs << dlg->windowTitle();
+                if (!shots.isEmpty())
+                    dlg->grab().save(QDir(shots).filePath(fileName(
+                        QStringLiteral("key_%1_F%2_%3_%4.png").arg(id).arg(key + 1).arg(++shot).arg(dlg->windowTitle()))));
+            });
+            const MessageBoxHandler previous = SetMessageBoxHandler([&](const QString &text, const QString &, unsigned flags) {
+                boxes << text;
+                return cautiousReply(flags);
+            });
+            QElapsedTimer clock;
+            clock.start();
+            bar->keyButton(key)->click();
+            settle();
+            const qint64 pressed = clock.elapsed();
+            QPointer<CTVRBaseFrm> guard(screen);
+            if (!shots.isEmpty() && guard)
+                guard->grab().save(QDir(shots).filePath(fileName(
+                    QStringLiteral("key_%1_F%2_screen.png").arg(id).arg(key + 1))));
+            // A screen left in its edit mode may refuse to close (the
+            // question is answered Cancel): the next key finds it again.
+            for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+                w->close();
+            settle();
+            SetMessageBoxHandler(previous);
+            if (qEnvironmentVariableIsSet("TAVRO_WALK_LOG"))
+                qInfo().noquote() << "KEY" << pressed << clock.elapsed() << id << key + 1 << caption << "dialogs:"
+                                  << dialogs.join(QLatin1Char('|')) << "boxes:"
+                                  << boxes.join(QLatin1Char('|')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            for (const QString &line : warnings.take())
+                EXPECT_FALSE(faultWarning(line)) << line.toStdString();
+            EXPECT_TRUE(AppData().isCompanyOpen());
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            w->close();
+        settle();
     }
 }
