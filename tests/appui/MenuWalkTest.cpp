@@ -21,13 +21,11 @@
 #include <QToolButton>
 
 #include "AppUiTestSupport.h"
+#include "../assetscreens/ScreenTestSupport.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "framework/FunctionBar.h"
 #include "framework/TVRBaseFrm.h"
-#include "assets/KamokuAttributeList.h"
-#include "assets/SisanDataList.h"
-#include "assets/TaiyounensuuData.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/CompanyInfo.h"
@@ -137,44 +135,11 @@ QString companyFile(const TestDir &dir, const QString &title, bool kojin)
 
 void addAssets()
 {
-    CKamokuAttributeList attrs;
-    attrs.Load(nullptr);
-    attrs.AddNew(160, 1, -1, 1, 10, 5, 1);
-    attrs.AddNew(170, 0, -1, 1, 0, 0, 0);
-    ASSERT_TRUE(attrs.Save());
-    attrs.Load(nullptr);
-    CTaiyounensuuData life;
-    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
-    life.m_nKojin = 0;
-    life.Load();
-    CSisanDataList list;
-    list.SetTableName(CSisanDataList::kTableSisan);
-    const struct {
-        int code, account, acquired;
-        const char16_t *name;
-        double cost;
-        int method, years;
-    } defs[] = {
+    SaveAttributesAndAssets({
         {1, 160, 20240501, u"応接セット", 1234567, 1, 5},
         {2, 170, 20220401, u"会計ソフト", 300000, 1, 5},
         {3, 160, 20230401, u"陳列棚", 500000, 2, 8},
-    };
-    for (const auto &d : defs) {
-        CSisanData *a = list.AddNew(d.code);
-        a->SetInt(1, d.code);
-        a->SetText(2, QString::fromUtf16(d.name));
-        a->SetInt(3, d.account);
-        a->SetInt(4, d.acquired);
-        a->SetInt(5, d.acquired);
-        a->SetInt(6, 1);
-        a->SetAmount(7, d.cost);
-        a->SetInt(13, d.method);
-        a->SetFieldFlag(13, 1);
-        a->SetInt(16, d.years);
-        a->SetFieldFlag(16, 1);
-    }
-    list.RecalcAll(&attrs, &life, 1);
-    ASSERT_TRUE(list.Save());
+    });
 }
 
 // Chooses every item of the menu on the bar and checks what it left.
