@@ -113,8 +113,9 @@ std::vector<Item> menuItems(const CMainFrame *frame)
 }
 
 // A company with two depreciable accounts (a sole proprietor's when
-// kojin), whose assets addAssets adds once it is open.
-QString companyFile(const TestDir &dir, const QString &title, bool kojin)
+// kojin, with three departments when departments), whose assets addAssets
+// adds once it is open.
+QString companyFile(const TestDir &dir, const QString &title, bool kojin, bool departments = false)
 {
     const QString base = MakeCompanyFile(dir.path(), title);
     {
@@ -123,11 +124,14 @@ QString companyFile(const TestDir &dir, const QString &title, bool kojin)
         AddAccount(db, 160, QStringLiteral("工具器具備品"));
         AddAccount(db, 170, QStringLiteral("ソフトウェア"));
     }
-    if (kojin) {
+    if (departments)
+        AddDepartments(base + QStringLiteral(".ma1"));
+    if (kojin || departments) {
         CompanyInfo rec;
         g_szCompanyBasePath = base;
         GetCompanyInfo(&rec);
-        rec.kojinFlag = 1;
+        rec.kojinFlag = kojin ? 1 : 0;
+        rec.departments = departments ? 1 : 0;
         WriteCompanyInfoH(&rec);
     }
     return base;
@@ -261,17 +265,22 @@ TEST(MenuWalk, EveryItemWithoutAndWithACompany)
     const struct {
         const char *stage;
         bool kojin;
+        bool departments;
         bool readOnly;
         int menu;
     } stages[] = {
-        {"company", false, false, 128},
-        {"readonly", false, true, 128},
-        {"kojin", true, false, 456},
+        {"company", false, false, false, 128},
+        // The department library takes this test program for a program
+        // of the suite's own files: its dialog opens, says it finds no
+        // .mk1 file beside the company and closes.
+        {"departments", false, true, false, 128},
+        {"readonly", false, false, true, 128},
+        {"kojin", true, false, false, 456},
     };
     for (const auto &s : stages) {
         const QString stage = QString::fromLatin1(s.stage);
         SCOPED_TRACE(s.stage);
-        frame->OpenCompanyPath(companyFile(dir, stage, s.kojin));
+        frame->OpenCompanyPath(companyFile(dir, stage, s.kojin, s.departments));
         ASSERT_TRUE(AppData().isCompanyOpen());
         addAssets();
         // As a file another computer holds is opened.
