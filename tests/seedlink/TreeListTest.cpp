@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -161,6 +163,30 @@ TEST_F(TreeList, HeaderFitsItsColumnsToTheParent)
     own.Autofit(-1, 0); // already filling: unchanged
     EXPECT_EQ(own.ItemWidth(0), 200);
     EXPECT_EQ(own.ItemAlign(1), 2);
+}
+
+TEST_F(TreeList, PressedHeadingMovesDownAndRight)
+{
+    CHeaderCtrlExp &header = tree().m_wndHeader;
+    tree().InsertColumn(0, QStringLiteral("部門名"), 0, 120);
+    // The box around what a heading draws, pressed or not.
+    const auto inked = [&](bool pressed) {
+        QImage image(120, 24, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(Qt::black);
+        header.DrawItem(&p, image.rect(), 0, pressed);
+        p.end();
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect up = inked(false), down = inked(true);
+    ASSERT_FALSE(up.isEmpty());
+    EXPECT_EQ(down.topLeft() - up.topLeft(), QPoint(1, 2));
 }
 
 TEST_F(TreeList, ItemsRecordsAndCounts)
