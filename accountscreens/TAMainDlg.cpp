@@ -370,6 +370,10 @@ bool CTAMainDlg::HandleFunctionKey(QKeyEvent *e)
     const int key = e->key();
     if (key < Qt::Key_F1 || key > Qt::Key_F12)
         return false;
+    // The preview hides the key bar: the editor's keys (削除, 登録, …) must
+    // not act on a list the user cannot see.
+    if (m_pPreview && m_pPreview->isVisible())
+        return true;
     const int command = m_pKeys->GetKeyCommand(key - Qt::Key_F1);
     if (command > 0)
         PostCommand(command);
@@ -415,7 +419,15 @@ bool CTAMainDlg::eventFilter(QObject *watched, QEvent *e)
     return CMDialog::eventFilter(watched, e);
 }
 
-void CTAMainDlg::reject() { PostCommand(Close); }
+void CTAMainDlg::reject()
+{
+    // Esc over the preview leaves the preview, not the editor.
+    if (m_pPreview && m_pPreview->isVisible()) {
+        m_pPreview->OnCommand(6063);
+        return;
+    }
+    PostCommand(Close);
+}
 
 void CTAMainDlg::closeEvent(QCloseEvent *e)
 {

@@ -451,6 +451,12 @@ TEST(AccountItemsScreen, PreviewTakesThePlaceOfTreeAndList)
             EXPECT_FALSE(dlg->AccountList()->isVisible());
             EXPECT_FALSE(dlg->Keys()->isVisible());
             EXPECT_GT(dlg->Preview()->printRows().pageCount, 0);
+            // The editor's keys are hidden with its key bar: F6 (削除) and
+            // F12 (閉じる) do nothing over the preview.
+            Key(dlg, Qt::Key_F6);
+            Key(dlg, Qt::Key_F12);
+            EXPECT_TRUE(dlg->isVisible());
+            EXPECT_TRUE(dlg->Preview()->isVisible());
             // 閉じる of the preview: tree and list back, the print dialog again.
             dlg->Preview()->OnCommand(6063);
             Settle();
