@@ -3,9 +3,11 @@
 #include "app/TavroApp.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/prompt/MessageBoxDialog.h"
+#include "printing/PrintJob.h"
 
 int main(int argc, char *argv[])
 {
+    KeepPrintBuffersInHeap();
     CTavroApp app(argc, argv);
     SetMessageBoxHandler([](const QString &text, const QString &caption, unsigned flags) {
         return ShowMessageBoxDialog(text, caption.isEmpty() ? LoadString(128) : caption, flags);

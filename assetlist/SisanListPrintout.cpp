@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include "app/PrintHelpers.h"
 #include "assetlist/SisanListColumns.h"
@@ -13,6 +17,7 @@
 #include "platform/sjis/Sjis.h"
 #include "printing/FontFaces.h"
 #include "printing/PrintDCEX.h"
+#include "printing/RecordingSurface.h"
 #include "session/DateHelpers.h"
 
 namespace {
@@ -131,6 +136,107 @@ void assetTexts(Texts &v, const CSisanData &a, const SisanListContext &ctx)
 
 } // namespace
 
+// One font's texts: those seen twice or more shaped, with glyph positions
+// relative to the text's baseline at its left end; those seen once only
+// noted (a name or an amount seldom comes again, and drawing it is cheaper
+// than shaping it for keeping).
+struct SisanPrintTextCache::Face {
+    struct Text {
+        bool shaped = false;
+        QList<QGlyphRun> runs;
+    };
+    QFont font;
+    qreal ascent = 0;
+    QHash<QString, Text> texts;
+};
+
+struct SisanPrintTextCache::Batch {
+    QRawFont font;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+};
+
+SisanPrintTextCache::SisanPrintTextCache() = default;
+SisanPrintTextCache::~SisanPrintTextCache() = default;
+
+void SisanPrintTextCache::draw(QPainter &p, int x, int y, const QString &text)
+{
+    // Past this many texts of a font it starts again, so that a long
+    // printout does not keep every name it printed.
+    constexpr int kMaxTexts = 8192;
+    const QFont &font = p.font();
+    if (!m_face || !(m_face->font == font)) {
+        m_face = nullptr;
+        for (const auto &f : m_faces)
+            if (f->font == font)
+                m_face = f.get();
+        if (!m_face) {
+            if (m_faces.size() >= 8)
+                m_faces.clear();
+            m_faces.push_back(std::make_unique<Face>());
+            m_face = m_faces.back().get();
+            m_face->font = font;
+            m_face->ascent = QFontMetricsF(font).ascent();
+        }
+    }
+    const QPointF origin(x, y + m_face->ascent);
+    auto it = m_face->texts.find(text);
+    if (it == m_face->texts.end()) {
+        if (m_face->texts.size() >= kMaxTexts)
+            m_face->texts.clear();
+        m_face->texts.insert(text, Face::Text());
+        p.drawText(origin, text);
+        return;
+    }
+    if (!it->shaped) {
+        // Shaped as the painter shapes a text drawn at a point: one line,
+        // never wrapped, in the painter's direction.
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(p.layoutDirection());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        it->runs = layout.glyphRuns();
+        const QPointF baseline(0, line.ascent());
+        for (QGlyphRun &run : it->runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF &pos : positions)
+                pos -= baseline;
+            run.setPositions(positions);
+        }
+        it->shaped = true;
+    }
+    for (const QGlyphRun &run : std::as_const(it->runs)) {
+        const QRawFont font = run.rawFont();
+        Batch *batch = nullptr;
+        for (Batch &b : m_batches)
+            if (b.font == font)
+                batch = &b;
+        if (!batch) {
+            m_batches.push_back({font, {}, {}});
+            batch = &m_batches.back();
+        }
+        batch->glyphs += run.glyphIndexes();
+        for (const QPointF &pos : run.positions())
+            batch->positions << origin + pos;
+    }
+}
+
+void SisanPrintTextCache::flush(QPainter &p)
+{
+    for (Batch &b : m_batches) {
+        QGlyphRun run;
+        run.setRawFont(b.font);
+        run.setGlyphIndexes(b.glyphs);
+        run.setPositions(b.positions);
+        p.drawGlyphRun(QPointF(), run);
+    }
+    m_batches.clear();
+}
+
 int SisanAssetsPerPage(int bodyHeight)
 {
     return floorDiv(bodyHeight - 150, 310) - 1;
@@ -200,7 +306,7 @@ QString SpecialDepreciationText(const CSisanData &a)
 }
 
 void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector<const CSisanData *> &assets,
-                        const SisanListContext &ctx, const QString &face)
+                        const SisanListContext &ctx, const QString &face, SisanPrintTextCache *cache)
 {
     dc.PrepareDC(&p, false);
     const QRect body = SisanPrintBody(dc);
@@ -225,27 +331,35 @@ void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector
     // Japanese print face's (0.88 of the character height; Noto's bold is
     // 1.16) are raised by the difference, so the title never runs into the
     // period below it.
-    auto top = [](const QFont &f, int y) {
+    auto raise = [](const QFont &f) {
         const int extra = QFontMetrics(f).ascent() - int(std::lround(0.88 * f.pixelSize()));
-        return extra > 2 ? y - extra : y; // a unit or two is rounding
-
+        return extra > 2 ? extra : 0; // a unit or two is rounding
     };
-    auto centred = [&](const QFont &f, const QString &text, int y) {
+    const int titleRaise = raise(titleFont), headingRaise = raise(headingFont), bodyRaise = raise(bodyFont);
+    if (dynamic_cast<CRecordingSurface *>(p.device()))
+        cache = nullptr;
+    auto textOut = [&](int tx, int ty, const QString &text) {
+        if (cache)
+            cache->draw(p, tx, ty, text);
+        else
+            dc.TextOut(tx, ty, text);
+    };
+    auto centred = [&](const QFont &f, int raised, const QString &text, int y) {
         p.setFont(f);
         const int width = QFontMetrics(f).horizontalAdvance(text);
-        dc.TextOut(L + (W - width) / 2 - sjis::byteLength(text), top(f, y), text);
+        textOut(L + (W - width) / 2 - sjis::byteLength(text), y - raised, text);
     };
     p.setPen(Qt::black);
-    centred(titleFont, QStringLiteral("資産リスト"), T);
-    centred(headingFont,
+    centred(titleFont, titleRaise, QStringLiteral("資産リスト"), T);
+    centred(headingFont, headingRaise,
             QStringLiteral("自%1 至%2").arg(FormatDate(ctx.fiscalStart, ctx.western), FormatDate(ctx.fiscalEnd, ctx.western)),
             T + 58);
     p.setFont(headingFont);
-    const int headingTop = top(headingFont, T + 106);
-    dc.TextOut(L + x[0], headingTop, QStringLiteral("<基本事項>"));
-    dc.TextOut(L + x[2], headingTop, QStringLiteral("<定率法>"));
-    dc.TextOut(L + x[3], headingTop, QStringLiteral("<償却額>"));
-    dc.TextOut(L + x[4], headingTop, QStringLiteral("<除売却・資本的支出>"));
+    const int headingTop = T + 106 - headingRaise;
+    textOut(L + x[0], headingTop, QStringLiteral("<基本事項>"));
+    textOut(L + x[2], headingTop, QStringLiteral("<定率法>"));
+    textOut(L + x[3], headingTop, QStringLiteral("<償却額>"));
+    textOut(L + x[4], headingTop, QStringLiteral("<除売却・資本的支出>"));
 
     p.setFont(bodyFont);
     p.setPen(QPen(Qt::black, 1));
@@ -259,11 +373,11 @@ void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector
         for (int k = 1; k <= 5; ++k)
             p.drawLine(L + x[k], block.top(), L + x[k], block.top() + 310);
         auto drawColumn = [&](int k, int r, const QString &first, const QString &second) {
-            const int y = top(bodyFont, T + 154 + 310 * b + 34 * r);
+            const int y = T + 154 + 310 * b + 34 * r - bodyRaise;
             if (!first.isEmpty())
-                dc.TextOut(L + x[k] + 5, y, first);
+                textOut(L + x[k] + 5, y, first);
             if (kSecondOffset[k] && !second.isEmpty())
-                dc.TextOut(L + x[k] + 5 + kSecondOffset[k], y, second);
+                textOut(L + x[k] + 5 + kSecondOffset[k], y, second);
         };
         if (b == 0) {
             for (int k = 0; k < 6; ++k)
@@ -282,6 +396,8 @@ void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector
             for (int r = 0; r < kLines; ++r)
                 drawColumn(k, r, values[k][r][0], values[k][r][1]);
     }
+    if (cache)
+        cache->flush(p);
     p.setFont(previousFont);
     // The header and footer are placed from the margins again.
     dc.PrepareDC(&p, false);

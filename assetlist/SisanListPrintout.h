@@ -6,6 +6,7 @@
 // the paper's corner.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QRect>
@@ -16,6 +17,30 @@ class CPrintDCEX;
 class CSisanData;
 class QPainter;
 struct SisanListContext;
+
+// The printout's texts shaped once for a whole print job and then drawn as
+// glyphs: the labels and headings repeat on every page and many values
+// repeat from asset to asset. The glyphs are the ones drawing the text
+// would place, so the page comes out the same.
+class SisanPrintTextCache {
+public:
+    SisanPrintTextCache();
+    ~SisanPrintTextCache();
+    SisanPrintTextCache(const SisanPrintTextCache &) = delete;
+    SisanPrintTextCache &operator=(const SisanPrintTextCache &) = delete;
+    // Draws text in the painter's font with its line's top at (x, y), as
+    // CPrintDCEX::TextOut places it.
+    void draw(QPainter &painter, int x, int y, const QString &text);
+    // Draws the glyphs drawn through the cache since the last flush.
+    void flush(QPainter &painter);
+
+private:
+    struct Face;
+    struct Batch;
+    std::vector<std::unique_ptr<Face>> m_faces;
+    Face *m_face = nullptr;
+    std::vector<Batch> m_batches;
+};
 
 // Assets per page for a body height: floor((H - 150) / 310) - 1 (may be 0
 // or less: the page then shows no asset).
@@ -34,5 +59,7 @@ QStringList WrapToSjisBytes(const QString &text, int width, int maxLines);
 QString SpecialDepreciationText(const CSisanData &asset);
 // Draws page (from 1) with the assets in list order on a painter that the
 // context has not prepared yet; ends with the page's header and footer.
+// Texts go through the cache when one is given and the painter is not the
+// recording surface (which notes each text the context draws).
 void PrintSisanListPage(CPrintDCEX &dc, QPainter &painter, int page, const std::vector<const CSisanData *> &assets,
-                        const SisanListContext &ctx, const QString &face);
+                        const SisanListContext &ctx, const QString &face, SisanPrintTextCache *cache = nullptr);

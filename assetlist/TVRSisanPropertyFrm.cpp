@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assetlist/TVRSisanPropertyFrm.h"
 
+#include <memory>
+
 #include <QApplication>
 
 #include "assetdialog/SisanPropertyCommands.h"
@@ -8,6 +10,7 @@
 #include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
 #include "assets/AssetEnums.h"
 #include "session/DateHelpers.h"
+#include "assetlist/SisanListPrintout.h"
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyPrintDlg.h"
 #include "assetlist/TVRSisanPropertyView.h"
@@ -224,16 +227,19 @@ void CTVRSisanPropertyFrm::OnPrint()
 {
     CTVRSisanPropertyView *v = View();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    SisanPrintTextCache texts;
     PrintPages(Doc()->printContext(), QStringLiteral("資産リスト"), v->PrintPageCount(),
-               [v](QPainter &p, int page) { v->PrintPage(p, page); });
+               [v, &texts](QPainter &p, int page) { v->PrintPage(p, page, &texts); });
     QApplication::restoreOverrideCursor();
 }
 
 void CTVRSisanPropertyFrm::OnPreview()
 {
     CTVRSisanPropertyView *v = View();
+    auto texts = std::make_shared<SisanPrintTextCache>(); // as long as the preview
     auto *preview = new CPreviewViewExORG(
-        Doc()->printContext(), [v] { return v->PrintPageCount(); }, [v](QPainter &p, int page) { v->PrintPage(p, page); });
+        Doc()->printContext(), [v] { return v->PrintPageCount(); },
+        [v, texts](QPainter &p, int page) { v->PrintPage(p, page, texts.get()); });
     preview->setObjectName(QStringLiteral("SisanListPreview"));
     // The preview has no print button: closing it brings the print dialog
     // back, where the user prints or closes.

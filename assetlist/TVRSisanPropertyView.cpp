@@ -489,9 +489,10 @@ int CTVRSisanPropertyView::PrintPageCount() const
     return SisanPrintPageCount(int(ListedAssets().size()), SisanPrintBody(Doc()->printContext()).height());
 }
 
-void CTVRSisanPropertyView::PrintPage(QPainter &painter, int page)
+void CTVRSisanPropertyView::PrintPage(QPainter &painter, int page, SisanPrintTextCache *texts)
 {
-    PrintSisanListPage(Doc()->printContext(), painter, page, ListedAssets(), ListContext(), AppData().m_strFontFace);
+    PrintSisanListPage(Doc()->printContext(), painter, page, ListedAssets(), ListContext(), AppData().m_strFontFace,
+                       texts);
 }
 
 QByteArray CTVRSisanPropertyView::CsvBytes() const

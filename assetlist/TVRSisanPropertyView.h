@@ -25,6 +25,7 @@ class CTVRSisanPropertyDoc;
 class CTVRSisanPropertyListCtrl;
 class CMComboBox;
 class QPainter;
+class SisanPrintTextCache;
 struct SisanListContext;
 
 class CTVRSisanPropertyView : public CTVRBaseView {
@@ -65,7 +66,9 @@ public:
     std::vector<const CSisanData *> ListedAssets() const;
     SisanListContext ListContext() const;
     int PrintPageCount() const;
-    void PrintPage(QPainter &painter, int page);
+    // texts: the print job's shaped texts, kept over its pages (none: each
+    // text is drawn on its own).
+    void PrintPage(QPainter &painter, int page, SisanPrintTextCache *texts = nullptr);
     // The CSV bytes of the list as shown.
     QByteArray CsvBytes() const;
     // CSV出力: asks for the file, writes it, says how it went.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include "assets/TaiyounensuuData.h"
 #include "controls/AssetListColumns.h"
 #include "printing/PrintDCEX.h"
+#include "printing/PrintJob.h"
 #include "session/AppData.h"
 
 namespace {
@@ -72,6 +74,27 @@ Register &reg()
 {
     static Register r;
     return r;
+}
+
+// The font look-up and the PDF engine's first start happen once in a
+// process: neither of the two PDF runs carries them.
+void warmUpPdf()
+{
+    static const bool done = [] {
+        Register &r = reg();
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&out);
+        QPainter p(&pdf);
+        CPrintDCEX dc;
+        PrintSisanListPage(dc, p, 1, {r.list.GetAt(0)}, r.context(), QStringLiteral("ＭＳ 明朝"));
+        QFont font(QStringLiteral("IPAexMincho"));
+        font.setPixelSize(28);
+        p.setFont(font);
+        p.drawText(QPointF(100, 100), r.list.GetAt(0)->GetText(2));
+        return true;
+    }();
+    (void)done;
 }
 
 // The rows as the list builds them: code order, filters, the texts of
@@ -192,6 +215,7 @@ void BM_PrintoutPdf(benchmark::State &state)
         assets.push_back(r.list.GetAt(i));
     const SisanListContext ctx = r.context();
     QTemporaryDir dir;
+    warmUpPdf();
     for (auto _ : state) {
         CPrintDCEX dc;
         dc.SetPaperSizeTenths(2970, 2100);
@@ -200,11 +224,12 @@ void BM_PrintoutPdf(benchmark::State &state)
         pdf.setPageOrientation(QPageLayout::Landscape);
         pdf.setResolution(254);
         QPainter p(&pdf);
+        SisanPrintTextCache texts; // one per print job, as the screen keeps it
         const int pages = SisanPrintPageCount(int(assets.size()), SisanPrintBody(dc).height());
         for (int page = 1; page <= pages; ++page) {
             if (page > 1)
                 pdf.newPage();
-            PrintSisanListPage(dc, p, page, assets, ctx, QStringLiteral("ＭＳ 明朝"));
+            PrintSisanListPage(dc, p, page, assets, ctx, QStringLiteral("ＭＳ 明朝"), &texts);
         }
     }
     state.SetItemsProcessed(state.iterations() * kAssets);
@@ -220,6 +245,7 @@ void BM_BarePainterPdf(benchmark::State &state)
     CPrintDCEX dc;
     dc.SetPaperSizeTenths(2970, 2100);
     const int perPage = std::max(1, SisanAssetsPerPage(SisanPrintBody(dc).height()));
+    warmUpPdf();
     for (auto _ : state) {
         QPdfWriter pdf(dir.filePath(QStringLiteral("bare.pdf")));
         pdf.setPageSize(QPageSize(QPageSize::A4));
@@ -246,6 +272,7 @@ BENCHMARK(BM_BarePainterPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepPrintBuffersInHeap(); // as the program does, for both PDF runs
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

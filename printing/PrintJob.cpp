@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QPainter>
 #include <QPrinter>
 
@@ -43,4 +47,14 @@ bool PrintPages(CPrintDCEX &dc, const QString &docName, int pageCount,
                 one(page);
     }
     return painter.end();
+}
+
+void KeepPrintBuffersInHeap()
+{
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        return mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
+    }();
+    (void)once;
+#endif
 }

@@ -17,3 +17,13 @@ class QPainter;
 // start.
 bool PrintPages(CPrintDCEX &dc, const QString &docName, int pageCount,
                 const std::function<void(QPainter &, int page)> &drawPage);
+
+// Keeps freed blocks of up to 32 MB in the heap rather than handing them
+// back to the system at once. Qt's PDF engine, behind every printer and PDF
+// file, takes two 10 MB buffers to compress each page; under the C
+// library's adaptive limits they are mapped, faulted in and trimmed away
+// again on every page, which costs more than drawing the page. The limits
+// are set to the highest values the adaptive ones reach by themselves, so
+// a page reuses the previous page's buffers. For the whole process, once,
+// at start-up; nothing outside the GNU C library.
+void KeepPrintBuffersInHeap();

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 
 #include "../appui/AppUiTestSupport.h"
@@ -407,8 +408,10 @@ TEST(SisanListPrintout, APageOnTheRecordingSurface)
 
     CRecordingSurface page2(2970, 2100);
     {
+        // A text cache changes nothing here: the surface notes every text.
+        SisanPrintTextCache texts;
         QPainter p(&page2);
-        PrintSisanListPage(dc, p, 2, assets, ctx, QStringLiteral("ＭＳ 明朝"));
+        PrintSisanListPage(dc, p, 2, assets, ctx, QStringLiteral("ＭＳ 明朝"), &texts);
     }
     const CRecordingSurface::Text *last = findText(page2, QStringLiteral("資産%1").arg(perPage + 1));
     ASSERT_NE(last, nullptr);
@@ -421,5 +424,57 @@ TEST(SisanListPrintout, APageOnTheRecordingSurface)
     for (const auto &s : page2.shapes())
         frames += !s.isLine && s.rect.height() >= 300;
     EXPECT_GE(frames, perPage + 1);
+    CProfile::SetProfileFile(QString());
+}
+
+// The text cache draws the pages exactly as drawing each text does: texts
+// seen for the first time, texts shaped earlier (the labels from the second
+// page on, values repeated between assets), and a page drawn again.
+TEST(SisanListPrintout, TheTextCacheDrawsTheSamePages)
+{
+    TestApp();
+    TestDir dir;
+    CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+    CPrintDCEX dc;
+    dc.SetPaper(9, 2);
+    dc.SetPaperSizeTenths(2970, 2100);
+    dc.SetClock([] { return QDateTime(QDate(2025, 3, 31), QTime(9, 0)); });
+    const int perPage = SisanAssetsPerPage(SisanPrintBody(dc).height());
+    ASSERT_GT(perPage, 0);
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+    std::vector<const CSisanData *> assets;
+    for (int i = 0; i < 2 * perPage; ++i) {
+        CSisanData *a = list.AddNew(i + 1);
+        a->SetInt(1, i + 1);
+        a->SetText(2, i % 2 ? QStringLiteral("机") : QStringLiteral("Desk %1 (walnut)").arg(i));
+        a->SetInt(3, 160);
+        a->SetInt(4, 20230501);
+        a->SetAmount(7, 1000 * (1 + i % 3));
+        a->SetInt(36, i % 3 == 2 ? 4 : 0);
+        a->SetText(83, QStringLiteral("備考 %1、点検済み").arg(i % 2));
+        assets.push_back(a);
+    }
+    const SisanListContext ctx = context();
+    auto render = [&](int page, SisanPrintTextCache *texts) {
+        QImage image(2970, 2100, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(10000);
+        image.setDotsPerMeterY(10000);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        PrintSisanListPage(dc, p, page, assets, ctx, QStringLiteral("ＭＳ 明朝"), texts);
+        return image;
+    };
+    const QImage plain[2] = {render(1, nullptr), render(2, nullptr)};
+    // Texts are there: the title's line is not white.
+    const QRect body = SisanPrintBody(dc);
+    bool inked = false;
+    for (int x = body.left(); x < body.right() && !inked; ++x)
+        inked = plain[0].pixel(x, body.top() + 30) != qRgb(255, 255, 255);
+    EXPECT_TRUE(inked);
+    SisanPrintTextCache texts;
+    for (int round = 0; round < 2; ++round)
+        for (int page = 1; page <= 2; ++page)
+            EXPECT_TRUE(render(page, &texts) == plain[page - 1]) << "page " << page << ", round " << round;
     CProfile::SetProfileFile(QString());
 }

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
@@ -64,3 +70,25 @@ TEST(PrintJob, NoPdfFileChosenCancelsThePrintout)
 }
 
 } // namespace
+
+// A page's 10 MB compression buffers, once freed, stay in the heap for the
+// next page instead of going back to the system.
+TEST(PrintJob, PageBuffersStayInTheHeap)
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the GNU C library's own allocator only";
+#else
+    KeepPrintBuffersInHeap();
+    constexpr size_t kBuffer = 10000000;
+    for (int page = 0; page < 2; ++page) {
+        char *in = static_cast<char *>(std::malloc(kBuffer));
+        char *out = static_cast<char *>(std::malloc(kBuffer));
+        ASSERT_TRUE(in && out);
+        std::memset(in, 1, kBuffer);
+        std::memset(out, 2, kBuffer);
+        std::free(out);
+        std::free(in);
+        EXPECT_GE(mallinfo2().fordblks, 2 * kBuffer) << "page " << page;
+    }
+#endif
+}
