@@ -336,6 +336,22 @@ TEST(SisanListPrintout, PagesAndCuts)
 
 namespace {
 
+// A printing context on A4 landscape with a fixed clock, its settings in a
+// profile of a temporary folder.
+struct PrintoutContext {
+    TestDir dir;
+    CPrintDCEX dc;
+    PrintoutContext()
+    {
+        TestApp();
+        CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+        dc.SetPaper(9, 2);
+        dc.SetPaperSizeTenths(2970, 2100);
+        dc.SetClock([] { return QDateTime(QDate(2025, 3, 31), QTime(9, 0)); });
+    }
+    ~PrintoutContext() { CProfile::SetProfileFile(QString()); }
+};
+
 const CRecordingSurface::Text *findText(const CRecordingSurface &s, const QString &text)
 {
     for (const CRecordingSurface::Text &t : s.texts())
@@ -348,15 +364,10 @@ const CRecordingSurface::Text *findText(const CRecordingSurface &s, const QStrin
 
 TEST(SisanListPrintout, APageOnTheRecordingSurface)
 {
-    TestApp();
-    TestDir dir;
-    CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
-    CPrintDCEX dc;
-    dc.SetPaper(9, 2);
+    PrintoutContext printing;
+    CPrintDCEX &dc = printing.dc;
     dc.settings().printCompanyName = dc.settings().printCompanyCode = 0;
     dc.settings().printDate = dc.settings().printPageNumber = 0;
-    dc.SetPaperSizeTenths(2970, 2100);
-    dc.SetClock([] { return QDateTime(QDate(2025, 3, 31), QTime(9, 0)); });
     const QRect body = SisanPrintBody(dc);
     const int perPage = SisanAssetsPerPage(body.height());
     ASSERT_GT(perPage, 0);
@@ -424,7 +435,6 @@ TEST(SisanListPrintout, APageOnTheRecordingSurface)
     for (const auto &s : page2.shapes())
         frames += !s.isLine && s.rect.height() >= 300;
     EXPECT_GE(frames, perPage + 1);
-    CProfile::SetProfileFile(QString());
 }
 
 // The text cache draws the pages exactly as drawing each text does: texts
@@ -432,13 +442,8 @@ TEST(SisanListPrintout, APageOnTheRecordingSurface)
 // page on, values repeated between assets), and a page drawn again.
 TEST(SisanListPrintout, TheTextCacheDrawsTheSamePages)
 {
-    TestApp();
-    TestDir dir;
-    CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
-    CPrintDCEX dc;
-    dc.SetPaper(9, 2);
-    dc.SetPaperSizeTenths(2970, 2100);
-    dc.SetClock([] { return QDateTime(QDate(2025, 3, 31), QTime(9, 0)); });
+    PrintoutContext printing;
+    CPrintDCEX &dc = printing.dc;
     const int perPage = SisanAssetsPerPage(SisanPrintBody(dc).height());
     ASSERT_GT(perPage, 0);
     CSisanDataList list;
@@ -476,5 +481,4 @@ TEST(SisanListPrintout, TheTextCacheDrawsTheSamePages)
     for (int round = 0; round < 2; ++round)
         for (int page = 1; page <= 2; ++page)
             EXPECT_TRUE(render(page, &texts) == plain[page - 1]) << "page " << page << ", round " << round;
-    CProfile::SetProfileFile(QString());
 }
