@@ -26,7 +26,8 @@ void storeInto(const CSisanWorkRecord &work, CSisanData &record)
 
 SisanSavedDisposal disposalTexts(const CSisanWorkRecord &work)
 {
-    return {work.GetText(36), work.GetText(37), work.GetText(38)};
+    return {work.GetText(SF_GENSYOU_RIYUU), work.GetText(SF_JOBAIKYAKU_MOTO_CODE),
+            work.GetText(SF_GENSYOU_DATE)};
 }
 
 void copyValue(const CSisanData &from, CSisanData &to, int field)
@@ -60,31 +61,32 @@ void copyValue(const CSisanData &from, CSisanData &to, int field)
 bool IsDisposedInPlaceEarlier(const CSisanWorkRecord &work, int fiscalStart)
 {
     const CSisanData &r = work.GetWorkRecord();
-    const int date = r.GetInt(38);
-    return r.GetInt(36) == int(GensyouRiyuu::Yuushi) && date > 0 && IsValidDate(date) && date < fiscalStart;
+    const int date = r.GetInt(SF_GENSYOU_DATE);
+    return r.GetInt(SF_GENSYOU_RIYUU) == int(GensyouRiyuu::Yuushi) && date > 0 && IsValidDate(date) &&
+           date < fiscalStart;
 }
 
 bool OffersDisposal(const CSisanWorkRecord &work, int fiscalStart)
 {
-    return work.GetWorkRecord().GetInt(36) <= 0 || IsDisposedInPlaceEarlier(work, fiscalStart);
+    return work.GetWorkRecord().GetInt(SF_GENSYOU_RIYUU) <= 0 || IsDisposedInPlaceEarlier(work, fiscalStart);
 }
 
 CJobaikyakuExchange MakeJobaikyakuExchange(const CSisanWorkRecord &work, int fiscalStart)
 {
     const CSisanData &r = work.GetWorkRecord();
     CJobaikyakuExchange x;
-    x.m_strSisanCode = work.GetText(1);
-    x.m_strSisanName = work.GetText(2);
-    const int acquired = r.GetInt(4);
+    x.m_strSisanCode = work.GetText(SF_SISAN_CODE);
+    x.m_strSisanName = work.GetText(SF_SISAN_MEI);
+    const int acquired = r.GetInt(SF_SYUTOKU_DATE);
     x.m_nSyutokuDate = acquired > 0 && IsValidDate(acquired) ? acquired : -1;
-    x.m_nZentaiSuuryou = r.GetInt(6);
+    x.m_nZentaiSuuryou = r.GetInt(SF_SUURYOU);
     x.m_bIchibu = 0;
     x.m_nGenshouRiyuu = -1;
     x.m_nSuuryou = 1;
     x.m_dKingaku = 0;
     x.m_nSyoukyakuKeisan = 1;
     x.m_nGenshouDate = x.m_nSyutokuDate;
-    x.m_bIkkatsu = r.GetInt(13) == int(SyoukyakuHouhou::Ikkatsu);
+    x.m_bIkkatsu = r.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::Ikkatsu);
     x.m_bYuushiZumi = IsDisposedInPlaceEarlier(work, fiscalStart);
     return x;
 }
@@ -158,8 +160,8 @@ bool CancelDisposal(CSisanWorkRecord &work, const SisanDisposalWorld &world, Sis
     }
     record.ApplyDisposal(world.attrs, world.life);
     // 減少事由 back on its first row, no longer marked.
-    record.SetInt(127, 0);
-    record.SetFieldFlag(127, 0);
+    record.SetInt(SF_GENSYOU_JIYUU, 0);
+    record.SetFieldFlag(SF_GENSYOU_JIYUU, 0);
     if (saved)
         saved->clear();
     work.LoadRecord(record);
@@ -180,19 +182,19 @@ CSisanData *StartCapitalExpenditure(const CSisanData &source, CSisanWorkRecord &
         copyValue(source, record, field);
         record.RecalcAfterChange(field, world.attrs, world.life);
     };
-    for (int f : {2, 3, 9, 10, 11, 12})
+    for (int f : {SF_SISAN_MEI, SF_KANJOU_KAMOKU, SF_BUMON, SF_SYURUI, SF_KOUZOU, SF_SAIMOKU})
         copy(f);
     record.SetTeiritsuSyubetsu(source.GetTeiritsuSyubetsu());
-    copy(13);
-    copy(19);
-    record.SetInt(48, source.GetInt(1));
-    record.RecalcAfterChange(48, world.attrs, world.life);
-    copy(49);
-    copy(51);
+    copy(SF_SYOUKYAKU_HOUHOU);
+    copy(SF_SYOUKYAKU_RITSU);
+    record.SetInt(SF_SIHONTEKI_SISYUTSU_MOTO_CODE, source.GetInt(SF_SISAN_CODE));
+    record.RecalcAfterChange(SF_SIHONTEKI_SISYUTSU_MOTO_CODE, world.attrs, world.life);
+    copy(SF_ZANZON_RITSU);
+    copy(SF_GENDO_ZANZON_RITSU);
     // The depreciable-asset tax page as it is, marks included, without
     // recalculation.
-    for (int f = 114; f <= 138; ++f) {
-        if (f < 130 || f > 136)
+    for (int f = SF_SHINKOKU_SHITYOUSON; f <= SF_TEKIYOU_GENSYOU; ++f) {
+        if (f < SF_ZENNEN_HYOUKAGAKU || f > SF_TOKUREI_HYOUKAGAKU)
             copyValue(source, record, f);
     }
     work.LoadRecord(record);

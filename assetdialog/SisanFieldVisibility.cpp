@@ -112,7 +112,7 @@ int GetSisanFieldVisibility(bool sole, int field, int column)
 int GetFormulaCategory(const CSisanData &record)
 {
     static constexpr int kBase[] = {0, 1, 4, 7, 9, 10, 12, 13, 14, 15, 16};
-    const int method = record.GetInt(13);
+    const int method = record.GetInt(SF_SYOUKYAKU_HOUHOU);
     if (method < 0 || method > 10)
         return -1;
     return kBase[method] + record.GetMethodClass() % 3;
@@ -153,20 +153,23 @@ SisanFieldStates ComputeSisanFieldStates(const SisanLayoutInputs &in)
     e[34] = m == 8;
     e[55] = in.acquired > 0 && in.acquired < in.fiscalStart;
     e[58] = e[61] = e[62] = b == 1 || b == 2 || b == 4 || b == 5;
-    for (int f : {59, 60, 63, 67, 68})
+    for (int f : {SF_SYOUKYAKU_KISO_KAGAKU, SF_SANSYUTSU_SYOUKYAKUGAKU, SF_FUTSUU_SYOUKYAKU_GENDOGAKU,
+                  SF_TOUKI_SYOUKYAKU_GENDOGAKU, SF_TOUKI_SYOUKYAKUGAKU})
         e[size_t(f)] = b != 0;
     const bool h = in.municipalitySelected;
     e[114] = true;
-    for (int f : {115, 116, 118, 120, 122, 123, 125, 126})
+    for (int f : {SF_SZEI_SISAN_SYURUI, SF_SZEI_SISAN_CODE_1, SF_MASSYOU_CODE_1, SF_KYOUYOU_KANOU_DATE,
+                  SF_SZEI_SISAN_MEI, SF_SZEI_SYUTOKU_KAGAKU, SF_SZEI_TAIYOUNENSUU, SF_ZOUKA_JIYUU})
         e[size_t(f)] = h;
-    for (int f = 130; f <= 138; ++f)
+    for (int f = SF_ZENNEN_HYOUKAGAKU; f <= SF_TEKIYOU_GENSYOU; ++f)
         e[size_t(f)] = h;
     e[117] = e[119] = false;
     e[121] = h && (in.returnMunicipalityHasFurigana || (in.movedMunicipalityHasFurigana && in.movedDate > 0));
     e[124] = h && in.originalAssetInList;
     e[127] = h && k != 0;
     e[128] = e[129] = h && k == 0;
-    s.shown[117] = s.shown[119] = s.shown[124] = false;
+    s.shown[SF_SZEI_SISAN_CODE_2] = s.shown[SF_MASSYOU_CODE_2] = s.shown[SF_SZEI_NOKORI_SYUTOKU_KAGAKU] =
+        false;
 
     // A corporation ticks 中古資産 only for a kind of category 1, 2, 5 or 6.
     if (!in.sole && e[14]) {

@@ -58,14 +58,17 @@ QString validate(CTVRSisanPropertyDlg &dlg, SisanCellSnapshot *cellsOut, SisanVa
         states.shown[size_t(f)] = dlg.Cell(f).IsVisible();
     SisanCellSnapshot cells = ReadCellValues(dlg.Work(), states);
     SisanValidationContext ctx = MakeValidationContext(dlg.Work(), dlg.m_pSisanList, dlg.m_pSisan);
-    for (int f : {114, 115, 126, 127, 129}) {
+    for (int f : {SF_SHINKOKU_SHITYOUSON, SF_SZEI_SISAN_SYURUI, SF_ZOUKA_JIYUU, SF_GENSYOU_JIYUU,
+                  SF_IDOU_SHITYOUSON}) {
         const QComboBox *c = dlg.Cell(f).Combo();
         if (!c)
             continue;
         cells[size_t(f)].listIndex = c->currentIndex();
         cells[size_t(f)].itemData = c->currentIndex() >= 0 ? std::max(c->currentData().toInt(), 0) : 0;
     }
-    const int municipality = cells[114].listIndex > 0 ? dlg.Cell(114).Combo()->currentData().toInt() : -1;
+    const int municipality = cells[SF_SHINKOKU_SHITYOUSON].listIndex > 0
+                                 ? dlg.Cell(SF_SHINKOKU_SHITYOUSON).Combo()->currentData().toInt()
+                                 : -1;
     ctx.municipalityChosen = municipality >= 0;
     for (const auto &m : dlg.m_municipalities)
         if (m.code == municipality)
@@ -110,7 +113,7 @@ void onRegister(CTVRSisanPropertyDlg &dlg, CommandState &state)
     }
     dlg.SetModified(false, true);
     dlg.UpdateLayout();
-    dlg.Cell(1).SetFocus();
+    dlg.Cell(SF_SISAN_CODE).SetFocus();
 }
 
 void onDisposal(CTVRSisanPropertyDlg &dlg, CommandState &state)
@@ -130,7 +133,7 @@ void onDisposal(CTVRSisanPropertyDlg &dlg, CommandState &state)
     if (sale.m_bIchibu == 0) {
         ApplyWholeDisposal(dlg.Work(), sale, world, &state.saved);
         reloadCells(dlg);
-        dlg.Cell(1).SetFocus();
+        dlg.Cell(SF_SISAN_CODE).SetFocus();
         return;
     }
     const SisanPartialResult r =
@@ -144,7 +147,7 @@ void onDisposal(CTVRSisanPropertyDlg &dlg, CommandState &state)
         dlg.m_selectAsset(r.part);
     dlg.SetModified(false, true);
     dlg.UpdateLayout();
-    dlg.Cell(1).SetFocus();
+    dlg.Cell(SF_SISAN_CODE).SetFocus();
 }
 
 void onCapex(CTVRSisanPropertyDlg &dlg, CommandState &state)
@@ -160,7 +163,7 @@ void onCapex(CTVRSisanPropertyDlg &dlg, CommandState &state)
     dlg.m_pSisan = t;
     reloadCells(dlg);
     dlg.SetModified(true, true);
-    dlg.Cell(1).SetFocus();
+    dlg.Cell(SF_SISAN_CODE).SetFocus();
 }
 
 void onInheritance(CTVRSisanPropertyDlg &dlg)
@@ -177,20 +180,20 @@ void onInheritance(CTVRSisanPropertyDlg &dlg)
 
 void onFieldButton(CTVRSisanPropertyDlg &dlg, int field)
 {
-    if (field == 22) {
+    if (field == SF_TEIRITSU_HANTEI_BUTTON) {
         CTVRSisanProperty_TeiritsuhouHanteiKeisanDlg check(&dlg);
         static_cast<CTeiritsuHanteiExchange &>(check) = MakeTeiritsuHantei(dlg.Work());
         check.exec();
         return;
     }
     const SisanSubDialogWorld world{dlg.m_pKamokuAttrs, dlg.LifeTables()};
-    if (field == 15) {
+    if (field == SF_TAIYOUNENSUU_MITSUMORI_BUTTON) {
         CTVRSisanProperty_TyuukosisanTaiyounensuuMitsumoriDlg estimate(&dlg);
         static_cast<CTyuukoMitsumoriExchange &>(estimate) = MakeTyuukoMitsumori(dlg.Work(), world);
         if (estimate.exec() != QDialog::Accepted)
             return;
         ApplyTyuukoMitsumori(dlg.Work(), estimate, world);
-    } else if (field == 64) {
+    } else if (field == SF_WARIMASHI_TOKUBETSU_BUTTON) {
         CTVRSisanProperty_WarimashiTokubetsuNyuuryoku extra(&dlg);
         static_cast<CWarimashiExchange &>(extra) = MakeWarimashi(dlg.Work());
         if (extra.exec() != QDialog::Accepted)

@@ -39,7 +39,7 @@ bool writeLog(int mode, const CSisanData &after, const CSisanData &before)
     if (mode == kSisanEditNewAssets)
         return CSisanLog::Write(added, after);
     // A new code is logged as the old asset leaving and a new one coming.
-    if (after.GetInt(1) != before.GetInt(1))
+    if (after.GetInt(SF_SISAN_CODE) != before.GetInt(SF_SISAN_CODE))
         return CSisanLog::WriteDelete(before) && CSisanLog::Write(added, after);
     return CSisanLog::WriteChange(after, before);
 }
@@ -49,7 +49,7 @@ bool writeLog(int mode, const CSisanData &after, const CSisanData &before)
 void CopyWholeRecord(const CSisanData &src, CSisanData &dst)
 {
     dst.CopyFrom(src);
-    for (int f = 0; f <= 84; ++f)
+    for (int f = 0; f <= SF_TYUUKO_KEIKA_TSUKISUU; ++f)
         dst.SetFieldFlag(f, src.GetFieldFlag(f));
     dst.SetTeiritsuSyubetsu(src.GetTeiritsuSyubetsu());
     dst.SetCheckCode(src.GetCheckCode());
@@ -59,7 +59,7 @@ CSisanData *AddSisanPlaceholder(CSisanDataList &list)
 {
     CSisanData *record = list.AddNewWithFreeSeq();
     if (record)
-        record->SetInt(1, list.GetFreeCode());
+        record->SetInt(SF_SISAN_CODE, list.GetFreeCode());
     return record;
 }
 
@@ -105,7 +105,7 @@ SisanRegisterResult RegisterSisan(CSisanDataList &list, CSisanData &record, cons
         TvrMessageBox(message, QString(), MB_OK);
         result.outcome = SisanRegisterOutcome::Invalid;
         result.focusField = field;
-        result.openInheritance = ctx.sole && field == 20;
+        result.openInheritance = ctx.sole && field == SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU;
         return result;
     }
     if (taxPrompt == 0 &&
@@ -122,7 +122,8 @@ SisanRegisterResult RegisterSisan(CSisanDataList &list, CSisanData &record, cons
     CopyWholeRecord(record, before);
     work.StoreRecord(record);
     const bool saved = RunInCompanyTransaction([&] {
-        return list.Save() && updateCodeLink(before.GetInt(1), record.GetInt(1)) && writeLog(mode, record, before);
+        return list.Save() && updateCodeLink(before.GetInt(SF_SISAN_CODE), record.GetInt(SF_SISAN_CODE)) &&
+               writeLog(mode, record, before);
     });
     if (!saved) {
         CopyWholeRecord(before, record);

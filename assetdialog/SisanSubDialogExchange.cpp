@@ -25,7 +25,7 @@ void put(CSisanWorkRecord &work, int field, const QString &text)
 bool acquiredInPeriod(const CSisanData &r)
 {
     const CompanyInfo &info = AppData().m_companyInfo;
-    const int date = r.GetInt(4);
+    const int date = r.GetInt(SF_SYUTOKU_DATE);
     return date != -1 && date >= info.periodStart && date <= info.periodEnd;
 }
 
@@ -34,11 +34,11 @@ bool acquiredInPeriod(const CSisanData &r)
 int EstimateTyuukoLife(const CTyuukoMitsumoriExchange &x)
 {
     CSisanData r;
-    r.SetInt(84, int(x.m_dKeikaTsukisuu));
-    r.SetInt(85, int(x.m_dSihonFlag));
-    r.SetAmount(7, x.m_dSyutokuKagaku);
-    r.SetAmount(86, x.m_dSihontekiSisyutsu);
-    r.SetAmount(87, x.m_dSaisyutokuKagaku);
+    r.SetInt(SF_TYUUKO_KEIKA_TSUKISUU, int(x.m_dKeikaTsukisuu));
+    r.SetInt(SF_TYUUKO_SIHON_FLAG, int(x.m_dSihonFlag));
+    r.SetAmount(SF_SYUTOKU_KAGAKU, x.m_dSyutokuKagaku);
+    r.SetAmount(SF_TYUUKO_SIHONTEKI_SISYUTSU, x.m_dSihontekiSisyutsu);
+    r.SetAmount(SF_TYUUKO_SAISYUTOKU_KAGAKU, x.m_dSaisyutokuKagaku);
     return SisanEngine::EstimateUsedLife(r, int(x.m_dKeisanmaeTaiyounensuu));
 }
 
@@ -46,9 +46,9 @@ CTeiritsuHanteiExchange MakeTeiritsuHantei(const CSisanWorkRecord &work)
 {
     const CSisanData &r = work.GetWorkRecord();
     CTeiritsuHanteiExchange x;
-    x.m_nSyoukyakuRitsu = r.GetInt(19);
-    x.m_dTyouseimaeSyoukyakugaku = double(x.m_nSyoukyakuRitsu) * r.GetAmount(59) / 1000;
-    const int life = r.GetInt(16);
+    x.m_nSyoukyakuRitsu = r.GetInt(SF_SYOUKYAKU_RITSU);
+    x.m_dTyouseimaeSyoukyakugaku = double(x.m_nSyoukyakuRitsu) * r.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU) / 1000;
+    const int life = r.GetInt(SF_TAIYOUNENSUU);
     if (life >= 2 && life <= 100)
         x.m_nHosyouRitsu =
             r.GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
@@ -60,11 +60,11 @@ CTyuukoMitsumoriExchange MakeTyuukoMitsumori(const CSisanWorkRecord &work, const
 {
     const CSisanData &r = work.GetWorkRecord();
     CTyuukoMitsumoriExchange x;
-    x.m_dKeikaTsukisuu = r.GetInt(84);
-    x.m_dSihonFlag = r.GetInt(85);
-    x.m_dSyutokuKagaku = r.GetAmount(7);
-    x.m_dSihontekiSisyutsu = r.GetAmount(86);
-    x.m_dSaisyutokuKagaku = r.GetAmount(87);
+    x.m_dKeikaTsukisuu = r.GetInt(SF_TYUUKO_KEIKA_TSUKISUU);
+    x.m_dSihonFlag = r.GetInt(SF_TYUUKO_SIHON_FLAG);
+    x.m_dSyutokuKagaku = r.GetAmount(SF_SYUTOKU_KAGAKU);
+    x.m_dSihontekiSisyutsu = r.GetAmount(SF_TYUUKO_SIHONTEKI_SISYUTSU);
+    x.m_dSaisyutokuKagaku = r.GetAmount(SF_TYUUKO_SAISYUTOKU_KAGAKU);
     const int legal = SisanEngine::LegalLifeOfCodes(r, SisanEngine::MakeContext(world.attrs, world.life));
     x.m_dKeisanmaeTaiyounensuu = legal > 0 ? legal : 0;
     return x;
@@ -72,42 +72,43 @@ CTyuukoMitsumoriExchange MakeTyuukoMitsumori(const CSisanWorkRecord &work, const
 
 void ApplyTyuukoMitsumori(CSisanWorkRecord &work, const CTyuukoMitsumoriExchange &x, const SisanSubDialogWorld &world)
 {
-    put(work, 84, whole(x.m_dKeikaTsukisuu));
-    put(work, 85, whole(x.m_dSihonFlag));
-    put(work, 86, whole(x.m_dSihontekiSisyutsu));
-    put(work, 87, whole(x.m_dSaisyutokuKagaku));
+    put(work, SF_TYUUKO_KEIKA_TSUKISUU, whole(x.m_dKeikaTsukisuu));
+    put(work, SF_TYUUKO_SIHON_FLAG, whole(x.m_dSihonFlag));
+    put(work, SF_TYUUKO_SIHONTEKI_SISYUTSU, whole(x.m_dSihontekiSisyutsu));
+    put(work, SF_TYUUKO_SAISYUTOKU_KAGAKU, whole(x.m_dSaisyutokuKagaku));
     // The engine estimates a used asset's life from these; a typed life
     // stays.
     CSisanData estimate;
     CopyWholeRecord(work.GetWorkRecord(), estimate);
     estimate.CalcTyuukoTaiyounensuu(world.attrs, world.life);
-    put(work, 16, QString::number(estimate.GetInt(16)));
+    put(work, SF_TAIYOUNENSUU, QString::number(estimate.GetInt(SF_TAIYOUNENSUU)));
 }
 
 CWarimashiExchange MakeWarimashi(const CSisanWorkRecord &work)
 {
     const CSisanData &r = work.GetWorkRecord();
     CWarimashiExchange x;
-    const double base = acquiredInPeriod(r) ? r.GetAmount(7) : r.GetAmount(55);
-    x.m_dJougengaku = base - r.GetAmount(63) - r.GetAmount(57);
-    x.m_dTokubetsuKiso = r.GetAmount(7);
-    x.m_dWarimashiKiso = r.GetAmount(60);
-    x.m_dSyubetsu = r.GetInt(88);
-    x.m_dJoukou = r.GetInt(89);
-    x.m_dKou = r.GetInt(90);
-    x.m_dRitsu = r.GetInt(91);
-    x.m_dGendogaku = r.GetAmount(92);
+    const double base = acquiredInPeriod(r) ? r.GetAmount(SF_SYUTOKU_KAGAKU) : r.GetAmount(SF_KISYU_BOKA);
+    x.m_dJougengaku =
+        base - r.GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU) - r.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU);
+    x.m_dTokubetsuKiso = r.GetAmount(SF_SYUTOKU_KAGAKU);
+    x.m_dWarimashiKiso = r.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU);
+    x.m_dSyubetsu = r.GetInt(SF_WARIMASHI_SYUBETSU);
+    x.m_dJoukou = r.GetInt(SF_WARIMASHI_JOUKOU);
+    x.m_dKou = r.GetInt(SF_WARIMASHI_KOU);
+    x.m_dRitsu = r.GetInt(SF_WARIMASHI_RITSU);
+    x.m_dGendogaku = r.GetAmount(SF_WARIMASHI_GENDOGAKU);
     return x;
 }
 
 void ApplyWarimashi(CSisanWorkRecord &work, const CWarimashiExchange &x)
 {
-    put(work, 88, whole(x.m_dSyubetsu));
-    put(work, 89, whole(x.m_dJoukou));
-    put(work, 90, whole(x.m_dKou));
-    put(work, 91, whole(x.m_dRitsu));
-    put(work, 92, whole(x.m_dGendogaku));
-    put(work, 65, whole(x.m_dSyoukyakugaku));
+    put(work, SF_WARIMASHI_SYUBETSU, whole(x.m_dSyubetsu));
+    put(work, SF_WARIMASHI_JOUKOU, whole(x.m_dJoukou));
+    put(work, SF_WARIMASHI_KOU, whole(x.m_dKou));
+    put(work, SF_WARIMASHI_RITSU, whole(x.m_dRitsu));
+    put(work, SF_WARIMASHI_GENDOGAKU, whole(x.m_dGendogaku));
+    put(work, SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU, whole(x.m_dSyoukyakugaku));
 }
 
 bool OffersInheritance(const CSisanWorkRecord &work)
@@ -119,8 +120,8 @@ CSouzokuExchange MakeSouzoku(const CSisanWorkRecord &work)
 {
     const CSisanData &r = work.GetWorkRecord();
     CSouzokuExchange x;
-    x.m_dKisyuBoka = r.GetAmount(55);
-    x.m_dKaiteiSyutokuKagaku = r.GetAmount(20);
+    x.m_dKisyuBoka = r.GetAmount(SF_KISYU_BOKA);
+    x.m_dKaiteiSyutokuKagaku = r.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU);
     const int category = GetFormulaCategory(r);
     x.m_bKaiteiInput = category >= 4 && category <= 6;
     return x;
@@ -128,6 +129,6 @@ CSouzokuExchange MakeSouzoku(const CSisanWorkRecord &work)
 
 void ApplySouzoku(CSisanWorkRecord &work, const CSouzokuExchange &x)
 {
-    put(work, 20, whole(x.m_dKaiteiSyutokuKagaku));
-    put(work, 55, whole(x.m_dKisyuBoka));
+    put(work, SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU, whole(x.m_dKaiteiSyutokuKagaku));
+    put(work, SF_KISYU_BOKA, whole(x.m_dKisyuBoka));
 }

@@ -408,7 +408,9 @@ void ReadCellValue(const CSisanWorkRecord &work, int field, SisanCellValue *out,
         const bool firstEmptyRow = g_SisanFieldDefs[field].tab == 1;
         // The municipality lists carry a code, the other tax-page lists
         // start their codes at 1 with 0 for the empty row.
-        const bool none = field == 114 || field == 129 || !firstEmptyRow ? code < 0 : code <= 0;
+        const bool none = field == SF_SHINKOKU_SHITYOUSON || field == SF_IDOU_SHITYOUSON || !firstEmptyRow
+                              ? code < 0
+                              : code <= 0;
         if (none) {
             out->listIndex = firstEmptyRow ? 0 : -1;
         } else {
@@ -449,7 +451,7 @@ SisanCellSnapshot ReadCellValues(const CSisanWorkRecord &work, const SisanFieldS
 {
     SisanCellSnapshot cells;
     for (int f = 0; f < kSisanFieldCount; ++f) {
-        ReadCellValue(work, f, &cells[size_t(f)], f >= 99 && f <= 102);
+        ReadCellValue(work, f, &cells[size_t(f)], f >= SF_WARIAI_EIGYOU && f <= SF_WARIAI_KAJI);
         cells[size_t(f)].shown = states.shown[size_t(f)];
     }
     return cells;

@@ -19,7 +19,17 @@ using Kind = CSisanData::FieldKind;
 bool isSelection(int field)
 {
     switch (field) {
-    case 3: case 9: case 10: case 11: case 12: case 13: case 114: case 115: case 126: case 127: case 129:
+    case SF_KANJOU_KAMOKU:
+    case SF_BUMON:
+    case SF_SYURUI:
+    case SF_KOUZOU:
+    case SF_SAIMOKU:
+    case SF_SYOUKYAKU_HOUHOU:
+    case SF_SHINKOKU_SHITYOUSON:
+    case SF_SZEI_SISAN_SYURUI:
+    case SF_ZOUKA_JIYUU:
+    case SF_GENSYOU_JIYUU:
+    case SF_IDOU_SHITYOUSON:
         return true;
     default:
         return false;
@@ -28,12 +38,13 @@ bool isSelection(int field)
 
 bool isTenths(int field)
 {
-    return field >= 99 && field <= 102;
+    return field >= SF_WARIAI_EIGYOU && field <= SF_WARIAI_KAJI;
 }
 
 bool isDateControl(int field)
 {
-    return field == 4 || field == 5 || field == 120 || field == 128;
+    return field == SF_SYUTOKU_DATE || field == SF_KYOUYOU_DATE || field == SF_KYOUYOU_KANOU_DATE ||
+           field == SF_IDOU_DATE;
 }
 
 QString intOrEmpty(int v)
@@ -91,44 +102,44 @@ bool CSisanWorkRecord::HasManualMark(int field)
 QString CSisanWorkRecord::render(const CSisanData &r, int field) const
 {
     switch (field) {
-    case 14:
-        return r.GetInt(14) ? QStringLiteral("1") : QStringLiteral("0");
-    case 106:
-        return r.GetInt(106) == 0 ? QStringLiteral("1") : QStringLiteral("0");
-    case 107:
-        return r.GetInt(106) != 0 ? QStringLiteral("1") : QStringLiteral("0");
-    case 16: {
-        const int v = r.GetInt(16);
+    case SF_TYUUKO_SISAN:
+        return r.GetInt(SF_TYUUKO_SISAN) ? QStringLiteral("1") : QStringLiteral("0");
+    case SF_KEIHI_KUBUN_HANKANHI:
+        return r.GetInt(SF_KEIHI_KUBUN_HANKANHI) == 0 ? QStringLiteral("1") : QStringLiteral("0");
+    case SF_KEIHI_KUBUN_SEIZOU_GENKA:
+        return r.GetInt(SF_KEIHI_KUBUN_HANKANHI) != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    case SF_TAIYOUNENSUU: {
+        const int v = r.GetInt(SF_TAIYOUNENSUU);
         return v == 9999 ? QStringLiteral("0") : intOrEmpty(v);
     }
-    case 36: {
-        const int v = r.GetInt(36);
+    case SF_GENSYOU_RIYUU: {
+        const int v = r.GetInt(SF_GENSYOU_RIYUU);
         return v > 0 ? GetJobaikyakuKindName(unsigned(v)) : QString();
     }
-    case 38:
-    case 43: {
+    case SF_GENSYOU_DATE:
+    case SF_UKEIRE_DATE: {
         const int v = r.GetInt(field);
         return v <= 0 ? QString() : FormatDate(v, m_bWestern);
     }
-    case 42:
-    case 45: {
+    case SF_IDOU_SAKI:
+    case SF_IDOU_MOTO: {
         // The department's name joins the code once the dialog has its
         // department list; the bracketed code is what is read back.
         const int v = r.GetInt(field);
         return v < 0 ? QString() : QStringLiteral("[%1]").arg(v, 3, 10, QLatin1Char('0'));
     }
-    case 7:
-    case 69:
-    case 70:
-    case 80:
+    case SF_SYUTOKU_KAGAKU:
+    case SF_TOUKI_SYOUKYAKU_TYOUKAGAKU:
+    case SF_TOUKI_SYOUKYAKU_FUSOKUGAKU:
+    case SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU:
         return amountText(r.GetAmount(field));
-    case 96:
-        return amountText(std::max(0.0, r.GetAmount(96)));
-    case 123:
-    case 124:
-    case 125:
-    case 134:
-    case 135:
+    case SF_TOUKI_SYOUKYAKUGAKU_KEISAN:
+        return amountText(std::max(0.0, r.GetAmount(SF_TOUKI_SYOUKYAKUGAKU_KEISAN)));
+    case SF_SZEI_SYUTOKU_KAGAKU:
+    case SF_SZEI_NOKORI_SYUTOKU_KAGAKU:
+    case SF_SZEI_TAIYOUNENSUU:
+    case SF_TOKUREI_BUNSI:
+    case SF_TOKUREI_BUNBO:
         if (CSisanData::GetFieldKind(field) == Kind::Amount)
             return r.GetAmount(field) < 0 ? QString() : amountText(r.GetAmount(field));
         return r.GetInt(field) < 0 ? QString() : QString::number(r.GetInt(field));
@@ -159,7 +170,7 @@ QString CSisanWorkRecord::render(const CSisanData &r, int field) const
         return amountOrEmpty(r.GetAmount(field));
     case Kind::TwoAmount: {
         const double v = r.GetAmount(field);
-        return (field == 68 ? v < 0 : v == -1.0) ? QString() : amountText(v);
+        return (field == SF_TOUKI_SYOUKYAKUGAKU ? v < 0 : v == -1.0) ? QString() : amountText(v);
     }
     case Kind::TaxEval: {
         const double v = r.GetAmount(field);
@@ -172,47 +183,47 @@ QString CSisanWorkRecord::render(const CSisanData &r, int field) const
 void CSisanWorkRecord::readField(CSisanData &r, int field, const QString &text) const
 {
     switch (field) {
-    case 39: // 73 and 66 carry these values
-    case 57:
+    case SF_JOBAIKYAKU_BAIKYAKU_KINGAKU: // 73 and 66 carry these values
+    case SF_ZENKI_KURIKOSI_FUSOKUGAKU:
         return;
-    case 14:
-        r.SetInt(14, text == QLatin1String("1") ? 1 : 0);
+    case SF_TYUUKO_SISAN:
+        r.SetInt(SF_TYUUKO_SISAN, text == QLatin1String("1") ? 1 : 0);
         return;
-    case 106:
-        r.SetInt(106, text == QLatin1String("1") ? 0 : 1);
+    case SF_KEIHI_KUBUN_HANKANHI:
+        r.SetInt(SF_KEIHI_KUBUN_HANKANHI, text == QLatin1String("1") ? 0 : 1);
         return;
-    case 107:
-        r.SetInt(106, text == QLatin1String("1") ? 1 : 0);
+    case SF_KEIHI_KUBUN_SEIZOU_GENKA:
+        r.SetInt(SF_KEIHI_KUBUN_HANKANHI, text == QLatin1String("1") ? 1 : 0);
         return;
-    case 36:
-        r.SetInt(36, GetJobaikyakuKindFromName(text));
+    case SF_GENSYOU_RIYUU:
+        r.SetInt(SF_GENSYOU_RIYUU, GetJobaikyakuKindFromName(text));
         return;
-    case 38:
-    case 43:
+    case SF_GENSYOU_DATE:
+    case SF_UKEIRE_DATE:
         r.SetInt(field, text.isEmpty() ? -1 : ParseDateText(text));
         return;
-    case 42:
-    case 45:
+    case SF_IDOU_SAKI:
+    case SF_IDOU_MOTO:
         r.SetInt(field, text.isEmpty() ? -1 : parseInt(text.mid(1, 3)));
         return;
-    case 27:
-    case 28:
-    case 49:
-    case 37:
-    case 41:
-    case 44:
-    case 48:
+    case SF_TOUKI_SYOUKYAKU_TSUKISUU:
+    case SF_TOUKI_TSUKISUU:
+    case SF_ZANZON_RITSU:
+    case SF_JOBAIKYAKU_MOTO_CODE:
+    case SF_SAKI_SISAN_CODE:
+    case SF_UKEIRE_MOTO_CODE:
+    case SF_SIHONTEKI_SISYUTSU_MOTO_CODE:
         r.SetInt(field, parseIntOrNone(text));
         return;
-    case 61: {
+    case SF_ZOUKA_SYOUKYAKU_RITSU: {
         QString t = text;
         t.remove(QLatin1Char('.'));
-        r.SetInt(61, parseIntOrNone(t));
+        r.SetInt(SF_ZOUKA_SYOUKYAKU_RITSU, parseIntOrNone(t));
         return;
     }
-    case 130:
-    case 132:
-    case 136:
+    case SF_ZENNEN_HYOUKAGAKU:
+    case SF_TOUNEN_HYOUKAGAKU:
+    case SF_TOKUREI_HYOUKAGAKU:
         // An empty evaluation amount stays "not entered".
         r.SetAmount(field, text.trimmed().isEmpty() ? CSisanData::kNotEntered : parseAmount(text));
         return;
@@ -254,9 +265,9 @@ void CSisanWorkRecord::showAll()
         m_text[size_t(f)] = render(m_work, f);
         m_manual[size_t(f)] = HasManualMark(f) && m_work.GetFieldFlag(f) != 0;
     }
-    for (int f : {63, 67, 68}) {
+    for (int f : {SF_FUTSUU_SYOUKYAKU_GENDOGAKU, SF_TOUKI_SYOUKYAKU_GENDOGAKU, SF_TOUKI_SYOUKYAKUGAKU}) {
         const double v = m_work.GetChinpuka(f);
-        m_second[size_t(f)] = (f == 68 ? v < 0 : v == -1.0) ? QString() : amountText(v);
+        m_second[size_t(f)] = (f == SF_TOUKI_SYOUKYAKUGAKU ? v < 0 : v == -1.0) ? QString() : amountText(v);
     }
     applyShownRules();
 }
@@ -266,16 +277,16 @@ void CSisanWorkRecord::LoadRecord(const CSisanData &record)
     m_work.CopyFrom(record);
     // A copy leaves the depreciation fields' marks and the 定率法 kind to
     // the destination: the work copy takes the record's.
-    for (int f = 0; f <= 84; ++f)
+    for (int f = 0; f <= SF_TYUUKO_KEIKA_TSUKISUU; ++f)
         m_work.SetFieldFlag(f, record.GetFieldFlag(f));
     m_work.SetTeiritsuSyubetsu(record.GetTeiritsuSyubetsu());
-    m_nLoadedCode = record.GetInt(1);
+    m_nLoadedCode = record.GetInt(SF_SISAN_CODE);
     // 損金算入可能額残高 is the register's balance now, not the stored one.
-    if (!m_work.GetFieldFlag(34)) {
+    if (!m_work.GetFieldFlag(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA)) {
         SisanEngine::Context ctx = SisanEngine::MakeContext(m_pAttrs, m_pLife);
         double others = othersSyougaku(ctx);
         ctx.syougakuOthers = &others;
-        SisanEngine::RunFormula(m_work, 34, ctx);
+        SisanEngine::RunFormula(m_work, SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA, ctx);
     }
     showAll();
 }
@@ -283,13 +294,13 @@ void CSisanWorkRecord::LoadRecord(const CSisanData &record)
 void CSisanWorkRecord::StoreRecord(CSisanData &record) const
 {
     for (int f = 0; f < kSisanFieldCount; ++f) {
-        if (f == 107)
+        if (f == SF_KEIHI_KUBUN_SEIZOU_GENKA)
             continue; // 106 carries the pair
         readField(record, f, m_text[size_t(f)]);
         if (HasManualMark(f))
             record.SetFieldFlag(f, m_manual[size_t(f)] ? 1 : 0);
     }
-    for (int f : {63, 67, 68}) {
+    for (int f : {SF_FUTSUU_SYOUKYAKU_GENDOGAKU, SF_TOUKI_SYOUKYAKU_GENDOGAKU, SF_TOUKI_SYOUKYAKUGAKU}) {
         const QString &t = m_second[size_t(f)];
         record.SetChinpuka(f, t.isEmpty() ? 0.0 : parseAmount(t));
     }
@@ -305,7 +316,7 @@ bool CSisanWorkRecord::OnFieldChanged(int field, const QString &text, bool manua
         changedFields->clear();
     if (!inRange(field))
         return true;
-    if (field == 1 && m_pList) {
+    if (field == SF_SISAN_CODE && m_pList) {
         const int code = parseInt(text);
         if (code != m_nLoadedCode && m_pList->FindByCode(code))
             return false;
@@ -335,7 +346,7 @@ double CSisanWorkRecord::othersSyougaku(const SisanEngine::Context &ctx) const
     for (int i = 0; i < m_pList->GetCount(); ++i) {
         const CSisanData *other = m_pList->GetAt(i);
         if (other != m_pEdited && SisanEngine::SyougakuCounts(*other, ctx))
-            used += other->GetAmount(7);
+            used += other->GetAmount(SF_SYUTOKU_KAGAKU);
     }
     return used;
 }
@@ -357,55 +368,59 @@ void CSisanWorkRecord::applyRecordRules(int changedField)
         usedAssetLife(ctx);
     // The engine counts the register's entry of this asset as another
     // small-amount asset; the balance is taken again without it.
-    SisanEngine::RunFormula(m_work, 34, ctx);
+    SisanEngine::RunFormula(m_work, SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA, ctx);
 
     if (!m_bTaxPage)
         return;
     // The tax page takes over the first page's values while they are not
     // typed; 供用可能年月日 only when it has none.
-    const bool auto115 = !m_work.GetFieldFlag(115);
+    const bool auto115 = !m_work.GetFieldFlag(SF_SZEI_SISAN_SYURUI);
     if (auto115)
-        m_work.SetInt(115, GetSZeiSyurui(m_work.GetInt(10)));
-    if (m_work.GetInt(120) <= 0)
-        m_work.SetInt(120, m_work.GetInt(5));
-    if (m_bFurigana && m_work.GetText(121).isEmpty())
-        m_work.SetText(121, SZeiFuriganaOf(m_work.GetText(2)));
-    if (!m_work.GetFieldFlag(122))
-        m_work.SetText(122, m_work.GetText(2));
-    if (!m_work.GetFieldFlag(123))
-        m_work.SetAmount(123, m_work.GetAmount(8));
-    if (!m_work.GetFieldFlag(124) && m_pList) {
-        const int code = m_work.GetInt(37);
+        m_work.SetInt(SF_SZEI_SISAN_SYURUI, GetSZeiSyurui(m_work.GetInt(SF_SYURUI)));
+    if (m_work.GetInt(SF_KYOUYOU_KANOU_DATE) <= 0)
+        m_work.SetInt(SF_KYOUYOU_KANOU_DATE, m_work.GetInt(SF_KYOUYOU_DATE));
+    if (m_bFurigana && m_work.GetText(SF_SISAN_MEI_FURIGANA).isEmpty())
+        m_work.SetText(SF_SISAN_MEI_FURIGANA, SZeiFuriganaOf(m_work.GetText(SF_SISAN_MEI)));
+    if (!m_work.GetFieldFlag(SF_SZEI_SISAN_MEI))
+        m_work.SetText(SF_SZEI_SISAN_MEI, m_work.GetText(SF_SISAN_MEI));
+    if (!m_work.GetFieldFlag(SF_SZEI_SYUTOKU_KAGAKU))
+        m_work.SetAmount(SF_SZEI_SYUTOKU_KAGAKU, m_work.GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU));
+    if (!m_work.GetFieldFlag(SF_SZEI_NOKORI_SYUTOKU_KAGAKU) && m_pList) {
+        const int code = m_work.GetInt(SF_JOBAIKYAKU_MOTO_CODE);
         if (const CSisanData *original = code > 0 ? m_pList->FindByCode(code) : nullptr)
-            m_work.SetAmount(124, original->GetAmount(8));
+            m_work.SetAmount(SF_SZEI_NOKORI_SYUTOKU_KAGAKU,
+                             original->GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU));
     }
-    if (!m_work.GetFieldFlag(125))
-        m_work.SetInt(125, m_work.GetInt(16));
-    if (!m_work.GetFieldFlag(126))
-        m_work.SetInt(126, m_work.GetInt(14) ? 2 : 1);
-    if (m_work.GetInt(36) > 0 && !m_work.GetFieldFlag(127))
-        m_work.SetInt(127, GetSZeiGensyouJiyuu(m_work.GetInt(36), m_work.GetInt(128)));
+    if (!m_work.GetFieldFlag(SF_SZEI_TAIYOUNENSUU))
+        m_work.SetInt(SF_SZEI_TAIYOUNENSUU, m_work.GetInt(SF_TAIYOUNENSUU));
+    if (!m_work.GetFieldFlag(SF_ZOUKA_JIYUU))
+        m_work.SetInt(SF_ZOUKA_JIYUU, m_work.GetInt(SF_TYUUKO_SISAN) ? 2 : 1);
+    if (m_work.GetInt(SF_GENSYOU_RIYUU) > 0 && !m_work.GetFieldFlag(SF_GENSYOU_JIYUU))
+        m_work.SetInt(SF_GENSYOU_JIYUU,
+                      GetSZeiGensyouJiyuu(m_work.GetInt(SF_GENSYOU_RIYUU), m_work.GetInt(SF_IDOU_DATE)));
     // The assessed values are the engine's.
-    for (int f : {132, 133, 136})
+    for (int f : {SF_TOUNEN_HYOUKAGAKU, SF_SZEI_ZANZON_RITSU, SF_TOKUREI_HYOUKAGAKU})
         SisanEngine::RunFormula(m_work, f, ctx);
 }
 
 void CSisanWorkRecord::applyShownRules()
 {
     // 家事消費額 and the disposal split are shown, never stored.
-    const double limit = m_work.GetAmount(67);
-    m_text[108] = amountText(KajiSyouhigaku(limit, m_work.GetAmount(103), m_work.GetAmount(104),
-                                           m_work.GetAmount(105)));
+    const double limit = m_work.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU);
+    m_text[SF_KAJI_SYOUHIGAKU] = amountText(KajiSyouhigaku(limit, m_work.GetAmount(SF_SANNYUUGAKU_EIGYOU),
+                                            m_work.GetAmount(SF_SANNYUUGAKU_FUDOUSAN),
+                                            m_work.GetAmount(SF_SANNYUUGAKU_NOUGYOU)));
     SisanBusinessShares shares;
-    shares.eigyou = m_work.GetInt(99);
-    shares.fudousan = m_work.GetInt(100);
-    shares.nougyou = m_work.GetInt(101);
-    shares.kaji = m_work.GetInt(102);
-    const SisanDisposalSplit split = SplitDisposalResult(shares, m_work.GetAmount(72), m_work.GetAmount(73));
+    shares.eigyou = m_work.GetInt(SF_WARIAI_EIGYOU);
+    shares.fudousan = m_work.GetInt(SF_WARIAI_FUDOUSAN);
+    shares.nougyou = m_work.GetInt(SF_WARIAI_NOUGYOU);
+    shares.kaji = m_work.GetInt(SF_WARIAI_KAJI);
+    const SisanDisposalSplit split =
+        SplitDisposalResult(shares, m_work.GetAmount(SF_SYOBUN_BOKA), m_work.GetAmount(SF_BAIKYAKU_KINGAKU));
     for (int i = 0; i < 3; ++i)
         m_text[size_t(109 + i)] = amountText(split.business[size_t(i)]);
-    m_text[112] = amountText(split.kaji);
-    m_text[113] = amountText(split.jouto);
+    m_text[SF_JOKYAKUSON_KAJI] = amountText(split.kaji);
+    m_text[SF_JOUTO_SYOTOKU] = amountText(split.jouto);
 }
 
 void CSisanWorkRecord::ResetToComputed(int field, QList<int> *changedFields)
@@ -435,16 +450,19 @@ void CSisanWorkRecord::usedAssetLife(const SisanEngine::Context &ctx)
     // A used asset's life is the estimate from its legal life and the
     // used-asset inputs (84-87) while it is not typed; the engine leaves
     // such a life alone, so the dialog proposes it and the engine follows.
-    if (m_work.GetInt(14) == 0 || m_work.GetFieldFlag(16))
+    if (m_work.GetInt(SF_TYUUKO_SISAN) == 0 || m_work.GetFieldFlag(SF_TAIYOUNENSUU))
         return;
     const int legal = SisanEngine::LegalLifeOfCodes(m_work, ctx);
-    const double life = legal <= 0 ? legal
-                                   : EstimateTyuukoTaiyounensuu(legal, m_work.GetInt(84), m_work.GetAmount(7),
-                                                                m_work.GetInt(85), m_work.GetAmount(86),
-                                                                m_work.GetAmount(87));
+    const double life = legal <= 0
+                            ? legal
+                            : EstimateTyuukoTaiyounensuu(legal, m_work.GetInt(SF_TYUUKO_KEIKA_TSUKISUU),
+                                                         m_work.GetAmount(SF_SYUTOKU_KAGAKU),
+                                                         m_work.GetInt(SF_TYUUKO_SIHON_FLAG),
+                                                         m_work.GetAmount(SF_TYUUKO_SIHONTEKI_SISYUTSU),
+                                                         m_work.GetAmount(SF_TYUUKO_SAISYUTOKU_KAGAKU));
     const int years = std::max(0, int(life));
-    if (m_work.GetInt(16) != years) {
-        m_work.SetInt(16, years);
-        m_work.RecalcAfterChange(16, m_pAttrs, m_pLife);
+    if (m_work.GetInt(SF_TAIYOUNENSUU) != years) {
+        m_work.SetInt(SF_TAIYOUNENSUU, years);
+        m_work.RecalcAfterChange(SF_TAIYOUNENSUU, m_pAttrs, m_pLife);
     }
 }

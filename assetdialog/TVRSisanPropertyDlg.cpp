@@ -102,17 +102,18 @@ void CTVRSisanPropertyDlg::createCells()
                                   QString::fromUtf8(d.mask), QString::fromUtf8(d.unit), d.style, d.format, d.tab);
     }
     // Tab passes over the service date.
-    if (CDateCtrl *d = m_cells[5].DateCtrl()) {
+    if (CDateCtrl *d = m_cells[SF_KYOUYOU_DATE].DateCtrl()) {
         for (int i = 0; i < 4; ++i)
             if (CTVREditEx *part = d->GetPart(i))
                 part->setFocusPolicy(Qt::ClickFocus);
     }
     // Codes are digit strings as typed, shown left-aligned.
-    for (int f : {116, 117, 118, 119}) {
+    for (int f : {SF_SZEI_SISAN_CODE_1, SF_SZEI_SISAN_CODE_2, SF_MASSYOU_CODE_1, SF_MASSYOU_CODE_2}) {
         if (CTVREditEx *e = m_cells[size_t(f)].Edit())
             e->m_nInputMode = 2;
     }
-    for (int f : {1, 116, 117, 118, 119}) {
+    for (int f :
+         {SF_SISAN_CODE, SF_SZEI_SISAN_CODE_1, SF_SZEI_SISAN_CODE_2, SF_MASSYOU_CODE_1, SF_MASSYOU_CODE_2}) {
         if (CTVREditEx *e = m_cells[size_t(f)].Edit())
             e->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -165,8 +166,8 @@ void CTVRSisanPropertyDlg::Start()
     }
     // 改定耐用年数 and 改定償却率 apply to a fiscal period under a year.
     const bool shortPeriod = AppData().kihonSettei().Kaikeikikan < 12;
-    m_cells[25].SetEnable(shortPeriod, true);
-    m_cells[26].SetEnable(shortPeriod, true);
+    m_cells[SF_KAITEI_TAIYOUNENSUU].SetEnable(shortPeriod, true);
+    m_cells[SF_KAITEI_SYOUKYAKU_RITSU].SetEnable(shortPeriod, true);
     m_bSimpleMode = CProfile().GetProfileString(kProfileSection, kProfileSimple, QStringLiteral("0")) ==
                     QLatin1String("1");
     SetModified(false, true);
@@ -174,7 +175,7 @@ void CTVRSisanPropertyDlg::Start()
     LoadRecord(m_pSisan);
     SetModified(false, false);
     UpdateLayout();
-    m_cells[1].SetFocus();
+    m_cells[SF_SISAN_CODE].SetFocus();
     if (m_bStartCapex)
         QMetaObject::invokeMethod(this, [this] { OnCapex(); }, Qt::QueuedConnection);
     m_nResult = -1;
@@ -269,11 +270,11 @@ void CTVRSisanPropertyDlg::paintEvent(QPaintEvent *)
         p.drawRect(QRect(QPoint(l + 8, t + 10), QPoint(l + 107, t + 29)));
         // The page's two notes.
         p.setPen(Qt::black);
-        const CSisanPropertyCell &c138 = m_cells[138];
+        const CSisanPropertyCell &c138 = m_cells[SF_TEKIYOU_GENSYOU];
         const int noteY = c138.labelPos.y() + c138.labelSize.height() + c138.labelSize.height() / 2 + 1;
         p.drawText(QPoint(c138.labelPos.x(), noteY + p.fontMetrics().ascent()),
                    QStringLiteral("償却資産申告を行う資産に設定を行います"));
-        const CSisanPropertyCell &c130 = m_cells[130];
+        const CSisanPropertyCell &c130 = m_cells[SF_ZENNEN_HYOUKAGAKU];
         p.drawText(QRect(c130.editorPos.x() + c130.editorSize.width() + 4, c130.editorPos.y(), 200,
                          c130.editorSize.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("※通常の場合は記入不要"));
@@ -415,19 +416,20 @@ void CTVRSisanPropertyDlg::SetModified(bool modified, bool force)
 {
     const CompanyInfo &info = AppData().m_companyInfo;
     const bool sole = IsSole();
-    const CDateCtrl *acquired = m_cells[4].DateCtrl();
+    const CDateCtrl *acquired = m_cells[SF_SYUTOKU_DATE].DateCtrl();
     const int a = acquired && acquired->IsValid() ? acquired->GetDate() : -1;
     FunctionButton(5)->setText(sole && a != -1 && a >= info.periodStart && a <= info.periodEnd
                                    ? QStringLiteral("相続等取得")
                                    : QString());
-    const QString reason = m_cells[36].GetText();
-    const int gensyoubi = m_cells[38].EditorCaption() ? m_cells[38].EditorCaption()->GetDate() : -1;
+    const QString reason = m_cells[SF_GENSYOU_RIYUU].GetText();
+    const int gensyoubi =
+        m_cells[SF_GENSYOU_DATE].EditorCaption() ? m_cells[SF_GENSYOU_DATE].EditorCaption()->GetDate() : -1;
     const bool offerDisposal = reason.isEmpty() || (reason == GetJobaikyakuKindName(4) && gensyoubi > 0 &&
                                                     IsValidDate(gensyoubi) && gensyoubi < info.periodStart);
     FunctionButton(6)->setText(offerDisposal ? QStringLiteral("除売却") : QStringLiteral("除売却取消"));
     FunctionButton(9)->setText(m_bSimpleMode ? QStringLiteral("詳細入力") : QStringLiteral("簡単入力"));
 
-    const QComboBox *method = m_cells[13].Combo();
+    const QComboBox *method = m_cells[SF_SYOUKYAKU_HOUHOU].Combo();
     const int m = method && method->currentIndex() >= 0 ? method->currentData().toInt() : -1;
     FunctionButton(2)->setEnabled(!modified);
     FunctionButton(3)->setEnabled(!modified);
@@ -507,7 +509,7 @@ void CTVRSisanPropertyDlg::navigate(int direction)
     LoadRecord(m_pSisan);
     SetModified(false, true);
     UpdateLayout();
-    m_cells[1].SetFocus();
+    m_cells[SF_SISAN_CODE].SetFocus();
 }
 
 void CTVRSisanPropertyDlg::OnPrevAsset()
@@ -527,7 +529,7 @@ void CTVRSisanPropertyDlg::OnToggleSimpleMode()
                                   m_bSimpleMode ? QStringLiteral("1") : QStringLiteral("0"));
     FunctionButton(9)->setText(m_bSimpleMode ? QStringLiteral("詳細入力") : QStringLiteral("簡単入力"));
     UpdateLayout();
-    m_cells[1].SetFocus();
+    m_cells[SF_SISAN_CODE].SetFocus();
 }
 
 void CTVRSisanPropertyDlg::OnCancelEdit()
@@ -539,7 +541,7 @@ void CTVRSisanPropertyDlg::OnCancelEdit()
     LoadRecord(m_pSisan);
     SetModified(false, true);
     UpdateLayout();
-    m_cells[1].SetFocus();
+    m_cells[SF_SISAN_CODE].SetFocus();
 }
 
 void CTVRSisanPropertyDlg::OnRegisterOrClose()

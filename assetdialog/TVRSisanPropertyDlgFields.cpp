@@ -33,7 +33,14 @@ namespace {
 bool isDataList(int field)
 {
     switch (field) {
-    case 11: case 12: case 13: case 114: case 115: case 126: case 127: case 129:
+    case SF_KOUZOU:
+    case SF_SAIMOKU:
+    case SF_SYOUKYAKU_HOUHOU:
+    case SF_SHINKOKU_SHITYOUSON:
+    case SF_SZEI_SISAN_SYURUI:
+    case SF_ZOUKA_JIYUU:
+    case SF_GENSYOU_JIYUU:
+    case SF_IDOU_SHITYOUSON:
         return true;
     default:
         return false;
@@ -61,7 +68,7 @@ CTaiyounensuuItem *CTVRSisanPropertyDlg::lifeItem(int code) const
 
 void CTVRSisanPropertyDlg::fillAccountList()
 {
-    CTVRCCB2 *c = m_cells[3].CodeCombo();
+    CTVRCCB2 *c = m_cells[SF_KANJOU_KAMOKU].CodeCombo();
     c->RemoveAllItems();
     for (const auto &k : AppData().kanjouMas().m_kamokuList) {
         if (!k->inUse)
@@ -89,7 +96,7 @@ void CTVRSisanPropertyDlg::fillAccountList()
 
 void CTVRSisanPropertyDlg::fillDepartmentList()
 {
-    auto *c = static_cast<CExTreeComboBox *>(m_cells[9].Combo());
+    auto *c = static_cast<CExTreeComboBox *>(m_cells[SF_BUMON].Combo());
     c->clear();
     if (departmentsUsed()) {
         FillBumonCombo(AppData().bumonMas().m_treeList, QString(), c, 0);
@@ -100,8 +107,8 @@ void CTVRSisanPropertyDlg::fillDepartmentList()
 
 void CTVRSisanPropertyDlg::fillLifeLists()
 {
-    const int kind = m_work->GetText(10).isEmpty() ? -1 : m_work->GetText(10).toInt();
-    m_cells[10].KindPicker()->SelectCode(kind);
+    const int kind = m_work->GetText(SF_SYURUI).isEmpty() ? -1 : m_work->GetText(SF_SYURUI).toInt();
+    m_cells[SF_SYURUI].KindPicker()->SelectCode(kind);
     auto fill = [this](int field, int parentCode) {
         QComboBox *c = m_cells[size_t(field)].Combo();
         const QSignalBlocker block(c);
@@ -113,20 +120,20 @@ void CTVRSisanPropertyDlg::fillLifeLists()
         }
         c->setCurrentIndex(-1);
     };
-    fill(11, kind);
-    const QString structure = m_work->GetText(11);
-    fill(12, structure.isEmpty() ? -1 : structure.toInt());
+    fill(SF_KOUZOU, kind);
+    const QString structure = m_work->GetText(SF_KOUZOU);
+    fill(SF_SAIMOKU, structure.isEmpty() ? -1 : structure.toInt());
 }
 
 void CTVRSisanPropertyDlg::fillMethodList()
 {
-    QComboBox *c = m_cells[13].Combo();
+    QComboBox *c = m_cells[SF_SYOUKYAKU_HOUHOU].Combo();
     const QSignalBlocker block(c);
     c->clear();
-    const QString account = m_work->GetText(3);
+    const QString account = m_work->GetText(SF_KANJOU_KAMOKU);
     const CKamokuAttributeData *attr =
         m_pKamokuAttrs && !account.isEmpty() ? m_pKamokuAttrs->FindByKamoku(account.toInt()) : nullptr;
-    const QString service = m_work->GetText(5);
+    const QString service = m_work->GetText(SF_KYOUYOU_DATE);
     const int inService = service.isEmpty() ? -1 : service.toInt();
     if (!attr || inService == -1 || attr->Bunrui < 0 || attr->Bunrui > 2)
         return;
@@ -144,13 +151,13 @@ void CTVRSisanPropertyDlg::fillMethodList()
 
 void CTVRSisanPropertyDlg::fillMunicipalityLists()
 {
-    for (int field : {114, 129}) {
+    for (int field : {SF_SHINKOKU_SHITYOUSON, SF_IDOU_SHITYOUSON}) {
         QComboBox *c = m_cells[size_t(field)].Combo();
         const QSignalBlocker block(c);
         c->clear();
         c->addItem(QString(), -1);
         for (const Municipality &m : m_municipalities)
-            c->addItem(field == 129 && !m.movedText.isEmpty() ? m.movedText : m.text, m.code);
+            c->addItem(field == SF_IDOU_SHITYOUSON && !m.movedText.isEmpty() ? m.movedText : m.text, m.code);
     }
 }
 
@@ -164,16 +171,16 @@ void CTVRSisanPropertyDlg::fillFixedLists()
         for (const char *text : items)
             c->addItem(QString::fromUtf8(text), data++);
     };
-    fill(115, {"0", "1 構築物", "2 機械及び装置", "3 船舶", "4 航空機", "5 車両及び運搬具", "6 工具、器具及び備品"});
-    fill(126, {"0", "1 新品取得", "2 中古取得", "3 移動", "4 その他"});
-    fill(127, {"0", "1 売却", "2 除却", "3 移動", "4 その他"});
+    fill(SF_SZEI_SISAN_SYURUI, {"0", "1 構築物", "2 機械及び装置", "3 船舶", "4 航空機", "5 車両及び運搬具", "6 工具、器具及び備品"});
+    fill(SF_ZOUKA_JIYUU, {"0", "1 新品取得", "2 中古取得", "3 移動", "4 その他"});
+    fill(SF_GENSYOU_JIYUU, {"0", "1 売却", "2 除却", "3 移動", "4 その他"});
 }
 
 void CTVRSisanPropertyDlg::selectByData(int field, int value)
 {
     QComboBox *c = m_cells[size_t(field)].Combo();
     const QSignalBlocker block(c);
-    if (field == 13 && value == 2) {
+    if (field == SF_SYOUKYAKU_HOUHOU && value == 2) {
         // 定率法: the entry of the record's kind (200 or 250), else the first.
         const int kind = m_work->GetWorkRecord().GetTeiritsuSyubetsu();
         int first = -1;
@@ -192,7 +199,8 @@ void CTVRSisanPropertyDlg::selectByData(int field, int value)
     }
     const int index = c->findData(value);
     if (index >= 0 || value == -1)
-        c->setCurrentIndex(index >= 0 ? index : (field == 114 || field == 129 ? 0 : -1));
+        c->setCurrentIndex(
+            index >= 0 ? index : (field == SF_SHINKOKU_SHITYOUSON || field == SF_IDOU_SHITYOUSON ? 0 : -1));
 }
 
 // ---- Showing values ----
@@ -205,7 +213,7 @@ void CTVRSisanPropertyDlg::showField(int field)
     case SFK_CAPTION:
         if (CSisanPropertyCaption *caption = cell.EditorCaption()) {
             QString shown = text;
-            if ((field == 42 || field == 45) && !text.isEmpty()) {
+            if ((field == SF_IDOU_SAKI || field == SF_IDOU_MOTO) && !text.isEmpty()) {
                 const int code = text.mid(1, 3).toInt();
                 shown.clear();
                 for (const CBumonData *d : m_bumons) {
@@ -302,7 +310,7 @@ void CTVRSisanPropertyDlg::showManualMarks()
 void CTVRSisanPropertyDlg::updateCaptions()
 {
     const bool sole = IsSole();
-    const QComboBox *method = m_cells[13].Combo();
+    const QComboBox *method = m_cells[SF_SYOUKYAKU_HOUHOU].Combo();
     const int m = method->currentIndex() >= 0 ? method->currentData().toInt() : -1;
     const bool lease = GetFormulaCategory(m_work->GetWorkRecord()) == 10;
     auto setLabel = [this](int field, const QString &text) {
@@ -311,25 +319,29 @@ void CTVRSisanPropertyDlg::updateCaptions()
             update();
         }
     };
-    setLabel(4, m == 10 ? QStringLiteral("支出年月日") : QStringLiteral("取得年月日"));
-    setLabel(54, lease ? QStringLiteral("残価保証額") : QStringLiteral("見積残存価額"));
-    const QString reason = m_cells[36].GetText();
+    setLabel(SF_SYUTOKU_DATE, m == 10 ? QStringLiteral("支出年月日") : QStringLiteral("取得年月日"));
+    setLabel(SF_MITSUMORI_ZANZON_KAGAKU, lease ? QStringLiteral("残価保証額") : QStringLiteral("見積残存価額"));
+    const QString reason = m_cells[SF_GENSYOU_RIYUU].GetText();
     const bool disposed = !reason.isEmpty();
-    setLabel(39, reason == GetJobaikyakuKindName(2) || !disposed ? QStringLiteral("売却金額")
-                                                               : QStringLiteral("処分可能見込額"));
-    setLabel(73, reason == GetJobaikyakuKindName(4) ? QStringLiteral("処分可能見込額") : QStringLiteral("売却金額"));
-    setLabel(77, disposed ? QStringLiteral("翌期に繰り越すべき償却不足額") : QStringLiteral("当期に切り捨てる償却不足額"));
+    setLabel(SF_JOBAIKYAKU_BAIKYAKU_KINGAKU, reason == GetJobaikyakuKindName(2) || !disposed
+                                                 ? QStringLiteral("売却金額")
+                                                 : QStringLiteral("処分可能見込額"));
+    setLabel(SF_BAIKYAKU_KINGAKU, reason == GetJobaikyakuKindName(4) ? QStringLiteral("処分可能見込額")
+                                                                     : QStringLiteral("売却金額"));
+    setLabel(SF_TOUKI_KIRISUTE_FUSOKUGAKU, disposed ? QStringLiteral("翌期に繰り越すべき償却不足額")
+                                                    : QStringLiteral("当期に切り捨てる償却不足額"));
     if (sole) {
-        setLabel(63, QStringLiteral("普通償却費"));
-        setLabel(67, QStringLiteral("本年分の償却費合計"));
+        setLabel(SF_FUTSUU_SYOUKYAKU_GENDOGAKU, QStringLiteral("普通償却費"));
+        setLabel(SF_TOUKI_SYOUKYAKU_GENDOGAKU, QStringLiteral("本年分の償却費合計"));
     }
 }
 
 void CTVRSisanPropertyDlg::updateRedAmount()
 {
     // 家事消費額 shows in red while the deductible amounts exceed the limit.
-    if (CTVREditEx *e = m_cells[108].Edit())
-        e->SetTextColor(m_work->GetText(108).toDouble() < 0 ? QColor(Qt::red) : QColor(Qt::black));
+    if (CTVREditEx *e = m_cells[SF_KAJI_SYOUHIGAKU].Edit())
+        e->SetTextColor(m_work->GetText(SF_KAJI_SYOUHIGAKU).toDouble() < 0 ? QColor(Qt::red)
+                                                                           : QColor(Qt::black));
 }
 
 // ---- Transfer ----
@@ -421,7 +433,7 @@ int CTVRSisanPropertyDlg::fieldOfWidget(const QObject *w) const
 
 void CTVRSisanPropertyDlg::taxPageState(bool *selected, bool *furigana) const
 {
-    const QComboBox *c = m_cells[114].Combo();
+    const QComboBox *c = m_cells[SF_SHINKOKU_SHITYOUSON].Combo();
     const int code = c->currentIndex() > 0 ? c->currentData().toInt() : -1;
     *selected = code >= 0;
     *furigana = false;
@@ -445,36 +457,42 @@ void CTVRSisanPropertyDlg::connectCells()
             });
         }
     }
-    connect(m_cells[3].CodeCombo(), &CTVRCCB2::committed, this, [this] {
-        if (m_cells[3].CodeCombo()->m_nCurSel != m_nAccountSel) {
-            m_nAccountSel = m_cells[3].CodeCombo()->m_nCurSel;
-            OnFieldChanged(3);
+    connect(m_cells[SF_KANJOU_KAMOKU].CodeCombo(), &CTVRCCB2::committed, this, [this] {
+        if (m_cells[SF_KANJOU_KAMOKU].CodeCombo()->m_nCurSel != m_nAccountSel) {
+            m_nAccountSel = m_cells[SF_KANJOU_KAMOKU].CodeCombo()->m_nCurSel;
+            OnFieldChanged(SF_KANJOU_KAMOKU);
         }
     });
-    for (int f : {4, 5, 120, 128})
+    for (int f : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE, SF_KYOUYOU_KANOU_DATE, SF_IDOU_DATE})
         connect(m_cells[size_t(f)].DateCtrl(), &CDateCtrl::dateKillFocus, this,
                 [this, f](CTVREditEx *) { onEditCommitted(f); });
-    connect(m_cells[10].KindPicker(), &CTVRSyuruiCombo::committed, this, [this](int) { OnFieldChanged(10); });
-    for (int f : {9, 11, 12, 13, 114, 115, 126, 127, 129}) {
+    connect(m_cells[SF_SYURUI].KindPicker(), &CTVRSyuruiCombo::committed, this,
+            [this](int) { OnFieldChanged(SF_SYURUI); });
+    for (int f : {SF_BUMON, SF_KOUZOU, SF_SAIMOKU, SF_SYOUKYAKU_HOUHOU, SF_SHINKOKU_SHITYOUSON,
+                  SF_SZEI_SISAN_SYURUI, SF_ZOUKA_JIYUU, SF_GENSYOU_JIYUU, SF_IDOU_SHITYOUSON}) {
         QComboBox *c = m_cells[size_t(f)].Combo();
         connect(c, qOverload<int>(&QComboBox::activated), this, [this, f](int index) {
-            if (f == 13 || f == 115 || f == 126 || f == 127)
+            if (f == SF_SYOUKYAKU_HOUHOU || f == SF_SZEI_SISAN_SYURUI || f == SF_ZOUKA_JIYUU ||
+                f == SF_GENSYOU_JIYUU)
                 m_cells[size_t(f)].SetUserChanged(true);
-            if (f == 114 && index == 0)
+            if (f == SF_SHINKOKU_SHITYOUSON && index == 0)
                 clearTaxPage();
             OnFieldChanged(f);
         });
     }
-    for (int f : {106, 107}) {
+    for (int f : {SF_KEIHI_KUBUN_HANKANHI, SF_KEIHI_KUBUN_SEIZOU_GENKA}) {
         connect(m_cells[size_t(f)].Button(), &QAbstractButton::clicked, this, [this, f] {
-            const QSignalBlocker a(m_cells[106].Button()), b(m_cells[107].Button());
-            m_cells[106].Button()->setChecked(f == 106);
-            m_cells[107].Button()->setChecked(f == 107);
-            OnFieldChanged(106);
+            const QSignalBlocker a(m_cells[SF_KEIHI_KUBUN_HANKANHI].Button()),
+                b(m_cells[SF_KEIHI_KUBUN_SEIZOU_GENKA].Button());
+            m_cells[SF_KEIHI_KUBUN_HANKANHI].Button()->setChecked(f == SF_KEIHI_KUBUN_HANKANHI);
+            m_cells[SF_KEIHI_KUBUN_SEIZOU_GENKA].Button()->setChecked(f == SF_KEIHI_KUBUN_SEIZOU_GENKA);
+            OnFieldChanged(SF_KEIHI_KUBUN_HANKANHI);
         });
     }
-    connect(m_cells[14].Button(), &QAbstractButton::clicked, this, [this] { OnFieldChanged(14); });
-    for (int f : {15, 22, 64}) {
+    connect(m_cells[SF_TYUUKO_SISAN].Button(), &QAbstractButton::clicked, this,
+            [this] { OnFieldChanged(SF_TYUUKO_SISAN); });
+    for (int f :
+         {SF_TAIYOUNENSUU_MITSUMORI_BUTTON, SF_TEIRITSU_HANTEI_BUTTON, SF_WARIMASHI_TOKUBETSU_BUTTON}) {
         connect(m_cells[size_t(f)].Button(), &QAbstractButton::clicked, this, [this, f] {
             if (m_onFieldButton)
                 m_onFieldButton(*this, f);
@@ -499,8 +517,8 @@ bool CTVRSisanPropertyDlg::OnFieldChanged(int field)
     if (AnyEditModified())
         SetModified(true, false);
     m_bInChange = true;
-    if (field == 13) {
-        const QComboBox *c = m_cells[13].Combo();
+    if (field == SF_SYOUKYAKU_HOUHOU) {
+        const QComboBox *c = m_cells[SF_SYOUKYAKU_HOUHOU].Combo();
         const bool teiritsu = c->currentIndex() >= 0 && c->currentData().toInt() == 2;
         m_work->SetTeiritsuSyubetsu(teiritsu ? GetTeiritsuSyubetu(c->currentText()) : 250);
     }
@@ -531,10 +549,10 @@ void CTVRSisanPropertyDlg::applyChanged(const QList<int> &changed)
     for (int f : changed)
         showField(f);
     if (lists) {
-        showField(11);
-        showField(12);
+        showField(SF_KOUZOU);
+        showField(SF_SAIMOKU);
     }
-    showField(13);
+    showField(SF_SYOUKYAKU_HOUHOU);
     updateCaptions();
     updateRedAmount();
 }
@@ -562,23 +580,27 @@ void CTVRSisanPropertyDlg::clearTaxPage()
 {
     // No municipality: the page's values go, and so do their marks.
     m_bInChange = true;
-    m_cells[115].Combo()->setCurrentIndex(0);
-    for (int f : {116, 117, 118, 119, 121, 122, 123, 124, 125, 130, 131, 132, 133, 136, 137, 138})
+    m_cells[SF_SZEI_SISAN_SYURUI].Combo()->setCurrentIndex(0);
+    for (int f :
+         {SF_SZEI_SISAN_CODE_1, SF_SZEI_SISAN_CODE_2, SF_MASSYOU_CODE_1, SF_MASSYOU_CODE_2,
+          SF_SISAN_MEI_FURIGANA, SF_SZEI_SISAN_MEI, SF_SZEI_SYUTOKU_KAGAKU, SF_SZEI_NOKORI_SYUTOKU_KAGAKU,
+          SF_SZEI_TAIYOUNENSUU, SF_ZENNEN_HYOUKAGAKU, SF_KOUJOGAKU_KASAN, SF_TOUNEN_HYOUKAGAKU,
+          SF_SZEI_ZANZON_RITSU, SF_TOKUREI_HYOUKAGAKU, SF_TEKIYOU_ZOUKA, SF_TEKIYOU_GENSYOU})
         if (CTVREditEx *e = m_cells[size_t(f)].Edit())
             e->SetText(QString());
-    for (int f : {134, 135})
+    for (int f : {SF_TOKUREI_BUNSI, SF_TOKUREI_BUNBO})
         m_cells[size_t(f)].Edit()->SetText(QStringLiteral("0"));
-    m_cells[120].DateCtrl()->SetDate(-1);
-    m_cells[128].DateCtrl()->SetDate(-1);
-    m_cells[126].Combo()->setCurrentIndex(-1);
-    m_cells[127].Combo()->setCurrentIndex(-1);
-    m_cells[129].Combo()->setCurrentIndex(0);
-    for (int f = 115; f <= 138; ++f)
+    m_cells[SF_KYOUYOU_KANOU_DATE].DateCtrl()->SetDate(-1);
+    m_cells[SF_IDOU_DATE].DateCtrl()->SetDate(-1);
+    m_cells[SF_ZOUKA_JIYUU].Combo()->setCurrentIndex(-1);
+    m_cells[SF_GENSYOU_JIYUU].Combo()->setCurrentIndex(-1);
+    m_cells[SF_IDOU_SHITYOUSON].Combo()->setCurrentIndex(0);
+    for (int f = SF_SZEI_SISAN_SYURUI; f <= SF_TEKIYOU_GENSYOU; ++f)
         m_cells[size_t(f)].SetUserChanged(false);
     m_bInChange = false;
     // The work copy takes the cleared page field by field.
-    for (int f = 115; f <= 138; ++f)
-        if (f != 114)
+    for (int f = SF_SZEI_SISAN_SYURUI; f <= SF_TEKIYOU_GENSYOU; ++f)
+        if (f != SF_SHINKOKU_SHITYOUSON)
             m_work->OnFieldChanged(f, cellValue(f), false);
 }
 
@@ -592,9 +614,16 @@ int CTVRSisanPropertyDlg::FindFirstDifference(const CSisanData *record) const
     shown.CopyFrom(*record);
     m_work->StoreRecord(shown);
     auto covered = [](int f) {
-        return (f >= 0 && f <= 14) || (f >= 16 && f <= 21) || (f >= 25 && f <= 28) || (f >= 30 && f <= 32) ||
-               (f >= 36 && f <= 39) || (f >= 41 && f <= 45) || (f >= 48 && f <= 63) || (f >= 65 && f <= 80) ||
-               f == 83 || (f >= 97 && f <= 107) || f >= 114;
+        return (f >= 0 && f <= SF_TYUUKO_SISAN) ||
+               (f >= SF_TAIYOUNENSUU && f <= SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU) ||
+               (f >= SF_KAITEI_TAIYOUNENSUU && f <= SF_TOUKI_TSUKISUU) ||
+               (f >= SF_HANKANHI && f <= SF_EIGYOUGAI_HIYOU) ||
+               (f >= SF_GENSYOU_RIYUU && f <= SF_JOBAIKYAKU_BAIKYAKU_KINGAKU) ||
+               (f >= SF_SAKI_SISAN_CODE && f <= SF_IDOU_MOTO) ||
+               (f >= SF_SIHONTEKI_SISYUTSU_MOTO_CODE && f <= SF_FUTSUU_SYOUKYAKU_GENDOGAKU) ||
+               (f >= SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU && f <= SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU) ||
+               f == SF_BIKOU || (f >= SF_TANI && f <= SF_KEIHI_KUBUN_SEIZOU_GENKA) ||
+               f >= SF_SHINKOKU_SHITYOUSON;
     };
     int position = 0;
     for (int f = 0; f < kSisanFieldCount; ++f) {
@@ -610,8 +639,11 @@ int CTVRSisanPropertyDlg::FindFirstDifference(const CSisanData *record) const
         case CSisanData::FieldKind::Date:
         case CSisanData::FieldKind::Rate: {
             const int a = shown.GetInt(f), b = record->GetInt(f);
-            equal = a == b || (a <= 0 && b <= 0 && (f == 27 || f == 28 || f == 3 || f == 4 || f == 5 ||
-                                                    f == 38 || f == 43 || f == 120 || f == 128 || f == 16));
+            equal = a == b || (a <= 0 && b <= 0 &&
+                               (f == SF_TOUKI_SYOUKYAKU_TSUKISUU || f == SF_TOUKI_TSUKISUU ||
+                                f == SF_KANJOU_KAMOKU || f == SF_SYUTOKU_DATE || f == SF_KYOUYOU_DATE ||
+                                f == SF_GENSYOU_DATE || f == SF_UKEIRE_DATE || f == SF_KYOUYOU_KANOU_DATE ||
+                                f == SF_IDOU_DATE || f == SF_TAIYOUNENSUU));
             break;
         }
         case CSisanData::FieldKind::TwoAmount:
@@ -619,14 +651,16 @@ int CTVRSisanPropertyDlg::FindFirstDifference(const CSisanData *record) const
             break;
         case CSisanData::FieldKind::Amount:
         case CSisanData::FieldKind::TaxEval:
-            equal = shown.GetAmount(f) == record->GetAmount(f) ||
-                    (f == 8 && shown.GetAmount(f) <= 0 && record->GetAmount(f) <= 0) ||
-                    ((f == 123 || f == 124) && shown.GetAmount(f) < 0 && record->GetAmount(f) < 0);
+            equal =
+                shown.GetAmount(f) == record->GetAmount(f) ||
+                (f == SF_ASSYUKUMAE_SYUTOKU_KAGAKU && shown.GetAmount(f) <= 0 && record->GetAmount(f) <= 0) ||
+                ((f == SF_SZEI_SYUTOKU_KAGAKU || f == SF_SZEI_NOKORI_SYUTOKU_KAGAKU) &&
+                 shown.GetAmount(f) < 0 && record->GetAmount(f) < 0);
             break;
         case CSisanData::FieldKind::None:
             break;
         }
-        if (f == 13 && equal && shown.GetInt(13) == 2)
+        if (f == SF_SYOUKYAKU_HOUHOU && equal && shown.GetInt(SF_SYOUKYAKU_HOUHOU) == 2)
             equal = shown.GetTeiritsuSyubetsu() == record->GetTeiritsuSyubetsu();
         if (!equal)
             return position;
@@ -644,31 +678,31 @@ void CTVRSisanPropertyDlg::UpdateLayout()
     const CSisanData &w = m_work->GetWorkRecord();
     SisanLayoutInputs in;
     in.category = GetFormulaCategory(w);
-    const QComboBox *method = m_cells[13].Combo();
+    const QComboBox *method = m_cells[SF_SYOUKYAKU_HOUHOU].Combo();
     in.method = method->currentIndex() >= 0 ? method->currentData().toInt() : -1;
-    const int a = w.GetInt(4) > 0 ? w.GetInt(4) : -1;
+    const int a = w.GetInt(SF_SYUTOKU_DATE) > 0 ? w.GetInt(SF_SYUTOKU_DATE) : -1;
     in.oldRuleClass = w.GetMethodClass() % 3;
     in.sole = IsSole();
     in.simpleMode = m_bSimpleMode;
-    in.disposalKind = GetJobaikyakuKindFromName(m_cells[36].GetText());
-    in.capitalExpenditure = !m_cells[48].GetText().isEmpty();
+    in.disposalKind = GetJobaikyakuKindFromName(m_cells[SF_GENSYOU_RIYUU].GetText());
+    in.capitalExpenditure = !m_cells[SF_SIHONTEKI_SISYUTSU_MOTO_CODE].GetText().isEmpty();
     in.acquired = a;
     in.fiscalStart = info.periodStart;
     in.fiscalEnd = info.periodEnd;
     in.periodMonths = AppData().kihonSettei().Kaikeikikan;
-    in.usedAsset = m_cells[14].Button()->isChecked();
-    const CTVRSyuruiCombo *picker = m_cells[10].KindPicker();
+    in.usedAsset = m_cells[SF_TYUUKO_SISAN].Button()->isChecked();
+    const CTVRSyuruiCombo *picker = m_cells[SF_SYURUI].KindPicker();
     in.assetKind = picker->m_pEntry ? picker->m_pEntry->GetCode() : -1;
     bool selected = false, furigana = false;
     taxPageState(&selected, &furigana);
     in.municipalitySelected = selected;
     in.returnMunicipalityHasFurigana = furigana;
-    const QComboBox *moved = m_cells[129].Combo();
+    const QComboBox *moved = m_cells[SF_IDOU_SHITYOUSON].Combo();
     for (const Municipality &m : m_municipalities)
         if (moved->currentIndex() > 0 && m.code == moved->currentData().toInt() && m.furigana)
             in.movedMunicipalityHasFurigana = true;
-    in.movedDate = w.GetInt(128);
-    const QString original = m_cells[37].GetText();
+    in.movedDate = w.GetInt(SF_IDOU_DATE);
+    const QString original = m_cells[SF_JOBAIKYAKU_MOTO_CODE].GetText();
     in.originalAssetInList = m_pSisanList && !original.isEmpty() && m_pSisanList->FindByCode(original.toInt());
     const SisanFieldStates states = ComputeSisanFieldStates(in);
 
@@ -680,8 +714,8 @@ void CTVRSisanPropertyDlg::UpdateLayout()
             cell.SetEnable(states.enabled[size_t(f)], false);
     }
     if (AppData().kihonSettei().Kaikeikikan >= 12) {
-        m_cells[25].SetEnable(false, false);
-        m_cells[26].SetEnable(false, false);
+        m_cells[SF_KAITEI_TAIYOUNENSUU].SetEnable(false, false);
+        m_cells[SF_KAITEI_SYOUKYAKU_RITSU].SetEnable(false, false);
     }
 
     int order[kSisanFieldCount];
@@ -702,32 +736,38 @@ void CTVRSisanPropertyDlg::UpdateLayout()
         int row = y[c];
         const int same = [&]() -> int {
             switch (n) {
-            case 15: return 14;
-            case 23: return firstShown({16, 17, 18});
-            case 24: return 23;
-            case 28: return m_cells[27].shown ? 27 : -1;
-            case 30: case 31: case 32: return 29;
-            case 36: return 35;
-            case 48: return 47;
-            case 62: return 61;
-            case 65: return 64;
-            case 97: return 6;
-            case 99: case 100: case 101: case 102: return 98;
-            case 107: return 106;
-            case 117: return 116;
-            case 119: return 118;
-            case 135: return m_cells[134].shown ? 134 : -1;
+            case SF_TAIYOUNENSUU_MITSUMORI_BUTTON: return SF_TYUUKO_SISAN;
+            case SF_TANKI_BOX: return firstShown({SF_TAIYOUNENSUU, SF_LEASE_TSUKISUU, SF_SISYUTSU_KIKAN});
+            case SF_TANKI_HEADING: return SF_TANKI_BOX;
+            case SF_TOUKI_TSUKISUU:
+                return m_cells[SF_TOUKI_SYOUKYAKU_TSUKISUU].shown ? SF_TOUKI_SYOUKYAKU_TSUKISUU : -1;
+            case SF_HANKANHI: case SF_SEIZOU_KEIHI: case SF_EIGYOUGAI_HIYOU: return SF_HIYOU_HAIBUN_HEADING;
+            case SF_GENSYOU_RIYUU: return SF_JOBAIKYAKU_HEADING;
+            case SF_SIHONTEKI_SISYUTSU_MOTO_CODE: return SF_SIHONTEKI_SISYUTSU_HEADING;
+            case SF_ZOUKA_SYOUKYAKUGAKU: return SF_ZOUKA_SYOUKYAKU_RITSU;
+            case SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU: return SF_WARIMASHI_TOKUBETSU_BUTTON;
+            case SF_TANI: return SF_SUURYOU;
+            case SF_WARIAI_EIGYOU:
+            case SF_WARIAI_FUDOUSAN:
+            case SF_WARIAI_NOUGYOU:
+            case SF_WARIAI_KAJI:
+                return SF_HITSUYOU_KEIHI_HEADING;
+            case SF_KEIHI_KUBUN_SEIZOU_GENKA: return SF_KEIHI_KUBUN_HANKANHI;
+            case SF_SZEI_SISAN_CODE_2: return SF_SZEI_SISAN_CODE_1;
+            case SF_MASSYOU_CODE_2: return SF_MASSYOU_CODE_1;
+            case SF_TOKUREI_BUNBO: return m_cells[SF_TOKUREI_BUNSI].shown ? SF_TOKUREI_BUNSI : -1;
             default: return -1;
             }
         }();
         if (same >= 0)
             row = labelY(same);
-        if (n == 25)
-            row = labelY(23) + ScaleX(21);
-        if (n == 26)
-            row = labelY(23) + ScaleX(42);
-        if (n == 27) {
-            const int above = firstShown({22, 21, 20, 19});
+        if (n == SF_KAITEI_TAIYOUNENSUU)
+            row = labelY(SF_TANKI_BOX) + ScaleX(21);
+        if (n == SF_KAITEI_SYOUKYAKU_RITSU)
+            row = labelY(SF_TANKI_BOX) + ScaleX(42);
+        if (n == SF_TOUKI_SYOUKYAKU_TSUKISUU) {
+            const int above = firstShown({SF_TEIRITSU_HANTEI_BUTTON, SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU,
+                                          SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU, SF_SYOUKYAKU_RITSU});
             if (above >= 0)
                 row = labelY(above) + ScaleX(21);
         }

@@ -143,14 +143,19 @@ QString LifeItemName(const SisanListContext &ctx, int code)
 
 double AdjustedAmount(const CSisanData &a, const SisanListContext &ctx)
 {
-    const double base = inPeriod(a.GetInt(4), ctx.fiscalStart, ctx.fiscalEnd) ? a.GetAmount(7) : a.GetAmount(55);
-    const double value = (base - a.GetAmount(58) + a.GetAmount(56) - a.GetAmount(66)) * a.GetInt(19) / 1000;
+    const double base = inPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx.fiscalStart, ctx.fiscalEnd)
+                            ? a.GetAmount(SF_SYUTOKU_KAGAKU)
+                            : a.GetAmount(SF_KISYU_BOKA);
+    const double value =
+        (base - a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU) + a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU) -
+         a.GetAmount(SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU)) *
+        a.GetInt(SF_SYOUKYAKU_RITSU) / 1000;
     return CBaseSettingData::RoundByHasuu(value, ctx.hasuu);
 }
 
 int GuaranteeRate(const CSisanData &a)
 {
-    const int life = a.GetInt(16);
+    const int life = a.GetInt(SF_TAIYOUNENSUU);
     if (life < 2 || life > 100)
         return 0;
     return a.GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
@@ -163,72 +168,85 @@ double GuaranteeAmount(const CSisanData &a, const SisanListContext &ctx)
 
 void BuildCellTexts(SisanRowTexts &t, const CSisanData &a, const SisanListContext &ctx)
 {
-    const int reason = a.GetInt(36);
-    const bool special = a.GetAmount(65) != 0;
-    t[0] = a.GetText(0);
-    t[1] = FormatIntText(a.GetInt(1));
-    t[2] = a.GetText(2);
-    t[3] = ctx.kamokuName ? ctx.kamokuName(a.GetInt(3)) : QString();
-    t[4] = date(a.GetInt(4), ctx.western);
-    t[5] = date(a.GetInt(5), ctx.western);
-    t[6] = FormatIntText(a.GetInt(6));
-    t[7] = amount(a.GetAmount(7));
-    t[8] = amount(a.GetAmount(8));
-    t[9] = ctx.bumonName ? ctx.bumonName(a.GetInt(9)) : QString();
-    t[10] = LifeItemName(ctx, a.GetInt(10));
-    t[11] = LifeItemName(ctx, a.GetInt(11));
-    t[12] = LifeItemName(ctx, a.GetInt(12));
-    t[13] = a.GetInt(13) == -1 ? QString() : GetSyoukyakuHouhouName(a.GetInt(13), a.GetInt(5), a.GetTeiritsuSyubetsu());
-    t[14] = a.GetInt(14) != 0 ? QStringLiteral("○") : QString();
-    t[15] = FormatIntText(a.GetInt(16), QStringLiteral("年"));
-    t[16] = FormatIntText(a.GetInt(17), QStringLiteral("か月"));
-    t[17] = FormatIntText(a.GetInt(18), QStringLiteral("年"));
-    t[18] = FormatIntText(a.GetInt(19));
-    t[19] = FormatIntText(a.GetInt(25), QStringLiteral("年"));
-    t[20] = FormatIntText(a.GetInt(26));
-    t[21] = QStringLiteral("%1/%2").arg(a.GetInt(27)).arg(a.GetInt(28));
-    t[22] = QStringLiteral("%1%-%2%-%3%").arg(a.GetInt(30)).arg(a.GetInt(31)).arg(a.GetInt(32));
-    t[23] = amount(a.GetAmount(53));
+    const int reason = a.GetInt(SF_GENSYOU_RIYUU);
+    const bool special = a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU) != 0;
+    t[0] = a.GetText(SF_TOUROKU_NAIYOU);
+    t[1] = FormatIntText(a.GetInt(SF_SISAN_CODE));
+    t[2] = a.GetText(SF_SISAN_MEI);
+    t[3] = ctx.kamokuName ? ctx.kamokuName(a.GetInt(SF_KANJOU_KAMOKU)) : QString();
+    t[4] = date(a.GetInt(SF_SYUTOKU_DATE), ctx.western);
+    t[5] = date(a.GetInt(SF_KYOUYOU_DATE), ctx.western);
+    t[6] = FormatIntText(a.GetInt(SF_SUURYOU));
+    t[7] = amount(a.GetAmount(SF_SYUTOKU_KAGAKU));
+    t[8] = amount(a.GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU));
+    t[9] = ctx.bumonName ? ctx.bumonName(a.GetInt(SF_BUMON)) : QString();
+    t[10] = LifeItemName(ctx, a.GetInt(SF_SYURUI));
+    t[11] = LifeItemName(ctx, a.GetInt(SF_KOUZOU));
+    t[12] = LifeItemName(ctx, a.GetInt(SF_SAIMOKU));
+    t[13] = a.GetInt(SF_SYOUKYAKU_HOUHOU) == -1
+                ? QString()
+                : GetSyoukyakuHouhouName(a.GetInt(SF_SYOUKYAKU_HOUHOU), a.GetInt(SF_KYOUYOU_DATE),
+                                         a.GetTeiritsuSyubetsu());
+    t[14] = a.GetInt(SF_TYUUKO_SISAN) != 0 ? QStringLiteral("○") : QString();
+    t[15] = FormatIntText(a.GetInt(SF_TAIYOUNENSUU), QStringLiteral("年"));
+    t[16] = FormatIntText(a.GetInt(SF_LEASE_TSUKISUU), QStringLiteral("か月"));
+    t[17] = FormatIntText(a.GetInt(SF_SISYUTSU_KIKAN), QStringLiteral("年"));
+    t[18] = FormatIntText(a.GetInt(SF_SYOUKYAKU_RITSU));
+    t[19] = FormatIntText(a.GetInt(SF_KAITEI_TAIYOUNENSUU), QStringLiteral("年"));
+    t[20] = FormatIntText(a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU));
+    t[21] =
+        QStringLiteral("%1/%2").arg(a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU)).arg(a.GetInt(SF_TOUKI_TSUKISUU));
+    t[22] = QStringLiteral("%1%-%2%-%3%")
+                .arg(a.GetInt(SF_HANKANHI))
+                .arg(a.GetInt(SF_SEIZOU_KEIHI))
+                .arg(a.GetInt(SF_EIGYOUGAI_HIYOU));
+    t[23] = amount(a.GetAmount(SF_BIBOU_KAGAKU));
     // 残存率, 償却可能限度残存率 and 増加償却割合 are kept in whole percent.
-    t[24] = PercentOrEmpty(a.GetInt(49));
-    t[25] = amount(a.GetAmount(50));
-    t[26] = PercentOrEmpty(a.GetInt(51));
-    t[27] = amount(a.GetAmount(52));
-    t[28] = amount(a.GetAmount(54));
+    t[24] = PercentOrEmpty(a.GetInt(SF_ZANZON_RITSU));
+    t[25] = amount(a.GetAmount(SF_ZANZON_KAGAKU));
+    t[26] = PercentOrEmpty(a.GetInt(SF_GENDO_ZANZON_RITSU));
+    t[27] = amount(a.GetAmount(SF_GENDO_ZANZON_KAGAKU));
+    t[28] = amount(a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU));
     t[29] = t[28];
-    t[30] = amount(a.GetAmount(55));
-    t[31] = amount(a.GetAmount(56));
-    t[32] = amount(a.GetAmount(66));
-    t[33] = amount(a.GetAmount(20));
-    t[34] = Rate3OrEmpty(a.GetInt(21), QStringLiteral("%"));
+    t[30] = amount(a.GetAmount(SF_KISYU_BOKA));
+    t[31] = amount(a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU));
+    t[32] = amount(a.GetAmount(SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU));
+    t[33] = amount(a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU));
+    t[34] = Rate3OrEmpty(a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU), QStringLiteral("%"));
     t[35] = amount(AdjustedAmount(a, ctx));
     t[36] = FormatRate5Text(GuaranteeRate(a), QStringLiteral("%"));
     t[37] = amount(GuaranteeAmount(a, ctx));
-    t[38] = amount(a.GetAmount(58));
-    t[39] = amount(a.GetAmount(59));
-    t[40] = amount(a.GetAmount(60));
-    t[41] = PercentOrEmpty(a.GetInt(61));
-    t[42] = amount(a.GetAmount(62));
-    t[43] = amount(a.GetAmount(63));
-    t[44] = !special ? QString() : a.GetInt(88) != 0 ? QStringLiteral("割増償却") : QStringLiteral("特別償却");
-    t[45] = !special ? QString() : FormatIntText(a.GetInt(89), QStringLiteral("条")) + FormatIntText(a.GetInt(90), QStringLiteral("項"));
-    t[46] = !special ? QString() : FormatIntText(a.GetInt(91), QStringLiteral("%"));
-    t[47] = amount(a.GetAmount(65));
-    t[48] = amount(a.GetAmount(67));
-    t[49] = amount(a.GetAmount(68));
+    t[38] = amount(a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU));
+    t[39] = amount(a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU));
+    t[40] = amount(a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU));
+    t[41] = PercentOrEmpty(a.GetInt(SF_ZOUKA_SYOUKYAKU_RITSU));
+    t[42] = amount(a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU));
+    t[43] = amount(a.GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU));
+    t[44] = !special                               ? QString()
+            : a.GetInt(SF_WARIMASHI_SYUBETSU) != 0 ? QStringLiteral("割増償却")
+                                                   : QStringLiteral("特別償却");
+    t[45] = !special ? QString()
+                     : FormatIntText(a.GetInt(SF_WARIMASHI_JOUKOU), QStringLiteral("条")) +
+                           FormatIntText(a.GetInt(90), QStringLiteral("項"));
+    t[46] = !special ? QString() : FormatIntText(a.GetInt(SF_WARIMASHI_RITSU), QStringLiteral("%"));
+    t[47] = amount(a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU));
+    t[48] = amount(a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU));
+    t[49] = amount(a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
     static constexpr int kAmounts50[] = {69, 70, 71, 75, 76, 77, 78, 79, 80};
     for (int i = 0; i < 9; ++i)
         t[size_t(50 + i)] = amount(a.GetAmount(kAmounts50[i]));
-    t[59] = a.GetText(83);
-    t[60] = date(a.GetInt(38), ctx.western);
+    t[59] = a.GetText(SF_BIKOU);
+    t[60] = date(a.GetInt(SF_GENSYOU_DATE), ctx.western);
     t[61] = GetJobaikyakuKindName(unsigned(reason));
-    t[62] = FormatIntText(a.GetInt(37));
-    t[63] = reason == 0 ? QString() : amount(a.GetAmount(72));
-    t[64] = reason != 0 && reason != 4 ? amount(a.GetAmount(73)) : QStringLiteral("0");
-    t[65] = reason == 4 ? amount(a.GetAmount(73)) : QStringLiteral("0");
-    t[66] = amount(a.GetAmount(74));
-    t[67] = reason == 0 ? QString() : a.GetInt(94) != 0 ? QStringLiteral("する") : QStringLiteral("しない");
-    t[68] = FormatIntText(a.GetInt(48));
+    t[62] = FormatIntText(a.GetInt(SF_JOBAIKYAKU_MOTO_CODE));
+    t[63] = reason == 0 ? QString() : amount(a.GetAmount(SF_SYOBUN_BOKA));
+    t[64] = reason != 0 && reason != 4 ? amount(a.GetAmount(SF_BAIKYAKU_KINGAKU)) : QStringLiteral("0");
+    t[65] = reason == 4 ? amount(a.GetAmount(SF_BAIKYAKU_KINGAKU)) : QStringLiteral("0");
+    t[66] = amount(a.GetAmount(SF_JOBAIKYAKU_SONEKI));
+    t[67] = reason == 0                                 ? QString()
+            : a.GetInt(SF_GENSYOU_NENDO_SYOUKYAKU) != 0 ? QStringLiteral("する")
+                                                        : QStringLiteral("しない");
+    t[68] = FormatIntText(a.GetInt(SF_SIHONTEKI_SISYUTSU_MOTO_CODE));
     t[69] = ctx.municipality ? ctx.municipality(a) : QString();
 }
 
@@ -236,8 +254,9 @@ bool IsWarningAsset(const CSisanData &a)
 {
     if (a.GetCheckCode() != 0)
         return true;
-    const int method = a.GetInt(13);
-    return (method == 1 || method == 2) && a.GetInt(16) == 0 && a.GetInt(17) == 0 && a.GetInt(18) == 0;
+    const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
+    return (method == 1 || method == 2) && a.GetInt(SF_TAIYOUNENSUU) == 0 &&
+           a.GetInt(SF_LEASE_TSUKISUU) == 0 && a.GetInt(SF_SISYUTSU_KIKAN) == 0;
 }
 
 namespace {
@@ -319,17 +338,18 @@ void SortRowsByColumn(std::vector<int> &rows, const std::function<QString(int)> 
 bool PassesListFilter(const CSisanData &a, const CKamokuAttributeList &attrs, int classMask, int periodMask,
                       int fiscalStart, int fiscalEnd)
 {
-    const CKamokuAttributeData *attr = attrs.FindByKamoku(a.GetInt(3));
+    const CKamokuAttributeData *attr = attrs.FindByKamoku(a.GetInt(SF_KANJOU_KAMOKU));
     if (!attr)
         return false;
     const bool classOk = ((classMask & 1) && attr->Bunrui == 1) || ((classMask & 2) && attr->Bunrui == 0) ||
                          ((classMask & 4) && attr->Bunrui == 2);
     if (!classOk)
         return false;
-    const int acquired = a.GetInt(4);
+    const int acquired = a.GetInt(SF_SYUTOKU_DATE);
     const bool thisPeriod = acquired != -1 && inPeriod(acquired, fiscalStart, fiscalEnd);
     const bool earlier = acquired == -1 || acquired < fiscalStart;
-    const bool disposed = a.GetInt(36) != 0 && inPeriod(a.GetInt(38), fiscalStart, fiscalEnd);
+    const bool disposed =
+        a.GetInt(SF_GENSYOU_RIYUU) != 0 && inPeriod(a.GetInt(SF_GENSYOU_DATE), fiscalStart, fiscalEnd);
     return ((periodMask & 1) && thisPeriod) || ((periodMask & 2) && earlier) || ((periodMask & 4) && disposed);
 }
 
@@ -339,7 +359,9 @@ std::vector<CSisanData *> AssetsByCode(const CSisanDataList &list)
     out.reserve(size_t(list.GetCount()));
     for (int i = 0; i < list.GetCount(); ++i)
         out.push_back(list.GetAt(i));
-    std::stable_sort(out.begin(), out.end(), [](const CSisanData *a, const CSisanData *b) { return a->GetInt(1) < b->GetInt(1); });
+    std::stable_sort(out.begin(), out.end(), [](const CSisanData *a, const CSisanData *b) {
+        return a->GetInt(SF_SISAN_CODE) < b->GetInt(SF_SISAN_CODE);
+    });
     return out;
 }
 

@@ -70,40 +70,45 @@ using Texts = QString[6][kLines][2];
 void assetTexts(Texts &v, const CSisanData &a, const SisanListContext &ctx)
 {
     const bool w = ctx.western;
-    v[0][0][0] = a.GetText(0);
-    v[0][0][1] = FormatIntText(a.GetInt(1));
-    v[0][1][0] = CutToSjisBytes(a.GetText(2), 26);
-    v[0][2][0] = ctx.kamokuName ? ctx.kamokuName(a.GetInt(3)) : QString();
-    v[0][3][0] = slashDate(a.GetInt(4), w);
-    v[0][3][1] = slashDate(a.GetInt(5), w);
-    v[0][4][0] = FormatIntText(a.GetInt(6));
-    v[0][4][1] = ctx.bumonName ? ctx.bumonName(a.GetInt(9)) : QString();
-    v[0][5][0] = amount(a.GetAmount(7));
-    v[0][5][1] = amount(a.GetAmount(8));
+    v[0][0][0] = a.GetText(SF_TOUROKU_NAIYOU);
+    v[0][0][1] = FormatIntText(a.GetInt(SF_SISAN_CODE));
+    v[0][1][0] = CutToSjisBytes(a.GetText(SF_SISAN_MEI), 26);
+    v[0][2][0] = ctx.kamokuName ? ctx.kamokuName(a.GetInt(SF_KANJOU_KAMOKU)) : QString();
+    v[0][3][0] = slashDate(a.GetInt(SF_SYUTOKU_DATE), w);
+    v[0][3][1] = slashDate(a.GetInt(SF_KYOUYOU_DATE), w);
+    v[0][4][0] = FormatIntText(a.GetInt(SF_SUURYOU));
+    v[0][4][1] = ctx.bumonName ? ctx.bumonName(a.GetInt(SF_BUMON)) : QString();
+    v[0][5][0] = amount(a.GetAmount(SF_SYUTOKU_KAGAKU));
+    v[0][5][1] = amount(a.GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU));
     for (int r = 6; r <= 8; ++r)
         v[0][r][0] = CutToSjisBytes(LifeItemName(ctx, a.GetInt(10 + r - 6)), 25);
 
-    v[1][0][0] = a.GetInt(13) == -1 ? QString() : GetSyoukyakuHouhouName(a.GetInt(13), 20080401, a.GetTeiritsuSyubetsu());
-    v[1][0][1] = a.GetInt(14) != 0 ? QStringLiteral("中古") : QString();
-    v[1][1][0] = FormatIntText(a.GetInt(16), QStringLiteral("年"));
-    v[1][1][1] = FormatIntText(a.GetInt(19));
-    v[1][2][0] = FormatIntText(a.GetInt(17), QStringLiteral("か月"));
-    v[1][2][1] = FormatIntText(a.GetInt(18), QStringLiteral("年"));
-    v[1][3][0] = FormatIntText(a.GetInt(25), QStringLiteral("年"));
-    v[1][3][1] = FormatIntText(a.GetInt(26));
-    v[1][4][0] = QStringLiteral("%1/%2").arg(a.GetInt(27)).arg(a.GetInt(28));
+    v[1][0][0] =
+        a.GetInt(SF_SYOUKYAKU_HOUHOU) == -1
+            ? QString()
+            : GetSyoukyakuHouhouName(a.GetInt(SF_SYOUKYAKU_HOUHOU), 20080401, a.GetTeiritsuSyubetsu());
+    v[1][0][1] = a.GetInt(SF_TYUUKO_SISAN) != 0 ? QStringLiteral("中古") : QString();
+    v[1][1][0] = FormatIntText(a.GetInt(SF_TAIYOUNENSUU), QStringLiteral("年"));
+    v[1][1][1] = FormatIntText(a.GetInt(SF_SYOUKYAKU_RITSU));
+    v[1][2][0] = FormatIntText(a.GetInt(SF_LEASE_TSUKISUU), QStringLiteral("か月"));
+    v[1][2][1] = FormatIntText(a.GetInt(SF_SISYUTSU_KIKAN), QStringLiteral("年"));
+    v[1][3][0] = FormatIntText(a.GetInt(SF_KAITEI_TAIYOUNENSUU), QStringLiteral("年"));
+    v[1][3][1] = FormatIntText(a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU));
+    v[1][4][0] =
+        QStringLiteral("%1/%2").arg(a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU)).arg(a.GetInt(SF_TOUKI_TSUKISUU));
     v[1][4][1] = QStringLiteral("販%1%-製%2%-営%3%").arg(a.GetInt(30)).arg(a.GetInt(31)).arg(a.GetInt(32));
-    v[1][5][0] = amount(a.GetAmount(53));
-    v[1][5][1] = amount(a.GetAmount(55));
-    v[1][6][0] = PercentOrEmpty(a.GetInt(49)) + u'/' + amount(a.GetAmount(50));
-    v[1][6][1] = PercentOrEmpty(a.GetInt(51)) + u'/' + amount(a.GetAmount(52));
-    v[1][7][0] = amount(a.GetAmount(54));
+    v[1][5][0] = amount(a.GetAmount(SF_BIBOU_KAGAKU));
+    v[1][5][1] = amount(a.GetAmount(SF_KISYU_BOKA));
+    v[1][6][0] = PercentOrEmpty(a.GetInt(SF_ZANZON_RITSU)) + u'/' + amount(a.GetAmount(SF_ZANZON_KAGAKU));
+    v[1][6][1] =
+        PercentOrEmpty(a.GetInt(SF_GENDO_ZANZON_RITSU)) + u'/' + amount(a.GetAmount(SF_GENDO_ZANZON_KAGAKU));
+    v[1][7][0] = amount(a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU));
     v[1][7][1] = v[1][7][0];
-    v[1][8][0] = amount(a.GetAmount(56));
-    v[1][8][1] = amount(a.GetAmount(66));
+    v[1][8][0] = amount(a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU));
+    v[1][8][1] = amount(a.GetAmount(SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU));
 
-    v[2][0][0] = amount(a.GetAmount(20));
-    v[2][1][0] = Rate3OrEmpty(a.GetInt(21), QStringLiteral("%"));
+    v[2][0][0] = amount(a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU));
+    v[2][1][0] = Rate3OrEmpty(a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU), QStringLiteral("%"));
     v[2][2][0] = amount(AdjustedAmount(a, ctx));
     v[2][3][0] = FormatRate5Text(GuaranteeRate(a), QStringLiteral("%"));
     v[2][4][0] = amount(GuaranteeAmount(a, ctx));
@@ -114,22 +119,23 @@ void assetTexts(Texts &v, const CSisanData &a, const SisanListContext &ctx)
         for (int s = 0; s < 2; ++s)
             if (kAmounts3[r][s] >= 0)
                 v[3][r][s] = amount(a.GetAmount(kAmounts3[r][s]));
-    v[3][1][1] = PercentOrEmpty(a.GetInt(61)) + u'/' + amount(a.GetAmount(62));
+    v[3][1][1] = PercentOrEmpty(a.GetInt(SF_ZOUKA_SYOUKYAKU_RITSU)) + u'/' +
+                 amount(a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU));
     v[3][2][1] = SpecialDepreciationText(a);
 
-    const int reason = a.GetInt(36);
+    const int reason = a.GetInt(SF_GENSYOU_RIYUU);
     if (reason != 0) {
-        v[4][0][0] = slashDate(a.GetInt(38), w);
+        v[4][0][0] = slashDate(a.GetInt(SF_GENSYOU_DATE), w);
         v[4][1][0] = GetJobaikyakuKindName(unsigned(reason));
-        v[4][2][0] = FormatIntText(a.GetInt(37));
-        v[4][3][0] = amount(a.GetAmount(72));
-        v[4][4][0] = reason != 4 ? amount(a.GetAmount(73)) : QStringLiteral("0");
-        v[4][5][0] = reason == 4 ? amount(a.GetAmount(73)) : QStringLiteral("0");
-        v[4][6][0] = amount(a.GetAmount(74));
-        v[4][7][0] = a.GetInt(94) != 0 ? QStringLiteral("する") : QStringLiteral("しない");
-        v[4][8][0] = FormatIntText(a.GetInt(48));
+        v[4][2][0] = FormatIntText(a.GetInt(SF_JOBAIKYAKU_MOTO_CODE));
+        v[4][3][0] = amount(a.GetAmount(SF_SYOBUN_BOKA));
+        v[4][4][0] = reason != 4 ? amount(a.GetAmount(SF_BAIKYAKU_KINGAKU)) : QStringLiteral("0");
+        v[4][5][0] = reason == 4 ? amount(a.GetAmount(SF_BAIKYAKU_KINGAKU)) : QStringLiteral("0");
+        v[4][6][0] = amount(a.GetAmount(SF_JOBAIKYAKU_SONEKI));
+        v[4][7][0] = a.GetInt(SF_GENSYOU_NENDO_SYOUKYAKU) != 0 ? QStringLiteral("する") : QStringLiteral("しない");
+        v[4][8][0] = FormatIntText(a.GetInt(SF_SIHONTEKI_SISYUTSU_MOTO_CODE));
     }
-    const QStringList remarks = WrapToSjisBytes(a.GetText(83), 14, kLines);
+    const QStringList remarks = WrapToSjisBytes(a.GetText(SF_BIKOU), 14, kLines);
     for (int r = 0; r < remarks.size(); ++r)
         v[5][r][0] = remarks[r];
 }
@@ -298,11 +304,12 @@ QStringList WrapToSjisBytes(const QString &text, int width, int maxLines)
 
 QString SpecialDepreciationText(const CSisanData &a)
 {
-    if (a.GetAmount(65) == 0)
+    if (a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU) == 0)
         return QStringLiteral("//");
-    return FormatIntText(a.GetInt(91), QStringLiteral("%")) + u'/' +
-           (a.GetInt(88) != 0 ? QStringLiteral("割増償却") : QStringLiteral("特別償却")) + u'/' +
-           FormatIntText(a.GetInt(89), QStringLiteral("条")) + FormatIntText(a.GetInt(90), QStringLiteral("項"));
+    return FormatIntText(a.GetInt(SF_WARIMASHI_RITSU), QStringLiteral("%")) + u'/' +
+           (a.GetInt(SF_WARIMASHI_SYUBETSU) != 0 ? QStringLiteral("割増償却") : QStringLiteral("特別償却")) +
+           u'/' + FormatIntText(a.GetInt(SF_WARIMASHI_JOUKOU), QStringLiteral("条")) +
+           FormatIntText(a.GetInt(90), QStringLiteral("項"));
 }
 
 void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector<const CSisanData *> &assets,

@@ -82,7 +82,7 @@ bool CTVRSisanPropertyDoc::DeleteAsset(CSisanData *asset)
     const int index = list.IndexOf(asset);
     if (index < 0)
         return false;
-    const int code = asset->GetInt(1);
+    const int code = asset->GetInt(SF_SISAN_CODE);
     const bool ok = runInTransaction([&] {
         // A first deletion stores the asset as it was, then the deletion.
         if (!CSisanLog::CountEntries(*asset) && !CSisanLog::Write(5, *asset))
@@ -141,23 +141,24 @@ bool CTVRSisanPropertyDoc::CancelDisposal(CSisanData *asset, CTaiyounensuuData *
 
 void CTVRSisanPropertyDoc::RecalcAll(CTaiyounensuuData *life)
 {
-    CurrentList().RecalcAll(&m_kamokuAttrs, life, 16);
+    CurrentList().RecalcAll(&m_kamokuAttrs, life, SF_TAIYOUNENSUU);
 }
 
 bool CTVRSisanPropertyDoc::IsEarlierYuushi(const CSisanData &a, int fiscalStart)
 {
-    return a.GetInt(36) == 4 && a.GetInt(38) != -1 && a.GetInt(38) < fiscalStart;
+    return a.GetInt(SF_GENSYOU_RIYUU) == 4 && a.GetInt(SF_GENSYOU_DATE) != -1 &&
+           a.GetInt(SF_GENSYOU_DATE) < fiscalStart;
 }
 
 bool CTVRSisanPropertyDoc::CanSplit(const CSisanData &a, int fiscalStart)
 {
-    if (a.GetInt(36) != 0 && !IsEarlierYuushi(a, fiscalStart))
+    if (a.GetInt(SF_GENSYOU_RIYUU) != 0 && !IsEarlierYuushi(a, fiscalStart))
         return false;
-    return a.GetInt(13) != 6;
+    return a.GetInt(SF_SYOUKYAKU_HOUHOU) != 6;
 }
 
 bool CTVRSisanPropertyDoc::CanCancelInPeriod(const CSisanData &a, int fiscalStart, int fiscalEnd)
 {
-    const int date = a.GetInt(38);
-    return a.GetInt(36) != 0 && fiscalStart <= date && date <= fiscalEnd;
+    const int date = a.GetInt(SF_GENSYOU_DATE);
+    return a.GetInt(SF_GENSYOU_RIYUU) != 0 && fiscalStart <= date && date <= fiscalEnd;
 }

@@ -40,13 +40,13 @@ CTVRSisanPropertyFrm::AssetDialogRunner &assetDialog()
 bool runSaleDialog(const CSisanData &asset, bool yuushiZumi, SisanSplitRequest *out)
 {
     CTVRSisanProperty_JobaikyakuDlg sale(QApplication::activeWindow());
-    sale.m_strSisanCode = QString::number(asset.GetInt(1));
-    sale.m_strSisanName = asset.GetText(2);
-    const int acquired = asset.GetInt(4);
+    sale.m_strSisanCode = QString::number(asset.GetInt(SF_SISAN_CODE));
+    sale.m_strSisanName = asset.GetText(SF_SISAN_MEI);
+    const int acquired = asset.GetInt(SF_SYUTOKU_DATE);
     sale.m_nSyutokuDate = acquired > 0 && IsValidDate(acquired) ? acquired : -1;
     sale.m_nGenshouDate = sale.m_nSyutokuDate;
-    sale.m_nZentaiSuuryou = asset.GetInt(6);
-    sale.m_bIkkatsu = asset.GetInt(13) == int(SyoukyakuHouhou::Ikkatsu);
+    sale.m_nZentaiSuuryou = asset.GetInt(SF_SUURYOU);
+    sale.m_bIkkatsu = asset.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::Ikkatsu);
     sale.m_bYuushiZumi = yuushiZumi;
     if (sale.exec() != QDialog::Accepted)
         return false;
@@ -156,7 +156,7 @@ bool CTVRSisanPropertyFrm::IsCommandEnabled(int command) const
         return bool(splitDialog());
     case 35005: {
         const CSisanData *a = View() ? View()->GetSelectedAsset() : nullptr;
-        return a && a->GetInt(36) != 0;
+        return a && a->GetInt(SF_GENSYOU_RIYUU) != 0;
     }
     default:
         return true;
@@ -291,7 +291,7 @@ void CTVRSisanPropertyFrm::OnNewAsset()
         return;
     CSisanDataList &list = Doc()->CurrentList();
     CSisanData *asset = list.AddNewWithFreeSeq();
-    asset->SetInt(1, list.GetFreeCode());
+    asset->SetInt(SF_SISAN_CODE, list.GetFreeCode());
     list.RefreshCheckCodes();
     const int result = runAssetDialog({Doc(), View(), asset, 1, false});
     // However the dialog ended, a new entry it never stored does not stay

@@ -216,7 +216,9 @@ SisanListContext CTVRSisanPropertyView::ListContext() const
 {
     SisanListContext ctx = SisanListContext::FromSession(&m_lifeData);
     if (m_municipalityTexts)
-        ctx.municipality = [texts = m_municipalityTexts](const CSisanData &a) { return texts->value(a.GetInt(114)); };
+        ctx.municipality = [texts = m_municipalityTexts](const CSisanData &a) {
+            return texts->value(a.GetInt(SF_SHINKOKU_SHITYOUSON));
+        };
     return ctx;
 }
 
@@ -379,7 +381,8 @@ CSisanData *CTVRSisanPropertyView::GetSelectedAsset() const
 bool CTVRSisanPropertyView::CanCancelDisposal() const
 {
     const CSisanData *a = GetSelectedAsset();
-    return a && a->GetInt(36) != 0 && !CTVRSisanPropertyDoc::IsEarlierYuushi(*a, AppData().m_companyInfo.periodStart);
+    return a && a->GetInt(SF_GENSYOU_RIYUU) != 0 &&
+           !CTVRSisanPropertyDoc::IsEarlierYuushi(*a, AppData().m_companyInfo.periodStart);
 }
 
 bool CTVRSisanPropertyView::FilterCheck(int index) const

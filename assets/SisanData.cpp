@@ -32,7 +32,10 @@ int textSlot(int field)
 
 constexpr int chinpukaSlot(int field)
 {
-    return field == 63 ? 0 : field == 67 ? 1 : field == 68 ? 2 : -1;
+    return field == SF_FUTSUU_SYOUKYAKU_GENDOGAKU  ? 0
+           : field == SF_TOUKI_SYOUKYAKU_GENDOGAKU ? 1
+           : field == SF_TOUKI_SYOUKYAKUGAKU       ? 2
+                                                   : -1;
 }
 
 bool validField(int field)
@@ -43,7 +46,8 @@ bool validField(int field)
 // Fields whose stored amount the engine keeps floored and non-negative.
 bool floorsOnSet(int field)
 {
-    return field == 59 || field == 60 || field == 63;
+    return field == SF_SYOUKYAKU_KISO_KAGAKU || field == SF_SANSYUTSU_SYOUKYAKUGAKU ||
+           field == SF_FUTSUU_SYOUKYAKU_GENDOGAKU;
 }
 
 } // namespace
@@ -56,7 +60,7 @@ double CSisanData::FloorToYenNonNegative(double amount)
 
 bool CSisanData::IsFlagStored(int field)
 {
-    return HasFieldFlag(field) && field != 84 && field != 105;
+    return HasFieldFlag(field) && field != SF_TYUUKO_KEIKA_TSUKISUU && field != SF_SANNYUUGAKU_NOUGYOU;
 }
 
 CSisanData::CSisanData()
@@ -78,12 +82,13 @@ void CSisanData::Clear()
     m_dChinpuka.fill(0.0);
     for (QString &s : m_strValue)
         s.clear();
-    for (int f : {4, 5, 38, 43, 120, 128})
+    for (int f : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE, SF_GENSYOU_DATE, SF_UKEIRE_DATE, SF_KYOUYOU_KANOU_DATE,
+                  SF_IDOU_DATE})
         m_nValue[size_t(f)] = -1;
-    m_nValue[133] = -1;
-    m_nValue[114] = -1;
-    m_nValue[129] = -1;
-    for (int f : {130, 131, 132, 136})
+    m_nValue[SF_SZEI_ZANZON_RITSU] = -1;
+    m_nValue[SF_SHINKOKU_SHITYOUSON] = -1;
+    m_nValue[SF_IDOU_SHITYOUSON] = -1;
+    for (int f : {SF_ZENNEN_HYOUKAGAKU, SF_KOUJOGAKU_KASAN, SF_TOUNEN_HYOUKAGAKU, SF_TOKUREI_HYOUKAGAKU})
         m_dValue[size_t(f)] = kNotEntered;
     m_nPendingMotoCode = 0;
     m_nPendingDate = 0;
@@ -96,9 +101,11 @@ bool CSisanData::InitNew(CSisanDataList *owner, int seq)
     Clear();
     m_pOwner = owner;
     m_nSeq = seq;
-    m_nValue[30] = 100;
-    m_nValue[6] = 1;
-    for (int f : {10, 11, 12, 13, 37, 41, 44, 48, 42, 45, 49})
+    m_nValue[SF_HANKANHI] = 100;
+    m_nValue[SF_SUURYOU] = 1;
+    for (int f :
+         {SF_SYURUI, SF_KOUZOU, SF_SAIMOKU, SF_SYOUKYAKU_HOUHOU, SF_JOBAIKYAKU_MOTO_CODE, SF_SAKI_SISAN_CODE,
+          SF_UKEIRE_MOTO_CODE, SF_SIHONTEKI_SISYUTSU_MOTO_CODE, SF_IDOU_SAKI, SF_IDOU_MOTO, SF_ZANZON_RITSU})
         m_nValue[size_t(f)] = -1;
 
     // The sole proprietor's expense shares follow the company's business kind.
@@ -112,20 +119,21 @@ bool CSisanData::InitNew(CSisanDataList *owner, int seq)
     case 15:
     case 17:
     case 19:
-        m_nValue[99] = 1000;
+        m_nValue[SF_WARIAI_EIGYOU] = 1000;
         break;
     case 3:
     case 5:
     case 14:
     case 18:
-        m_nValue[100] = 1000;
+        m_nValue[SF_WARIAI_FUDOUSAN] = 1000;
         break;
     default:
-        m_nValue[101] = 1000;
+        m_nValue[SF_WARIAI_NOUGYOU] = 1000;
         break;
     }
-    const int kaji = 1000 - m_nValue[99] - m_nValue[100] - m_nValue[101];
-    m_nValue[102] = kaji < 0 ? 0 : kaji;
+    const int kaji =
+        1000 - m_nValue[SF_WARIAI_EIGYOU] - m_nValue[SF_WARIAI_FUDOUSAN] - m_nValue[SF_WARIAI_NOUGYOU];
+    m_nValue[SF_WARIAI_KAJI] = kaji < 0 ? 0 : kaji;
     return true;
 }
 
@@ -142,9 +150,9 @@ void CSisanData::CopyFrom(const CSisanData &src)
     m_nPendingReason = src.m_nPendingReason;
     // The flags of 0-84 and the 定率法種別 are the destination's own: the
     // dialog sets them from its cells after each copy.
-    for (int f = 97; f <= 105; ++f)
+    for (int f = SF_TANI; f <= SF_SANNYUUGAKU_NOUGYOU; ++f)
         m_nFlag[size_t(f)] = src.m_nFlag[size_t(f)];
-    for (int f = 114; f <= 138; ++f)
+    for (int f = SF_SHINKOKU_SHITYOUSON; f <= SF_TEKIYOU_GENSYOU; ++f)
         m_nFlag[size_t(f)] = src.m_nFlag[size_t(f)];
 }
 
@@ -198,58 +206,40 @@ struct ColumnDef {
     bool oldTax = false; // a column added with the tax evaluation (data1300-data1313)
 };
 
-QString columnName(int n)
-{
-    return n < 1000 ? QStringLiteral("data%1").arg(n, 3, 10, QLatin1Char('0'))
-                    : QStringLiteral("data%1").arg(n, 4, 10, QLatin1Char('0'));
-}
-
-// The columns of the row format in table order: the fields' columns from
-// the field table, and beside them the columns that belong to no field.
+// The columns of the row format in table order: every column of the asset
+// tables but the one no version reads or writes.
 std::vector<ColumnDef> buildColumns()
 {
     // Columns numbered from here on came later: older rows hold Null there.
     constexpr int kLaterColumns = 1100;
-    struct Numbered {
-        int number; // 定率法種別 has a name, not a number; it follows data1116
-        ColumnDef def;
-    };
-    std::vector<Numbered> c;
-    auto add = [&](int number, Col kind, int field, double nullValue) {
-        c.push_back({number, {columnName(number), kind, field, number >= kLaterColumns, nullValue}});
-    };
-    for (int f = 0; f < CSisanData::kFieldCount; ++f) {
-        const SisanFieldDef &d = g_SisanFieldDefs[f];
-        Col kind = Col::Int;
-        switch (d.value) {
-        case Kind::Text: kind = Col::Text; break;
-        case Kind::Rate: // the first rates are stored as floats; the later 133 as its thousandths
-            kind = d.dataColumn < kLaterColumns ? Col::Rate : Col::Int;
-            break;
-        case Kind::Amount:
-        case Kind::TwoAmount:
-        case Kind::TaxEval: kind = Col::Amount; break;
-        default: break;
-        }
-        if (d.dataColumn >= 0)
-            add(d.dataColumn, kind, f, d.nullValue);
-        if (d.partColumn >= 0)
-            add(d.partColumn, Col::Chinpuka, f, 0);
-        if (d.flagColumn >= 0)
-            add(d.flagColumn, Col::Flag, f, 0);
-    }
-    // No field's: the sequence number, the disposal waiting to be committed
-    // (code, date, reason), the 定率法 kind and the row-format marker.
-    add(0, Col::Seq, 0, 0);
-    for (int i = 0; i < 3; ++i)
-        add(1000 + i, Col::Pending, i, 0);
-    c.push_back({1116, {QStringLiteral("定率法種別"), Col::Teiritsu, 0, true, 250}});
-    add(1400, Col::Zero, 0, 0);
-    std::stable_sort(c.begin(), c.end(), [](const Numbered &x, const Numbered &y) { return x.number < y.number; });
     std::vector<ColumnDef> out;
-    out.reserve(c.size());
-    for (Numbered &n : c)
-        out.push_back(std::move(n.def));
+    for (const SisanTableColumn &t : SisanTableColumns()) {
+        const bool later = t.number >= kLaterColumns;
+        const SisanFieldDef *d =
+            t.field >= 0 && t.role != SisanColumnRole::Pending ? &g_SisanFieldDefs[t.field] : nullptr;
+        switch (t.role) {
+        case SisanColumnRole::Value: {
+            Col kind = Col::Int;
+            if (t.store == SisanColumnStore::Text)
+                kind = Col::Text;
+            else if (t.store == SisanColumnStore::Single)
+                kind = Col::Rate;
+            else if (t.store == SisanColumnStore::Double)
+                kind = Col::Amount;
+            out.push_back({t.name, kind, t.field, later, d->nullValue});
+            break;
+        }
+        case SisanColumnRole::Part: out.push_back({t.name, Col::Chinpuka, t.field, later, 0}); break;
+        case SisanColumnRole::Flag: out.push_back({t.name, Col::Flag, t.field, later, 0}); break;
+        case SisanColumnRole::Seq: out.push_back({t.name, Col::Seq, 0, later, 0}); break;
+        case SisanColumnRole::Pending: out.push_back({t.name, Col::Pending, t.field, later, 0}); break;
+        case SisanColumnRole::Teiritsu:
+            out.push_back({t.name, Col::Teiritsu, 0, true, double(TeiritsuSyubetsu::Rate250)});
+            break;
+        case SisanColumnRole::Marker: out.push_back({t.name, Col::Zero, 0, later, 0}); break;
+        case SisanColumnRole::Unused: break;
+        }
+    }
     return out;
 }
 
@@ -440,9 +430,9 @@ void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgu
                 *oldTaxRow = true;
         }
         const std::array<int, 3> decoded = decodeRates(rates);
-        m_nValue[19] = decoded[0];
-        m_nValue[21] = decoded[1];
-        m_nValue[26] = decoded[2];
+        m_nValue[SF_SYOUKYAKU_RITSU] = decoded[0];
+        m_nValue[SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU] = decoded[1];
+        m_nValue[SF_KAITEI_SYOUKYAKU_RITSU] = decoded[2];
         convertKindCodes(error, xchg1, xchg2);
     } catch (const DaoException &e) {
         error = DaoErrorText(e);
@@ -457,7 +447,7 @@ void CSisanData::convertKindCodes(QString &error, const CTVRXchgultbl *xchg1, co
     const CompanyInfo &company = AppData().m_companyInfo;
     const int target = CTaiyounensuuData::VersionForFiscalStart(company.periodStart, company.isKojin());
     auto usable = [](const CTVRXchgultbl *t) { return t && t->IsLoaded(); };
-    for (int field : {10, 11, 12}) {
+    for (int field : {SF_SYURUI, SF_KOUZOU, SF_SAIMOKU}) {
         int code = m_nValue[size_t(field)];
         if (code == -1)
             continue;

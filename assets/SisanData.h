@@ -154,12 +154,12 @@ extern const std::array<Kind, kFieldCount> kFieldKinds;
 constexpr int canonical(int field)
 {
     switch (field) {
-    case 39:
-        return 73;
-    case 66:
-        return 57;
-    case 107:
-        return 106;
+    case SF_JOBAIKYAKU_BAIKYAKU_KINGAKU:
+        return SF_BAIKYAKU_KINGAKU;
+    case SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU:
+        return SF_ZENKI_KURIKOSI_FUSOKUGAKU;
+    case SF_KEIHI_KUBUN_SEIZOU_GENKA:
+        return SF_KEIHI_KUBUN_HANKANHI;
     default:
         return field;
     }
@@ -175,7 +175,9 @@ constexpr int kTextCount = 12;
 
 constexpr bool hasFieldFlag(int field)
 {
-    return (field >= 0 && field <= 84) || (field >= 97 && field <= 105) || (field >= 114 && field <= 138);
+    return (field >= 0 && field <= SF_TYUUKO_KEIKA_TSUKISUU) ||
+           (field >= SF_TANI && field <= SF_SANNYUUGAKU_NOUGYOU) ||
+           (field >= SF_SHINKOKU_SHITYOUSON && field <= SF_TEKIYOU_GENSYOU);
 }
 
 } // namespace SisanDataLayout

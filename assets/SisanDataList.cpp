@@ -98,7 +98,7 @@ int CSisanDataList::IndexOf(const CSisanData *record) const
 CSisanData *CSisanDataList::FindByCode(int sisanCode) const
 {
     for (const auto &r : m_records) {
-        if (r->GetInt(1) == sisanCode)
+        if (r->GetInt(SF_SISAN_CODE) == sisanCode)
             return r.get();
     }
     return nullptr;
@@ -128,7 +128,7 @@ int CSisanDataList::GetFreeSeq() const
 int CSisanDataList::GetCodeVersion() const
 {
     for (const auto &r : m_records) {
-        for (int field : {10, 11, 12}) {
+        for (int field : {SF_SYURUI, SF_KOUZOU, SF_SAIMOKU}) {
             if (r->GetInt(field) != -1)
                 return r->GetInt(field) / kCodesPerVersion;
         }
@@ -144,11 +144,11 @@ double CSisanDataList::GetSyougakuTokureiRemaining(const CSisanData *skip,
     const int end = AppData().m_companyInfo.periodEnd;
     double used = 0;
     for (const auto &r : m_records) {
-        if (r.get() == skip || r->GetInt(13) != int(SyoukyakuHouhou::SyougakuTokurei))
+        if (r.get() == skip || r->GetInt(SF_SYOUKYAKU_HOUHOU) != int(SyoukyakuHouhou::SyougakuTokurei))
             continue;
-        const int acquired = r->GetInt(4);
+        const int acquired = r->GetInt(SF_SYUTOKU_DATE);
         if (acquired >= start && acquired <= end)
-            used += r->GetAmount(7);
+            used += r->GetAmount(SF_SYUTOKU_KAGAKU);
     }
     return double(allowance) - used;
 }
@@ -242,16 +242,16 @@ bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *ne
 // entered; the asset's own values follow from the engine's formulas.
 void CSisanDataList::repairTaxEvaluation(CSisanData &record)
 {
-    record.SetAmount(130, CSisanData::kNotEntered);
-    record.SetAmount(131, CSisanData::kNotEntered);
-    record.SetInt(134, 0);
-    record.SetInt(135, 0);
-    for (int field = 130; field <= 136; ++field)
+    record.SetAmount(SF_ZENNEN_HYOUKAGAKU, CSisanData::kNotEntered);
+    record.SetAmount(SF_KOUJOGAKU_KASAN, CSisanData::kNotEntered);
+    record.SetInt(SF_TOKUREI_BUNSI, 0);
+    record.SetInt(SF_TOKUREI_BUNBO, 0);
+    for (int field = SF_ZENNEN_HYOUKAGAKU; field <= SF_TOKUREI_HYOUKAGAKU; ++field)
         record.SetFieldFlag(field, 0);
-    if (record.GetInt(114) == -1) {
-        record.SetAmount(132, CSisanData::kNotEntered);
-        record.SetAmount(136, CSisanData::kNotEntered);
-        record.SetInt(133, -1);
+    if (record.GetInt(SF_SHINKOKU_SHITYOUSON) == -1) {
+        record.SetAmount(SF_TOUNEN_HYOUKAGAKU, CSisanData::kNotEntered);
+        record.SetAmount(SF_TOKUREI_HYOUKAGAKU, CSisanData::kNotEntered);
+        record.SetInt(SF_SZEI_ZANZON_RITSU, -1);
     } else if (taxEvaluationRecalc()) {
         taxEvaluationRecalc()(record);
     }

@@ -36,20 +36,27 @@ bool isValidYmd(int date)
 // the period of acquisition or from the period start.
 int monthsUntilDisposal(const CSisanData &a, const Context &ctx, int disposalDate)
 {
-    const int from = InPeriod(a.GetInt(4), ctx) ? std::max(a.GetInt(5), ctx.start) : ctx.start;
+    const int from =
+        InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx) ? std::max(a.GetInt(SF_KYOUYOU_DATE), ctx.start) : ctx.start;
     return std::max(CountMonthsInPeriod(from, disposalDate), 0);
 }
 
 void copyEngineState(const CSisanData &from, CSisanData &to)
 {
-    for (int f = 0; f <= 84; ++f)
+    for (int f = 0; f <= SF_TYUUKO_KEIKA_TSUKISUU; ++f)
         to.SetFieldFlag(f, from.GetFieldFlag(f));
     to.SetTeiritsuSyubetsu(from.GetTeiritsuSyubetsu());
 }
 
 // Fields of the disposed part that follow the quantity, besides the cost.
-constexpr int kProratedLater[] = {53, 55, 56, 57, 58, 54};
-constexpr int kProratedFirst[] = {7, 8, 20};
+constexpr int kProratedLater[] = {SF_BIBOU_KAGAKU,
+                                  SF_KISYU_BOKA,
+                                  SF_ZENKI_KURIKOSI_TYOUKAGAKU,
+                                  SF_ZENKI_KURIKOSI_FUSOKUGAKU,
+                                  SF_CHINPUKA_SYOUKYAKUGAKU,
+                                  SF_MITSUMORI_ZANZON_KAGAKU};
+constexpr int kProratedFirst[] = {SF_SYUTOKU_KAGAKU, SF_ASSYUKUMAE_SYUTOKU_KAGAKU,
+                                  SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU};
 
 int firstFailure(const CSisanData &a, const Context &ctx);
 
@@ -63,18 +70,18 @@ void SetSisanAccountLookup(SisanAccountLookup lookup)
 void CSisanData::ApplyDisposal(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
 {
     const int reason = m_nPendingReason;
-    SetInt(36, reason);
-    RecalcAfterChange(36, attributes, lifeData);
-    SetInt(37, reason != 0 ? m_nPendingMotoCode : 0);
-    RecalcAfterChange(37, attributes, lifeData);
-    SetInt(38, reason != 0 ? m_nPendingDate : -1);
-    RecalcAfterChange(38, attributes, lifeData);
-    SetAmount(73, 0);
-    RecalcAfterChange(39, attributes, lifeData);
+    SetInt(SF_GENSYOU_RIYUU, reason);
+    RecalcAfterChange(SF_GENSYOU_RIYUU, attributes, lifeData);
+    SetInt(SF_JOBAIKYAKU_MOTO_CODE, reason != 0 ? m_nPendingMotoCode : 0);
+    RecalcAfterChange(SF_JOBAIKYAKU_MOTO_CODE, attributes, lifeData);
+    SetInt(SF_GENSYOU_DATE, reason != 0 ? m_nPendingDate : -1);
+    RecalcAfterChange(SF_GENSYOU_DATE, attributes, lifeData);
+    SetAmount(SF_BAIKYAKU_KINGAKU, 0);
+    RecalcAfterChange(SF_JOBAIKYAKU_BAIKYAKU_KINGAKU, attributes, lifeData);
     m_nPendingReason = 0;
     m_nPendingMotoCode = 0;
     m_nPendingDate = -1;
-    RecalcRange(*this, 0, kFieldCount - 1, MakeContext(attributes, lifeData));
+    RecalcRange(*this, SF_TOUROKU_NAIYOU, kFieldCount - 1, MakeContext(attributes, lifeData));
 }
 
 CSisanData *CSisanData::SplitByQuantity(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData,
@@ -84,9 +91,9 @@ CSisanData *CSisanData::SplitByQuantity(CKamokuAttributeList *attributes, CTaiyo
 {
     const Context ctx = MakeContext(attributes, lifeData);
     if (keepPending) {
-        m_nPendingReason = GetInt(36);
-        m_nPendingMotoCode = GetInt(37);
-        m_nPendingDate = GetInt(38);
+        m_nPendingReason = GetInt(SF_GENSYOU_RIYUU);
+        m_nPendingMotoCode = GetInt(SF_JOBAIKYAKU_MOTO_CODE);
+        m_nPendingDate = GetInt(SF_GENSYOU_DATE);
     } else {
         m_nPendingReason = 0;
         m_nPendingMotoCode = -1;
@@ -96,42 +103,42 @@ CSisanData *CSisanData::SplitByQuantity(CKamokuAttributeList *attributes, CTaiyo
     if (split && m_pOwner) {
         part = m_pOwner->AddCopy(*this);
         copyEngineState(*this, *part);
-        RunFormula(*part, 0, ctx);
-        part->SetInt(94, depreciateInDisposalYear ? 1 : 0);
-        part->SetInt(1, m_pOwner->GetFreeCode());
-        part->SetInt(6, quantityDisposed);
-        const int whole = GetInt(6);
+        RunFormula(*part, SF_TOUROKU_NAIYOU, ctx);
+        part->SetInt(SF_GENSYOU_NENDO_SYOUKYAKU, depreciateInDisposalYear ? 1 : 0);
+        part->SetInt(SF_SISAN_CODE, m_pOwner->GetFreeCode());
+        part->SetInt(SF_SUURYOU, quantityDisposed);
+        const int whole = GetInt(SF_SUURYOU);
         // Each prorated amount rounded as depreciation amounts are.
         auto share = [&](int field) {
             return whole == 0 ? 0.0 : RoundSyoukyakugaku(ctx, GetAmount(field) * quantityDisposed / whole);
         };
         for (int f : kProratedFirst)
             part->SetAmount(f, share(f));
-        part->RecalcAfterChange(7, attributes, lifeData);
-        part->SetInt(28, GetInt(28));
-        part->SetInt(27, monthsUntilDisposal(*this, ctx, disposalDate));
-        part->SetInt(36, disposalReason);
-        part->SetInt(38, disposalDate);
-        part->SetInt(37, GetInt(1));
-        part->SetAmount(73, saleAmount);
+        part->RecalcAfterChange(SF_SYUTOKU_KAGAKU, attributes, lifeData);
+        part->SetInt(SF_TOUKI_TSUKISUU, GetInt(SF_TOUKI_TSUKISUU));
+        part->SetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU, monthsUntilDisposal(*this, ctx, disposalDate));
+        part->SetInt(SF_GENSYOU_RIYUU, disposalReason);
+        part->SetInt(SF_GENSYOU_DATE, disposalDate);
+        part->SetInt(SF_JOBAIKYAKU_MOTO_CODE, GetInt(SF_SISAN_CODE));
+        part->SetAmount(SF_BAIKYAKU_KINGAKU, saleAmount);
         for (int f : kProratedLater)
             part->SetAmount(f, share(f));
-        SetInt(6, quantityBefore - quantityDisposed);
+        SetInt(SF_SUURYOU, quantityBefore - quantityDisposed);
         for (int f : kProratedFirst)
             SetAmount(f, GetAmount(f) - part->GetAmount(f));
         for (int f : kProratedLater)
             SetAmount(f, GetAmount(f) - part->GetAmount(f));
     } else if (!split) {
-        SetInt(27, monthsUntilDisposal(*this, ctx, disposalDate));
-        SetInt(94, depreciateInDisposalYear ? 1 : 0);
-        SetInt(38, disposalDate);
-        SetInt(36, disposalReason);
-        SetInt(37, GetInt(1));
-        SetAmount(73, saleAmount);
+        SetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU, monthsUntilDisposal(*this, ctx, disposalDate));
+        SetInt(SF_GENSYOU_NENDO_SYOUKYAKU, depreciateInDisposalYear ? 1 : 0);
+        SetInt(SF_GENSYOU_DATE, disposalDate);
+        SetInt(SF_GENSYOU_RIYUU, disposalReason);
+        SetInt(SF_JOBAIKYAKU_MOTO_CODE, GetInt(SF_SISAN_CODE));
+        SetAmount(SF_BAIKYAKU_KINGAKU, saleAmount);
     }
-    RecalcRange(*this, 0, kFieldCount - 1, ctx);
+    RecalcRange(*this, SF_TOUROKU_NAIYOU, kFieldCount - 1, ctx);
     if (part)
-        RecalcRange(*part, 0, kFieldCount - 1, ctx);
+        RecalcRange(*part, SF_TOUROKU_NAIYOU, kFieldCount - 1, ctx);
     return part;
 }
 
@@ -149,28 +156,28 @@ void CSisanDataList::RefreshCheckCodes()
 void CSisanData::ResetTaxEvaluation()
 {
     const Context ctx = MakeContext(nullptr, nullptr);
-    for (int f : {130, 131, 132})
+    for (int f : {SF_ZENNEN_HYOUKAGAKU, SF_KOUJOGAKU_KASAN, SF_TOUNEN_HYOUKAGAKU})
         SetFieldFlag(f, 0);
-    SetAmount(130, kNotEntered);
-    SetAmount(131, kNotEntered);
-    if (GetInt(114) == -1) {
-        SetAmount(132, kNotEntered);
-        SetInt(133, -1);
-        SetInt(134, 0);
-        SetInt(135, 0);
-        SetAmount(136, kNotEntered);
-        for (int f = 133; f <= 136; ++f)
+    SetAmount(SF_ZENNEN_HYOUKAGAKU, kNotEntered);
+    SetAmount(SF_KOUJOGAKU_KASAN, kNotEntered);
+    if (GetInt(SF_SHINKOKU_SHITYOUSON) == -1) {
+        SetAmount(SF_TOUNEN_HYOUKAGAKU, kNotEntered);
+        SetInt(SF_SZEI_ZANZON_RITSU, -1);
+        SetInt(SF_TOKUREI_BUNSI, 0);
+        SetInt(SF_TOKUREI_BUNBO, 0);
+        SetAmount(SF_TOKUREI_HYOUKAGAKU, kNotEntered);
+        for (int f = SF_SZEI_ZANZON_RITSU; f <= SF_TOKUREI_HYOUKAGAKU; ++f)
             SetFieldFlag(f, 0);
         return;
     }
     Formula132(*this, ctx);
-    SetFieldFlag(133, 0);
+    SetFieldFlag(SF_SZEI_ZANZON_RITSU, 0);
     Formula133(*this, ctx);
-    SetInt(134, 0);
-    SetInt(135, 0);
-    SetFieldFlag(134, 0);
-    SetFieldFlag(135, 0);
-    SetFieldFlag(136, 0);
+    SetInt(SF_TOKUREI_BUNSI, 0);
+    SetInt(SF_TOKUREI_BUNBO, 0);
+    SetFieldFlag(SF_TOKUREI_BUNSI, 0);
+    SetFieldFlag(SF_TOKUREI_BUNBO, 0);
+    SetFieldFlag(SF_TOKUREI_HYOUKAGAKU, 0);
     Formula136(*this, ctx);
 }
 
@@ -178,7 +185,7 @@ namespace {
 
 int checkIdentity(const CSisanData &a, const Context &ctx)
 {
-    const int code = a.GetInt(1);
+    const int code = a.GetInt(SF_SISAN_CODE);
     if (code == -1)
         return -10010;
     const CSisanDataList *list = a.GetOwner();
@@ -189,75 +196,78 @@ int checkIdentity(const CSisanData &a, const Context &ctx)
         return -10030;
     if (first != &a)
         return -10040;
-    if (a.GetInt(3) == -1)
+    if (a.GetInt(SF_KANJOU_KAMOKU) == -1)
         return -10050;
-    if (accountLookup() && !accountLookup()(a.GetInt(3)))
+    if (accountLookup() && !accountLookup()(a.GetInt(SF_KANJOU_KAMOKU)))
         return -10060;
-    if (!isValidYmd(a.GetInt(4)))
+    if (!isValidYmd(a.GetInt(SF_SYUTOKU_DATE)))
         return -10070;
-    if (!isValidYmd(a.GetInt(5)))
+    if (!isValidYmd(a.GetInt(SF_KYOUYOU_DATE)))
         return -10080;
-    if (a.GetInt(4) > ctx.end)
+    if (a.GetInt(SF_SYUTOKU_DATE) > ctx.end)
         return -10100;
-    if (a.GetInt(5) > ctx.end && !InPeriod(a.GetInt(4), ctx))
+    if (a.GetInt(SF_KYOUYOU_DATE) > ctx.end && !InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx))
         return -10110;
-    if (a.GetInt(6) < 1)
+    if (a.GetInt(SF_SUURYOU) < 1)
         return -10120;
-    if (a.GetInt(13) == int(SyoukyakuHouhou::SyougakuTokurei) && a.GetAmount(7) / a.GetInt(6) >= 300000)
+    if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::SyougakuTokurei) &&
+        a.GetAmount(SF_SYUTOKU_KAGAKU) / a.GetInt(SF_SUURYOU) >= 300000)
         return -10140;
-    if (a.GetInt(13) == -1)
+    if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == -1)
         return -10150;
     return 0;
 }
 
 int checkRates(const CSisanData &a, const Context &ctx)
 {
-    const int method = a.GetInt(13);
+    const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
     const int index = a.GetMethodIndex();
     const bool rated = index >= 1 && index <= 8;
-    if (method != 0 && rated && a.GetInt(16) < 1)
+    if (method != 0 && rated && a.GetInt(SF_TAIYOUNENSUU) < 1)
         return -10170;
-    if ((index == 10 || index == 11) && a.GetInt(17) < 1)
+    if ((index == 10 || index == 11) && a.GetInt(SF_LEASE_TSUKISUU) < 1)
         return -10180;
-    if ((index == 15 || index == 16) && a.GetInt(18) < 0)
+    if ((index == 15 || index == 16) && a.GetInt(SF_SISYUTSU_KIKAN) < 0)
         return -10190;
-    if (rated && a.GetInt(19) < 0)
+    if (rated && a.GetInt(SF_SYOUKYAKU_RITSU) < 0)
         return -10200;
     if (index == 4 && !IsDisposed(a)) {
         const bool revised = a.UsesKaiteiRate();
-        const double revisedCost = a.GetAmount(20);
+        const double revisedCost = a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU);
         if (ctx.kojin) {
             if (revised ? revisedCost <= 0 : revisedCost != 0)
                 return -10210;
         } else {
-            const bool mustBeSet = revised && a.GetAmount(55) != 0;
-            const bool mustBeZero = !revised || a.GetInt(4) >= ctx.start;
+            const bool mustBeSet = revised && a.GetAmount(SF_KISYU_BOKA) != 0;
+            const bool mustBeZero = !revised || a.GetInt(SF_SYUTOKU_DATE) >= ctx.start;
             if ((mustBeSet && revisedCost <= 0) || (mustBeZero && revisedCost != 0))
                 return -10210;
         }
     }
     const bool oldDeclining = method == 2 && IsOldRules(a.GetMethodClass()) && ctx.months < 12;
-    if (oldDeclining && a.GetInt(25) < 1)
+    if (oldDeclining && a.GetInt(SF_KAITEI_TAIYOUNENSUU) < 1)
         return -10220;
-    if (oldDeclining && a.GetInt(26) < 0)
+    if (oldDeclining && a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU) < 0)
         return -10230;
     return 0;
 }
 
 int checkPeriodAndShares(const CSisanData &a, const Context &ctx)
 {
-    const int method = a.GetInt(13);
+    const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
     if (method != 0 && method != 4 && method != 8 && method != 9 && !IsDisposed(a)) {
-        const bool notYetInService = InPeriod(a.GetInt(4), ctx) && a.GetInt(5) > ctx.end;
-        for (int f : {27, 28}) {
+        const bool notYetInService =
+            InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx) && a.GetInt(SF_KYOUYOU_DATE) > ctx.end;
+        for (int f : {SF_TOUKI_SYOUKYAKU_TSUKISUU, SF_TOUKI_TSUKISUU}) {
             const int months = a.GetInt(f);
             if (notYetInService ? months < 0 : months <= 0)
-                return f == 27 ? -10240 : -10250;
+                return f == SF_TOUKI_SYOUKYAKU_TSUKISUU ? -10240 : -10250;
         }
     }
-    if (a.GetInt(30) + a.GetInt(31) + a.GetInt(32) != 100)
+    if (a.GetInt(SF_HANKANHI) + a.GetInt(SF_SEIZOU_KEIHI) + a.GetInt(SF_EIGYOUGAI_HIYOU) != 100)
         return -10260;
-    if (ctx.kojin && a.GetInt(99) + a.GetInt(100) + a.GetInt(101) > 1000)
+    if (ctx.kojin &&
+        a.GetInt(SF_WARIAI_EIGYOU) + a.GetInt(SF_WARIAI_FUDOUSAN) + a.GetInt(SF_WARIAI_NOUGYOU) > 1000)
         return -10270;
     return 0;
 }
@@ -266,31 +276,31 @@ int checkValues(const CSisanData &a, const Context &ctx)
 {
     const int index = a.GetMethodIndex();
     if (index == 2 || index == 3 || index == 5 || index == 6) {
-        if (a.GetInt(49) < 0)
+        if (a.GetInt(SF_ZANZON_RITSU) < 0)
             return -10280;
-        if (a.GetAmount(50) < 0 || a.GetAmount(50) > kMaxAmount)
+        if (a.GetAmount(SF_ZANZON_KAGAKU) < 0 || a.GetAmount(SF_ZANZON_KAGAKU) > kMaxAmount)
             return -10290;
-        if (a.GetInt(51) < 0)
+        if (a.GetInt(SF_GENDO_ZANZON_RITSU) < 0)
             return -10300;
-        if (a.GetAmount(52) < 0)
+        if (a.GetAmount(SF_GENDO_ZANZON_KAGAKU) < 0)
             return -10310;
-        if (a.GetAmount(52) > kMaxAmount)
+        if (a.GetAmount(SF_GENDO_ZANZON_KAGAKU) > kMaxAmount)
             return -10320;
     }
-    const double memo = a.GetAmount(53);
-    if (memo == CSisanData::kNotEntered && (a.GetInt(13) != 0 || a.GetInt(10) != 0))
+    const double memo = a.GetAmount(SF_BIBOU_KAGAKU);
+    if (memo == CSisanData::kNotEntered && (a.GetInt(SF_SYOUKYAKU_HOUHOU) != 0 || a.GetInt(SF_SYURUI) != 0))
         return -10330;
     if (memo < 0)
         return -10340;
     if (memo > kMaxAmount)
         return -10350;
-    if (a.GetInt(4) < ctx.start && a.GetAmount(55) < 0)
+    if (a.GetInt(SF_SYUTOKU_DATE) < ctx.start && a.GetAmount(SF_KISYU_BOKA) < 0)
         return -10360;
-    if (a.GetInt(4) < ctx.start && a.GetAmount(55) > kMaxAmount)
+    if (a.GetInt(SF_SYUTOKU_DATE) < ctx.start && a.GetAmount(SF_KISYU_BOKA) > kMaxAmount)
         return -10370;
-    if (a.GetInt(61) < 0)
+    if (a.GetInt(SF_ZOUKA_SYOUKYAKU_RITSU) < 0)
         return -10380;
-    if (a.GetInt(61) > 100)
+    if (a.GetInt(SF_ZOUKA_SYOUKYAKU_RITSU) > 100)
         return -10390;
     // An on-site disposal (有姿除却, 法人税基本通達 7-7-2) keeps its disposal
     // value on the books as its closing book value, so a value above 0 there

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/SisanFieldDefs.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "assets/SisanData.h"
 
@@ -151,6 +153,183 @@ constexpr SisanFieldDef g_SisanFieldDefs[kSisanFieldCount] = {
     {2, 400, 22220, 0, 20, 8, 108, 120, 250, 0, 0, "摘要(減少資産)", "", "", 0, 0, 1, V::Text, 1213, -1, 1235, 0}, // 138
 };
 
+// Each field name against its row: the control id and the label it was
+// named after. A row moved or a name renumbered fails to compile.
+namespace
+{
+
+struct NamedRow {
+    SisanField field;
+    int id;
+    const char *label;
+};
+
+constexpr NamedRow kNamedRows[] = {
+    {SF_TOUROKU_NAIYOU, 21000, "登録内容"},
+    {SF_SISAN_CODE, 21010, "資産コード"},
+    {SF_SISAN_MEI, 21020, "資産名"},
+    {SF_KANJOU_KAMOKU, 21030, "勘定科目"},
+    {SF_SYUTOKU_DATE, 21040, "取得年月日"},
+    {SF_KYOUYOU_DATE, 21050, "供用年月日"},
+    {SF_SUURYOU, 21060, "数量"},
+    {SF_SYUTOKU_KAGAKU, 21070, "取得価額"},
+    {SF_ASSYUKUMAE_SYUTOKU_KAGAKU, 21080, "圧縮前取得価額"},
+    {SF_BUMON, 21090, "部門"},
+    {SF_SYURUI, 21100, "種類"},
+    {SF_KOUZOU, 21110, "構造"},
+    {SF_SAIMOKU, 21120, "細目"},
+    {SF_SYOUKYAKU_HOUHOU, 21130, "償却方法"},
+    {SF_TYUUKO_SISAN, 21140, "中古資産"},
+    {SF_TAIYOUNENSUU_MITSUMORI_BUTTON, 21150, ""},
+    {SF_TAIYOUNENSUU, 21160, "耐用年数"},
+    {SF_LEASE_TSUKISUU, 21170, "リース期間の月数"},
+    {SF_SISYUTSU_KIKAN, 21180, "支出期間"},
+    {SF_SYOUKYAKU_RITSU, 21190, "償却率"},
+    {SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU, 21200, "定率法改定取得価額"},
+    {SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU, 21210, "定率法改定償却率"},
+    {SF_TEIRITSU_HANTEI_BUTTON, 21220, ""},
+    {SF_TANKI_BOX, 21225, ""},
+    {SF_TANKI_HEADING, 21230, "事業年度が１年未満の場合"},
+    {SF_KAITEI_TAIYOUNENSUU, 21240, "改定耐用年数"},
+    {SF_KAITEI_SYOUKYAKU_RITSU, 21250, "改定償却率"},
+    {SF_TOUKI_SYOUKYAKU_TSUKISUU, 21260, "当期償却月数"},
+    {SF_TOUKI_TSUKISUU, 21261, ""},
+    {SF_HIYOU_HAIBUN_HEADING, 21270, "費用配分割合"},
+    {SF_HANKANHI, 21280, "販管費"},
+    {SF_SEIZOU_KEIHI, 21290, "製造経費"},
+    {SF_EIGYOUGAI_HIYOU, 21300, "営業外費用"},
+    {SF_HIYOU_HAIBUN_SEPARATOR, 21305, ""},
+    {SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA, 21310, "損金算入可能額残高"},
+    {SF_JOBAIKYAKU_HEADING, 21315, "除売却"},
+    {SF_GENSYOU_RIYUU, 21330, "減少理由"},
+    {SF_JOBAIKYAKU_MOTO_CODE, 21318, "元資産コード"},
+    {SF_GENSYOU_DATE, 21320, "減少年月日"},
+    {SF_JOBAIKYAKU_BAIKYAKU_KINGAKU, 21340, "売却金額"},
+    {SF_JOBAIKYAKU_NOTE, 21343, "※除売却に関する全ての情報が記載されています。"},
+    {SF_SAKI_SISAN_CODE, 21345, "先資産コード"},
+    {SF_IDOU_SAKI, 21350, "先"},
+    {SF_UKEIRE_DATE, 21360, "受入年月日"},
+    {SF_UKEIRE_MOTO_CODE, 21365, "元資産コード"},
+    {SF_IDOU_MOTO, 21370, "元"},
+    {SF_UKEIRE_SEPARATOR, 21375, ""},
+    {SF_SIHONTEKI_SISYUTSU_HEADING, 21380, "資本的支出"},
+    {SF_SIHONTEKI_SISYUTSU_MOTO_CODE, 21385, "元資産コード"},
+    {SF_ZANZON_RITSU, 21420, "残存率"},
+    {SF_ZANZON_KAGAKU, 21430, "残存価額"},
+    {SF_GENDO_ZANZON_RITSU, 21440, "償却可能限度残存率"},
+    {SF_GENDO_ZANZON_KAGAKU, 21450, "償却可能限度残存価額"},
+    {SF_BIBOU_KAGAKU, 21460, "備忘価額"},
+    {SF_MITSUMORI_ZANZON_KAGAKU, 21520, "見積残存価額"},
+    {SF_KISYU_BOKA, 21470, "期首帳簿価額"},
+    {SF_ZENKI_KURIKOSI_TYOUKAGAKU, 21480, "前期繰越償却超過額"},
+    {SF_ZENKI_KURIKOSI_FUSOKUGAKU, 21490, "前期繰越償却不足額"},
+    {SF_CHINPUKA_SYOUKYAKUGAKU, 21500, "陳腐化償却額"},
+    {SF_SYOUKYAKU_KISO_KAGAKU, 21510, "償却基礎価額"},
+    {SF_SANSYUTSU_SYOUKYAKUGAKU, 21530, "算出償却額"},
+    {SF_ZOUKA_SYOUKYAKU_RITSU, 21540, "増加償却額"},
+    {SF_ZOUKA_SYOUKYAKUGAKU, 21550, ""},
+    {SF_FUTSUU_SYOUKYAKU_GENDOGAKU, 21560, "普通償却限度額"},
+    {SF_WARIMASHI_TOKUBETSU_BUTTON, 21570, "割増・特別償却額"},
+    {SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU, 21580, ""},
+    {SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU, 21585, "前期繰越償却不足額"},
+    {SF_TOUKI_SYOUKYAKU_GENDOGAKU, 21590, "当期償却限度額"},
+    {SF_TOUKI_SYOUKYAKUGAKU, 21600, "当期償却額"},
+    {SF_TOUKI_SYOUKYAKU_TYOUKAGAKU, 21610, "当期償却超過額"},
+    {SF_TOUKI_SYOUKYAKU_FUSOKUGAKU, 21620, "当期償却不足額"},
+    {SF_TOUKI_SONKIN_NINYOUGAKU, 21630, "当期損金認容額"},
+    {SF_SYOBUN_BOKA, 21640, "処分帳簿価額"},
+    {SF_BAIKYAKU_KINGAKU, 21650, "売却金額"},
+    {SF_JOBAIKYAKU_SONEKI, 21660, "除売却損益"},
+    {SF_YOKUKI_KURIKOSI_TYOUKAGAKU, 21670, "翌期繰越償却超過額"},
+    {SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU, 21680, "翌期に繰り越すべき償却不足額"},
+    {SF_TOUKI_KIRISUTE_FUSOKUGAKU, 21690, "当期に切り捨てる償却不足額"},
+    {SF_YOKUKI_KURIKOSI_FUSOKUGAKU, 21700, "翌期繰越償却不足額"},
+    {SF_KIMATSU_BOKA, 21710, "期末帳簿価額"},
+    {SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU, 21720, "期末償却累計額"},
+    {SF_BIKOU_SEPARATOR, 21725, ""},
+    {SF_BIKOU_SPACER, 21728, ""},
+    {SF_BIKOU, 21730, "備考"},
+    {SF_TYUUKO_KEIKA_TSUKISUU, 21740, ""},
+    {SF_TYUUKO_SIHON_FLAG, 21750, ""},
+    {SF_TYUUKO_SIHONTEKI_SISYUTSU, 21760, ""},
+    {SF_TYUUKO_SAISYUTOKU_KAGAKU, 21770, ""},
+    {SF_WARIMASHI_SYUBETSU, 21780, ""},
+    {SF_WARIMASHI_JOUKOU, 21790, ""},
+    {SF_WARIMASHI_KOU, 21800, ""},
+    {SF_WARIMASHI_RITSU, 21810, ""},
+    {SF_WARIMASHI_GENDOGAKU, 21820, ""},
+    {SF_WARIMASHI_HIDDEN_1, 21830, ""},
+    {SF_GENSYOU_NENDO_SYOUKYAKU, 21840, ""},
+    {SF_WARIMASHI_HIDDEN_2, 21850, ""},
+    {SF_TOUKI_SYOUKYAKUGAKU_KEISAN, 21860, ""},
+    {SF_TANI, 21065, "単位"},
+    {SF_HITSUYOU_KEIHI_HEADING, 21262, "必要経費割合"},
+    {SF_WARIAI_EIGYOU, 21263, "営業"},
+    {SF_WARIAI_FUDOUSAN, 21264, "不動産"},
+    {SF_WARIAI_NOUGYOU, 21265, "農業"},
+    {SF_WARIAI_KAJI, 21266, "家事"},
+    {SF_SANNYUUGAKU_EIGYOU, 21636, "必要経費算入額（営業）"},
+    {SF_SANNYUUGAKU_FUDOUSAN, 21637, "必要経費算入額（不動産）"},
+    {SF_SANNYUUGAKU_NOUGYOU, 21638, "必要経費算入額（農業）"},
+    {SF_KEIHI_KUBUN_HANKANHI, 21267, "営業経費"},
+    {SF_KEIHI_KUBUN_SEIZOU_GENKA, 21268, ""},
+    {SF_KAJI_SYOUHIGAKU, 21639, "家事消費額"},
+    {SF_JOKYAKUSON_EIGYOU, 21705, "除却損（営業）"},
+    {SF_JOKYAKUSON_FUDOUSAN, 21706, "除却損（不動産）"},
+    {SF_JOKYAKUSON_NOUGYOU, 21707, "除却損（農業）"},
+    {SF_JOKYAKUSON_KAJI, 21708, "除却損（家事）"},
+    {SF_JOUTO_SYOTOKU, 21709, "譲渡所得"},
+    {SF_SHINKOKU_SHITYOUSON, 22000, "申告市町村"},
+    {SF_SZEI_SISAN_SYURUI, 22010, "資産の種類"},
+    {SF_SZEI_SISAN_CODE_1, 22020, "償却資産コード"},
+    {SF_SZEI_SISAN_CODE_2, 22030, ""},
+    {SF_MASSYOU_CODE_1, 22040, "抹消コード"},
+    {SF_MASSYOU_CODE_2, 22050, ""},
+    {SF_KYOUYOU_KANOU_DATE, 22060, "供用可能年月日"},
+    {SF_SISAN_MEI_FURIGANA, 22070, "資産名フリガナ"},
+    {SF_SZEI_SISAN_MEI, 22080, "資産名"},
+    {SF_SZEI_SYUTOKU_KAGAKU, 22090, "取得価額"},
+    {SF_SZEI_NOKORI_SYUTOKU_KAGAKU, 22090, "減少後残り資産の取得価額"},
+    {SF_SZEI_TAIYOUNENSUU, 22100, "耐用年数"},
+    {SF_ZOUKA_JIYUU, 22110, "増加事由"},
+    {SF_GENSYOU_JIYUU, 22120, "減少事由"},
+    {SF_IDOU_DATE, 22130, "移動年月日"},
+    {SF_IDOU_SHITYOUSON, 22140, "移動市町村"},
+    {SF_ZENNEN_HYOUKAGAKU, 22150, "前年1月1日の評価額"},
+    {SF_KOUJOGAKU_KASAN, 22160, "控除額の加算"},
+    {SF_TOUNEN_HYOUKAGAKU, 22170, "当年1月1日の評価額"},
+    {SF_SZEI_ZANZON_RITSU, 22180, "残存率"},
+    {SF_TOKUREI_BUNSI, 22190, "課税標準の特例"},
+    {SF_TOKUREI_BUNBO, 22191, ""},
+    {SF_TOKUREI_HYOUKAGAKU, 22200, "特例適用後の評価額"},
+    {SF_TEKIYOU_ZOUKA, 22210, "摘要(増加資産)"},
+    {SF_TEKIYOU_GENSYOU, 22220, "摘要(減少資産)"},
+};
+
+constexpr bool sameText(const char *a, const char *b)
+{
+    while (*a && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
+
+constexpr bool everyNameOnItsRow()
+{
+    bool named[kSisanFieldCount] = {};
+    for (const NamedRow &r : kNamedRows) {
+        if (r.field < 0 || r.field >= kSisanFieldCount || named[r.field])
+            return false;
+        named[r.field] = true;
+        const SisanFieldDef &d = g_SisanFieldDefs[r.field];
+        if (d.id != r.id || !sameText(d.label, r.label))
+            return false;
+    }
+    return std::size(kNamedRows) == size_t(kSisanFieldCount);
+}
+static_assert(everyNameOnItsRow(), "every row has one name, and each name stands on its row");
+
+} // namespace
+
 // ---- The record's layout, derived from the table ----
 
 namespace SisanDataLayout
@@ -232,7 +411,9 @@ SisanFieldFormat GetSisanFieldFormat(int field)
 void SortSisanFieldOrder(int order[kSisanFieldCount], int category, bool simpleMode)
 {
     const bool leaseFirst = (category == 10 || category == 11) && simpleMode;
-    auto key = [leaseFirst](int field) { return leaseFirst && field == 54 ? 21419 : g_SisanFieldDefs[field].id; };
+    auto key = [leaseFirst](int field) {
+        return leaseFirst && field == SF_MITSUMORI_ZANZON_KAGAKU ? 21419 : g_SisanFieldDefs[field].id;
+    };
     for (int i = 0; i < kSisanFieldCount; ++i)
         order[i] = i;
     for (int j = 0; j < kSisanFieldCount; ++j)
@@ -258,4 +439,78 @@ int GetTeiritsuSyubetu(const QString &methodText)
     if (methodText.startsWith(QStringLiteral("200")))
         return 200;
     return 250;
+}
+
+// ---- The asset tables' columns ----
+
+constexpr SisanOtherColumn g_SisanOtherColumns[7] = {
+    {0, nullptr, SisanColumnRole::Seq, 0},
+    {170, nullptr, SisanColumnRole::Unused, 0}, // where 84's manual flag would be: that flag stays in memory
+    {1000, nullptr, SisanColumnRole::Pending, 0},
+    {1001, nullptr, SisanColumnRole::Pending, 1},
+    {1002, nullptr, SisanColumnRole::Pending, 2},
+    {1116, "定率法種別", SisanColumnRole::Teiritsu, 0},
+    {1400, nullptr, SisanColumnRole::Marker, 0},
+};
+
+namespace
+{
+
+// Columns numbered from here on came with later versions of the row.
+constexpr int kLaterColumns = 1100;
+// Text columns are 100 wide, the unit of the quantity (単位) 16.
+constexpr int kTextSize = 100;
+constexpr int kUnitTextSize = 16;
+
+QString columnName(int n)
+{
+    return n < 1000 ? QStringLiteral("data%1").arg(n, 3, 10, QLatin1Char('0'))
+                    : QStringLiteral("data%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+SisanColumnStore valueStore(const SisanFieldDef &d)
+{
+    switch (d.value) {
+    case SisanValueKind::Text: return SisanColumnStore::Text;
+    // The first rates are kept as floats; the later 133 as its thousandths.
+    case SisanValueKind::Rate:
+        return d.dataColumn < kLaterColumns ? SisanColumnStore::Single : SisanColumnStore::Long;
+    case SisanValueKind::Amount:
+    case SisanValueKind::TwoAmount:
+    case SisanValueKind::TaxEval: return SisanColumnStore::Double;
+    default: return SisanColumnStore::Long;
+    }
+}
+
+} // namespace
+
+QList<SisanTableColumn> SisanTableColumns()
+{
+    QList<SisanTableColumn> c;
+    c.reserve(250);
+    for (int f = 0; f < kSisanFieldCount; ++f) {
+        const SisanFieldDef &d = g_SisanFieldDefs[f];
+        if (d.dataColumn >= 0) {
+            const SisanColumnStore store = valueStore(d);
+            const int size = store != SisanColumnStore::Text ? 0 : f == SF_TANI ? kUnitTextSize : kTextSize;
+            c.append({columnName(d.dataColumn), store, size, SisanColumnRole::Value, f, d.dataColumn});
+        }
+        if (d.partColumn >= 0)
+            c.append({columnName(d.partColumn), SisanColumnStore::Double, 0, SisanColumnRole::Part, f,
+                      d.partColumn});
+        if (d.flagColumn >= 0)
+            c.append({columnName(d.flagColumn), SisanColumnStore::Long, 0, SisanColumnRole::Flag, f,
+                      d.flagColumn});
+    }
+    for (const SisanOtherColumn &o : g_SisanOtherColumns) {
+        const bool pending = o.role == SisanColumnRole::Pending;
+        c.append({o.name ? QString::fromUtf8(o.name) : columnName(o.number), SisanColumnStore::Long, 0,
+                  o.role, pending ? o.slot : -1, o.number});
+    }
+    // By number; a named column after the numbered one it follows (the
+    // fields' columns were added first, and the sort keeps that order).
+    std::stable_sort(c.begin(), c.end(), [](const SisanTableColumn &x, const SisanTableColumn &y) {
+        return x.number < y.number;
+    });
+    return c;
 }

@@ -39,14 +39,14 @@ double S(const Context &ctx, double x)
 double syougakuCost(const CSisanData &a, const Context &ctx)
 {
     const int date = OwnDate(a, ctx);
-    return date == -1 || date >= ctx.start ? a.GetAmount(7) : 0;
+    return date == -1 || date >= ctx.start ? a.GetAmount(SF_SYUTOKU_KAGAKU) : 0;
 }
 
 // The 陳腐化償却額 part of 63, 67 and 68 for a corporation: the classes of
 // the depreciating methods 1 to 6.
 double corporationPart(const CSisanData &a, int cls)
 {
-    return cls >= 3 && cls <= 20 ? a.GetAmount(58) : 0;
+    return cls >= 3 && cls <= 20 ? a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU) : 0;
 }
 
 bool writeTwoAmounts(CSisanData &a, int field, double part, bool hasAmount, double amount)
@@ -60,18 +60,20 @@ bool writeTwoAmounts(CSisanData &a, int field, double part, bool hasAmount, doub
 bool base(const CSisanData &a, const Context &ctx, double *out)
 {
     const int cls = MethodClassOf(a, ctx);
-    const double cost = a.GetAmount(7);
+    const double cost = a.GetAmount(SF_SYUTOKU_KAGAKU);
     const double bv0 = BookValue0(a, ctx);
-    const double decliningBase = bv0 - a.GetAmount(58) + a.GetAmount(56) - a.GetAmount(57);
+    const double decliningBase = bv0 - a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU) +
+                                 a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU) -
+                                 a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU);
     switch (cls) {
     case 0: *out = 0; return true;
     case 3: case 18: case 30: *out = cost; return true;
-    case 4: case 10: *out = cost - a.GetAmount(50); return true;
-    case 5: case 8: *out = a.GetAmount(52); return true;
+    case 4: case 10: *out = cost - a.GetAmount(SF_ZANZON_KAGAKU); return true;
+    case 5: case 8: *out = a.GetAmount(SF_GENDO_ZANZON_KAGAKU); return true;
     case 6: case 7: *out = ctx.kojin ? BookValue1(a, ctx) : decliningBase; return true;
-    case 9: *out = cost - a.GetAmount(53); return true;
+    case 9: *out = cost - a.GetAmount(SF_BIBOU_KAGAKU); return true;
     case 12: case 27: *out = ctx.kojin ? BookValue1(a, ctx) : bv0; return true;
-    case 15: case 16: *out = cost - a.GetAmount(54); return true;
+    case 15: case 16: *out = cost - a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU); return true;
     case 21: *out = ctx.kojin ? 0 : decliningBase; return true;
     case 24: *out = syougakuCost(a, ctx); return true;
     default: return false;
@@ -93,35 +95,41 @@ double prorateThousandths(double x, int n, int d)
 bool amountCorporation(const CSisanData &a, const Context &ctx, double *out)
 {
     const int cls = MethodClassOf(a, ctx);
-    const int n = a.GetInt(27);
-    const int d = a.GetInt(28);
-    const double b = a.GetAmount(59);
+    const int n = a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU);
+    const int d = a.GetInt(SF_TOUKI_TSUKISUU);
+    const double b = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
     const bool shortPeriod = ctx.months < 12;
-    const int r = shortPeriod ? a.GetInt(26) : a.GetInt(19);
-    const int rr = shortPeriod ? a.GetInt(26) : a.GetInt(21);
+    const int r = shortPeriod ? a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU) : a.GetInt(SF_SYOUKYAKU_RITSU);
+    const int rr =
+        shortPeriod ? a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU) : a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU);
     switch (cls) {
     case 0: case 21: *out = 0; return true;
     case 3: case 4: *out = S(ctx, prorateThousandths(S(ctx, r * b), n, d)); return true;
-    case 5: case 8: *out = S(ctx, (b - a.GetAmount(53)) * n / 60); return true;
+    case 5: case 8: *out = S(ctx, (b - a.GetAmount(SF_BIBOU_KAGAKU)) * n / 60); return true;
     case 6: {
         // 法人税法施行令 第48条の2: the revised rate on the revised cost once
         // the rate on the book value falls under the guarantee amount.
-        const double x = a.UsesKaiteiRate() ? S(ctx, prorate(double(rr) * a.GetAmount(20), n, d))
-                                            : S(ctx, prorate(double(r) * b, n, d));
+        const double x =
+            a.UsesKaiteiRate()
+                ? S(ctx, prorate(double(rr) * a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU), n, d))
+                : S(ctx, prorate(double(r) * b, n, d));
         *out = S(ctx, x / 1000);
         return true;
     }
     case 7: {
         double v = S(ctx, prorateThousandths(S(ctx, r * b), n, d));
-        if (a.GetInt(25) > 100)
+        if (a.GetInt(SF_KAITEI_TAIYOUNENSUU) > 100)
             v = S(ctx, v * ctx.months / 12);
         *out = v;
         return true;
     }
     case 9: case 10: *out = S(ctx, S(ctx, r * b) / 1000); return true;
     case 12: *out = BookValue0(a, ctx); return true;
-    case 15: case 16: *out = a.GetInt(17) == 0 ? 0 : S(ctx, n * b / a.GetInt(17)); return true;
-    case 18: *out = S(ctx, a.GetAmount(7) * ctx.months / 36); return true;
+    case 15:
+    case 16:
+        *out = a.GetInt(SF_LEASE_TSUKISUU) == 0 ? 0 : S(ctx, n * b / a.GetInt(SF_LEASE_TSUKISUU));
+        return true;
+    case 18: *out = S(ctx, a.GetAmount(SF_SYUTOKU_KAGAKU) * ctx.months / 36); return true;
     case 24: *out = syougakuCost(a, ctx); return true;
     case 27: *out = b; return true;
     case 30: *out = prorate(b, n, d); return true;
@@ -134,21 +142,26 @@ double amountSoleProprietor(const CSisanData &a, const Context &ctx)
     if (StopsInDisposalYear(a))
         return 0;
     const int cls = MethodClassOf(a, ctx);
-    const int n = a.GetInt(27);
-    const int d = a.GetInt(28);
-    const double b = a.GetAmount(59);
-    const int r = a.GetInt(19);
-    const int rr = a.GetInt(21);
+    const int n = a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU);
+    const int d = a.GetInt(SF_TOUKI_TSUKISUU);
+    const double b = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
+    const int r = a.GetInt(SF_SYOUKYAKU_RITSU);
+    const int rr = a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU);
     const double p = d == 0 ? 0 : S(ctx, S(ctx, prorate(double(r) * b, n, d)) / 1000);
-    const double q = d == 0 ? 0 : S(ctx, S(ctx, prorate(double(rr) * a.GetAmount(20), n, d)) / 1000);
+    const double q =
+        d == 0 ? 0
+               : S(ctx,
+                   S(ctx, prorate(double(rr) * a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU), n, d)) / 1000);
     switch (cls) {
     case 3: case 4: case 7: return p;
-    case 5: case 8: return S(ctx, (b - a.GetAmount(53)) * n / 60);
+    case 5: case 8: return S(ctx, (b - a.GetAmount(SF_BIBOU_KAGAKU)) * n / 60);
     case 6: return a.UsesKaiteiRate() ? q : p;
     case 9: case 10: return S(ctx, r * b / 1000);
     case 12: return BookValue0(a, ctx);
-    case 15: case 16: return a.GetInt(17) == 0 ? 0 : S(ctx, n * b / a.GetInt(17));
-    case 18: return S(ctx, a.GetAmount(7) * 12 / 36);
+    case 15:
+    case 16:
+        return a.GetInt(SF_LEASE_TSUKISUU) == 0 ? 0 : S(ctx, n * b / a.GetInt(SF_LEASE_TSUKISUU));
+    case 18: return S(ctx, a.GetAmount(SF_SYUTOKU_KAGAKU) * 12 / 36);
     case 24: return syougakuCost(a, ctx);
     case 27: return b;
     case 30: return d == 0 ? 0 : S(ctx, n * b / d);
@@ -160,15 +173,15 @@ double amountSoleProprietor(const CSisanData &a, const Context &ctx)
 bool limit63Corporation(const CSisanData &a, const Context &ctx, int cls, double *out)
 {
     const double bv0 = BookValue0(a, ctx);
-    const double excess = a.GetAmount(56);
-    const double obs = a.GetAmount(58);
+    const double excess = a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU);
+    const double obs = a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU);
     const double v = bv0 + excess - obs;
-    const double a60 = a.GetAmount(60);
-    const double dd = a60 + a.GetAmount(62);
-    const double memo = a.GetAmount(53);
-    const double floorValue = a.GetAmount(52);
-    const double shortfall = a.GetAmount(57);
-    const double estimate = a.GetAmount(54);
+    const double a60 = a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU);
+    const double dd = a60 + a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU);
+    const double memo = a.GetAmount(SF_BIBOU_KAGAKU);
+    const double floorValue = a.GetAmount(SF_GENDO_ZANZON_KAGAKU);
+    const double shortfall = a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU);
+    const double estimate = a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU);
     switch (cls) {
     case 0: case 21: *out = 0; return true;
     case 3: case 5: *out = std::min(v - memo, dd); return true;
@@ -182,31 +195,31 @@ bool limit63Corporation(const CSisanData &a, const Context &ctx, int cls, double
     case 16: *out = std::min(bv0 + excess - estimate, a60); return true;
     case 18: case 30: *out = std::min(bv0 + excess, a60); return true;
     case 24: *out = syougakuCost(a, ctx); return true;
-    case 27: *out = a.GetAmount(59); return true;
+    case 27: *out = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU); return true;
     default: return false;
     }
 }
 
 void limit63SoleProprietor(const CSisanData &a, const Context &ctx, int cls, double *part, double *out)
 {
-    const int method = a.GetInt(13);
+    const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
     const double w = (method >= 1 && method <= 8) || method == 10 ? BookValue1(a, ctx) : BookValue0(a, ctx);
-    const double obs = a.GetAmount(58);
-    const double a60 = a.GetAmount(60);
-    const double dd = a60 + a.GetAmount(62);
-    const double memo = a.GetAmount(53);
-    const double estimate = a.GetAmount(54);
+    const double obs = a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU);
+    const double a60 = a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU);
+    const double dd = a60 + a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU);
+    const double memo = a.GetAmount(SF_BIBOU_KAGAKU);
+    const double estimate = a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU);
     *part = 0;
     switch (cls) {
     case 3: case 6: *part = obs; *out = std::min(w - memo - obs, dd); return;
-    case 4: case 7: *part = obs; *out = std::min(w - obs - a.GetAmount(52), dd); return;
+    case 4: case 7: *part = obs; *out = std::min(w - obs - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), dd); return;
     case 5: case 8: *part = obs; *out = std::min(w - memo, a60); return;
     case 9: case 10: case 18: *part = obs; *out = std::min(w, a60); return;
     case 12: *part = obs; *out = w; return;
-    case 15: *out = std::min(w - estimate + a.GetAmount(56), obs + a60); return;
+    case 15: *out = std::min(w - estimate + a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU), obs + a60); return;
     case 16: *out = std::min(w - estimate, a60); return;
     case 24: *out = syougakuCost(a, ctx); return;
-    case 27: *out = a.GetAmount(59); return;
+    case 27: *out = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU); return;
     case 30: *out = std::min(w, a60); return;
     default: *out = 0; return;
     }
@@ -215,13 +228,14 @@ void limit63SoleProprietor(const CSisanData &a, const Context &ctx, int cls, dou
 bool limit67Corporation(const CSisanData &a, const Context &ctx, int cls, double *out)
 {
     const double bv0 = BookValue0(a, ctx);
-    const double x = bv0 + a.GetAmount(56);
-    const double obs = a.GetAmount(58);
-    const double l = a.GetAmount(63) + a.GetAmount(65);
-    const double l57 = l + a.GetAmount(57);
-    const double memo = a.GetAmount(53);
-    const double floorValue = a.GetAmount(52);
-    const double estimate = a.GetAmount(54);
+    const double x = bv0 + a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU);
+    const double obs = a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU);
+    const double l =
+        a.GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU) + a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU);
+    const double l57 = l + a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU);
+    const double memo = a.GetAmount(SF_BIBOU_KAGAKU);
+    const double floorValue = a.GetAmount(SF_GENDO_ZANZON_KAGAKU);
+    const double estimate = a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU);
     switch (cls) {
     case 0: case 21: *out = 0; return true;
     case 3: case 5: case 6: case 8: *out = std::min(x - memo - obs, l57); return true;
@@ -233,33 +247,37 @@ bool limit67Corporation(const CSisanData &a, const Context &ctx, int cls, double
     case 16: *out = std::min(x - estimate, l57); return true;
     case 18: *out = std::min(x, l); return true;
     case 24: *out = syougakuCost(a, ctx); return true;
-    case 27: *out = a.GetAmount(59); return true;
-    case 30: *out = std::min(x, a.GetAmount(60)); return true;
+    case 27: *out = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU); return true;
+    case 30: *out = std::min(x, a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU)); return true;
     default: return false;
     }
 }
 
 void limit67SoleProprietor(const CSisanData &a, const Context &ctx, int cls, double *part, double *out)
 {
-    const int method = a.GetInt(13);
+    const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
     const double y = method >= 1 && method <= 5 ? BookValue1(a, ctx) : BookValue0(a, ctx);
-    const double obs = a.GetAmount(58);
-    const double l = a.GetAmount(63) + a.GetAmount(65);
-    const double memo = a.GetAmount(53);
-    const double estimate = a.GetAmount(54);
+    const double obs = a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU);
+    const double l =
+        a.GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU) + a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU);
+    const double memo = a.GetAmount(SF_BIBOU_KAGAKU);
+    const double estimate = a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU);
     *part = 0;
     switch (cls) {
     case 3: case 6: case 8: *part = obs; *out = std::min(y - memo - obs, l); break;
-    case 4: case 7: *part = obs; *out = std::min(y - obs - a.GetAmount(52), l); break;
+    case 4: case 7: *part = obs; *out = std::min(y - obs - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), l); break;
     case 5: *part = obs; *out = std::min(y - memo, l); break;
     case 9: case 10: *part = obs; *out = std::min(y, l); break;
     case 12: *out = y; break;
-    case 15: *out = std::min(y - estimate + a.GetAmount(56), l + a.GetAmount(57)); break;
+    case 15:
+        *out = std::min(y - estimate + a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU),
+                        l + a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU));
+        break;
     case 16: *out = std::min(y - estimate, l); break;
-    case 18: *part = obs; *out = std::min(y, a.GetAmount(60)); break;
+    case 18: *part = obs; *out = std::min(y, a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU)); break;
     case 24: *out = syougakuCost(a, ctx); break;
-    case 27: *out = a.GetAmount(59); break;
-    case 30: *out = std::min(y, a.GetAmount(63)); break;
+    case 27: *out = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU); break;
+    case 30: *out = std::min(y, a.GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU)); break;
     default: *out = 0; break;
     }
     if (StopsInDisposalYear(a))
@@ -269,33 +287,34 @@ void limit67SoleProprietor(const CSisanData &a, const Context &ctx, int cls, dou
 bool amountTaken(const CSisanData &a, const Context &ctx, int cls, double *out)
 {
     const double bv0 = BookValue0(a, ctx);
-    const double lim = a.GetAmount(67);
-    const double obs = a.GetAmount(58);
-    const double memo = a.GetAmount(53);
-    const double floorValue = a.GetAmount(52);
+    const double lim = a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU);
+    const double obs = a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU);
+    const double memo = a.GetAmount(SF_BIBOU_KAGAKU);
+    const double floorValue = a.GetAmount(SF_GENDO_ZANZON_KAGAKU);
     switch (cls) {
     case 0: case 21: *out = 0; return true;
     case 3: case 6: *out = std::min(bv0 - memo - obs, lim); return true;
     case 4: case 7: *out = std::min(bv0 - floorValue - obs, lim); return true;
-    case 5: case 8: *out = std::min(a.GetAmount(55) - obs - memo, lim); return true;
+    case 5: case 8: *out = std::min(a.GetAmount(SF_KISYU_BOKA) - obs - memo, lim); return true;
     case 9: *out = std::min(bv0 - memo, lim); return true;
     case 10: *out = std::min(bv0 - floorValue, lim); return true;
     case 12: *out = bv0; return true;
-    case 15: case 16: *out = std::min(bv0 - a.GetAmount(54), lim); return true;
+    case 15: case 16: *out = std::min(bv0 - a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU), lim); return true;
     case 18: case 30: *out = std::min(bv0, lim); return true;
     case 24: {
         const int date = OwnDate(a, ctx);
-        *out = date != -1 && date < ctx.start ? 0 : a.GetAmount(7);
+        *out = date != -1 && date < ctx.start ? 0 : a.GetAmount(SF_SYUTOKU_KAGAKU);
         return true;
     }
-    case 27: *out = a.GetAmount(59); return true;
+    case 27: *out = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU); return true;
     default: return false;
     }
 }
 
 bool soldLumpSum(const CSisanData &a)
 {
-    return a.GetInt(13) == int(SyoukyakuHouhou::Ikkatsu) && a.GetInt(36) == int(GensyouRiyuu::Baikyaku);
+    return a.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::Ikkatsu) &&
+           a.GetInt(SF_GENSYOU_RIYUU) == int(GensyouRiyuu::Baikyaku);
 }
 
 int assessmentDate(const Context &ctx)
@@ -318,18 +337,18 @@ int zanzonLater(int life)
 double januaryValue(const CSisanData &a, const Context &ctx)
 {
     const int assessment = assessmentDate(ctx);
-    const int usable = a.GetInt(120);
-    const int life = a.GetInt(125);
+    const int usable = a.GetInt(SF_KYOUYOU_KANOU_DATE);
+    const int life = a.GetInt(SF_SZEI_TAIYOUNENSUU);
     const double first = zanzonFirst(life);
     const double later = zanzonLater(life);
-    const double cost = FloorYen(a.GetAmount(123));
-    const double deduction = FloorYen(a.GetAmount(131));
+    const double cost = FloorYen(a.GetAmount(SF_SZEI_SYUTOKU_KAGAKU));
+    const double deduction = FloorYen(a.GetAmount(SF_KOUJOGAKU_KASAN));
     const double minimum = FloorYen(cost * 5 / 100);
     if (usable > assessment)
         return CSisanData::kNotEntered;
     if (usable >= assessment - 9999)
         return std::max(FloorYen(cost * first / 1000) - deduction, minimum);
-    const double previous = a.GetAmount(130);
+    const double previous = a.GetAmount(SF_ZENNEN_HYOUKAGAKU);
     double m;
     if (previous != CSisanData::kNotEntered && previous > 0) {
         m = FloorYen(previous * later / 1000) - deduction;
@@ -349,51 +368,54 @@ double januaryValue(const CSisanData &a, const Context &ctx)
 
 double BookValue0(const CSisanData &a, const Context &ctx)
 {
-    return InPeriod(a.GetInt(4), ctx) ? a.GetAmount(7) : a.GetAmount(55);
+    return InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx) ? a.GetAmount(SF_SYUTOKU_KAGAKU)
+                                                    : a.GetAmount(SF_KISYU_BOKA);
 }
 
 double BookValue1(const CSisanData &a, const Context &ctx)
 {
-    if (InPeriod(a.GetInt(4), ctx))
-        return a.GetAmount(55) != 0 ? a.GetAmount(55) : a.GetAmount(7);
-    return a.GetAmount(55);
+    if (InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx))
+        return a.GetAmount(SF_KISYU_BOKA) != 0 ? a.GetAmount(SF_KISYU_BOKA) : a.GetAmount(SF_SYUTOKU_KAGAKU);
+    return a.GetAmount(SF_KISYU_BOKA);
 }
 
 bool IsDisposed(const CSisanData &a)
 {
-    return a.GetInt(36) != 0;
+    return a.GetInt(SF_GENSYOU_RIYUU) != 0;
 }
 
 bool StopsInDisposalYear(const CSisanData &a)
 {
-    return IsDisposed(a) && a.GetInt(94) == 0;
+    return IsDisposed(a) && a.GetInt(SF_GENSYOU_NENDO_SYOUKYAKU) == 0;
 }
 
 bool Formula59(CSisanData &a, const Context &ctx)
 {
     double value;
-    if (isManual(a, 59) || !base(a, ctx, &value))
+    if (isManual(a, SF_SYOUKYAKU_KISO_KAGAKU) || !base(a, ctx, &value))
         return false;
-    return SetAmountIfChanged(a, 59, FloorYenNonNegative(value));
+    return SetAmountIfChanged(a, SF_SYOUKYAKU_KISO_KAGAKU, FloorYenNonNegative(value));
 }
 
 bool Formula60(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, 60))
+    if (isManual(a, SF_SANSYUTSU_SYOUKYAKUGAKU))
         return false;
     double value;
     if (ctx.kojin)
         value = amountSoleProprietor(a, ctx);
     else if (!amountCorporation(a, ctx, &value))
         return false;
-    return SetAmountIfChanged(a, 60, FloorYenNonNegative(S(ctx, value)));
+    return SetAmountIfChanged(a, SF_SANSYUTSU_SYOUKYAKUGAKU, FloorYenNonNegative(S(ctx, value)));
 }
 
 bool Formula62(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, 62))
+    if (isManual(a, SF_ZOUKA_SYOUKYAKUGAKU))
         return false;
-    return SetAmountIfChanged(a, 62, FloorYenNonNegative(S(ctx, a.GetInt(61) * a.GetAmount(60) / 100)));
+    return SetAmountIfChanged(a, SF_ZOUKA_SYOUKYAKUGAKU,
+                              FloorYenNonNegative(S(ctx, a.GetInt(SF_ZOUKA_SYOUKYAKU_RITSU) *
+                                                             a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU) / 100)));
 }
 
 bool Formula63(CSisanData &a, const Context &ctx)
@@ -408,7 +430,7 @@ bool Formula63(CSisanData &a, const Context &ctx)
         part = corporationPart(a, cls);
         listed = limit63Corporation(a, ctx, cls, &amount);
     }
-    return writeTwoAmounts(a, 63, part, listed, amount);
+    return writeTwoAmounts(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU, part, listed, amount);
 }
 
 bool Formula67(CSisanData &a, const Context &ctx)
@@ -423,147 +445,166 @@ bool Formula67(CSisanData &a, const Context &ctx)
         part = corporationPart(a, cls);
         listed = limit67Corporation(a, ctx, cls, &amount);
     }
-    return writeTwoAmounts(a, 67, part, listed, amount);
+    return writeTwoAmounts(a, SF_TOUKI_SYOUKYAKU_GENDOGAKU, part, listed, amount);
 }
 
 bool Formula68(CSisanData &a, const Context &ctx)
 {
     const int cls = MethodClassOf(a, ctx);
-    double value = a.GetAmount(96);
+    double value = a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU_KEISAN);
     amountTaken(a, ctx, cls, &value);
     if (StopsInDisposalYear(a))
         value = 0;
     value = FloorYenNonNegative(value);
-    bool changed = SetAmountIfChanged(a, 96, value);
-    changed = writeTwoAmounts(a, 68, corporationPart(a, cls), true, value) || changed;
+    bool changed = SetAmountIfChanged(a, SF_TOUKI_SYOUKYAKUGAKU_KEISAN, value);
+    changed = writeTwoAmounts(a, SF_TOUKI_SYOUKYAKUGAKU, corporationPart(a, cls), true, value) || changed;
     return changed;
 }
 
 bool Formula69(CSisanData &a, const Context &)
 {
-    if (isManual(a, 69))
+    if (isManual(a, SF_TOUKI_SYOUKYAKU_TYOUKAGAKU))
         return false;
-    return SetAmountIfChanged(a, 69, FloorYenNonNegative(a.GetAmount(68) - a.GetAmount(67)));
+    return SetAmountIfChanged(
+        a, SF_TOUKI_SYOUKYAKU_TYOUKAGAKU,
+        FloorYenNonNegative(a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU) - a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU)));
 }
 
 bool Formula70(CSisanData &a, const Context &)
 {
-    if (isManual(a, 70))
+    if (isManual(a, SF_TOUKI_SYOUKYAKU_FUSOKUGAKU))
         return false;
-    return SetAmountIfChanged(a, 70, FloorYenNonNegative(a.GetAmount(67) - a.GetAmount(68)));
+    return SetAmountIfChanged(
+        a, SF_TOUKI_SYOUKYAKU_FUSOKUGAKU,
+        FloorYenNonNegative(a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU) - a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU)));
 }
 
 bool Formula71(CSisanData &a, const Context &)
 {
-    if (isManual(a, 71))
+    if (isManual(a, SF_TOUKI_SONKIN_NINYOUGAKU))
         return false;
-    const double value = IsDisposed(a) ? a.GetAmount(69) + a.GetAmount(56)
-                                       : std::min(a.GetAmount(56), a.GetAmount(70));
-    return SetAmountIfChanged(a, 71, FloorYenNonNegative(value));
+    const double value =
+        IsDisposed(a)
+            ? a.GetAmount(SF_TOUKI_SYOUKYAKU_TYOUKAGAKU) + a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU)
+            : std::min(a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU), a.GetAmount(SF_TOUKI_SYOUKYAKU_FUSOKUGAKU));
+    return SetAmountIfChanged(a, SF_TOUKI_SONKIN_NINYOUGAKU, FloorYenNonNegative(value));
 }
 
 bool Formula72(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, 72))
+    if (isManual(a, SF_SYOBUN_BOKA))
         return false;
-    double value = ctx.kojin ? BookValue1(a, ctx) - a.GetAmount(67) : BookValue0(a, ctx) - a.GetAmount(68);
+    double value = ctx.kojin ? BookValue1(a, ctx) - a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU)
+                             : BookValue0(a, ctx) - a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
     if (soldLumpSum(a))
         value = 0;
-    return SetAmountIfChanged(a, 72, FloorYenNonNegative(value));
+    return SetAmountIfChanged(a, SF_SYOBUN_BOKA, FloorYenNonNegative(value));
 }
 
 bool Formula74(CSisanData &a, const Context &)
 {
-    if (isManual(a, 74))
+    if (isManual(a, SF_JOBAIKYAKU_SONEKI))
         return false;
     // A sale below the book value is a loss: the one amount that may be negative.
-    const double value = IsDisposed(a) ? FloorYen(a.GetAmount(73) - a.GetAmount(72)) : 0;
-    return SetAmountIfChanged(a, 74, value);
+    const double value =
+        IsDisposed(a) ? FloorYen(a.GetAmount(SF_BAIKYAKU_KINGAKU) - a.GetAmount(SF_SYOBUN_BOKA)) : 0;
+    return SetAmountIfChanged(a, SF_JOBAIKYAKU_SONEKI, value);
 }
 
 bool Formula75(CSisanData &a, const Context &)
 {
-    if (isManual(a, 75))
+    if (isManual(a, SF_YOKUKI_KURIKOSI_TYOUKAGAKU))
         return false;
-    const double value = IsDisposed(a) ? 0 : a.GetAmount(69) + a.GetAmount(56) - a.GetAmount(71);
-    return SetAmountIfChanged(a, 75, FloorYenNonNegative(value));
+    const double value = IsDisposed(a) ? 0
+                                       : a.GetAmount(SF_TOUKI_SYOUKYAKU_TYOUKAGAKU) +
+                                             a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU) -
+                                             a.GetAmount(SF_TOUKI_SONKIN_NINYOUGAKU);
+    return SetAmountIfChanged(a, SF_YOKUKI_KURIKOSI_TYOUKAGAKU, FloorYenNonNegative(value));
 }
 
 bool Formula76(CSisanData &a, const Context &)
 {
-    if (isManual(a, 76))
+    if (isManual(a, SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU))
         return false;
-    const double value = IsDisposed(a) ? 0
-                                       : std::min(a.GetAmount(70) - a.GetAmount(71),
-                                                  a.GetAmount(65) + a.GetAmount(57));
-    return SetAmountIfChanged(a, 76, FloorYenNonNegative(value));
+    const double value =
+        IsDisposed(a)
+            ? 0
+            : std::min(a.GetAmount(SF_TOUKI_SYOUKYAKU_FUSOKUGAKU) - a.GetAmount(SF_TOUKI_SONKIN_NINYOUGAKU),
+                       a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU) +
+                           a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU));
+    return SetAmountIfChanged(a, SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU, FloorYenNonNegative(value));
 }
 
 bool Formula77(CSisanData &a, const Context &)
 {
-    if (isManual(a, 77))
+    if (isManual(a, SF_TOUKI_KIRISUTE_FUSOKUGAKU))
         return false;
-    const double carried = a.GetAmount(76);
-    const double special = a.GetAmount(65);
+    const double carried = a.GetAmount(SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU);
+    const double special = a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU);
     const double value = IsDisposed(a) || carried < special ? 0 : carried - special;
-    return SetAmountIfChanged(a, 77, FloorYenNonNegative(value));
+    return SetAmountIfChanged(a, SF_TOUKI_KIRISUTE_FUSOKUGAKU, FloorYenNonNegative(value));
 }
 
 bool Formula78(CSisanData &a, const Context &)
 {
-    if (isManual(a, 78))
+    if (isManual(a, SF_YOKUKI_KURIKOSI_FUSOKUGAKU))
         return false;
-    const double value = IsDisposed(a) ? 0 : a.GetAmount(76) - a.GetAmount(77);
-    return SetAmountIfChanged(a, 78, FloorYenNonNegative(value));
+    const double value = IsDisposed(a) ? 0
+                                       : a.GetAmount(SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU) -
+                                             a.GetAmount(SF_TOUKI_KIRISUTE_FUSOKUGAKU);
+    return SetAmountIfChanged(a, SF_YOKUKI_KURIKOSI_FUSOKUGAKU, FloorYenNonNegative(value));
 }
 
 bool Formula79(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, 79))
+    if (isManual(a, SF_KIMATSU_BOKA))
         return false;
     double value;
     if (!IsDisposed(a) || soldLumpSum(a))
-        value = ctx.kojin ? BookValue1(a, ctx) - a.GetAmount(67) : BookValue0(a, ctx) - a.GetAmount(68);
-    else if (a.GetInt(36) == int(GensyouRiyuu::Yuushi))
-        value = a.GetAmount(73);
+        value = ctx.kojin ? BookValue1(a, ctx) - a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU)
+                          : BookValue0(a, ctx) - a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
+    else if (a.GetInt(SF_GENSYOU_RIYUU) == int(GensyouRiyuu::Yuushi))
+        value = a.GetAmount(SF_BAIKYAKU_KINGAKU);
     else
         value = 0;
-    return SetAmountIfChanged(a, 79, FloorYenNonNegative(value));
+    return SetAmountIfChanged(a, SF_KIMATSU_BOKA, FloorYenNonNegative(value));
 }
 
 bool Formula80(CSisanData &a, const Context &)
 {
-    if (isManual(a, 80))
+    if (isManual(a, SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU))
         return false;
-    const double closing = IsDisposed(a) && !soldLumpSum(a) ? a.GetAmount(72) : a.GetAmount(79);
-    return SetAmountIfChanged(a, 80, FloorYen(a.GetAmount(7) - closing));
+    const double closing =
+        IsDisposed(a) && !soldLumpSum(a) ? a.GetAmount(SF_SYOBUN_BOKA) : a.GetAmount(SF_KIMATSU_BOKA);
+    return SetAmountIfChanged(a, SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU,
+                              FloorYen(a.GetAmount(SF_SYUTOKU_KAGAKU) - closing));
 }
 
 bool Formula133(CSisanData &a, const Context &ctx)
 {
     const int assessment = assessmentDate(ctx);
-    const int usable = a.GetInt(120);
-    const int life = a.GetInt(125);
+    const int usable = a.GetInt(SF_KYOUYOU_KANOU_DATE);
+    const int life = a.GetInt(SF_SZEI_TAIYOUNENSUU);
     const int ratio = usable >= assessment - 9999 && usable <= assessment ? zanzonFirst(life) : zanzonLater(life);
-    return isManual(a, 133) ? false : SetIntIfChanged(a, 133, ratio);
+    return isManual(a, SF_SZEI_ZANZON_RITSU) ? false : SetIntIfChanged(a, SF_SZEI_ZANZON_RITSU, ratio);
 }
 
 bool Formula132(CSisanData &a, const Context &ctx)
 {
     const double value = januaryValue(a, ctx);
-    return isManual(a, 132) ? false : SetAmountIfChanged(a, 132, value);
+    return isManual(a, SF_TOUNEN_HYOUKAGAKU) ? false : SetAmountIfChanged(a, SF_TOUNEN_HYOUKAGAKU, value);
 }
 
 bool Formula136(CSisanData &a, const Context &)
 {
-    const double january = a.GetAmount(132);
-    const int numerator = a.GetInt(134);
-    const int denominator = a.GetInt(135);
+    const double january = a.GetAmount(SF_TOUNEN_HYOUKAGAKU);
+    const int numerator = a.GetInt(SF_TOKUREI_BUNSI);
+    const int denominator = a.GetInt(SF_TOKUREI_BUNBO);
     double value = january;
     // No January value gives no value after the special rule either.
     if (numerator > 0 && denominator > 0 && january != CSisanData::kNotEntered)
         value = FloorYen(january * numerator / denominator);
-    return isManual(a, 136) ? false : SetAmountIfChanged(a, 136, value);
+    return isManual(a, SF_TOKUREI_HYOUKAGAKU) ? false : SetAmountIfChanged(a, SF_TOKUREI_HYOUKAGAKU, value);
 }
 
 } // namespace SisanEngine

@@ -33,8 +33,8 @@ bool isManual(const CSisanData &a, int field)
 
 QString statusAcquired(const CSisanData &a, bool before)
 {
-    const bool used = a.GetInt(14) != 0;
-    if (a.GetInt(13) == int(SyoukyakuHouhou::Ikkatsu)) {
+    const bool used = a.GetInt(SF_TYUUKO_SISAN) != 0;
+    if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::Ikkatsu)) {
         if (before)
             return used ? QStringLiteral("前一中") : QStringLiteral("前一");
         return used ? QStringLiteral("一中") : QStringLiteral("一");
@@ -46,8 +46,8 @@ QString statusAcquired(const CSisanData &a, bool before)
 
 QString statusText(const CSisanData &a, const Context &ctx)
 {
-    const int reason = a.GetInt(36);
-    const int disposed = a.GetInt(38);
+    const int reason = a.GetInt(SF_GENSYOU_RIYUU);
+    const int disposed = a.GetInt(SF_GENSYOU_DATE);
     if (disposed != -1 && InPeriod(disposed, ctx)) {
         switch (reason) {
         case 1: return QStringLiteral("除");
@@ -59,13 +59,13 @@ QString statusText(const CSisanData &a, const Context &ctx)
     } else if (disposed != -1 && reason == 4) {
         return QStringLiteral("前有");
     }
-    const int received = a.GetInt(43);
+    const int received = a.GetInt(SF_UKEIRE_DATE);
     if (received != -1 && received <= ctx.end && reason == 3)
         return received < ctx.start ? QStringLiteral("前移") : QStringLiteral("移");
-    const int acquired = a.GetInt(4);
+    const int acquired = a.GetInt(SF_SYUTOKU_DATE);
     if (acquired == -1)
         return QString();
-    const bool capex = a.GetInt(48) != -1;
+    const bool capex = a.GetInt(SF_SIHONTEKI_SISYUTSU_MOTO_CODE) != -1;
     if (InPeriod(acquired, ctx))
         return capex ? QStringLiteral("資") : statusAcquired(a, false);
     if (acquired < ctx.start && capex)
@@ -91,13 +91,14 @@ int kindCodeInTables(const CSisanData &a, const Context &ctx)
 {
     if (!ctx.lifeData)
         return -1;
-    const CTaiyounensuuItem *item = ctx.lifeData->FindByCode(ctx.lifeData->GetCurrentVersion(), a.GetInt(10));
+    const CTaiyounensuuItem *item =
+        ctx.lifeData->FindByCode(ctx.lifeData->GetCurrentVersion(), a.GetInt(SF_SYURUI));
     return item ? item->GetCode() : -1;
 }
 
 int rateForMethod(const CSisanData &a, const Context &ctx, int life)
 {
-    const int method = a.GetInt(13);
+    const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
     const bool old = IsOldRules(MethodClassOf(a, ctx));
     if (method == 1 || method == 3)
         return old ? GetKyuuTeigakuRate(life) : GetTeigakuRate(life);
@@ -113,7 +114,7 @@ int rateForMethod(const CSisanData &a, const Context &ctx, int life)
 // old 定額法 and 定率法; 0 for every other method.
 int oldRuleRatio(const CSisanData &a, const Context &ctx, bool gendo)
 {
-    const int method = a.GetInt(13);
+    const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
     if ((method != 1 && method != 2) || !IsOldRules(MethodClassOf(a, ctx)))
         return 0;
     const CKamokuAttributeData *attr = KindAttributes(a, ctx);
@@ -124,26 +125,29 @@ int oldRuleRatio(const CSisanData &a, const Context &ctx, bool gendo)
 
 double oldRuleValue(const CSisanData &a, const Context &ctx, int ratioField)
 {
-    const int method = a.GetInt(13);
+    const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
     if ((method != 1 && method != 2) || !IsOldRules(MethodClassOf(a, ctx)))
         return 0;
-    return FloorYenNonNegative(RoundZanzonkagaku(ctx, a.GetInt(ratioField) * a.GetAmount(7) / 100));
+    return FloorYenNonNegative(
+        RoundZanzonkagaku(ctx, a.GetInt(ratioField) * a.GetAmount(SF_SYUTOKU_KAGAKU) / 100));
 }
 
 // 必要経費算入額 of one share with the yen lost by flooring handed back.
 double deductibleAmount(const CSisanData &a, int shareField)
 {
-    const int method = a.GetInt(13);
+    const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
     if (method < 1 || method > 10 || method == 7)
         return 0;
-    const double total = a.GetAmount(67) + a.GetChinpuka(67);
-    const int shares[3] = {a.GetInt(99), a.GetInt(100), a.GetInt(101)};
+    const double total =
+        a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU) + a.GetChinpuka(SF_TOUKI_SYOUKYAKU_GENDOGAKU);
+    const int shares[3] = {a.GetInt(SF_WARIAI_EIGYOU), a.GetInt(SF_WARIAI_FUDOUSAN),
+                           a.GetInt(SF_WARIAI_NOUGYOU)};
     double parts[3];
     for (int i = 0; i < 3; ++i)
         parts[i] = FloorYen(total * shares[i] / 1000);
     const int self = shareField - 103;
     bool adjust = shares[0] + shares[1] + shares[2] >= 1000 && total != 0 && parts[self] != 0;
-    for (int f : {99, 100, 101})
+    for (int f : {SF_WARIAI_EIGYOU, SF_WARIAI_FUDOUSAN, SF_WARIAI_NOUGYOU})
         adjust = adjust && !isManual(a, f);
     if (!adjust)
         return parts[self];
@@ -173,7 +177,7 @@ bool deductibleFormula(CSisanData &a, int field)
 
 const CKamokuAttributeData *KindAttributes(const CSisanData &a, const Context &ctx)
 {
-    const int kind = a.GetInt(10);
+    const int kind = a.GetInt(SF_SYURUI);
     if (!ctx.attributes || kind == -1)
         return nullptr;
     return ctx.attributes->FindBySyurui(kind);
@@ -184,7 +188,7 @@ int LegalLifeOfCodes(const CSisanData &a, const Context &ctx)
     if (!ctx.lifeData)
         return 0;
     const int version = ctx.lifeData->GetCurrentVersion();
-    for (int field : {12, 11, 10}) {
+    for (int field : {SF_SAIMOKU, SF_KOUZOU, SF_SYURUI}) {
         const int code = a.GetInt(field);
         if (code == -1)
             continue; // no code: the table has no item for it
@@ -199,7 +203,7 @@ int EstimateUsedLife(const CSisanData &a, int legalLife)
     const int g = legalLife;
     if (g <= 0 || g == 9999)
         return 0;
-    const int elapsed = a.GetInt(84);
+    const int elapsed = a.GetInt(SF_TYUUKO_KEIKA_TSUKISUU);
     // The whole legal life elapsed: 20% of it; partly elapsed: the rest
     // plus 20% of the elapsed months; never under 2 years.
     const int whole = std::max(g * 20 / 100, 2);
@@ -209,14 +213,14 @@ int EstimateUsedLife(const CSisanData &a, int legalLife)
         part = std::max(int(months / 12), 2);
     }
     const int simple = elapsed == kWholeLifeElapsed ? whole : part;
-    if (a.GetInt(85) == 0)
+    if (a.GetInt(SF_TYUUKO_SIHON_FLAG) == 0)
         return simple;
     // Capital expenditure on the used asset (耐用年数の適用等に関する取扱通達
     // 1-5-2, 1-5-6): above half the re-acquisition cost the legal life
     // holds; above half the price paid the lives are weighted by amount.
-    const double cost = a.GetAmount(7);
-    const double capex = a.GetAmount(86);
-    if (capex > a.GetAmount(87) * 50 / 100)
+    const double cost = a.GetAmount(SF_SYUTOKU_KAGAKU);
+    const double capex = a.GetAmount(SF_TYUUKO_SIHONTEKI_SISYUTSU);
+    if (capex > a.GetAmount(SF_TYUUKO_SAISYUTOKU_KAGAKU) * 50 / 100)
         return g;
     if (capex > (cost - capex) * 50 / 100) {
         const double perYear = FloorYen((cost - capex) / simple + capex / g);
@@ -227,12 +231,13 @@ int EstimateUsedLife(const CSisanData &a, int legalLife)
 
 int OwnDate(const CSisanData &a, const Context &ctx)
 {
-    return ctx.kojin ? a.GetInt(4) : a.GetInt(5);
+    return ctx.kojin ? a.GetInt(SF_SYUTOKU_DATE) : a.GetInt(SF_KYOUYOU_DATE);
 }
 
 bool SyougakuCounts(const CSisanData &a, const Context &ctx)
 {
-    return a.GetInt(13) == int(SyoukyakuHouhou::SyougakuTokurei) && InPeriod(a.GetInt(4), ctx);
+    return a.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::SyougakuTokurei) &&
+           InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx);
 }
 
 double SyougakuOthersInList(const CSisanData &a, const Context &ctx)
@@ -244,7 +249,7 @@ double SyougakuOthersInList(const CSisanData &a, const Context &ctx)
         for (int i = 0; i < list->GetCount(); ++i) {
             const CSisanData *other = list->GetAt(i);
             if (other != &a && SyougakuCounts(*other, ctx))
-                used += other->GetAmount(7);
+                used += other->GetAmount(SF_SYUTOKU_KAGAKU);
         }
     }
     return used;
@@ -252,52 +257,54 @@ double SyougakuOthersInList(const CSisanData &a, const Context &ctx)
 
 bool Formula0(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, 0))
+    if (isManual(a, SF_TOUROKU_NAIYOU))
         return false;
-    return SetTextIfChanged(a, 0, statusText(a, ctx));
+    return SetTextIfChanged(a, SF_TOUROKU_NAIYOU, statusText(a, ctx));
 }
 
 bool Formula5(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, 5))
+    if (isManual(a, SF_KYOUYOU_DATE))
         return false;
-    const int acquired = a.GetInt(4);
-    if (acquired == -1 || (!ctx.kojin && a.GetInt(5) != -1))
+    const int acquired = a.GetInt(SF_SYUTOKU_DATE);
+    if (acquired == -1 || (!ctx.kojin && a.GetInt(SF_KYOUYOU_DATE) != -1))
         return false;
-    return SetIntIfChanged(a, 5, std::max(acquired, 0));
+    return SetIntIfChanged(a, SF_KYOUYOU_DATE, std::max(acquired, 0));
 }
 
 bool Formula8(CSisanData &a, const Context &)
 {
-    if (isManual(a, 8) || a.GetAmount(7) == 0 || a.GetAmount(8) != 0)
+    if (isManual(a, SF_ASSYUKUMAE_SYUTOKU_KAGAKU) || a.GetAmount(SF_SYUTOKU_KAGAKU) == 0 ||
+        a.GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU) != 0)
         return false;
-    return SetAmountIfChanged(a, 8, FloorYenNonNegative(a.GetAmount(7)));
+    return SetAmountIfChanged(a, SF_ASSYUKUMAE_SYUTOKU_KAGAKU,
+                              FloorYenNonNegative(a.GetAmount(SF_SYUTOKU_KAGAKU)));
 }
 
 bool Formula10(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, 10) || !ctx.attributes)
+    if (isManual(a, SF_SYURUI) || !ctx.attributes)
         return false;
-    const CKamokuAttributeData *attr = ctx.attributes->FindByKamoku(a.GetInt(3));
-    return attr ? SetIntIfChanged(a, 10, attr->Syurui) : false;
+    const CKamokuAttributeData *attr = ctx.attributes->FindByKamoku(a.GetInt(SF_KANJOU_KAMOKU));
+    return attr ? SetIntIfChanged(a, SF_SYURUI, attr->Syurui) : false;
 }
 
 bool Formula11(CSisanData &a, const Context &)
 {
-    return a.GetInt(10) == -1 ? SetIntIfChanged(a, 11, -1) : false;
+    return a.GetInt(SF_SYURUI) == -1 ? SetIntIfChanged(a, SF_KOUZOU, -1) : false;
 }
 
 bool Formula12(CSisanData &a, const Context &)
 {
-    return a.GetInt(11) == -1 ? SetIntIfChanged(a, 12, -1) : false;
+    return a.GetInt(SF_KOUZOU) == -1 ? SetIntIfChanged(a, SF_SAIMOKU, -1) : false;
 }
 
 bool Formula13(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, 13))
+    if (isManual(a, SF_SYOUKYAKU_HOUHOU))
         return false;
     const int kind = kindCodeInTables(a, ctx);
-    const int acquired = a.GetInt(4);
+    const int acquired = a.GetInt(SF_SYUTOKU_DATE);
     int method = -1;
     int rateKind = a.GetTeiritsuSyubetsu();
     if ((ctx.settings->TeigakuForceSet && acquired >= 20160401 && isForcedTeigakuKind(kind)) ||
@@ -310,7 +317,7 @@ bool Formula13(CSisanData &a, const Context &ctx)
         method = attr->Houhou;
         rateKind = acquired < ctx.settings->GetTeiritsu200StartDate() ? 250 : 200;
     }
-    bool changed = SetIntIfChanged(a, 13, method);
+    bool changed = SetIntIfChanged(a, SF_SYOUKYAKU_HOUHOU, method);
     if (rateKind != a.GetTeiritsuSyubetsu()) {
         a.SetTeiritsuSyubetsu(rateKind);
         changed = true;
@@ -320,75 +327,78 @@ bool Formula13(CSisanData &a, const Context &ctx)
 
 bool Formula16(CSisanData &a, const Context &ctx)
 {
-    if (a.GetInt(14) != 0 || isManual(a, 16))
+    if (a.GetInt(SF_TYUUKO_SISAN) != 0 || isManual(a, SF_TAIYOUNENSUU))
         return false;
-    return SetIntIfChanged(a, 16, EstimateUsedLife(a, LegalLifeOfCodes(a, ctx)));
+    return SetIntIfChanged(a, SF_TAIYOUNENSUU, EstimateUsedLife(a, LegalLifeOfCodes(a, ctx)));
 }
 
 bool Formula19(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, 19))
+    if (isManual(a, SF_SYOUKYAKU_RITSU))
         return false;
-    return SetIntIfChanged(a, 19, rateForMethod(a, ctx, a.GetInt(16)));
+    return SetIntIfChanged(a, SF_SYOUKYAKU_RITSU, rateForMethod(a, ctx, a.GetInt(SF_TAIYOUNENSUU)));
 }
 
 bool Formula21(CSisanData &a, const Context &)
 {
-    if (isManual(a, 21))
+    if (isManual(a, SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU))
         return false;
-    const int life = a.GetInt(16);
+    const int life = a.GetInt(SF_TAIYOUNENSUU);
     int rate;
     if (life > 100)
-        rate = a.GetInt(19);
+        rate = a.GetInt(SF_SYOUKYAKU_RITSU);
     else
         rate = a.GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250KaiteiRate(life) : GetTeiritsu200KaiteiRate(life);
-    return SetIntIfChanged(a, 21, std::max(rate, 0));
+    return SetIntIfChanged(a, SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU, std::max(rate, 0));
 }
 
 bool Formula25(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, 25))
+    if (isManual(a, SF_KAITEI_TAIYOUNENSUU))
         return false;
     int life = 0;
-    if (a.GetInt(13) == 2 && IsOldRules(MethodClassOf(a, ctx)) && ctx.months >= 1 && ctx.months <= 11)
-        life = std::max(a.GetInt(16) * 12 / ctx.months, 0);
-    return SetIntIfChanged(a, 25, life);
+    if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == 2 && IsOldRules(MethodClassOf(a, ctx)) && ctx.months >= 1 &&
+        ctx.months <= 11)
+        life = std::max(a.GetInt(SF_TAIYOUNENSUU) * 12 / ctx.months, 0);
+    return SetIntIfChanged(a, SF_KAITEI_TAIYOUNENSUU, life);
 }
 
 bool Formula26(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, 26))
+    if (isManual(a, SF_KAITEI_SYOUKYAKU_RITSU))
         return false;
-    const int method = a.GetInt(13);
+    const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
     int rate = 0;
     if (method >= 1 && method <= 3 && ctx.months < 12) {
         if (method == 2 && IsOldRules(MethodClassOf(a, ctx))) {
             // 旧定率法: the rate of the life stretched to the short period.
-            const int revisedLife = a.GetInt(25);
-            rate = GetKyuuTeiritsuRate(revisedLife > 100 ? a.GetInt(16) : revisedLife);
+            const int revisedLife = a.GetInt(SF_KAITEI_TAIYOUNENSUU);
+            rate = GetKyuuTeiritsuRate(revisedLife > 100 ? a.GetInt(SF_TAIYOUNENSUU) : revisedLife);
         } else {
-            const int annual = method == 2 && a.UsesKaiteiRate() ? a.GetInt(21) : a.GetInt(19);
+            const int annual = method == 2 && a.UsesKaiteiRate()
+                                   ? a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU)
+                                   : a.GetInt(SF_SYOUKYAKU_RITSU);
             rate = CeilRateThousandths(ctx.months, annual);
         }
     }
-    return SetIntIfChanged(a, 26, std::max(rate, 0));
+    return SetIntIfChanged(a, SF_KAITEI_SYOUKYAKU_RITSU, std::max(rate, 0));
 }
 
 bool Formula27(CSisanData &a, const Context &ctx)
 {
-    const int method = a.GetInt(13);
+    const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
     int numerator = 0;
     int denominator = 0;
-    const int service = a.GetInt(5);
-    if (!(InPeriod(a.GetInt(4), ctx) && service != -1 && service > ctx.end)) {
-        const int disposed = a.GetInt(38);
+    const int service = a.GetInt(SF_KYOUYOU_DATE);
+    if (!(InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx) && service != -1 && service > ctx.end)) {
+        const int disposed = a.GetInt(SF_GENSYOU_DATE);
         const int until = disposed != -1 ? disposed : ctx.end;
         switch (method) {
         case 1: case 2: case 10:
             numerator = CountMonthsInPeriod(std::max(ctx.start, service), until);
             break;
         case 5:
-            numerator = CountMonthsInPeriod(std::max(ctx.start, a.GetInt(4)), until);
+            numerator = CountMonthsInPeriod(std::max(ctx.start, a.GetInt(SF_SYUTOKU_DATE)), until);
             break;
         case 3: case 6:
             numerator = ctx.months;
@@ -400,88 +410,100 @@ bool Formula27(CSisanData &a, const Context &ctx)
         switch (method) {
         case 1: case 2: case 3: denominator = ctx.kojin ? 12 : ctx.months; break;
         case 6: denominator = 36; break;
-        case 10: denominator = a.GetInt(18) * 12; break;
-        case 5: denominator = a.GetInt(17); break;
+        case 10: denominator = a.GetInt(SF_SISYUTSU_KIKAN) * 12; break;
+        case 5: denominator = a.GetInt(SF_LEASE_TSUKISUU); break;
         default: break;
         }
     }
     bool changed = false;
-    if (!isManual(a, 27))
-        changed = SetIntIfChanged(a, 27, numerator);
-    return SetIntIfChanged(a, 28, denominator) || changed;
+    if (!isManual(a, SF_TOUKI_SYOUKYAKU_TSUKISUU))
+        changed = SetIntIfChanged(a, SF_TOUKI_SYOUKYAKU_TSUKISUU, numerator);
+    return SetIntIfChanged(a, SF_TOUKI_TSUKISUU, denominator) || changed;
 }
 
 bool Formula34(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, 34))
+    if (isManual(a, SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA))
         return false;
     double remaining = 0;
-    if (a.GetInt(13) == int(SyoukyakuHouhou::SyougakuTokurei) && InPeriod(OwnDate(a, ctx), ctx)) {
+    if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::SyougakuTokurei) &&
+        InPeriod(OwnDate(a, ctx), ctx)) {
         const int64_t allowance = int64_t(ctx.months) * kSyougakuYearlyLimit / 12;
-        remaining = FloorYenNonNegative(double(allowance) - SyougakuOthersInList(a, ctx) - a.GetAmount(7));
+        remaining = FloorYenNonNegative(double(allowance) - SyougakuOthersInList(a, ctx) -
+                                        a.GetAmount(SF_SYUTOKU_KAGAKU));
     }
-    return SetAmountIfChanged(a, 34, remaining);
+    return SetAmountIfChanged(a, SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA, remaining);
 }
 
 bool Formula49(CSisanData &a, const Context &ctx)
 {
-    return isManual(a, 49) ? false : SetIntIfChanged(a, 49, oldRuleRatio(a, ctx, false));
+    return isManual(a, SF_ZANZON_RITSU) ? false
+                                        : SetIntIfChanged(a, SF_ZANZON_RITSU, oldRuleRatio(a, ctx, false));
 }
 
 bool Formula50(CSisanData &a, const Context &ctx)
 {
-    return isManual(a, 50) ? false : SetAmountIfChanged(a, 50, oldRuleValue(a, ctx, 49));
+    return isManual(a, SF_ZANZON_KAGAKU)
+               ? false
+               : SetAmountIfChanged(a, SF_ZANZON_KAGAKU, oldRuleValue(a, ctx, SF_ZANZON_RITSU));
 }
 
 bool Formula51(CSisanData &a, const Context &ctx)
 {
-    return isManual(a, 51) ? false : SetIntIfChanged(a, 51, oldRuleRatio(a, ctx, true));
+    return isManual(a, SF_GENDO_ZANZON_RITSU)
+               ? false
+               : SetIntIfChanged(a, SF_GENDO_ZANZON_RITSU, oldRuleRatio(a, ctx, true));
 }
 
 bool Formula52(CSisanData &a, const Context &ctx)
 {
-    return isManual(a, 52) ? false : SetAmountIfChanged(a, 52, oldRuleValue(a, ctx, 51));
+    return isManual(a, SF_GENDO_ZANZON_KAGAKU)
+               ? false
+               : SetAmountIfChanged(a, SF_GENDO_ZANZON_KAGAKU, oldRuleValue(a, ctx, SF_GENDO_ZANZON_RITSU));
 }
 
 bool Formula53(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, 53))
+    if (isManual(a, SF_BIBOU_KAGAKU))
         return false;
     const CKamokuAttributeData *attr = KindAttributes(a, ctx);
-    const double memo = attr ? FloorYenNonNegative(double(a.GetInt(6)) * attr->Bibou) : 0;
-    return SetAmountIfChanged(a, 53, memo);
+    const double memo = attr ? FloorYenNonNegative(double(a.GetInt(SF_SUURYOU)) * attr->Bibou) : 0;
+    return SetAmountIfChanged(a, SF_BIBOU_KAGAKU, memo);
 }
 
 bool Formula58(CSisanData &a, const Context &ctx)
 {
-    if (MethodClassOf(a, ctx) != 0 || isManual(a, 58))
+    if (MethodClassOf(a, ctx) != 0 || isManual(a, SF_CHINPUKA_SYOUKYAKUGAKU))
         return false;
-    return SetAmountIfChanged(a, 58, 0);
+    return SetAmountIfChanged(a, SF_CHINPUKA_SYOUKYAKUGAKU, 0);
 }
 
 bool Formula61(CSisanData &a, const Context &)
 {
-    return isManual(a, 61) ? false : SetIntIfChanged(a, 61, 0);
+    return isManual(a, SF_ZOUKA_SYOUKYAKU_RITSU) ? false : SetIntIfChanged(a, SF_ZOUKA_SYOUKYAKU_RITSU, 0);
 }
 
 bool Formula102(CSisanData &a, const Context &)
 {
-    return SetIntIfChanged(a, 102, std::max(1000 - a.GetInt(99) - a.GetInt(100) - a.GetInt(101), 0));
+    return SetIntIfChanged(a, SF_WARIAI_KAJI,
+                           std::max(1000 - a.GetInt(SF_WARIAI_EIGYOU) - a.GetInt(SF_WARIAI_FUDOUSAN) -
+                                        a.GetInt(SF_WARIAI_NOUGYOU),
+                                    0));
 }
 
 bool Formula103(CSisanData &a, const Context &)
 {
-    return deductibleFormula(a, 103);
+    return deductibleFormula(a, SF_SANNYUUGAKU_EIGYOU);
 }
 
 bool Formula104(CSisanData &a, const Context &)
 {
-    return deductibleFormula(a, 104);
+    return deductibleFormula(a, SF_SANNYUUGAKU_FUDOUSAN);
 }
 
 bool Formula105(CSisanData &a, const Context &)
 {
-    return deductibleFormula(a, 105);
+    return deductibleFormula(a, SF_SANNYUUGAKU_NOUGYOU);
 }
 
 } // namespace SisanEngine
@@ -490,22 +512,24 @@ using namespace SisanEngine;
 
 double CSisanData::GetSyoukyakuHosyougaku() const
 {
-    const int life = GetInt(16);
+    const int life = GetInt(SF_TAIYOUNENSUU);
     if (life < kMinTaiyounensuu || life > kMaxTaiyounensuu)
         return 0;
     const int rate = GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
-    return GetAmount(7) * rate / 100000;
+    return GetAmount(SF_SYUTOKU_KAGAKU) * rate / 100000;
 }
 
 bool CSisanData::UsesKaiteiRate() const
 {
-    return GetInt(13) == 2 && double(GetInt(19)) * GetAmount(59) / 1000 < GetSyoukyakuHosyougaku();
+    return GetInt(SF_SYOUKYAKU_HOUHOU) == 2 &&
+           double(GetInt(SF_SYOUKYAKU_RITSU)) * GetAmount(SF_SYOUKYAKU_KISO_KAGAKU) / 1000 <
+               GetSyoukyakuHosyougaku();
 }
 
 bool CSisanData::CalcTyuukoTaiyounensuu(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
 {
-    if (GetInt(14) == 0 || GetFieldFlag(16) != 0)
+    if (GetInt(SF_TYUUKO_SISAN) == 0 || GetFieldFlag(SF_TAIYOUNENSUU) != 0)
         return false;
     const Context ctx = MakeContext(attributes, lifeData);
-    return SetIntIfChanged(*this, 16, EstimateUsedLife(*this, LegalLifeOfCodes(*this, ctx)));
+    return SetIntIfChanged(*this, SF_TAIYOUNENSUU, EstimateUsedLife(*this, LegalLifeOfCodes(*this, ctx)));
 }

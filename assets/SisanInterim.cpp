@@ -25,13 +25,13 @@ double S(const Context &ctx, double x)
 
 double interimPart(const CSisanData &a)
 {
-    return a.GetCalcCategory() <= 5 ? a.GetAmount(58) : 0;
+    return a.GetCalcCategory() <= 5 ? a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU) : 0;
 }
 
 double smallAssetCost(const CSisanData &a, const Context &ctx)
 {
-    const int service = a.GetInt(5);
-    return service == -1 || service >= ctx.start ? a.GetAmount(7) : 0;
+    const int service = a.GetInt(SF_KYOUYOU_DATE);
+    return service == -1 || service >= ctx.start ? a.GetAmount(SF_SYUTOKU_KAGAKU) : 0;
 }
 
 bool writeInterimTwoAmounts(CSisanData &a, int field, double amount)
@@ -66,8 +66,8 @@ int interimPeriodEnd(const Context &ctx)
 int lumpSumInterimMonths(const CSisanData &a, const Context &ctx)
 {
     const int sixEnd = interimPeriodEnd(ctx);
-    const int acquired = a.GetInt(4);
-    const int service = a.GetInt(5);
+    const int acquired = a.GetInt(SF_SYUTOKU_DATE);
+    const int service = a.GetInt(SF_KYOUYOU_DATE);
     if (acquired != -1 && acquired > sixEnd)
         return 0;
     if (InPeriod(acquired, ctx) && service != -1 && service > sixEnd)
@@ -79,30 +79,32 @@ int lumpSumInterimMonths(const CSisanData &a, const Context &ctx)
 // amount falls under the guarantee amount.
 double decliningInterimAmount(const CSisanData &a, const Context &ctx)
 {
-    const int life = a.GetInt(16);
+    const int life = a.GetInt(SF_TAIYOUNENSUU);
     const bool r250 = a.GetTeiritsuSyubetsu() == 250;
     const int annual = r250 ? GetTeiritsu250Rate(life) : GetTeiritsu200Rate(life);
     const int guaranteeRate = r250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
     const int half = r250 ? GetTeiritsu250RateTyuukan(life) : GetTeiritsu200RateTyuukan(life);
     const int revisedHalf = r250 ? GetTeiritsu250KaiteiRateTyuukan(life) : GetTeiritsu200KaiteiRateTyuukan(life);
-    const double b = a.GetAmount(59);
-    const double guarantee = double(guaranteeRate) * a.GetAmount(7) / 100000;
-    const double x = guarantee <= annual * b / 1000 ? half * b : revisedHalf * a.GetAmount(20);
-    const int n = a.GetInt(27);
-    const int d = a.GetInt(28);
+    const double b = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
+    const double guarantee = double(guaranteeRate) * a.GetAmount(SF_SYUTOKU_KAGAKU) / 100000;
+    const double x = guarantee <= annual * b / 1000
+                         ? half * b
+                         : revisedHalf * a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU);
+    const int n = a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU);
+    const int d = a.GetInt(SF_TOUKI_TSUKISUU);
     return d == 0 ? 0 : S(ctx, x * n / (double(d) * 1000));
 }
 
 double interimAmount(const CSisanData &a, const Context &ctx)
 {
-    const int life = a.GetInt(16);
-    const double b = a.GetAmount(59);
-    const double cost = a.GetAmount(7);
-    const int n = a.GetInt(27);
-    const int d = a.GetInt(28);
+    const int life = a.GetInt(SF_TAIYOUNENSUU);
+    const double b = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
+    const double cost = a.GetAmount(SF_SYUTOKU_KAGAKU);
+    const int n = a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU);
+    const int d = a.GetInt(SF_TOUKI_TSUKISUU);
     switch (a.GetCalcCategory()) {
     case 0: return d == 0 ? 0 : S(ctx, GetKyuuTeigakuRateTyuukan(life) * b * n / (double(d) * 1000));
-    case 1: case 3: return S(ctx, (b - a.GetAmount(53)) * n / 60);
+    case 1: case 3: return S(ctx, (b - a.GetAmount(SF_BIBOU_KAGAKU)) * n / 60);
     case 2: {
         // 旧定率法: the annual rate of twice the life stands for six months.
         const int rate = GetKyuuTeiritsuRate(life * 2 > 100 ? life : life * 2);
@@ -116,7 +118,7 @@ double interimAmount(const CSisanData &a, const Context &ctx)
     case 9: return S(ctx, n * cost / 36);
     case 11: return cost;
     case 12: case 13:
-        return d == 0 || a.GetInt(17) == 0 ? 0 : S(ctx, n * b / a.GetInt(17));
+        return d == 0 || a.GetInt(SF_LEASE_TSUKISUU) == 0 ? 0 : S(ctx, n * b / a.GetInt(SF_LEASE_TSUKISUU));
     case 14: return b;
     case 15: return d == 0 ? 0 : S(ctx, n * b / d);
     default: return 0;
@@ -161,97 +163,110 @@ bool InterimFormula27(CSisanData &a, const Context &ctx)
         break;
     case 15:
         n = a.m_nTyuukanMonthCount;
-        d = a.GetInt(18) * 12;
+        d = a.GetInt(SF_SISYUTSU_KIKAN) * 12;
         break;
     default: break;
     }
-    if ((category == 2 || category == 3) && a.GetInt(16) > 50) {
+    if ((category == 2 || category == 3) && a.GetInt(SF_TAIYOUNENSUU) > 50) {
         n = 6;
         d = 12;
     }
-    const bool changed = SetIntIfChanged(a, 27, n);
-    return SetIntIfChanged(a, 28, d) || changed;
+    const bool changed = SetIntIfChanged(a, SF_TOUKI_SYOUKYAKU_TSUKISUU, n);
+    return SetIntIfChanged(a, SF_TOUKI_TSUKISUU, d) || changed;
 }
 
 bool InterimFormula59(CSisanData &a, const Context &ctx)
 {
-    const double cost = a.GetAmount(7);
+    const double cost = a.GetAmount(SF_SYUTOKU_KAGAKU);
     const double bv0 = BookValue0(a, ctx);
     double value = 0;
     switch (a.GetCalcCategory()) {
-    case 0: case 6: value = cost - a.GetAmount(50); break;
-    case 1: case 3: value = a.GetAmount(52); break;
-    case 2: case 5: value = bv0 - a.GetAmount(58) + a.GetAmount(56) - a.GetAmount(57); break;
+    case 0: case 6: value = cost - a.GetAmount(SF_ZANZON_KAGAKU); break;
+    case 1: case 3: value = a.GetAmount(SF_GENDO_ZANZON_KAGAKU); break;
+    case 2:
+    case 5:
+        value = bv0 - a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU) + a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU) -
+                a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU);
+        break;
     case 4: case 9: case 11: case 15: value = cost; break;
-    case 7: value = cost - a.GetAmount(53); break;
+    case 7: value = cost - a.GetAmount(SF_BIBOU_KAGAKU); break;
     case 8: case 14: value = bv0; break;
-    case 12: case 13: value = cost - a.GetAmount(54); break;
+    case 12: case 13: value = cost - a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU); break;
     default: value = 0; break;
     }
-    return SetAmountIfChanged(a, 59, FloorYenNonNegative(value));
+    return SetAmountIfChanged(a, SF_SYOUKYAKU_KISO_KAGAKU, FloorYenNonNegative(value));
 }
 
 bool InterimFormula60(CSisanData &a, const Context &ctx)
 {
-    return SetAmountIfChanged(a, 60, FloorYenNonNegative(interimAmount(a, ctx)));
+    return SetAmountIfChanged(a, SF_SANSYUTSU_SYOUKYAKUGAKU, FloorYenNonNegative(interimAmount(a, ctx)));
 }
 
 bool InterimFormula62(CSisanData &a, const Context &ctx)
 {
     const int category = a.GetCalcCategory();
-    if ((category != 0 && category != 2 && category != 4 && category != 5) || a.GetFieldFlag(62) != 0)
+    if ((category != 0 && category != 2 && category != 4 && category != 5) ||
+        a.GetFieldFlag(SF_ZOUKA_SYOUKYAKUGAKU) != 0)
         return false;
-    return SetAmountIfChanged(a, 62, FloorYenNonNegative(S(ctx, a.GetInt(61) * a.GetAmount(60) / 100)));
+    return SetAmountIfChanged(a, SF_ZOUKA_SYOUKYAKUGAKU,
+                              FloorYenNonNegative(S(ctx, a.GetInt(SF_ZOUKA_SYOUKYAKU_RITSU) *
+                                                             a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU) / 100)));
 }
 
 bool InterimFormula63(CSisanData &a, const Context &ctx)
 {
     const double bv0 = BookValue0(a, ctx);
-    const double obs = a.GetAmount(58);
-    const double excess = a.GetAmount(56);
-    const double a60 = a.GetAmount(60);
-    const double d63 = a60 + a.GetAmount(62);
+    const double obs = a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU);
+    const double excess = a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU);
+    const double a60 = a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU);
+    const double d63 = a60 + a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU);
     const double v = bv0 + excess - obs;
     double value = 0;
     switch (rule63(a.GetCalcCategory())) {
-    case 'a': value = std::min(v - a.GetAmount(52), d63); break;
-    case 'b': case 'e': value = std::min(v - a.GetAmount(53), d63); break;
-    case 'c': value = std::min(v - a.GetAmount(57) - a.GetAmount(52), d63); break;
-    case 'd': value = std::min(v - a.GetAmount(57) - a.GetAmount(53), d63); break;
-    case 'f': value = std::min(bv0 + excess - a.GetAmount(52), a60 + obs); break;
-    case 'g': value = std::min(bv0 + excess - a.GetAmount(53), a60 + obs); break;
+    case 'a': value = std::min(v - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), d63); break;
+    case 'b': case 'e': value = std::min(v - a.GetAmount(SF_BIBOU_KAGAKU), d63); break;
+    case 'c':
+        value = std::min(v - a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU) - a.GetAmount(SF_GENDO_ZANZON_KAGAKU),
+                         d63);
+        break;
+    case 'd':
+        value = std::min(v - a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU) - a.GetAmount(SF_BIBOU_KAGAKU), d63);
+        break;
+    case 'f': value = std::min(bv0 + excess - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), a60 + obs); break;
+    case 'g': value = std::min(bv0 + excess - a.GetAmount(SF_BIBOU_KAGAKU), a60 + obs); break;
     case 'h': value = std::min(a60, bv0 + excess); break;
     case 'i': value = smallAssetCost(a, ctx); break;
-    case 'j': value = std::min(bv0 + excess - a.GetAmount(54), a60); break;
+    case 'j': value = std::min(bv0 + excess - a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU), a60); break;
     case 'V': value = bv0; break;
-    case 'B': value = a.GetAmount(59); break;
+    case 'B': value = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU); break;
     default: value = 0; break;
     }
-    return writeInterimTwoAmounts(a, 63, value);
+    return writeInterimTwoAmounts(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU, value);
 }
 
 bool InterimFormula67(CSisanData &a, const Context &ctx)
 {
     const double bv0 = BookValue0(a, ctx);
-    const double obs = a.GetAmount(58);
-    const double x = bv0 + a.GetAmount(56);
-    const double l = a.GetAmount(63) + a.GetAmount(65);
-    const double l57 = l + a.GetAmount(57);
+    const double obs = a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU);
+    const double x = bv0 + a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU);
+    const double l =
+        a.GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU) + a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU);
+    const double l57 = l + a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU);
     double value = 0;
     switch (rule67(a.GetCalcCategory())) {
-    case 'a': value = std::min(x - obs - a.GetAmount(52), l57); break;
-    case 'b': value = std::min(x - obs - a.GetAmount(53), l57); break;
-    case 'f': value = std::min(x - a.GetAmount(52), l); break;
-    case 'g': value = std::min(x - a.GetAmount(53), l); break;
+    case 'a': value = std::min(x - obs - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), l57); break;
+    case 'b': value = std::min(x - obs - a.GetAmount(SF_BIBOU_KAGAKU), l57); break;
+    case 'f': value = std::min(x - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), l); break;
+    case 'g': value = std::min(x - a.GetAmount(SF_BIBOU_KAGAKU), l); break;
     case 'h': value = std::min(x, l); break;
     case 'i': value = smallAssetCost(a, ctx); break;
-    case 'j': value = std::min(x - a.GetAmount(54), l57); break;
-    case 'k': value = std::min(x, a.GetAmount(60)); break;
+    case 'j': value = std::min(x - a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU), l57); break;
+    case 'k': value = std::min(x, a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU)); break;
     case 'V': value = bv0; break;
-    case 'B': value = a.GetAmount(59); break;
+    case 'B': value = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU); break;
     default: value = 0; break;
     }
-    return writeInterimTwoAmounts(a, 67, value);
+    return writeInterimTwoAmounts(a, SF_TOUKI_SYOUKYAKU_GENDOGAKU, value);
 }
 
 bool InterimFormula68(CSisanData &a, const Context &ctx)
@@ -263,26 +278,28 @@ bool InterimFormula68(CSisanData &a, const Context &ctx)
         part = 0;
     } else {
         const double bv0 = BookValue0(a, ctx);
-        const double obs = a.GetAmount(58);
-        const double lim = a.GetAmount(67);
+        const double obs = a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU);
+        const double lim = a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU);
         switch (rule68(category)) {
-        case 'a': value = std::min(bv0 - obs - a.GetAmount(52), lim); break;
-        case 'b': value = std::min(a.GetAmount(55) - obs - a.GetAmount(53), lim); break;
-        case 'c': value = std::min(bv0 - obs - a.GetAmount(53), lim); break;
-        case 'f': value = std::min(bv0 - a.GetAmount(52), lim); break;
-        case 'g': value = std::min(bv0 - a.GetAmount(53), lim); break;
+        case 'a': value = std::min(bv0 - obs - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), lim); break;
+        case 'b':
+            value = std::min(a.GetAmount(SF_KISYU_BOKA) - obs - a.GetAmount(SF_BIBOU_KAGAKU), lim);
+            break;
+        case 'c': value = std::min(bv0 - obs - a.GetAmount(SF_BIBOU_KAGAKU), lim); break;
+        case 'f': value = std::min(bv0 - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), lim); break;
+        case 'g': value = std::min(bv0 - a.GetAmount(SF_BIBOU_KAGAKU), lim); break;
         case 'h': value = std::min(bv0, lim); break;
         case 'i': value = smallAssetCost(a, ctx); break;
-        case 'j': value = std::min(bv0 - a.GetAmount(54), lim); break;
+        case 'j': value = std::min(bv0 - a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU), lim); break;
         case 'V': value = bv0; break;
-        case 'B': value = a.GetAmount(59); break;
+        case 'B': value = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU); break;
         default: value = 0; break;
         }
     }
-    bool changed = SetPartIfChanged(a, 68, FloorYenNonNegative(part));
-    if (a.GetFieldFlag(68) == 0) {
-        changed = SetAmountIfChanged(a, 68, FloorYenNonNegative(value)) || changed;
-        changed = SetAmountIfChanged(a, 96, FloorYenNonNegative(value)) || changed;
+    bool changed = SetPartIfChanged(a, SF_TOUKI_SYOUKYAKUGAKU, FloorYenNonNegative(part));
+    if (a.GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU) == 0) {
+        changed = SetAmountIfChanged(a, SF_TOUKI_SYOUKYAKUGAKU, FloorYenNonNegative(value)) || changed;
+        changed = SetAmountIfChanged(a, SF_TOUKI_SYOUKYAKUGAKU_KEISAN, FloorYenNonNegative(value)) || changed;
     }
     return changed;
 }
@@ -302,12 +319,15 @@ bool CSisanData::RecalcForInterim(CKamokuAttributeList *attributes, CTaiyounensu
     m_bTyuukan = true;
     m_nTyuukanMonths = kInterimMonths;
     m_nTyuukanMonthCount = held;
-    for (int f = 27; f < kFieldCount; ++f) {
-        const bool kept = f == 61 || f == 62 || f == 68 || (f >= 86 && f <= 96) || (f >= 106 && f <= 113);
+    for (int f = SF_TOUKI_SYOUKYAKU_TSUKISUU; f < kFieldCount; ++f) {
+        const bool kept = f == SF_ZOUKA_SYOUKYAKU_RITSU || f == SF_ZOUKA_SYOUKYAKUGAKU ||
+                          f == SF_TOUKI_SYOUKYAKUGAKU ||
+                          (f >= SF_TYUUKO_SIHONTEKI_SISYUTSU && f <= SF_TOUKI_SYOUKYAKUGAKU_KEISAN) ||
+                          (f >= SF_KEIHI_KUBUN_HANKANHI && f <= SF_JOUTO_SYOTOKU);
         if (!kept)
             SetFieldFlag(f, 0);
     }
-    RecalcRange(*this, 16, kFieldCount - 1, ctx);
+    RecalcRange(*this, SF_TAIYOUNENSUU, kFieldCount - 1, ctx);
     m_bTyuukan = false;
     return true;
 }
@@ -321,7 +341,7 @@ bool CSisanDataList::RecalcAllForInterim(CKamokuAttributeList *attributes, CTaiy
 
 int CSisanData::GetInterimRate() const
 {
-    const int life = GetInt(16);
+    const int life = GetInt(SF_TAIYOUNENSUU);
     switch (GetCalcCategory()) {
     case 0: case 6: return GetKyuuTeigakuRateTyuukan(life);
     case 2: return life > 50 ? GetKyuuTeiritsuRate(life) : GetKyuuTeiritsuRateTyuukan(life);
@@ -329,7 +349,7 @@ int CSisanData::GetInterimRate() const
     case 5: {
         const bool r250 = GetTeiritsuSyubetsu() == 250;
         const int annual = r250 ? GetTeiritsu250Rate(life) : GetTeiritsu200Rate(life);
-        if (GetSyoukyakuHosyougaku() > annual * GetAmount(59) / 1000)
+        if (GetSyoukyakuHosyougaku() > annual * GetAmount(SF_SYOUKYAKU_KISO_KAGAKU) / 1000)
             return r250 ? GetTeiritsu250KaiteiRateTyuukan(life) : GetTeiritsu200KaiteiRateTyuukan(life);
         return r250 ? GetTeiritsu250RateTyuukan(life) : GetTeiritsu200RateTyuukan(life);
     }

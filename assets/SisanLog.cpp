@@ -142,7 +142,7 @@ bool CSisanLog::count(int type, const QString &keyColumn, int key, const QString
 
 bool CSisanLog::CountEntries(const CSisanData &asset, const QString &path)
 {
-    return count(int(SisanLogType::Sisan), QStringLiteral("data049"), asset.GetInt(1), path);
+    return count(int(SisanLogType::Sisan), QStringLiteral("data049"), asset.GetInt(SF_SISAN_CODE), path);
 }
 
 bool CSisanLog::CountEntries(const CKamokuAttributeData &attribute)
@@ -255,7 +255,7 @@ bool CSisanLogWriter::Write(int action, const CSisanData &asset)
 
 bool CSisanLogWriter::WriteChange(const CSisanData &after, const CSisanData &before, QSet<int> *logged)
 {
-    const int code = after.GetInt(1);
+    const int code = after.GetInt(SF_SISAN_CODE);
     const bool ok = logged->contains(code)
                         ? Write(int(SisanLogAction::Changed), after)
                         : Write(int(SisanLogAction::BeforeFirstChange), before) && Write(int(SisanLogAction::Changed), after);

@@ -32,18 +32,18 @@ const std::array<int, kFields - 1> &evaluationOrder()
             for (int f = from; f <= to; ++f)
                 o[size_t(n++)] = f;
         };
-        range(1, 6);
-        range(97, 97);
-        range(7, 28);
-        range(98, 102);
-        range(106, 107);
-        range(29, 71);
-        range(103, 105);
-        range(108, 108);
-        range(72, 78);
-        range(109, 113);
-        range(79, 96);
-        range(114, 138);
+        range(SF_SISAN_CODE, SF_SUURYOU);
+        range(SF_TANI, SF_TANI);
+        range(SF_SYUTOKU_KAGAKU, SF_TOUKI_TSUKISUU);
+        range(SF_HITSUYOU_KEIHI_HEADING, SF_WARIAI_KAJI);
+        range(SF_KEIHI_KUBUN_HANKANHI, SF_KEIHI_KUBUN_SEIZOU_GENKA);
+        range(SF_HIYOU_HAIBUN_HEADING, SF_TOUKI_SONKIN_NINYOUGAKU);
+        range(SF_SANNYUUGAKU_EIGYOU, SF_SANNYUUGAKU_NOUGYOU);
+        range(SF_KAJI_SYOUHIGAKU, SF_KAJI_SYOUHIGAKU);
+        range(SF_SYOBUN_BOKA, SF_YOKUKI_KURIKOSI_FUSOKUGAKU);
+        range(SF_JOKYAKUSON_EIGYOU, SF_JOUTO_SYOTOKU);
+        range(SF_KIMATSU_BOKA, SF_TOUKI_SYOUKYAKUGAKU_KEISAN);
+        range(SF_SHINKOKU_SHITYOUSON, SF_TEKIYOU_GENSYOU);
         return o;
     }();
     return order;
@@ -131,10 +131,51 @@ const std::array<std::bitset<kFields>, kFields> &dependencyMatrix()
 bool hasFormula(int field)
 {
     switch (field) {
-    case 0: case 5: case 8: case 10: case 11: case 12: case 13: case 16: case 19: case 21: case 25: case 26:
-    case 27: case 34: case 49: case 50: case 51: case 52: case 53: case 58: case 59: case 60: case 61: case 62:
-    case 63: case 67: case 68: case 69: case 70: case 71: case 72: case 74: case 75: case 76: case 77: case 78:
-    case 79: case 80: case 102: case 103: case 104: case 105: case 132: case 133: case 136:
+    case SF_TOUROKU_NAIYOU:
+    case SF_KYOUYOU_DATE:
+    case SF_ASSYUKUMAE_SYUTOKU_KAGAKU:
+    case SF_SYURUI:
+    case SF_KOUZOU:
+    case SF_SAIMOKU:
+    case SF_SYOUKYAKU_HOUHOU:
+    case SF_TAIYOUNENSUU:
+    case SF_SYOUKYAKU_RITSU:
+    case SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU:
+    case SF_KAITEI_TAIYOUNENSUU:
+    case SF_KAITEI_SYOUKYAKU_RITSU:
+    case SF_TOUKI_SYOUKYAKU_TSUKISUU:
+    case SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA:
+    case SF_ZANZON_RITSU:
+    case SF_ZANZON_KAGAKU:
+    case SF_GENDO_ZANZON_RITSU:
+    case SF_GENDO_ZANZON_KAGAKU:
+    case SF_BIBOU_KAGAKU:
+    case SF_CHINPUKA_SYOUKYAKUGAKU:
+    case SF_SYOUKYAKU_KISO_KAGAKU:
+    case SF_SANSYUTSU_SYOUKYAKUGAKU:
+    case SF_ZOUKA_SYOUKYAKU_RITSU:
+    case SF_ZOUKA_SYOUKYAKUGAKU:
+    case SF_FUTSUU_SYOUKYAKU_GENDOGAKU:
+    case SF_TOUKI_SYOUKYAKU_GENDOGAKU:
+    case SF_TOUKI_SYOUKYAKUGAKU:
+    case SF_TOUKI_SYOUKYAKU_TYOUKAGAKU:
+    case SF_TOUKI_SYOUKYAKU_FUSOKUGAKU:
+    case SF_TOUKI_SONKIN_NINYOUGAKU:
+    case SF_SYOBUN_BOKA:
+    case SF_JOBAIKYAKU_SONEKI:
+    case SF_YOKUKI_KURIKOSI_TYOUKAGAKU:
+    case SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU:
+    case SF_TOUKI_KIRISUTE_FUSOKUGAKU:
+    case SF_YOKUKI_KURIKOSI_FUSOKUGAKU:
+    case SF_KIMATSU_BOKA:
+    case SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU:
+    case SF_WARIAI_KAJI:
+    case SF_SANNYUUGAKU_EIGYOU:
+    case SF_SANNYUUGAKU_FUDOUSAN:
+    case SF_SANNYUUGAKU_NOUGYOU:
+    case SF_TOUNEN_HYOUKAGAKU:
+    case SF_SZEI_ZANZON_RITSU:
+    case SF_TOKUREI_HYOUKAGAKU:
         return true;
     default:
         return false;
@@ -216,13 +257,13 @@ const std::array<Formula, kFields> &normalFormulas()
 Formula interimFormula(int field)
 {
     switch (field) {
-    case 27: return InterimFormula27;
-    case 59: return InterimFormula59;
-    case 60: return InterimFormula60;
-    case 62: return InterimFormula62;
-    case 63: return InterimFormula63;
-    case 67: return InterimFormula67;
-    case 68: return InterimFormula68;
+    case SF_TOUKI_SYOUKYAKU_TSUKISUU: return InterimFormula27;
+    case SF_SYOUKYAKU_KISO_KAGAKU: return InterimFormula59;
+    case SF_SANSYUTSU_SYOUKYAKUGAKU: return InterimFormula60;
+    case SF_ZOUKA_SYOUKYAKUGAKU: return InterimFormula62;
+    case SF_FUTSUU_SYOUKYAKU_GENDOGAKU: return InterimFormula63;
+    case SF_TOUKI_SYOUKYAKU_GENDOGAKU: return InterimFormula67;
+    case SF_TOUKI_SYOUKYAKUGAKU: return InterimFormula68;
     default: return nullptr;
     }
 }
@@ -335,14 +376,14 @@ bool recalcOne(CSisanData &asset, int changedField, const Context &ctx, RunMemo 
     for (unsigned char f : runs) {
         if (run(f))
             changed = true;
-        if (f == 59 && MethodClassOf(asset, ctx) == 6 && ctx.months <= 11) {
+        if (f == SF_SYOUKYAKU_KISO_KAGAKU && MethodClassOf(asset, ctx) == 6 && ctx.months <= 11) {
             // The revised rate depends on the base just computed (the
             // guarantee test); its own results do not count.
             for (int g : {21, 25, 26, 34, 49, 50, 51, 52})
                 run(g);
         }
     }
-    if (run(0))
+    if (run(SF_TOUROKU_NAIYOU))
         changed = true;
     return changed;
 }
@@ -470,8 +511,8 @@ bool CSisanData::RecalcAfterChange(int field, CKamokuAttributeList *attributes, 
 
 int CSisanData::GetMethodClass() const
 {
-    const int method = GetInt(13);
-    const int service = GetInt(5);
+    const int method = GetInt(SF_SYOUKYAKU_HOUHOU);
+    const int service = GetInt(SF_KYOUYOU_DATE);
     int sub = 0;
     if (method == 1 || method == 2 || method == 3) {
         if (service <= 20070331)
@@ -483,10 +524,11 @@ int CSisanData::GetMethodClass() const
     if (sub == 1 && (method == 1 || method == 2)) {
         const CompanyInfo &info = AppData().m_companyInfo;
         if (info.periodStart >= 20070401) {
-            const int acquired = GetInt(4);
+            const int acquired = GetInt(SF_SYUTOKU_DATE);
             const bool acquiredNow = acquired != -1 && acquired >= info.periodStart && acquired <= info.periodEnd;
-            const double opening = (acquiredNow ? GetAmount(7) : GetAmount(55)) + GetAmount(56);
-            if (opening <= GetAmount(52))
+            const double opening = (acquiredNow ? GetAmount(SF_SYUTOKU_KAGAKU) : GetAmount(SF_KISYU_BOKA)) +
+                                   GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU);
+            if (opening <= GetAmount(SF_GENDO_ZANZON_KAGAKU))
                 sub = 2;
         }
     }
@@ -496,7 +538,7 @@ int CSisanData::GetMethodClass() const
 int CSisanData::GetCalcCategory() const
 {
     const int cls = GetMethodClass();
-    switch (GetInt(13)) {
+    switch (GetInt(SF_SYOUKYAKU_HOUHOU)) {
     case 1: return cls == 5 ? 1 : cls == 4 ? 0 : 4;
     case 2: return cls == 8 ? 3 : cls == 7 ? 2 : 5;
     case 3: return cls == 10 ? 6 : 7;
@@ -514,7 +556,7 @@ int CSisanData::GetMethodIndex() const
 {
     const int cls = GetMethodClass();
     const int sub = cls % 3;
-    switch (GetInt(13)) {
+    switch (GetInt(SF_SYOUKYAKU_HOUHOU)) {
     case 0: return 0;
     case 1: return 1 + sub;
     case 2: return 4 + sub;
@@ -538,18 +580,18 @@ bool CSisanDataList::RecalcAll(CKamokuAttributeList *attributes, CTaiyounensuuDa
     double syougakuTotal = 0;
     for (int i = 0; i < GetCount(); ++i) {
         if (SyougakuCounts(*GetAt(i), ctx))
-            syougakuTotal += GetAt(i)->GetAmount(7);
+            syougakuTotal += GetAt(i)->GetAmount(SF_SYUTOKU_KAGAKU);
     }
     double others = 0;
     ctx.syougakuOthers = &others;
     bool changed = false;
     for (int i = 0; i < GetCount(); ++i) {
         CSisanData &asset = *GetAt(i);
-        const double own = SyougakuCounts(asset, ctx) ? asset.GetAmount(7) : 0;
+        const double own = SyougakuCounts(asset, ctx) ? asset.GetAmount(SF_SYUTOKU_KAGAKU) : 0;
         others = syougakuTotal - own;
         if (RecalcRange(asset, firstField, CSisanData::kFieldCount - 1, ctx))
             changed = true;
-        syougakuTotal = others + (SyougakuCounts(asset, ctx) ? asset.GetAmount(7) : 0);
+        syougakuTotal = others + (SyougakuCounts(asset, ctx) ? asset.GetAmount(SF_SYUTOKU_KAGAKU) : 0);
     }
     return changed;
 }

@@ -68,177 +68,189 @@ int januaryTest(int start, int end)
 
 void carryInputs(const CSisanData &s, CSisanData &d, bool onSite, const Context &ctx)
 {
-    for (int f = 1; f <= 12; ++f)
+    for (int f = SF_SISAN_CODE; f <= SF_SAIMOKU; ++f)
         copyWithFlag(s, d, f);
-    copyValue(s, d, 97);
-    copyWithFlag(s, d, 13);
+    copyValue(s, d, SF_TANI);
+    copyWithFlag(s, d, SF_SYOUKYAKU_HOUHOU);
     d.SetTeiritsuSyubetsu(s.GetTeiritsuSyubetsu());
     if (onSite) {
-        d.SetInt(13, int(SyoukyakuHouhou::Hisyoukyaku));
-        d.SetFieldFlag(13, 1);
+        d.SetInt(SF_SYOUKYAKU_HOUHOU, int(SyoukyakuHouhou::Hisyoukyaku));
+        d.SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
     }
-    copyWithFlag(s, d, 14);
-    for (int f = 84; f <= 87; ++f)
+    copyWithFlag(s, d, SF_TYUUKO_SISAN);
+    for (int f = SF_TYUUKO_KEIKA_TSUKISUU; f <= SF_TYUUKO_SAISYUTOKU_KAGAKU; ++f)
         copyValue(s, d, f);
-    d.SetFieldFlag(84, s.GetFieldFlag(84));
-    for (int f : {16, 17, 18, 19, 21})
+    d.SetFieldFlag(SF_TYUUKO_KEIKA_TSUKISUU, s.GetFieldFlag(SF_TYUUKO_KEIKA_TSUKISUU));
+    for (int f : {SF_TAIYOUNENSUU, SF_LEASE_TSUKISUU, SF_SISYUTSU_KIKAN, SF_SYOUKYAKU_RITSU,
+                  SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU})
         copyWithFlag(s, d, f);
-    copyValue(s, d, 20);
-    d.SetFieldFlag(20, 0);
+    copyValue(s, d, SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU);
+    d.SetFieldFlag(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU, 0);
     // A short period's revised life and rate.
-    d.SetFieldFlag(25, 0);
-    d.SetFieldFlag(26, 0);
+    d.SetFieldFlag(SF_KAITEI_TAIYOUNENSUU, 0);
+    d.SetFieldFlag(SF_KAITEI_SYOUKYAKU_RITSU, 0);
     if (ctx.kojin) {
-        copyValue(s, d, 25);
-        copyValue(s, d, 26);
+        copyValue(s, d, SF_KAITEI_TAIYOUNENSUU);
+        copyValue(s, d, SF_KAITEI_SYOUKYAKU_RITSU);
     } else if (ctx.months > 11) {
-        d.SetInt(25, 0);
-        d.SetInt(26, 0);
+        d.SetInt(SF_KAITEI_TAIYOUNENSUU, 0);
+        d.SetInt(SF_KAITEI_SYOUKYAKU_RITSU, 0);
     } else {
-        RunFormula(d, 25, ctx);
-        RunFormula(d, 26, ctx);
+        RunFormula(d, SF_KAITEI_TAIYOUNENSUU, ctx);
+        RunFormula(d, SF_KAITEI_SYOUKYAKU_RITSU, ctx);
     }
-    d.SetFieldFlag(27, 0);
-    d.SetFieldFlag(28, 0);
-    RunFormula(d, 27, ctx);
-    for (int f : {30, 31, 32, 99, 100, 101, 102})
+    d.SetFieldFlag(SF_TOUKI_SYOUKYAKU_TSUKISUU, 0);
+    d.SetFieldFlag(SF_TOUKI_TSUKISUU, 0);
+    RunFormula(d, SF_TOUKI_SYOUKYAKU_TSUKISUU, ctx);
+    for (int f : {SF_HANKANHI, SF_SEIZOU_KEIHI, SF_EIGYOUGAI_HIYOU, SF_WARIAI_EIGYOU, SF_WARIAI_FUDOUSAN,
+                  SF_WARIAI_NOUGYOU, SF_WARIAI_KAJI})
         copyWithFlag(s, d, f);
-    copyValue(s, d, 106);
-    d.SetAmount(34, 0);
-    d.SetFieldFlag(34, s.GetFieldFlag(34));
+    copyValue(s, d, SF_KEIHI_KUBUN_HANKANHI);
+    d.SetAmount(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA, 0);
+    d.SetFieldFlag(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA, s.GetFieldFlag(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA));
 }
 
 void carryDisposal(const CSisanData &s, CSisanData &d, bool onSite)
 {
-    copyWithFlag(s, d, 38);
-    copyWithFlag(s, d, 36);
-    copyWithFlag(s, d, 37);
+    copyWithFlag(s, d, SF_GENSYOU_DATE);
+    copyWithFlag(s, d, SF_GENSYOU_RIYUU);
+    copyWithFlag(s, d, SF_JOBAIKYAKU_MOTO_CODE);
     if (onSite) {
-        d.SetInt(38, -1);
-        d.SetInt(36, 0);
-        d.SetInt(37, 0);
+        d.SetInt(SF_GENSYOU_DATE, -1);
+        d.SetInt(SF_GENSYOU_RIYUU, 0);
+        d.SetInt(SF_JOBAIKYAKU_MOTO_CODE, 0);
     }
-    d.SetAmount(73, 0);
-    d.SetFieldFlag(39, 0);
-    d.SetFieldFlag(41, s.GetFieldFlag(41));
-    d.SetFieldFlag(44, s.GetFieldFlag(44));
-    for (int f : {42, 43, 45, 49, 50, 51})
+    d.SetAmount(SF_BAIKYAKU_KINGAKU, 0);
+    d.SetFieldFlag(SF_JOBAIKYAKU_BAIKYAKU_KINGAKU, 0);
+    d.SetFieldFlag(SF_SAKI_SISAN_CODE, s.GetFieldFlag(SF_SAKI_SISAN_CODE));
+    d.SetFieldFlag(SF_UKEIRE_MOTO_CODE, s.GetFieldFlag(SF_UKEIRE_MOTO_CODE));
+    for (int f : {SF_IDOU_SAKI, SF_UKEIRE_DATE, SF_IDOU_MOTO, SF_ZANZON_RITSU, SF_ZANZON_KAGAKU,
+                  SF_GENDO_ZANZON_RITSU})
         copyWithFlag(s, d, f);
 }
 
 void openingValues(const CSisanData &s, CSisanData &d, bool earlySmall, const Context &ctx)
 {
-    if (s.GetFieldFlag(52) != 0)
-        copyWithFlag(s, d, 52);
+    if (s.GetFieldFlag(SF_GENDO_ZANZON_KAGAKU) != 0)
+        copyWithFlag(s, d, SF_GENDO_ZANZON_KAGAKU);
     else
-        engineFresh(d, 52, ctx);
-    copyWithFlag(s, d, 53);
-    d.SetAmount(55, s.GetAmount(79));
-    d.SetFieldFlag(55, s.GetFieldFlag(55));
-    d.SetAmount(56, s.GetAmount(75));
-    d.SetFieldFlag(56, s.GetFieldFlag(56));
-    d.SetAmount(57, s.GetAmount(78));
-    d.SetFieldFlag(57, s.GetFieldFlag(57));
+        engineFresh(d, SF_GENDO_ZANZON_KAGAKU, ctx);
+    copyWithFlag(s, d, SF_BIBOU_KAGAKU);
+    d.SetAmount(SF_KISYU_BOKA, s.GetAmount(SF_KIMATSU_BOKA));
+    d.SetFieldFlag(SF_KISYU_BOKA, s.GetFieldFlag(SF_KISYU_BOKA));
+    d.SetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU, s.GetAmount(SF_YOKUKI_KURIKOSI_TYOUKAGAKU));
+    d.SetFieldFlag(SF_ZENKI_KURIKOSI_TYOUKAGAKU, s.GetFieldFlag(SF_ZENKI_KURIKOSI_TYOUKAGAKU));
+    d.SetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU, s.GetAmount(SF_YOKUKI_KURIKOSI_FUSOKUGAKU));
+    d.SetFieldFlag(SF_ZENKI_KURIKOSI_FUSOKUGAKU, s.GetFieldFlag(SF_ZENKI_KURIKOSI_FUSOKUGAKU));
     if (earlySmall) {
-        d.SetAmount(55, 0);
-        d.SetFieldFlag(55, 0);
+        d.SetAmount(SF_KISYU_BOKA, 0);
+        d.SetFieldFlag(SF_KISYU_BOKA, 0);
     }
 }
 
 // Steps 14 to 25: the period's amounts, from the base to the closing value.
 void periodAmounts(const CSisanData &s, CSisanData &d, bool earlySmall, const Context &ctx)
 {
-    engineFresh(d, 58, ctx);
-    copyWithFlag(s, d, 54);
-    engineFresh(d, 59, ctx);
+    engineFresh(d, SF_CHINPUKA_SYOUKYAKUGAKU, ctx);
+    copyWithFlag(s, d, SF_MITSUMORI_ZANZON_KAGAKU);
+    engineFresh(d, SF_SYOUKYAKU_KISO_KAGAKU, ctx);
     if (earlySmall)
-        d.SetAmount(59, 0);
+        d.SetAmount(SF_SYOUKYAKU_KISO_KAGAKU, 0);
     RunFollowUpAfterBase(d, ctx);
-    engineFresh(d, 60, ctx);
+    engineFresh(d, SF_SANSYUTSU_SYOUKYAKUGAKU, ctx);
     if (earlySmall)
-        d.SetAmount(60, 0);
-    d.SetInt(61, 0);
-    d.SetFieldFlag(61, 0);
-    engineFresh(d, 62, ctx);
-    engineFresh(d, 63, ctx);
+        d.SetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU, 0);
+    d.SetInt(SF_ZOUKA_SYOUKYAKU_RITSU, 0);
+    d.SetFieldFlag(SF_ZOUKA_SYOUKYAKU_RITSU, 0);
+    engineFresh(d, SF_ZOUKA_SYOUKYAKUGAKU, ctx);
+    engineFresh(d, SF_FUTSUU_SYOUKYAKU_GENDOGAKU, ctx);
     if (earlySmall)
-        d.SetAmount(63, 0);
-    d.SetAmount(65, 0);
-    d.SetFieldFlag(65, 0);
-    engineFresh(d, 67, ctx);
+        d.SetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU, 0);
+    d.SetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU, 0);
+    d.SetFieldFlag(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU, 0);
+    engineFresh(d, SF_TOUKI_SYOUKYAKU_GENDOGAKU, ctx);
     if (earlySmall)
-        d.SetAmount(67, 0);
-    for (int f : {68, 69, 70, 71})
+        d.SetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU, 0);
+    for (int f : {SF_TOUKI_SYOUKYAKUGAKU, SF_TOUKI_SYOUKYAKU_TYOUKAGAKU, SF_TOUKI_SYOUKYAKU_FUSOKUGAKU,
+                  SF_TOUKI_SONKIN_NINYOUGAKU})
         engineFresh(d, f, ctx);
-    d.SetAmount(72, 0);
-    d.SetFieldFlag(72, 0);
-    d.SetAmount(74, 0);
-    d.SetFieldFlag(74, s.GetFieldFlag(74));
-    for (int f : {75, 76, 77, 78, 103, 105, 104})
+    d.SetAmount(SF_SYOBUN_BOKA, 0);
+    d.SetFieldFlag(SF_SYOBUN_BOKA, 0);
+    d.SetAmount(SF_JOBAIKYAKU_SONEKI, 0);
+    d.SetFieldFlag(SF_JOBAIKYAKU_SONEKI, s.GetFieldFlag(SF_JOBAIKYAKU_SONEKI));
+    for (int f : {SF_YOKUKI_KURIKOSI_TYOUKAGAKU, SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU,
+                  SF_TOUKI_KIRISUTE_FUSOKUGAKU, SF_YOKUKI_KURIKOSI_FUSOKUGAKU, SF_SANNYUUGAKU_EIGYOU,
+                  SF_SANNYUUGAKU_NOUGYOU, SF_SANNYUUGAKU_FUDOUSAN})
         engineFresh(d, f, ctx);
-    engineFresh(d, 79, ctx);
+    engineFresh(d, SF_KIMATSU_BOKA, ctx);
     if (earlySmall)
-        d.SetAmount(79, 0);
-    engineFresh(d, 80, ctx);
-    d.SetFieldFlag(79, 0);
+        d.SetAmount(SF_KIMATSU_BOKA, 0);
+    engineFresh(d, SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU, ctx);
+    d.SetFieldFlag(SF_KIMATSU_BOKA, 0);
 }
 
 void carryRemarks(const CSisanData &s, CSisanData &d, bool onSite)
 {
-    copyWithFlag(s, d, 83);
+    copyWithFlag(s, d, SF_BIKOU);
     if (!onSite)
         return;
-    QString text = d.GetText(83);
+    QString text = d.GetText(SF_BIKOU);
     if (!text.isEmpty())
         text += QStringLiteral("\r\n");
-    text += FormatDate(s.GetInt(38), IsWesternCalendar()) + QStringLiteral(" 有姿除却");
-    d.SetText(83, text);
-    d.SetFieldFlag(83, 1);
+    text += FormatDate(s.GetInt(SF_GENSYOU_DATE), IsWesternCalendar()) + QStringLiteral(" 有姿除却");
+    d.SetText(SF_BIKOU, text);
+    d.SetFieldFlag(SF_BIKOU, 1);
 }
 
 void carryTaxTab(const CSisanData &s, CSisanData &d, int start, int end, const Context &ctx)
 {
     const int firstJanuary = GetNextYearStart(start, end);
-    const int moveDate = s.GetInt(128);
-    const bool moved = s.GetInt(129) != -1 && moveDate >= 1 && firstJanuary != -1 && firstJanuary >= moveDate;
+    const int moveDate = s.GetInt(SF_IDOU_DATE);
+    const bool moved =
+        s.GetInt(SF_IDOU_SHITYOUSON) != -1 && moveDate >= 1 && firstJanuary != -1 && firstJanuary >= moveDate;
     if (moved) {
-        d.SetInt(114, s.GetInt(129));
-        d.SetFieldFlag(114, 0);
-        d.SetInt(126, 3);
-        d.SetFieldFlag(126, 1);
-        d.SetInt(129, -1);
-        d.SetInt(128, -1);
-        d.SetInt(127, 0);
-        for (int f : {129, 128, 127})
+        d.SetInt(SF_SHINKOKU_SHITYOUSON, s.GetInt(SF_IDOU_SHITYOUSON));
+        d.SetFieldFlag(SF_SHINKOKU_SHITYOUSON, 0);
+        d.SetInt(SF_ZOUKA_JIYUU, 3);
+        d.SetFieldFlag(SF_ZOUKA_JIYUU, 1);
+        d.SetInt(SF_IDOU_SHITYOUSON, -1);
+        d.SetInt(SF_IDOU_DATE, -1);
+        d.SetInt(SF_GENSYOU_JIYUU, 0);
+        for (int f : {SF_IDOU_SHITYOUSON, SF_IDOU_DATE, SF_GENSYOU_JIYUU})
             d.SetFieldFlag(f, 0);
     } else {
-        for (int f : {114, 126, 129, 128, 127})
+        for (int f :
+             {SF_SHINKOKU_SHITYOUSON, SF_ZOUKA_JIYUU, SF_IDOU_SHITYOUSON, SF_IDOU_DATE, SF_GENSYOU_JIYUU})
             copyWithFlag(s, d, f);
     }
-    for (int f : {120, 115, 125, 116, 117, 118, 119, 121, 122, 137, 138, 123, 124})
+    for (int f : {SF_KYOUYOU_KANOU_DATE, SF_SZEI_SISAN_SYURUI, SF_SZEI_TAIYOUNENSUU, SF_SZEI_SISAN_CODE_1,
+                  SF_SZEI_SISAN_CODE_2, SF_MASSYOU_CODE_1, SF_MASSYOU_CODE_2, SF_SISAN_MEI_FURIGANA,
+                  SF_SZEI_SISAN_MEI, SF_TEKIYOU_ZOUKA, SF_TEKIYOU_GENSYOU, SF_SZEI_SYUTOKU_KAGAKU,
+                  SF_SZEI_NOKORI_SYUTOKU_KAGAKU})
         copyWithFlag(s, d, f);
-    if (s.GetInt(114) == -1) {
-        for (int f : {130, 131, 132, 136})
+    if (s.GetInt(SF_SHINKOKU_SHITYOUSON) == -1) {
+        for (int f : {SF_ZENNEN_HYOUKAGAKU, SF_KOUJOGAKU_KASAN, SF_TOUNEN_HYOUKAGAKU, SF_TOKUREI_HYOUKAGAKU})
             d.SetAmount(f, CSisanData::kNotEntered);
-        d.SetInt(133, -1);
-        d.SetInt(134, 0);
-        d.SetInt(135, 0);
-        for (int f = 130; f <= 135; ++f)
+        d.SetInt(SF_SZEI_ZANZON_RITSU, -1);
+        d.SetInt(SF_TOKUREI_BUNSI, 0);
+        d.SetInt(SF_TOKUREI_BUNBO, 0);
+        for (int f = SF_ZENNEN_HYOUKAGAKU; f <= SF_TOKUREI_BUNBO; ++f)
             d.SetFieldFlag(f, 0);
     } else {
-        d.SetAmount(130, januaryTest(start, end) ? s.GetAmount(132) : s.GetAmount(130));
-        d.SetAmount(131, CSisanData::kNotEntered);
-        d.SetFieldFlag(130, 0);
-        d.SetFieldFlag(131, 0);
-        engineFresh(d, 132, ctx);
-        engineFresh(d, 133, ctx);
-        for (int f : {134, 135}) {
+        d.SetAmount(SF_ZENNEN_HYOUKAGAKU, januaryTest(start, end) ? s.GetAmount(SF_TOUNEN_HYOUKAGAKU)
+                                                                  : s.GetAmount(SF_ZENNEN_HYOUKAGAKU));
+        d.SetAmount(SF_KOUJOGAKU_KASAN, CSisanData::kNotEntered);
+        d.SetFieldFlag(SF_ZENNEN_HYOUKAGAKU, 0);
+        d.SetFieldFlag(SF_KOUJOGAKU_KASAN, 0);
+        engineFresh(d, SF_TOUNEN_HYOUKAGAKU, ctx);
+        engineFresh(d, SF_SZEI_ZANZON_RITSU, ctx);
+        for (int f : {SF_TOKUREI_BUNSI, SF_TOKUREI_BUNBO}) {
             d.SetInt(f, s.GetInt(f));
             d.SetFieldFlag(f, 0);
         }
-        RunFormula(d, 136, ctx);
+        RunFormula(d, SF_TOKUREI_HYOUKAGAKU, ctx);
     }
-    d.SetFieldFlag(136, 0);
+    d.SetFieldFlag(SF_TOKUREI_HYOUKAGAKU, 0);
 }
 
 // A date one year earlier; 29 February becomes 28 February.
@@ -254,7 +266,7 @@ int yearBefore(int date)
 void copyWhole(const CSisanData &from, CSisanData &to)
 {
     to.CopyFrom(from);
-    for (int f = 0; f <= 84; ++f)
+    for (int f = 0; f <= SF_TYUUKO_KEIKA_TSUKISUU; ++f)
         to.SetFieldFlag(f, from.GetFieldFlag(f));
     to.SetTeiritsuSyubetsu(from.GetTeiritsuSyubetsu());
 }
@@ -267,11 +279,11 @@ void CSisanData::RollForward(const CSisanData *src, CSisanData *dst, CKamokuAttr
     const CSisanData &s = *src;
     CSisanData &d = *dst;
     const Context ctx = MakeContext(attributes, lifeData);
-    const bool onSite = s.GetInt(36) == int(GensyouRiyuu::Yuushi);
-    const int ownDate = ctx.kojin ? s.GetInt(4) : s.GetInt(5);
+    const bool onSite = s.GetInt(SF_GENSYOU_RIYUU) == int(GensyouRiyuu::Yuushi);
+    const int ownDate = ctx.kojin ? s.GetInt(SF_SYUTOKU_DATE) : s.GetInt(SF_KYOUYOU_DATE);
     // A 少額減価償却資産 is written off whole in its first period.
-    const bool earlySmall =
-        s.GetInt(13) == int(SyoukyakuHouhou::SyougakuTokurei) && ownDate != -1 && ownDate < ctx.start;
+    const bool earlySmall = s.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::SyougakuTokurei) &&
+                            ownDate != -1 && ownDate < ctx.start;
 
     carryInputs(s, d, onSite, ctx);
     carryDisposal(s, d, onSite);
@@ -283,16 +295,19 @@ void CSisanData::RollForward(const CSisanData *src, CSisanData *dst, CKamokuAttr
     d.m_nPendingDate = 0;
     // The first period in which the rate on the book value falls under the
     // guarantee amount fixes the revised cost (法人税法施行令 第48条の2 第1項第2号ロ).
-    if (d.GetMethodClass() == 6 && d.GetInt(13) == 2 && d.GetSyoukyakuHosyougaku() > d.GetInt(19) * d.GetAmount(59) / 1000 &&
-        d.GetAmount(20) == 0) {
-        d.SetAmount(20, d.GetAmount(59));
-        d.RecalcAfterChange(19, attributes, lifeData);
+    if (d.GetMethodClass() == 6 && d.GetInt(SF_SYOUKYAKU_HOUHOU) == 2 &&
+        d.GetSyoukyakuHosyougaku() >
+            d.GetInt(SF_SYOUKYAKU_RITSU) * d.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU) / 1000 &&
+        d.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU) == 0) {
+        d.SetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU, d.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU));
+        d.RecalcAfterChange(SF_SYOUKYAKU_RITSU, attributes, lifeData);
     }
-    engineFresh(d, 0, ctx);
-    copyValue(s, d, 97);
-    for (int f : {99, 100, 101, 102, 106})
+    engineFresh(d, SF_TOUROKU_NAIYOU, ctx);
+    copyValue(s, d, SF_TANI);
+    for (int f :
+         {SF_WARIAI_EIGYOU, SF_WARIAI_FUDOUSAN, SF_WARIAI_NOUGYOU, SF_WARIAI_KAJI, SF_KEIHI_KUBUN_HANKANHI})
         copyValue(s, d, f);
-    for (int f : {103, 104, 105})
+    for (int f : {SF_SANNYUUGAKU_EIGYOU, SF_SANNYUUGAKU_FUDOUSAN, SF_SANNYUUGAKU_NOUGYOU})
         RunFormula(d, f, ctx);
     carryTaxTab(s, d, start, end, ctx);
 }
@@ -300,7 +315,7 @@ void CSisanData::RollForward(const CSisanData *src, CSisanData *dst, CKamokuAttr
 double CSisanData::ReplayFromAcquisition(int referenceDate, CKamokuAttributeList *attributes,
                                          CTaiyounensuuData *lifeData) const
 {
-    const int acquired = GetInt(4);
+    const int acquired = GetInt(SF_SYUTOKU_DATE);
     int years = 0;
     if (referenceDate >= acquired)
         years = std::min((referenceDate - acquired) / 10000 + 1, kMaxReplayYears);
@@ -316,9 +331,12 @@ double CSisanData::ReplayFromAcquisition(int referenceDate, CKamokuAttributeList
     info.periodEnd = periods[0].second;
     CSisanData work;
     work.InitNew(nullptr, -1);
-    for (int f : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 54}) {
+    for (int f : {SF_SISAN_CODE, SF_SISAN_MEI, SF_KANJOU_KAMOKU, SF_SYUTOKU_DATE, SF_KYOUYOU_DATE, SF_SUURYOU,
+                  SF_SYUTOKU_KAGAKU, SF_ASSYUKUMAE_SYUTOKU_KAGAKU, SF_BUMON, SF_SYURUI, SF_KOUZOU, SF_SAIMOKU,
+                  SF_SYOUKYAKU_HOUHOU, SF_TYUUKO_SISAN, SF_TAIYOUNENSUU, SF_LEASE_TSUKISUU, SF_SISYUTSU_KIKAN,
+                  SF_SYOUKYAKU_RITSU, SF_MITSUMORI_ZANZON_KAGAKU}) {
         copyValue(*this, work, f);
-        if (f == 13)
+        if (f == SF_SYOUKYAKU_HOUHOU)
             work.SetTeiritsuSyubetsu(GetTeiritsuSyubetsu());
         work.RecalcAfterChange(f, attributes, lifeData);
     }
@@ -332,5 +350,5 @@ double CSisanData::ReplayFromAcquisition(int referenceDate, CKamokuAttributeList
     }
     info.periodStart = savedStart;
     info.periodEnd = savedEnd;
-    return work.GetAmount(55);
+    return work.GetAmount(SF_KISYU_BOKA);
 }

@@ -77,7 +77,8 @@ bool IsTeiritsuCnvCandidate(const CSisanData &asset)
 {
     return asset.GetInt(kFieldMethod) == kMethodTeiritsu && asset.GetTeiritsuSyubetsu() == 250 &&
            asset.GetInt(kFieldService) >= 20070401 &&
-           double(asset.GetInt(kFieldRate)) * asset.GetAmount(59) / 1000 >= asset.GetSyoukyakuHosyougaku();
+           double(asset.GetInt(kFieldRate)) * asset.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU) / 1000 >=
+               asset.GetSyoukyakuHosyougaku();
 }
 
 void ConvertTeiritsu200(CSisanData &asset, bool real, CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)

@@ -30,12 +30,12 @@ EngineWorld &world()
         ew->addKind(kAccountB, 201080000, 6, 1, 0, 0, 1);
         for (int i = 0; i < kAssets; ++i) {
             CSisanData *a = ew->list->AddNew(i + 1);
-            a->SetInt(1, i + 1);
-            a->SetText(2, QStringLiteral("資産%1").arg(i + 1));
-            a->SetInt(3, i % 2 ? kAccountA : kAccountB);
-            a->SetInt(4, 20200401 + (i % 4) * 10000);
-            a->SetInt(6, 1);
-            a->SetAmount(7, 100000 + i);
+            a->SetInt(SF_SISAN_CODE, i + 1);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(i + 1));
+            a->SetInt(SF_KANJOU_KAMOKU, i % 2 ? kAccountA : kAccountB);
+            a->SetInt(SF_SYUTOKU_DATE, 20200401 + (i % 4) * 10000);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000 + i);
         }
         ew->recalc();
         return ew;
@@ -96,7 +96,7 @@ BENCHMARK(BM_BareDialogOpen)->Unit(benchmark::kMillisecond);
 void BM_AccountEdit(benchmark::State &state)
 {
     auto dlg = openDialog(1);
-    CTVRCCB2 *account = dlg->Cell(3).CodeCombo();
+    CTVRCCB2 *account = dlg->Cell(SF_KANJOU_KAMOKU).CodeCombo();
     int flip = 0;
     for (auto _ : state) {
         // The other account's item, as a committed choice selects it.
@@ -104,7 +104,7 @@ void BM_AccountEdit(benchmark::State &state)
         for (int i = 0; i < account->GetCount(); ++i)
             if (account->GetItemCode(i) == code)
                 account->SetCurSel(i, true);
-        dlg->OnFieldChanged(3);
+        dlg->OnFieldChanged(SF_KANJOU_KAMOKU);
     }
 }
 BENCHMARK(BM_AccountEdit)->Unit(benchmark::kMillisecond);

@@ -87,18 +87,18 @@ struct Register {
         db.Close();
         for (int i = 1; i <= kAssets; ++i) {
             CSisanData *r = list.AddNew(i);
-            r->SetInt(1, i);
-            r->SetText(2, QStringLiteral("事務用机 %1").arg(i));
-            r->SetInt(3, 130);
-            r->SetInt(4, 20240401);
-            r->SetAmount(7, 120000 + i);
-            r->SetInt(10, 201080000);
-            r->SetInt(13, 1);
-            r->SetInt(16, 8);
-            r->SetInt(19, 125);
-            r->SetAmount(55, 100000);
-            r->SetAmount(68, 15000);
-            r->SetAmount(79, 85000);
+            r->SetInt(SF_SISAN_CODE, i);
+            r->SetText(SF_SISAN_MEI, QStringLiteral("事務用机 %1").arg(i));
+            r->SetInt(SF_KANJOU_KAMOKU, 130);
+            r->SetInt(SF_SYUTOKU_DATE, 20240401);
+            r->SetAmount(SF_SYUTOKU_KAGAKU, 120000 + i);
+            r->SetInt(SF_SYURUI, 201080000);
+            r->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
+            r->SetInt(SF_TAIYOUNENSUU, 8);
+            r->SetInt(SF_SYOUKYAKU_RITSU, 125);
+            r->SetAmount(SF_KISYU_BOKA, 100000);
+            r->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 15000);
+            r->SetAmount(SF_KIMATSU_BOKA, 85000);
         }
         list.Save();
     }

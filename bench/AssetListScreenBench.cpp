@@ -49,18 +49,18 @@ struct Register {
         list.SetTableName(CSisanDataList::kTableSisan);
         for (int i = 0; i < kAssets; ++i) {
             CSisanData *a = list.AddNew(i + 1);
-            a->SetInt(1, i + 1);
-            a->SetText(2, QStringLiteral("資産%1").arg(i));
-            a->SetInt(3, 100 + i % 20);
+            a->SetInt(SF_SISAN_CODE, i + 1);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(i));
+            a->SetInt(SF_KANJOU_KAMOKU, 100 + i % 20);
             const int acquired = (1998 + i % 26) * 10000 + (1 + i % 12) * 100 + 1 + i % 28;
-            a->SetInt(4, acquired);
-            a->SetInt(5, acquired);
-            a->SetInt(6, 1 + i % 3);
-            a->SetInt(10, 201000000 + (i % 20) * 100);
-            a->SetAmount(7, 100000 + (i * 7919) % 5000000);
-            a->SetText(83, i % 5 == 0 ? QStringLiteral("本社倉庫の備品、毎年点検") : QString());
+            a->SetInt(SF_SYUTOKU_DATE, acquired);
+            a->SetInt(SF_KYOUYOU_DATE, acquired);
+            a->SetInt(SF_SUURYOU, 1 + i % 3);
+            a->SetInt(SF_SYURUI, 201000000 + (i % 20) * 100);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000 + (i * 7919) % 5000000);
+            a->SetText(SF_BIKOU, i % 5 == 0 ? QStringLiteral("本社倉庫の備品、毎年点検") : QString());
         }
-        list.RecalcAll(&attrs, &life, 1);
+        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
     }
     SisanListContext context() const
     {

@@ -23,13 +23,13 @@ struct Register {
         w.addKind(kAccount, 201070000, 10, 1, 0, 0, 1);
         for (int i = 0; i < kAssets; ++i) {
             CSisanData *a = w.list->AddNew(i + 1);
-            a->SetInt(1, i + 1);
-            a->SetText(2, QStringLiteral("資産%1").arg(i + 1));
-            a->SetInt(3, kAccount);
-            a->SetInt(4, 20200401 + (i % 4) * 10000);
-            a->SetInt(5, 20200401 + (i % 4) * 10000);
-            a->SetInt(6, 1);
-            a->SetAmount(7, 100000 + i);
+            a->SetInt(SF_SISAN_CODE, i + 1);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(i + 1));
+            a->SetInt(SF_KANJOU_KAMOKU, kAccount);
+            a->SetInt(SF_SYUTOKU_DATE, 20200401 + (i % 4) * 10000);
+            a->SetInt(SF_KYOUYOU_DATE, 20200401 + (i % 4) * 10000);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000 + i);
         }
         w.recalc();
         w.list->Save();
@@ -47,9 +47,9 @@ void BM_RegisterOneAsset(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         work.LoadRecord(asset);
-        work.OnFieldChanged(2, QStringLiteral("机%1").arg(++n), false);
+        work.OnFieldChanged(SF_SISAN_MEI, QStringLiteral("机%1").arg(++n), false);
         in.category = GetFormulaCategory(work.GetWorkRecord());
-        in.acquired = work.GetWorkRecord().GetInt(4);
+        in.acquired = work.GetWorkRecord().GetInt(SF_SYUTOKU_DATE);
         const SisanCellSnapshot cells = ReadCellValues(work, ComputeSisanFieldStates(in));
         const SisanRegisterResult result =
             RegisterSisan(*r.w.list, asset, work, kSisanEditExisting, cells,

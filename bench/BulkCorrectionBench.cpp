@@ -33,13 +33,13 @@ struct Register {
         w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
         for (int i = 0; i < kAssets; ++i) {
             CSisanData *a = w.list->AddNew(i + 1);
-            a->SetInt(1, i + 1);
-            a->SetText(2, QStringLiteral("資産%1").arg(i + 1));
-            a->SetInt(3, kAccount);
-            a->SetInt(4, 20200401 + (i % 4) * 10000);
-            a->SetInt(5, 20200401 + (i % 4) * 10000);
-            a->SetInt(6, 1);
-            a->SetAmount(7, 100000 + i);
+            a->SetInt(SF_SISAN_CODE, i + 1);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(i + 1));
+            a->SetInt(SF_KANJOU_KAMOKU, kAccount);
+            a->SetInt(SF_SYUTOKU_DATE, 20200401 + (i % 4) * 10000);
+            a->SetInt(SF_KYOUYOU_DATE, 20200401 + (i % 4) * 10000);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000 + i);
         }
         w.recalc();
         w.list->Save();
@@ -161,9 +161,11 @@ void BM_Bare_RecalcSaveAndLogRows(benchmark::State &state)
         const int ratio = ratioOf(n++);
         for (int i = 0; i < r.w.list->GetCount(); ++i) {
             CSisanData *a = r.w.list->GetAt(i);
-            a->SetAmount(68, settings.RoundSyoukyakugaku(double(ratio) * a->GetAmount(67) / 10000));
-            a->SetFieldFlag(68, 1);
-            a->RecalcAfterChange(68, &r.w.attrs, &r.w.life);
+            a->SetAmount(SF_TOUKI_SYOUKYAKUGAKU,
+                         settings.RoundSyoukyakugaku(double(ratio) *
+                                                     a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU) / 10000));
+            a->SetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU, 1);
+            a->RecalcAfterChange(SF_TOUKI_SYOUKYAKUGAKU, &r.w.attrs, &r.w.life);
         }
         sqlite3 *db = nullptr;
         sqlite3_open_v2(r.company.dbFile().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);

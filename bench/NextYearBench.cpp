@@ -69,19 +69,19 @@ struct Company {
         for (int i = 0; i < kAssets; ++i) {
             const CKamokuAttributeData *k = kinds[i % kinds.size()];
             CSisanData *a = list.AddNew(i + 1);
-            a->SetInt(1, i + 1);
-            a->SetText(2, QStringLiteral("資産%1").arg(i));
-            a->SetInt(3, k->Kamoku);
-            a->SetInt(4, 20150401 + (i % 9) * 10000 + (i % 12) / 3 * 100);
-            a->SetInt(6, 1);
-            a->SetAmount(7, 100000 + 1000 * (i % 500));
-            a->SetInt(10, k->Syurui);
+            a->SetInt(SF_SISAN_CODE, i + 1);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(i));
+            a->SetInt(SF_KANJOU_KAMOKU, k->Kamoku);
+            a->SetInt(SF_SYUTOKU_DATE, 20150401 + (i % 9) * 10000 + (i % 12) / 3 * 100);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000 + 1000 * (i % 500));
+            a->SetInt(SF_SYURUI, k->Syurui);
             if (i % 20 == 0) {
-                a->SetInt(36, 1);
-                a->SetInt(38, 20240901);
+                a->SetInt(SF_GENSYOU_RIYUU, 1);
+                a->SetInt(SF_GENSYOU_DATE, 20240901);
             }
         }
-        list.RecalcAll(&attrs, &life, 1);
+        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
         ok = list.Save(file);
     }
     QString next() const { return dir.path() + QStringLiteral("/株式会社ベンチR7年3月期.ma1"); }

@@ -36,24 +36,24 @@ struct Register {
         list.SetTableName(CSisanDataList::kTableSisan);
         for (int i = 0; i < kAssets; ++i) {
             CSisanData *a = list.AddNew(i + 1);
-            a->SetInt(1, i + 1);
-            a->SetText(2, QStringLiteral("資産%1").arg(i));
-            a->SetInt(3, 100 + i % kKinds);
+            a->SetInt(SF_SISAN_CODE, i + 1);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(i));
+            a->SetInt(SF_KANJOU_KAMOKU, 100 + i % kKinds);
             const int year = 1998 + i % 26;
             const int acquired = year * 10000 + (1 + i % 12) * 100 + 1 + i % 28;
-            a->SetInt(4, acquired);
-            a->SetInt(5, acquired);
-            a->SetInt(6, 1 + i % 3);
-            a->SetAmount(7, 100000 + (i * 7919) % 5000000);
-            a->SetAmount(55, acquired < 20230401 ? (i * 104729) % 3000000 : 0);
+            a->SetInt(SF_SYUTOKU_DATE, acquired);
+            a->SetInt(SF_KYOUYOU_DATE, acquired);
+            a->SetInt(SF_SUURYOU, 1 + i % 3);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000 + (i * 7919) % 5000000);
+            a->SetAmount(SF_KISYU_BOKA, acquired < 20230401 ? (i * 104729) % 3000000 : 0);
             if (i % 17 == 0) {
-                a->SetInt(36, 1 + i % 5);
-                a->SetInt(38, 20231015);
-                a->SetInt(94, i % 2);
+                a->SetInt(SF_GENSYOU_RIYUU, 1 + i % 5);
+                a->SetInt(SF_GENSYOU_DATE, 20231015);
+                a->SetInt(SF_GENSYOU_NENDO_SYOUKYAKU, i % 2);
             }
             if (i % 23 == 0) {
-                a->SetAmount(68, 1234);
-                a->SetFieldFlag(68, 1);
+                a->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 1234);
+                a->SetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU, 1);
             }
         }
     }
@@ -65,9 +65,9 @@ void BM_RecalcAll(benchmark::State &state)
     AppData().m_companyInfo.periodEnd = 20240331;
     AppData().kihonSettei().Kaikeikikan = int(state.range(0));
     Register reg;
-    reg.list.RecalcAll(&reg.attrs, &reg.life, 12);
+    reg.list.RecalcAll(&reg.attrs, &reg.life, SF_SAIMOKU);
     for (auto _ : state)
-        benchmark::DoNotOptimize(reg.list.RecalcAll(&reg.attrs, &reg.life, 12));
+        benchmark::DoNotOptimize(reg.list.RecalcAll(&reg.attrs, &reg.life, SF_SAIMOKU));
     state.SetItemsProcessed(state.iterations() * kAssets);
 }
 BENCHMARK(BM_RecalcAll)->Arg(12)->Arg(6)->Unit(benchmark::kMillisecond);
@@ -77,7 +77,7 @@ void BM_LoadRegister(benchmark::State &state)
     AssetCompany company(20230401, 20240331);
     {
         Register reg;
-        reg.list.RecalcAll(&reg.attrs, &reg.life, 12);
+        reg.list.RecalcAll(&reg.attrs, &reg.life, SF_SAIMOKU);
         if (!reg.list.Save()) {
             state.SkipWithError("save failed");
             return;

@@ -76,56 +76,56 @@ void FillAsset(CSisanData &a, const SourceRow &row, int table, int index, CKamok
     const bool four = AppData().m_companyInfo.fourDigitCodes != 0;
     for (int n = 0; n <= 113; ++n) {
         switch (n) {
-        case 1:
-            a.SetInt(1, 10 * index + 10);
+        case SF_SISAN_CODE:
+            a.SetInt(SF_SISAN_CODE, 10 * index + 10);
             break;
-        case 2:
-            a.SetText(2, field(1));
+        case SF_SISAN_MEI:
+            a.SetText(SF_SISAN_MEI, field(1));
             break;
-        case 3:
-            a.SetInt(3, four ? 2174 : 208);
+        case SF_KANJOU_KAMOKU:
+            a.SetInt(SF_KANJOU_KAMOKU, four ? 2174 : 208);
             break;
         // FIELD_3 is a 平成 year and FIELD_4 a month; the day is the 1st.
-        case 4:
-            a.SetInt(4, (IntOf(field(3)) * 100 + IntOf(field(4))) * 100 + 19880001);
+        case SF_SYUTOKU_DATE:
+            a.SetInt(SF_SYUTOKU_DATE, (IntOf(field(3)) * 100 + IntOf(field(4))) * 100 + 19880001);
             break;
-        case 6:
-        case 97: {
-            int quantity = a.GetInt(6);
-            QString unit = a.GetText(97);
+        case SF_SUURYOU:
+        case SF_TANI: {
+            int quantity = a.GetInt(SF_SUURYOU);
+            QString unit = a.GetText(SF_TANI);
             SplitQuantityText(field(2), &quantity, &unit);
             if (n == 6)
-                a.SetInt(6, quantity);
+                a.SetInt(SF_SUURYOU, quantity);
             else
-                a.SetText(97, unit);
+                a.SetText(SF_TANI, unit);
             break;
         }
-        case 7:
-            a.SetAmount(7, ParseAmountText(field(5)));
+        case SF_SYUTOKU_KAGAKU:
+            a.SetAmount(SF_SYUTOKU_KAGAKU, ParseAmountText(field(5)));
             break;
-        case 9:
-            a.SetInt(9, -1);
+        case SF_BUMON:
+            a.SetInt(SF_BUMON, -1);
             break;
-        case 13:
-            a.SetInt(13, MethodCode(IntOf(field(7))));
+        case SF_SYOUKYAKU_HOUHOU:
+            a.SetInt(SF_SYOUKYAKU_HOUHOU, MethodCode(IntOf(field(7))));
             break;
-        case 16:
-            a.SetInt(16, IntOf(field(8)));
-            a.SetFieldFlag(16, 1);
+        case SF_TAIYOUNENSUU:
+            a.SetInt(SF_TAIYOUNENSUU, IntOf(field(8)));
+            a.SetFieldFlag(SF_TAIYOUNENSUU, 1);
             break;
-        case 27:
-            a.SetInt(27, IntOf(field(10)));
-            a.SetFieldFlag(27, 1);
+        case SF_TOUKI_SYOUKYAKU_TSUKISUU:
+            a.SetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU, IntOf(field(10)));
+            a.SetFieldFlag(SF_TOUKI_SYOUKYAKU_TSUKISUU, 1);
             break;
-        case 28:
-            a.SetInt(28, 12);
-            a.SetFieldFlag(28, 1);
+        case SF_TOUKI_TSUKISUU:
+            a.SetInt(SF_TOUKI_TSUKISUU, 12);
+            a.SetFieldFlag(SF_TOUKI_TSUKISUU, 1);
             break;
-        case 55:
-            a.SetAmount(55, ParseAmountText(field(16)) + ParseAmountText(field(13)));
+        case SF_KISYU_BOKA:
+            a.SetAmount(SF_KISYU_BOKA, ParseAmountText(field(16)) + ParseAmountText(field(13)));
             break;
-        case 99:
-        case 100:
+        case SF_WARIAI_EIGYOU:
+        case SF_WARIAI_FUDOUSAN:
             // The business share is a percentage; the register keeps tenths.
             if (n == (table == 0 ? 99 : 100))
                 a.SetInt(n, IntOf(field(14)) * 10);

@@ -290,17 +290,18 @@ void ConvertAssetCodes(const QString &file, int target, CKamokuAttributeList *at
     std::vector<CSisanData *> changed;
     for (int i = 0; i < list.GetCount(); ++i) {
         CSisanData *a = list.GetAt(i);
-        if (a->GetFieldFlag(16) != 0)
+        if (a->GetFieldFlag(SF_TAIYOUNENSUU) != 0)
             continue;
         auto copy = std::make_unique<CSisanData>();
         copy->CopyFrom(*a);
-        const auto raw = stored.bySeq.value(a->GetSeq(), {a->GetInt(10), a->GetInt(11), a->GetInt(12)});
+        const auto raw = stored.bySeq.value(
+            a->GetSeq(), {a->GetInt(SF_SYURUI), a->GetInt(SF_KOUZOU), a->GetInt(SF_SAIMOKU)});
         for (int k = 0; k < 3; ++k)
             copy->SetInt(10 + k, raw[size_t(k)]);
         for (int f = 16; f <= 84; ++f)
             a->SetFieldFlag(f, 0);
         a->CalcTyuukoTaiyounensuu(attributes, tables);
-        a->RecalcAfterChange(16, attributes, tables);
+        a->RecalcAfterChange(SF_TAIYOUNENSUU, attributes, tables);
         before.push_back(std::move(copy));
         changed.push_back(a);
     }

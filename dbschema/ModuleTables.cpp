@@ -13,6 +13,7 @@
 
 #include "session/AppData.h"
 #include "assets/BaseSettingData.h"
+#include "assets/SisanFieldDefs.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ DaoFieldInfo ModuleField(const QString &name, int16_t type, int32_t textSize = 0
     f.required = false;
     f.defaultValue.clear();
     return f;
-}
-
-void AddRange(DaoTableDef &def, int first, int last, int16_t type, int32_t textSize = 0)
-{
-    for (int n = first; n <= last; ++n) {
-        const QString name = n < 1000 ? QStringLiteral("data%1").arg(n, 3, 10, QLatin1Char('0'))
-                                      : QStringLiteral("data%1").arg(n, 4, 10, QLatin1Char('0'));
-        def.CreateField(ModuleField(name, type, textSize));
-    }
 }
 
 void AddNamed(DaoTableDef &def, std::initializer_list<const char *> names, int16_t type, int32_t textSize = 0)
@@ -100,29 +92,20 @@ QStringList ModuleTableNames()
             QStringLiteral("償却資産ログ")};
 }
 
+// The columns come from the asset field table (assets/SisanFieldDefs): each
+// field's value, part and flag columns and the columns beside the table.
 void AddSisanColumns(DaoTableDef &def)
 {
-    AddRange(def, 0, 0, dbLong);
-    AddRange(def, 1, 3, dbText, 100);
-    AddRange(def, 4, 7, dbLong);
-    AddRange(def, 8, 10, dbSingle);
-    AddRange(def, 11, 48, dbDouble);
-    AddRange(def, 49, 170, dbLong);
-    AddRange(def, 1000, 1002, dbLong);
-    AddRange(def, 1100, 1100, dbText, 16);
-    AddRange(def, 1101, 1104, dbLong);
-    AddRange(def, 1105, 1107, dbDouble);
-    AddRange(def, 1108, 1116, dbLong);
-    def.CreateField(ModuleField(QStringLiteral("定率法種別"), dbLong));
-    AddRange(def, 1200, 1205, dbLong);
-    AddRange(def, 1206, 1213, dbText, 100);
-    AddRange(def, 1214, 1215, dbLong);
-    AddRange(def, 1216, 1217, dbDouble);
-    AddRange(def, 1218, 1235, dbLong);
-    AddRange(def, 1300, 1302, dbLong);
-    AddRange(def, 1303, 1306, dbDouble);
-    AddRange(def, 1307, 1313, dbLong);
-    AddRange(def, 1400, 1400, dbLong);
+    for (const SisanTableColumn &c : SisanTableColumns()) {
+        int16_t type = dbLong;
+        switch (c.store) {
+        case SisanColumnStore::Long: type = dbLong; break;
+        case SisanColumnStore::Text: type = dbText; break;
+        case SisanColumnStore::Single: type = dbSingle; break;
+        case SisanColumnStore::Double: type = dbDouble; break;
+        }
+        def.CreateField(ModuleField(c.name, type, c.textSize));
+    }
 }
 
 void AddKamokuAttributeFields(DaoTableDef &def)

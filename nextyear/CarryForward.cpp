@@ -156,7 +156,7 @@ bool convertCarriedAssets(Tables &t, CSisanDataList &list, CKamokuAttributeList 
         for (int f = 16; f <= 84; ++f)
             a->SetFieldFlag(f, 0);
         a->CalcTyuukoTaiyounensuu(&attributes, &life);
-        a->RecalcAfterChange(16, &attributes, &life);
+        a->RecalcAfterChange(SF_TAIYOUNENSUU, &attributes, &life);
     };
     auto convertCodes = [](CSisanData *a, const CTVRXchgultbl &table) {
         for (int f : {10, 11, 12})
@@ -166,7 +166,7 @@ bool convertCarriedAssets(Tables &t, CSisanDataList &list, CKamokuAttributeList 
         for (int i = 0; i < list.GetCount(); ++i) {
             CSisanData *a = list.GetAt(i);
             convertCodes(a, t.table1);
-            if (a->GetFieldFlag(16) == 0)
+            if (a->GetFieldFlag(SF_TAIYOUNENSUU) == 0)
                 recompute(a);
         }
     }
@@ -178,7 +178,7 @@ bool convertCarriedAssets(Tables &t, CSisanDataList &list, CKamokuAttributeList 
             auto before = std::make_unique<CSisanData>();
             before->CopyFrom(*a);
             convertCodes(a, t.table2);
-            if (a->GetFieldFlag(16) != 0)
+            if (a->GetFieldFlag(SF_TAIYOUNENSUU) != 0)
                 continue;
             recompute(a);
             logged.emplace_back(std::move(before), a);

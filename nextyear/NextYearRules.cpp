@@ -95,15 +95,16 @@ int AssessmentCutoff(int currentStart, int currentEnd)
 
 bool IsCarried(const CSisanData &asset, int cutoff)
 {
-    const int reason = asset.GetInt(36);
+    const int reason = asset.GetInt(SF_GENSYOU_RIYUU);
     if (reason != 0) {
         if (reason == 4) // 有姿除却: the asset is still there
             return true;
-        return asset.GetInt(38) > cutoff;
+        return asset.GetInt(SF_GENSYOU_DATE) > cutoff;
     }
-    if (asset.GetAmount(79) != 0 || asset.GetAmount(75) != 0 || asset.GetAmount(78) != 0 || asset.GetInt(13) == 8)
+    if (asset.GetAmount(SF_KIMATSU_BOKA) != 0 || asset.GetAmount(SF_YOKUKI_KURIKOSI_TYOUKAGAKU) != 0 ||
+        asset.GetAmount(SF_YOKUKI_KURIKOSI_FUSOKUGAKU) != 0 || asset.GetInt(SF_SYOUKYAKU_HOUHOU) == 8)
         return true;
-    switch (asset.GetInt(10) / 1000000) {
+    switch (asset.GetInt(SF_SYURUI) / 1000000) {
     case 203:
     case 204:
     case 207:

@@ -123,21 +123,21 @@ TEST(LookupHelpers, AssetHeldInMonth)
     rec.periodStart = 20230401;
     rec.periodEnd = 20240331;
     CSisanData asset;
-    asset.SetInt(5, 20230415);
+    asset.SetInt(SF_KYOUYOU_DATE, 20230415);
     EXPECT_TRUE(IsAssetHeldInMonth(asset, 0));
     EXPECT_TRUE(IsAssetHeldInMonth(asset, 11));
     EXPECT_FALSE(IsAssetHeldInMonth(asset, 12));
-    asset.SetInt(36, 1);
-    asset.SetInt(38, 20230930);
+    asset.SetInt(SF_GENSYOU_RIYUU, 1);
+    asset.SetInt(SF_GENSYOU_DATE, 20230930);
     EXPECT_TRUE(IsAssetHeldInMonth(asset, 5));
     EXPECT_FALSE(IsAssetHeldInMonth(asset, 6));
     // A period starting on the 21st: month 0 runs 04-21 to 05-20.
     rec.periodStart = 20230421;
     rec.periodEnd = 20240420;
     CSisanData late;
-    late.SetInt(5, 20230520);
+    late.SetInt(SF_KYOUYOU_DATE, 20230520);
     EXPECT_TRUE(IsAssetHeldInMonth(late, 0));
-    late.SetInt(5, 20230521);
+    late.SetInt(SF_KYOUYOU_DATE, 20230521);
     EXPECT_FALSE(IsAssetHeldInMonth(late, 0));
     EXPECT_TRUE(IsAssetHeldInMonth(late, 1));
     rec = saved;

@@ -51,9 +51,9 @@ TEST_F(RegisterColumns, LostColumnsComeBackAtOpen)
         CSisanDataList list;
         list.SetTableName(table);
         CSisanData *a = list.AddNew(1);
-        a->SetInt(3, 160);
-        a->SetAmount(7, 1000000);
-        a->SetAmount(8, 500000);
+        a->SetInt(SF_KANJOU_KAMOKU, 160);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, 1000000);
+        a->SetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, 500000);
         ASSERT_TRUE(list.Save());
     }
     CloseCompanyFile();
@@ -85,10 +85,10 @@ TEST_F(RegisterColumns, LostColumnsComeBackAtOpen)
             list.SetTableName(table);
             ASSERT_TRUE(list.Load());
             ASSERT_EQ(list.GetCount(), 1);
-            list.GetAt(0)->SetAmount(7, 2000000);
+            list.GetAt(0)->SetAmount(SF_SYUTOKU_KAGAKU, 2000000);
             EXPECT_TRUE(list.Save());
         }
-        EXPECT_EQ(storedAmount(table, 7), 2000000);
+        EXPECT_EQ(storedAmount(table, SF_SYUTOKU_KAGAKU), 2000000);
     }
     EXPECT_EQ(boxes.count(), 0);
     CloseCompanyFile();

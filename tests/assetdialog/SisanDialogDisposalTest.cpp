@@ -28,7 +28,7 @@ struct Disposal : ::testing::Test, DialogCompany {
     CSisanData *addSaved(double cost, int quantity, int acquired = 20240401, int service = 20240401)
     {
         CSisanData *a = w.addAsset(kAccount, acquired, cost, quantity);
-        a->SetInt(5, service);
+        a->SetInt(SF_KYOUYOU_DATE, service);
         EXPECT_TRUE(w.recalc());
         EXPECT_TRUE(w.list->Save());
         work->LoadRecord(*a);
@@ -63,27 +63,28 @@ TEST_F(Disposal, PartialSplitsByTheRoundingOfDepreciationAmounts)
         w.list->RemoveAll();
         company.exec(QStringLiteral("DELETE FROM \"償却資産ログ\""));
         CSisanData *a = addSaved(101, 10);
-        const int code = a->GetInt(1);
+        const int code = a->GetInt(SF_SISAN_CODE);
         ScriptedMessageBoxes boxes;
         const SisanPartialResult res =
             ApplyPartialDisposal(*a, *work, choice(2, 20240930, 3, 50), world, kSisanEditExisting, &saved);
         ASSERT_EQ(res.outcome, SisanPartialOutcome::Split) << r.hasuu;
         ASSERT_NE(res.part, nullptr);
         EXPECT_EQ(boxes.count(), 0);
-        EXPECT_EQ(res.part->GetAmount(7), r.part) << r.hasuu;
-        EXPECT_EQ(res.part->GetInt(6), 3);
-        EXPECT_EQ(res.part->GetInt(36), 2);
-        EXPECT_EQ(res.part->GetInt(37), code);
-        EXPECT_EQ(res.part->GetAmount(73), 50);
-        EXPECT_EQ(a->GetAmount(7), r.rest) << r.hasuu;
-        EXPECT_EQ(a->GetInt(6), 7);
-        EXPECT_EQ(a->GetInt(36), 0);
+        EXPECT_EQ(res.part->GetAmount(SF_SYUTOKU_KAGAKU), r.part) << r.hasuu;
+        EXPECT_EQ(res.part->GetInt(SF_SUURYOU), 3);
+        EXPECT_EQ(res.part->GetInt(SF_GENSYOU_RIYUU), 2);
+        EXPECT_EQ(res.part->GetInt(SF_JOBAIKYAKU_MOTO_CODE), code);
+        EXPECT_EQ(res.part->GetAmount(SF_BAIKYAKU_KINGAKU), 50);
+        EXPECT_EQ(a->GetAmount(SF_SYUTOKU_KAGAKU), r.rest) << r.hasuu;
+        EXPECT_EQ(a->GetInt(SF_SUURYOU), 7);
+        EXPECT_EQ(a->GetInt(SF_GENSYOU_RIYUU), 0);
         EXPECT_EQ(registerCount(), 2);
         EXPECT_EQ(company.value(QStringLiteral("SELECT data011 FROM \"償却資産\" WHERE data049=?"),
-                                {res.part->GetInt(1)})
+                                {res.part->GetInt(SF_SISAN_CODE)})
                       .toDouble(),
                   r.part);
-        EXPECT_EQ(logRows(), (QList<Pair>{{4, code}, {1, code}, {0, res.part->GetInt(1)}})) << r.hasuu;
+        EXPECT_EQ(logRows(), (QList<Pair>{{4, code}, {1, code}, {0, res.part->GetInt(SF_SISAN_CODE)}}))
+            << r.hasuu;
     }
 }
 
@@ -95,8 +96,8 @@ TEST_F(Disposal, PartialOfNoUnitsChangesNothing)
         ApplyPartialDisposal(*a, *work, choice(1, 20240930, 0), world, kSisanEditExisting, &saved);
     EXPECT_EQ(res.outcome, SisanPartialOutcome::NothingToDo);
     EXPECT_EQ(w.list->GetCount(), 1);
-    EXPECT_EQ(a->GetInt(6), 10);
-    EXPECT_EQ(a->GetAmount(7), 101);
+    EXPECT_EQ(a->GetInt(SF_SUURYOU), 10);
+    EXPECT_EQ(a->GetAmount(SF_SYUTOKU_KAGAKU), 101);
     EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), rows);
     EXPECT_TRUE(logRows().isEmpty());
 }
@@ -119,8 +120,8 @@ TEST_F(Disposal, FailedPartialPutsTheListBack)
         EXPECT_EQ(res.outcome, SisanPartialOutcome::Failed) << n;
         EXPECT_EQ(boxes.count(), 1) << n;
         EXPECT_EQ(w.list->GetCount(), 1) << n;
-        EXPECT_EQ(a->GetInt(6), 10) << n;
-        EXPECT_EQ(a->GetAmount(7), 101) << n;
+        EXPECT_EQ(a->GetInt(SF_SUURYOU), 10) << n;
+        EXPECT_EQ(a->GetAmount(SF_SYUTOKU_KAGAKU), 101) << n;
         EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), rows) << n;
         EXPECT_TRUE(logRows().isEmpty()) << n;
     }
@@ -134,14 +135,14 @@ TEST_F(Disposal, FailedPartialPutsTheListBack)
 TEST_F(Disposal, WholeDisposalInTheWorkRecordAndItsCancellation)
 {
     CSisanData *a = addSaved(1200000, 1, 20240401, 20240601);
-    const QString before27 = work->GetText(27);
+    const QString before27 = work->GetText(SF_TOUKI_SYOUKYAKU_TSUKISUU);
     ApplyWholeDisposal(*work, choice(2, 20240930, -1, 800000), world, &saved);
-    EXPECT_EQ(work->GetText(36), QStringLiteral("売却"));
-    EXPECT_EQ(work->GetText(37), QString::number(a->GetInt(1)));
-    EXPECT_EQ(work->GetWorkRecord().GetInt(38), 20240930);
-    EXPECT_EQ(work->GetWorkRecord().GetAmount(73), 800000);
-    EXPECT_EQ(work->GetText(27), QStringLiteral("4")); // June to September
-    EXPECT_EQ(a->GetInt(36), 0); // the register waits for F12
+    EXPECT_EQ(work->GetText(SF_GENSYOU_RIYUU), QStringLiteral("売却"));
+    EXPECT_EQ(work->GetText(SF_JOBAIKYAKU_MOTO_CODE), QString::number(a->GetInt(SF_SISAN_CODE)));
+    EXPECT_EQ(work->GetWorkRecord().GetInt(SF_GENSYOU_DATE), 20240930);
+    EXPECT_EQ(work->GetWorkRecord().GetAmount(SF_BAIKYAKU_KINGAKU), 800000);
+    EXPECT_EQ(work->GetText(SF_TOUKI_SYOUKYAKU_TSUKISUU), QStringLiteral("4")); // June to September
+    EXPECT_EQ(a->GetInt(SF_GENSYOU_RIYUU), 0); // the register waits for F12
     EXPECT_TRUE(saved.isEmpty());
     EXPECT_FALSE(OffersDisposal(*work, w.start()));
 
@@ -151,15 +152,15 @@ TEST_F(Disposal, WholeDisposalInTheWorkRecordAndItsCancellation)
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("除売却の取り消しを実行します"));
         EXPECT_EQ(boxes.shown()[0].flags, unsigned(MB_OKCANCEL));
-        EXPECT_EQ(work->GetText(36), QStringLiteral("売却"));
+        EXPECT_EQ(work->GetText(SF_GENSYOU_RIYUU), QStringLiteral("売却"));
     }
     ScriptedMessageBoxes boxes({IDOK});
     ASSERT_TRUE(CancelDisposal(*work, world, &saved));
-    EXPECT_EQ(work->GetText(36), QString());
-    EXPECT_EQ(work->GetText(38), QString());
-    EXPECT_EQ(work->GetWorkRecord().GetAmount(73), 0);
-    EXPECT_EQ(work->GetWorkRecord().GetInt(127), 0);
-    EXPECT_EQ(work->GetText(27), before27);
+    EXPECT_EQ(work->GetText(SF_GENSYOU_RIYUU), QString());
+    EXPECT_EQ(work->GetText(SF_GENSYOU_DATE), QString());
+    EXPECT_EQ(work->GetWorkRecord().GetAmount(SF_BAIKYAKU_KINGAKU), 0);
+    EXPECT_EQ(work->GetWorkRecord().GetInt(SF_GENSYOU_JIYUU), 0);
+    EXPECT_EQ(work->GetText(SF_TOUKI_SYOUKYAKU_TSUKISUU), before27);
     EXPECT_TRUE(OffersDisposal(*work, w.start()));
 }
 
@@ -168,12 +169,12 @@ TEST_F(Disposal, WholeDisposalInTheWorkRecordAndItsCancellation)
 TEST_F(Disposal, EarlierInPlaceDisposalComesBackOnCancellation)
 {
     CSisanData *a = w.addAsset(kAccount, 20200401, 1200000);
-    a->SetInt(5, 20200401);
+    a->SetInt(SF_KYOUYOU_DATE, 20200401);
     ASSERT_TRUE(w.recalc());
-    a->SetInt(36, 4);
-    a->SetInt(37, a->GetInt(1));
-    a->SetInt(38, 20240115);
-    a->SetAmount(73, 0);
+    a->SetInt(SF_GENSYOU_RIYUU, 4);
+    a->SetInt(SF_JOBAIKYAKU_MOTO_CODE, a->GetInt(SF_SISAN_CODE));
+    a->SetInt(SF_GENSYOU_DATE, 20240115);
+    a->SetAmount(SF_BAIKYAKU_KINGAKU, 0);
     w.setPeriod(20240401, 20250331);
     work->LoadRecord(*a);
     ASSERT_TRUE(IsDisposedInPlaceEarlier(*work, w.start()));
@@ -182,16 +183,16 @@ TEST_F(Disposal, EarlierInPlaceDisposalComesBackOnCancellation)
     EXPECT_TRUE(x.m_bYuushiZumi);
 
     ApplyWholeDisposal(*work, x, world, &saved);
-    EXPECT_EQ(work->GetText(36), QStringLiteral("除却"));
+    EXPECT_EQ(work->GetText(SF_GENSYOU_RIYUU), QStringLiteral("除却"));
     EXPECT_EQ(saved.reason, QStringLiteral("有姿除却"));
     EXPECT_FALSE(OffersDisposal(*work, w.start()));
 
     ScriptedMessageBoxes boxes({IDOK});
     ASSERT_TRUE(CancelDisposal(*work, world, &saved));
-    EXPECT_EQ(work->GetText(36), QStringLiteral("有姿除却"));
-    EXPECT_EQ(work->GetWorkRecord().GetInt(38), 20240115);
-    EXPECT_EQ(work->GetWorkRecord().GetInt(37), a->GetInt(1));
-    EXPECT_EQ(work->GetWorkRecord().GetAmount(73), 0);
+    EXPECT_EQ(work->GetText(SF_GENSYOU_RIYUU), QStringLiteral("有姿除却"));
+    EXPECT_EQ(work->GetWorkRecord().GetInt(SF_GENSYOU_DATE), 20240115);
+    EXPECT_EQ(work->GetWorkRecord().GetInt(SF_JOBAIKYAKU_MOTO_CODE), a->GetInt(SF_SISAN_CODE));
+    EXPECT_EQ(work->GetWorkRecord().GetAmount(SF_BAIKYAKU_KINGAKU), 0);
     EXPECT_TRUE(saved.isEmpty());
 }
 
@@ -199,7 +200,7 @@ TEST_F(Disposal, SaleDialogPresetsFromTheRecord)
 {
     CSisanData *a = addSaved(500000, 4, 20240501, 20240601);
     const CJobaikyakuExchange x = MakeJobaikyakuExchange(*work, w.start());
-    EXPECT_EQ(x.m_strSisanCode, QString::number(a->GetInt(1)));
+    EXPECT_EQ(x.m_strSisanCode, QString::number(a->GetInt(SF_SISAN_CODE)));
     EXPECT_EQ(x.m_strSisanName, QStringLiteral("資産"));
     EXPECT_EQ(x.m_nZentaiSuuryou, 4);
     EXPECT_EQ(x.m_nSyutokuDate, 20240501);
@@ -220,34 +221,35 @@ TEST_F(Disposal, CapitalExpenditurePlaceholder)
     ASSERT_TRUE(w.recalc());
     CSisanData *s = w.list->FindByCode(15);
     ASSERT_NE(s, nullptr);
-    s->SetText(2, QStringLiteral("本社ビル空調"));
-    s->SetInt(114, 13101);
-    s->SetText(121, QStringLiteral("ホンシャ"));
-    s->SetAmount(123, 98000);
-    s->SetFieldFlag(123, 1);
-    s->SetInt(125, 15);
-    s->SetFieldFlag(125, 1);
+    s->SetText(SF_SISAN_MEI, QStringLiteral("本社ビル空調"));
+    s->SetInt(SF_SHINKOKU_SHITYOUSON, 13101);
+    s->SetText(SF_SISAN_MEI_FURIGANA, QStringLiteral("ホンシャ"));
+    s->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, 98000);
+    s->SetFieldFlag(SF_SZEI_SYUTOKU_KAGAKU, 1);
+    s->SetInt(SF_SZEI_TAIYOUNENSUU, 15);
+    s->SetFieldFlag(SF_SZEI_TAIYOUNENSUU, 1);
     ASSERT_TRUE(w.list->Save());
     const QByteArray rows = company.tableDump(QStringLiteral("償却資産"));
 
     CSisanData *t = StartCapitalExpenditure(*s, *work, world);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->GetInt(1), 21);
+    EXPECT_EQ(t->GetInt(SF_SISAN_CODE), 21);
     EXPECT_EQ(w.list->GetCount(), 21);
     const CSisanData &r = work->GetWorkRecord();
-    EXPECT_EQ(r.GetInt(1), 21);
-    EXPECT_EQ(r.GetInt(48), 15);
-    EXPECT_EQ(r.GetText(2), QStringLiteral("本社ビル空調"));
+    EXPECT_EQ(r.GetInt(SF_SISAN_CODE), 21);
+    EXPECT_EQ(r.GetInt(SF_SIHONTEKI_SISYUTSU_MOTO_CODE), 15);
+    EXPECT_EQ(r.GetText(SF_SISAN_MEI), QStringLiteral("本社ビル空調"));
     for (int f : {3, 10, 13, 19})
         EXPECT_EQ(r.GetInt(f), s->GetInt(f)) << f;
-    EXPECT_EQ(r.GetInt(114), 13101);
-    EXPECT_EQ(r.GetText(121), QStringLiteral("ホンシャ"));
-    EXPECT_EQ(r.GetAmount(123), 98000);
-    EXPECT_TRUE(work->IsManual(123));
-    EXPECT_TRUE(work->IsManual(125));
-    EXPECT_EQ(r.GetInt(4), t->GetInt(4)); // dates, quantity and amounts as a new asset's
-    EXPECT_EQ(r.GetAmount(7), t->GetAmount(7));
-    EXPECT_EQ(t->GetInt(48), -1); // the placeholder itself stays as created
+    EXPECT_EQ(r.GetInt(SF_SHINKOKU_SHITYOUSON), 13101);
+    EXPECT_EQ(r.GetText(SF_SISAN_MEI_FURIGANA), QStringLiteral("ホンシャ"));
+    EXPECT_EQ(r.GetAmount(SF_SZEI_SYUTOKU_KAGAKU), 98000);
+    EXPECT_TRUE(work->IsManual(SF_SZEI_SYUTOKU_KAGAKU));
+    EXPECT_TRUE(work->IsManual(SF_SZEI_TAIYOUNENSUU));
+    EXPECT_EQ(r.GetInt(SF_SYUTOKU_DATE),
+              t->GetInt(SF_SYUTOKU_DATE)); // dates, quantity and amounts as a new asset's
+    EXPECT_EQ(r.GetAmount(SF_SYUTOKU_KAGAKU), t->GetAmount(SF_SYUTOKU_KAGAKU));
+    EXPECT_EQ(t->GetInt(SF_SIHONTEKI_SISYUTSU_MOTO_CODE), -1); // the placeholder itself stays as created
 
     ASSERT_TRUE(RemoveSisanPlaceholder(*w.list, t));
     EXPECT_FALSE(RemoveSisanPlaceholder(*w.list, t));

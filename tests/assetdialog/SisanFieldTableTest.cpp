@@ -85,12 +85,15 @@ TEST(SisanFieldTable, OrderFollowsIdsAndMovesResidualForLeases)
         SortSisanFieldOrder(order, c.category, c.simple);
         std::set<int> seen(order, order + kSisanFieldCount);
         EXPECT_EQ(int(seen.size()), kSisanFieldCount);
-        EXPECT_EQ(position(order, 123) + 1, position(order, 124));
+        EXPECT_EQ(position(order, SF_SZEI_SYUTOKU_KAGAKU) + 1,
+                  position(order, SF_SZEI_NOKORI_SYUTOKU_KAGAKU));
         if (c.leaseFirst) {
-            EXPECT_EQ(position(order, 54) + 1, position(order, 49));
+            EXPECT_EQ(position(order, SF_MITSUMORI_ZANZON_KAGAKU) + 1, position(order, SF_ZANZON_RITSU));
         } else {
-            EXPECT_EQ(position(order, 59) + 1, position(order, 54));
-            EXPECT_EQ(position(order, 54) + 1, position(order, 60));
+            EXPECT_EQ(position(order, SF_SYOUKYAKU_KISO_KAGAKU) + 1,
+                      position(order, SF_MITSUMORI_ZANZON_KAGAKU));
+            EXPECT_EQ(position(order, SF_MITSUMORI_ZANZON_KAGAKU) + 1,
+                      position(order, SF_SANSYUTSU_SYOUKYAKUGAKU));
         }
         for (int i = 1; i < kSisanFieldCount; ++i)
             if (order[i] != 49 && order[i - 1] != 54)
@@ -191,11 +194,11 @@ TEST(SisanFieldVisibilityTable, DisposalAndCapitalExpenditureAddColumns)
         in.disposalKind = c.kind;
         in.capitalExpenditure = c.capital;
         const SisanFieldStates corp = ComputeSisanFieldStates(in);
-        EXPECT_EQ(corp.shown[39], c.shows39);
-        EXPECT_EQ(corp.shown[73], c.shows73);
-        EXPECT_EQ(corp.shown[48], c.shows48);
+        EXPECT_EQ(corp.shown[SF_JOBAIKYAKU_BAIKYAKU_KINGAKU], c.shows39);
+        EXPECT_EQ(corp.shown[SF_BAIKYAKU_KINGAKU], c.shows73);
+        EXPECT_EQ(corp.shown[SF_SIHONTEKI_SISYUTSU_MOTO_CODE], c.shows48);
         in.sole = true;
-        EXPECT_EQ(ComputeSisanFieldStates(in).shown[109], c.shows109);
+        EXPECT_EQ(ComputeSisanFieldStates(in).shown[SF_JOKYAKUSON_EIGYOU], c.shows109);
     }
 }
 
@@ -206,40 +209,40 @@ TEST(SisanFieldVisibilityTable, StatesThatFollowTheRecord)
     in.periodMonths = 6;
     in.acquired = 20200401; // before the period
     SisanFieldStates s = ComputeSisanFieldStates(in);
-    EXPECT_TRUE(s.enabled[25]);
-    EXPECT_TRUE(s.enabled[26]);
-    EXPECT_TRUE(s.enabled[20]);
-    EXPECT_TRUE(s.enabled[55]);
+    EXPECT_TRUE(s.enabled[SF_KAITEI_TAIYOUNENSUU]);
+    EXPECT_TRUE(s.enabled[SF_KAITEI_SYOUKYAKU_RITSU]);
+    EXPECT_TRUE(s.enabled[SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU]);
+    EXPECT_TRUE(s.enabled[SF_KISYU_BOKA]);
 
     in.acquired = -1; // a missing date is not within the period
-    EXPECT_TRUE(ComputeSisanFieldStates(in).enabled[20]);
-    EXPECT_FALSE(ComputeSisanFieldStates(in).enabled[55]);
+    EXPECT_TRUE(ComputeSisanFieldStates(in).enabled[SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU]);
+    EXPECT_FALSE(ComputeSisanFieldStates(in).enabled[SF_KISYU_BOKA]);
 
     // 中古資産 for a corporation needs a kind of category 1, 2, 5 or 6.
     for (auto [kind, enabled] : {std::pair{-1, false}, {201070000, true}, {203010000, false}, {606010000, true}}) {
         in.assetKind = kind;
-        EXPECT_EQ(ComputeSisanFieldStates(in).enabled[14], enabled) << kind;
+        EXPECT_EQ(ComputeSisanFieldStates(in).enabled[SF_TYUUKO_SISAN], enabled) << kind;
     }
     // 耐用年数見積 only for a ticked used asset outside the 103/104 kinds.
     in.usedAsset = true;
     in.assetKind = 201070000;
-    EXPECT_TRUE(ComputeSisanFieldStates(in).enabled[15]);
+    EXPECT_TRUE(ComputeSisanFieldStates(in).enabled[SF_TAIYOUNENSUU_MITSUMORI_BUTTON]);
     in.assetKind = 103010000;
-    EXPECT_FALSE(ComputeSisanFieldStates(in).enabled[15]);
+    EXPECT_FALSE(ComputeSisanFieldStates(in).enabled[SF_TAIYOUNENSUU_MITSUMORI_BUTTON]);
 
     // The tax page follows the return municipality.
     in.municipalitySelected = true;
     s = ComputeSisanFieldStates(in);
-    EXPECT_TRUE(s.enabled[130]);
-    EXPECT_FALSE(s.enabled[121]);
-    EXPECT_TRUE(s.enabled[128]);
-    EXPECT_FALSE(s.enabled[127]);
+    EXPECT_TRUE(s.enabled[SF_ZENNEN_HYOUKAGAKU]);
+    EXPECT_FALSE(s.enabled[SF_SISAN_MEI_FURIGANA]);
+    EXPECT_TRUE(s.enabled[SF_IDOU_DATE]);
+    EXPECT_FALSE(s.enabled[SF_GENSYOU_JIYUU]);
     in.disposalKind = 2;
     in.returnMunicipalityHasFurigana = true;
     s = ComputeSisanFieldStates(in);
-    EXPECT_TRUE(s.enabled[121]);
-    EXPECT_FALSE(s.enabled[128]);
-    EXPECT_TRUE(s.enabled[127]);
+    EXPECT_TRUE(s.enabled[SF_SISAN_MEI_FURIGANA]);
+    EXPECT_FALSE(s.enabled[SF_IDOU_DATE]);
+    EXPECT_TRUE(s.enabled[SF_GENSYOU_JIYUU]);
 }
 
 // The record's row format comes from the field table; the asset tables are

@@ -138,7 +138,7 @@ TEST_F(Commands, F7ThenF11AndF12LeaveTheRegisterAsItWas)
     EXPECT_EQ(w.list->GetCount(), 3);
     EXPECT_EQ(dlg->m_nEditMode, CTVRSisanPropertyDlg::kCapitalExpenditure);
     EXPECT_EQ(edit(21010)->text(), QStringLiteral("3"));
-    EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(48), 1);
+    EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(SF_SIHONTEKI_SISYUTSU_MOTO_CODE), 1);
     EXPECT_EQ(key(kF12)->text(), QStringLiteral("登  録"));
     key(kF11)->click();
     flush();
@@ -198,7 +198,7 @@ TEST_F(Commands, F6DisposesOfPartThroughTheSaleDialog)
     EXPECT_EQ(dlg->m_pSisan, w.list->GetAt(2));
     EXPECT_EQ(edit(21060)->text(), QStringLiteral("3"));
     EXPECT_EQ(edit(21070)->text(), QStringLiteral("300,000"));
-    EXPECT_EQ(w.asset(0).GetAmount(7), 700000);
+    EXPECT_EQ(w.asset(0).GetAmount(SF_SYUTOKU_KAGAKU), 700000);
     EXPECT_EQ(registerCount(), 3);
     EXPECT_EQ(logRows(), (QList<Pair>{{4, 1}, {1, 1}, {0, 3}}));
     EXPECT_EQ(key(kF12)->text(), QStringLiteral("閉じる"));

@@ -114,9 +114,10 @@ TEST_F(DialogTest, ShowsTheRecordAndRecalculatesATypedCostThroughTheEngine)
     // The same figures as the engine gives the record itself.
     CSisanData copy;
     copy.CopyFrom(*dlg->m_pSisan);
-    copy.SetAmount(7, 2000000);
-    copy.RecalcAfterChange(7, &w->attrs, &w->life);
-    EXPECT_EQ(dlg->Work().GetWorkRecord().GetAmount(68), copy.GetAmount(68));
+    copy.SetAmount(SF_SYUTOKU_KAGAKU, 2000000);
+    copy.RecalcAfterChange(SF_SYUTOKU_KAGAKU, &w->attrs, &w->life);
+    EXPECT_EQ(dlg->Work().GetWorkRecord().GetAmount(SF_TOUKI_SYOUKYAKUGAKU),
+              copy.GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
     // Modified: register instead of close, no navigation or disposal.
     EXPECT_EQ(control<CImageButton>(7037)->text(), QStringLiteral("登  録"));
     EXPECT_EQ(control<CImageButton>(7036)->text(), QStringLiteral("中  止"));
@@ -129,7 +130,7 @@ TEST_F(DialogTest, TypedLifeSurvivesEveryChainAndDeleteRestoresIt)
 {
     open(corporation());
     type(21160, QStringLiteral("5"));
-    EXPECT_TRUE(dlg->Cell(16).IsUserChanged());
+    EXPECT_TRUE(dlg->Cell(SF_TAIYOUNENSUU).IsUserChanged());
     EXPECT_EQ(text(21190), QStringLiteral("0.400"));
     EXPECT_EQ(text(21600), QStringLiteral("400,000"));
     for (const QString &cost : {QStringLiteral("3000000"), QStringLiteral("1500000")}) {
@@ -144,7 +145,7 @@ TEST_F(DialogTest, TypedLifeSurvivesEveryChainAndDeleteRestoresIt)
     flush();
     QTest::keyClick(life, Qt::Key_Delete);
     flush();
-    EXPECT_FALSE(dlg->Cell(16).IsUserChanged());
+    EXPECT_FALSE(dlg->Cell(SF_TAIYOUNENSUU).IsUserChanged());
     EXPECT_EQ(text(21160), QStringLiteral("10"));
     EXPECT_EQ(text(21190), QStringLiteral("0.200"));
     EXPECT_EQ(text(21600), QStringLiteral("300,000"));
@@ -158,13 +159,13 @@ TEST_F(DialogTest, DuplicateAssetCodeChangesNothing)
     open(a);
     const QString before68 = text(21600);
     const QString status = text(21000);
-    EXPECT_EQ(dlg->Cell(7).Edit()->text(), QStringLiteral("1,000,000"));
+    EXPECT_EQ(dlg->Cell(SF_SYUTOKU_KAGAKU).Edit()->text(), QStringLiteral("1,000,000"));
     control(21070)->SetText(QStringLiteral("3000000")); // shown, not committed
-    type(21010, QString::number(other->GetInt(1)));
+    type(21010, QString::number(other->GetInt(SF_SISAN_CODE)));
     EXPECT_EQ(text(21600), before68);
     EXPECT_EQ(text(21000), status);
-    EXPECT_FALSE(dlg->OnFieldChanged(1));
-    EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(1), a->GetInt(1));
+    EXPECT_FALSE(dlg->OnFieldChanged(SF_SISAN_CODE));
+    EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(SF_SISAN_CODE), a->GetInt(SF_SISAN_CODE));
 }
 
 TEST_F(DialogTest, UsedAssetLifeIsTheEstimate)
@@ -178,9 +179,9 @@ TEST_F(DialogTest, UsedAssetLifeIsTheEstimate)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.elapsed);
         CSisanData *a = corporation();
-        a->SetInt(84, c.elapsed);
+        a->SetInt(SF_TYUUKO_KEIKA_TSUKISUU, c.elapsed);
         open(a);
-        ASSERT_TRUE(dlg->Cell(14).enabled);
+        ASSERT_TRUE(dlg->Cell(SF_TYUUKO_SISAN).enabled);
         QTest::mouseClick(control<QCheckBox>(21140), Qt::LeftButton);
         flush();
         EXPECT_EQ(text(21160), QString::fromLatin1(c.life));
@@ -199,8 +200,8 @@ TEST_F(DialogTest, CellsShownAndEnabledByMethodAndInputMode)
         EXPECT_TRUE(shown(f)) << f;
     for (int f : {17, 18, 34, 36, 49, 117, 124})
         EXPECT_FALSE(shown(f)) << f;
-    EXPECT_TRUE(dlg->Cell(20).enabled == false); // acquired in the period
-    EXPECT_FALSE(dlg->Cell(25).enabled);         // a 12-month period
+    EXPECT_TRUE(dlg->Cell(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU).enabled == false); // acquired in the period
+    EXPECT_FALSE(dlg->Cell(SF_KAITEI_TAIYOUNENSUU).enabled);         // a 12-month period
 
     // F9: simple input hides the detailed-only fields, and the profile
     // remembers the choice.
@@ -217,10 +218,10 @@ TEST_F(DialogTest, CellsShownAndEnabledByMethodAndInputMode)
     QTest::keyClick(control(21020), Qt::Key_F9);
     flush();
     EXPECT_FALSE(dlg->IsSimpleMode());
-    EXPECT_TRUE(shown(61));
+    EXPECT_TRUE(shown(SF_ZOUKA_SYOUKYAKU_RITSU));
 
     // The tax page's cells come up with their page only.
-    EXPECT_FALSE(shown(114) && dlg->Cell(114).hideCount == 0);
+    EXPECT_FALSE(shown(SF_SHINKOKU_SHITYOUSON) && dlg->Cell(SF_SHINKOKU_SHITYOUSON).hideCount == 0);
     dlg->SelectPage(1);
     EXPECT_TRUE(control<QComboBox>(22000)->isVisible());
     EXPECT_FALSE(control(21070)->isVisible());
@@ -233,20 +234,21 @@ TEST_F(DialogTest, SoleProprietorSplitsTheLimitOverTheBusinessKinds)
     w = std::make_unique<EngineWorld>(20230101, 20231231, true);
     w->addKind(kAccount, kKind, 10, 1, 0, 0, 1); // 定額法 10 years
     CSisanData *a = w->addAsset(kAccount, 20230101, 1000010);
-    a->SetInt(99, 333);
-    a->SetInt(100, 333);
-    a->SetInt(101, 334);
+    a->SetInt(SF_WARIAI_EIGYOU, 333);
+    a->SetInt(SF_WARIAI_FUDOUSAN, 333);
+    a->SetInt(SF_WARIAI_NOUGYOU, 334);
     w->recalc();
     open(a);
-    EXPECT_EQ(dlg->Cell(63).label.text, QStringLiteral("普通償却費"));
-    EXPECT_EQ(dlg->Cell(67).AmountCell()->Edit()->text(), QStringLiteral("100,001"));
+    EXPECT_EQ(dlg->Cell(SF_FUTSUU_SYOUKYAKU_GENDOGAKU).label.text, QStringLiteral("普通償却費"));
+    EXPECT_EQ(dlg->Cell(SF_TOUKI_SYOUKYAKU_GENDOGAKU).AmountCell()->Edit()->text(),
+              QStringLiteral("100,001"));
     EXPECT_EQ(text(21636), QStringLiteral("33,300")); // 営業
     EXPECT_EQ(text(21637), QStringLiteral("33,300")); // 不動産
     EXPECT_EQ(text(21638), QStringLiteral("33,401")); // 農業
     EXPECT_EQ(text(21639), QStringLiteral("0"));      // 家事消費額
     for (int f : {97, 98, 99, 103, 106, 107})
         EXPECT_TRUE(shown(f)) << f;
-    EXPECT_FALSE(shown(5));
+    EXPECT_FALSE(shown(SF_KYOUYOU_DATE));
 
     type(21263, QStringLiteral("30"));
     EXPECT_EQ(text(21266), QStringLiteral("3.3")); // 家事 share follows
@@ -278,7 +280,7 @@ TEST_F(DialogTest, UnsavedEditsAreNotDroppedWithoutAsking)
     flush();
     EXPECT_FALSE(dlg->IsModified());
     EXPECT_EQ(text(21020), QStringLiteral("資産"));
-    EXPECT_EQ(dlg->m_pSisan->GetText(2), QStringLiteral("資産"));
+    EXPECT_EQ(dlg->m_pSisan->GetText(SF_SISAN_MEI), QStringLiteral("資産"));
     {
         ScriptedMessageBoxes boxes;
         QTest::keyClick(dlg.get(), Qt::Key_Escape);
@@ -308,11 +310,11 @@ TEST_F(DialogTest, NavigationAndRegistration)
     EXPECT_EQ(dlg->m_pSisan, b);
     // F12 acts on its release: the work copy goes into the asset.
     QTest::keyPress(control(21020), Qt::Key_F12);
-    EXPECT_EQ(b->GetAmount(7), 300000);
+    EXPECT_EQ(b->GetAmount(SF_SYUTOKU_KAGAKU), 300000);
     QTest::keyRelease(control(21020), Qt::Key_F12);
     flush();
-    EXPECT_EQ(b->GetAmount(7), 400000);
-    EXPECT_EQ(b->GetAmount(68), 80000);
+    EXPECT_EQ(b->GetAmount(SF_SYUTOKU_KAGAKU), 400000);
+    EXPECT_EQ(b->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 80000);
     EXPECT_FALSE(dlg->IsModified());
     EXPECT_EQ(dlg->FindFirstDifference(b), 0);
 }
@@ -376,14 +378,14 @@ TEST_F(DialogTest, ScreenshotsOfBothPages)
     }
     w->attrs.AddNew(kAccount, 1, 201070000, 2, 0, 0, 1);
     CSisanData *a = w->addAsset(kAccount, 20240601, 1280000, 2);
-    a->SetText(2, QStringLiteral("複合機（本社2階）"));
-    a->SetInt(10, 201070000);
-    a->SetInt(11, 201070100);
-    a->SetInt(12, 201070101);
-    a->SetText(83, QStringLiteral("リース満了後に買取"));
-    a->SetInt(114, 1);
-    a->SetInt(134, 0);
-    a->SetInt(135, 0);
+    a->SetText(SF_SISAN_MEI, QStringLiteral("複合機（本社2階）"));
+    a->SetInt(SF_SYURUI, 201070000);
+    a->SetInt(SF_KOUZOU, 201070100);
+    a->SetInt(SF_SAIMOKU, 201070101);
+    a->SetText(SF_BIKOU, QStringLiteral("リース満了後に買取"));
+    a->SetInt(SF_SHINKOKU_SHITYOUSON, 1);
+    a->SetInt(SF_TOKUREI_BUNSI, 0);
+    a->SetInt(SF_TOKUREI_BUNBO, 0);
     w->recalc();
     dlg = std::make_unique<CTVRSisanPropertyDlg>(nullptr, &w->life);
     dlg->m_pSisanList = w->list.get();

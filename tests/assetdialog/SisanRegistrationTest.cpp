@@ -34,8 +34,8 @@ struct Registration : ::testing::Test, DialogCompany {
         const CSisanData &r = work->GetWorkRecord();
         SisanLayoutInputs in;
         in.category = GetFormulaCategory(r);
-        in.method = r.GetInt(13);
-        in.acquired = r.GetInt(4);
+        in.method = r.GetInt(SF_SYOUKYAKU_HOUHOU);
+        in.acquired = r.GetInt(SF_SYUTOKU_DATE);
         in.fiscalStart = w.start();
         in.fiscalEnd = w.end();
         const SisanCellSnapshot cells = ReadCellValues(*work, ComputeSisanFieldStates(in));
@@ -51,15 +51,15 @@ TEST_F(Registration, NewAssetGetsItsRowLinkAndAdditionLog)
 {
     CSisanData *p = AddSisanPlaceholder(*w.list);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->GetInt(1), 3); // the smallest free code
+    EXPECT_EQ(p->GetInt(SF_SISAN_CODE), 3); // the smallest free code
     work->LoadRecord(*p);
-    work->OnFieldChanged(2, QStringLiteral("複合機"), false);
-    work->OnFieldChanged(3, QString::number(kAccount), false);
-    work->OnFieldChanged(4, QStringLiteral("20240601"), false);
-    work->OnFieldChanged(5, QStringLiteral("20240601"), false);
-    work->OnFieldChanged(6, QStringLiteral("1"), false);
-    work->OnFieldChanged(7, QStringLiteral("300000"), false);
-    work->OnFieldChanged(8, QStringLiteral("300000"), false);
+    work->OnFieldChanged(SF_SISAN_MEI, QStringLiteral("複合機"), false);
+    work->OnFieldChanged(SF_KANJOU_KAMOKU, QString::number(kAccount), false);
+    work->OnFieldChanged(SF_SYUTOKU_DATE, QStringLiteral("20240601"), false);
+    work->OnFieldChanged(SF_KYOUYOU_DATE, QStringLiteral("20240601"), false);
+    work->OnFieldChanged(SF_SUURYOU, QStringLiteral("1"), false);
+    work->OnFieldChanged(SF_SYUTOKU_KAGAKU, QStringLiteral("300000"), false);
+    work->OnFieldChanged(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, QStringLiteral("300000"), false);
 
     ScriptedMessageBoxes boxes;
     const SisanRegisterResult r = registerAs(*p, kSisanEditNewAssets);
@@ -81,17 +81,17 @@ TEST_F(Registration, CodeChangeLogsDeletionAndAdditionAndMovesTheLink)
     }
     CSisanData &b = w.asset(1);
     work->LoadRecord(b);
-    ASSERT_TRUE(work->OnFieldChanged(1, QStringLiteral("40"), false));
+    ASSERT_TRUE(work->OnFieldChanged(SF_SISAN_CODE, QStringLiteral("40"), false));
     ScriptedMessageBoxes boxes;
     ASSERT_EQ(registerAs(b, kSisanEditExisting).outcome, SisanRegisterOutcome::Registered);
-    EXPECT_EQ(b.GetInt(1), 40);
+    EXPECT_EQ(b.GetInt(SF_SISAN_CODE), 40);
     EXPECT_EQ(links(), (QList<Pair>{{17, 40}}));
     EXPECT_EQ(logRows(), (QList<Pair>{{5, 2}, {2, 2}, {0, 40}}));
 
     // A change without a new code: the image before it, then the change.
     CSisanData &a = w.asset(0);
     work->LoadRecord(a);
-    work->OnFieldChanged(2, QStringLiteral("机"), false);
+    work->OnFieldChanged(SF_SISAN_MEI, QStringLiteral("机"), false);
     ASSERT_EQ(registerAs(a, kSisanEditExisting).outcome, SisanRegisterOutcome::Registered);
     EXPECT_EQ(links(), (QList<Pair>{{17, 40}, {-1, 1}}));
     EXPECT_EQ(logRows().mid(3), (QList<Pair>{{4, 1}, {1, 1}}));
@@ -103,7 +103,7 @@ TEST_F(Registration, InvalidOrDeclinedWritesNothing)
     CSisanData &a = w.asset(0);
 
     work->LoadRecord(a);
-    work->OnFieldChanged(2, QString(), false);
+    work->OnFieldChanged(SF_SISAN_MEI, QString(), false);
     {
         ScriptedMessageBoxes boxes;
         const SisanRegisterResult r = registerAs(a, kSisanEditExisting);
@@ -114,7 +114,7 @@ TEST_F(Registration, InvalidOrDeclinedWritesNothing)
     }
     // A building needs no depreciable-asset tax return as a rule: いいえ.
     work->LoadRecord(a);
-    work->OnFieldChanged(2, QStringLiteral("倉庫"), false);
+    work->OnFieldChanged(SF_SISAN_MEI, QStringLiteral("倉庫"), false);
     const CSisanData &r = work->GetWorkRecord();
     SisanLayoutInputs in;
     in.category = GetFormulaCategory(r);
@@ -123,11 +123,11 @@ TEST_F(Registration, InvalidOrDeclinedWritesNothing)
     SisanCellSnapshot cells = ReadCellValues(*work, ComputeSisanFieldStates(in));
     SisanValidationContext ctx = MakeValidationContext(*work, w.list.get(), &a);
     ctx.municipalityChosen = true;
-    cells[10].itemData = 201010000;
-    cells[114] = {QStringLiteral("13101"), {}, 0, 0, 0, 0, 1, 13101, true};
-    cells[115].listIndex = cells[126].listIndex = 1;
-    cells[125].text = QStringLiteral("10");
-    cells[125].intValue = 10;
+    cells[SF_SYURUI].itemData = 201010000;
+    cells[SF_SHINKOKU_SHITYOUSON] = {QStringLiteral("13101"), {}, 0, 0, 0, 0, 1, 13101, true};
+    cells[SF_SZEI_SISAN_SYURUI].listIndex = cells[SF_ZOUKA_JIYUU].listIndex = 1;
+    cells[SF_SZEI_TAIYOUNENSUU].text = QStringLiteral("10");
+    cells[SF_SZEI_TAIYOUNENSUU].intValue = 10;
     {
         ScriptedMessageBoxes boxes({IDNO});
         EXPECT_EQ(RegisterSisan(*w.list, a, *work, kSisanEditExisting, cells, ctx).outcome,
@@ -137,7 +137,7 @@ TEST_F(Registration, InvalidOrDeclinedWritesNothing)
                   QStringLiteral("この資産には、償却資産申告の必要がない可能性があります。登録をしますか。"));
         EXPECT_EQ(boxes.shown()[0].flags, unsigned(MB_YESNO | MB_ICONINFORMATION));
     }
-    EXPECT_EQ(a.GetText(2), QStringLiteral("資産"));
+    EXPECT_EQ(a.GetText(SF_SISAN_MEI), QStringLiteral("資産"));
     EXPECT_EQ(company.tableDump(kRegister), rows);
     EXPECT_TRUE(links().isEmpty());
     EXPECT_TRUE(logRows().isEmpty());
@@ -162,7 +162,7 @@ TEST_F(Registration, FailureAtAnyWriteLeavesTheFileAsItWas)
     for (int n = 1; n < 100; ++n) {
         setTrip(n);
         work->LoadRecord(b);
-        ASSERT_TRUE(work->OnFieldChanged(1, QStringLiteral("40"), false));
+        ASSERT_TRUE(work->OnFieldChanged(SF_SISAN_CODE, QStringLiteral("40"), false));
         ScriptedMessageBoxes boxes;
         const SisanRegisterResult r = registerAs(b, kSisanEditExisting);
         if (r.outcome == SisanRegisterOutcome::Registered)
@@ -170,7 +170,7 @@ TEST_F(Registration, FailureAtAnyWriteLeavesTheFileAsItWas)
         ++failures;
         ASSERT_EQ(r.outcome, SisanRegisterOutcome::Failed) << n;
         EXPECT_EQ(boxes.count(), 1) << n;
-        EXPECT_EQ(b.GetInt(1), 2) << n;
+        EXPECT_EQ(b.GetInt(SF_SISAN_CODE), 2) << n;
         EXPECT_EQ(w.list->FindByCode(40), nullptr) << n;
         EXPECT_EQ(company.tableDump(kRegister), rows) << n;
         EXPECT_EQ(company.tableDump(kLinks), linkRows) << n;
@@ -178,6 +178,6 @@ TEST_F(Registration, FailureAtAnyWriteLeavesTheFileAsItWas)
     }
     // Register: delete 2 rows, insert 2; links: delete 1, insert 1; log 3.
     EXPECT_EQ(failures, 9);
-    EXPECT_EQ(b.GetInt(1), 40);
+    EXPECT_EQ(b.GetInt(SF_SISAN_CODE), 40);
     EXPECT_EQ(links(), (QList<Pair>{{17, 40}}));
 }

@@ -42,11 +42,11 @@ TEST_F(Exchange, DecliningBalanceDecision)
         EXPECT_EQ(x.m_nSyoukyakuRitsu, 200);
         EXPECT_EQ(x.m_nHosyouRitsu, 6552);
         EXPECT_EQ(x.m_dSyoukyakuHosyougaku, expected) << hasuu;
-        EXPECT_DOUBLE_EQ(x.m_dTyouseimaeSyoukyakugaku, 200.0 * a->GetAmount(59) / 1000);
+        EXPECT_DOUBLE_EQ(x.m_dTyouseimaeSyoukyakugaku, 200.0 * a->GetAmount(SF_SYOUKYAKU_KISO_KAGAKU) / 1000);
     }
     // A life outside 2 to 100 years has no guarantee.
     for (const char *life : {"1", "101"}) {
-        work->OnFieldChanged(16, QString::fromLatin1(life), true);
+        work->OnFieldChanged(SF_TAIYOUNENSUU, QString::fromLatin1(life), true);
         const CTeiritsuHanteiExchange x = MakeTeiritsuHantei(*work);
         EXPECT_EQ(x.m_nHosyouRitsu, 0) << life;
         EXPECT_EQ(x.m_dSyoukyakuHosyougaku, 0) << life;
@@ -55,7 +55,7 @@ TEST_F(Exchange, DecliningBalanceDecision)
 
 TEST_F(Exchange, UsedAssetEstimate)
 {
-    work->OnFieldChanged(14, QStringLiteral("1"), false);
+    work->OnFieldChanged(SF_TYUUKO_SISAN, QStringLiteral("1"), false);
     CTyuukoMitsumoriExchange x = MakeTyuukoMitsumori(*work, world);
     EXPECT_EQ(x.m_dKeisanmaeTaiyounensuu, 10);
     EXPECT_EQ(x.m_dSyutokuKagaku, 999);
@@ -63,22 +63,22 @@ TEST_F(Exchange, UsedAssetEstimate)
     x.m_dKeikaTsukisuu = CTyuukoMitsumoriExchange::kLifeElapsed;
     EXPECT_EQ(EstimateTyuukoLife(x), 2);
     ApplyTyuukoMitsumori(*work, x, world);
-    EXPECT_EQ(work->GetText(84), QStringLiteral("99999999"));
-    EXPECT_EQ(work->GetText(16), QStringLiteral("2"));
+    EXPECT_EQ(work->GetText(SF_TYUUKO_KEIKA_TSUKISUU), QStringLiteral("99999999"));
+    EXPECT_EQ(work->GetText(SF_TAIYOUNENSUU), QStringLiteral("2"));
     // 4 years elapsed: 6 years left plus 20% of 4 → 6.
     x.m_dKeikaTsukisuu = 48;
     ApplyTyuukoMitsumori(*work, x, world);
-    EXPECT_EQ(work->GetText(16), QStringLiteral("6"));
+    EXPECT_EQ(work->GetText(SF_TAIYOUNENSUU), QStringLiteral("6"));
     // A life typed by hand stays.
-    work->OnFieldChanged(16, QStringLiteral("7"), true);
+    work->OnFieldChanged(SF_TAIYOUNENSUU, QStringLiteral("7"), true);
     x.m_dKeikaTsukisuu = CTyuukoMitsumoriExchange::kLifeElapsed;
     ApplyTyuukoMitsumori(*work, x, world);
-    EXPECT_EQ(work->GetText(16), QStringLiteral("7"));
+    EXPECT_EQ(work->GetText(SF_TAIYOUNENSUU), QStringLiteral("7"));
 
     // No kind chosen: no life before the estimate.
-    a->SetInt(10, -1);
-    a->SetInt(11, -1);
-    a->SetInt(12, -1);
+    a->SetInt(SF_SYURUI, -1);
+    a->SetInt(SF_KOUZOU, -1);
+    a->SetInt(SF_SAIMOKU, -1);
     work->LoadRecord(*a);
     EXPECT_EQ(MakeTyuukoMitsumori(*work, world).m_dKeisanmaeTaiyounensuu, 0);
 }
@@ -87,9 +87,11 @@ TEST_F(Exchange, ExtraOrSpecialDepreciation)
 {
     const CWarimashiExchange in = MakeWarimashi(*work);
     const CSisanData &r = work->GetWorkRecord();
-    EXPECT_EQ(in.m_dJougengaku, 999 - r.GetAmount(63) - r.GetAmount(57)); // acquired this period: 取得価額
+    EXPECT_EQ(in.m_dJougengaku,
+              999 - r.GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU) -
+                  r.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU)); // acquired this period: 取得価額
     EXPECT_EQ(in.m_dTokubetsuKiso, 999);
-    EXPECT_EQ(in.m_dWarimashiKiso, r.GetAmount(60));
+    EXPECT_EQ(in.m_dWarimashiKiso, r.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU));
     CWarimashiExchange out = in;
     out.m_dSyubetsu = 0;
     out.m_dJoukou = 60042;
@@ -97,10 +99,10 @@ TEST_F(Exchange, ExtraOrSpecialDepreciation)
     out.m_dRitsu = 30;
     out.m_dGendogaku = out.m_dSyoukyakugaku = 299;
     ApplyWarimashi(*work, out);
-    EXPECT_EQ(work->GetText(89), QStringLiteral("60042"));
-    EXPECT_EQ(work->GetText(91), QStringLiteral("30"));
-    EXPECT_EQ(work->GetText(92), QStringLiteral("299"));
-    EXPECT_EQ(work->GetText(65), QStringLiteral("299"));
+    EXPECT_EQ(work->GetText(SF_WARIMASHI_JOUKOU), QStringLiteral("60042"));
+    EXPECT_EQ(work->GetText(SF_WARIMASHI_RITSU), QStringLiteral("30"));
+    EXPECT_EQ(work->GetText(SF_WARIMASHI_GENDOGAKU), QStringLiteral("299"));
+    EXPECT_EQ(work->GetText(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU), QStringLiteral("299"));
     // A new base the next time: the stored inputs come back.
     EXPECT_EQ(MakeWarimashi(*work).m_dJoukou, 60042);
 }
@@ -116,8 +118,8 @@ TEST_F(Exchange, InheritedBalanceOnlyForSoleProprietorsThisPeriod)
     out.m_dKisyuBoka = 600;
     out.m_dKaiteiSyutokuKagaku = 0;
     ApplySouzoku(*work, out);
-    EXPECT_EQ(work->GetText(55), QStringLiteral("600"));
-    a->SetInt(4, 20200401);
+    EXPECT_EQ(work->GetText(SF_KISYU_BOKA), QStringLiteral("600"));
+    a->SetInt(SF_SYUTOKU_DATE, 20200401);
     work->LoadRecord(*a);
     EXPECT_FALSE(OffersInheritance(*work)); // acquired before the period
     AppData().m_companyInfo.kojinFlag = 0;

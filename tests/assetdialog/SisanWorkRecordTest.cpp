@@ -28,35 +28,35 @@ struct WorkRecord : ::testing::Test {
 
 TEST_F(WorkRecord, ShowsTheRecordInTheCellsForms)
 {
-    EXPECT_EQ(work->GetText(1), QString::number(a->GetInt(1)));
-    EXPECT_EQ(work->GetText(2), QStringLiteral("資産"));
-    EXPECT_EQ(work->GetText(3), QStringLiteral("160"));
-    EXPECT_EQ(work->GetText(4), QStringLiteral("20230401"));
-    EXPECT_EQ(work->GetText(7), QStringLiteral("1000000"));
-    EXPECT_EQ(work->GetText(13), QStringLiteral("2"));
-    EXPECT_EQ(work->GetText(16), QStringLiteral("10"));
-    EXPECT_EQ(work->GetText(19), QStringLiteral("0.200"));
-    EXPECT_EQ(work->GetText(21), QStringLiteral("0.250"));
-    EXPECT_EQ(work->GetText(68), QStringLiteral("200000"));
-    EXPECT_EQ(work->GetText(0), QStringLiteral("当"));
-    EXPECT_FALSE(work->IsManual(68));
+    EXPECT_EQ(work->GetText(SF_SISAN_CODE), QString::number(a->GetInt(SF_SISAN_CODE)));
+    EXPECT_EQ(work->GetText(SF_SISAN_MEI), QStringLiteral("資産"));
+    EXPECT_EQ(work->GetText(SF_KANJOU_KAMOKU), QStringLiteral("160"));
+    EXPECT_EQ(work->GetText(SF_SYUTOKU_DATE), QStringLiteral("20230401"));
+    EXPECT_EQ(work->GetText(SF_SYUTOKU_KAGAKU), QStringLiteral("1000000"));
+    EXPECT_EQ(work->GetText(SF_SYOUKYAKU_HOUHOU), QStringLiteral("2"));
+    EXPECT_EQ(work->GetText(SF_TAIYOUNENSUU), QStringLiteral("10"));
+    EXPECT_EQ(work->GetText(SF_SYOUKYAKU_RITSU), QStringLiteral("0.200"));
+    EXPECT_EQ(work->GetText(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU), QStringLiteral("0.250"));
+    EXPECT_EQ(work->GetText(SF_TOUKI_SYOUKYAKUGAKU), QStringLiteral("200000"));
+    EXPECT_EQ(work->GetText(SF_TOUROKU_NAIYOU), QStringLiteral("当"));
+    EXPECT_FALSE(work->IsManual(SF_TOUKI_SYOUKYAKUGAKU));
 }
 
 TEST_F(WorkRecord, CommittedEditRecalculatesThroughTheEngine)
 {
     QList<int> changed;
-    ASSERT_TRUE(work->OnFieldChanged(7, QStringLiteral("2000000"), false, &changed));
-    EXPECT_EQ(work->GetText(59), QStringLiteral("2000000"));
-    EXPECT_EQ(work->GetText(60), QStringLiteral("400000"));
-    EXPECT_EQ(work->GetText(68), QStringLiteral("400000"));
+    ASSERT_TRUE(work->OnFieldChanged(SF_SYUTOKU_KAGAKU, QStringLiteral("2000000"), false, &changed));
+    EXPECT_EQ(work->GetText(SF_SYOUKYAKU_KISO_KAGAKU), QStringLiteral("2000000"));
+    EXPECT_EQ(work->GetText(SF_SANSYUTSU_SYOUKYAKUGAKU), QStringLiteral("400000"));
+    EXPECT_EQ(work->GetText(SF_TOUKI_SYOUKYAKUGAKU), QStringLiteral("400000"));
     for (int f : {59, 60, 68})
         EXPECT_TRUE(changed.contains(f)) << f;
     EXPECT_FALSE(changed.contains(7)); // shown as typed already
     EXPECT_FALSE(changed.contains(16));
 
     // The same figures as the engine gives the record itself.
-    a->SetAmount(7, 2000000);
-    a->RecalcAfterChange(7, &w.attrs, &w.life);
+    a->SetAmount(SF_SYUTOKU_KAGAKU, 2000000);
+    a->RecalcAfterChange(SF_SYUTOKU_KAGAKU, &w.attrs, &w.life);
     for (int f = 0; f < CSisanData::kFieldCount; ++f) {
         CSisanWorkRecord fresh(&w.attrs, &w.life);
         fresh.LoadRecord(*a);
@@ -66,47 +66,48 @@ TEST_F(WorkRecord, CommittedEditRecalculatesThroughTheEngine)
 
 TEST_F(WorkRecord, TypedComputedFieldSurvivesLaterChains)
 {
-    ASSERT_TRUE(work->OnFieldChanged(16, QStringLiteral("5"), true));
-    EXPECT_TRUE(work->IsManual(16));
-    EXPECT_EQ(work->GetText(19), QStringLiteral("0.400"));
-    EXPECT_EQ(work->GetText(68), QStringLiteral("400000"));
+    ASSERT_TRUE(work->OnFieldChanged(SF_TAIYOUNENSUU, QStringLiteral("5"), true));
+    EXPECT_TRUE(work->IsManual(SF_TAIYOUNENSUU));
+    EXPECT_EQ(work->GetText(SF_SYOUKYAKU_RITSU), QStringLiteral("0.400"));
+    EXPECT_EQ(work->GetText(SF_TOUKI_SYOUKYAKUGAKU), QStringLiteral("400000"));
 
-    ASSERT_TRUE(work->OnFieldChanged(68, QStringLiteral("123456"), true));
-    ASSERT_TRUE(work->OnFieldChanged(7, QStringLiteral("3000000"), false));
-    ASSERT_TRUE(work->OnFieldChanged(5, QStringLiteral("20230701"), false));
-    EXPECT_EQ(work->GetText(16), QStringLiteral("5"));
-    EXPECT_EQ(work->GetText(68), QStringLiteral("123456"));
-    EXPECT_TRUE(work->IsManual(68));
-    EXPECT_EQ(work->GetText(60), QStringLiteral("900000")); // 3,000,000 × 0.400 × 9/12 from 供用年月日
+    ASSERT_TRUE(work->OnFieldChanged(SF_TOUKI_SYOUKYAKUGAKU, QStringLiteral("123456"), true));
+    ASSERT_TRUE(work->OnFieldChanged(SF_SYUTOKU_KAGAKU, QStringLiteral("3000000"), false));
+    ASSERT_TRUE(work->OnFieldChanged(SF_KYOUYOU_DATE, QStringLiteral("20230701"), false));
+    EXPECT_EQ(work->GetText(SF_TAIYOUNENSUU), QStringLiteral("5"));
+    EXPECT_EQ(work->GetText(SF_TOUKI_SYOUKYAKUGAKU), QStringLiteral("123456"));
+    EXPECT_TRUE(work->IsManual(SF_TOUKI_SYOUKYAKUGAKU));
+    EXPECT_EQ(work->GetText(SF_SANSYUTSU_SYOUKYAKUGAKU),
+              QStringLiteral("900000")); // 3,000,000 × 0.400 × 9/12 from 供用年月日
 
     CSisanData stored;
     stored.CopyFrom(*a);
     work->StoreRecord(stored);
-    EXPECT_EQ(stored.GetInt(16), 5);
-    EXPECT_EQ(stored.GetFieldFlag(16), 1);
-    EXPECT_EQ(stored.GetAmount(68), 123456);
-    EXPECT_EQ(stored.GetFieldFlag(68), 1);
-    EXPECT_EQ(stored.GetFieldFlag(60), 0);
+    EXPECT_EQ(stored.GetInt(SF_TAIYOUNENSUU), 5);
+    EXPECT_EQ(stored.GetFieldFlag(SF_TAIYOUNENSUU), 1);
+    EXPECT_EQ(stored.GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 123456);
+    EXPECT_EQ(stored.GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
+    EXPECT_EQ(stored.GetFieldFlag(SF_SANSYUTSU_SYOUKYAKUGAKU), 0);
 
     // Loading the stored record shows the marks again.
     CSisanWorkRecord again(&w.attrs, &w.life);
     again.LoadRecord(stored);
-    EXPECT_TRUE(again.IsManual(16));
-    EXPECT_TRUE(again.IsManual(68));
-    EXPECT_FALSE(again.IsManual(60));
+    EXPECT_TRUE(again.IsManual(SF_TAIYOUNENSUU));
+    EXPECT_TRUE(again.IsManual(SF_TOUKI_SYOUKYAKUGAKU));
+    EXPECT_FALSE(again.IsManual(SF_SANSYUTSU_SYOUKYAKUGAKU));
 }
 
 TEST_F(WorkRecord, DuplicateCodeChangesNothing)
 {
     CSisanData *other = w.addAsset(kAccount, 20230401, 500000);
-    const QString ownCode = work->GetText(1);
-    const QString otherCode = QString::number(other->GetInt(1));
-    EXPECT_FALSE(work->OnFieldChanged(1, otherCode, false));
-    EXPECT_EQ(work->GetText(1), ownCode);
-    EXPECT_EQ(work->GetWorkRecord().GetInt(1), ownCode.toInt());
-    EXPECT_TRUE(work->OnFieldChanged(1, ownCode, false)); // its own code is no duplicate
-    EXPECT_TRUE(work->OnFieldChanged(1, QStringLiteral("999"), false));
-    EXPECT_EQ(work->GetWorkRecord().GetInt(1), 999);
+    const QString ownCode = work->GetText(SF_SISAN_CODE);
+    const QString otherCode = QString::number(other->GetInt(SF_SISAN_CODE));
+    EXPECT_FALSE(work->OnFieldChanged(SF_SISAN_CODE, otherCode, false));
+    EXPECT_EQ(work->GetText(SF_SISAN_CODE), ownCode);
+    EXPECT_EQ(work->GetWorkRecord().GetInt(SF_SISAN_CODE), ownCode.toInt());
+    EXPECT_TRUE(work->OnFieldChanged(SF_SISAN_CODE, ownCode, false)); // its own code is no duplicate
+    EXPECT_TRUE(work->OnFieldChanged(SF_SISAN_CODE, QStringLiteral("999"), false));
+    EXPECT_EQ(work->GetWorkRecord().GetInt(SF_SISAN_CODE), 999);
 }
 
 TEST_F(WorkRecord, ValuesRoundTripThroughTheirTexts)
@@ -163,14 +164,14 @@ TEST_F(WorkRecord, DateCaptionsRoundTrip)
     for (bool western : {false, true}) {
         CSisanData r;
         r.CopyFrom(*a);
-        r.SetInt(38, 20231015);
+        r.SetInt(SF_GENSYOU_DATE, 20231015);
         CSisanWorkRecord rec(&w.attrs, &w.life);
         rec.SetWesternCalendar(western);
         rec.LoadRecord(r);
-        EXPECT_EQ(rec.GetText(38), FormatDate(20231015, western));
+        EXPECT_EQ(rec.GetText(SF_GENSYOU_DATE), FormatDate(20231015, western));
         CSisanData back;
         rec.StoreRecord(back);
-        EXPECT_EQ(back.GetInt(38), 20231015) << western;
+        EXPECT_EQ(back.GetInt(SF_GENSYOU_DATE), 20231015) << western;
     }
 }
 
@@ -178,11 +179,11 @@ TEST_F(WorkRecord, StoreKeepsValuesTheDialogDoesNotOwn)
 {
     CSisanData back;
     back.CopyFrom(*a);
-    work->OnFieldChanged(2, QStringLiteral("新しい名前"), false);
+    work->OnFieldChanged(SF_SISAN_MEI, QStringLiteral("新しい名前"), false);
     work->StoreRecord(back);
-    EXPECT_EQ(back.GetText(2), QStringLiteral("新しい名前"));
-    EXPECT_EQ(back.GetAmount(68), a->GetAmount(68));
-    EXPECT_EQ(back.GetInt(13), 2);
+    EXPECT_EQ(back.GetText(SF_SISAN_MEI), QStringLiteral("新しい名前"));
+    EXPECT_EQ(back.GetAmount(SF_TOUKI_SYOUKYAKUGAKU), a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
+    EXPECT_EQ(back.GetInt(SF_SYOUKYAKU_HOUHOU), 2);
     EXPECT_EQ(back.GetTeiritsuSyubetsu(), a->GetTeiritsuSyubetsu());
 }
 

@@ -145,30 +145,30 @@ struct ListCompany {
         };
         for (const Def &d : defs) {
             CSisanData *a = list.AddNew(d.code);
-            a->SetInt(1, d.code);
-            a->SetText(2, QString::fromUtf16(d.name));
-            a->SetInt(3, d.account);
-            a->SetInt(4, d.acquired);
-            a->SetInt(5, d.acquired);
-            a->SetInt(6, 1);
-            a->SetAmount(7, d.cost);
-            a->SetInt(13, d.method);
-            a->SetFieldFlag(13, 1);
-            a->SetInt(16, d.years);
-            a->SetFieldFlag(16, 1);
-            a->SetText(83, d.code == 1 ? QStringLiteral("本社2階") : QString());
+            a->SetInt(SF_SISAN_CODE, d.code);
+            a->SetText(SF_SISAN_MEI, QString::fromUtf16(d.name));
+            a->SetInt(SF_KANJOU_KAMOKU, d.account);
+            a->SetInt(SF_SYUTOKU_DATE, d.acquired);
+            a->SetInt(SF_KYOUYOU_DATE, d.acquired);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, d.cost);
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, d.method);
+            a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+            a->SetInt(SF_TAIYOUNENSUU, d.years);
+            a->SetFieldFlag(SF_TAIYOUNENSUU, 1);
+            a->SetText(SF_BIKOU, d.code == 1 ? QStringLiteral("本社2階") : QString());
         }
-        list.RecalcAll(&attrs, &life, 1);
+        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
         // 3: disposed of this period; 4: its life lost.
         CSisanData *three = list.FindByCode(3);
         three->m_nPendingReason = 0;
         three->m_nPendingMotoCode = 0;
         three->m_nPendingDate = -1;
-        three->SetInt(36, 1);
-        three->RecalcAfterChange(36, &attrs, &life);
-        three->SetInt(38, 20240901);
-        three->RecalcAfterChange(38, &attrs, &life);
-        list.FindByCode(4)->SetInt(16, 0);
+        three->SetInt(SF_GENSYOU_RIYUU, 1);
+        three->RecalcAfterChange(SF_GENSYOU_RIYUU, &attrs, &life);
+        three->SetInt(SF_GENSYOU_DATE, 20240901);
+        three->RecalcAfterChange(SF_GENSYOU_DATE, &attrs, &life);
+        list.FindByCode(4)->SetInt(SF_TAIYOUNENSUU, 0);
         EXPECT_TRUE(list.Save());
         CSisanPipeList links;
         links.Load();
@@ -206,7 +206,7 @@ std::vector<int> shownCodes(CTVRSisanPropertyView *view)
 {
     std::vector<int> codes;
     for (const CSisanData *a : view->ListedAssets())
-        codes.push_back(a->GetInt(1));
+        codes.push_back(a->GetInt(SF_SISAN_CODE));
     return codes;
 }
 
@@ -338,9 +338,9 @@ TEST(AssetListScreen, DeleteCancelRecalculateAndFailedSave)
         CSisanDataList saved;
         saved.SetTableName(CSisanDataList::kTableSisan);
         ASSERT_TRUE(saved.Load());
-        EXPECT_EQ(saved.FindByCode(3)->GetInt(36), 0);
+        EXPECT_EQ(saved.FindByCode(3)->GetInt(SF_GENSYOU_RIYUU), 0);
     }
-    EXPECT_EQ(view->GetSelectedAsset()->GetInt(1), 3);
+    EXPECT_EQ(view->GetSelectedAsset()->GetInt(SF_SISAN_CODE), 3);
     EXPECT_EQ(frm->GetFunctionKeyCommand(Qt::Key_F6), -1);
 
     // 再計算 from the context menu: shown, not saved.
@@ -402,14 +402,14 @@ TEST(AssetListScreen, DeleteCancelRecalculateAndFailedSave)
         r->ichibu = true;
         r->genshouDate = 20241001;
         r->genshouRiyuu = 2;
-        r->zentaiSuuryou = asset.GetInt(6);
+        r->zentaiSuuryou = asset.GetInt(SF_SUURYOU);
         r->suuryou = 1;
         r->kingaku = 1000;
         return true;
     });
     {
         CSisanDataList &list = frm->Doc()->CurrentList();
-        list.FindByCode(2)->SetInt(6, 2);
+        list.FindByCode(2)->SetInt(SF_SUURYOU, 2);
     }
     selectCode(view, 2);
     QAction *split = view->list()->findChild<QAction *>(QStringLiteral("35003"));
@@ -419,7 +419,7 @@ TEST(AssetListScreen, DeleteCancelRecalculateAndFailedSave)
     CTVRSisanPropertyFrm::SetSplitDialogRunner(nullptr);
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM [償却資産]")).toInt(), 5);
     EXPECT_EQ(shownCodes(view).size(), 4u); // the part added at the end
-    EXPECT_EQ(view->GetSelectedAsset()->GetInt(1), 2);
+    EXPECT_EQ(view->GetSelectedAsset()->GetInt(SF_SISAN_CODE), 2);
 }
 
 TEST(AssetListScreen, CsvAndPrintDialog)
@@ -567,7 +567,7 @@ TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
                 settle();
             }
             // 償却方法: 定額法, chosen as the user picks it from the list.
-            QComboBox *method = record->Cell(13).Combo();
+            QComboBox *method = record->Cell(SF_SYOUKYAKU_HOUHOU).Combo();
             ASSERT_NE(method, nullptr);
             const int teigaku = method->findText(QStringLiteral("定額法"));
             ASSERT_GE(teigaku, 0);
@@ -585,9 +585,9 @@ TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
     EXPECT_TRUE(seen);
     const CSisanData *added = frm->Doc()->CurrentList().FindByCode(6);
     ASSERT_NE(added, nullptr);
-    EXPECT_EQ(added->GetText(2), QStringLiteral("応接セット"));
-    EXPECT_EQ(added->GetAmount(7), 450000);
-    EXPECT_EQ(added->GetInt(3), 160);
+    EXPECT_EQ(added->GetText(SF_SISAN_MEI), QStringLiteral("応接セット"));
+    EXPECT_EQ(added->GetAmount(SF_SYUTOKU_KAGAKU), 450000);
+    EXPECT_EQ(added->GetInt(SF_KANJOU_KAMOKU), 160);
     EXPECT_EQ(view->GetSelectedAsset(), added);
     EXPECT_EQ(query(QStringLiteral("SELECT data002 FROM [償却資産] WHERE data049=6")).toString(),
               QStringLiteral("応接セット"));
@@ -643,7 +643,7 @@ TEST(AssetListScreen, MunicipalitiesInColumnAndDialog)
         ASSERT_TRUE(list.Load());
         const std::pair<int, int> declared[] = {{1, 1}, {2, 2}, {3, 3}, {4, 7}};
         for (const auto &[code, id] : declared)
-            list.FindByCode(code)->SetInt(114, id);
+            list.FindByCode(code)->SetInt(SF_SHINKOKU_SHITYOUSON, id);
         ASSERT_TRUE(list.Save());
     }
     CTVRSisanPropertyFrm *frm = company.open();
@@ -678,8 +678,8 @@ TEST(AssetListScreen, MunicipalitiesInColumnAndDialog)
                     t << c->itemText(i);
                 return t;
             };
-            QComboBox *declaredTo = record->Cell(114).Combo();
-            QComboBox *movedTo = record->Cell(129).Combo();
+            QComboBox *declaredTo = record->Cell(SF_SHINKOKU_SHITYOUSON).Combo();
+            QComboBox *movedTo = record->Cell(SF_IDOU_SHITYOUSON).Combo();
             EXPECT_EQ(items(declaredTo),
                       (QStringList{"", "3 東京都 千代田区 千代田都税事務所", "12 神奈川県 横浜市 横浜市西区"}));
             EXPECT_EQ(items(movedTo), (QStringList{"", "3 東京都 千代田区", "12 神奈川県 横浜市"}));

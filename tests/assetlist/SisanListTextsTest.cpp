@@ -42,18 +42,18 @@ struct Asset {
     {
         list.SetTableName(CSisanDataList::kTableSisan);
         a = list.AddNew(1);
-        a->SetInt(1, 7);
-        a->SetText(2, QStringLiteral("机"));
-        a->SetInt(3, 160);
-        a->SetInt(4, 20230501);
-        a->SetInt(5, 20230501);
-        a->SetInt(6, 2);
-        a->SetAmount(7, 1234567);
-        a->SetInt(13, 1);
-        a->SetInt(16, 5);
-        a->SetInt(19, 200);
-        a->SetInt(36, 0);
-        a->SetInt(38, -1);
+        a->SetInt(SF_SISAN_CODE, 7);
+        a->SetText(SF_SISAN_MEI, QStringLiteral("机"));
+        a->SetInt(SF_KANJOU_KAMOKU, 160);
+        a->SetInt(SF_SYUTOKU_DATE, 20230501);
+        a->SetInt(SF_KYOUYOU_DATE, 20230501);
+        a->SetInt(SF_SUURYOU, 2);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, 1234567);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
+        a->SetInt(SF_TAIYOUNENSUU, 5);
+        a->SetInt(SF_SYOUKYAKU_RITSU, 200);
+        a->SetInt(SF_GENSYOU_RIYUU, 0);
+        a->SetInt(SF_GENSYOU_DATE, -1);
     }
     SisanRowTexts texts(const SisanListContext &ctx = context()) const
     {
@@ -87,10 +87,10 @@ TEST(SisanListTexts, ColumnTextsFollowTheirRules)
     EXPECT_EQ(t[28], t[29]);
 
     // Empty values stay empty cells.
-    x.a->SetInt(1, -1);
-    x.a->SetInt(4, -1);
-    x.a->SetInt(49, -1);
-    x.a->SetInt(21, -1);
+    x.a->SetInt(SF_SISAN_CODE, -1);
+    x.a->SetInt(SF_SYUTOKU_DATE, -1);
+    x.a->SetInt(SF_ZANZON_RITSU, -1);
+    x.a->SetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU, -1);
     t = x.texts();
     EXPECT_TRUE(t[1].isEmpty());
     EXPECT_TRUE(t[4].isEmpty());
@@ -98,17 +98,17 @@ TEST(SisanListTexts, ColumnTextsFollowTheirRules)
     EXPECT_TRUE(t[34].isEmpty()) << t[34].toStdString();
 
     // Special depreciation and a 有姿除却.
-    x.a->SetAmount(65, 30000);
-    x.a->SetInt(88, 0);
-    x.a->SetInt(89, 42);
-    x.a->SetInt(90, 1);
-    x.a->SetInt(91, 30);
-    x.a->SetInt(36, 4);
-    x.a->SetInt(38, 20240601);
-    x.a->SetAmount(73, 5000);
-    x.a->SetInt(94, 1);
-    x.a->SetInt(49, 10);
-    x.a->SetInt(61, 15);
+    x.a->SetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU, 30000);
+    x.a->SetInt(SF_WARIMASHI_SYUBETSU, 0);
+    x.a->SetInt(SF_WARIMASHI_JOUKOU, 42);
+    x.a->SetInt(SF_WARIMASHI_KOU, 1);
+    x.a->SetInt(SF_WARIMASHI_RITSU, 30);
+    x.a->SetInt(SF_GENSYOU_RIYUU, 4);
+    x.a->SetInt(SF_GENSYOU_DATE, 20240601);
+    x.a->SetAmount(SF_BAIKYAKU_KINGAKU, 5000);
+    x.a->SetInt(SF_GENSYOU_NENDO_SYOUKYAKU, 1);
+    x.a->SetInt(SF_ZANZON_RITSU, 10);
+    x.a->SetInt(SF_ZOUKA_SYOUKYAKU_RITSU, 15);
     t = x.texts();
     EXPECT_EQ(t[44], QStringLiteral("特別償却"));
     EXPECT_EQ(t[45], QStringLiteral("42条1項"));
@@ -127,14 +127,14 @@ TEST(SisanListTexts, DerivedAmountsUseThePeriodAndTheRounding)
 {
     TestApp();
     Asset x;
-    x.a->SetAmount(55, 1000001);
-    x.a->SetInt(19, 333);
+    x.a->SetAmount(SF_KISYU_BOKA, 1000001);
+    x.a->SetInt(SF_SYOUKYAKU_RITSU, 333);
     SisanListContext ctx = context();
     // Acquired on the fiscal start: the cost is the base.
-    x.a->SetInt(4, 20240401);
+    x.a->SetInt(SF_SYUTOKU_DATE, 20240401);
     EXPECT_EQ(AdjustedAmount(*x.a, ctx), std::floor(1234567 * 333 / 1000.0 + 0.5));
     // One day before: the opening book value.
-    x.a->SetInt(4, 20240331);
+    x.a->SetInt(SF_SYUTOKU_DATE, 20240331);
     EXPECT_EQ(AdjustedAmount(*x.a, ctx), std::floor(1000001 * 333 / 1000.0 + 0.5));
     ctx.hasuu = 1;
     EXPECT_EQ(AdjustedAmount(*x.a, ctx), std::ceil(1000001 * 333 / 1000.0));
@@ -142,12 +142,12 @@ TEST(SisanListTexts, DerivedAmountsUseThePeriodAndTheRounding)
     EXPECT_EQ(AdjustedAmount(*x.a, ctx), std::floor(1000001 * 333 / 1000.0));
     // A life outside 2-100 has no guarantee rate.
     for (int life : {1, 101}) {
-        x.a->SetInt(16, life);
+        x.a->SetInt(SF_TAIYOUNENSUU, life);
         const SisanRowTexts t = x.texts(ctx);
         EXPECT_EQ(t[36], QStringLiteral("0.00000%")) << life;
         EXPECT_EQ(t[37], QStringLiteral("0")) << life;
     }
-    x.a->SetInt(16, 10);
+    x.a->SetInt(SF_TAIYOUNENSUU, 10);
     EXPECT_GT(GuaranteeRate(*x.a), 0);
 }
 
@@ -159,12 +159,12 @@ TEST(SisanListTexts, WarningRows)
     x.a->SetCheckCode(-10390);
     EXPECT_TRUE(IsWarningAsset(*x.a));
     x.a->SetCheckCode(0);
-    x.a->SetInt(13, 2);
-    x.a->SetInt(16, 0);
-    x.a->SetInt(17, 0);
-    x.a->SetInt(18, 0);
+    x.a->SetInt(SF_SYOUKYAKU_HOUHOU, 2);
+    x.a->SetInt(SF_TAIYOUNENSUU, 0);
+    x.a->SetInt(SF_LEASE_TSUKISUU, 0);
+    x.a->SetInt(SF_SISYUTSU_KIKAN, 0);
     EXPECT_TRUE(IsWarningAsset(*x.a)); // 定率法 without a life
-    x.a->SetInt(13, 0);
+    x.a->SetInt(SF_SYOUKYAKU_HOUHOU, 0);
     EXPECT_FALSE(IsWarningAsset(*x.a));
 }
 
@@ -227,10 +227,10 @@ TEST(SisanListFilter, ClassAndPeriodMasks)
         {160, 20240501, 0, -1, 0, 7, false},       // every class box off
     };
     for (const Case &c : cases) {
-        x.a->SetInt(3, c.account);
-        x.a->SetInt(4, c.acquired);
-        x.a->SetInt(36, c.reason);
-        x.a->SetInt(38, c.disposed);
+        x.a->SetInt(SF_KANJOU_KAMOKU, c.account);
+        x.a->SetInt(SF_SYUTOKU_DATE, c.acquired);
+        x.a->SetInt(SF_GENSYOU_RIYUU, c.reason);
+        x.a->SetInt(SF_GENSYOU_DATE, c.disposed);
         EXPECT_EQ(PassesListFilter(*x.a, attrs, c.classMask, c.periodMask, fs, fe), c.shown)
             << c.account << " " << c.acquired << " " << c.disposed << " " << c.classMask << "/" << c.periodMask;
     }
@@ -326,11 +326,11 @@ TEST(SisanListPrintout, PagesAndCuts)
 
     Asset x;
     EXPECT_EQ(SpecialDepreciationText(*x.a), QStringLiteral("//"));
-    x.a->SetAmount(65, 1);
-    x.a->SetInt(88, 0);
-    x.a->SetInt(89, 42);
-    x.a->SetInt(90, 1);
-    x.a->SetInt(91, 30);
+    x.a->SetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU, 1);
+    x.a->SetInt(SF_WARIMASHI_SYUBETSU, 0);
+    x.a->SetInt(SF_WARIMASHI_JOUKOU, 42);
+    x.a->SetInt(SF_WARIMASHI_KOU, 1);
+    x.a->SetInt(SF_WARIMASHI_RITSU, 30);
     EXPECT_EQ(SpecialDepreciationText(*x.a), QStringLiteral("30%/特別償却/42条1項"));
 }
 
@@ -378,12 +378,12 @@ TEST(SisanListPrintout, APageOnTheRecordingSurface)
     std::vector<const CSisanData *> assets;
     for (int i = 0; i <= perPage; ++i) {
         CSisanData *a = list.AddNew(i + 1);
-        a->SetInt(1, i + 1);
-        a->SetText(2, QStringLiteral("資産%1").arg(i + 1));
-        a->SetAmount(7, 1000 * (i + 1));
-        a->SetInt(36, i == perPage ? 4 : 0);
-        a->SetAmount(73, 777);
-        a->SetText(83, QString(20, QChar(u'備')));
+        a->SetInt(SF_SISAN_CODE, i + 1);
+        a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(i + 1));
+        a->SetAmount(SF_SYUTOKU_KAGAKU, 1000 * (i + 1));
+        a->SetInt(SF_GENSYOU_RIYUU, i == perPage ? 4 : 0);
+        a->SetAmount(SF_BAIKYAKU_KINGAKU, 777);
+        a->SetText(SF_BIKOU, QString(20, QChar(u'備')));
         assets.push_back(a);
     }
     const SisanListContext ctx = context();

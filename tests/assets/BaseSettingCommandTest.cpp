@@ -65,15 +65,15 @@ struct FailedRecalculation : ::testing::Test {
         list.SetTableName(CSisanDataList::kTableSisan);
         for (int seq = 1; seq <= 2; ++seq) {
             CSisanData *a = list.AddNew(seq);
-            a->SetInt(1, seq);
-            a->SetInt(3, 160);
-            a->SetInt(4, 20241015);
-            a->SetInt(5, 20241015);
-            a->SetAmount(7, 1234567);
-            a->SetInt(13, 1);
-            a->SetFieldFlag(13, 1);
-            a->SetInt(16, 5);
-            a->SetFieldFlag(16, seq == 1 ? 1 : 0);
+            a->SetInt(SF_SISAN_CODE, seq);
+            a->SetInt(SF_KANJOU_KAMOKU, 160);
+            a->SetInt(SF_SYUTOKU_DATE, 20241015);
+            a->SetInt(SF_KYOUYOU_DATE, 20241015);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 1234567);
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
+            a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+            a->SetInt(SF_TAIYOUNENSUU, 5);
+            a->SetFieldFlag(SF_TAIYOUNENSUU, seq == 1 ? 1 : 0);
         }
         ASSERT_TRUE(list.Save());
     }

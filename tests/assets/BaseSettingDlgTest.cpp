@@ -281,15 +281,15 @@ struct SettingsCommand : SettingsDialog {
         CSisanDataList list;
         list.SetTableName(CSisanDataList::kTableSisan);
         CSisanData *a = list.AddNew(1);
-        a->SetInt(1, 1);
-        a->SetInt(3, 160);
-        a->SetInt(4, 20241015);
-        a->SetInt(5, 20241015);
-        a->SetAmount(7, 1234567);
-        a->SetInt(13, 1);
-        a->SetFieldFlag(13, 1);
-        a->SetInt(16, 5);
-        a->SetFieldFlag(16, 1);
+        a->SetInt(SF_SISAN_CODE, 1);
+        a->SetInt(SF_KANJOU_KAMOKU, 160);
+        a->SetInt(SF_SYUTOKU_DATE, 20241015);
+        a->SetInt(SF_KYOUYOU_DATE, 20241015);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, 1234567);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
+        a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+        a->SetInt(SF_TAIYOUNENSUU, 5);
+        a->SetFieldFlag(SF_TAIYOUNENSUU, 1);
         ASSERT_TRUE(list.Save());
     }
     double savedAmount()
@@ -297,7 +297,7 @@ struct SettingsCommand : SettingsDialog {
         CSisanDataList list;
         list.SetTableName(CSisanDataList::kTableSisan);
         EXPECT_TRUE(list.Load());
-        return list.GetCount() ? list.GetAt(0)->GetAmount(60) : -1;
+        return list.GetCount() ? list.GetAt(0)->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU) : -1;
     }
 };
 

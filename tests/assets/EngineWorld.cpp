@@ -48,12 +48,12 @@ void EngineWorld::addKind(int account, int kind, int years, int method, int zanz
 CSisanData *EngineWorld::addAsset(int account, int acquired, double cost, int quantity)
 {
     CSisanData *a = list->AddNewWithFreeSeq();
-    a->SetInt(1, list->GetFreeCode());
-    a->SetText(2, QStringLiteral("資産"));
-    a->SetInt(3, account);
-    a->SetInt(4, acquired);
-    a->SetInt(6, quantity);
-    a->SetAmount(7, cost);
+    a->SetInt(SF_SISAN_CODE, list->GetFreeCode());
+    a->SetText(SF_SISAN_MEI, QStringLiteral("資産"));
+    a->SetInt(SF_KANJOU_KAMOKU, account);
+    a->SetInt(SF_SYUTOKU_DATE, acquired);
+    a->SetInt(SF_SUURYOU, quantity);
+    a->SetAmount(SF_SYUTOKU_KAGAKU, cost);
     return a;
 }
 

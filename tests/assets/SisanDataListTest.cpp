@@ -39,9 +39,9 @@ void fillEveryField(CSisanData &r, int salt)
         r.SetFieldFlag(f, (f + salt) % 2);
     }
     // Kind codes of the version in force, which a load leaves as they are.
-    r.SetInt(10, 201020000 + salt);
-    r.SetInt(11, 201020100 + salt);
-    r.SetInt(12, 201020101 + salt);
+    r.SetInt(SF_SYURUI, 201020000 + salt);
+    r.SetInt(SF_KOUZOU, 201020100 + salt);
+    r.SetInt(SF_SAIMOKU, 201020101 + salt);
     r.m_nPendingMotoCode = 11 + salt;
     r.m_nPendingDate = 20240501 + salt;
     r.m_nPendingReason = 2;
@@ -92,7 +92,7 @@ TEST(SisanDataList, RoundTripOfEveryField)
     CSisanDataList list;
     for (int i = 1; i <= 3; ++i)
         fillEveryField(*list.AddNew(i), i);
-    list.GetAt(2)->SetText(83, QString()); // an empty text among set ones
+    list.GetAt(2)->SetText(SF_BIKOU, QString()); // an empty text among set ones
     ASSERT_TRUE(list.Save());
 
     CSisanDataList loaded;
@@ -124,7 +124,7 @@ TEST(SisanDataList, LoadReadsEveryRowWhateverItsRowids)
     CSisanDataList list;
     constexpr int kRows = 5000;
     for (int i = 1; i <= kRows; ++i)
-        list.AddNew(i)->SetInt(1, i);
+        list.AddNew(i)->SetInt(SF_SISAN_CODE, i);
     ASSERT_TRUE(list.Save());
     company.exec(QStringLiteral("DELETE FROM [償却資産] WHERE data000 > 100 AND data000 <= 4200"));
     company.exec(QStringLiteral("UPDATE [償却資産] SET rowid = 9000000 WHERE data000 = 7"));
@@ -135,7 +135,7 @@ TEST(SisanDataList, LoadReadsEveryRowWhateverItsRowids)
     QList<int> seqs;
     for (int i = 0; i < loaded.GetCount(); ++i) {
         seqs << loaded.GetAt(i)->GetSeq();
-        EXPECT_EQ(loaded.GetAt(i)->GetInt(1), seqs.back());
+        EXPECT_EQ(loaded.GetAt(i)->GetInt(SF_SISAN_CODE), seqs.back());
         EXPECT_EQ(loaded.GetAt(i)->GetOwner(), &loaded);
     }
     EXPECT_EQ(seqs.mid(0, 7), QList<int>({1, 2, 3, 4, 5, 6, 8}));
@@ -152,15 +152,15 @@ TEST(SisanDataList, NullStringMarkerReadsEmpty)
     AssetCompany company;
     CSisanDataList list;
     CSisanData *r = list.AddNew(1);
-    r->SetText(2, QStringLiteral("$NULLSTRING$"));
-    r->SetText(97, QString());
+    r->SetText(SF_SISAN_MEI, QStringLiteral("$NULLSTRING$"));
+    r->SetText(SF_TANI, QString());
     ASSERT_TRUE(list.Save());
     EXPECT_EQ(company.value(QStringLiteral("SELECT data1100 FROM [償却資産]")).toString(),
               QStringLiteral("$NULLSTRING$"));
     CSisanDataList loaded;
     ASSERT_TRUE(loaded.Load());
-    EXPECT_TRUE(loaded.GetAt(0)->GetText(2).isEmpty());
-    EXPECT_TRUE(loaded.GetAt(0)->GetText(97).isEmpty());
+    EXPECT_TRUE(loaded.GetAt(0)->GetText(SF_SISAN_MEI).isEmpty());
+    EXPECT_TRUE(loaded.GetAt(0)->GetText(SF_TANI).isEmpty());
 }
 
 TEST(SisanDataList, LegacyRowReadsDefaultsAndIsRepairedOnce)
@@ -172,22 +172,22 @@ TEST(SisanDataList, LegacyRowReadsDefaultsAndIsRepairedOnce)
     ASSERT_TRUE(list.Load());
     EXPECT_EQ(boxes.count(), 0);
     const CSisanData *r = list.GetAt(0);
-    EXPECT_TRUE(r->GetText(97).isEmpty());
-    EXPECT_EQ(r->GetInt(99), 0);
-    EXPECT_EQ(r->GetInt(102), 100);
+    EXPECT_TRUE(r->GetText(SF_TANI).isEmpty());
+    EXPECT_EQ(r->GetInt(SF_WARIAI_EIGYOU), 0);
+    EXPECT_EQ(r->GetInt(SF_WARIAI_KAJI), 100);
     EXPECT_EQ(r->GetTeiritsuSyubetsu(), 250);
-    EXPECT_EQ(r->GetInt(114), -1);
-    EXPECT_EQ(r->GetInt(129), -1);
-    EXPECT_EQ(r->GetInt(115), 0);
-    EXPECT_EQ(r->GetInt(120), -1);
-    EXPECT_EQ(r->GetInt(133), -1);
-    EXPECT_EQ(r->GetInt(134), 0);
+    EXPECT_EQ(r->GetInt(SF_SHINKOKU_SHITYOUSON), -1);
+    EXPECT_EQ(r->GetInt(SF_IDOU_SHITYOUSON), -1);
+    EXPECT_EQ(r->GetInt(SF_SZEI_SISAN_SYURUI), 0);
+    EXPECT_EQ(r->GetInt(SF_KYOUYOU_KANOU_DATE), -1);
+    EXPECT_EQ(r->GetInt(SF_SZEI_ZANZON_RITSU), -1);
+    EXPECT_EQ(r->GetInt(SF_TOKUREI_BUNSI), 0);
     for (int f : {130, 131, 132, 136})
         EXPECT_EQ(r->GetAmount(f), 0.5) << f;
     EXPECT_EQ(r->m_nPendingDate, 0); // 65535 of older versions
     EXPECT_EQ(r->m_nPendingReason, 0);
-    EXPECT_EQ(r->GetInt(19), 250);
-    EXPECT_EQ(r->GetInt(21), 100);
+    EXPECT_EQ(r->GetInt(SF_SYOUKYAKU_RITSU), 250);
+    EXPECT_EQ(r->GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU), 100);
     // Saved back in the current format.
     EXPECT_EQ(company.value(QStringLiteral("SELECT COUNT(*) FROM [償却資産]")).toInt(), 1);
     EXPECT_EQ(company.value(QStringLiteral("SELECT data1400 FROM [償却資産]")).toInt(), 0);
@@ -203,14 +203,14 @@ TEST(SisanDataList, RepairRecomputesTaxValuesOfDeclaredAssets)
     int calls = 0;
     CSisanDataList::SetTaxEvaluationRecalc([&](CSisanData &r) {
         ++calls;
-        r.SetAmount(132, 777);
+        r.SetAmount(SF_TOUNEN_HYOUKAGAKU, 777);
     });
     CSisanDataList list;
     ASSERT_TRUE(list.Load());
     CSisanDataList::SetTaxEvaluationRecalc(nullptr);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(list.GetAt(0)->GetAmount(130), 0.5);
-    EXPECT_EQ(list.GetAt(0)->GetAmount(132), 777);
+    EXPECT_EQ(list.GetAt(0)->GetAmount(SF_ZENNEN_HYOUKAGAKU), 0.5);
+    EXPECT_EQ(list.GetAt(0)->GetAmount(SF_TOUNEN_HYOUKAGAKU), 777);
 }
 
 TEST(SisanDataList, OldFormatRates)
@@ -234,9 +234,9 @@ TEST(SisanDataList, OldFormatRates)
         company.exec(QStringLiteral("UPDATE [償却資産] SET data1400 = 0, data1300 = -1"));
         CSisanDataList list;
         ASSERT_TRUE(list.Load());
-        EXPECT_EQ(list.GetAt(0)->GetInt(19), c.r19);
-        EXPECT_EQ(list.GetAt(0)->GetInt(21), c.r21);
-        EXPECT_EQ(list.GetAt(0)->GetInt(26), c.r26);
+        EXPECT_EQ(list.GetAt(0)->GetInt(SF_SYOUKYAKU_RITSU), c.r19);
+        EXPECT_EQ(list.GetAt(0)->GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU), c.r21);
+        EXPECT_EQ(list.GetAt(0)->GetInt(SF_KAITEI_SYOUKYAKU_RITSU), c.r26);
     }
 }
 
@@ -265,8 +265,8 @@ TEST(SisanDataList, KindCodesReachTheVersionInForce)
         company.exec(QStringLiteral("UPDATE [償却資産] SET data1400 = 0, data1300 = -1"));
         CSisanDataList list;
         ASSERT_TRUE(list.Load());
-        EXPECT_EQ(list.GetAt(0)->GetInt(10), c.loaded);
-        EXPECT_EQ(list.GetAt(0)->GetInt(11), -1);
+        EXPECT_EQ(list.GetAt(0)->GetInt(SF_SYURUI), c.loaded);
+        EXPECT_EQ(list.GetAt(0)->GetInt(SF_KOUZOU), -1);
     }
 }
 
@@ -293,7 +293,7 @@ TEST(SisanDataList, MissingConversionFileStopsTheLoad)
     company.exec(QStringLiteral("UPDATE [償却資産] SET data053 = 201020000"));
     EXPECT_TRUE(list.Load());
     EXPECT_EQ(list.GetCount(), 3);
-    EXPECT_EQ(list.GetAt(1)->GetInt(10), 201020000);
+    EXPECT_EQ(list.GetAt(1)->GetInt(SF_SYURUI), 201020000);
 }
 
 TEST(SisanDataList, FailedSaveLeavesTheTableAsItWas)
@@ -308,7 +308,7 @@ TEST(SisanDataList, FailedSaveLeavesTheTableAsItWas)
     // The fifth of six rows cannot be written (a name longer than its column).
     for (int i = 4; i <= 6; ++i)
         fillEveryField(*list.AddNew(i), i);
-    list.GetAt(4)->SetText(2, QString(101, QChar(u'長')));
+    list.GetAt(4)->SetText(SF_SISAN_MEI, QString(101, QChar(u'長')));
     ScriptedMessageBoxes boxes;
     EXPECT_FALSE(list.Save());
     ASSERT_EQ(boxes.count(), 1);
@@ -357,7 +357,7 @@ TEST(SisanDataList, FreeSequenceNumbersAndCodes)
         CSisanDataList list;
         for (int n : c.used) {
             CSisanData *r = list.AddNew(n);
-            r->SetInt(1, n);
+            r->SetInt(SF_SISAN_CODE, n);
         }
         EXPECT_EQ(list.GetFreeSeq(), c.freeSeq);
         EXPECT_EQ(list.GetFreeCode(), c.freeCode);
@@ -370,21 +370,21 @@ TEST(SisanDataList, CodeVersionAndLookups)
     CSisanDataList list;
     EXPECT_EQ(list.GetCodeVersion(), -1);
     CSisanData *a = list.AddNew(1);
-    a->SetInt(1, 10);
+    a->SetInt(SF_SISAN_CODE, 10);
     CSisanData *b = list.AddNew(2);
-    b->SetInt(1, 20);
-    b->SetInt(12, 101080401);
+    b->SetInt(SF_SISAN_CODE, 20);
+    b->SetInt(SF_SAIMOKU, 101080401);
     EXPECT_EQ(list.GetCodeVersion(), 1);
-    a->SetInt(11, 201020100);
+    a->SetInt(SF_KOUZOU, 201020100);
     EXPECT_EQ(list.GetCodeVersion(), 2);
     EXPECT_EQ(list.FindByCode(20), b);
     EXPECT_EQ(list.FindByCode(30), nullptr);
 
-    b->SetAmount(7, 5000);
+    b->SetAmount(SF_SYUTOKU_KAGAKU, 5000);
     CSisanData *copy = list.AddCopy(*b);
     EXPECT_EQ(copy->GetSeq(), 3);
     EXPECT_EQ(copy->GetOwner(), &list);
-    EXPECT_EQ(copy->GetAmount(7), 5000);
+    EXPECT_EQ(copy->GetAmount(SF_SYUTOKU_KAGAKU), 5000);
     list.RemoveAt(0);
     EXPECT_EQ(list.IndexOf(b), 0);
 }
@@ -414,9 +414,9 @@ TEST(SisanDataList, SmallAmountAllowance)
     CSisanData *first = nullptr;
     for (const Asset &a : assets) {
         CSisanData *r = list.AddNewWithFreeSeq();
-        r->SetInt(13, a.method);
-        r->SetInt(4, a.acquired);
-        r->SetAmount(7, a.cost);
+        r->SetInt(SF_SYOUKYAKU_HOUHOU, a.method);
+        r->SetInt(SF_SYUTOKU_DATE, a.acquired);
+        r->SetAmount(SF_SYUTOKU_KAGAKU, a.cost);
         if (!first)
             first = r;
     }

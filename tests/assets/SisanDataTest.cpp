@@ -34,9 +34,9 @@ TEST(SisanData, FlagsExistOnlyForTheirFields)
         r.SetFieldFlag(f, 1);
         EXPECT_EQ(r.GetFieldFlag(f), 1) << f;
     }
-    EXPECT_FALSE(CSisanData::IsFlagStored(84));
-    EXPECT_FALSE(CSisanData::IsFlagStored(105));
-    EXPECT_TRUE(CSisanData::IsFlagStored(104));
+    EXPECT_FALSE(CSisanData::IsFlagStored(SF_TYUUKO_KEIKA_TSUKISUU));
+    EXPECT_FALSE(CSisanData::IsFlagStored(SF_SANNYUUGAKU_NOUGYOU));
+    EXPECT_TRUE(CSisanData::IsFlagStored(SF_SANNYUUGAKU_FUDOUSAN));
     r.SetFieldFlag(-1, 1);
     r.SetFieldFlag(139, 1);
     EXPECT_EQ(r.GetFieldFlag(139), 0);
@@ -56,12 +56,12 @@ TEST(SisanData, NewAssetSharesFollowTheBusinessKind)
         CSisanData r;
         EXPECT_TRUE(r.InitNew(nullptr, 7));
         EXPECT_EQ(r.GetSeq(), 7);
-        EXPECT_EQ(r.GetInt(99), c.eigyou);
-        EXPECT_EQ(r.GetInt(100), c.fudousan);
-        EXPECT_EQ(r.GetInt(101), c.nougyou);
-        EXPECT_EQ(r.GetInt(102), 0);
-        EXPECT_EQ(r.GetInt(30), 100);
-        EXPECT_EQ(r.GetInt(6), 1);
+        EXPECT_EQ(r.GetInt(SF_WARIAI_EIGYOU), c.eigyou);
+        EXPECT_EQ(r.GetInt(SF_WARIAI_FUDOUSAN), c.fudousan);
+        EXPECT_EQ(r.GetInt(SF_WARIAI_NOUGYOU), c.nougyou);
+        EXPECT_EQ(r.GetInt(SF_WARIAI_KAJI), 0);
+        EXPECT_EQ(r.GetInt(SF_HANKANHI), 100);
+        EXPECT_EQ(r.GetInt(SF_SUURYOU), 1);
         for (int f : {10, 11, 12, 13, 37, 41, 44, 48, 42, 45, 49})
             EXPECT_EQ(r.GetInt(f), -1) << f;
     }
@@ -71,63 +71,63 @@ TEST(SisanData, NewAssetSharesFollowTheBusinessKind)
 TEST(SisanData, SharedFieldsAndFlooredAmounts)
 {
     CSisanData r;
-    r.SetAmount(39, 5000);
-    EXPECT_EQ(r.GetAmount(73), 5000);
-    r.SetAmount(73, 6000);
-    EXPECT_EQ(r.GetAmount(39), 6000);
-    r.SetAmount(66, 70);
-    EXPECT_EQ(r.GetAmount(57), 70);
-    r.SetInt(107, 1);
-    EXPECT_EQ(r.GetInt(106), 1);
+    r.SetAmount(SF_JOBAIKYAKU_BAIKYAKU_KINGAKU, 5000);
+    EXPECT_EQ(r.GetAmount(SF_BAIKYAKU_KINGAKU), 5000);
+    r.SetAmount(SF_BAIKYAKU_KINGAKU, 6000);
+    EXPECT_EQ(r.GetAmount(SF_JOBAIKYAKU_BAIKYAKU_KINGAKU), 6000);
+    r.SetAmount(SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU, 70);
+    EXPECT_EQ(r.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU), 70);
+    r.SetInt(SF_KEIHI_KUBUN_SEIZOU_GENKA, 1);
+    EXPECT_EQ(r.GetInt(SF_KEIHI_KUBUN_HANKANHI), 1);
 
-    r.SetAmount(59, 1234.9);
-    EXPECT_EQ(r.GetAmount(59), 1234);
-    r.SetAmount(60, -3.5);
-    EXPECT_EQ(r.GetAmount(60), 0);
-    r.SetAmount(63, 99.99);
-    r.SetChinpuka(63, -1);
-    EXPECT_EQ(r.GetAmount(63), 99);
-    EXPECT_EQ(r.GetChinpuka(63), 0);
-    r.SetAmount(74, -1234.5); // 除売却損益 may be negative and fractional here
-    EXPECT_EQ(r.GetAmount(74), -1234.5);
-    r.SetChinpuka(68, 12);
-    EXPECT_EQ(r.GetChinpuka(68), 12);
-    EXPECT_EQ(r.GetChinpuka(7), 0);
+    r.SetAmount(SF_SYOUKYAKU_KISO_KAGAKU, 1234.9);
+    EXPECT_EQ(r.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU), 1234);
+    r.SetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU, -3.5);
+    EXPECT_EQ(r.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 0);
+    r.SetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU, 99.99);
+    r.SetChinpuka(SF_FUTSUU_SYOUKYAKU_GENDOGAKU, -1);
+    EXPECT_EQ(r.GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU), 99);
+    EXPECT_EQ(r.GetChinpuka(SF_FUTSUU_SYOUKYAKU_GENDOGAKU), 0);
+    r.SetAmount(SF_JOBAIKYAKU_SONEKI, -1234.5); // 除売却損益 may be negative and fractional here
+    EXPECT_EQ(r.GetAmount(SF_JOBAIKYAKU_SONEKI), -1234.5);
+    r.SetChinpuka(SF_TOUKI_SYOUKYAKUGAKU, 12);
+    EXPECT_EQ(r.GetChinpuka(SF_TOUKI_SYOUKYAKUGAKU), 12);
+    EXPECT_EQ(r.GetChinpuka(SF_SYUTOKU_KAGAKU), 0);
 
     // Values of another kind are neither read nor written.
-    r.SetInt(7, 5);
-    EXPECT_EQ(r.GetAmount(7), 0);
-    r.SetText(1, QStringLiteral("x"));
-    EXPECT_EQ(r.GetInt(1), 0);
-    EXPECT_EQ(r.GetAmount(15), 0);
+    r.SetInt(SF_SYUTOKU_KAGAKU, 5);
+    EXPECT_EQ(r.GetAmount(SF_SYUTOKU_KAGAKU), 0);
+    r.SetText(SF_SISAN_CODE, QStringLiteral("x"));
+    EXPECT_EQ(r.GetInt(SF_SISAN_CODE), 0);
+    EXPECT_EQ(r.GetAmount(SF_TAIYOUNENSUU_MITSUMORI_BUTTON), 0);
 }
 
 TEST(SisanData, CopyKeepsTheDestinationsOwnFlags)
 {
     CSisanData src, dst;
     src.SetSeq(4);
-    src.SetText(2, QStringLiteral("机"));
-    src.SetAmount(7, 100000);
-    src.SetChinpuka(67, 9);
+    src.SetText(SF_SISAN_MEI, QStringLiteral("机"));
+    src.SetAmount(SF_SYUTOKU_KAGAKU, 100000);
+    src.SetChinpuka(SF_TOUKI_SYOUKYAKU_GENDOGAKU, 9);
     src.m_nPendingDate = 20250101;
-    src.SetFieldFlag(114, 1);
-    src.SetFieldFlag(100, 1);
-    src.SetFieldFlag(16, 1);
+    src.SetFieldFlag(SF_SHINKOKU_SHITYOUSON, 1);
+    src.SetFieldFlag(SF_WARIAI_FUDOUSAN, 1);
+    src.SetFieldFlag(SF_TAIYOUNENSUU, 1);
     src.SetTeiritsuSyubetsu(200);
     src.SetCheckCode(5);
-    dst.SetFieldFlag(68, 1);
+    dst.SetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU, 1);
     dst.SetCheckCode(3);
 
     dst.CopyFrom(src);
     EXPECT_EQ(dst.GetSeq(), 4);
-    EXPECT_EQ(dst.GetText(2), QStringLiteral("机"));
-    EXPECT_EQ(dst.GetAmount(7), 100000);
-    EXPECT_EQ(dst.GetChinpuka(67), 9);
+    EXPECT_EQ(dst.GetText(SF_SISAN_MEI), QStringLiteral("机"));
+    EXPECT_EQ(dst.GetAmount(SF_SYUTOKU_KAGAKU), 100000);
+    EXPECT_EQ(dst.GetChinpuka(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 9);
     EXPECT_EQ(dst.m_nPendingDate, 20250101);
-    EXPECT_EQ(dst.GetFieldFlag(114), 1);
-    EXPECT_EQ(dst.GetFieldFlag(100), 1);
-    EXPECT_EQ(dst.GetFieldFlag(16), 0);
-    EXPECT_EQ(dst.GetFieldFlag(68), 1);
+    EXPECT_EQ(dst.GetFieldFlag(SF_SHINKOKU_SHITYOUSON), 1);
+    EXPECT_EQ(dst.GetFieldFlag(SF_WARIAI_FUDOUSAN), 1);
+    EXPECT_EQ(dst.GetFieldFlag(SF_TAIYOUNENSUU), 0);
+    EXPECT_EQ(dst.GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
     EXPECT_EQ(dst.GetTeiritsuSyubetsu(), 250);
     EXPECT_EQ(dst.GetCheckCode(), 3);
 }

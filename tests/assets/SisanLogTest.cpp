@@ -30,10 +30,10 @@ TEST(SisanLog, FirstChangeStoresTheBeforeImage)
     AssetCompany company;
     CSisanData before, after;
     before.InitNew(nullptr, 1);
-    before.SetInt(1, 5);
-    before.SetAmount(7, 1000);
+    before.SetInt(SF_SISAN_CODE, 5);
+    before.SetAmount(SF_SYUTOKU_KAGAKU, 1000);
     after.CopyFrom(before);
-    after.SetAmount(7, 2000);
+    after.SetAmount(SF_SYUTOKU_KAGAKU, 2000);
 
     EXPECT_FALSE(CSisanLog::CountEntries(after));
     CSisanLog::WriteChange(after, before);
@@ -48,13 +48,13 @@ TEST(SisanLog, FirstChangeStoresTheBeforeImage)
     // Another asset with the same 資産コード shares the history.
     CSisanData sameCode;
     sameCode.InitNew(nullptr, 2);
-    sameCode.SetInt(1, 5);
+    sameCode.SetInt(SF_SISAN_CODE, 5);
     CSisanLog::WriteDelete(sameCode);
     EXPECT_EQ(actions(company), (QList<int>{4, 1, 1, 2}));
 
     CSisanData other;
     other.InitNew(nullptr, 3);
-    other.SetInt(1, 6);
+    other.SetInt(SF_SISAN_CODE, 6);
     CSisanLog::WriteDelete(other);
     EXPECT_EQ(actions(company), (QList<int>{4, 1, 1, 2, 5, 2}));
 

@@ -25,24 +25,24 @@ TEST(SisanDisposal, SplitThreeOfTenUnits)
     CSisanData *part = a->SplitByQuantity(&w.attrs, &w.life, false, true, 20230930, 2, false, 10, 3, 250000);
     ASSERT_NE(part, nullptr);
     ASSERT_EQ(w.list->GetCount(), 2);
-    EXPECT_EQ(part->GetAmount(7), 300000);
-    EXPECT_EQ(a->GetAmount(7), 700000);
-    EXPECT_EQ(part->GetAmount(8), 300000);
-    EXPECT_EQ(a->GetAmount(8), 700000);
-    EXPECT_EQ(part->GetInt(6), 3);
-    EXPECT_EQ(a->GetInt(6), 7);
-    EXPECT_EQ(part->GetInt(1), 2);
-    EXPECT_EQ(part->GetInt(37), a->GetInt(1));
-    EXPECT_EQ(part->GetInt(36), 2);
-    EXPECT_EQ(part->GetInt(38), 20230930);
-    EXPECT_EQ(part->GetText(0), QStringLiteral("売"));
+    EXPECT_EQ(part->GetAmount(SF_SYUTOKU_KAGAKU), 300000);
+    EXPECT_EQ(a->GetAmount(SF_SYUTOKU_KAGAKU), 700000);
+    EXPECT_EQ(part->GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU), 300000);
+    EXPECT_EQ(a->GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU), 700000);
+    EXPECT_EQ(part->GetInt(SF_SUURYOU), 3);
+    EXPECT_EQ(a->GetInt(SF_SUURYOU), 7);
+    EXPECT_EQ(part->GetInt(SF_SISAN_CODE), 2);
+    EXPECT_EQ(part->GetInt(SF_JOBAIKYAKU_MOTO_CODE), a->GetInt(SF_SISAN_CODE));
+    EXPECT_EQ(part->GetInt(SF_GENSYOU_RIYUU), 2);
+    EXPECT_EQ(part->GetInt(SF_GENSYOU_DATE), 20230930);
+    EXPECT_EQ(part->GetText(SF_TOUROKU_NAIYOU), QStringLiteral("売"));
     // Not depreciated in the year of sale: the whole cost is the book value sold.
-    EXPECT_EQ(part->GetAmount(68), 0);
-    EXPECT_EQ(part->GetAmount(72), 300000);
-    EXPECT_EQ(part->GetAmount(74), -50000);
-    EXPECT_EQ(part->GetAmount(79), 0);
-    EXPECT_EQ(a->GetAmount(68), 70000);
-    EXPECT_EQ(a->GetInt(36), 0);
+    EXPECT_EQ(part->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 0);
+    EXPECT_EQ(part->GetAmount(SF_SYOBUN_BOKA), 300000);
+    EXPECT_EQ(part->GetAmount(SF_JOBAIKYAKU_SONEKI), -50000);
+    EXPECT_EQ(part->GetAmount(SF_KIMATSU_BOKA), 0);
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 70000);
+    EXPECT_EQ(a->GetInt(SF_GENSYOU_RIYUU), 0);
     EXPECT_EQ(a->m_nPendingMotoCode, -1);
 }
 
@@ -52,24 +52,24 @@ TEST(SisanDisposal, WholeDisposalDepreciatedUntilTheSale)
     EngineWorld w(20230401, 20240331);
     w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
     CSisanData *a = w.addAsset(kAccount, 20200401, 1000000);
-    a->SetAmount(55, 700000);
+    a->SetAmount(SF_KISYU_BOKA, 700000);
     w.recalc();
     EXPECT_EQ(a->SplitByQuantity(&w.attrs, &w.life, true, false, 20230915, 1, true, 1, 1, 0), nullptr);
-    EXPECT_EQ(a->GetInt(27), 6);
-    EXPECT_EQ(a->GetAmount(68), 50000);
-    EXPECT_EQ(a->GetAmount(72), 650000);
-    EXPECT_EQ(a->GetAmount(74), -650000);
-    EXPECT_EQ(a->GetAmount(79), 0);
-    EXPECT_EQ(a->GetAmount(80), 350000);
-    EXPECT_EQ(a->GetText(0), QStringLiteral("除"));
+    EXPECT_EQ(a->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 6);
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 50000);
+    EXPECT_EQ(a->GetAmount(SF_SYOBUN_BOKA), 650000);
+    EXPECT_EQ(a->GetAmount(SF_JOBAIKYAKU_SONEKI), -650000);
+    EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), 0);
+    EXPECT_EQ(a->GetAmount(SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU), 350000);
+    EXPECT_EQ(a->GetText(SF_TOUROKU_NAIYOU), QStringLiteral("除"));
     // The state before the disposal was kept and can be put back.
     EXPECT_EQ(a->m_nPendingReason, 0);
     a->ApplyDisposal(&w.attrs, &w.life);
-    EXPECT_EQ(a->GetInt(36), 0);
-    EXPECT_EQ(a->GetInt(38), -1);
-    EXPECT_EQ(a->GetInt(37), 0);
-    EXPECT_EQ(a->GetAmount(73), 0);
-    EXPECT_EQ(a->GetAmount(79), 600000);
+    EXPECT_EQ(a->GetInt(SF_GENSYOU_RIYUU), 0);
+    EXPECT_EQ(a->GetInt(SF_GENSYOU_DATE), -1);
+    EXPECT_EQ(a->GetInt(SF_JOBAIKYAKU_MOTO_CODE), 0);
+    EXPECT_EQ(a->GetAmount(SF_BAIKYAKU_KINGAKU), 0);
+    EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), 600000);
     EXPECT_EQ(a->m_nPendingDate, -1);
 }
 
@@ -78,10 +78,10 @@ TEST(SisanDisposal, OnSiteDisposalKeepsTheSaleValue)
     EngineWorld w(20230401, 20240331);
     w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
     CSisanData *a = w.addAsset(kAccount, 20200401, 1000000);
-    a->SetAmount(55, 700000);
+    a->SetAmount(SF_KISYU_BOKA, 700000);
     a->SplitByQuantity(&w.attrs, &w.life, false, false, 20231001, 4, false, 1, 1, 30000);
-    EXPECT_EQ(a->GetAmount(79), 30000);
-    EXPECT_EQ(a->GetText(0), QStringLiteral("有"));
+    EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), 30000);
+    EXPECT_EQ(a->GetText(SF_TOUROKU_NAIYOU), QStringLiteral("有"));
 }
 
 TEST(SisanCheckCode, FirstFailedCheck)
@@ -91,12 +91,12 @@ TEST(SisanCheckCode, FirstFailedCheck)
     for (int i = 0; i < 7; ++i)
         w.addAsset(kAccount, 20230401, 600000, 2);
     w.recalc();
-    w.asset(1).SetInt(1, w.asset(0).GetInt(1));
-    w.asset(2).SetInt(1, -1);
-    w.asset(3).SetInt(13, 8);
-    w.asset(4).SetInt(6, 0);
-    w.asset(5).SetInt(30, 50);
-    w.asset(6).SetInt(4, 20240401);
+    w.asset(1).SetInt(SF_SISAN_CODE, w.asset(0).GetInt(SF_SISAN_CODE));
+    w.asset(2).SetInt(SF_SISAN_CODE, -1);
+    w.asset(3).SetInt(SF_SYOUKYAKU_HOUHOU, 8);
+    w.asset(4).SetInt(SF_SUURYOU, 0);
+    w.asset(5).SetInt(SF_HANKANHI, 50);
+    w.asset(6).SetInt(SF_SYUTOKU_DATE, 20240401);
     w.list->RefreshCheckCodes();
     const int expected[] = {0, -10040, -10010, -10140, -10120, -10260, -10100};
     for (int i = 0; i < 7; ++i) {
@@ -104,17 +104,17 @@ TEST(SisanCheckCode, FirstFailedCheck)
         EXPECT_EQ(w.asset(i).GetCheckCode(), expected[i]);
     }
     CSisanData loose;
-    loose.SetInt(1, 5);
+    loose.SetInt(SF_SISAN_CODE, 5);
     EXPECT_EQ(loose.ComputeCheckCode(), -10020);
     // 定率法 past the guarantee amount needs its revised cost.
     CSisanData *declining = w.addAsset(kAccount + 1, 20150401, 1000000);
     w.addKind(kAccount + 1, kKind + 1, 10, 2, 0, 0, 1);
-    declining->SetAmount(55, 200000);
-    declining->RecalcAfterChange(3, &w.attrs, &w.life);
-    declining->RecalcAfterChange(4, &w.attrs, &w.life);
+    declining->SetAmount(SF_KISYU_BOKA, 200000);
+    declining->RecalcAfterChange(SF_KANJOU_KAMOKU, &w.attrs, &w.life);
+    declining->RecalcAfterChange(SF_SYUTOKU_DATE, &w.attrs, &w.life);
     EXPECT_TRUE(declining->UsesKaiteiRate());
     EXPECT_EQ(declining->ComputeCheckCode(), -10210);
-    declining->SetAmount(20, 262144);
+    declining->SetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU, 262144);
     EXPECT_EQ(declining->ComputeCheckCode(), 0);
 }
 
@@ -140,36 +140,36 @@ TEST(SisanInterim, SixMonthRatesAndMonths)
     CSisanData *full = w.addAsset(kAccount, 20230401, 1000000);
     CSisanData *late = w.addAsset(kAccount, 20230701, 1000000);
     CSisanData *old = w.addAsset(kAccount + 1, 20000401, 1000000);
-    old->SetAmount(55, 600000);
+    old->SetAmount(SF_KISYU_BOKA, 600000);
     CSisanData *lump = w.addAsset(kAccount, 20230501, 180000);
-    lump->SetInt(13, 6);
-    lump->SetFieldFlag(13, 1);
+    lump->SetInt(SF_SYOUKYAKU_HOUHOU, 6);
+    lump->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
     w.recalc();
-    full->SetAmount(68, 12345);
-    full->SetFieldFlag(68, 1);
-    full->SetAmount(60, 1);
-    full->SetFieldFlag(60, 1);
+    full->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 12345);
+    full->SetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU, 1);
+    full->SetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU, 1);
+    full->SetFieldFlag(SF_SANSYUTSU_SYOUKYAKUGAKU, 1);
     w.list->RecalcAllForInterim(&w.attrs, &w.life);
 
-    EXPECT_EQ(full->GetInt(27), 6);
-    EXPECT_EQ(full->GetInt(28), 6);
-    EXPECT_EQ(full->GetAmount(60), 100000);
-    EXPECT_EQ(full->GetAmount(68), 12345);
+    EXPECT_EQ(full->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 6);
+    EXPECT_EQ(full->GetInt(SF_TOUKI_TSUKISUU), 6);
+    EXPECT_EQ(full->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 100000);
+    EXPECT_EQ(full->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 12345);
     EXPECT_EQ(full->GetInterimRate(), 100);
     EXPECT_FALSE(full->m_bTyuukan);
 
-    EXPECT_EQ(late->GetInt(27), 3);
-    EXPECT_EQ(late->GetAmount(60), 50000);
+    EXPECT_EQ(late->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 3);
+    EXPECT_EQ(late->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 50000);
 
-    EXPECT_EQ(old->GetInt(27), 6);
-    EXPECT_EQ(old->GetInt(28), 12);
-    EXPECT_EQ(old->GetAmount(60), 600000 * 38 / 1000 / 2);
+    EXPECT_EQ(old->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 6);
+    EXPECT_EQ(old->GetInt(SF_TOUKI_TSUKISUU), 12);
+    EXPECT_EQ(old->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 600000 * 38 / 1000 / 2);
     EXPECT_EQ(old->GetInterimRate(), 38);
 
     // Six of the 36 months, as for a lump-sum asset of an earlier year.
-    EXPECT_EQ(lump->GetInt(27), 6);
-    EXPECT_EQ(lump->GetInt(28), 36);
-    EXPECT_EQ(lump->GetAmount(60), 30000);
+    EXPECT_EQ(lump->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 6);
+    EXPECT_EQ(lump->GetInt(SF_TOUKI_TSUKISUU), 36);
+    EXPECT_EQ(lump->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 30000);
 }
 
 TEST(SisanRollForward, ClosingValuesOpenTheNextPeriod)
@@ -177,22 +177,22 @@ TEST(SisanRollForward, ClosingValuesOpenTheNextPeriod)
     EngineWorld w(20220401, 20230331);
     w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
     CSisanData *a = w.addAsset(kAccount, 20180401, 1000000);
-    a->SetAmount(55, 300000);
-    a->SetAmount(52, 4321);
-    a->SetFieldFlag(52, 1);
+    a->SetAmount(SF_KISYU_BOKA, 300000);
+    a->SetAmount(SF_GENDO_ZANZON_KAGAKU, 4321);
+    a->SetFieldFlag(SF_GENDO_ZANZON_KAGAKU, 1);
     w.recalc();
-    a->SetAmount(79, 120000);
-    a->SetAmount(78, 5000);
+    a->SetAmount(SF_KIMATSU_BOKA, 120000);
+    a->SetAmount(SF_YOKUKI_KURIKOSI_FUSOKUGAKU, 5000);
     w.rollForward();
     const CSisanData &d = w.asset();
-    EXPECT_EQ(d.GetAmount(55), 120000);
-    EXPECT_EQ(d.GetAmount(57), 5000);
+    EXPECT_EQ(d.GetAmount(SF_KISYU_BOKA), 120000);
+    EXPECT_EQ(d.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU), 5000);
     // 100,000 of the year plus the 5,000 short of the last one.
-    EXPECT_EQ(d.GetAmount(68), 105000);
-    EXPECT_EQ(d.GetAmount(52), 4321);
-    EXPECT_EQ(d.GetFieldFlag(52), 1);
-    EXPECT_EQ(d.GetInt(25), 0);
-    EXPECT_EQ(d.GetInt(26), 0);
+    EXPECT_EQ(d.GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 105000);
+    EXPECT_EQ(d.GetAmount(SF_GENDO_ZANZON_KAGAKU), 4321);
+    EXPECT_EQ(d.GetFieldFlag(SF_GENDO_ZANZON_KAGAKU), 1);
+    EXPECT_EQ(d.GetInt(SF_KAITEI_TAIYOUNENSUU), 0);
+    EXPECT_EQ(d.GetInt(SF_KAITEI_SYOUKYAKU_RITSU), 0);
 }
 
 TEST(SisanRollForward, OnSiteDisposalBecomesANonDepreciatedAsset)
@@ -202,18 +202,18 @@ TEST(SisanRollForward, OnSiteDisposalBecomesANonDepreciatedAsset)
     EngineWorld w(20230401, 20240331);
     w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
     CSisanData *a = w.addAsset(kAccount, 20200401, 1000000);
-    a->SetAmount(55, 700000);
+    a->SetAmount(SF_KISYU_BOKA, 700000);
     a->SplitByQuantity(&w.attrs, &w.life, false, false, 20231001, 4, false, 1, 1, 30000);
     w.rollForward();
     const CSisanData &d = w.asset();
-    EXPECT_EQ(d.GetInt(13), 0);
-    EXPECT_EQ(d.GetFieldFlag(13), 1);
-    EXPECT_EQ(d.GetInt(36), 0);
-    EXPECT_EQ(d.GetInt(38), -1);
-    EXPECT_EQ(d.GetInt(37), 0);
-    EXPECT_EQ(d.GetAmount(55), 30000);
-    EXPECT_EQ(d.GetText(83), QStringLiteral("2023年10月1日 有姿除却"));
-    EXPECT_EQ(d.GetFieldFlag(83), 1);
+    EXPECT_EQ(d.GetInt(SF_SYOUKYAKU_HOUHOU), 0);
+    EXPECT_EQ(d.GetFieldFlag(SF_SYOUKYAKU_HOUHOU), 1);
+    EXPECT_EQ(d.GetInt(SF_GENSYOU_RIYUU), 0);
+    EXPECT_EQ(d.GetInt(SF_GENSYOU_DATE), -1);
+    EXPECT_EQ(d.GetInt(SF_JOBAIKYAKU_MOTO_CODE), 0);
+    EXPECT_EQ(d.GetAmount(SF_KISYU_BOKA), 30000);
+    EXPECT_EQ(d.GetText(SF_BIKOU), QStringLiteral("2023年10月1日 有姿除却"));
+    EXPECT_EQ(d.GetFieldFlag(SF_BIKOU), 1);
     AppData().m_companyInfo.westernCalendar = western;
 }
 
@@ -221,10 +221,10 @@ TEST(SisanRollForward, SmallAssetOpensAtZero)
 {
     EngineWorld w(20230401, 20240331);
     CSisanData *a = w.addAsset(kAccount, 20230501, 250000);
-    a->SetInt(13, 8);
-    a->SetFieldFlag(13, 1);
+    a->SetInt(SF_SYOUKYAKU_HOUHOU, 8);
+    a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
     w.recalc();
-    const double closing = a->GetAmount(79);
+    const double closing = a->GetAmount(SF_KIMATSU_BOKA);
     w.rollForward();
     const CSisanData &d = w.asset();
     for (int f : {55, 59, 60, 63, 67, 79})
@@ -238,12 +238,12 @@ TEST(SisanRollForward, ShortPeriodRecomputesTheRevisedLife)
     EngineWorld w(20220401, 20230331);
     w.addKind(kAccount, kKind, 10, 2, 10, 5, 1);
     CSisanData *a = w.addAsset(kAccount, 20050401, 1000000);
-    a->SetAmount(55, 400000);
+    a->SetAmount(SF_KISYU_BOKA, 400000);
     w.recalc();
     w.settings.Kaikeikikan = 6;
     w.rollForward();
-    EXPECT_EQ(w.asset().GetInt(25), 20);
-    EXPECT_EQ(w.asset().GetInt(26), 109);
+    EXPECT_EQ(w.asset().GetInt(SF_KAITEI_TAIYOUNENSUU), 20);
+    EXPECT_EQ(w.asset().GetInt(SF_KAITEI_SYOUKYAKU_RITSU), 109);
 }
 
 TEST(SisanRollForward, TaxEvaluationAndMunicipality)
@@ -262,22 +262,22 @@ TEST(SisanRollForward, TaxEvaluationAndMunicipality)
         SCOPED_TRACE(c.name);
         EngineWorld w(c.start, c.end);
         CSisanData *a = w.addAsset(kAccount, 20200401, 1000000);
-        a->SetInt(114, 11);
-        a->SetInt(129, 22);
-        a->SetInt(128, c.moveDate);
-        a->SetInt(120, 20200401);
-        a->SetInt(125, 10);
-        a->SetAmount(123, 1000000);
-        a->SetAmount(130, 800000);
-        a->SetAmount(132, 700000);
+        a->SetInt(SF_SHINKOKU_SHITYOUSON, 11);
+        a->SetInt(SF_IDOU_SHITYOUSON, 22);
+        a->SetInt(SF_IDOU_DATE, c.moveDate);
+        a->SetInt(SF_KYOUYOU_KANOU_DATE, 20200401);
+        a->SetInt(SF_SZEI_TAIYOUNENSUU, 10);
+        a->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, 1000000);
+        a->SetAmount(SF_ZENNEN_HYOUKAGAKU, 800000);
+        a->SetAmount(SF_TOUNEN_HYOUKAGAKU, 700000);
         w.rollForward();
         const CSisanData &d = w.asset();
-        EXPECT_EQ(d.GetAmount(130), 700000);
-        EXPECT_EQ(d.GetInt(114), c.moved ? 22 : 11);
-        EXPECT_EQ(d.GetInt(126), c.moved ? 3 : 0);
-        EXPECT_EQ(d.GetInt(129), c.moved ? -1 : 22);
+        EXPECT_EQ(d.GetAmount(SF_ZENNEN_HYOUKAGAKU), 700000);
+        EXPECT_EQ(d.GetInt(SF_SHINKOKU_SHITYOUSON), c.moved ? 22 : 11);
+        EXPECT_EQ(d.GetInt(SF_ZOUKA_JIYUU), c.moved ? 3 : 0);
+        EXPECT_EQ(d.GetInt(SF_IDOU_SHITYOUSON), c.moved ? -1 : 22);
         // 700,000 x 0.794 (later-year ratio of life 10).
-        EXPECT_EQ(d.GetAmount(132), 555800);
+        EXPECT_EQ(d.GetAmount(SF_TOUNEN_HYOUKAGAKU), 555800);
     }
 }
 
@@ -304,20 +304,20 @@ TEST(SisanTaxEvaluation, JanuaryValue)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CSisanData *a = w.addAsset(kAccount, 20230401, 1000000);
-        a->SetInt(114, 1);
-        a->SetInt(120, c.usable);
-        a->SetInt(125, 10);
-        a->SetAmount(123, 1000000);
+        a->SetInt(SF_SHINKOKU_SHITYOUSON, 1);
+        a->SetInt(SF_KYOUYOU_KANOU_DATE, c.usable);
+        a->SetInt(SF_SZEI_TAIYOUNENSUU, 10);
+        a->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, 1000000);
         a->ResetTaxEvaluation();
-        EXPECT_EQ(a->GetAmount(130), CSisanData::kNotEntered);
-        EXPECT_EQ(a->GetInt(133), c.ratio);
-        a->SetAmount(130, c.previous);
+        EXPECT_EQ(a->GetAmount(SF_ZENNEN_HYOUKAGAKU), CSisanData::kNotEntered);
+        EXPECT_EQ(a->GetInt(SF_SZEI_ZANZON_RITSU), c.ratio);
+        a->SetAmount(SF_ZENNEN_HYOUKAGAKU, c.previous);
         SisanEngine::Formula132(*a, ctx);
-        EXPECT_EQ(a->GetAmount(132), c.expected);
-        a->SetInt(134, 1);
-        a->SetInt(135, 3);
+        EXPECT_EQ(a->GetAmount(SF_TOUNEN_HYOUKAGAKU), c.expected);
+        a->SetInt(SF_TOKUREI_BUNSI, 1);
+        a->SetInt(SF_TOKUREI_BUNBO, 3);
         SisanEngine::Formula136(*a, ctx);
-        EXPECT_EQ(a->GetAmount(136), c.expected == 0.5 ? 0.5 : std::floor(c.expected / 3));
+        EXPECT_EQ(a->GetAmount(SF_TOKUREI_HYOUKAGAKU), c.expected == 0.5 ? 0.5 : std::floor(c.expected / 3));
     }
 }
 
@@ -325,12 +325,12 @@ TEST(SisanTaxEvaluation, NoMunicipalityMeansNoValue)
 {
     EngineWorld w(20230401, 20240331);
     CSisanData *a = w.addAsset(kAccount, 20230401, 1000000);
-    a->SetAmount(132, 1234);
-    a->SetFieldFlag(132, 1);
+    a->SetAmount(SF_TOUNEN_HYOUKAGAKU, 1234);
+    a->SetFieldFlag(SF_TOUNEN_HYOUKAGAKU, 1);
     a->ResetTaxEvaluation();
-    EXPECT_EQ(a->GetAmount(132), CSisanData::kNotEntered);
-    EXPECT_EQ(a->GetInt(133), -1);
-    EXPECT_EQ(a->GetFieldFlag(132), 0);
+    EXPECT_EQ(a->GetAmount(SF_TOUNEN_HYOUKAGAKU), CSisanData::kNotEntered);
+    EXPECT_EQ(a->GetInt(SF_SZEI_ZANZON_RITSU), -1);
+    EXPECT_EQ(a->GetFieldFlag(SF_TOUNEN_HYOUKAGAKU), 0);
 }
 
 } // namespace

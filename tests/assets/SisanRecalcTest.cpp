@@ -24,80 +24,80 @@ struct Corporation200 : ::testing::Test {
 
 TEST_F(Corporation200, FirstYearOfTwoHundredPercentMethod)
 {
-    EXPECT_EQ(a->GetInt(13), 2);
-    EXPECT_EQ(a->GetInt(16), 10);
-    EXPECT_EQ(a->GetInt(19), 200);
-    EXPECT_EQ(a->GetInt(21), 250);
-    EXPECT_EQ(a->GetInt(27), 12);
-    EXPECT_EQ(a->GetInt(28), 12);
-    EXPECT_EQ(a->GetAmount(59), 1000000);
-    EXPECT_EQ(a->GetAmount(60), 200000);
-    EXPECT_EQ(a->GetAmount(68), 200000);
-    EXPECT_EQ(a->GetAmount(96), 200000);
-    EXPECT_EQ(a->GetText(0), QStringLiteral("当"));
+    EXPECT_EQ(a->GetInt(SF_SYOUKYAKU_HOUHOU), 2);
+    EXPECT_EQ(a->GetInt(SF_TAIYOUNENSUU), 10);
+    EXPECT_EQ(a->GetInt(SF_SYOUKYAKU_RITSU), 200);
+    EXPECT_EQ(a->GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU), 250);
+    EXPECT_EQ(a->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 12);
+    EXPECT_EQ(a->GetInt(SF_TOUKI_TSUKISUU), 12);
+    EXPECT_EQ(a->GetAmount(SF_SYOUKYAKU_KISO_KAGAKU), 1000000);
+    EXPECT_EQ(a->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 200000);
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 200000);
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU_KEISAN), 200000);
+    EXPECT_EQ(a->GetText(SF_TOUROKU_NAIYOU), QStringLiteral("当"));
     EXPECT_EQ(a->GetSyoukyakuHosyougaku(), 65520);
     EXPECT_FALSE(a->UsesKaiteiRate());
 }
 
 TEST_F(Corporation200, NameChangeRunsOnlyTheStatusText)
 {
-    a->SetAmount(69, 777);
-    a->SetText(0, QString());
-    EXPECT_TRUE(a->RecalcAfterChange(2, &w.attrs, &w.life));
-    EXPECT_EQ(a->GetAmount(69), 777);
-    EXPECT_EQ(a->GetText(0), QStringLiteral("当"));
-    EXPECT_FALSE(a->RecalcAfterChange(2, &w.attrs, &w.life));
+    a->SetAmount(SF_TOUKI_SYOUKYAKU_TYOUKAGAKU, 777);
+    a->SetText(SF_TOUROKU_NAIYOU, QString());
+    EXPECT_TRUE(a->RecalcAfterChange(SF_SISAN_MEI, &w.attrs, &w.life));
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_TYOUKAGAKU), 777);
+    EXPECT_EQ(a->GetText(SF_TOUROKU_NAIYOU), QStringLiteral("当"));
+    EXPECT_FALSE(a->RecalcAfterChange(SF_SISAN_MEI, &w.attrs, &w.life));
 }
 
 TEST_F(Corporation200, AmountTakenDoesNotRecomputeDeductibleShares)
 {
-    a->SetAmount(103, 1);
-    a->RecalcAfterChange(68, &w.attrs, &w.life);
-    EXPECT_EQ(a->GetAmount(103), 1);
-    a->RecalcAfterChange(67, &w.attrs, &w.life);
-    EXPECT_EQ(a->GetAmount(103), 200000);
+    a->SetAmount(SF_SANNYUUGAKU_EIGYOU, 1);
+    a->RecalcAfterChange(SF_TOUKI_SYOUKYAKUGAKU, &w.attrs, &w.life);
+    EXPECT_EQ(a->GetAmount(SF_SANNYUUGAKU_EIGYOU), 1);
+    a->RecalcAfterChange(SF_TOUKI_SYOUKYAKU_GENDOGAKU, &w.attrs, &w.life);
+    EXPECT_EQ(a->GetAmount(SF_SANNYUUGAKU_EIGYOU), 200000);
 }
 
 TEST_F(Corporation200, ManualBaseIsKeptAndUsed)
 {
-    a->SetAmount(59, 500000);
-    a->SetFieldFlag(59, 1);
-    a->SetAmount(7, 1200000);
-    a->RecalcAfterChange(7, &w.attrs, &w.life);
-    EXPECT_EQ(a->GetAmount(59), 500000);
-    EXPECT_EQ(a->GetAmount(60), 100000);
+    a->SetAmount(SF_SYOUKYAKU_KISO_KAGAKU, 500000);
+    a->SetFieldFlag(SF_SYOUKYAKU_KISO_KAGAKU, 1);
+    a->SetAmount(SF_SYUTOKU_KAGAKU, 1200000);
+    a->RecalcAfterChange(SF_SYUTOKU_KAGAKU, &w.attrs, &w.life);
+    EXPECT_EQ(a->GetAmount(SF_SYOUKYAKU_KISO_KAGAKU), 500000);
+    EXPECT_EQ(a->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 100000);
 }
 
 TEST_F(Corporation200, ManualAmountTakenKeepsComputedCopy)
 {
-    a->SetAmount(68, 150000);
-    a->SetFieldFlag(68, 1);
-    a->RecalcAfterChange(67, &w.attrs, &w.life);
-    EXPECT_EQ(a->GetAmount(68), 150000);
-    EXPECT_EQ(a->GetAmount(96), 200000);
-    EXPECT_EQ(a->GetAmount(70), 50000);
-    EXPECT_EQ(a->GetAmount(79), 850000);
+    a->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 150000);
+    a->SetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU, 1);
+    a->RecalcAfterChange(SF_TOUKI_SYOUKYAKU_GENDOGAKU, &w.attrs, &w.life);
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 150000);
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU_KEISAN), 200000);
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_FUSOKUGAKU), 50000);
+    EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), 850000);
 }
 
 TEST_F(Corporation200, TaxEvaluationNeverChangesThroughAFieldChange)
 {
-    a->SetInt(114, 1);
-    a->SetInt(120, 20220601);
-    a->SetInt(125, 10);
-    a->SetAmount(123, 1000000);
+    a->SetInt(SF_SHINKOKU_SHITYOUSON, 1);
+    a->SetInt(SF_KYOUYOU_KANOU_DATE, 20220601);
+    a->SetInt(SF_SZEI_TAIYOUNENSUU, 10);
+    a->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, 1000000);
     for (int f = 0; f < CSisanData::kFieldCount; ++f)
         a->RecalcAfterChange(f, &w.attrs, &w.life);
-    EXPECT_EQ(a->GetAmount(132), CSisanData::kNotEntered);
-    EXPECT_EQ(a->GetInt(133), -1);
-    EXPECT_EQ(a->GetAmount(136), CSisanData::kNotEntered);
+    EXPECT_EQ(a->GetAmount(SF_TOUNEN_HYOUKAGAKU), CSisanData::kNotEntered);
+    EXPECT_EQ(a->GetInt(SF_SZEI_ZANZON_RITSU), -1);
+    EXPECT_EQ(a->GetAmount(SF_TOKUREI_HYOUKAGAKU), CSisanData::kNotEntered);
 }
 
 TEST_F(Corporation200, RecalcAllReportsOnlyRealChanges)
 {
-    EXPECT_FALSE(w.recalc(12));
-    a->SetText(0, QStringLiteral("x"));
-    EXPECT_TRUE(w.recalc(12));
-    EXPECT_EQ(a->GetText(0), QStringLiteral("当"));
+    EXPECT_FALSE(w.recalc(SF_SAIMOKU));
+    a->SetText(SF_TOUROKU_NAIYOU, QStringLiteral("x"));
+    EXPECT_TRUE(w.recalc(SF_SAIMOKU));
+    EXPECT_EQ(a->GetText(SF_TOUROKU_NAIYOU), QStringLiteral("当"));
 }
 
 // The whole-list recalculation skips a formula whose record has not changed
@@ -108,16 +108,16 @@ TEST(SisanRecalc, RecalcAllEqualsOneCallPerField)
     w.addKind(kAccount, kKind, 10, 2, 10, 5, 1);
     w.addKind(kAccount + 1, kKind + 1, 5, 1, 10, 5, 1);
     w.addAsset(kAccount, 20230601, 1000000);
-    w.addAsset(kAccount + 1, 20050401, 800000)->SetAmount(55, 45000);
-    w.addAsset(kAccount, 20200101, 3000000)->SetAmount(55, 900000);
-    w.addAsset(kAccount + 1, 20230901, 250000)->SetInt(13, 8);
-    w.asset(3).SetFieldFlag(13, 1);
+    w.addAsset(kAccount + 1, 20050401, 800000)->SetAmount(SF_KISYU_BOKA, 45000);
+    w.addAsset(kAccount, 20200101, 3000000)->SetAmount(SF_KISYU_BOKA, 900000);
+    w.addAsset(kAccount + 1, 20230901, 250000)->SetInt(SF_SYOUKYAKU_HOUHOU, 8);
+    w.asset(3).SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
     CSisanDataList reference;
     for (int i = 0; i < w.list->GetCount(); ++i) {
         CSisanData *copy = reference.AddCopy(w.asset(i));
-        copy->SetFieldFlag(13, w.asset(i).GetFieldFlag(13));
+        copy->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, w.asset(i).GetFieldFlag(SF_SYOUKYAKU_HOUHOU));
     }
-    w.recalc(3);
+    w.recalc(SF_KANJOU_KAMOKU);
     for (int i = 0; i < reference.GetCount(); ++i) {
         for (int f = 3; f < CSisanData::kFieldCount; ++f)
             reference.GetAt(i)->RecalcAfterChange(f, &w.attrs, &w.life);
@@ -143,10 +143,10 @@ TEST(SisanRecalc, SixMonthPeriodUsesProratedRate)
     w.addKind(kAccount, kKind, 10, 2, 0, 0, 1);
     CSisanData *a = w.addAsset(kAccount, 20230401, 1000000);
     w.recalc();
-    EXPECT_EQ(a->GetInt(26), 100);
-    EXPECT_EQ(a->GetInt(27), 6);
-    EXPECT_EQ(a->GetInt(28), 6);
-    EXPECT_EQ(a->GetAmount(60), 100000);
+    EXPECT_EQ(a->GetInt(SF_KAITEI_SYOUKYAKU_RITSU), 100);
+    EXPECT_EQ(a->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 6);
+    EXPECT_EQ(a->GetInt(SF_TOUKI_TSUKISUU), 6);
+    EXPECT_EQ(a->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 100000);
 }
 
 TEST(SisanRecalc, SixMonthPeriodRateRoundsUp)
@@ -156,9 +156,9 @@ TEST(SisanRecalc, SixMonthPeriodRateRoundsUp)
     w.addKind(kAccount, kKind, 6, 2, 0, 0, 1);
     CSisanData *a = w.addAsset(kAccount, 20230401, 1000000);
     w.recalc();
-    EXPECT_EQ(a->GetInt(19), 333);
-    EXPECT_EQ(a->GetInt(26), 167);
-    EXPECT_EQ(a->GetAmount(60), 167000);
+    EXPECT_EQ(a->GetInt(SF_SYOUKYAKU_RITSU), 333);
+    EXPECT_EQ(a->GetInt(SF_KAITEI_SYOUKYAKU_RITSU), 167);
+    EXPECT_EQ(a->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 167000);
 }
 
 TEST(SisanRecalc, ShortPeriodRevisedRateFollowsTheBase)
@@ -169,12 +169,12 @@ TEST(SisanRecalc, ShortPeriodRevisedRateFollowsTheBase)
     EngineWorld w(20230401, 20230930, false, 6);
     w.addKind(kAccount, kKind, 10, 2, 0, 0, 1);
     CSisanData *a = w.addAsset(kAccount, 20150401, 1000000);
-    a->SetAmount(55, 200000);
-    a->SetAmount(20, 262144);
+    a->SetAmount(SF_KISYU_BOKA, 200000);
+    a->SetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU, 262144);
     w.recalc();
     EXPECT_TRUE(a->UsesKaiteiRate());
-    EXPECT_EQ(a->GetInt(26), 125);
-    EXPECT_EQ(a->GetAmount(60), 32768);
+    EXPECT_EQ(a->GetInt(SF_KAITEI_SYOUKYAKU_RITSU), 125);
+    EXPECT_EQ(a->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 32768);
 }
 
 TEST(SisanRecalc, UsedAssetLife)
@@ -202,19 +202,19 @@ TEST(SisanRecalc, UsedAssetLife)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CSisanData *a = w.addAsset(kAccount, 20230401, c.cost);
-        a->SetInt(84, c.elapsed);
-        a->SetInt(85, c.capexFlag);
-        a->SetAmount(86, c.capex);
-        a->SetAmount(87, c.newCost);
+        a->SetInt(SF_TYUUKO_KEIKA_TSUKISUU, c.elapsed);
+        a->SetInt(SF_TYUUKO_SIHON_FLAG, c.capexFlag);
+        a->SetAmount(SF_TYUUKO_SIHONTEKI_SISYUTSU, c.capex);
+        a->SetAmount(SF_TYUUKO_SAISYUTOKU_KAGAKU, c.newCost);
         w.recalc();
-        EXPECT_EQ(a->GetInt(16), c.expected);
+        EXPECT_EQ(a->GetInt(SF_TAIYOUNENSUU), c.expected);
         // A used asset keeps the life the engine gave; the estimate runs on demand.
-        a->SetInt(14, 1);
-        a->SetInt(16, 0);
-        a->RecalcAfterChange(12, &w.attrs, &w.life);
-        EXPECT_EQ(a->GetInt(16), 0);
+        a->SetInt(SF_TYUUKO_SISAN, 1);
+        a->SetInt(SF_TAIYOUNENSUU, 0);
+        a->RecalcAfterChange(SF_SAIMOKU, &w.attrs, &w.life);
+        EXPECT_EQ(a->GetInt(SF_TAIYOUNENSUU), 0);
         EXPECT_TRUE(a->CalcTyuukoTaiyounensuu(&w.attrs, &w.life) || c.expected == 0);
-        EXPECT_EQ(a->GetInt(16), c.expected);
+        EXPECT_EQ(a->GetInt(SF_TAIYOUNENSUU), c.expected);
     }
 }
 
@@ -225,12 +225,12 @@ TEST(SisanRecalc, WeightedUsedLife)
     EngineWorld w(20230401, 20240331);
     w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
     CSisanData *a = w.addAsset(kAccount, 20230401, 1000000);
-    a->SetInt(84, 36);
-    a->SetInt(85, 1);
-    a->SetAmount(86, 400000);
-    a->SetAmount(87, 2000000);
+    a->SetInt(SF_TYUUKO_KEIKA_TSUKISUU, 36);
+    a->SetInt(SF_TYUUKO_SIHON_FLAG, 1);
+    a->SetAmount(SF_TYUUKO_SIHONTEKI_SISYUTSU, 400000);
+    a->SetAmount(SF_TYUUKO_SAISYUTOKU_KAGAKU, 2000000);
     w.recalc();
-    EXPECT_EQ(a->GetInt(16), 7);
+    EXPECT_EQ(a->GetInt(SF_TAIYOUNENSUU), 7);
 }
 
 TEST(SisanRecalc, SmallAssetAllowanceOfTheYear)
@@ -239,18 +239,18 @@ TEST(SisanRecalc, SmallAssetAllowanceOfTheYear)
     EngineWorld w(20230401, 20240331);
     for (int i = 0; i < 2; ++i) {
         CSisanData *a = w.addAsset(kAccount, 20230501, 200000);
-        a->SetInt(13, 8);
-        a->SetFieldFlag(13, 1);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, 8);
+        a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
     }
     w.recalc();
-    EXPECT_EQ(w.asset(0).GetAmount(34), 2600000);
-    EXPECT_EQ(w.asset(1).GetAmount(34), 2600000);
-    EXPECT_EQ(w.asset(0).GetAmount(68), 200000);
-    EXPECT_EQ(w.asset(0).GetAmount(79), 0);
+    EXPECT_EQ(w.asset(0).GetAmount(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA), 2600000);
+    EXPECT_EQ(w.asset(1).GetAmount(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA), 2600000);
+    EXPECT_EQ(w.asset(0).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 200000);
+    EXPECT_EQ(w.asset(0).GetAmount(SF_KIMATSU_BOKA), 0);
     // One call of its own sums the list the same way.
-    w.asset(0).SetAmount(34, 0);
-    w.asset(0).RecalcAfterChange(13, &w.attrs, &w.life);
-    EXPECT_EQ(w.asset(0).GetAmount(34), 2600000);
+    w.asset(0).SetAmount(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA, 0);
+    w.asset(0).RecalcAfterChange(SF_SYOUKYAKU_HOUHOU, &w.attrs, &w.life);
+    EXPECT_EQ(w.asset(0).GetAmount(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA), 2600000);
 }
 
 TEST(SisanRecalc, BusinessShareRounding)
@@ -271,13 +271,13 @@ TEST(SisanRecalc, BusinessShareRounding)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CSisanData *a = w.addAsset(kAccount, 20230101, 100000);
-        a->SetInt(13, 1);
-        a->SetFieldFlag(13, 1);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
+        a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
         for (int i = 0; i < 3; ++i)
             a->SetInt(99 + i, c.shares[i]);
-        a->SetAmount(67, c.total);
-        a->SetFieldFlag(67, 1);
-        a->RecalcAfterChange(67, &w.attrs, &w.life);
+        a->SetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU, c.total);
+        a->SetFieldFlag(SF_TOUKI_SYOUKYAKU_GENDOGAKU, 1);
+        a->RecalcAfterChange(SF_TOUKI_SYOUKYAKU_GENDOGAKU, &w.attrs, &w.life);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(a->GetAmount(103 + i), c.expected[i]);
     }
@@ -304,10 +304,10 @@ TEST(SisanRecalc, TwoHundredPercentStartDate)
         w.settings.TeiritsuKaishibi = c.kaishibi;
         w.addKind(kAccount, kKind, 10, 2, 0, 0, 1);
         CSisanData *a = w.addAsset(kAccount, c.acquired, 1000000);
-        a->SetInt(5, c.acquired);
-        a->RecalcAfterChange(3, &w.attrs, &w.life);
+        a->SetInt(SF_KYOUYOU_DATE, c.acquired);
+        a->RecalcAfterChange(SF_KANJOU_KAMOKU, &w.attrs, &w.life);
         EXPECT_EQ(a->GetTeiritsuSyubetsu(), c.expected);
-        EXPECT_EQ(a->GetInt(19), c.expected == 250 ? 250 : 200);
+        EXPECT_EQ(a->GetInt(SF_SYOUKYAKU_RITSU), c.expected == 250 ? 250 : 200);
     }
 }
 
@@ -317,11 +317,11 @@ TEST(SisanRecalc, ForcedStraightLineForBuildingAttachments)
     w.addKind(kAccount, 201020000, 15, 2, 0, 0, 1);
     CSisanData *a = w.addAsset(kAccount, 20160401, 1000000);
     w.recalc();
-    EXPECT_EQ(a->GetInt(13), 1);
-    a->SetInt(4, 20160331);
-    a->SetInt(5, -1);
-    a->RecalcAfterChange(4, &w.attrs, &w.life);
-    EXPECT_EQ(a->GetInt(13), 2);
+    EXPECT_EQ(a->GetInt(SF_SYOUKYAKU_HOUHOU), 1);
+    a->SetInt(SF_SYUTOKU_DATE, 20160331);
+    a->SetInt(SF_KYOUYOU_DATE, -1);
+    a->RecalcAfterChange(SF_SYUTOKU_DATE, &w.attrs, &w.life);
+    EXPECT_EQ(a->GetInt(SF_SYOUKYAKU_HOUHOU), 2);
 }
 
 TEST(SisanRecalc, StatusText)
@@ -343,12 +343,12 @@ TEST(SisanRecalc, StatusText)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CSisanData *a = w.addAsset(kAccount, c.acquired, 100000);
-        a->SetInt(13, c.method);
-        a->SetInt(14, c.used);
-        a->SetInt(36, c.reason);
-        a->SetInt(38, c.disposed);
-        a->RecalcAfterChange(2, &w.attrs, &w.life);
-        EXPECT_EQ(a->GetText(0), QString::fromUtf8(c.expected));
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, c.method);
+        a->SetInt(SF_TYUUKO_SISAN, c.used);
+        a->SetInt(SF_GENSYOU_RIYUU, c.reason);
+        a->SetInt(SF_GENSYOU_DATE, c.disposed);
+        a->RecalcAfterChange(SF_SISAN_MEI, &w.attrs, &w.life);
+        EXPECT_EQ(a->GetText(SF_TOUROKU_NAIYOU), QString::fromUtf8(c.expected));
     }
 }
 
@@ -356,12 +356,12 @@ TEST(SisanRecalc, ServiceDateFollowsAcquisition)
 {
     EngineWorld corp(20230401, 20240331);
     CSisanData *a = corp.addAsset(kAccount, 20230501, 100000);
-    a->SetInt(5, 20230601);
-    a->RecalcAfterChange(4, &corp.attrs, &corp.life);
-    EXPECT_EQ(a->GetInt(5), 20230601);
-    a->SetInt(5, -1);
-    a->RecalcAfterChange(4, &corp.attrs, &corp.life);
-    EXPECT_EQ(a->GetInt(5), 20230501);
+    a->SetInt(SF_KYOUYOU_DATE, 20230601);
+    a->RecalcAfterChange(SF_SYUTOKU_DATE, &corp.attrs, &corp.life);
+    EXPECT_EQ(a->GetInt(SF_KYOUYOU_DATE), 20230601);
+    a->SetInt(SF_KYOUYOU_DATE, -1);
+    a->RecalcAfterChange(SF_SYUTOKU_DATE, &corp.attrs, &corp.life);
+    EXPECT_EQ(a->GetInt(SF_KYOUYOU_DATE), 20230501);
 }
 
 TEST(SisanRecalc, NotYetInServiceGetsNoMonths)
@@ -369,11 +369,11 @@ TEST(SisanRecalc, NotYetInServiceGetsNoMonths)
     EngineWorld w(20230401, 20240331);
     w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
     CSisanData *a = w.addAsset(kAccount, 20240301, 1000000);
-    a->SetInt(5, 20240501);
+    a->SetInt(SF_KYOUYOU_DATE, 20240501);
     w.recalc();
-    EXPECT_EQ(a->GetInt(27), 0);
-    EXPECT_EQ(a->GetInt(28), 0);
-    EXPECT_EQ(a->GetAmount(68), 0);
+    EXPECT_EQ(a->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 0);
+    EXPECT_EQ(a->GetInt(SF_TOUKI_TSUKISUU), 0);
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 0);
 }
 
 TEST(SisanRecalc, OldStraightLineAtTheLimit)
@@ -382,13 +382,13 @@ TEST(SisanRecalc, OldStraightLineAtTheLimit)
     EngineWorld w(20230401, 20240331);
     w.addKind(kAccount, kKind, 10, 1, 10, 5, 1);
     CSisanData *a = w.addAsset(kAccount, 20000401, 1000000);
-    a->SetAmount(55, 50000);
+    a->SetAmount(SF_KISYU_BOKA, 50000);
     w.recalc();
     EXPECT_EQ(a->GetMethodClass(), 5);
     EXPECT_EQ(a->GetCalcCategory(), 1);
-    EXPECT_EQ(a->GetAmount(59), 50000);
-    EXPECT_EQ(a->GetAmount(68), 9999);
-    EXPECT_EQ(a->GetAmount(79), 40001);
+    EXPECT_EQ(a->GetAmount(SF_SYOUKYAKU_KISO_KAGAKU), 50000);
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 9999);
+    EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), 40001);
 }
 
 TEST(SisanRecalc, InterimVariantsIgnoreManualValuesButTheAmountTaken)
@@ -399,15 +399,15 @@ TEST(SisanRecalc, InterimVariantsIgnoreManualValuesButTheAmountTaken)
     w.recalc();
     for (int f : {27, 60, 63, 67, 68})
         a->SetFieldFlag(f, 1);
-    a->SetAmount(68, 777);
+    a->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 777);
     a->m_bTyuukan = true;
     a->m_nTyuukanMonthCount = 6;
-    a->RecalcAfterChange(16, &w.attrs, &w.life);
+    a->RecalcAfterChange(SF_TAIYOUNENSUU, &w.attrs, &w.life);
     a->m_bTyuukan = false;
-    EXPECT_EQ(a->GetInt(28), 6);
-    EXPECT_EQ(a->GetAmount(60), 100000);
-    EXPECT_EQ(a->GetAmount(67), 100000);
-    EXPECT_EQ(a->GetAmount(68), 777);
+    EXPECT_EQ(a->GetInt(SF_TOUKI_TSUKISUU), 6);
+    EXPECT_EQ(a->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 100000);
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 100000);
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 777);
 }
 
 } // namespace

@@ -24,8 +24,9 @@ constexpr int kKind = 201070000;
 
 double openingOf(const CSisanData &a, const EngineWorld &w)
 {
-    const int acquired = a.GetInt(4);
-    return acquired >= w.start() && acquired <= w.end() ? a.GetAmount(7) : a.GetAmount(55);
+    const int acquired = a.GetInt(SF_SYUTOKU_DATE);
+    return acquired >= w.start() && acquired <= w.end() ? a.GetAmount(SF_SYUTOKU_KAGAKU)
+                                                        : a.GetAmount(SF_KISYU_BOKA);
 }
 
 void expectSchedule(EngineWorld &w, const std::vector<YearRow> &rows)
@@ -38,9 +39,9 @@ void expectSchedule(EngineWorld &w, const std::vector<YearRow> &rows)
         const CSisanData &a = w.asset();
         EXPECT_EQ(w.start() / 10000, r.year);
         EXPECT_EQ(openingOf(a, w), r.opening);
-        EXPECT_EQ(a.GetAmount(68), r.depreciation);
-        EXPECT_EQ(a.GetAmount(79), r.closing);
-        EXPECT_EQ(a.GetAmount(80), a.GetAmount(7) - r.closing);
+        EXPECT_EQ(a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU), r.depreciation);
+        EXPECT_EQ(a.GetAmount(SF_KIMATSU_BOKA), r.closing);
+        EXPECT_EQ(a.GetAmount(SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU), a.GetAmount(SF_SYUTOKU_KAGAKU) - r.closing);
     }
 }
 
@@ -65,7 +66,7 @@ TEST(SisanSchedule, DecliningBalance200Life10SwitchesToRevisedRate)
                        {2021, 131072, 65536, 65536},
                        {2022, 65536, 65535, 1},
                        {2023, 1, 0, 1}});
-    EXPECT_EQ(w.asset().GetAmount(20), 262144);
+    EXPECT_EQ(w.asset().GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU), 262144);
 }
 
 TEST(SisanSchedule, DecliningBalance250Life8)
@@ -97,8 +98,8 @@ TEST(SisanSchedule, StraightLineLife5AcquiredMidYear)
     w.addKind(kAccount, kKind, 5, 1, 0, 0, 1);
     w.addAsset(kAccount, 20201015, 1234567);
     w.recalc();
-    EXPECT_EQ(w.asset().GetInt(27), 6);
-    EXPECT_EQ(w.asset().GetInt(28), 12);
+    EXPECT_EQ(w.asset().GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 6);
+    EXPECT_EQ(w.asset().GetInt(SF_TOUKI_TSUKISUU), 12);
     expectSchedule(w, {{2020, 1234567, 123456, 1111111},
                        {2021, 1111111, 246913, 864198},
                        {2022, 864198, 246913, 617285},
@@ -118,7 +119,7 @@ TEST(SisanSchedule, OldDecliningBalanceReachesFivePercentThenSixtyMonths)
     w.addAsset(kAccount, 20040401, 1000000);
     w.recalc();
     EXPECT_EQ(w.asset().GetMethodClass(), 7);
-    EXPECT_EQ(w.asset().GetAmount(52), 50000);
+    EXPECT_EQ(w.asset().GetAmount(SF_GENDO_ZANZON_KAGAKU), 50000);
     expectSchedule(w, {{2004, 1000000, 369000, 631000},
                        {2005, 631000, 232839, 398161},
                        {2006, 398161, 146921, 251240},
@@ -142,10 +143,10 @@ TEST(SisanSchedule, LumpSumAssetOverThreeYears)
     // written off to 0.
     EngineWorld w(20230401, 20240331);
     CSisanData *a = w.addAsset(kAccount, 20230710, 180000);
-    a->SetInt(13, int(SyoukyakuHouhou::Ikkatsu));
-    a->SetFieldFlag(13, 1);
+    a->SetInt(SF_SYOUKYAKU_HOUHOU, int(SyoukyakuHouhou::Ikkatsu));
+    a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
     w.recalc();
-    EXPECT_EQ(w.asset().GetText(0), QStringLiteral("一"));
+    EXPECT_EQ(w.asset().GetText(SF_TOUROKU_NAIYOU), QStringLiteral("一"));
     expectSchedule(w, {{2023, 180000, 60000, 120000},
                        {2024, 120000, 60000, 60000},
                        {2025, 60000, 60000, 0},
@@ -161,26 +162,26 @@ TEST(SisanSchedule, SoleProprietorPrivateShareDisposedInThirdYear)
     EngineWorld w(20220101, 20221231, true);
     w.addKind(kAccount, kKind, 6, 1, 0, 0, 1);
     CSisanData *a = w.addAsset(kAccount, 20220410, 2400000);
-    a->SetInt(99, 700);
-    a->SetInt(100, 0);
-    a->SetInt(101, 0);
+    a->SetInt(SF_WARIAI_EIGYOU, 700);
+    a->SetInt(SF_WARIAI_FUDOUSAN, 0);
+    a->SetInt(SF_WARIAI_NOUGYOU, 0);
     w.recalc();
-    EXPECT_EQ(w.asset().GetInt(102), 300);
-    EXPECT_EQ(w.asset().GetInt(5), 20220410);
+    EXPECT_EQ(w.asset().GetInt(SF_WARIAI_KAJI), 300);
+    EXPECT_EQ(w.asset().GetInt(SF_KYOUYOU_DATE), 20220410);
     expectSchedule(w, {{2022, 2400000, 300600, 2099400}, {2023, 2099400, 400800, 1698600}});
-    EXPECT_EQ(w.asset().GetAmount(103), 280560);
+    EXPECT_EQ(w.asset().GetAmount(SF_SANNYUUGAKU_EIGYOU), 280560);
     w.rollForward();
     w.asset().SplitByQuantity(&w.attrs, &w.life, false, false, 20240920, int(GensyouRiyuu::Baikyaku), true, 1, 1,
                               1000000);
     const CSisanData &sold = w.asset();
-    EXPECT_EQ(sold.GetInt(27), 9);
-    EXPECT_EQ(sold.GetAmount(55), 1698600);
-    EXPECT_EQ(sold.GetAmount(68), 300600);
-    EXPECT_EQ(sold.GetAmount(103), 210420);
-    EXPECT_EQ(sold.GetAmount(72), 1398000);
-    EXPECT_EQ(sold.GetAmount(74), -398000);
-    EXPECT_EQ(sold.GetAmount(79), 0);
-    EXPECT_EQ(sold.GetText(0), QStringLiteral("売"));
+    EXPECT_EQ(sold.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 9);
+    EXPECT_EQ(sold.GetAmount(SF_KISYU_BOKA), 1698600);
+    EXPECT_EQ(sold.GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 300600);
+    EXPECT_EQ(sold.GetAmount(SF_SANNYUUGAKU_EIGYOU), 210420);
+    EXPECT_EQ(sold.GetAmount(SF_SYOBUN_BOKA), 1398000);
+    EXPECT_EQ(sold.GetAmount(SF_JOBAIKYAKU_SONEKI), -398000);
+    EXPECT_EQ(sold.GetAmount(SF_KIMATSU_BOKA), 0);
+    EXPECT_EQ(sold.GetText(SF_TOUROKU_NAIYOU), QStringLiteral("売"));
 }
 
 TEST(SisanSchedule, SoleProprietorFirstYearDeductibleShare)
@@ -188,13 +189,13 @@ TEST(SisanSchedule, SoleProprietorFirstYearDeductibleShare)
     EngineWorld w(20220101, 20221231, true);
     w.addKind(kAccount, kKind, 6, 1, 0, 0, 1);
     CSisanData *a = w.addAsset(kAccount, 20220410, 2400000);
-    a->SetInt(99, 700);
-    a->SetInt(100, 0);
-    a->SetInt(101, 0);
+    a->SetInt(SF_WARIAI_EIGYOU, 700);
+    a->SetInt(SF_WARIAI_FUDOUSAN, 0);
+    a->SetInt(SF_WARIAI_NOUGYOU, 0);
     w.recalc();
     // 300,600 x 70% = 210,420; the private 30% is not an expense.
-    EXPECT_EQ(w.asset().GetAmount(103), 210420);
-    EXPECT_EQ(w.asset().GetAmount(104), 0);
+    EXPECT_EQ(w.asset().GetAmount(SF_SANNYUUGAKU_EIGYOU), 210420);
+    EXPECT_EQ(w.asset().GetAmount(SF_SANNYUUGAKU_FUDOUSAN), 0);
 }
 
 } // namespace

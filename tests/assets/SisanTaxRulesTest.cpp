@@ -52,15 +52,15 @@ TEST(SisanInterim, LumpSumAssetsCountTheSixMonthsOfTheInterimPeriod)
     for (const InterimCase &c : kInterimCases) {
         CSisanData *a = w.addAsset(c.account, c.acquired, c.cost);
         if (c.account == kLumpSum) {
-            a->SetInt(13, 6);
-            a->SetFieldFlag(13, 1);
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, 6);
+            a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
         }
         if (c.service != -1) {
-            a->SetInt(5, c.service);
-            a->SetFieldFlag(5, 1);
+            a->SetInt(SF_KYOUYOU_DATE, c.service);
+            a->SetFieldFlag(SF_KYOUYOU_DATE, 1);
         }
         if (c.opening > 0)
-            a->SetAmount(55, c.opening);
+            a->SetAmount(SF_KISYU_BOKA, c.opening);
     }
     ASSERT_TRUE(w.recalc());
     w.list->RecalcAllForInterim(&w.attrs, &w.life);
@@ -68,10 +68,10 @@ TEST(SisanInterim, LumpSumAssetsCountTheSixMonthsOfTheInterimPeriod)
         const InterimCase &c = kInterimCases[i];
         SCOPED_TRACE(c.name);
         const CSisanData &a = w.asset(i);
-        EXPECT_EQ(a.GetInt(27), c.months);
-        EXPECT_EQ(a.GetInt(28), c.denominator);
-        EXPECT_EQ(a.GetAmount(60), c.amount);
-        EXPECT_EQ(a.GetAmount(68), c.taken);
+        EXPECT_EQ(a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), c.months);
+        EXPECT_EQ(a.GetInt(SF_TOUKI_TSUKISUU), c.denominator);
+        EXPECT_EQ(a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), c.amount);
+        EXPECT_EQ(a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU), c.taken);
     }
 }
 
@@ -82,15 +82,15 @@ TEST(SisanInterim, LumpSumSixMonthsEndTheDayBeforeTheSeventhMonthsStart)
     w.addKind(kLumpSum, kKind + 2, 10, 1, 0, 0, 1);
     for (int acquired : {20230715, 20230716}) {
         CSisanData *a = w.addAsset(kLumpSum, acquired, 360000);
-        a->SetInt(13, 6);
-        a->SetFieldFlag(13, 1);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, 6);
+        a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
     }
     ASSERT_TRUE(w.recalc());
     w.list->RecalcAllForInterim(&w.attrs, &w.life);
-    EXPECT_EQ(w.asset(0).GetInt(27), 6);
-    EXPECT_EQ(w.asset(0).GetAmount(60), 60000);
-    EXPECT_EQ(w.asset(1).GetInt(27), 0);
-    EXPECT_EQ(w.asset(1).GetAmount(60), 0);
+    EXPECT_EQ(w.asset(0).GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 6);
+    EXPECT_EQ(w.asset(0).GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 60000);
+    EXPECT_EQ(w.asset(1).GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 0);
+    EXPECT_EQ(w.asset(1).GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 0);
 }
 
 TEST(SisanCheckCode, OnSiteDisposalKeepingAValueIsConsistent)
@@ -103,19 +103,19 @@ TEST(SisanCheckCode, OnSiteDisposalKeepingAValueIsConsistent)
     };
     const Case cases[] = {{30000, 30000}, {0, 0}};
     for (int i = 0; i < int(std::size(cases)); ++i)
-        w.addAsset(kTeigaku, 20200401, 1000000)->SetAmount(55, 700000);
+        w.addAsset(kTeigaku, 20200401, 1000000)->SetAmount(SF_KISYU_BOKA, 700000);
     ASSERT_TRUE(w.recalc());
     for (int i = 0; i < int(std::size(cases)); ++i)
         w.asset(i).SplitByQuantity(&w.attrs, &w.life, false, false, 20231001, 4, false, 1, 1, cases[i].disposalValue);
     w.list->RefreshCheckCodes();
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(w.asset(i).GetInt(36), 4);
-        EXPECT_EQ(w.asset(i).GetAmount(79), cases[i].closing);
+        EXPECT_EQ(w.asset(i).GetInt(SF_GENSYOU_RIYUU), 4);
+        EXPECT_EQ(w.asset(i).GetAmount(SF_KIMATSU_BOKA), cases[i].closing);
         EXPECT_EQ(w.asset(i).GetCheckCode(), 0);
     }
     // The other checks still hold for an on-site disposal.
-    w.asset(1).SetInt(61, 101);
+    w.asset(1).SetInt(SF_ZOUKA_SYOUKYAKU_RITSU, 101);
     EXPECT_EQ(w.asset(1).ComputeCheckCode(), -10390);
 }
 

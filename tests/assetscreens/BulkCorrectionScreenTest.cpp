@@ -45,9 +45,9 @@ void makeRegister()
     list.SetTableName(CSisanDataList::kTableSisan);
     ASSERT_TRUE(list.Load());
     CSisanData *one = list.FindByCode(1);
-    one->SetAmount(67, 1001);
-    one->SetFieldFlag(67, 1);
-    one->RecalcAfterChange(67, &attrs, &life);
+    one->SetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU, 1001);
+    one->SetFieldFlag(SF_TOUKI_SYOUKYAKU_GENDOGAKU, 1);
+    one->RecalcAfterChange(SF_TOUKI_SYOUKYAKU_GENDOGAKU, &attrs, &life);
     ASSERT_TRUE(list.Save());
 }
 
@@ -102,9 +102,9 @@ TEST(BulkCorrectionScreen, TotalsPreviewRegisterAndFailedSave)
     ScreenCompany company(true);
     makeRegister();
     AppData().kihonSettei().HasuuSyoukyakugaku = 1; // round up
-    const double limit4 = loadRegister()->FindByCode(4)->GetAmount(67);
-    const double amount4 = loadRegister()->FindByCode(4)->GetAmount(68);
-    const double amount1 = loadRegister()->FindByCode(1)->GetAmount(68);
+    const double limit4 = loadRegister()->FindByCode(4)->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU);
+    const double amount4 = loadRegister()->FindByCode(4)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
+    const double amount1 = loadRegister()->FindByCode(1)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
     ASSERT_GT(limit4, 0);
 
     auto *frm = qobject_cast<CTVRMatometeFrm *>(company.open(35010));
@@ -161,17 +161,17 @@ TEST(BulkCorrectionScreen, TotalsPreviewRegisterAndFailedSave)
 
     // Registered: 501 as manual input with its log rows (4 then 1); the
     // other department's asset and the 少額特例 asset are untouched.
-    const double amount2 = loadRegister()->FindByCode(2)->GetAmount(68);
-    const double amount3 = loadRegister()->FindByCode(3)->GetAmount(68);
+    const double amount2 = loadRegister()->FindByCode(2)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
+    const double amount3 = loadRegister()->FindByCode(3)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
     QTest::keyClick(grid->list(), Qt::Key_F12);
     Settle();
     EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
     CSisanDataList *list = loadRegister();
-    EXPECT_EQ(list->FindByCode(1)->GetAmount(68), 501);
-    EXPECT_EQ(list->FindByCode(1)->GetFieldFlag(68), 1);
-    EXPECT_EQ(list->FindByCode(2)->GetAmount(68), amount2);
-    EXPECT_EQ(list->FindByCode(3)->GetAmount(68), amount3);
-    EXPECT_EQ(list->FindByCode(4)->GetAmount(68), amount4);
+    EXPECT_EQ(list->FindByCode(1)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 501);
+    EXPECT_EQ(list->FindByCode(1)->GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
+    EXPECT_EQ(list->FindByCode(2)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), amount2);
+    EXPECT_EQ(list->FindByCode(3)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), amount3);
+    EXPECT_EQ(list->FindByCode(4)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), amount4);
     EXPECT_EQ(QueryValue(QStringLiteral("SELECT COUNT(*) FROM [償却資産ログ]")).toInt(), 2);
     EXPECT_EQ(QueryValue(QStringLiteral("SELECT GROUP_CONCAT(data000) FROM [償却資産ログ]")).toString().isEmpty(), false);
 
@@ -184,12 +184,12 @@ TEST(BulkCorrectionScreen, TotalsPreviewRegisterAndFailedSave)
     frm->SendCommand(32837);
     Settle();
     list = loadRegister();
-    EXPECT_EQ(list->FindByCode(1)->GetAmount(68), 1001);
-    EXPECT_EQ(list->FindByCode(1)->GetFieldFlag(68), 0);
-    EXPECT_EQ(list->FindByCode(4)->GetAmount(68), limit4);
+    EXPECT_EQ(list->FindByCode(1)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 1001);
+    EXPECT_EQ(list->FindByCode(1)->GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 0);
+    EXPECT_EQ(list->FindByCode(4)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), limit4);
     // A second change of asset 1 logs action 1 only: 2 + 1 + (4, 1) for 4.
     EXPECT_EQ(QueryValue(QStringLiteral("SELECT COUNT(*) FROM [償却資産ログ]")).toInt(), 5);
-    EXPECT_EQ(list->FindByCode(2)->GetAmount(68), amount2);
+    EXPECT_EQ(list->FindByCode(2)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), amount2);
 }
 
 TEST(BulkCorrectionScreen, DepartmentChangeDropsRatiosAndRegistersWhatItShows)
@@ -215,8 +215,10 @@ TEST(BulkCorrectionScreen, DepartmentChangeDropsRatiosAndRegistersWhatItShows)
     EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
     EXPECT_EQ(cell(grid, QStringLiteral("全償却資産"), 2), QString());
     CSisanDataList *list = loadRegister();
-    const double limit2 = list->FindByCode(2)->GetAmount(67), limit5 = list->FindByCode(5)->GetAmount(67);
-    const double amount1 = list->FindByCode(1)->GetAmount(68), amount4 = list->FindByCode(4)->GetAmount(68);
+    const double limit2 = list->FindByCode(2)->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU),
+                 limit5 = list->FindByCode(5)->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU);
+    const double amount1 = list->FindByCode(1)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU),
+                 amount4 = list->FindByCode(4)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
     EXPECT_EQ(cell(grid, QStringLiteral("全償却資産"), 1), amountText(limit2 + limit5));
 
     // 0 % registered: exactly the shown assets (2, 5) change.
@@ -225,10 +227,10 @@ TEST(BulkCorrectionScreen, DepartmentChangeDropsRatiosAndRegistersWhatItShows)
     frm->SendCommand(32837);
     Settle();
     list = loadRegister();
-    EXPECT_EQ(list->FindByCode(2)->GetAmount(68), 0);
-    EXPECT_EQ(list->FindByCode(5)->GetAmount(68), 0);
-    EXPECT_EQ(list->FindByCode(1)->GetAmount(68), amount1);
-    EXPECT_EQ(list->FindByCode(4)->GetAmount(68), amount4);
+    EXPECT_EQ(list->FindByCode(2)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 0);
+    EXPECT_EQ(list->FindByCode(5)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 0);
+    EXPECT_EQ(list->FindByCode(1)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), amount1);
+    EXPECT_EQ(list->FindByCode(4)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), amount4);
 
     // 取り消し: No keeps the edits, Yes reloads and returns to view mode.
     typeRatio(grid, QStringLiteral("ソフトウェア"), QStringLiteral("10.00"));

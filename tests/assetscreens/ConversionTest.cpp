@@ -66,10 +66,10 @@ TEST(TeiritsuConversion, FromTheAssetListConvertsAndLogs)
             CSisanData *a = list.FindByCode(code);
             a->SetTeiritsuSyubetsu(250);
             if (code != 2) {
-                a->SetAmount(55, 750000);
-                a->SetFieldFlag(55, 1);
+                a->SetAmount(SF_KISYU_BOKA, 750000);
+                a->SetFieldFlag(SF_KISYU_BOKA, 1);
             }
-            a->RecalcAfterChange(55, &attrs, &life);
+            a->RecalcAfterChange(SF_KISYU_BOKA, &attrs, &life);
         }
         ASSERT_TRUE(list.Save());
         // Asset 1 already has a log row: its conversion adds one row only.
@@ -80,7 +80,7 @@ TEST(TeiritsuConversion, FromTheAssetListConvertsAndLogs)
         ASSERT_TRUE(IsTeiritsuCnvCandidate(*list.FindByCode(2)));
         EXPECT_FALSE(IsTeiritsuCnvCandidate(*list.FindByCode(3))); // in service before 2007-04-01
         EXPECT_FALSE(IsTeiritsuCnvCandidate(*list.FindByCode(4)));
-        EXPECT_EQ(list.FindByCode(2)->GetText(0), QStringLiteral("当"));
+        EXPECT_EQ(list.FindByCode(2)->GetText(SF_TOUROKU_NAIYOU), QStringLiteral("当"));
     }
     auto *frm = qobject_cast<CTVRSisanPropertyFrm *>(company.open(35009));
     ASSERT_NE(frm, nullptr);
@@ -133,16 +133,16 @@ TEST(TeiritsuConversion, FromTheAssetListConvertsAndLogs)
     ASSERT_TRUE(list.Load());
     const CSisanData *one = list.FindByCode(1);
     EXPECT_EQ(one->GetTeiritsuSyubetsu(), 200);
-    EXPECT_EQ(one->GetAmount(7), 750000);
-    EXPECT_EQ(one->GetInt(16), 9);
-    EXPECT_EQ(one->GetFieldFlag(13), 1);
-    EXPECT_EQ(one->GetFieldFlag(16), 1);
+    EXPECT_EQ(one->GetAmount(SF_SYUTOKU_KAGAKU), 750000);
+    EXPECT_EQ(one->GetInt(SF_TAIYOUNENSUU), 9);
+    EXPECT_EQ(one->GetFieldFlag(SF_SYOUKYAKU_HOUHOU), 1);
+    EXPECT_EQ(one->GetFieldFlag(SF_TAIYOUNENSUU), 1);
     const CSisanData *two = list.FindByCode(2);
     EXPECT_EQ(two->GetTeiritsuSyubetsu(), 200);
-    EXPECT_EQ(two->GetAmount(7), 500000);
-    EXPECT_EQ(two->GetInt(16), 10);
+    EXPECT_EQ(two->GetAmount(SF_SYUTOKU_KAGAKU), 500000);
+    EXPECT_EQ(two->GetInt(SF_TAIYOUNENSUU), 10);
     EXPECT_EQ(list.FindByCode(3)->GetTeiritsuSyubetsu(), 250);
-    EXPECT_EQ(list.FindByCode(3)->GetAmount(7), 1000000);
+    EXPECT_EQ(list.FindByCode(3)->GetAmount(SF_SYUTOKU_KAGAKU), 1000000);
     // Per converted asset: "changed" alone when the log holds it already,
     // else the image before the first change, then "changed".
     QList<QPair<int, int>> logRows;

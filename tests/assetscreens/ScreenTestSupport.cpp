@@ -138,19 +138,19 @@ void SaveAttributesAndAssets(std::initializer_list<AssetDef> defs)
     list.SetTableName(CSisanDataList::kTableSisan);
     for (const AssetDef &d : defs) {
         CSisanData *a = list.AddNew(d.code);
-        a->SetInt(1, d.code);
-        a->SetText(2, QString::fromUtf16(d.name));
-        a->SetInt(3, d.account);
-        a->SetInt(4, d.acquired);
-        a->SetInt(5, d.acquired);
-        a->SetInt(6, 1);
-        a->SetAmount(7, d.cost);
-        a->SetInt(9, d.bumon);
-        a->SetInt(13, d.method);
-        a->SetFieldFlag(13, 1);
-        a->SetInt(16, d.years);
-        a->SetFieldFlag(16, 1);
+        a->SetInt(SF_SISAN_CODE, d.code);
+        a->SetText(SF_SISAN_MEI, QString::fromUtf16(d.name));
+        a->SetInt(SF_KANJOU_KAMOKU, d.account);
+        a->SetInt(SF_SYUTOKU_DATE, d.acquired);
+        a->SetInt(SF_KYOUYOU_DATE, d.acquired);
+        a->SetInt(SF_SUURYOU, 1);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, d.cost);
+        a->SetInt(SF_BUMON, d.bumon);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, d.method);
+        a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+        a->SetInt(SF_TAIYOUNENSUU, d.years);
+        a->SetFieldFlag(SF_TAIYOUNENSUU, 1);
     }
-    list.RecalcAll(&attrs, &life, 1);
+    list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
     EXPECT_TRUE(list.Save());
 }

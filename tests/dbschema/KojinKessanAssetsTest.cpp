@@ -163,23 +163,23 @@ TEST_F(KojinKessanAssetsTest, RowsOfBothTablesBecomeAssetsOnce)
         const CSisanData *a = list.GetAt(i);
         const Expect &e = expected[i];
         seqs.insert(a->GetSeq());
-        EXPECT_EQ(a->GetInt(1), e.code);
-        EXPECT_EQ(a->GetInt(3), 208);
-        EXPECT_EQ(a->GetInt(4), e.date);
-        EXPECT_EQ(a->GetInt(6), e.quantity);
-        EXPECT_EQ(a->GetText(97), QString::fromUtf8(e.unit));
-        EXPECT_EQ(a->GetAmount(7), e.price);
-        EXPECT_EQ(a->GetInt(9), -1);
-        EXPECT_EQ(a->GetInt(13), e.method);
-        EXPECT_EQ(a->GetInt(16), e.life);
-        EXPECT_EQ(a->GetFieldFlag(16), 1);
-        EXPECT_EQ(a->GetInt(28), 12);
-        EXPECT_EQ(a->GetAmount(55), 51000.0);
+        EXPECT_EQ(a->GetInt(SF_SISAN_CODE), e.code);
+        EXPECT_EQ(a->GetInt(SF_KANJOU_KAMOKU), 208);
+        EXPECT_EQ(a->GetInt(SF_SYUTOKU_DATE), e.date);
+        EXPECT_EQ(a->GetInt(SF_SUURYOU), e.quantity);
+        EXPECT_EQ(a->GetText(SF_TANI), QString::fromUtf8(e.unit));
+        EXPECT_EQ(a->GetAmount(SF_SYUTOKU_KAGAKU), e.price);
+        EXPECT_EQ(a->GetInt(SF_BUMON), -1);
+        EXPECT_EQ(a->GetInt(SF_SYOUKYAKU_HOUHOU), e.method);
+        EXPECT_EQ(a->GetInt(SF_TAIYOUNENSUU), e.life);
+        EXPECT_EQ(a->GetFieldFlag(SF_TAIYOUNENSUU), 1);
+        EXPECT_EQ(a->GetInt(SF_TOUKI_TSUKISUU), 12);
+        EXPECT_EQ(a->GetAmount(SF_KISYU_BOKA), 51000.0);
         if (e.ippan >= 0) {
-            EXPECT_EQ(a->GetInt(99), e.ippan);
+            EXPECT_EQ(a->GetInt(SF_WARIAI_EIGYOU), e.ippan);
         }
         if (e.fudousan >= 0) {
-            EXPECT_EQ(a->GetInt(100), e.fudousan);
+            EXPECT_EQ(a->GetInt(SF_WARIAI_FUDOUSAN), e.fudousan);
         }
     }
     EXPECT_EQ(seqs.size(), 3);

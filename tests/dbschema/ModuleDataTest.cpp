@@ -158,15 +158,15 @@ protected:
     static void addAsset(CSisanDataList &list, int code, int account, int kind, int manualLife)
     {
         CSisanData *a = list.AddNewWithFreeSeq();
-        a->SetInt(1, code);
-        a->SetInt(3, account);
-        a->SetInt(4, 20200401);
-        a->SetAmount(7, 1000000);
-        a->SetInt(10, kind);
-        a->SetInt(13, 1);
+        a->SetInt(SF_SISAN_CODE, code);
+        a->SetInt(SF_KANJOU_KAMOKU, account);
+        a->SetInt(SF_SYUTOKU_DATE, 20200401);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, 1000000);
+        a->SetInt(SF_SYURUI, kind);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
         if (manualLife) {
-            a->SetInt(16, manualLife);
-            a->SetFieldFlag(16, 1);
+            a->SetInt(SF_TAIYOUNENSUU, manualLife);
+            a->SetFieldFlag(SF_TAIYOUNENSUU, 1);
         }
     }
     // Stored kind code, life and manual flag of life by asset code.
@@ -212,9 +212,9 @@ TEST_F(ModuleDataAssetsTest, KindCodesMoveToTheTableInForceAndTheChangeIsLogged)
     ASSERT_TRUE(list.Load(base + QStringLiteral(".ma1")));
     for (int i = 0; i < list.GetCount(); ++i) {
         const CSisanData *a = list.GetAt(i);
-        if (a->GetInt(1) == 20) {
-            EXPECT_EQ(a->GetInt(16), 30);
-            EXPECT_EQ(a->GetFieldFlag(16), 1);
+        if (a->GetInt(SF_SISAN_CODE) == 20) {
+            EXPECT_EQ(a->GetInt(SF_TAIYOUNENSUU), 30);
+            EXPECT_EQ(a->GetFieldFlag(SF_TAIYOUNENSUU), 1);
         }
     }
     // A second open finds nothing to convert.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 
 #include "session/AppData.h"
@@ -64,6 +65,43 @@ TEST_F(ModuleTablesTest, FieldsHaveNoDefaultAndRefuseEmptyText)
     for (const DaoFieldInfo &f : fields)
         jp += f.name == QStringLiteral("定率法種別");
     EXPECT_EQ(jp, 1);
+}
+
+// The asset tables as a fresh file gets them, byte for byte: the CREATE
+// statement and the field catalog's rows (type, size, attributes, order).
+// The column list comes from the asset field table; a change there must not
+// change what the schema makes, or files made before and after would differ.
+TEST_F(ModuleTablesTest, AssetTablesAreMadeAsBefore)
+{
+    CreateSisanTable(db);
+    CreateKakoSisanTable(db);
+    CreateSisanLogTable(db);
+    auto schema = [&](const QString &table) {
+        const QString create =
+            db.QueryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"),
+                          {table})
+                .toString();
+        const QString catalog =
+            db.QueryValue(QStringLiteral(
+                              "SELECT group_concat(row, ';') FROM (SELECT fld || ',' || type || ',' || "
+                              "size || ',' || attrs || ',' || ifnull(dflt, '') || ',' || azl || ',' || "
+                              "req || ',' || ord AS row FROM MSysTavroFields WHERE tbl = ?1 ORDER BY ord)"),
+                          {table})
+                .toString();
+        EXPECT_FALSE(create.isEmpty()) << table.toStdString();
+        return QString(create).replace(table, QStringLiteral("T")) + QLatin1Char('\n') + catalog;
+    };
+    auto digest = [](const QString &text) {
+        return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16)
+            .toStdString();
+    };
+    const QString sisan = schema(QStringLiteral("償却資産"));
+    EXPECT_EQ(schema(QStringLiteral("過去償却資産")), sisan);
+    EXPECT_EQ(db.GetFields(QStringLiteral("償却資産")).size(), 243);
+    EXPECT_EQ(digest(sisan), "43598b04ef293c9c");
+    EXPECT_EQ(digest(schema(QStringLiteral("償却資産ログ"))), "c0a54d757abcf965");
 }
 
 TEST_F(ModuleTablesTest, CreatingAnExistingTableKeepsItsRows)

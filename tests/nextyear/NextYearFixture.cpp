@@ -68,26 +68,26 @@ void NextYearCompany::addAssets(const QList<FixtureAsset> &assets)
     const int first = list.GetCount();
     for (const FixtureAsset &f : assets) {
         CSisanData *a = list.AddNewWithFreeSeq();
-        a->SetInt(1, f.code);
-        a->SetText(2, QStringLiteral("資産%1").arg(f.code));
-        a->SetInt(3, attr->Kamoku);
-        a->SetInt(4, rec.periodStart);
-        a->SetInt(6, 1);
-        a->SetAmount(7, 1000000);
-        a->SetInt(10, attr->Syurui);
+        a->SetInt(SF_SISAN_CODE, f.code);
+        a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(f.code));
+        a->SetInt(SF_KANJOU_KAMOKU, attr->Kamoku);
+        a->SetInt(SF_SYUTOKU_DATE, rec.periodStart);
+        a->SetInt(SF_SUURYOU, 1);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, 1000000);
+        a->SetInt(SF_SYURUI, attr->Syurui);
     }
-    ASSERT_TRUE(list.RecalcAll(&attrs, &life, 1));
+    ASSERT_TRUE(list.RecalcAll(&attrs, &life, SF_SISAN_CODE));
     for (int i = 0; i < assets.size(); ++i) {
         const FixtureAsset &f = assets[i];
         CSisanData *a = list.GetAt(first + i);
         if (f.reason) {
-            a->SetInt(36, f.reason);
-            a->SetInt(38, f.disposed);
+            a->SetInt(SF_GENSYOU_RIYUU, f.reason);
+            a->SetInt(SF_GENSYOU_DATE, f.disposed);
         }
         if (f.method != -1)
-            a->SetInt(13, f.method);
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, f.method);
         if (f.kind != -1)
-            a->SetInt(10, f.kind);
+            a->SetInt(SF_SYURUI, f.kind);
         if (f.zeroAmounts)
             for (int field : {75, 78, 79})
                 a->SetAmount(field, 0);

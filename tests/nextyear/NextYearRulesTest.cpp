@@ -91,13 +91,13 @@ TEST(NextYearRules, CarryAndDrop)
     };
     for (const Case &c : cases) {
         CSisanData a;
-        a.SetInt(36, c.reason);
-        a.SetInt(38, c.disposed);
-        a.SetInt(13, c.method);
-        a.SetInt(10, c.kind);
-        a.SetAmount(79, c.closing);
-        a.SetAmount(75, c.excess);
-        a.SetAmount(78, c.shortfall);
+        a.SetInt(SF_GENSYOU_RIYUU, c.reason);
+        a.SetInt(SF_GENSYOU_DATE, c.disposed);
+        a.SetInt(SF_SYOUKYAKU_HOUHOU, c.method);
+        a.SetInt(SF_SYURUI, c.kind);
+        a.SetAmount(SF_KIMATSU_BOKA, c.closing);
+        a.SetAmount(SF_YOKUKI_KURIKOSI_TYOUKAGAKU, c.excess);
+        a.SetAmount(SF_YOKUKI_KURIKOSI_FUSOKUGAKU, c.shortfall);
         EXPECT_EQ(IsCarried(a, 20250101), c.carried) << c.what;
     }
 }
