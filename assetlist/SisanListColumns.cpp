@@ -227,7 +227,7 @@ void BuildCellTexts(SisanRowTexts &t, const CSisanData &a, const SisanListContex
                                                    : QStringLiteral("特別償却");
     t[45] = !special ? QString()
                      : FormatIntText(a.GetInt(SF_WARIMASHI_JOUKOU), QStringLiteral("条")) +
-                           FormatIntText(a.GetInt(90), QStringLiteral("項"));
+                           FormatIntText(a.GetInt(SF_WARIMASHI_KOU), QStringLiteral("項"));
     t[46] = !special ? QString() : FormatIntText(a.GetInt(SF_WARIMASHI_RITSU), QStringLiteral("%"));
     t[47] = amount(a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU));
     t[48] = amount(a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU));

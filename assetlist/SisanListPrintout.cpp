@@ -96,7 +96,10 @@ void assetTexts(Texts &v, const CSisanData &a, const SisanListContext &ctx)
     v[1][3][1] = FormatIntText(a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU));
     v[1][4][0] =
         QStringLiteral("%1/%2").arg(a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU)).arg(a.GetInt(SF_TOUKI_TSUKISUU));
-    v[1][4][1] = QStringLiteral("販%1%-製%2%-営%3%").arg(a.GetInt(30)).arg(a.GetInt(31)).arg(a.GetInt(32));
+    v[1][4][1] = QStringLiteral("販%1%-製%2%-営%3%")
+                     .arg(a.GetInt(SF_HANKANHI))
+                     .arg(a.GetInt(SF_SEIZOU_KEIHI))
+                     .arg(a.GetInt(SF_EIGYOUGAI_HIYOU));
     v[1][5][0] = amount(a.GetAmount(SF_BIBOU_KAGAKU));
     v[1][5][1] = amount(a.GetAmount(SF_KISYU_BOKA));
     v[1][6][0] = PercentOrEmpty(a.GetInt(SF_ZANZON_RITSU)) + u'/' + amount(a.GetAmount(SF_ZANZON_KAGAKU));
@@ -309,7 +312,7 @@ QString SpecialDepreciationText(const CSisanData &a)
     return FormatIntText(a.GetInt(SF_WARIMASHI_RITSU), QStringLiteral("%")) + u'/' +
            (a.GetInt(SF_WARIMASHI_SYUBETSU) != 0 ? QStringLiteral("割増償却") : QStringLiteral("特別償却")) +
            u'/' + FormatIntText(a.GetInt(SF_WARIMASHI_JOUKOU), QStringLiteral("条")) +
-           FormatIntText(a.GetInt(90), QStringLiteral("項"));
+           FormatIntText(a.GetInt(SF_WARIMASHI_KOU), QStringLiteral("項"));
 }
 
 void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector<const CSisanData *> &assets,

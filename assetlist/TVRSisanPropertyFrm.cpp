@@ -326,7 +326,7 @@ void CTVRSisanPropertyFrm::OnDeleteAsset()
     CSisanData *asset = View()->GetSelectedAsset();
     if (!asset || !allowed(RightDelete))
         return;
-    const QString text = QStringLiteral("資産データ [%1] を削除します。").arg(asset->GetInt(1));
+    const QString text = QStringLiteral("資産データ [%1] を削除します。").arg(asset->GetInt(SF_SISAN_CODE));
     if (TvrMessageBox(text, QString(), MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
         return;
     // A failed change reads the lists back and rebuilds the rows itself.
