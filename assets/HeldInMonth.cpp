@@ -10,11 +10,6 @@
 namespace
 {
 
-// Asset fields read here: 供用年月日, 減少理由, 減少年月日.
-constexpr int kFieldKyouyou = 5;
-constexpr int kFieldGensyouRiyuu = 36;
-constexpr int kFieldGensyouDate = 38;
-
 int yearMonth(int date)
 {
     return date / 100;
@@ -53,9 +48,9 @@ bool IsAssetHeldInMonth(const CSisanData &asset, int n, int periodStart, int per
     // The day before the same day of the next month, or the month's end.
     const int last = nextDay - 1 <= 0 ? ym * 100 + GetDaysInMonth(year, month)
                                       : (nextYear * 100 + nextMonth) * 100 + nextDay - 1;
-    const int acquired = position(asset.GetInt(kFieldKyouyou), first, last);
+    const int acquired = position(asset.GetInt(SF_KYOUYOU_DATE), first, last);
     const int disposalDate =
-        asset.GetInt(kFieldGensyouRiyuu) == 0 ? 99999999 : asset.GetInt(kFieldGensyouDate);
+        asset.GetInt(SF_GENSYOU_RIYUU) == 0 ? 99999999 : asset.GetInt(SF_GENSYOU_DATE);
     const int disposed = position(disposalDate, first, last);
     return acquired <= 0 && disposed >= 0;
 }

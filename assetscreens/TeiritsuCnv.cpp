@@ -19,9 +19,6 @@
 #include "session/FilePasswordData.h"
 
 namespace {
-constexpr int kFieldStatus = 0, kFieldCode = 1, kFieldName = 2, kFieldAcquired = 4, kFieldService = 5;
-constexpr int kFieldCost = 7, kFieldMethod = 13, kFieldLife = 16, kFieldRate = 19, kFieldKishu = 55;
-constexpr int kFieldLimit = 67;
 constexpr int kMethodTeiritsu = 2;
 
 void loadCompany(CKamokuAttributeList *attrs, CTaiyounensuuData *life, CSisanDataList *list)
@@ -75,35 +72,35 @@ int GetTeiritsuKeikaNensuu(int life, int ratio)
 
 bool IsTeiritsuCnvCandidate(const CSisanData &asset)
 {
-    return asset.GetInt(kFieldMethod) == kMethodTeiritsu && asset.GetTeiritsuSyubetsu() == 250 &&
-           asset.GetInt(kFieldService) >= 20070401 &&
-           double(asset.GetInt(kFieldRate)) * asset.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU) / 1000 >=
+    return asset.GetInt(SF_SYOUKYAKU_HOUHOU) == kMethodTeiritsu && asset.GetTeiritsuSyubetsu() == 250 &&
+           asset.GetInt(SF_KYOUYOU_DATE) >= 20070401 &&
+           double(asset.GetInt(SF_SYOUKYAKU_RITSU)) * asset.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU) / 1000 >=
                asset.GetSyoukyakuHosyougaku();
 }
 
 void ConvertTeiritsu200(CSisanData &asset, bool real, CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
 {
-    if (asset.GetText(kFieldStatus) == QStringLiteral("当")) {
+    if (asset.GetText(SF_TOUROKU_NAIYOU) == QStringLiteral("当")) {
         asset.SetTeiritsuSyubetsu(200);
         if (real)
-            asset.SetFieldFlag(kFieldMethod, 1);
-        asset.RecalcAfterChange(kFieldMethod, attributes, lifeData);
+            asset.SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+        asset.RecalcAfterChange(SF_SYOUKYAKU_HOUHOU, attributes, lifeData);
         return;
     }
-    const int life = asset.GetInt(kFieldLife);
-    const double cost = asset.GetAmount(kFieldCost);
-    const int ratio = cost == 0 ? 0 : int(std::floor(asset.GetAmount(kFieldKishu) * 1000 / cost));
+    const int life = asset.GetInt(SF_TAIYOUNENSUU);
+    const double cost = asset.GetAmount(SF_SYUTOKU_KAGAKU);
+    const int ratio = cost == 0 ? 0 : int(std::floor(asset.GetAmount(SF_KISYU_BOKA) * 1000 / cost));
     const int elapsed = GetTeiritsuKeikaNensuu(life, ratio);
-    asset.SetAmount(kFieldCost, asset.GetAmount(kFieldKishu));
-    asset.RecalcAfterChange(kFieldCost, attributes, lifeData);
+    asset.SetAmount(SF_SYUTOKU_KAGAKU, asset.GetAmount(SF_KISYU_BOKA));
+    asset.RecalcAfterChange(SF_SYUTOKU_KAGAKU, attributes, lifeData);
     asset.SetTeiritsuSyubetsu(200);
     if (real)
-        asset.SetFieldFlag(kFieldMethod, 1);
-    asset.RecalcAfterChange(kFieldMethod, attributes, lifeData);
-    asset.SetInt(kFieldLife, life - elapsed);
+        asset.SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+    asset.RecalcAfterChange(SF_SYOUKYAKU_HOUHOU, attributes, lifeData);
+    asset.SetInt(SF_TAIYOUNENSUU, life - elapsed);
     if (real)
-        asset.SetFieldFlag(kFieldLife, 1);
-    asset.RecalcAfterChange(kFieldLife, attributes, lifeData);
+        asset.SetFieldFlag(SF_TAIYOUNENSUU, 1);
+    asset.RecalcAfterChange(SF_TAIYOUNENSUU, attributes, lifeData);
 }
 
 bool RunTeiritsuConversion()
@@ -194,7 +191,7 @@ void CTeiritsuCnvDlg::buildPreview()
     for (int i = 0; i < m_sisanList[0].GetCount(); ++i) {
         CSisanData *a = m_sisanList[0].GetAt(i);
         m_pairs.push_back(a);
-        m_pairs.push_back(m_sisanList[1].FindByCode(a->GetInt(kFieldCode)));
+        m_pairs.push_back(m_sisanList[1].FindByCode(a->GetInt(SF_SISAN_CODE)));
     }
     for (size_t p = 0; p + 1 < m_pairs.size(); p += 2)
         if (m_pairs[p] && m_pairs[p + 1])
@@ -210,21 +207,21 @@ void CTeiritsuCnvDlg::buildPreview()
     }
     const auto amount = [](double v) { return QString::asprintf("%.0f", v); };
     const auto figures = [&](const CSisanData &a) {
-        return QStringList{amount(a.GetAmount(kFieldCost)), QString::number(a.GetInt(kFieldLife)),
-                           QString::number(a.GetInt(kFieldRate)), amount(a.GetAmount(kFieldKishu)),
-                           amount(a.GetAmount(kFieldLimit))};
+        return QStringList{amount(a.GetAmount(SF_SYUTOKU_KAGAKU)), QString::number(a.GetInt(SF_TAIYOUNENSUU)),
+                           QString::number(a.GetInt(SF_SYOUKYAKU_RITSU)), amount(a.GetAmount(SF_KISYU_BOKA)),
+                           amount(a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU))};
     };
     for (size_t p = 0; p + 1 < m_pairs.size(); p += 2) {
         const CSisanData *now = m_pairs[p], *sim = m_pairs[p + 1];
         if (!now || !sim)
             continue;
-        addRow(QStringList{now->GetText(kFieldStatus), QString::number(now->GetInt(kFieldCode)),
-                           now->GetText(kFieldName), QString::number(now->GetInt(kFieldAcquired)),
+        addRow(QStringList{now->GetText(SF_TOUROKU_NAIYOU), QString::number(now->GetInt(SF_SISAN_CODE)),
+                           now->GetText(SF_SISAN_MEI), QString::number(now->GetInt(SF_SYUTOKU_DATE)),
                            QStringLiteral("250 定率法")}
                + figures(*now));
         addRow(QStringList{QString(), QString(), QString(), QString(), QStringLiteral("200 定率法")} + figures(*sim));
-        m_total[0] += now->GetAmount(kFieldLimit);
-        m_total[1] += sim->GetAmount(kFieldLimit);
+        m_total[0] += now->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU);
+        m_total[1] += sim->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU);
     }
     const QString empty;
     addRow({empty, empty, QStringLiteral("合計"), empty, QStringLiteral("250 定率法"), empty, empty, empty, empty,
