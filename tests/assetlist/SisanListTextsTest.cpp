@@ -451,13 +451,13 @@ TEST(SisanListPrintout, TheTextCacheDrawsTheSamePages)
     std::vector<const CSisanData *> assets;
     for (int i = 0; i < 2 * perPage; ++i) {
         CSisanData *a = list.AddNew(i + 1);
-        a->SetInt(1, i + 1);
-        a->SetText(2, i % 2 ? QStringLiteral("机") : QStringLiteral("Desk %1 (walnut)").arg(i));
-        a->SetInt(3, 160);
-        a->SetInt(4, 20230501);
-        a->SetAmount(7, 1000 * (1 + i % 3));
-        a->SetInt(36, i % 3 == 2 ? 4 : 0);
-        a->SetText(83, QStringLiteral("備考 %1、点検済み").arg(i % 2));
+        a->SetInt(SF_SISAN_CODE, i + 1);
+        a->SetText(SF_SISAN_MEI, i % 2 ? QStringLiteral("机") : QStringLiteral("Desk %1 (walnut)").arg(i));
+        a->SetInt(SF_KANJOU_KAMOKU, 160);
+        a->SetInt(SF_SYUTOKU_DATE, 20230501);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, 1000 * (1 + i % 3));
+        a->SetInt(SF_GENSYOU_RIYUU, i % 3 == 2 ? 4 : 0);
+        a->SetText(SF_BIKOU, QStringLiteral("備考 %1、点検済み").arg(i % 2));
         assets.push_back(a);
     }
     const SisanListContext ctx = context();
