@@ -173,7 +173,7 @@ void RunCompanyInfoCommand(CMainFrame *frame)
         settings.KaikeikikanOWF = 0;
         settings.Write();
         if (settings.Kaikeikikan != before)
-            recalcRegister(16);
+            recalcRegister(SF_TAIYOUNENSUU);
     }
     if (rec.costReport != oldCostReport)
         UpdateManufacturingAccounts();
