@@ -2,11 +2,8 @@
 #include "accountscreens/AccountItemsCommand.h"
 
 #include "accountscreens/TAMainDlg.h"
-#include "ledger/BumonMas.h"
-#include "ledger/KanjouMas.h"
+#include "app/CompanySession.h"
 #include "session/AppData.h"
-#include "session/KyoutuuSettei.h"
-#include "session/SyouhizeiSettei.h"
 
 void RunAccountItemsCommand(QWidget *frame)
 {
@@ -14,11 +11,7 @@ void RunAccountItemsCommand(QWidget *frame)
     if (!app.isCompanyOpen())
         return;
     // The editor always starts from the stored chart of accounts.
-    app.bumonMas().Load();
-    app.kanjouMas().Load();
-    app.syouhizeiSettei().Load();
-    app.kyoutuuSetteiH().Load(0);
-    app.kyoutuuSetteiD().Load();
+    ReloadSessionCaches();
     CTAMainDlg dlg(frame);
     dlg.exec();
 }

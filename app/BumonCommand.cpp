@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/BumonCommand.h"
 
+#include "app/CompanySession.h"
 #include "framework/StringTable.h"
-#include "ledger/BumonMas.h"
-#include "ledger/KanjouMas.h"
 #include "platform/prompt/MessageBox.h"
 #include "seedlink/SeedlinkExports.h"
 #include "session/AppData.h"
-#include "session/KyoutuuSettei.h"
-#include "session/SyouhizeiSettei.h"
 
 namespace {
 
@@ -32,9 +29,5 @@ void RunBumonCommand(CMainFrame *)
     SeedlinkSetMessageBoxHandler(&hostMessageBox);
     if (DllBumonDialog(app.m_strDataPath.toUtf8().constData()) != 1)
         return;
-    app.bumonMas().Load();
-    app.kanjouMas().Load();
-    app.syouhizeiSettei().Load();
-    app.kyoutuuSetteiH().Load(0);
-    app.kyoutuuSetteiD().Load();
+    ReloadSessionCaches();
 }

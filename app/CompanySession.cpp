@@ -383,6 +383,11 @@ void loadSessionCaches(int mode)
 
 } // namespace
 
+void ReloadSessionCaches()
+{
+    loadSessionCaches(0);
+}
+
 int OpenCompanySessionWithCaches()
 {
     ClearSessionCaches();

@@ -27,6 +27,11 @@ void SetFieldStringOrNull(DaoRecordset *recordset, int field, const QString &tex
 // rights, common and consumption-tax settings).
 void ClearSessionCaches();
 
+// Reads the departments, the account master, the consumption-tax and the
+// company-wide settings of the open session again (after a dialog that
+// edits them stored its changes, or before one that must start from them).
+void ReloadSessionCaches();
+
 struct CompanyOpenHooks {
     // The login dialog: fills name and password, false when cancelled.
     std::function<bool(QString *name, QString *password)> login;
