@@ -26,6 +26,7 @@
 #include "reports/ReportPeriod.h"
 #include "reports/beppyou16/TVROutputBeppyou16.h"
 #include "session/AppData.h"
+#include "BenchApplication.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ constexpr int kAssets = 10000;
 
 QApplication *App()
 {
-    static int argc = 1;
-    static char name[] = "beppyou16_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return app;
+    return BenchApplication("beppyou16_bench");
 }
 
 // The company file with the register, made once for every benchmark.

@@ -15,6 +15,7 @@
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/TVRDatabase.h"
+#include "BareSqliteRead.h"
 
 namespace {
 
@@ -131,20 +132,6 @@ void BM_ShortageCheckYear(benchmark::State &state)
 }
 BENCHMARK(BM_ShortageCheckYear)->Unit(benchmark::kMillisecond);
 
-void readAll(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    int64_t sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const int n = sqlite3_column_count(st);
-        for (int i = 0; i < n; ++i)
-            sum += sqlite3_column_type(st, i) == SQLITE_TEXT ? sqlite3_column_bytes(st, i) : sqlite3_column_int64(st, i);
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(sum);
-}
-
 // The rows the check reads, read bare.
 void BM_BareReads(benchmark::State &state)
 {
@@ -156,7 +143,7 @@ void BM_BareReads(benchmark::State &state)
         for (const char *t : {"PLW設定", "PLW科目", "PLW計科目", "PLW科目設定", "PLW借入金詳細修正", "PLW借入金",
                               "PLW借入金利息", "PLW継続", "PLW入出金", "手形-受取", "手形-受取顛末", "手形-支払",
                               "手形-支払顛末", "PLW手形", "PLW手形顛末"})
-            readAll(db, (std::string("SELECT * FROM \"") + t + "\"").c_str());
+            BareReadAll(db, (std::string("SELECT * FROM \"") + t + "\"").c_str());
         sqlite3_close(db);
     }
 }

@@ -15,15 +15,12 @@
 
 #include "forms/FormPage.h"
 #include "printing/FontFaces.h"
+#include "BenchApplication.h"
 
 namespace {
 QApplication *App()
 {
-    static int argc = 1;
-    static char name[] = "form_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return app;
+    return BenchApplication("form_bench");
 }
 
 QString LayoutPath()

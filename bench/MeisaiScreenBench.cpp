@@ -46,6 +46,7 @@
 #include "session/CompanyInfo.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
+#include "BenchApplication.h"
 
 namespace {
 
@@ -54,11 +55,7 @@ constexpr int kTools = 160, kSoftware = 170, kDeferred = 180;
 
 QApplication *App()
 {
-    static int argc = 1;
-    static char name[] = "meisai_screen_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return app;
+    return BenchApplication("meisai_screen_bench");
 }
 
 struct Company {

@@ -33,6 +33,7 @@
 #include "session/CompanyInfo.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
+#include "BenchApplication.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ constexpr int kAccounts = 60;
 
 QApplication *App()
 {
-    static int argc = 1;
-    static char name[] = "navigator_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return app;
+    return BenchApplication("navigator_bench");
 }
 
 DaoFieldInfo flagField(const char *name)

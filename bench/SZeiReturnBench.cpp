@@ -27,6 +27,7 @@
 #include "taxreturn/SZeiBuilder.h"
 #include "taxreturn/SZeiPrint.h"
 #include "taxreturn/SZeiShinkokusyo.h"
+#include "BenchApplication.h"
 
 namespace {
 
@@ -37,11 +38,7 @@ constexpr int kEnd = 20250331;
 
 QApplication *App()
 {
-    static int argc = 1;
-    static char name[] = "szei_return_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return app;
+    return BenchApplication("szei_return_bench");
 }
 
 // The company file: the register, one municipality and its stored return.

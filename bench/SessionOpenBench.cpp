@@ -18,6 +18,7 @@
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "app/CompanySession.h"
+#include "BareSqliteRead.h"
 
 namespace {
 
@@ -107,20 +108,6 @@ void BM_SessionOpenClose(benchmark::State &state)
 }
 BENCHMARK(BM_SessionOpenClose)->Unit(benchmark::kMillisecond);
 
-void readAll(sqlite3 *db, const char *sql, benchmark::State &state)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    int64_t sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const int n = sqlite3_column_count(st);
-        for (int i = 0; i < n; ++i)
-            sum += sqlite3_column_type(st, i) == SQLITE_TEXT ? sqlite3_column_bytes(st, i) : sqlite3_column_int64(st, i);
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(sum);
-}
-
 void BM_BareReads(benchmark::State &state)
 {
     Company &c = company();
@@ -128,8 +115,8 @@ void BM_BareReads(benchmark::State &state)
     for (auto _ : state) {
         sqlite3 *db = nullptr;
         sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        readAll(db, "SELECT * FROM \"償却資産\"", state);
-        readAll(db, "SELECT * FROM \"Data\"", state);
+        BareReadAll(db, "SELECT * FROM \"償却資産\"");
+        BareReadAll(db, "SELECT * FROM \"Data\"");
         sqlite3_close(db);
     }
 }

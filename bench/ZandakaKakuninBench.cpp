@@ -25,6 +25,8 @@
 #include "session/CompanyInfo.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
+#include "BareSqliteRead.h"
+#include "BenchApplication.h"
 
 namespace {
 
@@ -35,11 +37,7 @@ constexpr int kAccum = 179;
 
 QApplication *App()
 {
-    static int argc = 1;
-    static char name[] = "zandaka_kakunin_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return app;
+    return BenchApplication("zandaka_kakunin_bench");
 }
 
 struct Company {
@@ -130,20 +128,6 @@ void BM_OpenCheck(benchmark::State &state)
 }
 BENCHMARK(BM_OpenCheck)->Unit(benchmark::kMillisecond);
 
-void readAll(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    int64_t sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const int n = sqlite3_column_count(st);
-        for (int i = 0; i < n; ++i)
-            sum += sqlite3_column_type(st, i) == SQLITE_TEXT ? sqlite3_column_bytes(st, i) : sqlite3_column_int64(st, i);
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(sum);
-}
-
 // The same rows read bare: the register, the journal, the accounts, the
 // attributes and the settings.
 void BM_BareReads(benchmark::State &state)
@@ -153,11 +137,11 @@ void BM_BareReads(benchmark::State &state)
     for (auto _ : state) {
         sqlite3 *db = nullptr;
         sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        readAll(db, "SELECT * FROM \"償却資産\"");
-        readAll(db, "SELECT * FROM \"Data\"");
-        readAll(db, "SELECT * FROM \"勘定科目\"");
-        readAll(db, "SELECT * FROM \"科目属性\"");
-        readAll(db, "SELECT * FROM \"仕訳設定_v2\"");
+        BareReadAll(db, "SELECT * FROM \"償却資産\"");
+        BareReadAll(db, "SELECT * FROM \"Data\"");
+        BareReadAll(db, "SELECT * FROM \"勘定科目\"");
+        BareReadAll(db, "SELECT * FROM \"科目属性\"");
+        BareReadAll(db, "SELECT * FROM \"仕訳設定_v2\"");
         sqlite3_close(db);
     }
 }
