@@ -91,16 +91,7 @@ CTAPrintDlg::CTAPrintDlg(CPrintDCEX *dc, QWidget *parent) : CMDialog(parent), m_
     for (const ButtonDef &b : kButtons) {
         auto *caption = Place(new QLabel(QString::fromUtf16(b.key), this), 0, x, 110, 48, 9);
         caption->setAlignment(Qt::AlignCenter);
-        QPushButton *button;
-        if (b.icon) {
-            auto *image = new CImageButton(this);
-            image->SetIcon(b.icon);
-            button = image;
-        } else {
-            button = new QPushButton(this);
-        }
-        button->setText(QString::fromUtf16(b.text));
-        button->setAutoDefault(false);
+        QPushButton *button = CImageButton::MakeKeyButton(this, QString::fromUtf16(b.text), b.icon);
         Place(button, b.id, x, 120, 48, 17);
         connect(button, &QPushButton::clicked, this, [this, id = b.id] { OnCommand(id); });
         x += 52;

@@ -45,17 +45,8 @@ CTVRSisanPropertyPrintDlg::CTVRSisanPropertyPrintDlg(CTVRSisanPropertyDoc *doc, 
         auto *caption = new QLabel(QString::fromUtf16(b.key), this);
         caption->setAlignment(Qt::AlignCenter);
         caption->setGeometry(DluRect(b.x, 18, 48, 9));
-        QPushButton *button;
-        if (b.icon) {
-            auto *image = new CImageButton(this);
-            image->SetIcon(b.icon);
-            button = image;
-        } else {
-            button = new QPushButton(this);
-        }
-        button->setText(QString::fromUtf16(b.text));
+        QPushButton *button = CImageButton::MakeKeyButton(this, QString::fromUtf16(b.text), b.icon);
         button->setObjectName(QString::number(b.id));
-        button->setAutoDefault(false);
         button->setGeometry(DluRect(b.x, 28, 48, 17));
         connect(button, &QPushButton::clicked, this, [this, id = b.id] { OnCommand(id); });
     }

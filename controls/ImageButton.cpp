@@ -38,6 +38,21 @@ bool CImageButton::SetIcon(unsigned iconId)
     return false;
 }
 
+QPushButton *CImageButton::MakeKeyButton(QWidget *parent, const QString &text, unsigned iconId)
+{
+    QPushButton *button;
+    if (iconId) {
+        auto *image = new CImageButton(parent);
+        image->SetIcon(iconId);
+        button = image;
+    } else {
+        button = new QPushButton(parent);
+    }
+    button->setText(text);
+    button->setAutoDefault(false);
+    return button;
+}
+
 bool CImageButton::SetIcon(const QIcon &icon)
 {
     m_icon = icon;

@@ -13,6 +13,9 @@ class CImageButton : public QPushButton
     Q_OBJECT
 public:
     explicit CImageButton(QWidget *parent = nullptr);
+    // A key bar's button: an image button with the icon when there is one,
+    // a plain push button otherwise; never the dialog's default button.
+    static QPushButton *MakeKeyButton(QWidget *parent, const QString &text, unsigned iconId);
 
     // Loads the icon resource ":/icons/<id>.svg" (or ".png", ".ico"); false when it
     // does not exist, the button then has no icon.
