@@ -18,7 +18,7 @@ namespace {
 
 bool disposed(const CSisanData &a)
 {
-    return a.GetInt(36) != 0;
+    return a.GetInt(SF_GENSYOU_RIYUU) != 0;
 }
 
 bool oldRules(const CSisanData &a)
@@ -29,8 +29,9 @@ bool oldRules(const CSisanData &a)
 // 取得価額 for an asset acquired in the period, else 期首帳簿価額.
 double baseAmount(const CBeppyou16Report &r, const CSisanData &a)
 {
-    const int acquired = a.GetInt(4);
-    return acquired >= r.FiscalStart() && acquired <= r.FiscalEnd() ? a.GetAmount(7) : a.GetAmount(55);
+    const int acquired = a.GetInt(SF_SYUTOKU_DATE);
+    return acquired >= r.FiscalStart() && acquired <= r.FiscalEnd() ? a.GetAmount(SF_SYUTOKU_KAGAKU)
+                                                                    : a.GetAmount(SF_KISYU_BOKA);
 }
 
 // The 陳腐化償却額 part (first) and the amount (second) of 63, 67 and 68.
@@ -84,11 +85,11 @@ void nameAndDates(const CBeppyou16Report &r, int mode, const Beppyou16Keys &keys
         col.t[1] = StructureName(r, *a);
         col.t[2] = DetailName(r, *a);
     }
-    const int acquired = a->GetInt(4);
+    const int acquired = a->GetInt(SF_SYUTOKU_DATE);
     col.t[3] = YearText(r, acquired);
     col.t[4] = QString::number(acquired / 100 % 100);
     col.t[5] = QString::number(acquired % 100);
-    col.t[6] = YearMonthText(r, a->GetInt(5));
+    col.t[6] = YearMonthText(r, a->GetInt(SF_KYOUYOU_DATE));
     col.t[7] = LifeText(*a);
 }
 
@@ -111,42 +112,43 @@ void Form1Values(const CBeppyou16Report &r, double *v, int mode, const Beppyou16
         return;
     const CSisanData &a = *pa;
     const double B = baseAmount(r, a);
-    v[8] = v[10] = a.GetAmount(7);
-    v[11] = v[14] = disposed(a) ? 0 : a.GetAmount(79);
-    v[15] = first(a, 68);
-    v[16] = second(a, 68);
-    v[17] = v[45] = a.GetAmount(56);
-    v[18] = B - a.GetAmount(58) + a.GetAmount(56);
+    v[8] = v[10] = a.GetAmount(SF_SYUTOKU_KAGAKU);
+    v[11] = v[14] = disposed(a) ? 0 : a.GetAmount(SF_KIMATSU_BOKA);
+    v[15] = first(a, SF_TOUKI_SYOUKYAKUGAKU);
+    v[16] = second(a, SF_TOUKI_SYOUKYAKUGAKU);
+    v[17] = v[45] = a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU);
+    v[18] = B - a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU) + a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU);
     if (oldRules(a)) {
-        v[19] = a.GetAmount(50);
-        v[20] = a.GetAmount(52);
+        v[19] = a.GetAmount(SF_ZANZON_KAGAKU);
+        v[20] = a.GetAmount(SF_GENDO_ZANZON_KAGAKU);
         if (v[18] > v[20]) {
-            v[21] = a.GetAmount(59);
-            v[23] = a.GetAmount(60);
-            v[25] = a.GetAmount(62);
-            v[26] = second(a, 63);
+            v[21] = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
+            v[23] = a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU);
+            v[25] = a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU);
+            v[26] = second(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU);
         }
-        if (r.FiscalStart() >= 20070401 && a.GetAmount(52) >= a.GetAmount(56) + B)
-            v[27] = a.GetAmount(60);
+        if (r.FiscalStart() >= 20070401 &&
+            a.GetAmount(SF_GENDO_ZANZON_KAGAKU) >= a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU) + B)
+            v[27] = a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU);
     } else {
-        v[28] = a.GetAmount(59);
-        v[30] = a.GetAmount(60);
-        v[32] = a.GetAmount(62);
-        v[33] = second(a, 63);
+        v[28] = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
+        v[30] = a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU);
+        v[32] = a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU);
+        v[33] = second(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU);
     }
     v[34] = v[27] + v[26] + v[33];
-    v[38] = a.GetAmount(64);
-    v[39] = a.GetAmount(66);
-    v[40] = first(a, 68);
-    v[41] = second(a, 67);
-    v[42] = first(a, 68) + second(a, 68);
-    v[43] = a.GetAmount(70);
-    v[44] = a.GetAmount(69);
-    v[46] = a.GetAmount(71);
-    v[48] = a.GetAmount(75);
-    v[49] = disposed(a) ? 0 : a.GetAmount(76);
-    v[50] = a.GetAmount(77);
-    v[51] = v[53] = a.GetAmount(78);
+    v[38] = a.GetAmount(SF_WARIMASHI_TOKUBETSU_BUTTON);
+    v[39] = a.GetAmount(SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU);
+    v[40] = first(a, SF_TOUKI_SYOUKYAKUGAKU);
+    v[41] = second(a, SF_TOUKI_SYOUKYAKU_GENDOGAKU);
+    v[42] = first(a, SF_TOUKI_SYOUKYAKUGAKU) + second(a, SF_TOUKI_SYOUKYAKUGAKU);
+    v[43] = a.GetAmount(SF_TOUKI_SYOUKYAKU_FUSOKUGAKU);
+    v[44] = a.GetAmount(SF_TOUKI_SYOUKYAKU_TYOUKAGAKU);
+    v[46] = a.GetAmount(SF_TOUKI_SONKIN_NINYOUGAKU);
+    v[48] = a.GetAmount(SF_YOKUKI_KURIKOSI_TYOUKAGAKU);
+    v[49] = disposed(a) ? 0 : a.GetAmount(SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU);
+    v[50] = a.GetAmount(SF_TOUKI_KIRISUTE_FUSOKUGAKU);
+    v[51] = v[53] = a.GetAmount(SF_YOKUKI_KURIKOSI_FUSOKUGAKU);
 }
 
 // Slots every column kind of (一) fills from its amounts (V, S or T).
@@ -183,7 +185,8 @@ void Form1Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
             col.amount(25, v[25]);
             col.amount(26, v[26]);
         }
-        if (r.FiscalStart() >= 20070401 && a.GetAmount(52) >= a.GetAmount(56) + baseAmount(r, a))
+        if (r.FiscalStart() >= 20070401 && a.GetAmount(SF_GENDO_ZANZON_KAGAKU) >=
+                                               a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU) + baseAmount(r, a))
             col.amount(27, v[27]);
     } else {
         col.amount(28, v[28]);
@@ -195,7 +198,7 @@ void Form1Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
     }
     col.t[35] = ArticleNumber(a);
     col.t[36] = ArticleSub(a, false);
-    col.t[37] = FormatRate3(a.GetInt(91) * 10);
+    col.t[37] = FormatRate3(a.GetInt(SF_WARIMASHI_RITSU) * 10);
     col.amounts(38, 46, v);
     col.amount(48, v[48]);
     if (!disposed(a))
@@ -240,7 +243,7 @@ constexpr signed char kZero2[61] = {
 // The guarantee rate (1/100000) of the asset's life, 0 outside 2-100.
 int guaranteeRate(const CSisanData &a)
 {
-    const int life = a.GetInt(16);
+    const int life = a.GetInt(SF_TAIYOUNENSUU);
     return a.GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
 }
 
@@ -251,56 +254,62 @@ void Form2Values(const CBeppyou16Report &r, double *v, int mode, const Beppyou16
     if ((mode & 3) >= 2 || !pa)
         return;
     const CSisanData &a = *pa;
-    v[8] = v[10] = a.GetAmount(7);
-    v[11] = v[14] = disposed(a) ? 0 : a.GetAmount(79);
-    v[15] = first(a, 68);
-    v[16] = second(a, 68);
-    v[17] = v[51] = a.GetAmount(56);
-    v[18] = !disposed(a) ? a.GetAmount(79) + second(a, 68) + a.GetAmount(56)
-                         : baseAmount(r, a) - first(a, 68) + a.GetAmount(56);
-    v[19] = v[45] = a.GetAmount(66);
-    v[20] = a.GetAmount(59);
+    v[8] = v[10] = a.GetAmount(SF_SYUTOKU_KAGAKU);
+    v[11] = v[14] = disposed(a) ? 0 : a.GetAmount(SF_KIMATSU_BOKA);
+    v[15] = first(a, SF_TOUKI_SYOUKYAKUGAKU);
+    v[16] = second(a, SF_TOUKI_SYOUKYAKUGAKU);
+    v[17] = v[51] = a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU);
+    v[18] = !disposed(a) ? a.GetAmount(SF_KIMATSU_BOKA) + second(a, SF_TOUKI_SYOUKYAKUGAKU) +
+                               a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU)
+                         : baseAmount(r, a) - first(a, SF_TOUKI_SYOUKYAKUGAKU) +
+                               a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU);
+    v[19] = v[45] = a.GetAmount(SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU);
+    v[20] = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
     if (oldRules(a)) {
-        v[21] = a.GetAmount(52);
+        v[21] = a.GetAmount(SF_GENDO_ZANZON_KAGAKU);
         if (v[18] > v[21]) {
-            v[23] = a.GetAmount(60);
-            v[25] = a.GetAmount(62);
-            v[26] = second(a, 63);
+            v[23] = a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU);
+            v[25] = a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU);
+            v[26] = second(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU);
         } else {
-            v[27] = second(a, 63);
+            v[27] = second(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU);
         }
     } else {
         // The form's lines before the guarantee test: the rate times the
         // base, and the same prorated by the period's months.
-        const double base = a.GetAmount(59);
-        const double L = r.RoundAmount(a.GetInt(19) * base / 1000);
-        const int rate = a.GetInt(26) > 0 ? a.GetInt(26) : a.GetInt(19);
-        const int denominator = a.GetInt(28);
-        const double M = denominator == 0 ? 0 : r.RoundAmount(rate * base * a.GetInt(27) / denominator / 1000);
+        const double base = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
+        const double L = r.RoundAmount(a.GetInt(SF_SYOUKYAKU_RITSU) * base / 1000);
+        const int rate = a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU) > 0 ? a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU)
+                                                                 : a.GetInt(SF_SYOUKYAKU_RITSU);
+        const int denominator = a.GetInt(SF_TOUKI_TSUKISUU);
+        const double M =
+            denominator == 0
+                ? 0
+                : r.RoundAmount(rate * base * a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU) / denominator / 1000);
         v[30] = L != M ? L : 0;
         v[31] = M;
         // The engine's guarantee amount (取得価額 × 保証率), rounded as amounts are.
         v[33] = r.RoundAmount(a.GetSyoukyakuHosyougaku());
         const double P = v[30] != 0 ? v[30] : v[31];
         if (v[33] > P) {
-            v[34] = a.GetAmount(20);
-            v[36] = a.GetAmount(60);
+            v[34] = a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU);
+            v[36] = a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU);
         }
-        v[38] = a.GetAmount(62);
-        v[39] = second(a, 63);
+        v[38] = a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU);
+        v[39] = second(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU);
     }
     v[40] = v[27] + v[26] + v[39];
-    v[44] = a.GetAmount(64);
-    v[46] = first(a, 67);
-    v[47] = second(a, 67);
-    v[48] = first(a, 68) + second(a, 68);
-    v[49] = a.GetAmount(70);
-    v[50] = a.GetAmount(69);
-    v[52] = a.GetAmount(71);
-    v[54] = a.GetAmount(75);
-    v[55] = a.GetAmount(76);
-    v[56] = a.GetAmount(77);
-    v[57] = v[59] = a.GetAmount(78);
+    v[44] = a.GetAmount(SF_WARIMASHI_TOKUBETSU_BUTTON);
+    v[46] = first(a, SF_TOUKI_SYOUKYAKU_GENDOGAKU);
+    v[47] = second(a, SF_TOUKI_SYOUKYAKU_GENDOGAKU);
+    v[48] = first(a, SF_TOUKI_SYOUKYAKUGAKU) + second(a, SF_TOUKI_SYOUKYAKUGAKU);
+    v[49] = a.GetAmount(SF_TOUKI_SYOUKYAKU_FUSOKUGAKU);
+    v[50] = a.GetAmount(SF_TOUKI_SYOUKYAKU_TYOUKAGAKU);
+    v[52] = a.GetAmount(SF_TOUKI_SONKIN_NINYOUGAKU);
+    v[54] = a.GetAmount(SF_YOKUKI_KURIKOSI_TYOUKAGAKU);
+    v[55] = a.GetAmount(SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU);
+    v[56] = a.GetAmount(SF_TOUKI_KIRISUTE_FUSOKUGAKU);
+    v[57] = v[59] = a.GetAmount(SF_YOKUKI_KURIKOSI_FUSOKUGAKU);
 }
 
 constexpr int kSummed2[] = {8,  10, 14, 18, 20, 23, 25, 26, 27, 31, 33, 34, 36, 38, 39, 40, 44,
@@ -328,7 +337,9 @@ void Form2Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
     if (oldRules(a)) {
         col.amount(21, v[21]);
         if (v[18] > v[21]) {
-            col.t[22] = FormatRate3(a.GetInt(26) >= 1 ? a.GetInt(26) : a.GetInt(19));
+            col.t[22] =
+                FormatRate3(a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU) >= 1 ? a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU)
+                                                                     : a.GetInt(SF_SYOUKYAKU_RITSU));
             col.amount(23, v[23]);
             col.t[24] = IncreaseRateText(a);
             col.amount(25, v[25]);
@@ -337,9 +348,10 @@ void Form2Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
             col.amount(27, v[27]);
         }
     } else {
-        if (a.GetInt(26) > 0)
-            col.t[28] = QStringLiteral("(%1)").arg(FormatRate3(a.GetInt(19)));
-        col.t[29] = FormatRate3(a.GetInt(26) > 0 ? a.GetInt(26) : a.GetInt(19));
+        if (a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU) > 0)
+            col.t[28] = QStringLiteral("(%1)").arg(FormatRate3(a.GetInt(SF_SYOUKYAKU_RITSU)));
+        col.t[29] = FormatRate3(a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU) > 0 ? a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU)
+                                                                        : a.GetInt(SF_SYOUKYAKU_RITSU));
         col.t[30] = QStringLiteral("(%1)").arg(Amount(v[30]));
         col.amount(31, v[31]);
         const int g = guaranteeRate(a);
@@ -348,7 +360,7 @@ void Form2Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
         const double P = v[30] != 0 ? v[30] : v[31];
         if (v[33] > P) {
             col.amount(34, v[34]);
-            col.t[35] = FormatRate3(a.GetInt(21));
+            col.t[35] = FormatRate3(a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU));
             col.amount(36, v[36]);
         }
         col.t[37] = IncreaseRateText(a);
@@ -357,7 +369,7 @@ void Form2Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
     }
     col.t[41] = ArticleNumber(a);
     col.t[42] = ArticleSub(a, true);
-    col.t[43] = FormatRate3(a.GetInt(91) * 10);
+    col.t[43] = FormatRate3(a.GetInt(SF_WARIMASHI_RITSU) * 10);
     col.amounts(44, 52, v);
     col.amounts(54, 57, v);
     col.amount(59, v[59]);
@@ -408,28 +420,28 @@ void Form4Values(const CBeppyou16Report &, double *v, int mode, const Beppyou16K
         return;
     const CSisanData &a = *pa;
     if (oldRules(a)) {
-        v[7] = v[9] = a.GetAmount(7);
-        v[10] = a.GetAmount(54);
-        v[11] = a.GetAmount(59);
+        v[7] = v[9] = a.GetAmount(SF_SYUTOKU_KAGAKU);
+        v[10] = a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU);
+        v[11] = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
     } else {
-        v[23] = a.GetAmount(7);
-        v[24] = a.GetAmount(54);
-        v[25] = a.GetAmount(59);
+        v[23] = a.GetAmount(SF_SYUTOKU_KAGAKU);
+        v[24] = a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU);
+        v[25] = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
     }
-    v[26] = v[29] = a.GetAmount(79);
-    v[32] = second(a, 63);
-    v[36] = a.GetAmount(64);
-    v[37] = a.GetAmount(66);
-    v[38] = second(a, 67);
-    v[39] = second(a, 68);
-    v[40] = a.GetAmount(70);
-    v[41] = a.GetAmount(69);
-    v[42] = a.GetAmount(56);
-    v[43] = a.GetAmount(71);
-    v[45] = a.GetAmount(75);
-    v[46] = a.GetAmount(76);
-    v[47] = a.GetAmount(77);
-    v[48] = v[50] = a.GetAmount(78);
+    v[26] = v[29] = a.GetAmount(SF_KIMATSU_BOKA);
+    v[32] = second(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU);
+    v[36] = a.GetAmount(SF_WARIMASHI_TOKUBETSU_BUTTON);
+    v[37] = a.GetAmount(SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU);
+    v[38] = second(a, SF_TOUKI_SYOUKYAKU_GENDOGAKU);
+    v[39] = second(a, SF_TOUKI_SYOUKYAKUGAKU);
+    v[40] = a.GetAmount(SF_TOUKI_SYOUKYAKU_FUSOKUGAKU);
+    v[41] = a.GetAmount(SF_TOUKI_SYOUKYAKU_TYOUKAGAKU);
+    v[42] = a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU);
+    v[43] = a.GetAmount(SF_TOUKI_SONKIN_NINYOUGAKU);
+    v[45] = a.GetAmount(SF_YOKUKI_KURIKOSI_TYOUKAGAKU);
+    v[46] = a.GetAmount(SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU);
+    v[47] = a.GetAmount(SF_TOUKI_KIRISUTE_FUSOKUGAKU);
+    v[48] = v[50] = a.GetAmount(SF_YOKUKI_KURIKOSI_FUSOKUGAKU);
 }
 
 constexpr int kAmounts4[] = {7,  9,  11, 23, 24, 25, 26, 29, 32, 36, 37, 38, 39,
@@ -454,11 +466,11 @@ void Form4Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
         col.t[1] = StructureName(r, a);
         col.t[2] = DetailName(r, a);
     }
-    const int acquired = a.GetInt(4);
+    const int acquired = a.GetInt(SF_SYUTOKU_DATE);
     col.t[3] = YearText(r, acquired);
     col.t[4] = QString::number(acquired / 100 % 100);
     col.t[5] = QString::number(acquired % 100);
-    col.t[6] = YearMonthText(r, a.GetInt(5));
+    col.t[6] = YearMonthText(r, a.GetInt(SF_KYOUYOU_DATE));
     for (int k : kAmounts4)
         col.amount(k, v[k]);
     col.amount(10, v[10]);
@@ -472,11 +484,11 @@ void Form4Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
         for (int k : kOldLines)
             col.t[k].clear();
     }
-    col.t[30] = FormatIntText(a.GetInt(17));
-    col.t[31] = FormatIntText(a.GetInt(27));
+    col.t[30] = FormatIntText(a.GetInt(SF_LEASE_TSUKISUU));
+    col.t[31] = FormatIntText(a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU));
     col.t[33] = ArticleNumber(a);
     col.t[34] = ArticleSub(a, true);
-    col.t[35] = FormatRate3(a.GetInt(91) * 10);
+    col.t[35] = FormatRate3(a.GetInt(SF_WARIMASHI_RITSU) * 10);
     col.appendTo(r.Texts(2));
 }
 
@@ -515,22 +527,22 @@ void Form6Values(const CBeppyou16Report &r, double *v, int mode, const Beppyou16
     if (mode & 2)
         return;
     if (const CSisanData *a = keys.asset[0]) {
-        v[5] = a->GetAmount(7);
-        v[8] = second(*a, 63);
-        v[9] = second(*a, 68);
-        v[10] = a->GetAmount(70);
-        v[11] = a->GetAmount(69);
-        v[12] = a->GetAmount(56);
-        v[13] = a->GetAmount(71);
-        v[14] = a->GetAmount(75);
+        v[5] = a->GetAmount(SF_SYUTOKU_KAGAKU);
+        v[8] = second(*a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU);
+        v[9] = second(*a, SF_TOUKI_SYOUKYAKUGAKU);
+        v[10] = a->GetAmount(SF_TOUKI_SYOUKYAKU_FUSOKUGAKU);
+        v[11] = a->GetAmount(SF_TOUKI_SYOUKYAKU_TYOUKAGAKU);
+        v[12] = a->GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU);
+        v[13] = a->GetAmount(SF_TOUKI_SONKIN_NINYOUGAKU);
+        v[14] = a->GetAmount(SF_YOKUKI_KURIKOSI_TYOUKAGAKU);
     }
     if (const CSisanData *a = keys.asset[1]) {
-        v[16] = a->GetAmount(7);
-        const int acquired = a->GetInt(4);
+        v[16] = a->GetAmount(SF_SYUTOKU_KAGAKU);
+        const int acquired = a->GetInt(SF_SYUTOKU_DATE);
         const bool inPeriod = acquired >= r.FiscalStart() && acquired <= r.FiscalEnd();
-        v[17] = inPeriod ? 0 : a->GetAmount(7) - a->GetAmount(55);
-        v[18] = second(*a, 68);
-        v[19] = a->GetAmount(79);
+        v[17] = inPeriod ? 0 : a->GetAmount(SF_SYUTOKU_KAGAKU) - a->GetAmount(SF_KISYU_BOKA);
+        v[18] = second(*a, SF_TOUKI_SYOUKYAKUGAKU);
+        v[19] = a->GetAmount(SF_KIMATSU_BOKA);
     }
 }
 
@@ -546,12 +558,12 @@ void Form6Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
         col.amounts(8, 14, x);
         if (!totals) {
             const CSisanData &a = *keys.asset[0];
-            const int acquired = a.GetInt(4);
+            const int acquired = a.GetInt(SF_SYUTOKU_DATE);
             // Always in the era style.
             col.t[3] = QStringLiteral("%1　%2").arg(GetEraNameOfDate(acquired).left(1)).arg(GetEraYearOfDate(acquired));
             col.t[4] = QString::number(acquired / 100 % 100);
-            col.t[6] = FormatIntText(a.GetInt(28));
-            col.t[7] = FormatIntText(a.GetInt(27));
+            col.t[6] = FormatIntText(a.GetInt(SF_TOUKI_TSUKISUU));
+            col.t[7] = FormatIntText(a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU));
         }
         col.appendTo(texts);
     }
@@ -609,7 +621,7 @@ void Form7Values(const CBeppyou16Report &, double *v, int mode, const Beppyou16K
     std::fill(v, v + 7, 0.0);
     if ((mode & 2) || !keys.asset[0])
         return;
-    v[4] = v[6] = keys.asset[0]->GetAmount(7);
+    v[4] = v[6] = keys.asset[0]->GetAmount(SF_SYUTOKU_KAGAKU);
 }
 
 void Form7Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const double *v, const double *)
@@ -621,7 +633,7 @@ void Form7Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
             col.t[1] = StructureName(r, *a);
             col.t[2] = DetailName(r, *a);
         }
-        col.t[3] = FormatDate(a->GetInt(5), r.Western());
+        col.t[3] = FormatDate(a->GetInt(SF_KYOUYOU_DATE), r.Western());
         col.amount(4, v[4]);
         col.amount(6, v[6]);
     }
@@ -668,14 +680,14 @@ void Form8Values(const CBeppyou16Report &, double *v, int mode, const Beppyou16K
     const CSisanData *a = keys.asset[0];
     if ((mode & 2) || !a)
         return;
-    v[6] = a->GetAmount(7);
-    v[8] = second(*a, 67);
-    v[9] = second(*a, 68);
-    v[10] = a->GetAmount(70);
-    v[11] = a->GetAmount(69);
-    v[12] = a->GetAmount(56);
-    v[13] = a->GetAmount(71);
-    v[14] = a->GetAmount(75);
+    v[6] = a->GetAmount(SF_SYUTOKU_KAGAKU);
+    v[8] = second(*a, SF_TOUKI_SYOUKYAKU_GENDOGAKU);
+    v[9] = second(*a, SF_TOUKI_SYOUKYAKUGAKU);
+    v[10] = a->GetAmount(SF_TOUKI_SYOUKYAKU_FUSOKUGAKU);
+    v[11] = a->GetAmount(SF_TOUKI_SYOUKYAKU_TYOUKAGAKU);
+    v[12] = a->GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU);
+    v[13] = a->GetAmount(SF_TOUKI_SONKIN_NINYOUGAKU);
+    v[14] = a->GetAmount(SF_YOKUKI_KURIKOSI_TYOUKAGAKU);
 }
 
 void Form8Column(CBeppyou16Report &r, int, const Beppyou16Keys &keys, const double *, const double *s)

@@ -90,25 +90,25 @@ QString CBeppyou16Report::AccountName(int code) const
 
 int CBeppyou16Report::KindGroupKey(const CSisanData &asset) const
 {
-    const int kind = asset.GetInt(10);
+    const int kind = asset.GetInt(SF_SYURUI);
     return m_attributes.FindBySyurui(kind) ? kind : kBeppyou16NoGroup;
 }
 
 bool CBeppyou16Report::passesPeriod(const CSisanData &a) const
 {
     // Disposed of before the period.
-    if (a.GetInt(36) != 0 && a.GetInt(38) < m_fiscalStart)
+    if (a.GetInt(SF_GENSYOU_RIYUU) != 0 && a.GetInt(SF_GENSYOU_DATE) < m_fiscalStart)
         return false;
     // An interim return leaves out what was acquired after its half.
-    return !(options.interim && a.GetInt(4) > m_interimEnd);
+    return !(options.interim && a.GetInt(SF_SYUTOKU_DATE) > m_interimEnd);
 }
 
 bool CBeppyou16Report::IsAssetOnForm(const CSisanData &a, int form, int kind) const
 {
     if (!passesPeriod(a))
         return false;
-    const int method = a.GetInt(13);
-    if (form >= 0 && form <= 4 && options.noDisposed[size_t(form)] && a.GetInt(36) != 0)
+    const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
+    if (form >= 0 && form <= 4 && options.noDisposed[size_t(form)] && a.GetInt(SF_GENSYOU_RIYUU) != 0)
         return false;
     switch (form) {
     case 0:
@@ -131,11 +131,12 @@ bool CBeppyou16Report::IsAssetOnForm(const CSisanData &a, int form, int kind) co
     case 4: {
         if (method != 8)
             return false;
-        const int date = m_kojin ? a.GetInt(4) : a.GetInt(5);
+        const int date = m_kojin ? a.GetInt(SF_SYUTOKU_DATE) : a.GetInt(SF_KYOUYOU_DATE);
         return inRange(date, m_fiscalStart, m_fiscalEnd);
     }
     case 5:
-        return method == 6 && (secondAmount(a, 67) != 0 || secondAmount(a, 68) != 0);
+        return method == 6 && (secondAmount(a, SF_TOUKI_SYOUKYAKU_GENDOGAKU) != 0 ||
+                               secondAmount(a, SF_TOUKI_SYOUKYAKUGAKU) != 0);
     default:
         return false;
     }
@@ -143,7 +144,7 @@ bool CBeppyou16Report::IsAssetOnForm(const CSisanData &a, int form, int kind) co
 
 int CBeppyou16Report::GetPastPeriodIndex(const CSisanData &a) const
 {
-    const int service = a.GetInt(5);
+    const int service = a.GetInt(SF_KYOUYOU_DATE);
     if (inRange(service, m_fiscalStart, m_fiscalEnd))
         return 0;
     const CBaseSettingData &s = AppData().kihonSettei();
@@ -180,9 +181,9 @@ void CBeppyou16Report::SumGroupValues(double *sums, int form, int mode, int key)
             // The group without an attribute row sums its own assets.
             if (mode == 2 && KindGroupKey(a) != key)
                 continue;
-            if (mode == 3 && a.GetInt(3) != key)
+            if (mode == 3 && a.GetInt(SF_KANJOU_KAMOKU) != key)
                 continue;
-            if (form == 3 && a.GetInt(13) == 9)
+            if (form == 3 && a.GetInt(SF_SYOUKYAKU_HOUHOU) == 9)
                 keys.asset[1] = &a;
             else
                 keys.asset[0] = &a;
@@ -201,9 +202,10 @@ void CBeppyou16Report::buildSubList(int form, int sub, bool totals, bool byAccou
         bool marked[6] = {};
         for (int i = 0; i < m_assets.GetCount(); ++i) {
             const CSisanData &a = *m_assets.GetAt(i);
-            if (!passesPeriod(a) || a.GetInt(13) != 6)
+            if (!passesPeriod(a) || a.GetInt(SF_SYOUKYAKU_HOUHOU) != 6)
                 continue;
-            if (secondAmount(a, 67) == 0 && secondAmount(a, 68) == 0)
+            if (secondAmount(a, SF_TOUKI_SYOUKYAKU_GENDOGAKU) == 0 &&
+                secondAmount(a, SF_TOUKI_SYOUKYAKUGAKU) == 0)
                 continue;
             const int period = GetPastPeriodIndex(a);
             if (period >= 0 && period <= 5)
@@ -228,7 +230,7 @@ void CBeppyou16Report::buildSubList(int form, int sub, bool totals, bool byAccou
             const CSisanData &a = *m_assets.GetAt(i);
             if (!IsAssetOnForm(a, form, sub))
                 continue;
-            const int key = byAccount ? a.GetInt(3) : KindGroupKey(a);
+            const int key = byAccount ? a.GetInt(SF_KANJOU_KAMOKU) : KindGroupKey(a);
             if (std::find(seen.begin(), seen.end(), key) != seen.end())
                 continue;
             seen.push_back(key);
@@ -247,15 +249,15 @@ void CBeppyou16Report::buildSubList(int form, int sub, bool totals, bool byAccou
         Beppyou16Keys e;
         e.asset[size_t(sub)] = &a;
         entries->push_back(e);
-        order.push_back(a.GetInt(5));
+        order.push_back(a.GetInt(SF_KYOUYOU_DATE));
     }
     exchangeOrder(*entries, order);
     for (size_t i = 0; i < entries->size(); ++i) {
         const CSisanData &a = *(*entries)[i].asset[size_t(sub)];
         if (byAccount) {
-            order[i] = a.GetInt(3);
+            order[i] = a.GetInt(SF_KANJOU_KAMOKU);
         } else {
-            const CKamokuAttributeData *row = m_attributes.FindByKamoku(a.GetInt(3));
+            const CKamokuAttributeData *row = m_attributes.FindByKamoku(a.GetInt(SF_KANJOU_KAMOKU));
             order[i] = row ? row->Syurui : kBeppyou16NoGroup;
         }
     }

@@ -26,7 +26,7 @@ QString Amount(double value)
 
 QString KindName(const CBeppyou16Report &r, const CSisanData &a)
 {
-    const int code = a.GetInt(10);
+    const int code = a.GetInt(SF_SYURUI);
     if (isSpecialKind(code))
         return QString();
     const CTaiyounensuuItem *item = r.LifeData().FindByCode(r.LifeVersion(), code);
@@ -46,11 +46,11 @@ QString AccountName(const CBeppyou16Report &r, int code)
 
 QString StructureName(const CBeppyou16Report &r, const CSisanData &a)
 {
-    const CTaiyounensuuItem *item = r.LifeData().FindByCode(r.LifeVersion(), a.GetInt(11));
+    const CTaiyounensuuItem *item = r.LifeData().FindByCode(r.LifeVersion(), a.GetInt(SF_KOUZOU));
     if (!item)
         return QString();
     QString name = item->GetDisplayName();
-    if (isSpecialKind(a.GetInt(10))) {
+    if (isSpecialKind(a.GetInt(SF_SYURUI))) {
         const int slash = name.indexOf(QLatin1Char('/'));
         if (slash >= 0)
             name.truncate(slash);
@@ -60,7 +60,7 @@ QString StructureName(const CBeppyou16Report &r, const CSisanData &a)
 
 QString DetailName(const CBeppyou16Report &r, const CSisanData &a)
 {
-    const CTaiyounensuuItem *item = r.LifeData().FindByCode(r.LifeVersion(), a.GetInt(12));
+    const CTaiyounensuuItem *item = r.LifeData().FindByCode(r.LifeVersion(), a.GetInt(SF_SAIMOKU));
     return item ? item->GetDisplayName() : QString();
 }
 
@@ -70,7 +70,7 @@ QString ColumnName(const CBeppyou16Report &r, int mode, const CSisanData *a, int
     case 0:
         return a ? KindName(r, *a) : QString();
     case 1:
-        return a ? AccountName(r, a->GetInt(3)) : QString();
+        return a ? AccountName(r, a->GetInt(SF_KANJOU_KAMOKU)) : QString();
     case 2:
         return KindNameOfKey(r, key);
     case 3:
@@ -107,24 +107,25 @@ QString RateText(const CBeppyou16Report &r, const CSisanData &a)
         if (interim != -1)
             return FormatRate3(interim);
     }
-    return FormatRate3(a.GetInt(26) >= 1 ? a.GetInt(26) : a.GetInt(19));
+    return FormatRate3(a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU) >= 1 ? a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU)
+                                                                : a.GetInt(SF_SYOUKYAKU_RITSU));
 }
 
 QString IncreaseRateText(const CSisanData &a)
 {
-    return FormatRate3(a.GetInt(61) * 10);
+    return FormatRate3(a.GetInt(SF_ZOUKA_SYOUKYAKU_RITSU) * 10);
 }
 
 QString ArticleNumber(const CSisanData &a)
 {
-    const int low = a.GetInt(89) % 10000;
+    const int low = a.GetInt(SF_WARIMASHI_JOUKOU) % 10000;
     return low != 0 ? QString::number(low) : QString();
 }
 
 QString ArticleSub(const CSisanData &a, bool withDai)
 {
-    const int high = a.GetInt(89) / 10000;
-    const int paragraph = a.GetInt(90);
+    const int high = a.GetInt(SF_WARIMASHI_JOUKOU) / 10000;
+    const int paragraph = a.GetInt(SF_WARIMASHI_KOU);
     if (high != 0) {
         if (paragraph != 0)
             return QStringLiteral("の%1第%2").arg(high).arg(paragraph);
@@ -135,7 +136,8 @@ QString ArticleSub(const CSisanData &a, bool withDai)
 
 QString LifeText(const CSisanData &a)
 {
-    return FormatIntText(a.GetInt(25) >= 1 ? a.GetInt(25) : a.GetInt(16));
+    return FormatIntText(a.GetInt(SF_KAITEI_TAIYOUNENSUU) >= 1 ? a.GetInt(SF_KAITEI_TAIYOUNENSUU)
+                                                               : a.GetInt(SF_TAIYOUNENSUU));
 }
 
 bool PeriodDateCell(const CBeppyou16Report &r, int cell, int firstCell, Beppyou16Cell &answer)

@@ -386,13 +386,14 @@ bool CTVROutputBeppyou16View::ConfirmUnplacedLumpSumAssets()
     bool unplaced = false;
     for (int i = 0; i < list.GetCount() && !unplaced; ++i) {
         const CSisanData &a = *list.GetAt(i);
-        if (a.GetInt(36) != 0 && a.GetInt(38) < start)
+        if (a.GetInt(SF_GENSYOU_RIYUU) != 0 && a.GetInt(SF_GENSYOU_DATE) < start)
             continue;
-        if (m_report->options.interim && a.GetInt(4) > interimEnd)
+        if (m_report->options.interim && a.GetInt(SF_SYUTOKU_DATE) > interimEnd)
             continue;
-        if (a.GetInt(13) != 6)
+        if (a.GetInt(SF_SYOUKYAKU_HOUHOU) != 6)
             continue;
-        if (std::floor(a.GetAmount(67)) == 0 && std::floor(a.GetAmount(68)) == 0)
+        if (std::floor(a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU)) == 0 &&
+            std::floor(a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU)) == 0)
             continue;
         unplaced = m_report->GetPastPeriodIndex(a) == -1;
     }

@@ -63,11 +63,11 @@ struct Register {
     CSisanData *add(int account, int kind, int method, int date, double cost)
     {
         CSisanData *a = w.addAsset(account, date, cost);
-        a->SetInt(5, date);
-        a->SetInt(10, kind);
-        a->SetInt(13, method);
+        a->SetInt(SF_KYOUYOU_DATE, date);
+        a->SetInt(SF_SYURUI, kind);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, method);
         if (method == Lease)
-            a->SetInt(17, 60);
+            a->SetInt(SF_LEASE_TSUKISUU, 60);
         return a;
     }
     void only(int form)
@@ -204,10 +204,10 @@ TEST(Beppyou16Pages, EachFormTakesItsMethodsAndTheChosenDisposedAndInterimAssets
     CSisanData *soldBefore = r.add(160, 12, Teigaku, 20200101, 1000000);
     CSisanData *late = r.add(160, 12, Teigaku, 20241101, 1000000);
     r.w.recalc();
-    soldNow->SetInt(36, 1);
-    soldNow->SetInt(38, 20240801);
-    soldBefore->SetInt(36, 2);
-    soldBefore->SetInt(38, 20240301);
+    soldNow->SetInt(SF_GENSYOU_RIYUU, 1);
+    soldNow->SetInt(SF_GENSYOU_DATE, 20240801);
+    soldBefore->SetInt(SF_GENSYOU_RIYUU, 2);
+    soldBefore->SetInt(SF_GENSYOU_DATE, 20240301);
     r.report.ReadSession();
 
     const CSisanData *all[] = {teigaku, teiritsu, lease, kintou, nini, small, smallOld, lump, soldNow, soldBefore, late};
@@ -287,7 +287,7 @@ TEST(Beppyou16Pages, AKindWithoutAttributeRowIsItsOwnGroupWithItsOwnSums)
     r.add(160, 12, Teigaku, 20200101, 100000);
     CSisanData *orphan = r.add(160, 12, Teigaku, 20200101, 250000);
     r.w.recalc();
-    orphan->SetInt(10, 99); // a kind no attribute row names
+    orphan->SetInt(SF_SYURUI, 99); // a kind no attribute row names
     r.only(0);
     r.report.options.totals[0] = true;
     r.report.PreparePages();
@@ -303,11 +303,11 @@ TEST(Beppyou16Pages, FormOneSlotsForDisposedArticleOldRuleAndInterimAssets)
     CSisanData *sold = r.add(160, 12, Teigaku, 20200101, 1000000);
     CSisanData *article = r.add(160, 12, Teigaku, 20200201, 1000000);
     CSisanData *plain = r.add(160, 12, Teigaku, 20200301, 1000000);
-    sold->SetInt(36, 1);
-    sold->SetInt(38, 20240801);
-    article->SetInt(89, 60042);
-    article->SetInt(90, 1);
-    plain->SetInt(89, 42);
+    sold->SetInt(SF_GENSYOU_RIYUU, 1);
+    sold->SetInt(SF_GENSYOU_DATE, 20240801);
+    article->SetInt(SF_WARIMASHI_JOUKOU, 60042);
+    article->SetInt(SF_WARIMASHI_KOU, 1);
+    plain->SetInt(SF_WARIMASHI_JOUKOU, 42);
     r.prepare(0);
     // Disposed in the period: no closing book value, nothing carried.
     for (int k : {11, 14, 49})
@@ -348,11 +348,11 @@ TEST(Beppyou16Pages, FormTwoRatesAndGuaranteeAmounts)
     CSisanData *three = r.add(170, 13, Teiritsu, 20240401, 1000000);
     CSisanData *ten = r.add(170, 13, Teiritsu, 20240401, 1000000);
     r.w.recalc();
-    three->SetInt(16, 3);
-    ten->SetInt(16, 10);
+    three->SetInt(SF_TAIYOUNENSUU, 3);
+    ten->SetInt(SF_TAIYOUNENSUU, 10);
     three->SetTeiritsuSyubetsu(200);
     ten->SetTeiritsuSyubetsu(200);
-    ten->SetInt(26, 143);
+    ten->SetInt(SF_KAITEI_SYOUKYAKU_RITSU, 143);
     r.only(1);
     r.report.PreparePages();
     EXPECT_EQ(r.slot(1, 0, 0, 32), QStringLiteral("0.11089"));
@@ -360,11 +360,11 @@ TEST(Beppyou16Pages, FormTwoRatesAndGuaranteeAmounts)
     EXPECT_EQ(r.slot(1, 0, 0, 33), QStringLiteral("110,890"));
     // Without a revised rate slot 28 is empty and 29 the ordinary rate.
     EXPECT_TRUE(r.slot(1, 0, 0, 28).isEmpty());
-    EXPECT_EQ(r.slot(1, 0, 0, 29), FormatRate3(three->GetInt(19)));
-    EXPECT_EQ(r.slot(1, 0, 1, 28), QStringLiteral("(%1)").arg(FormatRate3(ten->GetInt(19))));
+    EXPECT_EQ(r.slot(1, 0, 0, 29), FormatRate3(three->GetInt(SF_SYOUKYAKU_RITSU)));
+    EXPECT_EQ(r.slot(1, 0, 1, 28), QStringLiteral("(%1)").arg(FormatRate3(ten->GetInt(SF_SYOUKYAKU_RITSU))));
     EXPECT_EQ(r.slot(1, 0, 1, 29), QStringLiteral("0.143"));
 
-    three->SetInt(16, 101);
+    three->SetInt(SF_TAIYOUNENSUU, 101);
     r.report.PreparePages();
     EXPECT_EQ(r.slot(1, 0, 0, 32), QStringLiteral("0.00000"));
     EXPECT_TRUE(r.slot(1, 0, 0, 33).isEmpty() || r.slot(1, 0, 0, 33) == QStringLiteral("0"));
@@ -403,8 +403,8 @@ TEST(Beppyou16Pages, FormSixPartsAndTheDoubledSlotEight)
     CSisanData *before = r.add(310, 16, Nini, 20230401, 500000);
     CSisanData *within = r.add(310, 16, Nini, 20240501, 300000);
     r.w.recalc();
-    before->SetAmount(55, 350000);
-    within->SetAmount(55, 300000);
+    before->SetAmount(SF_KISYU_BOKA, 350000);
+    within->SetAmount(SF_KISYU_BOKA, 300000);
     r.only(3);
     r.report.PreparePages();
     ASSERT_EQ(r.report.PageCount(), 1);
@@ -448,9 +448,9 @@ TEST(Beppyou16Pages, FormEightHasTheCurrentPeriodAndThePastPeriodsWithAssets)
     r.w.settings.KanendoKaikeikikan10 = 20220401;
     r.w.settings.KanendoKaikeikikan11 = 20230331;
     CSisanData *lump = r.add(200, 18, Ikkatsu, 20220601, 150000);
-    lump->SetAmount(55, 50000); // two thirds written off in the two years before
+    lump->SetAmount(SF_KISYU_BOKA, 50000); // two thirds written off in the two years before
     r.prepare(5);
-    ASSERT_EQ(lump->GetAmount(68), 50000);
+    ASSERT_EQ(lump->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 50000);
     ASSERT_EQ(r.report.PageCount(), 1);
     // Current period (key 7): no assets; then past period 2 with its dates.
     EXPECT_TRUE(r.slot(5, 0, 0, 0).isEmpty());
@@ -527,9 +527,9 @@ TEST(Beppyou16Pages, AnInterimPreviewLeavesTheStoredRegisterAlone)
     w.addKind(170, 13, 10, Teiritsu);
     for (int m : {Teigaku, Teiritsu}) {
         CSisanData *a = w.addAsset(m == Teigaku ? 160 : 170, 20240401, 1000000);
-        a->SetInt(5, 20240401);
-        a->SetInt(10, m == Teigaku ? 12 : 13);
-        a->SetInt(13, m);
+        a->SetInt(SF_KYOUYOU_DATE, 20240401);
+        a->SetInt(SF_SYURUI, m == Teigaku ? 12 : 13);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, m);
     }
     w.recalc();
     ASSERT_TRUE(w.list->Save());

@@ -98,17 +98,17 @@ struct ScreenCompany {
         };
         for (const auto &a : assets) {
             CSisanData *d = list.AddNewWithFreeSeq();
-            d->SetInt(1, list.GetFreeCode());
-            d->SetText(2, QStringLiteral("資産"));
-            d->SetInt(3, a.account);
-            d->SetInt(4, a.acquired);
-            d->SetInt(5, a.acquired);
-            d->SetInt(6, 1);
-            d->SetInt(10, a.kind);
-            d->SetInt(13, a.method);
-            d->SetAmount(7, a.cost);
+            d->SetInt(SF_SISAN_CODE, list.GetFreeCode());
+            d->SetText(SF_SISAN_MEI, QStringLiteral("資産"));
+            d->SetInt(SF_KANJOU_KAMOKU, a.account);
+            d->SetInt(SF_SYUTOKU_DATE, a.acquired);
+            d->SetInt(SF_KYOUYOU_DATE, a.acquired);
+            d->SetInt(SF_SUURYOU, 1);
+            d->SetInt(SF_SYURUI, a.kind);
+            d->SetInt(SF_SYOUKYAKU_HOUHOU, a.method);
+            d->SetAmount(SF_SYUTOKU_KAGAKU, a.cost);
         }
-        list.RecalcAll(&attrs, &life, 1);
+        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
         list.Save();
         ready = true;
     }
@@ -282,8 +282,8 @@ TEST(Beppyou16Screen, ALumpSumAssetOfNoPeriodAsksBeforePreviewAndPrint)
     CSisanDataList &list = frm->beppyouView()->GetDocument()->m_sisanList;
     // The lump-sum asset put to use long before any period of the settings.
     for (int i = 0; i < list.GetCount(); ++i)
-        if (list.GetAt(i)->GetInt(13) == 6)
-            list.GetAt(i)->SetInt(5, 20000101);
+        if (list.GetAt(i)->GetInt(SF_SYOUKYAKU_HOUHOU) == 6)
+            list.GetAt(i)->SetInt(SF_KYOUYOU_DATE, 20000101);
     auto *lumpSum = ScreenCompany::control<QCheckBox>(frm->view(), 1215);
     lumpSum->click();
     ASSERT_TRUE(lumpSum->isChecked());
