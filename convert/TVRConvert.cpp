@@ -21,26 +21,6 @@ namespace {
 
 const QString kSeparator = QStringLiteral("  ");
 
-// The asset fields the import sets.
-enum Field : int {
-    SisanCode = 1,
-    SisanName = 2,
-    Kamoku = 3,
-    SyutokuDate = 4,
-    KyouyouDate = 5,
-    Suuryou = 6,
-    SyutokuKagaku = 7,
-    AssyukuMaeKagaku = 8,
-    Houhou = 13,
-    Taiyounensuu = 16,
-    Hankanhi = 30,
-    SeizouKeihi = 31,
-    EigyougaiHiyou = 32,
-    KisyuBoka = 55,
-    ZenkiChouka = 56,
-    ZenkiFusoku = 57,
-};
-
 // The numbers CSisanDataList::GetFreeSeq gives, one after another as
 // assets are added, without its pass over the list for each: the highest
 // number from 1 to count + 1 that no asset holds. Each number taken points
@@ -235,25 +215,25 @@ void ConvertOldAssets(const QList<OldAssetRecord> &records, CSisanDataList *list
             a->SetAmount(field, value);
             a->RecalcAfterChange(field, attributes, lifeData);
         };
-        a->SetInt(SisanCode, r.code);
-        a->SetText(SisanName, r.name);
-        a->RecalcAfterChange(SisanName, attributes, lifeData);
-        setInt(Kamoku, r.account);
-        setInt(SyutokuDate, r.acquired);
-        setInt(KyouyouDate, r.inUse);
-        setInt(Suuryou, r.quantity);
-        setAmount(SyutokuKagaku, r.cost);
-        setAmount(AssyukuMaeKagaku, r.costBeforeCompression);
-        setInt(Houhou, r.method);
-        setInt(Taiyounensuu, r.life);
-        a->SetFieldFlag(Taiyounensuu, 1);
-        a->RecalcAfterChange(Taiyounensuu, attributes, lifeData);
-        setInt(Hankanhi, r.shares[0]);
-        setInt(SeizouKeihi, r.shares[1]);
-        setInt(EigyougaiHiyou, r.shares[2]);
-        setAmount(KisyuBoka, r.openingBook);
-        setAmount(ZenkiChouka, r.excessCarried);
-        setAmount(ZenkiFusoku, r.shortfallCarried);
+        a->SetInt(SF_SISAN_CODE, r.code);
+        a->SetText(SF_SISAN_MEI, r.name);
+        a->RecalcAfterChange(SF_SISAN_MEI, attributes, lifeData);
+        setInt(SF_KANJOU_KAMOKU, r.account);
+        setInt(SF_SYUTOKU_DATE, r.acquired);
+        setInt(SF_KYOUYOU_DATE, r.inUse);
+        setInt(SF_SUURYOU, r.quantity);
+        setAmount(SF_SYUTOKU_KAGAKU, r.cost);
+        setAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, r.costBeforeCompression);
+        setInt(SF_SYOUKYAKU_HOUHOU, r.method);
+        setInt(SF_TAIYOUNENSUU, r.life);
+        a->SetFieldFlag(SF_TAIYOUNENSUU, 1);
+        a->RecalcAfterChange(SF_TAIYOUNENSUU, attributes, lifeData);
+        setInt(SF_HANKANHI, r.shares[0]);
+        setInt(SF_SEIZOU_KEIHI, r.shares[1]);
+        setInt(SF_EIGYOUGAI_HIYOU, r.shares[2]);
+        setAmount(SF_KISYU_BOKA, r.openingBook);
+        setAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU, r.excessCarried);
+        setAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU, r.shortfallCarried);
     }
 }
 

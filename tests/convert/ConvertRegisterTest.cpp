@@ -59,22 +59,25 @@ void convertPlainly(const QList<OldAssetRecord> &records, EngineWorld &w)
         CSisanData *a = w.list->AddNewWithFreeSeq();
         auto recalc = [&](int field) { a->RecalcAfterChange(field, &w.attrs, &w.life); };
         const std::pair<int, std::function<void()>> steps[] = {
-            {2, [&] { a->SetInt(1, r.code), a->SetText(2, r.name); }},
-            {3, [&] { a->SetInt(3, r.account); }},
-            {4, [&] { a->SetInt(4, r.acquired); }},
-            {5, [&] { a->SetInt(5, r.inUse); }},
-            {6, [&] { a->SetInt(6, r.quantity); }},
-            {7, [&] { a->SetAmount(7, r.cost); }},
-            {8, [&] { a->SetAmount(8, r.costBeforeCompression); }},
-            {13, [&] { a->SetInt(13, r.method); }},
-            {16, [&] { a->SetInt(16, r.life); }},
-            {16, [&] { a->SetFieldFlag(16, 1); }},
-            {30, [&] { a->SetInt(30, r.shares[0]); }},
-            {31, [&] { a->SetInt(31, r.shares[1]); }},
-            {32, [&] { a->SetInt(32, r.shares[2]); }},
-            {55, [&] { a->SetAmount(55, r.openingBook); }},
-            {56, [&] { a->SetAmount(56, r.excessCarried); }},
-            {57, [&] { a->SetAmount(57, r.shortfallCarried); }},
+            {SF_SISAN_MEI, [&] { a->SetInt(SF_SISAN_CODE, r.code), a->SetText(SF_SISAN_MEI, r.name); }},
+            {SF_KANJOU_KAMOKU, [&] { a->SetInt(SF_KANJOU_KAMOKU, r.account); }},
+            {SF_SYUTOKU_DATE, [&] { a->SetInt(SF_SYUTOKU_DATE, r.acquired); }},
+            {SF_KYOUYOU_DATE, [&] { a->SetInt(SF_KYOUYOU_DATE, r.inUse); }},
+            {SF_SUURYOU, [&] { a->SetInt(SF_SUURYOU, r.quantity); }},
+            {SF_SYUTOKU_KAGAKU, [&] { a->SetAmount(SF_SYUTOKU_KAGAKU, r.cost); }},
+            {SF_ASSYUKUMAE_SYUTOKU_KAGAKU,
+             [&] { a->SetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, r.costBeforeCompression); }},
+            {SF_SYOUKYAKU_HOUHOU, [&] { a->SetInt(SF_SYOUKYAKU_HOUHOU, r.method); }},
+            {SF_TAIYOUNENSUU, [&] { a->SetInt(SF_TAIYOUNENSUU, r.life); }},
+            {SF_TAIYOUNENSUU, [&] { a->SetFieldFlag(SF_TAIYOUNENSUU, 1); }},
+            {SF_HANKANHI, [&] { a->SetInt(SF_HANKANHI, r.shares[0]); }},
+            {SF_SEIZOU_KEIHI, [&] { a->SetInt(SF_SEIZOU_KEIHI, r.shares[1]); }},
+            {SF_EIGYOUGAI_HIYOU, [&] { a->SetInt(SF_EIGYOUGAI_HIYOU, r.shares[2]); }},
+            {SF_KISYU_BOKA, [&] { a->SetAmount(SF_KISYU_BOKA, r.openingBook); }},
+            {SF_ZENKI_KURIKOSI_TYOUKAGAKU,
+             [&] { a->SetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU, r.excessCarried); }},
+            {SF_ZENKI_KURIKOSI_FUSOKUGAKU,
+             [&] { a->SetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU, r.shortfallCarried); }},
         };
         for (const auto &[field, set] : steps) {
             set();
@@ -95,10 +98,10 @@ void addHeld(EngineWorld &w, const QList<int> &seqs)
 {
     for (int seq : seqs) {
         CSisanData *a = w.list->AddNew(seq);
-        a->SetInt(1, 900000 + seq);
-        a->SetInt(3, 160);
-        a->SetInt(4, 20200401);
-        a->SetAmount(7, 500000);
+        a->SetInt(SF_SISAN_CODE, 900000 + seq);
+        a->SetInt(SF_KANJOU_KAMOKU, 160);
+        a->SetInt(SF_SYUTOKU_DATE, 20200401);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, 500000);
     }
 }
 

@@ -59,7 +59,7 @@ QList<QPair<int, QString>> registerRows()
     EXPECT_TRUE(list.Load());
     QList<QPair<int, QString>> rows;
     for (int i = 0; i < list.GetCount(); ++i)
-        rows << qMakePair(list.GetAt(i)->GetInt(1), list.GetAt(i)->GetText(2));
+        rows << qMakePair(list.GetAt(i)->GetInt(SF_SISAN_CODE), list.GetAt(i)->GetText(SF_SISAN_MEI));
     return rows;
 }
 
@@ -169,19 +169,19 @@ TEST_P(ImportTest, ReplacesTheRegisterWithTheConvertedRows)
         const Expect &e = expected[i];
         SCOPED_TRACE(e.code);
         EXPECT_EQ(a->GetSeq(), e.seq);
-        EXPECT_EQ(a->GetInt(1), e.code);
-        EXPECT_EQ(a->GetText(2), QString::fromUtf16(e.name));
-        EXPECT_EQ(a->GetInt(3), e.account);
-        EXPECT_EQ(a->GetInt(13), e.method);
-        EXPECT_EQ(a->GetInt(16), e.life);
-        EXPECT_EQ(a->GetFieldFlag(16), 1);
-        EXPECT_EQ(a->GetInt(4), 20230401);
-        EXPECT_EQ(a->GetInt(6), 2);
-        EXPECT_EQ(a->GetAmount(7), 1200000.0);
+        EXPECT_EQ(a->GetInt(SF_SISAN_CODE), e.code);
+        EXPECT_EQ(a->GetText(SF_SISAN_MEI), QString::fromUtf16(e.name));
+        EXPECT_EQ(a->GetInt(SF_KANJOU_KAMOKU), e.account);
+        EXPECT_EQ(a->GetInt(SF_SYOUKYAKU_HOUHOU), e.method);
+        EXPECT_EQ(a->GetInt(SF_TAIYOUNENSUU), e.life);
+        EXPECT_EQ(a->GetFieldFlag(SF_TAIYOUNENSUU), 1);
+        EXPECT_EQ(a->GetInt(SF_SYUTOKU_DATE), 20230401);
+        EXPECT_EQ(a->GetInt(SF_SUURYOU), 2);
+        EXPECT_EQ(a->GetAmount(SF_SYUTOKU_KAGAKU), 1200000.0);
     }
-    EXPECT_EQ(list.GetAt(2)->GetInt(30), 60);
-    EXPECT_EQ(list.GetAt(2)->GetInt(31), 40);
-    EXPECT_EQ(list.GetAt(0)->GetAmount(55), 1050000.0);
+    EXPECT_EQ(list.GetAt(2)->GetInt(SF_HANKANHI), 60);
+    EXPECT_EQ(list.GetAt(2)->GetInt(SF_SEIZOU_KEIHI), 40);
+    EXPECT_EQ(list.GetAt(0)->GetAmount(SF_KISYU_BOKA), 1050000.0);
     EXPECT_EQ(QueryValue(QStringLiteral("SELECT COUNT(*) FROM [償却資産ログ]")).toInt(), logBefore + 4)
         << "one log row per imported asset";
     EXPECT_EQ(CProfile().GetProfileString(QStringLiteral("TVRConvert"), QStringLiteral("InitDir")),
