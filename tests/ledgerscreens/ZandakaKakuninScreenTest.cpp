@@ -103,14 +103,14 @@ protected:
         list.SetTableName(CSisanDataList::kTableSisan);
         auto add = [&](int code, int account, int method, double book) {
             CSisanData *a = list.AddNewWithFreeSeq();
-            a->SetInt(1, code);
-            a->SetText(2, QStringLiteral("資産%1").arg(code));
-            a->SetInt(3, account);
-            a->SetInt(4, 20240401);
-            a->SetInt(5, 20240401);
-            a->SetInt(6, 1);
-            a->SetInt(13, method);
-            a->SetAmount(79, book);
+            a->SetInt(SF_SISAN_CODE, code);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(code));
+            a->SetInt(SF_KANJOU_KAMOKU, account);
+            a->SetInt(SF_SYUTOKU_DATE, 20240401);
+            a->SetInt(SF_KYOUYOU_DATE, 20240401);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, method);
+            a->SetAmount(SF_KIMATSU_BOKA, book);
         };
         // Tools in four forms, one of them (一) through method 3.
         add(101, kTools, 1, 300000);
