@@ -74,7 +74,7 @@ void FillAsset(CSisanData &a, const SourceRow &row, int table, int index, CKamok
 {
     auto field = [&row](int n) { return row.value(n); };
     const bool four = AppData().m_companyInfo.fourDigitCodes != 0;
-    for (int n = 0; n <= 113; ++n) {
+    for (int n = 0; n <= SF_JOUTO_SYOTOKU; ++n) {
         switch (n) {
         case SF_SISAN_CODE:
             a.SetInt(SF_SISAN_CODE, 10 * index + 10);
@@ -94,7 +94,7 @@ void FillAsset(CSisanData &a, const SourceRow &row, int table, int index, CKamok
             int quantity = a.GetInt(SF_SUURYOU);
             QString unit = a.GetText(SF_TANI);
             SplitQuantityText(field(2), &quantity, &unit);
-            if (n == 6)
+            if (n == SF_SUURYOU)
                 a.SetInt(SF_SUURYOU, quantity);
             else
                 a.SetText(SF_TANI, unit);
@@ -127,7 +127,7 @@ void FillAsset(CSisanData &a, const SourceRow &row, int table, int index, CKamok
         case SF_WARIAI_EIGYOU:
         case SF_WARIAI_FUDOUSAN:
             // The business share is a percentage; the register keeps tenths.
-            if (n == (table == 0 ? 99 : 100))
+            if (n == (table == 0 ? SF_WARIAI_EIGYOU : SF_WARIAI_FUDOUSAN))
                 a.SetInt(n, IntOf(field(14)) * 10);
             break;
         default:

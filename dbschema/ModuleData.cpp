@@ -298,7 +298,7 @@ void ConvertAssetCodes(const QString &file, int target, CKamokuAttributeList *at
             a->GetSeq(), {a->GetInt(SF_SYURUI), a->GetInt(SF_KOUZOU), a->GetInt(SF_SAIMOKU)});
         for (int k = 0; k < 3; ++k)
             copy->SetInt(10 + k, raw[size_t(k)]);
-        for (int f = 16; f <= 84; ++f)
+        for (int f = SF_TAIYOUNENSUU; f <= SF_TYUUKO_KEIKA_TSUKISUU; ++f)
             a->SetFieldFlag(f, 0);
         a->CalcTyuukoTaiyounensuu(attributes, tables);
         a->RecalcAfterChange(SF_TAIYOUNENSUU, attributes, tables);
