@@ -59,14 +59,14 @@ struct Company {
             const int year = 1998 + i % 27;
             const int acquired = year * 10000 + (1 + i % 12) * 100 + 1 + i % 28;
             CSisanData *a = world.addAsset(100 + k, acquired, 100000 + (i * 7919) % 5000000);
-            a->SetInt(5, acquired);
-            a->SetInt(10, 201000000 + k * 100);
-            a->SetInt(13, methods[k % 10]);
-            a->SetInt(17, 60);
-            a->SetAmount(55, acquired < 20240401 ? (i * 104729) % 3000000 : 0);
+            a->SetInt(SF_KYOUYOU_DATE, acquired);
+            a->SetInt(SF_SYURUI, 201000000 + k * 100);
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, methods[k % 10]);
+            a->SetInt(SF_LEASE_TSUKISUU, 60);
+            a->SetAmount(SF_KISYU_BOKA, acquired < 20240401 ? (i * 104729) % 3000000 : 0);
             if (i % 17 == 0) {
-                a->SetInt(36, 1 + i % 5);
-                a->SetInt(38, 20240601 + i % 6 * 100);
+                a->SetInt(SF_GENSYOU_RIYUU, 1 + i % 5);
+                a->SetInt(SF_GENSYOU_DATE, 20240601 + i % 6 * 100);
             }
         }
         world.recalc();

@@ -29,17 +29,17 @@ EngineWorld &world()
         const int accounts[] = {160, 170, 180, 190};
         for (int i = 0; i < kAssets; ++i) {
             CSisanData *a = ew->list->AddNew(i + 1);
-            a->SetInt(1, (i * 7919) % 100000 + 1); // codes out of order
-            a->SetText(2, QStringLiteral("資産%1").arg(i + 1));
-            a->SetInt(3, accounts[i % 4]);
-            a->SetInt(4, 20150401 + (i % 10) * 10000 + (i % 12) * 100);
-            a->SetInt(5, a->GetInt(4));
-            a->SetInt(6, 1 + i % 3);
-            a->SetAmount(7, 100000 + 37 * i);
-            a->SetInt(18, 5);
+            a->SetInt(SF_SISAN_CODE, (i * 7919) % 100000 + 1); // codes out of order
+            a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(i + 1));
+            a->SetInt(SF_KANJOU_KAMOKU, accounts[i % 4]);
+            a->SetInt(SF_SYUTOKU_DATE, 20150401 + (i % 10) * 10000 + (i % 12) * 100);
+            a->SetInt(SF_KYOUYOU_DATE, a->GetInt(SF_SYUTOKU_DATE));
+            a->SetInt(SF_SUURYOU, 1 + i % 3);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000 + 37 * i);
+            a->SetInt(SF_SISYUTSU_KIKAN, 5);
             if (i % 50 == 0) { // a few disposals in the period
-                a->SetInt(36, 1 + i % 2);
-                a->SetInt(38, 20240901);
+                a->SetInt(SF_GENSYOU_RIYUU, 1 + i % 2);
+                a->SetInt(SF_GENSYOU_DATE, 20240901);
             }
         }
         ew->recalc();
@@ -87,8 +87,8 @@ void BM_BareAmountTexts(benchmark::State &state)
         texts.reserve(size_t(kAssets) * 16);
         for (int i = 0; i < w.list->GetCount(); ++i) {
             const CSisanData *a = w.list->GetAt(i);
-            texts.push_back(QString::number(a->GetInt(1)));
-            texts.push_back(a->GetText(2));
+            texts.push_back(QString::number(a->GetInt(SF_SISAN_CODE)));
+            texts.push_back(a->GetText(SF_SISAN_MEI));
             for (int f : kFields) {
                 QString s;
                 FormatAmount(s, true, a->GetAmount(f));

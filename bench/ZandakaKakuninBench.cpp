@@ -81,14 +81,14 @@ struct Company {
         const int methods[] = {1, 2, 3, 4, 5, 6, 9, 10};
         for (int i = 0; i < kAssets; ++i) {
             CSisanData *a = list.AddNewWithFreeSeq();
-            a->SetInt(1, i + 1);
-            a->SetText(2, QStringLiteral("資産%1").arg(i));
-            a->SetInt(3, kAccounts[i % 7]);
-            a->SetInt(4, 20200401);
-            a->SetInt(5, 20200401);
-            a->SetInt(6, 1);
-            a->SetInt(13, methods[i % 8]);
-            a->SetAmount(79, 10000.0 + i);
+            a->SetInt(SF_SISAN_CODE, i + 1);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(i));
+            a->SetInt(SF_KANJOU_KAMOKU, kAccounts[i % 7]);
+            a->SetInt(SF_SYUTOKU_DATE, 20200401);
+            a->SetInt(SF_KYOUYOU_DATE, 20200401);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, methods[i % 8]);
+            a->SetAmount(SF_KIMATSU_BOKA, 10000.0 + i);
         }
         list.Save();
 
