@@ -80,7 +80,19 @@ BENCHMARK(BM_DetailStatementRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_BareAmountTexts(benchmark::State &state)
 {
     EngineWorld &w = world();
-    static constexpr int kFields[] = {7, 55, 59, 63, 65, 66, 67, 68, 72, 79, 80, 50, 52};
+    static constexpr int kFields[] = {SF_SYUTOKU_KAGAKU,
+                                      SF_KISYU_BOKA,
+                                      SF_SYOUKYAKU_KISO_KAGAKU,
+                                      SF_FUTSUU_SYOUKYAKU_GENDOGAKU,
+                                      SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU,
+                                      SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU,
+                                      SF_TOUKI_SYOUKYAKU_GENDOGAKU,
+                                      SF_TOUKI_SYOUKYAKUGAKU,
+                                      SF_SYOBUN_BOKA,
+                                      SF_KIMATSU_BOKA,
+                                      SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU,
+                                      SF_ZANZON_KAGAKU,
+                                      SF_GENDO_ZANZON_KAGAKU};
     std::vector<QString> texts;
     for (auto _ : state) {
         texts.clear();
