@@ -413,3 +413,16 @@ void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector
     dc.PrepareDC(&p, false);
     dc.PrintHeaderFooter(page);
 }
+
+PageDrawerFactory SisanListPageDrawers(std::vector<const CSisanData *> assets, const SisanListContext &ctx,
+                                       const QString &face)
+{
+    auto shared = std::make_shared<const std::vector<const CSisanData *>>(std::move(assets));
+    auto context = std::make_shared<const SisanListContext>(ctx);
+    return [shared, context, face](CPrintDCEX &dc) -> std::function<void(QPainter &, int)> {
+        auto texts = std::make_shared<SisanPrintTextCache>();
+        return [&dc, shared, context, face, texts](QPainter &p, int page) {
+            PrintSisanListPage(dc, p, page, *shared, *context, face, texts.get());
+        };
+    };
+}

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "printing/PrintJob.h"
+
 class CPrintDCEX;
 class CSisanData;
 class QPainter;
@@ -63,3 +65,10 @@ QString SpecialDepreciationText(const CSisanData &asset);
 // recording surface (which notes each text the context draws).
 void PrintSisanListPage(CPrintDCEX &dc, QPainter &painter, int page, const std::vector<const CSisanData *> &assets,
                         const SisanListContext &ctx, const QString &face, SisanPrintTextCache *cache = nullptr);
+
+// The page drawers of a print job of these assets (PrintPages drawn in
+// parts): each drawer has its own text cache; the assets, the context and
+// what its look-ups read are shared and only read, so nothing may change
+// them until the job has finished.
+PageDrawerFactory SisanListPageDrawers(std::vector<const CSisanData *> assets, const SisanListContext &ctx,
+                                       const QString &face);

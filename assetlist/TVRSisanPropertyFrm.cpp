@@ -10,6 +10,7 @@
 #include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
 #include "assets/AssetEnums.h"
 #include "session/DateHelpers.h"
+#include "assetlist/SisanListColumns.h"
 #include "assetlist/SisanListPrintout.h"
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyPrintDlg.h"
@@ -227,10 +228,17 @@ void CTVRSisanPropertyFrm::OnPrint()
 {
     CTVRSisanPropertyView *v = View();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    SisanPrintTextCache texts;
-    PrintPages(Doc()->printContext(), QStringLiteral("資産リスト"), v->PrintPageCount(),
-               [v, &texts](QPainter &p, int page) { v->PrintPage(p, page, &texts); });
+    // The listed assets and the context are taken here, once: a PDF file is
+    // drawn in parts on threads of their own, which must not touch the list.
+    std::vector<const CSisanData *> assets = v->ListedAssets();
+    const int pages = SisanPrintPageCount(int(assets.size()), SisanPrintBody(Doc()->printContext()).height());
+    QString error;
+    const bool printed =
+        PrintPages(Doc()->printContext(), QStringLiteral("資産リスト"), pages,
+                   SisanListPageDrawers(std::move(assets), v->ListContext(), AppData().m_strFontFace), &error);
     QApplication::restoreOverrideCursor();
+    if (!printed && !error.isEmpty())
+        TvrMessageBox(error, QString(), MB_OK | MB_ICONERROR);
 }
 
 void CTVRSisanPropertyFrm::OnPreview()

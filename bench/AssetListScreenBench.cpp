@@ -2,8 +2,8 @@
 // The asset list with 10,000 assets: the rows of every column built and the
 // first screen painted, against loading the same register; the CSV file,
 // against writing the same texts with plain fwrite; the detail printout to
-// PDF, against a bare QPainter drawing the same strings — each pair in the
-// same run.
+// PDF (as the screen prints it, in parts at once), against a bare QPainter
+// drawing the same strings on one thread — each pair in the same run.
 #include <cstdio>
 
 #include <QApplication>
@@ -24,6 +24,7 @@
 #include "controls/AssetListColumns.h"
 #include "printing/PrintDCEX.h"
 #include "printing/PrintJob.h"
+#include "printing/PrinterDefaults.h"
 #include "session/AppData.h"
 
 namespace {
@@ -209,32 +210,38 @@ BENCHMARK(BM_CsvBareFwrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PrintoutPdf(benchmark::State &state)
 {
+    // As the screen prints: the application's PDF printer on A4 landscape,
+    // one copy, the file named by the file hook, the pages drawn by the
+    // printout's drawers through PrintPages (in parts at once).
     Register &r = reg();
     std::vector<const CSisanData *> assets;
     for (int i = 0; i < r.list.GetCount(); ++i)
         assets.push_back(r.list.GetAt(i));
     const SisanListContext ctx = r.context();
     QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.pdf"));
+    CPrinterDefaults *defaults = GetAppDevMode();
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    defaults->paperSize = 9;
+    defaults->orientation = 2;
+    defaults->copies = 1;
+    CPrinterDefaults::SetPdfFileHook([file](const QString &) { return file; });
     warmUpPdf();
     for (auto _ : state) {
         CPrintDCEX dc;
         dc.SetPaperSizeTenths(2970, 2100);
-        QPdfWriter pdf(dir.filePath(QStringLiteral("list.pdf")));
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        pdf.setResolution(254);
-        QPainter p(&pdf);
-        SisanPrintTextCache texts; // one per print job, as the screen keeps it
         const int pages = SisanPrintPageCount(int(assets.size()), SisanPrintBody(dc).height());
-        for (int page = 1; page <= pages; ++page) {
-            if (page > 1)
-                pdf.newPage();
-            PrintSisanListPage(dc, p, page, assets, ctx, QStringLiteral("ＭＳ 明朝"), &texts);
+        QString error;
+        if (!PrintPages(dc, QStringLiteral("資産リスト"), pages,
+                        SisanListPageDrawers(assets, ctx, QStringLiteral("ＭＳ 明朝")), &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
         }
     }
+    CPrinterDefaults::SetPdfFileHook({});
     state.SetItemsProcessed(state.iterations() * kAssets);
 }
-BENCHMARK(BM_PrintoutPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrintoutPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_BarePainterPdf(benchmark::State &state)
 {
@@ -265,7 +272,7 @@ void BM_BarePainterPdf(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * kAssets);
 }
-BENCHMARK(BM_BarePainterPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BarePainterPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -97,6 +97,20 @@ bool CPrintDCEX::MeasurePage()
     return true;
 }
 
+void CPrintDCEX::CopySetup(const CPrintDCEX &other)
+{
+    m_settings = other.m_settings;
+    m_nPaperWidth = other.m_nPaperWidth;
+    m_nPaperHeight = other.m_nPaperHeight;
+    m_nReportNo = other.m_nReportNo;
+    m_nReqPaper = other.m_nReqPaper;
+    m_nReqOrientation = other.m_nReqOrientation;
+    m_nLastPaper = other.m_nLastPaper;
+    m_nLastOrientation = other.m_nLastOrientation;
+    m_fFontSize = other.m_fFontSize;
+    m_clock = other.m_clock;
+}
+
 void CPrintDCEX::SetPaperSizeTenths(int width, int height)
 {
     m_nPaperWidth = width;

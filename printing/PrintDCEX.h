@@ -128,6 +128,11 @@ public:
     // The clock of the processing date (tests fix it).
     void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
+    // Takes another context's settings, paper, report number and clock, as
+    // a second context drawing part of the same printout on its own painter
+    // needs them; no painter or font is taken.
+    void CopySetup(const CPrintDCEX &other);
+
 private:
     void applyMapping();
     QFont fontFor(int height, int width, const QString &face, int weight, bool underline, const QFont *base) const;

@@ -2,6 +2,7 @@
 #include "printing/PrintJob.h"
 
 #include <algorithm>
+#include <memory>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -10,16 +11,17 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "printing/ParallelPdf.h"
 #include "printing/PrintDCEX.h"
 #include "printing/PrinterDefaults.h"
 
-bool PrintPages(CPrintDCEX &dc, const QString &docName, int pageCount,
-                const std::function<void(QPainter &, int page)> &drawPage)
+namespace {
+
+// The pages in one piece on the job's printer and context, with the copies
+// the printer cannot make drawn again.
+bool printInOnePiece(QPrinter &printer, const CPrinterDefaults *defaults, CPrintDCEX &dc, int pageCount,
+                     const std::function<void(QPainter &, int page)> &drawPage)
 {
-    const CPrinterDefaults *defaults = GetAppDevMode();
-    QPrinter printer(QPrinter::HighResolution);
-    if (!defaults->PreparePrinter(printer, docName))
-        return false;
     int copies = 1;
     if (!printer.supportsMultipleCopies()) {
         copies = std::max(1, defaults->copies);
@@ -47,6 +49,52 @@ bool PrintPages(CPrintDCEX &dc, const QString &docName, int pageCount,
                 one(page);
     }
     return painter.end();
+}
+
+} // namespace
+
+bool PrintPages(CPrintDCEX &dc, const QString &docName, int pageCount,
+                const std::function<void(QPainter &, int page)> &drawPage)
+{
+    const CPrinterDefaults *defaults = GetAppDevMode();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!defaults->PreparePrinter(printer, docName))
+        return false;
+    return printInOnePiece(printer, defaults, dc, pageCount, drawPage);
+}
+
+bool PrintPages(CPrintDCEX &dc, const QString &docName, int pageCount, const PageDrawerFactory &drawers,
+                QString *error, const ParallelPdfOptions *options)
+{
+    if (error)
+        error->clear();
+    const CPrinterDefaults *defaults = GetAppDevMode();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!defaults->PreparePrinter(printer, docName))
+        return false;
+    const ParallelPdfOptions parts = options ? *options : ParallelPdfOptions();
+    const int pages = std::max(1, pageCount);
+    // Copies are left to the one-piece path, which draws them again.
+    if (printer.outputFormat() != QPrinter::PdfFormat || defaults->copies > 1 || PdfPartCount(pages, parts) < 2) {
+        if (printInOnePiece(printer, defaults, dc, pageCount, drawers(dc)))
+            return true;
+        if (error)
+            *error = QStringLiteral("印刷できませんでした。");
+        return false;
+    }
+    const PdfPartDrawerFactory partDrawers = [&dc, &drawers]() -> PdfPageDrawer {
+        auto partDc = std::make_shared<CPrintDCEX>();
+        partDc->CopySetup(dc);
+        auto draw = drawers(*partDc);
+        if (!draw)
+            return nullptr;
+        return [partDc, draw = std::move(draw)](QPainter &painter, int page) {
+            partDc->PrepareDC(&painter, false);
+            draw(painter, page);
+            return true;
+        };
+    };
+    return PrintPdfInParts(printer, pages, partDrawers, parts, error) == PdfJobResult::Done;
 }
 
 void KeepPrintBuffersInHeap()

@@ -11,12 +11,30 @@
 
 class CPrintDCEX;
 class QPainter;
+struct ParallelPdfOptions;
 
 // Draws pages 1..pageCount through drawPage, the context prepared on each
 // page; false when cancelled (no PDF file chosen) or the printer would not
 // start.
 bool PrintPages(CPrintDCEX &dc, const QString &docName, int pageCount,
                 const std::function<void(QPainter &, int page)> &drawPage);
+
+// Makes a page drawer bound to a printing context: the job's own, or for
+// each part of a printout drawn in parts its own context with the job's
+// set-up (see CPrintDCEX::CopySetup). Called on the calling thread; a part's
+// drawer then runs on that part's thread only (see ParallelPdf.h for what it
+// may touch), and the context is prepared on each page before it is called.
+using PageDrawerFactory = std::function<std::function<void(QPainter &, int page)>(CPrintDCEX &dc)>;
+
+// PrintPages for drawers that can run side by side: a printout to a PDF
+// file in one copy, long enough for several parts, is drawn in parts at
+// once and joined (PrintPdfInParts; the file is replaced only when
+// complete); anything else is printed as above, in one piece with the
+// job's context. False when cancelled or failed; error then gets a
+// sentence for the user on failure (empty when no file was chosen).
+// options: how to cut the printout into parts (null: the defaults).
+bool PrintPages(CPrintDCEX &dc, const QString &docName, int pageCount, const PageDrawerFactory &drawers,
+                QString *error = nullptr, const ParallelPdfOptions *options = nullptr);
 
 // Keeps freed blocks of up to 32 MB in the heap rather than handing them
 // back to the system at once. Qt's PDF engine, behind every printer and PDF

@@ -15,11 +15,14 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include "../appui/AppUiTestSupport.h"
+#include "../printing/PdfTools.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
@@ -41,7 +44,9 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
+#include "printing/ParallelPdf.h"
 #include "printing/PreviewViewExORG.h"
+#include "printing/PrinterDefaults.h"
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
@@ -89,6 +94,26 @@ QByteArray tableDump(const QString &table)
         rows += '\n';
     }
     return rows;
+}
+
+// An asset in use from its acquisition, one of it, its method and life
+// entered by hand.
+CSisanData *addAsset(CSisanDataList &list, int code, const QString &name, int account, int acquired, double cost,
+                     int method, int years)
+{
+    CSisanData *a = list.AddNew(code);
+    a->SetInt(SF_SISAN_CODE, code);
+    a->SetText(SF_SISAN_MEI, name);
+    a->SetInt(SF_KANJOU_KAMOKU, account);
+    a->SetInt(SF_SYUTOKU_DATE, acquired);
+    a->SetInt(SF_KYOUYOU_DATE, acquired);
+    a->SetInt(SF_SUURYOU, 1);
+    a->SetAmount(SF_SYUTOKU_KAGAKU, cost);
+    a->SetInt(SF_SYOUKYAKU_HOUHOU, method);
+    a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+    a->SetInt(SF_TAIYOUNENSUU, years);
+    a->SetFieldFlag(SF_TAIYOUNENSUU, 1);
+    return a;
 }
 
 // A company with a tangible and an intangible account and five assets:
@@ -144,18 +169,8 @@ struct ListCompany {
             {5, 180, 20230401, u"社用車", 2000000, 1, 6},
         };
         for (const Def &d : defs) {
-            CSisanData *a = list.AddNew(d.code);
-            a->SetInt(SF_SISAN_CODE, d.code);
-            a->SetText(SF_SISAN_MEI, QString::fromUtf16(d.name));
-            a->SetInt(SF_KANJOU_KAMOKU, d.account);
-            a->SetInt(SF_SYUTOKU_DATE, d.acquired);
-            a->SetInt(SF_KYOUYOU_DATE, d.acquired);
-            a->SetInt(SF_SUURYOU, 1);
-            a->SetAmount(SF_SYUTOKU_KAGAKU, d.cost);
-            a->SetInt(SF_SYOUKYAKU_HOUHOU, d.method);
-            a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
-            a->SetInt(SF_TAIYOUNENSUU, d.years);
-            a->SetFieldFlag(SF_TAIYOUNENSUU, 1);
+            CSisanData *a = addAsset(list, d.code, QString::fromUtf16(d.name), d.account, d.acquired, d.cost, d.method,
+                                     d.years);
             a->SetText(SF_BIKOU, d.code == 1 ? QStringLiteral("本社2階") : QString());
         }
         list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
@@ -492,6 +507,85 @@ TEST(AssetListScreen, CsvAndPrintDialog)
     settle();
     EXPECT_EQ(reopened, 1);
     CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+}
+
+// Printing to a PDF file from the screen as a user does: F2, then F4 in the
+// print dialog. A register of some fifty pages is drawn in parts at once
+// (on a machine with more than one core) and joined: every page holds its
+// own assets in list order, and nothing is left beside the file.
+TEST(AssetListScreen, PrintToPdfFromTheMenu)
+{
+    ListCompany company;
+    {
+        CKamokuAttributeList attrs;
+        attrs.Load(nullptr);
+        CTaiyounensuuData life;
+        life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+        life.m_nKojin = 0;
+        life.Load();
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(list.Load());
+        for (int code = 101; code <= 250; ++code)
+            addAsset(list, code, QStringLiteral("備品%1").arg(code), 160, 20230401 + code % 28, 10000 * code, 1,
+                     4 + code % 6);
+        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
+        ASSERT_TRUE(list.Save());
+    }
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    const std::vector<const CSisanData *> listed = view->ListedAssets();
+    ASSERT_EQ(listed.size(), 154u);
+    const int pages = view->PrintPageCount();
+    ASSERT_EQ(pages, 52);
+    EXPECT_EQ(PdfPartCount(pages), std::min(2, QThread::idealThreadCount()));
+
+    const QString folder = company.dir.file(QStringLiteral("printed"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pdf = QDir(folder).filePath(QStringLiteral("資産リスト.pdf"));
+    CPrinterDefaults *defaults = GetAppDevMode();
+    const CPrinterDefaults saved = *defaults;
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    defaults->copies = 1;
+    QString asked;
+    CPrinterDefaults::SetPdfFileHook([&](const QString &docName) {
+        asked = docName;
+        return pdf;
+    });
+    ScriptedMessageBoxes boxes;
+    CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &dlg) {
+        dlg.show();
+        QTest::keyClick(&dlg, Qt::Key_F4); // 印刷
+        return dlg.result();
+    });
+    pressKey(view, Qt::Key_F2);
+    settle();
+    CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+    CPrinterDefaults::SetPdfFileHook({});
+    *defaults = saved;
+
+    EXPECT_EQ(asked, QStringLiteral("資産リスト"));
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({QStringLiteral("資産リスト.pdf")}));
+    const int info = PdfInfoPages(pdf);
+    if (info >= 0) {
+        EXPECT_EQ(info, pages);
+    }
+    const QStringList texts = PdfPageTexts(pdf);
+    if (texts.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_EQ(texts.size(), pages);
+    const int perPage = 3;
+    for (int page = 1; page <= pages; ++page)
+        for (int i = (page - 1) * perPage; i < std::min(int(listed.size()), page * perPage); ++i)
+            EXPECT_TRUE(texts[page - 1].contains(listed[size_t(i)]->GetText(SF_SISAN_MEI)))
+                << "page " << page << ", asset " << i;
+    if (const QString shot = shotPath(QStringLiteral("asset-list-pdf-page-27")); !shot.isEmpty())
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                       QStringLiteral("-f"), QStringLiteral("27"), QStringLiteral("-l"),
+                                                       QStringLiteral("27"), QStringLiteral("-singlefile"), pdf, shot});
 }
 
 namespace {

@@ -3,12 +3,15 @@
 // detail printout, without the screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 
 #include "../appui/AppUiTestSupport.h"
+#include "../printing/PdfTools.h"
 #include "assetlist/SisanListColumns.h"
 #include "assetlist/SisanListCsv.h"
 #include "assetlist/SisanListPrintout.h"
@@ -17,7 +20,10 @@
 #include "assets/SisanDataList.h"
 #include "platform/profile/Profile.h"
 #include "platform/sjis/Sjis.h"
+#include "printing/ParallelPdf.h"
 #include "printing/PrintDCEX.h"
+#include "printing/PrintJob.h"
+#include "printing/PrinterDefaults.h"
 #include "printing/RecordingSurface.h"
 #include "session/DateHelpers.h"
 
@@ -352,6 +358,26 @@ struct PrintoutContext {
     ~PrintoutContext() { CProfile::SetProfileFile(QString()); }
 };
 
+// count assets in the list for the printout's page tests: the same
+// values repeated between assets, some disposed of, all with remarks.
+std::vector<const CSisanData *> printoutAssets(CSisanDataList &list, int count, const std::function<QString(int)> &name)
+{
+    list.SetTableName(CSisanDataList::kTableSisan);
+    std::vector<const CSisanData *> assets;
+    for (int i = 0; i < count; ++i) {
+        CSisanData *a = list.AddNew(i + 1);
+        a->SetInt(SF_SISAN_CODE, i + 1);
+        a->SetText(SF_SISAN_MEI, name(i));
+        a->SetInt(SF_KANJOU_KAMOKU, 160);
+        a->SetInt(SF_SYUTOKU_DATE, 20230501);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, 1000 * (1 + i % 3));
+        a->SetInt(SF_GENSYOU_RIYUU, i % 3 == 2 ? 4 : 0);
+        a->SetText(SF_BIKOU, QStringLiteral("備考 %1、点検済み").arg(i % 2));
+        assets.push_back(a);
+    }
+    return assets;
+}
+
 const CRecordingSurface::Text *findText(const CRecordingSurface &s, const QString &text)
 {
     for (const CRecordingSurface::Text &t : s.texts())
@@ -447,19 +473,8 @@ TEST(SisanListPrintout, TheTextCacheDrawsTheSamePages)
     const int perPage = SisanAssetsPerPage(SisanPrintBody(dc).height());
     ASSERT_GT(perPage, 0);
     CSisanDataList list;
-    list.SetTableName(CSisanDataList::kTableSisan);
-    std::vector<const CSisanData *> assets;
-    for (int i = 0; i < 2 * perPage; ++i) {
-        CSisanData *a = list.AddNew(i + 1);
-        a->SetInt(SF_SISAN_CODE, i + 1);
-        a->SetText(SF_SISAN_MEI, i % 2 ? QStringLiteral("机") : QStringLiteral("Desk %1 (walnut)").arg(i));
-        a->SetInt(SF_KANJOU_KAMOKU, 160);
-        a->SetInt(SF_SYUTOKU_DATE, 20230501);
-        a->SetAmount(SF_SYUTOKU_KAGAKU, 1000 * (1 + i % 3));
-        a->SetInt(SF_GENSYOU_RIYUU, i % 3 == 2 ? 4 : 0);
-        a->SetText(SF_BIKOU, QStringLiteral("備考 %1、点検済み").arg(i % 2));
-        assets.push_back(a);
-    }
+    const std::vector<const CSisanData *> assets = printoutAssets(
+        list, 2 * perPage, [](int i) { return i % 2 ? QStringLiteral("机") : QStringLiteral("Desk %1 (walnut)").arg(i); });
     const SisanListContext ctx = context();
     auto render = [&](int page, SisanPrintTextCache *texts) {
         QImage image(2970, 2100, QImage::Format_ARGB32_Premultiplied);
@@ -481,4 +496,66 @@ TEST(SisanListPrintout, TheTextCacheDrawsTheSamePages)
     for (int round = 0; round < 2; ++round)
         for (int page = 1; page <= 2; ++page)
             EXPECT_TRUE(render(page, &texts) == plain[page - 1]) << "page " << page << ", round " << round;
+}
+
+// The printout to a PDF file drawn in parts, as the screen prints it, gives
+// the pages of the printout drawn in one piece: the same pixels on both
+// sides of each cut, and every page with its own assets.
+TEST(SisanListPrintout, PdfInPartsAsInOnePiece)
+{
+    PrintoutContext printing;
+    CPrintDCEX &dc = printing.dc;
+    const int perPage = SisanAssetsPerPage(SisanPrintBody(dc).height());
+    ASSERT_GT(perPage, 0);
+    CSisanDataList list;
+    const int count = 10 * perPage - 1; // the last page not full
+    // Names of their own, to find each asset's page.
+    const std::vector<const CSisanData *> assets = printoutAssets(list, count, [](int i) {
+        return i % 4 == 1 ? QStringLiteral("Desk No.%1").arg(i + 1) : QStringLiteral("資産番号%1").arg(i + 1, 4, 10, QChar(u'0'));
+    });
+    const SisanListContext ctx = context();
+    const QString face = QStringLiteral("ＭＳ 明朝");
+    const int pages = SisanPrintPageCount(count, SisanPrintBody(dc).height());
+    ASSERT_EQ(pages, 10);
+
+    CPrinterDefaults *defaults = GetAppDevMode();
+    const CPrinterDefaults saved = *defaults;
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    defaults->copies = 1;
+    const QString one = printing.dir.file(QStringLiteral("one.pdf"));
+    const QString parts = printing.dir.file(QStringLiteral("parts.pdf"));
+    QString target = one;
+    CPrinterDefaults::SetPdfFileHook([&target](const QString &) { return target; });
+    SisanPrintTextCache texts;
+    EXPECT_TRUE(PrintPages(dc, QStringLiteral("資産リスト"), pages, [&](QPainter &p, int page) {
+        PrintSisanListPage(dc, p, page, assets, ctx, face, &texts);
+    }));
+    target = parts;
+    ParallelPdfOptions options;
+    options.minPagesPerPart = 3;
+    options.maxParts = 3; // pages 1-3, 4-6, 7-10
+    QString error;
+    EXPECT_TRUE(PrintPages(dc, QStringLiteral("資産リスト"), pages, SisanListPageDrawers(assets, ctx, face), &error, &options))
+        << error.toStdString();
+    CPrinterDefaults::SetPdfFileHook({});
+    *defaults = saved;
+
+    const int info = PdfInfoPages(parts);
+    if (info >= 0) {
+        EXPECT_EQ(info, pages);
+    }
+    if (!HaveTool(QStringLiteral("pdftoppm")) || !HaveTool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "poppler's tools are not installed";
+    for (int page : {1, 3, 4, 6, 7, 10}) {
+        const QByteArray expected = RenderPdfPage(one, page);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_TRUE(RenderPdfPage(parts, page) == expected) << "page " << page;
+    }
+    const QStringList pageTexts = PdfPageTexts(parts);
+    ASSERT_EQ(pageTexts.size(), pages);
+    for (int page = 1; page <= pages; ++page) {
+        const int first = (page - 1) * perPage;
+        for (int i = first; i < std::min(count, first + perPage); ++i)
+            EXPECT_TRUE(pageTexts[page - 1].contains(assets[size_t(i)]->GetText(SF_SISAN_MEI))) << page << ", " << i;
+    }
 }
