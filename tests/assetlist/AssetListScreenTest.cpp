@@ -96,6 +96,14 @@ QByteArray tableDump(const QString &table)
     return rows;
 }
 
+// The life tables of the open company's period (a corporation's).
+void loadLifeTables(CTaiyounensuuData &life)
+{
+    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+    life.m_nKojin = 0;
+    life.Load();
+}
+
 // An asset in use from its acquisition, one of it, its method and life
 // entered by hand.
 CSisanData *addAsset(CSisanDataList &list, int code, const QString &name, int account, int acquired, double cost,
@@ -152,9 +160,7 @@ struct ListCompany {
         attrs.Load(nullptr);
 
         CTaiyounensuuData life;
-        life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
-        life.m_nKojin = 0;
-        life.Load();
+        loadLifeTables(life);
         CSisanDataList list;
         list.SetTableName(CSisanDataList::kTableSisan);
         struct Def {
@@ -520,9 +526,7 @@ TEST(AssetListScreen, PrintToPdfFromTheMenu)
         CKamokuAttributeList attrs;
         attrs.Load(nullptr);
         CTaiyounensuuData life;
-        life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
-        life.m_nKojin = 0;
-        life.Load();
+        loadLifeTables(life);
         CSisanDataList list;
         list.SetTableName(CSisanDataList::kTableSisan);
         ASSERT_TRUE(list.Load());
