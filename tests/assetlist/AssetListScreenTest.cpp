@@ -518,7 +518,8 @@ TEST(AssetListScreen, CsvAndPrintDialog)
 // Printing to a PDF file from the screen as a user does: F2, then F4 in the
 // print dialog. A register of some fifty pages is drawn in parts at once
 // (on a machine with more than one core) and joined: every page holds its
-// own assets in list order, and nothing is left beside the file.
+// own assets in list order, and nothing is left beside the file. A file
+// that cannot be written is reported.
 TEST(AssetListScreen, PrintToPdfFromTheMenu)
 {
     ListCompany company;
@@ -552,25 +553,37 @@ TEST(AssetListScreen, PrintToPdfFromTheMenu)
     const CPrinterDefaults saved = *defaults;
     defaults->printerName = CPrinterDefaults::PdfPrinterName();
     defaults->copies = 1;
-    QString asked;
-    CPrinterDefaults::SetPdfFileHook([&](const QString &docName) {
-        asked = docName;
-        return pdf;
-    });
     ScriptedMessageBoxes boxes;
-    CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &dlg) {
-        dlg.show();
-        QTest::keyClick(&dlg, Qt::Key_F4); // 印刷
-        return dlg.result();
-    });
-    pressKey(view, Qt::Key_F2);
-    settle();
-    CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
-    CPrinterDefaults::SetPdfFileHook({});
-    *defaults = saved;
-
+    QString asked;
+    auto printTo = [&](const QString &file) {
+        CPrinterDefaults::SetPdfFileHook([&](const QString &docName) {
+            asked = docName;
+            return file;
+        });
+        CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &dlg) {
+            dlg.show();
+            QTest::keyClick(&dlg, Qt::Key_F4); // 印刷
+            return dlg.result();
+        });
+        pressKey(view, Qt::Key_F2);
+        settle();
+        CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+        CPrinterDefaults::SetPdfFileHook({});
+    };
+    printTo(pdf);
     EXPECT_EQ(asked, QStringLiteral("資産リスト"));
     EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({QStringLiteral("資産リスト.pdf")}));
+
+    // A file that cannot be written (a folder of that name): the user is
+    // told, and nothing is left behind.
+    printTo(folder);
+    *defaults = saved;
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(PdfPartCount(pages) > 1 ? QStringLiteral("PDF ファイルを作成できませんでした。")
+                                                                          : QStringLiteral("印刷できませんでした。")))
+        << boxes.shown()[0].text.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList({QStringLiteral("資産リスト.pdf")}));
     const int info = PdfInfoPages(pdf);
