@@ -21,8 +21,9 @@ using PdfPageDrawer = std::function<bool(QPainter &painter, int page)>;
 // Makes the drawer of one part. It is called on the calling thread, once per
 // part, before any part starts; each drawer then runs on its part's thread
 // only and is destroyed there, so it must own whatever it changes while
-// drawing (its printing context, caches, fonts) and read nothing that
-// another thread writes.
+// drawing (its printing context, caches, fonts), read nothing that another
+// thread writes, and use nothing that lives on the GUI thread only (widgets,
+// QPixmap; QImage, QFont and text layout are fine).
 using PdfPartDrawerFactory = std::function<PdfPageDrawer()>;
 
 struct ParallelPdfOptions {
