@@ -137,7 +137,7 @@ void Form1Values(const CBeppyou16Report &r, double *v, int mode, const Beppyou16
         v[33] = second(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU);
     }
     v[34] = v[27] + v[26] + v[33];
-    v[38] = a.GetAmount(SF_WARIMASHI_TOKUBETSU_BUTTON);
+    v[38] = a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU);
     v[39] = a.GetAmount(SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU);
     v[40] = first(a, SF_TOUKI_SYOUKYAKUGAKU);
     v[41] = second(a, SF_TOUKI_SYOUKYAKU_GENDOGAKU);
@@ -299,7 +299,7 @@ void Form2Values(const CBeppyou16Report &r, double *v, int mode, const Beppyou16
         v[39] = second(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU);
     }
     v[40] = v[27] + v[26] + v[39];
-    v[44] = a.GetAmount(SF_WARIMASHI_TOKUBETSU_BUTTON);
+    v[44] = a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU);
     v[46] = first(a, SF_TOUKI_SYOUKYAKU_GENDOGAKU);
     v[47] = second(a, SF_TOUKI_SYOUKYAKU_GENDOGAKU);
     v[48] = first(a, SF_TOUKI_SYOUKYAKUGAKU) + second(a, SF_TOUKI_SYOUKYAKUGAKU);
@@ -430,7 +430,7 @@ void Form4Values(const CBeppyou16Report &, double *v, int mode, const Beppyou16K
     }
     v[26] = v[29] = a.GetAmount(SF_KIMATSU_BOKA);
     v[32] = second(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU);
-    v[36] = a.GetAmount(SF_WARIMASHI_TOKUBETSU_BUTTON);
+    v[36] = a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU);
     v[37] = a.GetAmount(SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU);
     v[38] = second(a, SF_TOUKI_SYOUKYAKU_GENDOGAKU);
     v[39] = second(a, SF_TOUKI_SYOUKYAKUGAKU);

@@ -342,6 +342,32 @@ TEST(Beppyou16Pages, FormOneOldRuleAssetAtItsResidualLimitShowsOnlyItsLimits)
         EXPECT_TRUE(r.slot(0, 0, 0, k).isEmpty()) << k;
 }
 
+// The extra or special depreciation is the amount field, not the row's
+// "入 力" button beside it (which holds nothing): it shows on (一), (二) and
+// (四) and raises the period's limit.
+TEST(Beppyou16Pages, ExtraOrSpecialDepreciationShowsOnFormsOneTwoAndFour)
+{
+    struct Case {
+        int form, account, kind, method, slot, limitSlot;
+    };
+    const auto amount = [](const QString &text) { return QString(text).remove(QLatin1Char(',')).toDouble(); };
+    for (const Case c : {Case{0, 160, 12, Teigaku, 38, 41}, Case{1, 170, 13, Teiritsu, 44, 47},
+                         Case{2, 180, 14, Lease, 36, 38}}) {
+        double limit[2] = {};
+        for (int extra : {0, 1}) {
+            Register r;
+            CSisanData *a = r.add(c.account, c.kind, c.method, 20240601, 1000000);
+            if (extra)
+                a->SetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU, 300000);
+            r.prepare(c.form);
+            EXPECT_EQ(amount(r.slot(c.form, 0, 0, c.slot)), extra ? 300000 : 0) << c.form;
+            limit[extra] = amount(r.slot(c.form, 0, 0, c.limitSlot));
+        }
+        EXPECT_GT(limit[0], 0) << c.form;
+        EXPECT_EQ(limit[1] - limit[0], 300000) << c.form;
+    }
+}
+
 TEST(Beppyou16Pages, FormTwoRatesAndGuaranteeAmounts)
 {
     Register r;
