@@ -10,8 +10,10 @@
 //    recorded beforehand;
 //  - the .xlsx export (rows rebuilt from the register, read again only when
 //    the company file was written since the last read; sheets, cells,
-//    colours, frames, panes), against bare libxlsxwriter writing the same
-//    cells with the same formats, their texts made beforehand.
+//    colours, frames, panes; rows written straight out), against bare
+//    libxlsxwriter in its default mode writing the same cells with the same
+//    formats, their texts made beforehand.
+// The malloc settings are the program's own (KeepPrintBuffersInHeap).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -37,6 +39,7 @@
 #include "platform/excel/Excel.h"
 #include "platform/prompt/MessageBox.h"
 #include "printing/PrintDCEX.h"
+#include "printing/PrintJob.h"
 #include "printing/PrinterDefaults.h"
 #include "reports/statements/MeisaiLayouts.h"
 #include "reports/statements/MeisaiRows.h"
@@ -55,6 +58,7 @@ constexpr int kTools = 160, kSoftware = 170, kDeferred = 180;
 
 QApplication *App()
 {
+    KeepPrintBuffersInHeap(); // as the program does at start-up
     return BenchApplication("meisai_screen_bench");
 }
 

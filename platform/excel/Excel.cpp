@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <tuple>
 
@@ -146,6 +147,14 @@ bool wholeNumber(const QString &text, double *value)
         return false;
     if (text[firstDigit] == u'0' && n > firstDigit + 1 && text[firstDigit + 1] != u'.')
         return false;
+    if (!point) {
+        // At most 15 digits: exact in a double without a conversion.
+        int64_t v = 0;
+        for (int k = firstDigit; k < n; ++k)
+            v = v * 10 + (text[k].unicode() - u'0');
+        *value = firstDigit == 1 ? -double(v) : double(v);
+        return true;
+    }
     bool ok = false;
     *value = text.toDouble(&ok);
     return ok;
@@ -434,6 +443,13 @@ void CExcel::DrawFrame(int nCol1, int nRow1, int nCol2, int nRow2, unsigned colo
 {
     if (!writable("DrawFrame") || std::min({nCol1, nRow1, nCol2, nRow2}) < 1)
         return;
+    if (nCol1 == nCol2 && nRow1 == nRow2) {
+        // One cell, as tables frame theirs: all four sides at once.
+        Style &style = styleAt(nRow1, nCol1);
+        const int32_t rgb = int32_t(bgrToRgb(colour));
+        std::fill(std::begin(style.border), std::end(style.border), rgb);
+        return;
+    }
     const int c1 = std::min(nCol1, nCol2), c2 = std::max(nCol1, nCol2);
     const int r1 = std::min(nRow1, nRow2), r2 = std::max(nRow1, nRow2);
     setEdge(c1, nRow1, c2, nRow1, colour, xlEdgeTop);
@@ -446,13 +462,18 @@ int CExcel::formatIndex(const QString &format)
 {
     if (format.isEmpty())
         return 0;
-    if (m_nLastFormat > 0 && m_numberFormats[m_nLastFormat] == format)
+    // Callers pass the same few literals cell after cell: their data is
+    // recognised before the characters are compared.
+    auto same = [&](const QString &known) {
+        return (known.constData() == format.constData() && known.size() == format.size()) || known == format;
+    };
+    if (m_nLastFormat > 0 && same(m_numberFormats[m_nLastFormat]))
         return m_nLastFormat;
-    qsizetype i = m_numberFormats.indexOf(format);
-    if (i < 0) {
+    qsizetype i = 1;
+    while (i < m_numberFormats.size() && !same(m_numberFormats[i]))
+        ++i;
+    if (i == m_numberFormats.size())
         m_numberFormats.append(format);
-        i = m_numberFormats.size() - 1;
-    }
     m_nLastFormat = int(i);
     return m_nLastFormat;
 }
@@ -592,7 +613,14 @@ bool CExcel::SaveAndClose()
 bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *error)
 {
     const QByteArray path = QFile::encodeName(file);
-    lxw_workbook *wb = workbook_new(path.constData());
+    // Rows straight out (see SetRowsStraightOut), unless a merged range
+    // needs cells below its first row written early. The sheets for an
+    // existing workbook keep shared strings: the package step turns those
+    // into inline texts itself.
+    const bool merges = std::any_of(m_sheets.begin(), m_sheets.end(), [](const auto &s) { return !s->merges.empty(); });
+    lxw_workbook_options options{};
+    options.constant_memory = m_bRowsStraightOut && !newSheetsOnly && !merges ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook *wb = workbook_new_opt(path.constData(), &options);
     if (!wb) {
         *error = QStringLiteral("workbook");
         return false;
@@ -638,8 +666,9 @@ bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *err
     };
     const Style plain;
     const int textFormat = int(m_numberFormats.indexOf(QStringLiteral("@")));
-    lxw_format *lastFormat = nullptr;
-    Style lastStyle;
+    // A column of a report mostly keeps one style down its rows: each
+    // column remembers its last style and format.
+    std::vector<std::pair<Style, lxw_format *>> columnFormats;
     int index = 0;
     for (const auto &sheet : m_sheets) {
         if (newSheetsOnly && sheet->existing)
@@ -667,6 +696,9 @@ bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *err
                     continue;
                 lxw_format *f = nullptr;
                 if (cell.hasStyle && !(cell.style == plain)) {
+                    if (columnFormats.size() <= c)
+                        columnFormats.resize(c + 1, {plain, nullptr});
+                    auto &[lastStyle, lastFormat] = columnFormats[c];
                     if (!lastFormat || !(cell.style == lastStyle)) {
                         lastFormat = formatFor(cell.style);
                         lastStyle = cell.style;

@@ -83,6 +83,13 @@ public:
 
     const QString &target() const { return m_strTarget; }
 
+    // The save writes each row out as it goes, its texts inline, instead of
+    // keeping the whole sheet and a table of shared texts until the end:
+    // faster for large sheets, and the cells read the same. Sheets with
+    // merged cells, and sheets added to an existing workbook, are written
+    // the usual way.
+    void SetRowsStraightOut(bool on) { m_bRowsStraightOut = on; }
+
     // Who opens the saved workbook (tests record instead); returns the
     // previous hook.
     using OpenHook = std::function<void(const QString &path)>;
@@ -104,6 +111,7 @@ private:
     bool m_bReplace;
     bool m_bOpen = false;
     bool m_bNewWorkbook = false;
+    bool m_bRowsStraightOut = false;
     int m_nFirstSheet = -1;
     int m_nCurrent = -1;
     std::vector<std::unique_ptr<Sheet>> m_sheets;

@@ -3,21 +3,88 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanData.h"
+#include <QHash>
+
 #include "platform/sjis/Sjis.h"
 #include "session/DateHelpers.h"
 
 namespace Meisai {
 
+QString AmountText(double value)
+{
+    // One text made directly: amount cells are most of a statement's texts.
+    char digits[400];
+    const auto r = std::to_chars(digits, digits + sizeof digits, std::fabs(value), std::chars_format::fixed, 0);
+    const int n = int(r.ptr - digits);
+    char16_t out[sizeof digits * 4 / 3 + 2];
+    int k = 0;
+    if (value < 0)
+        out[k++] = u'-';
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out[k++] = u',';
+        out[k++] = char16_t(digits[i]);
+    }
+    return QString(reinterpret_cast<const QChar *>(out), k);
+}
+
 namespace {
 
 constexpr int kSmallSpecialMethod = 8;
 constexpr double kNoValue = 0.5;
+
+// One character as CP932 gives it back (a character CP932 lacks becomes
+// '?') and its length in CP932 bytes. The converter goes character by
+// character; each character met is converted once per thread.
+struct Cp932Char {
+    QString text;
+    int bytes = 1;
+};
+
+const Cp932Char &cp932Char(QStringView units)
+{
+    // A lone surrogate is its own key: no code point shares it.
+    const char32_t key = units.size() == 2 ? QChar::surrogateToUcs4(units[0], units[1]) : units[0].unicode();
+    thread_local QHash<char32_t, Cp932Char> known;
+    auto it = known.constFind(key);
+    if (it == known.constEnd()) {
+        const QByteArray bytes = sjis::encode(units.toString());
+        it = known.insert(key, {sjis::decode(bytes, false), int(bytes.size())});
+    }
+    return *it;
+}
+
+// Calls f(text, bytes) for each character of text as CP932 gives it back.
+template <class F> void forEachCp932Char(const QString &text, F f)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x80) { // ASCII: itself, one byte
+            f(QStringView(&text.constData()[i], 1), 1);
+            ++i;
+            continue;
+        }
+        const qsizetype units = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const Cp932Char &known = cp932Char(QStringView(&text.constData()[i], units));
+        f(QStringView(known.text), known.bytes);
+        i += units;
+    }
+}
+
+int cp932Length(const QString &text)
+{
+    int bytes = 0;
+    forEachCp932Char(text, [&](QStringView, int n) { bytes += n; });
+    return bytes;
+}
 
 const char *const kSisanBunruiNames[] = {"無形固定資産", "有形固定資産", "繰延資産"};
 
@@ -101,11 +168,13 @@ bool hiyouKubunApplies(const FormOptions &form, int section)
     return !form.kojin && form.landscape && form.hiyouKubun && section != 2;
 }
 
-QString amountText(double value)
+// Integers put into a short text as printf puts them (asprintf is slow,
+// and the statement prints several per row).
+template <class... Ints> QString printed(const char *format, Ints... values)
 {
-    QString s;
-    FormatAmount(s, true, value);
-    return s;
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, format, values...);
+    return QString::fromLatin1(buf, std::clamp(n, 0, int(sizeof buf) - 1));
 }
 
 CTVROutputMeisaiCell &cell(CTVROutputMeisaiRec &row, int column, int line)
@@ -129,7 +198,7 @@ void setAmount(CTVROutputMeisaiRec &row, int column, int line, double value, boo
     CTVROutputMeisaiCell &c = cell(row, column, line);
     c.m_nAlign = 2;
     c.m_dAmount = value;
-    c.m_strText = value == 0 && blankZero ? QString() : amountText(value);
+    c.m_strText = value == 0 && blankZero ? QString() : AmountText(value);
 }
 
 // "*" followed by an amount (a disposed asset's book value).
@@ -142,7 +211,7 @@ void setStarAmount(CTVROutputMeisaiRec &row, int column, int line, double value)
         return;
     }
     c.m_dAmount = value;
-    c.m_strText = QStringLiteral("*") + amountText(value);
+    c.m_strText = QStringLiteral("*") + AmountText(value);
 }
 
 void emptyRight(CTVROutputMeisaiRec &row, int column, int line)
@@ -181,11 +250,11 @@ void fillDate(CTVROutputMeisaiRec &row, int date, bool forExport)
     if (date <= 0)
         return;
     if (forExport) {
-        setText(row, 2, 1, QString::asprintf("%d/%d/%d", date / 10000, date / 100 % 100, date % 100), 0);
+        setText(row, 2, 1, printed("%d/%d/%d", date / 10000, date / 100 % 100, date % 100), 0);
         return;
     }
     setText(row, 2, 0, GetEraNameOfDate(date).left(1), 0);
-    setText(row, 2, 1, QString::asprintf("%2d.%2d", GetEraYearOfDate(date), date / 100 % 100), 0);
+    setText(row, 2, 1, printed("%2d.%2d", GetEraYearOfDate(date), date / 100 % 100), 0);
 }
 
 void fillQuantity(CTVROutputMeisaiRec &row, const CSisanData &a, bool withUnit)
@@ -205,7 +274,7 @@ QString monthsText(const CSisanData &a)
 {
     if (a.GetInt(13) == kSmallSpecialMethod || a.GetInt(27) == -1 || a.GetInt(28) == -1)
         return QString();
-    return QString::asprintf("%2d/%2d", a.GetInt(27), a.GetInt(28));
+    return printed("%2d/%2d", a.GetInt(27), a.GetInt(28));
 }
 
 QString rateText(const CSisanData &a, int rate, int periodMonths)
@@ -213,8 +282,8 @@ QString rateText(const CSisanData &a, int rate, int periodMonths)
     if (a.GetInt(13) == 10)
         return QString();
     if (isDepreciating(a) && a.GetMethodClass() % 3 == 2)
-        return QString::asprintf("%d/60", periodMonths);
-    return QString::asprintf("%d.%03d", rate / 1000, rate % 1000);
+        return printed("%d/60", periodMonths);
+    return printed("%d.%03d", rate / 1000, rate % 1000);
 }
 
 void fillResidual(CTVROutputMeisaiRec &row, int column, const CSisanData &a)
@@ -252,7 +321,7 @@ void fillRemarks(CTVROutputMeisaiRec &row, int column, const CSisanData &a, cons
         lines.removeLast();
     QString padded;
     for (const QString &line : lines) {
-        const int bytes = sjis::byteLength(line);
+        const int bytes = cp932Length(line);
         const int width = std::max(21, (bytes + 20) / 21 * 21);
         padded += line + QString(width - bytes, QLatin1Char(' '));
     }
@@ -345,7 +414,7 @@ void fillLandscape(CTVROutputMeisaiRec &row, const CSisanData &a, const CKamokuA
     setText(row, 7, 0, GetJobaikyakuKindName(unsigned(a.GetInt(36))), 0);
     QString months = monthsText(a);
     if (form.interim && a.GetInt(13) == 2 && methodClass % 3 != 0 && a.GetInt(16) > 50)
-        months = QString::asprintf("%2d/%2d", 6, 12);
+        months = printed("%2d/%2d", 6, 12);
     setText(row, 7, 1, months, 1);
     if (hiyouKubunApplies(form, section)) {
         setAmount(row, 8, 0, a.GetAmount(63));
@@ -615,21 +684,31 @@ QString ColumnTitle(const FormOptions &form, int section, int column, int line)
 
 void SplitBytes(const QString &text, int width, QString *first, QString *rest)
 {
-    const QByteArray bytes = sjis::encode(text);
+    // As the text's CP932 bytes cut after width bytes and read back, without
+    // converting the whole text twice.
+    QString a, b;
+    a.reserve(text.size());
     int taken = 0;
-    while (taken < bytes.size()) {
-        const int step = sjis::isLeadByte(uchar(bytes[taken])) && taken + 1 < bytes.size() ? 2 : 1;
-        if (taken + step > width)
-            break;
-        taken += step;
-    }
-    auto trimmed = [](QString s) {
-        while (s.endsWith(QLatin1Char(' ')))
-            s.chop(1);
-        return s;
+    bool full = false;
+    forEachCp932Char(text, [&](QStringView c, int bytes) {
+        if (!full && taken + bytes <= width) {
+            taken += bytes;
+            a.append(c);
+        } else {
+            full = true;
+            b.append(c);
+        }
+    });
+    auto trimmed = [](QString &s) {
+        qsizetype n = s.size();
+        while (n > 0 && s[n - 1] == QLatin1Char(' '))
+            --n;
+        s.truncate(n);
     };
-    *first = trimmed(sjis::decode(bytes.left(taken), false));
-    *rest = trimmed(sjis::decode(bytes.mid(taken), false));
+    trimmed(a);
+    trimmed(b);
+    *first = std::move(a);
+    *rest = std::move(b);
 }
 
 void FillAssetRow(CTVROutputMeisaiRec &row, const CSisanData &a, const CKamokuAttributeData *attr,
@@ -654,19 +733,32 @@ void FillAssetRow(CTVROutputMeisaiRec &row, const CSisanData &a, const CKamokuAt
 
 void SumTotals(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attributes, const FormOptions &form)
 {
+    // The asset rows' amounts copied side by side: every total reads them
+    // again, and the rows themselves are large.
+    struct Amounts {
+        double v[40];
+        const double &operator[](int c) const { return v[c]; }
+    };
     struct AssetRow {
-        const CTVROutputMeisaiRec *row;
+        const Amounts *amounts;
         const CSisanData *asset;
-        int section, cls, group, method;
+        int section, cls, group, method, reason;
+        bool transferred;
     };
     std::vector<AssetRow> assetRows;
+    std::vector<Amounts> amounts;
+    amounts.reserve(size_t(rows.GetCount())); // never moved: the asset rows point into it
     for (int i = 0; i < rows.GetCount(); ++i) {
         const CTVROutputMeisaiRec *r = rows.GetRec(i);
         if (r->m_nKind != kAsset)
             continue;
+        Amounts &m = amounts.emplace_back();
+        for (int c = 0; c < 40; ++c)
+            m.v[c] = r->m_Cells[c].m_dAmount;
         const auto *a = static_cast<const CSisanData *>(r->m_pSource);
-        assetRows.push_back({r, a, int(r->m_nFlags), StatementClass(*a, attributes),
-                             form.byAccount ? a->GetInt(3) : a->GetInt(10), GetSyoukyakuHouhouIndex(*a)});
+        assetRows.push_back({&m, a, int(r->m_nFlags), StatementClass(*a, attributes),
+                             form.byAccount ? a->GetInt(3) : a->GetInt(10), GetSyoukyakuHouhouIndex(*a), a->GetInt(36),
+                             a->GetInt(45) > 0});
     }
     for (int i = 0; i < rows.GetCount(); ++i) {
         CTVROutputMeisaiRec *t = rows.GetRec(i);
@@ -689,12 +781,12 @@ void SumTotals(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attribute
                 continue;
             if (method >= 0 && ar.method != method)
                 continue;
-            const int reason = ar.asset->GetInt(36);
-            const bool transferred = ar.asset->GetInt(45) > 0;
+            const int reason = ar.reason;
+            const bool transferred = ar.transferred;
             const bool portrait = !form.kojin && !form.landscape;
             auto addAll = [&] {
                 for (int c = 0; c < 40; ++c)
-                    sum[size_t(c)] += ar.row->m_Cells[c].m_dAmount;
+                    sum[size_t(c)] += (*ar.amounts)[c];
             };
             if (type == 3) {
                 addAll();
@@ -704,7 +796,7 @@ void SumTotals(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attribute
                         continue;
                     for (int c = 0; c < 40; ++c)
                         sum[size_t(c)] += reason == 4 && c == 2 * 9 + 1 ? std::fabs(ar.asset->GetAmount(74))
-                                                                         : ar.row->m_Cells[c].m_dAmount;
+                                                                         : (*ar.amounts)[c];
                 } else {
                     if (reason == 0 && !transferred)
                         continue;
@@ -713,11 +805,11 @@ void SumTotals(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attribute
                     } else if (!form.kojin) {
                         for (int c = 0; c < 40; ++c)
                             if (c != 2 * 12)
-                                sum[size_t(c)] += ar.row->m_Cells[c].m_dAmount;
+                                sum[size_t(c)] += (*ar.amounts)[c];
                     } else {
                         for (int c = 1; c < 40; c += 2)
                             if (c != 2 * 13 + 1)
-                                sum[size_t(c)] += ar.row->m_Cells[c].m_dAmount;
+                                sum[size_t(c)] += (*ar.amounts)[c];
                     }
                 }
             } else {
@@ -731,7 +823,7 @@ void SumTotals(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attribute
                         addAll();
                     } else if (reason == 4) {
                         const int c = form.kojin ? 2 * 13 + 1 : 2 * 12;
-                        sum[size_t(c)] += ar.row->m_Cells[c].m_dAmount;
+                        sum[size_t(c)] += (*ar.amounts)[c];
                     }
                 }
             }
@@ -747,7 +839,7 @@ void SumTotals(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attribute
                 CTVROutputMeisaiCell &x = cell(*t, c, l);
                 x.m_nAlign = 2;
                 x.m_dAmount = v;
-                x.m_strText = v == 0 && !showsZero(form, c, l) ? QString() : amountText(v);
+                x.m_strText = v == 0 && !showsZero(form, c, l) ? QString() : AmountText(v);
             }
         }
     }

@@ -46,6 +46,10 @@ int GetColumnWidths(const FormOptions &form, int section, int sizeMode, int body
 // The title of a column's upper (line 0) or lower (line 1) line.
 QString ColumnTitle(const FormOptions &form, int section, int column, int line);
 
+// An amount with thousands separators ("-1,234,567"), rounded to the yen,
+// as FormatAmount writes it.
+QString AmountText(double value);
+
 // The first width bytes (CP932, never half a character) and the rest, both
 // without trailing blanks.
 void SplitBytes(const QString &text, int width, QString *first, QString *rest);

@@ -659,6 +659,8 @@ bool CTVROutputMeisaiView::WriteMeisaiExcel(const QString &path, int mode)
     CExcel excel(path, mode == 0);
     if (!excel.Open())
         return false;
+    // A statement is thousands of rows written top to bottom, nothing merged.
+    excel.SetRowsStraightOut(true);
     BuildRows(false, true);
     Meisai::FormOptions form = formOptions();
     form.landscape = true;

@@ -6,7 +6,9 @@
 #include <numeric>
 
 #include "EngineWorld.h"
+#include "platform/sjis/Sjis.h"
 #include "reports/statements/MeisaiLayouts.h"
+#include "session/DateHelpers.h"
 
 namespace {
 
@@ -392,6 +394,65 @@ TEST(MeisaiLayouts, ExcelLayoutsAndCellTexts)
     }
     row.m_Cells[6].m_strText = QStringLiteral("1,234");
     EXPECT_EQ(ExcelCellText(row, left), QStringLiteral("1,234")) << "a left column keeps its text";
+}
+
+// The split goes character by character; it must give what cutting the
+// whole text's CP932 bytes and reading both parts back gives.
+TEST(MeisaiLayouts, SplitBytesAsTheCp932BytesCutAndReadBack)
+{
+    auto reference = [](const QString &text, int width, QString *first, QString *rest) {
+        const QByteArray bytes = sjis::encode(text);
+        int taken = 0;
+        while (taken < bytes.size()) {
+            const int step = sjis::isLeadByte(uchar(bytes[taken])) && taken + 1 < bytes.size() ? 2 : 1;
+            if (taken + step > width)
+                break;
+            taken += step;
+        }
+        auto trimmed = [](QString s) {
+            while (s.endsWith(QLatin1Char(' ')))
+                s.chop(1);
+            return s;
+        };
+        *first = trimmed(sjis::decode(bytes.left(taken), false));
+        *rest = trimmed(sjis::decode(bytes.mid(taken), false));
+    };
+    QString ascii;
+    for (char16_t c = 1; c < 0x80; ++c)
+        ascii += QChar(c);
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("資産12345 工具器具備品"),
+        QStringLiteral("ｶﾞｿﾘﾝｽﾀﾝﾄﾞ 半角ｶﾅと全角"),             // one-byte kana
+        QStringLiteral("≒￢∵①Ⅰ㈱ 〜～ \\~"),                  // CP932's own forms
+        QStringLiteral("é ü ™ 😀 한국 中文简体 ‐"),            // missing from CP932: '?'
+        QString(QChar(0xD800)) + QStringLiteral("a") + QChar(0xDC00), // lone surrogates
+        QStringLiteral("2024.06 取得 ") + QString(8, QLatin1Char(' ')) + QStringLiteral("本社 倉庫  "),
+        ascii,
+        QStringLiteral("a") + QString(10, QChar(0x3042)),
+    };
+    for (const QString &t : texts) {
+        for (int width : {0, 1, 2, 19, 20, 21, 200}) {
+            SCOPED_TRACE(t.toStdString() + " / " + std::to_string(width));
+            QString first, rest, wantFirst, wantRest;
+            SplitBytes(t, width, &first, &rest);
+            reference(t, width, &wantFirst, &wantRest);
+            EXPECT_EQ(first, wantFirst);
+            EXPECT_EQ(rest, wantRest);
+        }
+    }
+}
+
+TEST(MeisaiLayouts, AmountTextAsFormatAmountWritesIt)
+{
+    const double values[] = {0,       -0.0,     0.4,         0.5,         1.5,        2.5,     -0.4,        7,
+                             12,      999,      1000,        -1000,       123456,     1234567, -12345678.5, 999999999,
+                             1e9,     1e15 + 2, -9.87654e14, 123456.4999, 1e21,       1e300,   -1e300};
+    for (double v : values) {
+        QString want;
+        FormatAmount(want, true, v);
+        EXPECT_EQ(AmountText(v), want) << v;
+    }
 }
 
 } // namespace

@@ -151,6 +151,9 @@ TEST_F(ExcelTest, TextsThatAreWhollyNumbersBecomeNumbers)
         {"2024-01", "G/標準", "s", "2024-01"}, {"007", "G/標準", "s", "007"}, {"1,000", "G/標準", "s", "1,000"},
         {"１２", "G/標準", "s", "１２"}, {"12a", "G/標準", "s", "12a"},    {"123", "@", "s", "123"},
         {"1234567890123456", "G/標準", "s", "1234567890123456"},
+        {"123456789012345", "G/標準", "n", "123456789012345"}, {"-123456789012345", "G/標準", "n", "-123456789012345"},
+        {"-0", "G/標準", "n", "-0"},     {"-012", "G/標準", "s", "-012"},  {"0.25", "G/標準", "n", "0.25"},
+        {"12.", "G/標準", "s", "12."},
     };
     const QString target = m_dir.file(QStringLiteral("types"));
     CExcel excel(target);
@@ -268,6 +271,95 @@ TEST_F(ExcelTest, PanesWidthsBordersMergesAndColours)
     const int xfC2 = cells.at(QStringLiteral("C2")).style;
     const int fillId = firstElement(styles, QStringLiteral("xf"), 1 + xfC2).value(QStringLiteral("fillId")).toInt();
     EXPECT_TRUE(nthChild(styles, QStringLiteral("fills"), fillId).contains(QStringLiteral("FFE0E0E0")));
+}
+
+// Rows written straight out: every cell, its type, value and style, the
+// widths, panes, sheet names and styles come out as the usual save writes
+// them; only the texts move from the shared table into the cells.
+TEST_F(ExcelTest, RowsStraightOutReadAsTheUsualSave)
+{
+    auto write = [&](const QString &name, bool straight, bool merge) {
+        const QString target = m_dir.file(name);
+        CExcel excel(target);
+        excel.SetRowsStraightOut(straight);
+        EXPECT_TRUE(excel.Open());
+        EXPECT_TRUE(excel.SelectSheet(1));
+        EXPECT_TRUE(excel.SetSheetName(QStringLiteral("明細")));
+        excel.SetColumnWidth(QStringLiteral("A1"), 40);
+        excel.SetCell(QStringLiteral("A1"), QStringLiteral("帳票名：明細"));
+        excel.SetCell(QStringLiteral("A2"), QStringLiteral(" 前後に空白 "));
+        for (int row = 5; row <= 300; ++row) {
+            const bool grey = row % 7 == 0;
+            for (int col = 2; col <= 6; ++col) {
+                if (grey)
+                    excel.SetBackColor(CExcel::CellName(col, row), CExcel::CellName(col, row), 0xE0E0E0);
+                const QString text = col == 2   ? QString::number(row * 1000)
+                                     : col == 3 ? QStringLiteral("資産%1 & <b>").arg(row)
+                                     : col == 4 ? QStringLiteral("00%1").arg(row)
+                                     : col == 5 ? QString::number(row)
+                                                : (row % 3 ? QStringLiteral("-%1.5").arg(row) : QString());
+                excel.SetCellEx(col, row, text, col == 3 ? xlLeft : xlRight,
+                                col == 5 ? QStringLiteral("@") : QStringLiteral("G/標準"));
+                excel.DrawFrame(col, row, col, row, 0);
+            }
+        }
+        excel.SetCell(QStringLiteral("B70000"), QStringLiteral("far"));
+        if (merge) {
+            EXPECT_TRUE(excel.MergeCells(2, 2, 3, 3));
+        }
+        EXPECT_TRUE(excel.FreezePanes(4, 6));
+        EXPECT_TRUE(excel.AddSheet(2));
+        excel.SetCell(QStringLiteral("C3"), QStringLiteral("二枚目"));
+        EXPECT_TRUE(excel.SaveAndClose());
+        return UnzipAll(target + QStringLiteral(".xlsx"));
+    };
+    auto texts = [](std::map<QString, Cell> cells) {
+        for (auto &[ref, c] : cells)
+            if (c.type == QLatin1String("inlineStr"))
+                c.type = QStringLiteral("s");
+        return cells;
+    };
+    auto element = [](const QByteArray &xml, const QString &name) {
+        QStringList out;
+        for (int i = 0;; ++i) {
+            const QXmlStreamAttributes a = firstElement(xml, name, i);
+            if (a.isEmpty())
+                return out;
+            for (const QXmlStreamAttribute &x : a)
+                out << x.name().toString() + QLatin1Char('=') + x.value().toString();
+        }
+    };
+    const auto usual = write(QStringLiteral("usual"), false, false);
+    const auto straight = write(QStringLiteral("straight"), true, false);
+    EXPECT_EQ(straight.count(QStringLiteral("xl/sharedStrings.xml")), 0u);
+    for (const char *sheet : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+        SCOPED_TRACE(sheet);
+        const QString part = QLatin1String(sheet);
+        const auto a = texts(cellsOf(usual, part)), b = texts(cellsOf(straight, part));
+        EXPECT_EQ(b.size(), a.size());
+        for (const auto &[ref, c] : a) {
+            SCOPED_TRACE(ref.toStdString());
+            ASSERT_EQ(b.count(ref), 1u);
+            const Cell &d = b.at(ref);
+            EXPECT_EQ(d.type, c.type);
+            EXPECT_EQ(d.value, c.value);
+            EXPECT_EQ(d.style, c.style);
+        }
+        for (const char *name : {"pane", "col", "dimension", "sheetView"})
+            EXPECT_EQ(element(straight.at(part), QLatin1String(name)), element(usual.at(part), QLatin1String(name)))
+                << name;
+    }
+    EXPECT_EQ(texts(cellsOf(straight, QStringLiteral("xl/worksheets/sheet1.xml"))).at(QStringLiteral("C5")).type,
+              QStringLiteral("s"));
+    EXPECT_EQ(straight.at(QStringLiteral("xl/styles.xml")), usual.at(QStringLiteral("xl/styles.xml")));
+    EXPECT_EQ(straight.at(QStringLiteral("xl/workbook.xml")), usual.at(QStringLiteral("xl/workbook.xml")));
+
+    // With a merged range the rows are written the usual way.
+    const auto merged = write(QStringLiteral("merged"), true, true);
+    EXPECT_EQ(merged.count(QStringLiteral("xl/sharedStrings.xml")), 1u);
+    EXPECT_EQ(firstElement(merged.at(QStringLiteral("xl/worksheets/sheet1.xml")), QStringLiteral("mergeCell"))
+                  .value(QStringLiteral("ref")),
+              QStringLiteral("B2:C3"));
 }
 
 TEST_F(ExcelTest, AddingSheetsKeepsTheOldPartsByteForByte)
