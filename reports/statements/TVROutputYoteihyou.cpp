@@ -191,6 +191,8 @@ void CTVROutputYoteihyouView::ExportExcel()
         QApplication::restoreOverrideCursor();
         return;
     }
+    // Rows written top to bottom, nothing merged.
+    excel.SetRowsStraightOut(true);
     BuildForecastRows(true);
     const QStringList block = StatementExcelBlock(SelectedStatementDepartment(departmentCombo()));
     QStringList existing;
