@@ -8,6 +8,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -52,6 +54,123 @@ QString EditValue(const InputField &f)
     if (auto *multi = qobject_cast<CFormTextEdit *>(f.control))
         return multi->GetValue();
     return QString();
+}
+
+// Layouts read and blank pictures drawn in this process, for canvases that
+// share them: a screen opened again reads the same layout file and shows
+// the same form. A layout is taken from the cache only when the file's
+// bytes are the ones it was read from; a picture only for the same layout
+// and drawing parameters, so a shared picture is the one a fresh drawing
+// would give.
+struct SharedLayout {
+    QString path;
+    QByteArray bytes;
+    FormLayoutData form;
+    quint64 serial = 0;
+};
+struct SharedPicture {
+    quint64 layout = 0;
+    QSize size;
+    int layerMask = 0;
+    int version = 0;
+    int printingOverride = 0;
+    QImage picture;
+};
+constexpr size_t kSharedLimit = 8;
+std::vector<SharedLayout> &SharedLayouts()
+{
+    static std::vector<SharedLayout> layouts;
+    return layouts;
+}
+std::vector<SharedPicture> &SharedPictures()
+{
+    static std::vector<SharedPicture> pictures;
+    return pictures;
+}
+quint64 g_nextLayoutSerial = 1;
+
+// A field cell's form items drawn over a background of one colour, per
+// shared layout, field, place, colour and drawing parameters.
+struct SharedCellKey {
+    quint64 layout;
+    int field;
+    QRect place; // in layout units: it decides which items cross the cell
+    QRect rect;
+    QRgb colour;
+    int layerMask, version, printingOverride;
+    QImage::Format format;
+    bool operator==(const SharedCellKey &o) const
+    {
+        return layout == o.layout && field == o.field && place == o.place && rect == o.rect && colour == o.colour &&
+               layerMask == o.layerMask && version == o.version && printingOverride == o.printingOverride &&
+               format == o.format;
+    }
+};
+size_t qHash(const SharedCellKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.layout, k.field, k.place.x(), k.place.y(), k.place.width(), k.place.height(),
+                      k.rect.x(), k.rect.y(), k.rect.width(), k.rect.height(), k.colour, k.layerMask, k.version,
+                      k.printingOverride, int(k.format));
+}
+struct SharedCell {
+    QImage pixels;
+};
+// Bounded: a cell costs a few kilobytes, and a form a few hundred cells.
+constexpr qsizetype kSharedCellLimit = 4096;
+QHash<SharedCellKey, SharedCell> &SharedCells()
+{
+    static QHash<SharedCellKey, SharedCell> cells;
+    if (cells.size() >= kSharedCellLimit)
+        cells.clear();
+    return cells;
+}
+
+// Whether every pixel of rect is one colour (given back in colour).
+template<typename Pixel>
+bool AllPixelsEqual(const QImage &image, const QRect &rect)
+{
+    const Pixel first = reinterpret_cast<const Pixel *>(image.constScanLine(rect.top()))[rect.left()];
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const Pixel *row = reinterpret_cast<const Pixel *>(image.constScanLine(y)) + rect.left();
+        if (!std::all_of(row, row + rect.width(), [first](Pixel p) { return p == first; }))
+            return false;
+    }
+    return true;
+}
+
+bool UniformColour(const QImage &image, const QRect &rect, QRgb *colour)
+{
+    const bool uniform = image.depth() == 16   ? AllPixelsEqual<quint16>(image, rect)
+                         : image.depth() == 32 ? AllPixelsEqual<quint32>(image, rect)
+                                               : false;
+    if (uniform)
+        *colour = image.pixel(rect.topLeft());
+    return uniform;
+}
+
+// Reads a layout through the cache; the layout's serial, 0 when refused.
+quint64 ReadSharedLayout(const QString &path, FormLayoutData *out, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReadFormFile(path, out, error);
+        return 0;
+    }
+    const QByteArray bytes = file.readAll();
+    auto &layouts = SharedLayouts();
+    for (const SharedLayout &l : layouts)
+        if (l.path == path && l.bytes == bytes) {
+            *out = l.form;
+            return l.serial;
+        }
+    if (!ParseFormFile(bytes, out, error))
+        return 0;
+    // A file that changed replaces what was read from it before.
+    std::erase_if(layouts, [&](const SharedLayout &l) { return l.path == path; });
+    if (layouts.size() >= kSharedLimit)
+        layouts.erase(layouts.begin());
+    layouts.push_back({path, bytes, *out, g_nextLayoutSerial++});
+    return layouts.back().serial;
 }
 
 struct WaitCursor {
@@ -212,17 +331,37 @@ bool CGraphicDrawInputSub::RenderForm()
         return false;
     }
     m_bGraphicsError = false;
-    // The form is drawn straight onto the white picture: that is what
-    // copying a white-keyed drawing onto white gives, without the copy.
-    picture.fill(Qt::white);
-    if (m_host->m_bLoaded) {
-        QPainter dc(&picture);
-        dc.setRenderHint(QPainter::SmoothPixmapTransform);
-        const int scale = m_context.m_nScale;
-        m_context.m_nScale = 60;
-        m_context.DrawItems(&dc, m_host->m_form.items, m_host->m_form.faces, m_host->m_pfnCallback,
-                            m_host->m_pCallbackArg, m_host->m_nLayerMask);
-        m_context.m_nScale = scale;
+    // A shared layout drawn before with the same parameters gives the same
+    // picture (a callback or a text trace may see or change the drawing:
+    // then it is drawn anew).
+    const bool share = m_host->m_nSharedLayout != 0 && !m_host->m_pfnCallback && !m_context.m_textTrace;
+    auto &shared = SharedPictures();
+    auto same = [&](const SharedPicture &p) {
+        return p.layout == m_host->m_nSharedLayout && p.size == size && p.layerMask == m_host->m_nLayerMask &&
+               p.version == m_context.m_nPfeVersion && p.printingOverride == m_context.m_nPrintingOverride;
+    };
+    const auto found = share ? std::find_if(shared.begin(), shared.end(), same) : shared.end();
+    if (found != shared.end()) {
+        picture = found->picture;
+    } else {
+        // The form is drawn straight onto the white picture: that is what
+        // copying a white-keyed drawing onto white gives, without the copy.
+        picture.fill(Qt::white);
+        if (m_host->m_bLoaded) {
+            QPainter dc(&picture);
+            dc.setRenderHint(QPainter::SmoothPixmapTransform);
+            const int scale = m_context.m_nScale;
+            m_context.m_nScale = 60;
+            m_context.DrawItems(&dc, m_host->m_form.items, m_host->m_form.faces, m_host->m_pfnCallback,
+                                m_host->m_pCallbackArg, m_host->m_nLayerMask);
+            m_context.m_nScale = scale;
+        }
+        if (share) {
+            if (shared.size() >= kSharedLimit)
+                shared.erase(shared.begin());
+            shared.push_back({m_host->m_nSharedLayout, size, m_host->m_nLayerMask, m_context.m_nPfeVersion,
+                              m_context.m_nPrintingOverride, picture});
+        }
     }
     m_picture = picture;
 
@@ -285,6 +424,7 @@ void CGraphicDrawInputSub::PaintCell(QPainter &dc, InputField &f)
     if (f.kind == kFieldScrollBar)
         return;
     const QRect cell = PictureRect(f);
+    const bool unclipped = !dc.hasClipping();
     dc.save();
     dc.setClipRect(cell);
     const QColor cellColour = ColorFromRef(f.readOnly ? CGraphicDrawInput::kReadOnlyCell : CGraphicDrawInput::kInputCell);
@@ -307,17 +447,35 @@ void CGraphicDrawInputSub::PaintCell(QPainter &dc, InputField &f)
             dc.fillRect(cell, cellColour);
         }
     }
-    // The form's own lines and texts over the background.
-    std::vector<const FormItem *> list;
-    list.reserve(f.items.size());
-    for (int i : f.items)
-        if (i >= 0 && i < int(m_host->m_form.items.size()))
-            list.push_back(&m_host->m_form.items[size_t(i)]);
-    const int scale = m_context.m_nScale;
-    m_context.m_nScale = 60;
-    m_context.DrawItemList(&dc, list, m_host->m_form.faces, m_host->m_pfnCallback, m_host->m_pCallbackArg,
-                           m_host->m_nLayerMask, cell);
-    m_context.m_nScale = scale;
+    // The form's own lines and texts over the background. Over a cell of
+    // one colour they give the same pixels every time: those are kept.
+    const QRect inside = cell & m_picture.rect();
+    const bool share = m_host->m_nSharedLayout != 0 && !m_host->m_pfnCallback && !m_context.m_textTrace &&
+                       !inside.isEmpty() && unclipped && dc.device() == &m_picture && dc.transform().isIdentity();
+    QRgb colour = 0;
+    SharedCell *kept = nullptr;
+    if (share && UniformColour(m_picture, inside, &colour)) {
+        const QRect place(QPoint(f.left, f.top), QPoint(f.right, f.bottom));
+        const SharedCellKey key{m_host->m_nSharedLayout, f.index, place, inside, colour, m_host->m_nLayerMask,
+                                m_context.m_nPfeVersion, m_context.m_nPrintingOverride, m_picture.format()};
+        kept = &SharedCells()[key];
+    }
+    if (kept && !kept->pixels.isNull()) {
+        dc.drawImage(inside.topLeft(), kept->pixels);
+    } else {
+        std::vector<const FormItem *> list;
+        list.reserve(f.items.size());
+        for (int i : f.items)
+            if (i >= 0 && i < int(m_host->m_form.items.size()))
+                list.push_back(&m_host->m_form.items[size_t(i)]);
+        const int scale = m_context.m_nScale;
+        m_context.m_nScale = 60;
+        m_context.DrawItemList(&dc, list, m_host->m_form.faces, m_host->m_pfnCallback, m_host->m_pCallbackArg,
+                               m_host->m_nLayerMask, cell);
+        m_context.m_nScale = scale;
+        if (kept)
+            kept->pixels = m_picture.copy(inside);
+    }
     PaintFieldValue(dc, f);
     dc.restore();
 }
@@ -917,8 +1075,14 @@ bool CGraphicDrawInput::LoadForm(const QString &path)
     if (m_bLoaded)
         UnloadForm();
     m_error.clear();
-    if (!ReadFormFile(path, &m_form, &m_error))
+    m_nSharedLayout = 0;
+    if (m_bShareLayouts) {
+        m_nSharedLayout = ReadSharedLayout(path, &m_form, &m_error);
+        if (!m_nSharedLayout)
+            return false;
+    } else if (!ReadFormFile(path, &m_form, &m_error)) {
         return false;
+    }
     m_bLoaded = true;
     m_pfnCallback = nullptr;
     m_pCallbackArg = nullptr;
@@ -929,6 +1093,7 @@ bool CGraphicDrawInput::LoadForm(const QString &path)
 
 void CGraphicDrawInput::UnloadForm()
 {
+    m_nSharedLayout = 0;
     m_sub->RemoveAllFields();
     if (m_bLoaded)
         m_form = FormLayoutData();

@@ -189,6 +189,10 @@ public:
     int m_nLayerMask = 31;
     // Set by the owner: every field cell is repainted at the next paint.
     bool m_bRefresh = false;
+    // Set by the owner before LoadForm: the layout is read once per process
+    // (while its file stays the same) and its blank picture drawn once per
+    // set of drawing parameters, shared by every canvas that asks for it.
+    bool m_bShareLayouts = false;
 
     static constexpr quint32 kReadOnlyCell = 0xDBDBDB;
     static constexpr quint32 kInputCell = 0xFFFAEC;
@@ -213,6 +217,8 @@ private:
     QRect m_pageRect{0, 0, 2100, 2970};
     float m_fZoom = 2.0f / 3.0f;
     FormLayoutData m_form;
+    // The shared layout's serial; 0 when the layout is the canvas's own.
+    quint64 m_nSharedLayout = 0;
     bool m_bLoaded = false;
     QString m_error;
 };

@@ -302,6 +302,8 @@ void CollectAssets(const CSZeiZoukaRowList &rows, std::vector<CSisanData *> *ass
     const int d = GetAssessmentDate(periodStart, periodEnd);
     if (!e || d == -1 || !reg || !assets || !reasons)
         return;
+    // The register holds each asset once: only assets the caller listed
+    // before can come again.
     std::unordered_set<const CSisanData *> taken(assets->begin(), assets->end());
     for (int i = 0; i < reg->GetCount(); ++i) {
         CSisanData *a = reg->GetAt(i);
@@ -333,12 +335,16 @@ void CollectAssets(const CSZeiZoukaRowList &rows, std::vector<CSisanData *> *ass
                 reason = 3;
             }
         }
-        if (!selected || !taken.insert(a).second)
+        if (!selected || (!taken.empty() && taken.count(a)))
             continue;
         assets->push_back(a);
         reasons->push_back(reason);
     }
 }
+
+namespace {
+CSZeiZoukaRow *addAssetRow(CSZeiZoukaRowList &rows, const CSisanData &a, int reason, const QString &codeText);
+} // namespace
 
 void Fill(CSZeiZoukaRowList &rows, int periodStart, int periodEnd)
 {
@@ -350,25 +356,38 @@ void Fill(CSZeiZoukaRowList &rows, int periodStart, int periodEnd)
     std::vector<int> reasons;
     CollectAssets(rows, &assets, &reasons, periodStart, periodEnd, ret->shinkokuKubun != 0);
 
+    // Each asset's code text is made once, for its key and its row.
+    std::vector<QString> codes;
+    codes.reserve(assets.size());
     std::vector<ZoukaKey> keys;
     keys.reserve(assets.size());
-    for (const CSisanData *a : assets)
-        keys.push_back({a->GetInt(fTaxKind), a->GetInt(fAcquired), sjis::encode(GetAssetTaxCodeText(*a))});
+    for (const CSisanData *a : assets) {
+        codes.push_back(GetAssetTaxCodeText(*a));
+        keys.push_back({a->GetInt(fTaxKind), a->GetInt(fAcquired), sjis::encode(codes.back())});
+    }
     exchangeSort(std::move(keys), [&](const std::vector<size_t> &perm) {
         applyOrder(&assets, perm);
         applyOrder(&reasons, perm);
+        applyOrder(&codes, perm);
     });
 
-    addRowsByKind(rows, assets, ret->zoukaPageBreak == 1, [&](size_t i) { AddAssetRow(rows, *assets[i], reasons[i]); });
+    addRowsByKind(rows, assets, ret->zoukaPageBreak == 1,
+                  [&](size_t i) { addAssetRow(rows, *assets[i], reasons[i], codes[i]); });
 }
 
 CSZeiZoukaRow *AddAssetRow(CSZeiZoukaRowList &rows, const CSisanData &a, int reason)
+{
+    return addAssetRow(rows, a, reason, GetAssetTaxCodeText(a));
+}
+
+namespace {
+CSZeiZoukaRow *addAssetRow(CSZeiZoukaRowList &rows, const CSisanData &a, int reason, const QString &codeText)
 {
     const CSZeiShinkokusyoData *ret = rows.owner;
     const CShiTyouSonData *e = entryOf(ret);
     CSZeiZoukaRow *row = rows.AddRow(0);
     row->assetKind = a.GetInt(fTaxKind);
-    row->codeText = e && e->assetCodeMode != 0 ? QString() : GetAssetTaxCodeText(a);
+    row->codeText = e && e->assetCodeMode != 0 ? QString() : codeText;
     row->name = withoutBreaks(a.GetText(e && e->nameMode == 1 ? fNameKana : fName), true);
     row->quantity = a.GetInt(fQuantity);
     row->kyouyouDate = a.GetInt(fInService);
@@ -387,7 +406,16 @@ CSZeiZoukaRow *AddAssetRow(CSZeiZoukaRowList &rows, const CSisanData &a, int rea
     } else {
         row->zanzonRitsu = a.GetInt(fZanzon);
         row->hyoukagaku = a.GetAmount(fJanuaryValue);
-        row->tokureiText = QString::asprintf("%d%02d", a.GetInt(fTokureiNum), a.GetInt(fTokureiDen));
+        // "%d%02d"; most assets share one ratio, so the last text is kept.
+        static thread_local int lastNum = 0, lastDen = 0;
+        static thread_local QString lastText = QStringLiteral("000");
+        const int num = a.GetInt(fTokureiNum), den = a.GetInt(fTokureiDen);
+        if (num != lastNum || den != lastDen) {
+            lastText = QString::asprintf("%d%02d", num, den);
+            lastNum = num;
+            lastDen = den;
+        }
+        row->tokureiText = lastText;
         row->spareText.clear();
         row->kazeiHyoujun = a.GetAmount(fTaxableValue);
         row->atMinimum = std::floor(row->cost * 5 / 100) >= row->hyoukagaku ? 1 : 0;
@@ -399,6 +427,7 @@ CSZeiZoukaRow *AddAssetRow(CSZeiZoukaRowList &rows, const CSisanData &a, int rea
     row->idouShiTyouSonId = a.GetInt(fMovedTo);
     return row;
 }
+} // namespace
 
 CSZeiZoukaRow *AddKindTotal(CSZeiZoukaRowList &rows)
 {
@@ -757,7 +786,8 @@ bool Build(CSZeiShinkokusyoList &list, CScsNodeArray *scsRoots, CShiTyouSonList 
 
 // ---- Consistency check ----------------------------------------------------------
 
-void SyncShiTyouSonOfAssets(CSZeiShinkokusyoList *returns, CSisanDataList *assets, CScsNodeArray *master)
+void SyncShiTyouSonOfAssets(CSZeiShinkokusyoList *returns, CSisanDataList *assets, CScsNodeArray *master,
+                            CShiTyouSonList *municipalities)
 {
     CScsNodeArray own;
     if (!master) {
@@ -773,8 +803,12 @@ void SyncShiTyouSonOfAssets(CSZeiShinkokusyoList *returns, CSisanDataList *asset
                       QString(), MB_OK);
         return;
     }
-    CShiTyouSonList fresh;
-    fresh.Load();
+    CShiTyouSonList read;
+    if (!municipalities) {
+        read.Load();
+        municipalities = &read;
+    }
+    CShiTyouSonList &fresh = *municipalities;
 
     CSisanDataList ownAssets;
     if (!assets) {

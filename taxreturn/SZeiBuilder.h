@@ -117,9 +117,10 @@ int RowEraYearOf(int date);
 // every return unnoticed). Without SCS.bin the user is told the master file
 // is missing and the check is skipped. Either argument may be null: the
 // register and the returns are then loaded and built for the open company;
-// master is the municipality master already read (null: SCS.bin is read).
-// Nothing is changed or saved.
+// master is the municipality master already read (null: SCS.bin is read);
+// municipalities the registrations the caller has just read from the
+// company file (null: they are read). Nothing is changed or saved.
 void SyncShiTyouSonOfAssets(CSZeiShinkokusyoList *returns, CSisanDataList *assets,
-                            CScsNodeArray *master = nullptr);
+                            CScsNodeArray *master = nullptr, CShiTyouSonList *municipalities = nullptr);
 
 } // namespace szei

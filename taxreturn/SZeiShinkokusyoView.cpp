@@ -187,7 +187,9 @@ void CTVRSZeiShinkokusyoView::createCanvas(int sheet, int placeholder, const QSt
     // The page (A4 landscape) is set before the layout is read, so that
     // setting it draws no form: each tab's form is drawn when first shown.
     canvas->SetPageMode(1);
-    // A layout that cannot be read leaves its tab empty.
+    // A layout that cannot be read leaves its tab empty. Every opening of
+    // the screen shows the same three forms: read and drawn once.
+    canvas->m_bShareLayouts = true;
     canvas->LoadForm(AppData().m_strProgramDataDir + file);
     CGraphicDrawInputSub *sub = canvas->Sub();
     sub->FieldValuePainter = [this, sheet](FieldPaintInfo &info) { paintValue(sheet, info); };
@@ -256,7 +258,7 @@ void CTVRSZeiShinkokusyoView::OnInitialUpdate()
         m_zougen->setChecked(ret->shinkokuKubun != 0);
     }
     ShowTab();
-    szei::SyncShiTyouSonOfAssets(&doc->m_returns, &doc->m_assets, &doc->m_scsRoots);
+    szei::SyncShiTyouSonOfAssets(&doc->m_returns, &doc->m_assets, &doc->m_scsRoots, &doc->m_municipalities);
 }
 
 void CTVRSZeiShinkokusyoView::OnUpdate()

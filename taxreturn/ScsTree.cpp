@@ -36,6 +36,35 @@ bool readLevel(CBlobReader &in, CScsNodeArray *list, int childLevels)
     return true;
 }
 
+// The master read last in this process: screens opened one after another
+// read the same file, and copying its nodes is cheaper than decoding them.
+struct ReadMaster {
+    QString path;
+    QByteArray bytes;
+    CScsNodeArray roots;
+};
+
+ReadMaster &LastReadMaster()
+{
+    static ReadMaster master;
+    return master;
+}
+
+void copyLevel(const CScsNodeArray &from, CScsNodeArray *to)
+{
+    to->reserve(to->size() + from.size());
+    for (const auto &n : from) {
+        auto node = std::make_unique<CScsNode>();
+        for (int i = 0; i < CScsNode::kStringCount; ++i)
+            node->strings[i] = n->strings[i];
+        node->stringCount = n->stringCount;
+        node->nameModeDefault = n->nameModeDefault;
+        node->id = n->id;
+        copyLevel(n->children, &node->children);
+        to->push_back(std::move(node));
+    }
+}
+
 } // namespace
 
 CScsNode::CScsNode()
@@ -87,10 +116,17 @@ bool ScsTreeLoadFile(const QString &path, CScsNodeArray *roots)
         return true;
     const QByteArray bytes = file.readAll();
     file.close();
-    CBlobReader in(bytes);
-    // A damaged file keeps the nodes read whole before the damage.
-    if (!bytes.isEmpty())
-        readLevel(in, roots, 2);
+    ReadMaster &last = LastReadMaster();
+    if (last.path != path || last.bytes != bytes) {
+        last.roots.clear();
+        last.path = path;
+        last.bytes = bytes;
+        CBlobReader in(bytes);
+        // A damaged file keeps the nodes read whole before the damage.
+        if (!bytes.isEmpty())
+            readLevel(in, &last.roots, 2);
+    }
+    copyLevel(last.roots, roots);
     return true;
 }
 

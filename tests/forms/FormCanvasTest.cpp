@@ -406,3 +406,46 @@ TEST_F(CanvasTest, ButtonAndScrollBarFieldsReport)
     host.ScrollTo(0, 30);
     EXPECT_EQ(bar->geometry(), host.Sub()->ScreenRect(*host.Sub()->Field(1)));
 }
+
+// Canvases that share their layout show the pixels a canvas of its own
+// draws, for every cell colour, and follow the file when it changes.
+TEST_F(CanvasTest, SharedLayoutsDrawWhatAnOwnCanvasDraws)
+{
+    auto draw = [this](bool shared, bool readOnly) {
+        CGraphicDrawInput canvas;
+        canvas.resize(700, 500);
+        canvas.m_bShareLayouts = shared;
+        EXPECT_TRUE(canvas.LoadForm(path));
+        canvas.SetPageMode(1);
+        CGraphicDrawInputSub *sub = canvas.Sub();
+        sub->AddField(0, 9, kFieldText, 20, 0, 100, 300, 900, 400);
+        sub->AddField(0, 9, kFieldText, 20, 0, 100, 500, 900, 600);
+        sub->AddField(0, 9, kFieldPainted, 20, 0, 1000, 300, 1900, 400);
+        sub->FieldValuePainter = [](FieldPaintInfo &info) {
+            info.dc->drawText(info.Rect(), Qt::AlignCenter, QStringLiteral("値%1").arg(info.index));
+        };
+        sub->SetFieldReadOnly(0, readOnly);
+        sub->RenderForm();
+        sub->RefreshAllFields();
+        return sub->Picture().copy();
+    };
+    const QImage own = draw(false, false);
+    EXPECT_EQ(draw(true, false), own); // drawn and kept
+    EXPECT_EQ(draw(true, false), own); // from what was kept
+    const QImage ownReadOnly = draw(false, true);
+    EXPECT_NE(ownReadOnly, own);
+    EXPECT_EQ(draw(true, true), ownReadOnly);
+    EXPECT_EQ(draw(true, true), ownReadOnly);
+
+    // The same file with a line through the first field and across the page.
+    FormLayoutData form;
+    ASSERT_TRUE(ReadFormFile(path, &form));
+    form.items.push_back(MakeItem(kFormLine, 100, 350, 2800, 350, 1));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(EncodeFormFile(form, 1));
+    f.close();
+    const QImage changed = draw(false, false);
+    EXPECT_NE(changed, own);
+    EXPECT_EQ(draw(true, false), changed);
+}

@@ -131,8 +131,17 @@ TEST(ScsTree, FormatCases)
 
     ScsTreeFree(&roots);
     EXPECT_TRUE(roots.empty());
+    // Read again (the same file): the same nodes, every field.
     ASSERT_TRUE(ScsTreeLoadFile(path, &roots));
-    EXPECT_EQ(roots.size(), 2u);
+    ASSERT_EQ(roots.size(), 2u);
+    ASSERT_EQ(roots[1]->children.size(), 2u);
+    const CScsNode *again = roots[1]->children[0]->children[0].get();
+    for (int i = 0; i < CScsNode::kStringCount; ++i)
+        EXPECT_EQ(again->GetStringAt(i), all.value(i)) << i;
+    EXPECT_EQ(again->id, 7);
+    EXPECT_EQ(again->stringCount, 6);
+    EXPECT_EQ(again->nameModeDefault, 1);
+    EXPECT_EQ(roots[1]->children[1]->GetStringAt(CScsNode::Municipality), QStringLiteral("乙市"));
 
     // A file cut inside the last node keeps the nodes read whole before it.
     CScsNodeArray cut;
