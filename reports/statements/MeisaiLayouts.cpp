@@ -848,6 +848,16 @@ void SumTotals(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attribute
 int FillStatement(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attributes, const FormOptions &form,
                   const GroupLabelFn &groupLabel, bool bShortNames, bool bForExport)
 {
+    // An amount of the first 20 columns (both lines) from 1,000,000,000 up.
+    auto reachesLarge = [](const CTVROutputMeisaiRec &r) {
+        for (int c = 0; c < 40; ++c)
+            if (r.m_Cells[c].m_dAmount >= 1e9)
+                return true;
+        return false;
+    };
+    // Rows other than totals are looked at while they are filled (the
+    // totals are summed afterwards and change nothing else).
+    bool large = false;
     for (int i = 0; i < rows.GetCount(); ++i) {
         CTVROutputMeisaiRec *r = rows.GetRec(i);
         if (r->m_nKind == kAsset) {
@@ -857,15 +867,16 @@ int FillStatement(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attrib
         } else {
             fillLabels(*r, form, groupLabel, bShortNames);
         }
+        if (!large && totalType(r->m_nKind) == 0)
+            large = reachesLarge(*r);
     }
     SumTotals(rows, attributes, form);
-    for (int i = 0; i < rows.GetCount(); ++i) {
+    for (int i = 0; i < rows.GetCount() && !large; ++i) {
         const CTVROutputMeisaiRec *r = rows.GetRec(i);
-        for (int c = 0; c < 40; ++c) // the first 20 columns, both lines
-            if (r->m_Cells[c].m_dAmount >= 1e9)
-                return 12;
+        if (totalType(r->m_nKind) != 0)
+            large = reachesLarge(*r);
     }
-    return 9;
+    return large ? 12 : 9;
 }
 
 void GetTitleTexts(const FormOptions &form, int section, QString texts[3])

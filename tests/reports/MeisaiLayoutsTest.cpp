@@ -345,6 +345,14 @@ TEST(MeisaiLayouts, TotalsAddTheCoveredAssetRowsByTotalType)
     s.kept->SetAmount(7, 1000000000);
     s.build(f, &mode);
     EXPECT_EQ(mode, 12);
+    // So does a total that reaches it when no asset does.
+    s.kept->SetAmount(7, 600000000);
+    s.sold->SetAmount(7, 600000000);
+    s.build(f, &mode);
+    EXPECT_EQ(mode, 12);
+    s.sold->SetAmount(7, 300000000);
+    s.build(f, &mode);
+    EXPECT_EQ(mode, 9);
 }
 
 TEST(MeisaiLayouts, ExcelLayoutsAndCellTexts)
