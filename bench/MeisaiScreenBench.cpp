@@ -12,10 +12,13 @@
 //    the company file was written since the last read; sheets, cells,
 //    colours, frames, panes; rows written straight out), against bare
 //    libxlsxwriter in its default mode writing the same cells with the same
-//    formats, their texts made beforehand.
+//    formats, their texts made beforehand; and both in turn within each
+//    iteration, for their ratio under the same load of a shared machine.
 // The malloc settings are the program's own (KeepPrintBuffersInHeap).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include <xlsxwriter.h>
@@ -336,50 +339,96 @@ const std::vector<BareSheet> &BareSheets()
     return sheets;
 }
 
+// Bare libxlsxwriter writing the cells made beforehand into path.
+void WriteBareWorkbook(const std::vector<BareSheet> &sheets, const QByteArray &path)
+{
+    const char *numberFormats[3] = {"General", "ggge.m", "@"};
+    lxw_workbook *wb = workbook_new(path.constData());
+    // 0 the grey framed title; 1-12: plain/grey × left/right × the three
+    // number formats, each framed.
+    lxw_format *formats[13];
+    for (int i = 0; i < 13; ++i) {
+        formats[i] = workbook_add_format(wb);
+        format_set_border(formats[i], LXW_BORDER_THIN);
+        format_set_align(formats[i], LXW_ALIGN_VERTICAL_CENTER);
+        if (i == 0) {
+            format_set_bg_color(formats[i], 0xE0E0E0);
+            continue;
+        }
+        const int k = i - 1;
+        if (k >= 6)
+            format_set_bg_color(formats[i], 0xE0E0E0);
+        format_set_align(formats[i], k % 6 >= 3 ? LXW_ALIGN_RIGHT : LXW_ALIGN_LEFT);
+        format_set_num_format(formats[i], numberFormats[k % 3]);
+    }
+    for (const BareSheet &s : sheets) {
+        lxw_worksheet *ws = workbook_add_worksheet(wb, s.name.constData());
+        worksheet_set_column(ws, 0, 0, 40, nullptr);
+        for (size_t r = 0; r < s.block.size(); ++r)
+            worksheet_write_string(ws, lxw_row_t(r), 0, s.block[r].constData(), nullptr);
+        for (size_t c = 0; c < s.widths.size(); ++c)
+            worksheet_set_column(ws, lxw_col_t(c + 1), lxw_col_t(c + 1), s.widths[c], nullptr);
+        for (size_t l = 0; l < s.lines.size(); ++l) {
+            const lxw_row_t row = lxw_row_t(s.titleRow - 1 + int(l));
+            for (size_t c = 0; c < s.lines[l].size(); ++c) {
+                const BareCell &cell = s.lines[l][c];
+                worksheet_write_string(ws, row, lxw_col_t(c + 1), cell.text.constData(), formats[cell.format]);
+            }
+        }
+        worksheet_freeze_panes(ws, lxw_row_t(s.titleRow), 3);
+    }
+    benchmark::DoNotOptimize(workbook_close(wb));
+}
+
 void BM_BareLibxlsxwriter(benchmark::State &state)
 {
     const std::vector<BareSheet> &sheets = BareSheets();
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("bare.xlsx")));
-    const char *numberFormats[3] = {"General", "ggge.m", "@"};
-    for (auto _ : state) {
-        lxw_workbook *wb = workbook_new(path.constData());
-        // 0 the grey framed title; 1-12: plain/grey × left/right × the three
-        // number formats, each framed.
-        lxw_format *formats[13];
-        for (int i = 0; i < 13; ++i) {
-            formats[i] = workbook_add_format(wb);
-            format_set_border(formats[i], LXW_BORDER_THIN);
-            format_set_align(formats[i], LXW_ALIGN_VERTICAL_CENTER);
-            if (i == 0) {
-                format_set_bg_color(formats[i], 0xE0E0E0);
-                continue;
-            }
-            const int k = i - 1;
-            if (k >= 6)
-                format_set_bg_color(formats[i], 0xE0E0E0);
-            format_set_align(formats[i], k % 6 >= 3 ? LXW_ALIGN_RIGHT : LXW_ALIGN_LEFT);
-            format_set_num_format(formats[i], numberFormats[k % 3]);
-        }
-        for (const BareSheet &s : sheets) {
-            lxw_worksheet *ws = workbook_add_worksheet(wb, s.name.constData());
-            worksheet_set_column(ws, 0, 0, 40, nullptr);
-            for (size_t r = 0; r < s.block.size(); ++r)
-                worksheet_write_string(ws, lxw_row_t(r), 0, s.block[r].constData(), nullptr);
-            for (size_t c = 0; c < s.widths.size(); ++c)
-                worksheet_set_column(ws, lxw_col_t(c + 1), lxw_col_t(c + 1), s.widths[c], nullptr);
-            for (size_t l = 0; l < s.lines.size(); ++l) {
-                const lxw_row_t row = lxw_row_t(s.titleRow - 1 + int(l));
-                for (size_t c = 0; c < s.lines[l].size(); ++c) {
-                    const BareCell &cell = s.lines[l][c];
-                    worksheet_write_string(ws, row, lxw_col_t(c + 1), cell.text.constData(), formats[cell.format]);
-                }
-            }
-            worksheet_freeze_panes(ws, lxw_row_t(s.titleRow), 3);
-        }
-        benchmark::DoNotOptimize(workbook_close(wb));
-    }
+    for (auto _ : state)
+        WriteBareWorkbook(sheets, path);
     state.counters["bytes"] = double(QFile(QFile::decodeName(path)).size());
+}
+
+// The export and the bare writer in turn within each iteration (which goes
+// first alternates), so that both meet the same load of a shared machine:
+// the ratio of their sums is the export's cost against the bare writer's.
+void BM_ExportAgainstBare(benchmark::State &state)
+{
+    CTVROutputMeisaiView *view = TheView();
+    const std::vector<BareSheet> &sheets = BareSheets();
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
+    const QByteArray bare = QFile::encodeName(dir.filePath(QStringLiteral("bare.xlsx")));
+    struct Clock {
+        std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+        std::clock_t cpu = std::clock();
+    };
+    double wall[2] = {0, 0}, cpu[2] = {0, 0}; // 0 ours, 1 bare
+    auto timed = [&](int who) {
+        const Clock start;
+        if (who == 0) {
+            if (!view->WriteMeisaiExcel(ours, 0))
+                state.SkipWithError("the workbook was not written");
+        } else {
+            WriteBareWorkbook(sheets, bare);
+        }
+        const Clock end;
+        wall[who] += std::chrono::duration<double, std::milli>(end.wall - start.wall).count();
+        cpu[who] += 1000.0 * double(end.cpu - start.cpu) / CLOCKS_PER_SEC;
+    };
+    int n = 0;
+    for (auto _ : state) {
+        timed(n % 2);
+        timed(1 - n % 2);
+        ++n;
+    }
+    state.counters["ours_ms"] = wall[0] / std::max(n, 1);
+    state.counters["bare_ms"] = wall[1] / std::max(n, 1);
+    state.counters["ours_cpu_ms"] = cpu[0] / std::max(n, 1);
+    state.counters["bare_cpu_ms"] = cpu[1] / std::max(n, 1);
+    state.counters["ratio"] = wall[1] > 0 ? wall[0] / wall[1] : 0;
+    state.counters["ratio_cpu"] = cpu[1] > 0 ? cpu[0] / cpu[1] : 0;
 }
 
 } // namespace
@@ -394,4 +443,5 @@ BENCHMARK(BM_BarePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 // the process touches for the first time.
 BENCHMARK(BM_DetailExport)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(3);
 BENCHMARK(BM_BareLibxlsxwriter)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(3);
+BENCHMARK(BM_ExportAgainstBare)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(6);
 BENCHMARK_MAIN();
