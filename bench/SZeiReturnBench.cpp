@@ -17,11 +17,15 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
+#include <QTemporaryDir>
 
 #include "AssetTestSupport.h"
 #include "EngineWorld.h"
 #include "ScreenBenchSupport.h"
 #include "platform/dao/DaoDatabase.h"
+#include "printing/PrintDCEX.h"
+#include "printing/PrintJob.h"
+#include "printing/PrinterDefaults.h"
 #include "reports/statements/KakusyuSetteiData.h"
 #include "session/AppData.h"
 #include "taxreturn/SZeiBuilder.h"
@@ -198,15 +202,53 @@ void WritePdf(benchmark::State &state, const std::function<void(QPainter &, int)
     state.counters["pages/s"] = benchmark::Counter(double(kPages) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Our path: the print job (its page texts worked out once) drawing every
-// page with the layout's layers and the field painters.
+// Our path, as the return screen prints: the print job of the chosen pages
+// (here the increase sheet's 提出用 copy: 500 pages of assets and one more
+// for the last kinds' totals) through PrintReturn to the application's PDF
+// printer on A4 landscape, one copy, the file named by the file hook, so
+// drawn in parts at once. Wall time and the CPU time of the whole process
+// (every part's thread).
 void BM_ReturnSheetPdf(benchmark::State &state)
 {
     Built &b = TheReturn();
-    std::unique_ptr<szei::CSZeiReturnPrinter> job;
-    WritePdf(
-        state, [&](QPainter &p, int page) { job->DrawPage(p, page + 1); },
-        [&] { job = std::make_unique<szei::CSZeiReturnPrinter>(b.ret(), b.pages); });
+    // As the program does at start-up; for the whole process, so the bare
+    // run after this one gets it too.
+    KeepPrintBuffersInHeap();
+    CKakusyuSetteiData choices;
+    using K = CKakusyuSetteiData;
+    for (int slot : {K::SZeiPrintCheck0, K::SZeiPrintCheck00, K::SZeiPrintCheck01, K::SZeiPrintCheck02,
+                     K::SZeiPrintCheck11, K::SZeiPrintCheck12, K::SZeiPrintCheck2, K::SZeiPrintCheck20,
+                     K::SZeiPrintCheck21, K::SZeiPrintCheck22})
+        choices.Set(slot, 0);
+    choices.Set(K::SZeiPrintCheck1, 1);
+    choices.Set(K::SZeiPrintCheck10, 1);
+    const int pages = int(szei::BuildPageList(choices, &b.ret()).size());
+    // Fonts found and loaded once before the timing, as in a running program.
+    {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&out);
+        QPainter p(&pdf);
+        szei::CSZeiReturnPrinter(b.ret(), {b.pages[0]}).DrawPage(p, 1);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("return.pdf"));
+    CPrinterDefaults *defaults = GetAppDevMode();
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    defaults->copies = 1;
+    const auto previous = CPrinterDefaults::SetPdfFileHook([file](const QString &) { return file; });
+    for (auto _ : state) {
+        CPrintDCEX dc;
+        dc.SetPaper(9, 2); // A4 landscape, as the screen sets it
+        QString error;
+        if (!szei::PrintReturn(dc, b.ret(), choices, &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+    }
+    CPrinterDefaults::SetPdfFileHook(previous);
+    state.counters["pages"] = pages;
+    state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The bare library doing the same drawing: every page's painter commands
@@ -229,6 +271,6 @@ void BM_BarePdf(benchmark::State &state)
 BENCHMARK(BM_LoadRegister)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(2);
 BENCHMARK(BM_BuildReturn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReturnScreenShown)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(2);
-BENCHMARK(BM_ReturnSheetPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReturnSheetPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_BarePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

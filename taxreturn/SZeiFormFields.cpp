@@ -166,15 +166,16 @@ void drawFitted(QPainter *dc, const QRect &r, const QString &text, unsigned hali
 {
     if (text.isEmpty())
         return;
-    // The twenty sizes are made once.
-    static QFont fonts[21];
-    static bool made[21] = {};
+    // The twenty sizes are made once, all at the first use, and only read
+    // after that: a PDF file is printed in parts on several threads at once.
+    static const std::array<QFont, 21> fonts = [] {
+        std::array<QFont, 21> made;
+        for (int h = 1; h <= 20; ++h)
+            made[size_t(h)] = MakePrintFont(kGothic, h, QFont::Normal, false);
+        return made;
+    }();
     for (int h = 20; h >= 1; --h) {
-        if (!made[h]) {
-            fonts[h] = MakePrintFont(kGothic, h, QFont::Normal, false);
-            made[h] = true;
-        }
-        const QFont &font = fonts[h];
+        const QFont &font = fonts[size_t(h)];
         const QFontMetrics fm(font, dc->device());
         const QSize extent(fm.horizontalAdvance(text), fm.height());
         if (extent.width() > r.width() || extent.height() > r.height())

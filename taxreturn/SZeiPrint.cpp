@@ -22,6 +22,7 @@
 #include "framework/DialogUnits.h"
 #include "framework/HelpLinks.h"
 #include "mynumber/MyNumberSession.h"
+#include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 #include "printing/FontFaces.h"
 #include "printing/PreviewViewExORG.h"
@@ -106,18 +107,24 @@ bool IsLeftOutOfInputCopy(int form, int f)
 
 // ---- The print job ----------------------------------------------------------------
 
-struct CSZeiReturnPrinter::Impl {
+// What every part of a job reads: made once, then only read.
+struct CSZeiReturnPrinter::Job {
     FormLayoutData layouts[3];
     bool loaded[3] = {false, false, false};
-    CGraphicDrawContext context;
-    // Texts by form and page, worked out once for the job.
+    // Texts by form and page.
     std::map<std::pair<int, int>, std::vector<QString>> texts;
+    int shinkokuKubun = 0;
+};
+
+// The drawing state of one printer.
+struct CSZeiReturnPrinter::Impl {
+    std::shared_ptr<const Job> job;
+    CGraphicDrawContext context;
     // While a page is drawn.
     int form = 0;
     bool inputCopy = false;
     const std::vector<QString> *current = nullptr;
     const QStringList *faces = nullptr;
-    int shinkokuKubun = 0;
     QHash<QString, QFont> fonts;
 
     static void paintField(QPainter *p, int, FormItem *item, void *arg)
@@ -127,7 +134,7 @@ struct CSZeiReturnPrinter::Impl {
         const int f = item->text.trimmed().toInt(&ok);
         if (!ok || !self->current || f < 0 || f >= int(self->current->size()))
             return;
-        if (szeiform::IsFieldSuppressed(self->form, f, self->inputCopy, self->shinkokuKubun))
+        if (szeiform::IsFieldSuppressed(self->form, f, self->inputCopy, self->job->shinkokuKubun))
             return;
         const QString face = self->faces && item->face >= 0 && item->face < self->faces->size()
                                  ? (*self->faces)[item->face]
@@ -147,36 +154,58 @@ struct CSZeiReturnPrinter::Impl {
     }
 };
 
-CSZeiReturnPrinter::CSZeiReturnPrinter(const CSZeiShinkokusyoData &ret, std::vector<int> pages)
-    : m_pages(std::move(pages)), d(std::make_unique<Impl>())
+namespace {
+
+std::shared_ptr<const CSZeiReturnPrinter::Job> makeJob(const CSZeiShinkokusyoData &ret, const std::vector<int> &pages)
 {
-    d->shinkokuKubun = ret.shinkokuKubun;
+    auto job = std::make_shared<CSZeiReturnPrinter::Job>();
+    job->shinkokuKubun = ret.shinkokuKubun;
     const QString dir = AppData().m_strProgramDataDir;
     for (int form = 0; form < 3; ++form)
-        d->loaded[form] = ReadFormFile(dir + QString::fromLatin1(kLayoutFiles[form]), &d->layouts[form]);
-    for (int code : m_pages) {
+        job->loaded[form] = ReadFormFile(dir + QString::fromLatin1(kLayoutFiles[form]), &job->layouts[form]);
+    for (int code : pages) {
         const int form = code / 100000, page = code % 10000;
         const auto key = std::make_pair(form, form == kFormReturn ? 0 : page);
-        if (d->texts.count(key))
+        if (job->texts.count(key))
             continue;
         if (form == kFormReturn)
-            d->texts[key] = szeiform::ReturnFormTexts(ret);
+            job->texts[key] = szeiform::ReturnFormTexts(ret);
         else if (form == kFormIncrease || form == kFormDecrease)
-            d->texts[key] = szeiform::SheetTexts(&ret, form, page);
+            job->texts[key] = szeiform::SheetTexts(&ret, form, page);
     }
+    return job;
+}
+
+} // namespace
+
+CSZeiReturnPrinter::CSZeiReturnPrinter(const CSZeiShinkokusyoData &ret, std::vector<int> pages)
+    : CSZeiReturnPrinter(pages, makeJob(ret, pages))
+{
+}
+
+CSZeiReturnPrinter::CSZeiReturnPrinter(std::vector<int> pages, std::shared_ptr<const Job> job)
+    : m_pages(std::move(pages)), d(std::make_unique<Impl>())
+{
+    d->job = std::move(job);
 }
 
 CSZeiReturnPrinter::~CSZeiReturnPrinter() = default;
 
+std::unique_ptr<CSZeiReturnPrinter> CSZeiReturnPrinter::NewPart() const
+{
+    return std::unique_ptr<CSZeiReturnPrinter>(new CSZeiReturnPrinter(m_pages, d->job));
+}
+
 bool CSZeiReturnPrinter::LayoutsLoaded() const
 {
-    return d->loaded[0] && d->loaded[1] && d->loaded[2];
+    return d->job->loaded[0] && d->job->loaded[1] && d->job->loaded[2];
 }
 
 QString CSZeiReturnPrinter::FieldText(int form, int page, int field) const
 {
-    const auto it = d->texts.find({form, form == kFormReturn ? 0 : page});
-    if (it == d->texts.end() || field < 0 || field >= int(it->second.size()))
+    const auto &texts = d->job->texts;
+    const auto it = texts.find({form, form == kFormReturn ? 0 : page});
+    if (it == texts.end() || field < 0 || field >= int(it->second.size()))
         return QString();
     return it->second[size_t(field)];
 }
@@ -187,19 +216,20 @@ void CSZeiReturnPrinter::DrawPage(QPainter &painter, int n)
         return;
     const int code = m_pages[size_t(n - 1)];
     const int form = code / 100000, copy = code / 10000 % 10, page = code % 10000;
-    if (form < 0 || form > 2 || !d->loaded[form])
+    const Job &job = *d->job;
+    if (form < 0 || form > 2 || !job.loaded[form])
         return;
-    const auto it = d->texts.find({form, form == kFormReturn ? 0 : page});
-    if (it == d->texts.end())
+    const auto it = job.texts.find({form, form == kFormReturn ? 0 : page});
+    if (it == job.texts.end())
         return;
+    const FormLayoutData &layout = job.layouts[form];
     d->form = form;
     d->inputCopy = copy == kCopyInput;
     d->current = &it->second;
-    d->faces = &d->layouts[form].faces;
-    d->context.m_nPfeVersion = d->layouts[form].version;
+    d->faces = &layout.faces;
+    d->context.m_nPfeVersion = layout.version;
     painter.save();
-    d->context.DrawItems(&painter, d->layouts[form].items, d->layouts[form].faces, &Impl::paintField, d.get(),
-                         CopyLayerMask(copy));
+    d->context.DrawItems(&painter, layout.items, layout.faces, &Impl::paintField, d.get(), CopyLayerMask(copy));
     painter.restore();
     d->current = nullptr;
     d->inputCopy = false;
@@ -219,13 +249,22 @@ void drawJobPage(CPrintDCEX &dc, CSZeiReturnPrinter &job, QPainter &painter, int
 
 } // namespace
 
-bool PrintReturn(CPrintDCEX &dc, const CSZeiShinkokusyoData &ret, const CKakusyuSetteiData &choices)
+PageDrawerFactory ReturnPageDrawers(std::shared_ptr<const CSZeiReturnPrinter> job)
 {
-    CSZeiReturnPrinter job(ret, BuildPageList(choices, &ret));
-    if (job.PageCount() == 0)
+    return [job](CPrintDCEX &dc) -> std::function<void(QPainter &, int)> {
+        std::shared_ptr<CSZeiReturnPrinter> part = job->NewPart();
+        return [&dc, part](QPainter &painter, int n) { drawJobPage(dc, *part, painter, n); };
+    };
+}
+
+bool PrintReturn(CPrintDCEX &dc, const CSZeiShinkokusyoData &ret, const CKakusyuSetteiData &choices, QString *error)
+{
+    if (error)
+        error->clear();
+    auto job = std::make_shared<const CSZeiReturnPrinter>(ret, BuildPageList(choices, &ret));
+    if (job->PageCount() == 0)
         return false;
-    return PrintPages(dc, QStringLiteral("償却資産申告書"), job.PageCount(),
-                      [&](QPainter &painter, int n) { drawJobPage(dc, job, painter, n); });
+    return PrintPages(dc, QStringLiteral("償却資産申告書"), job->PageCount(), ReturnPageDrawers(job), error);
 }
 
 namespace {
@@ -259,6 +298,18 @@ void startPreview(QWidget *parent, CSZeiShinkokusyoList *returns, const CShiTyou
     }
 }
 
+// A print job under the wait cursor; a failure is told in a box.
+bool printWithWaitCursor(CPrintDCEX &dc, const CSZeiShinkokusyoData &ret, const CKakusyuSetteiData &choices)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool printed = PrintReturn(dc, ret, choices, &error);
+    QApplication::restoreOverrideCursor();
+    if (!printed && !error.isEmpty())
+        TvrMessageBox(error, QString(), MB_OK | MB_ICONERROR);
+    return printed;
+}
+
 } // namespace
 
 bool PrintSelectedReturn(QWidget *parent, CSZeiShinkokusyoList *returns, const CShiTyouSonData *selected,
@@ -274,10 +325,7 @@ bool PrintSelectedReturn(QWidget *parent, CSZeiShinkokusyoList *returns, const C
         startPreview(parent, returns, selected, dc, *ret, choices);
         return true;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool printed = PrintReturn(dc, *ret, choices);
-    QApplication::restoreOverrideCursor();
-    return printed;
+    return printWithWaitCursor(dc, *ret, choices);
 }
 
 void RunReturnPrint(QWidget *parent, CSZeiShinkokusyoList *returns, const CShiTyouSonData *selected,
@@ -295,9 +343,7 @@ void RunReturnPrint(QWidget *parent, CSZeiShinkokusyoList *returns, const CShiTy
         result = dlg.exec();
     }
     if (result == CTVRSZeiShinkokusyoPrintSetupDlg::Print) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        PrintReturn(dc, *ret, choices);
-        QApplication::restoreOverrideCursor();
+        printWithWaitCursor(dc, *ret, choices);
         // After a print job the dialog opens again.
         QTimer::singleShot(0, parent, [parent, returns, selected, &dc] { RunReturnPrint(parent, returns, selected, dc); });
     } else if (result == CTVRSZeiShinkokusyoPrintSetupDlg::Preview) {

@@ -16,6 +16,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "printing/PrintJob.h"
+
 class CKakusyuSetteiData;
 class CPrintDCEX;
 class CShiTyouSonData;
@@ -42,12 +44,17 @@ QPoint FormOrigin(int marginLeftMm, int marginTopMm);
 // Whether the 入力用 copy leaves the field out.
 bool IsLeftOutOfInputCopy(int form, int field);
 
-// One print job of a return: the page texts are worked out once when the
-// job is made, and each page is then drawn from them.
+// One print job of a return: the page texts are worked out and the layouts
+// read once when the job is made, and each page is then drawn from them.
 class CSZeiReturnPrinter {
 public:
     CSZeiReturnPrinter(const CSZeiShinkokusyoData &ret, std::vector<int> pages);
     ~CSZeiReturnPrinter();
+    // A printer of the same job for drawing some of its pages on another
+    // thread: it shares the page texts and layouts, which nobody changes
+    // once the job is made, and has its own drawing state and fonts. Made on
+    // the job's thread; the return is not read again.
+    std::unique_ptr<CSZeiReturnPrinter> NewPart() const;
     CSZeiReturnPrinter(const CSZeiReturnPrinter &) = delete;
     CSZeiReturnPrinter &operator=(const CSZeiReturnPrinter &) = delete;
 
@@ -62,15 +69,25 @@ public:
     bool LayoutsLoaded() const;
 
     struct Impl;
+    struct Job;
 
 private:
+    CSZeiReturnPrinter(std::vector<int> pages, std::shared_ptr<const Job> job);
+
     std::vector<int> m_pages;
     std::unique_ptr<Impl> d;
 };
 
+// The page drawers of a print job for PrintPages: each drawer draws through
+// its own part of the job (a PDF file of many pages is drawn in parts at
+// once), at the form's origin for the context's margins.
+PageDrawerFactory ReturnPageDrawers(std::shared_ptr<const CSZeiReturnPrinter> job);
+
 // Prints the return's chosen pages on the printer or into a PDF file; false
-// when nothing was printed.
-bool PrintReturn(CPrintDCEX &dc, const CSZeiShinkokusyoData &ret, const CKakusyuSetteiData &choices);
+// when nothing was printed, error then saying why when printing failed
+// (empty when no page was chosen, no file was chosen or it was cancelled).
+bool PrintReturn(CPrintDCEX &dc, const CSZeiShinkokusyoData &ret, const CKakusyuSetteiData &choices,
+                 QString *error = nullptr);
 
 // The return screen's print command (F2): no return for the selected
 // municipality refuses; otherwise dialog 667, then preview (inside the
