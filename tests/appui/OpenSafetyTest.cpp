@@ -32,19 +32,6 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -53,7 +40,7 @@ QStringList filesIn(const QString &folder)
 // Marks the file as held by a program on another computer.
 void holdElsewhere(const QString &base)
 {
-    writeBytes(base + QStringLiteral(".ma1.lock"), "OTHERHOST\t1234\tS\n");
+    WriteFileBytes(base + QStringLiteral(".ma1.lock"), "OTHERHOST\t1234\tS\n");
 }
 
 // The file as another computer leaves it in the middle of a save: the
@@ -104,7 +91,7 @@ TEST_F(OpenSafety, RefusedFilesStayByteForByte)
     const Case cases[] = {
         {"empty file",
          [&] {
-             writeBytes(folder + QStringLiteral("/空.ma1"), QByteArray());
+             WriteFileBytes(folder + QStringLiteral("/空.ma1"), QByteArray());
              return folder + QStringLiteral("/空");
          }},
         {"database of another program",
@@ -155,7 +142,7 @@ TEST_F(OpenSafety, DamagedFileAsksOnceAndStops)
 {
     ASSERT_NE(frame, nullptr);
     const QString company = MakeCompanyFile(dir.path(), QStringLiteral("元"));
-    const QByteArray whole = readBytes(company + QStringLiteral(".ma1"));
+    const QByteArray whole = ReadFileBytes(company + QStringLiteral(".ma1"));
     ASSERT_GT(whole.size(), 8192);
     QByteArray noise(8192, '\0');
     for (char &b : noise)
@@ -176,14 +163,14 @@ TEST_F(OpenSafety, DamagedFileAsksOnceAndStops)
         SCOPED_TRACE(c.name);
         const QString base = dir.file(QStringLiteral("壊"));
         const QString file = base + QStringLiteral(".ma1");
-        writeBytes(file, c.bytes);
+        WriteFileBytes(file, c.bytes);
         ScriptedMessageBoxes boxes({c.answer});
         frame->OpenCompanyPath(base);
         EXPECT_FALSE(AppData().isCompanyOpen());
         ASSERT_EQ(boxes.count(), c.starts.size());
         for (int i = 0; i < c.starts.size(); ++i)
             EXPECT_TRUE(boxes.shown()[i].text.startsWith(c.starts[i].arg(file))) << boxes.shown()[i].text.toStdString();
-        EXPECT_EQ(readBytes(file), c.bytes);
+        EXPECT_EQ(ReadFileBytes(file), c.bytes);
         QFile::remove(file);
     }
 }

@@ -29,12 +29,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 template <class W = QWidget>
 W *control(QWizard *sheet, int id)
 {
@@ -172,7 +166,7 @@ TEST_F(BackupWizard, BacksUpTheOpenCompanyAndReopensIt)
     EXPECT_EQ(boxes.count(), 1);
     ASSERT_EQ(cabinets().size(), 1);
     EXPECT_TRUE(cabinets().first().startsWith(QStringLiteral("会社_")));
-    EXPECT_EQ(readAll(Unpack(QDir(backupDir()).filePath(cabinets().first()))), readAll(base + QStringLiteral(".ma1")));
+    EXPECT_EQ(ReadFileBytes(Unpack(QDir(backupDir()).filePath(cabinets().first()))), ReadFileBytes(base + QStringLiteral(".ma1")));
     EXPECT_EQ(CProfile().GetProfileString(QStringLiteral("DATA"), QStringLiteral("BackupDir")), backupDir() + u'/');
     EXPECT_TRUE(AppData().isCompanyOpen());
     EXPECT_TRUE(g_pDaoDatabase->IsOpen()) << "the session database is open again";
@@ -221,7 +215,7 @@ TEST_F(BackupWizard, BacksUpAChosenFileAndRestoresIt)
     const QString data = m_dir.path();
     const QString base = MakeCompanyFile(data, QStringLiteral("会社"));
     const QString ma1 = base + QStringLiteral(".ma1");
-    const QByteArray original = readAll(ma1);
+    const QByteArray original = ReadFileBytes(ma1);
     ScriptedMessageBoxes boxes;
     Run([&](QWizard *sheet) {
         press(sheet, QWizard::NextButton);
@@ -245,14 +239,14 @@ TEST_F(BackupWizard, BacksUpAChosenFileAndRestoresIt)
     });
     ASSERT_EQ(cabinets().size(), 1);
     const QString cabinet = QDir(backupDir()).filePath(cabinets().first());
-    EXPECT_EQ(readAll(Unpack(cabinet)), original);
+    EXPECT_EQ(ReadFileBytes(Unpack(cabinet)), original);
 
     // Restores over a changed file: declined, then accepted.
     QFile changed(ma1);
     ASSERT_TRUE(changed.open(QIODevice::Append));
     changed.write("changed");
     changed.close();
-    const QByteArray changedBytes = readAll(ma1);
+    const QByteArray changedBytes = ReadFileBytes(ma1);
     for (int reply : {int(IDNO), int(IDYES)}) {
         SCOPED_TRACE(reply == IDNO ? "declined" : "accepted");
         ScriptedMessageBoxes answers({reply});
@@ -268,7 +262,7 @@ TEST_F(BackupWizard, BacksUpAChosenFileAndRestoresIt)
         });
         ASSERT_EQ(answers.count(), 1);
         EXPECT_EQ(answers.shown().first().text, QStringLiteral("復元先にファイルが存在します。\n上書きしてもよろしいですか？"));
-        EXPECT_EQ(readAll(ma1), reply == IDNO ? changedBytes : original);
+        EXPECT_EQ(ReadFileBytes(ma1), reply == IDNO ? changedBytes : original);
     }
 }
 
@@ -276,7 +270,7 @@ TEST_F(BackupWizard, RefusedCabinetsLeaveTheDataFileAsItWas)
 {
     const QString base = MakeCompanyFile(m_dir.path(), QStringLiteral("会社"));
     const QString ma1 = base + QStringLiteral(".ma1");
-    const QByteArray original = readAll(ma1);
+    const QByteArray original = ReadFileBytes(ma1);
     const QByteArray company = original;
     struct Case {
         const char *name;
@@ -307,7 +301,7 @@ TEST_F(BackupWizard, RefusedCabinetsLeaveTheDataFileAsItWas)
             press(sheet, QWizard::FinishButton);
         });
         EXPECT_GE(boxes.count(), 1) << "the refusal is reported";
-        EXPECT_EQ(readAll(ma1), original);
+        EXPECT_EQ(ReadFileBytes(ma1), original);
         EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.ma1")}, QDir::Files), QStringList{QStringLiteral("会社.ma1")});
         EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("../会社.ma1"))));
     }

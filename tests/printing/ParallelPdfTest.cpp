@@ -26,19 +26,6 @@
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -109,7 +96,7 @@ void setUpJob(QPrinter &job, const QString &file)
 // starts with its own header, and the page tree has the expected count.
 void expectSoundStructure(const QString &file, int pages)
 {
-    const QByteArray d = readFile(file);
+    const QByteArray d = ReadFileBytes(file);
     ASSERT_TRUE(d.startsWith("%PDF-"));
     const qsizetype sx = d.lastIndexOf("startxref\n");
     ASSERT_GT(sx, 0);
@@ -180,7 +167,7 @@ TEST(ParallelPdf, PagesAsInOnePiece)
     auto subsetTags = [](const QString &file) {
         std::set<QByteArray> tags;
         static const QRegularExpression fontName(QStringLiteral("/FontName /([A-Z]{6})\\+"));
-        for (auto it = fontName.globalMatch(QString::fromLatin1(readFile(file))); it.hasNext();)
+        for (auto it = fontName.globalMatch(QString::fromLatin1(ReadFileBytes(file))); it.hasNext();)
             tags.insert(it.next().captured(1).toLatin1());
         return tags;
     };
@@ -282,7 +269,7 @@ TEST(ParallelPdf, FailureAndCancelLeaveTheFile)
     for (bool existing : {true, false}) {
         SCOPED_TRACE(existing ? "an existing file" : "no file yet");
         if (existing)
-            writeFile(target, "the earlier printout");
+            WriteFileBytes(target, "the earlier printout");
         else
             QFile::remove(target);
         const QStringList before = entries(state.dir().path());
@@ -301,7 +288,7 @@ TEST(ParallelPdf, FailureAndCancelLeaveTheFile)
         };
         EXPECT_EQ(PrintPdfInParts(job, 12, failing, options, &error), PdfJobResult::Failed);
         EXPECT_FALSE(error.isEmpty());
-        EXPECT_EQ(readFile(target), existing ? QByteArray("the earlier printout") : QByteArray());
+        EXPECT_EQ(ReadFileBytes(target), existing ? QByteArray("the earlier printout") : QByteArray());
         EXPECT_EQ(QFile::exists(target), existing);
         EXPECT_EQ(entries(state.dir().path()), before);
         EXPECT_TRUE(entries(work).isEmpty());
@@ -320,7 +307,7 @@ TEST(ParallelPdf, FailureAndCancelLeaveTheFile)
         EXPECT_EQ(PrintPdfInParts(job, 40, counting, options, &error), PdfJobResult::Cancelled);
         EXPECT_TRUE(error.isEmpty());
         EXPECT_LT(pagesDrawn.load(), 40);
-        EXPECT_EQ(readFile(target), existing ? QByteArray("the earlier printout") : QByteArray());
+        EXPECT_EQ(ReadFileBytes(target), existing ? QByteArray("the earlier printout") : QByteArray());
         EXPECT_EQ(entries(state.dir().path()), before);
         EXPECT_TRUE(entries(work).isEmpty());
         options.cancelled = nullptr;
@@ -356,7 +343,7 @@ QByteArray enginePdf(const TestDir &dir)
         printer.newPage();
         p.drawText(QPointF(100, 200), QStringLiteral("二番"));
     }
-    return readFile(file);
+    return ReadFileBytes(file);
 }
 
 // The bytes with the first `from` replaced by `to` of the same length (so
@@ -381,7 +368,7 @@ TEST(ParallelPdf, JoinRefusesUnexpectedFiles)
     const QByteArray good = enginePdf(state.dir());
     ASSERT_TRUE(good.startsWith("%PDF-"));
     const QString goodFile = state.dir().file(QStringLiteral("good.pdf"));
-    writeFile(goodFile, good);
+    WriteFileBytes(goodFile, good);
 
     // The file joined with itself: four pages, its faces' tags apart.
     const QString joined = state.dir().file(QStringLiteral("joined.pdf"));
@@ -418,7 +405,7 @@ TEST(ParallelPdf, JoinRefusesUnexpectedFiles)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString bad = state.dir().file(QStringLiteral("bad.pdf"));
-        writeFile(bad, c.bytes);
+        WriteFileBytes(bad, c.bytes);
         for (const QStringList &files : {QStringList{bad}, QStringList{goodFile, bad}}) {
             QBuffer out;
             out.open(QIODevice::WriteOnly);

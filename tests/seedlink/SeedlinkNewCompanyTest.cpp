@@ -33,19 +33,6 @@ W *control(QWidget *dlg, int id)
     return dlg->findChild<W *>(QString::number(id));
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class SeedlinkNewCompany : public ::testing::Test {
 protected:
     void SetUp() override
@@ -221,7 +208,7 @@ TEST_F(SeedlinkNewCompany, SuiteFilesAreMadeAndAnotherCompanyKeptUnlessYes)
         for (const char *ext : {".mk1", ".md1"})
             QFile::remove(base + QLatin1String(ext));
         if (c.existing)
-            writeFile(base + QStringLiteral(".md1"), "other company");
+            WriteFileBytes(base + QStringLiteral(".md1"), "other company");
         ScriptedMessageBoxes boxes({c.reply});
         SeedlinkCompanyDialogArgs args;
         const int result = run(
@@ -240,7 +227,7 @@ TEST_F(SeedlinkNewCompany, SuiteFilesAreMadeAndAnotherCompanyKeptUnlessYes)
         EXPECT_EQ(leftOpen, !c.made);
         EXPECT_EQ(QFile::exists(base + QStringLiteral(".mk1")), c.made);
         if (c.existing && !c.made)
-            EXPECT_EQ(readFile(base + QStringLiteral(".md1")), QByteArray("other company"));
+            EXPECT_EQ(ReadFileBytes(base + QStringLiteral(".md1")), QByteArray("other company"));
         if (c.made) {
             CompanyInfo back{};
             seedlink::ReadCompanyRecord(base + QStringLiteral(".mk1"), &back);

@@ -2,6 +2,9 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
 
 TestDir::TestDir() : m_dir(QDir::tempPath() + QStringLiteral("/tavro-test-XXXXXX")) {}
 
@@ -15,4 +18,20 @@ QString TestDataDir()
 #else
     return QStringLiteral("data");
 #endif
+}
+
+QByteArray ReadFileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return;
+    }
+    f.write(bytes);
 }

@@ -21,6 +21,11 @@ private:
 // The program data folder of the build (the tests' copy of data/).
 QString TestDataDir();
 
+// The bytes of a file; empty when it cannot be read.
+QByteArray ReadFileBytes(const QString &path);
+// Replaces a file's content with bytes; a failure to open it fails the test.
+void WriteFileBytes(const QString &path, const QByteArray &bytes);
+
 // Lets GoogleTest print texts readably in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os)
 {

@@ -17,19 +17,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
-
 void mark(const QString &ma1, int n)
 {
     DaoDatabase db;
@@ -83,7 +70,7 @@ TEST(BackupNames, FolderTitleAndStamp)
 TEST_F(BackupRestore, BackupThenRestoreGivesTheSameBytes)
 {
     const QString base = MakeCompanyFile(dataDir(), QStringLiteral("会社"));
-    const QByteArray original = readAll(base + QStringLiteral(".ma1"));
+    const QByteArray original = ReadFileBytes(base + QStringLiteral(".ma1"));
     ScriptedMessageBoxes boxes;
     int last = -1;
     ASSERT_EQ(1, BackupToCabinet(backupDir(), base, when, [&](int p) { last = p; }));
@@ -100,25 +87,25 @@ TEST_F(BackupRestore, BackupThenRestoreGivesTheSameBytes)
     QDir().mkpath(other);
     EXPECT_EQ(1, RestoreFromCabinet(cab, other));
     EXPECT_EQ(QStringList{QStringLiteral("会社.ma1")}, entries(other));
-    EXPECT_EQ(original, readAll(other + QStringLiteral("/会社.ma1")));
+    EXPECT_EQ(original, ReadFileBytes(other + QStringLiteral("/会社.ma1")));
 
     // Over a changed file in place, after Yes: the backed-up bytes return.
     mark(base + QStringLiteral(".ma1"), 42);
-    ASSERT_NE(original, readAll(base + QStringLiteral(".ma1")));
+    ASSERT_NE(original, ReadFileBytes(base + QStringLiteral(".ma1")));
     boxes.addReply(IDYES);
     EXPECT_EQ(1, RestoreFromCabinet(cab, dataDir()));
     ASSERT_EQ(1, boxes.count());
     EXPECT_EQ(QStringLiteral("復元先にファイルが存在します。\n上書きしてもよろしいですか？"), boxes.shown()[0].text);
-    EXPECT_EQ(original, readAll(base + QStringLiteral(".ma1")));
+    EXPECT_EQ(original, ReadFileBytes(base + QStringLiteral(".ma1")));
     EXPECT_EQ(QStringList{QStringLiteral("会社.ma1")}, entries(dataDir())) << "no work folder left";
 
     // No keeps the file in place.
     mark(base + QStringLiteral(".ma1"), 43);
-    const QByteArray changed = readAll(base + QStringLiteral(".ma1"));
+    const QByteArray changed = ReadFileBytes(base + QStringLiteral(".ma1"));
     boxes.addReply(IDNO);
     EXPECT_EQ(1, RestoreFromCabinet(cab, dataDir()));
     EXPECT_EQ(2, boxes.count());
-    EXPECT_EQ(changed, readAll(base + QStringLiteral(".ma1")));
+    EXPECT_EQ(changed, ReadFileBytes(base + QStringLiteral(".ma1")));
 }
 
 TEST_F(BackupRestore, ExistingCabinetIsReplacedOnlyByACompleteOne)
@@ -127,7 +114,7 @@ TEST_F(BackupRestore, ExistingCabinetIsReplacedOnlyByACompleteOne)
     const QString cab = backupDir() + QStringLiteral("/会社_20240401093000.cab");
     ScriptedMessageBoxes boxes;
     ASSERT_EQ(1, BackupToCabinet(backupDir(), base, when));
-    const QByteArray first = readAll(cab);
+    const QByteArray first = ReadFileBytes(cab);
     const QString question = QStringLiteral("バックアップ先に同一ファイルが存在します。\n上書きしてもよろしいですか？");
 
     // The same second again: No writes nothing and still counts as done.
@@ -136,7 +123,7 @@ TEST_F(BackupRestore, ExistingCabinetIsReplacedOnlyByACompleteOne)
     EXPECT_EQ(1, BackupToCabinet(backupDir(), base, when));
     ASSERT_EQ(1, boxes.count());
     EXPECT_EQ(question, boxes.shown()[0].text);
-    EXPECT_EQ(first, readAll(cab));
+    EXPECT_EQ(first, ReadFileBytes(cab));
 
     // Yes, but the source cannot be read: the old cabinet survives.
     boxes.clear();
@@ -146,13 +133,13 @@ TEST_F(BackupRestore, ExistingCabinetIsReplacedOnlyByACompleteOne)
     ASSERT_EQ(2, boxes.count());
     EXPECT_EQ(question, boxes.shown()[0].text);
     EXPECT_EQ(QStringLiteral("圧縮"), boxes.shown()[1].caption);
-    EXPECT_EQ(first, readAll(cab));
+    EXPECT_EQ(first, ReadFileBytes(cab));
     QFile::rename(base + QStringLiteral(".bak"), base + QStringLiteral(".ma1"));
 
     // Yes with the source in place: the new cabinet holds the changed file.
     boxes.addReply(IDYES);
     EXPECT_EQ(1, BackupToCabinet(backupDir(), base, when));
-    EXPECT_NE(first, readAll(cab));
+    EXPECT_NE(first, ReadFileBytes(cab));
     EXPECT_EQ(QStringList{QStringLiteral("会社_20240401093000.cab")}, entries(backupDir()));
 }
 
@@ -160,15 +147,15 @@ TEST_F(BackupRestore, FailedRestoresLeaveTheFileInPlace)
 {
     const QString base = MakeCompanyFile(dataDir(), QStringLiteral("会社"));
     const QString target = base + QStringLiteral(".ma1");
-    const QByteArray inPlace = readAll(target);
+    const QByteArray inPlace = ReadFileBytes(target);
     // A good backup of another company file, the source of good members.
     const QString otherBase = MakeCompanyFile(dir.path(), QStringLiteral("別"));
-    const QByteArray company = readAll(otherBase + QStringLiteral(".ma1"));
+    const QByteArray company = ReadFileBytes(otherBase + QStringLiteral(".ma1"));
     QByteArray goodCabinet;
     {
         ScriptedMessageBoxes quiet;
         WriteCraftedCabinet(dir.file(QStringLiteral("good.cab")), {{QStringLiteral("会社.ma1"), company}});
-        goodCabinet = readAll(dir.file(QStringLiteral("good.cab")));
+        goodCabinet = ReadFileBytes(dir.file(QStringLiteral("good.cab")));
     }
     ASSERT_GT(goodCabinet.size(), 200);
 
@@ -181,14 +168,14 @@ TEST_F(BackupRestore, FailedRestoresLeaveTheFileInPlace)
         QString message;                           // expected last message (empty: the wrapper's own)
         bool held = false;                          // another computer holds the file in place
     } cases[] = {
-        {"not a cabinet", [](const QString &p) { writeAll(p, "this is no cabinet at all"); }, {}},
-        {"truncated cabinet", [&](const QString &p) { writeAll(p, goodCabinet.left(goodCabinet.size() / 2)); }, {}},
+        {"not a cabinet", [](const QString &p) { WriteFileBytes(p, "this is no cabinet at all"); }, {}},
+        {"truncated cabinet", [&](const QString &p) { WriteFileBytes(p, goodCabinet.left(goodCabinet.size() / 2)); }, {}},
         {"corrupt data block",
          [&](const QString &p) {
              QByteArray b = goodCabinet;
              for (qsizetype i = b.size() / 2; i < b.size(); ++i)
                  b[i] = char(b[i] ^ 0x5a);
-             writeAll(p, b);
+             WriteFileBytes(p, b);
          },
          {}},
         {"two members",
@@ -213,7 +200,7 @@ TEST_F(BackupRestore, FailedRestoresLeaveTheFileInPlace)
         QFile::remove(cab);
         c.make(cab);
         if (c.held)
-            writeAll(target + QStringLiteral(".lock"), "OTHERPC\t1\tS\t0\n");
+            WriteFileBytes(target + QStringLiteral(".lock"), "OTHERPC\t1\tS\t0\n");
         ScriptedMessageBoxes boxes({IDYES});
         EXPECT_EQ(0, RestoreFromCabinet(cab, dataDir()));
         ASSERT_GE(boxes.count(), 1);
@@ -222,7 +209,7 @@ TEST_F(BackupRestore, FailedRestoresLeaveTheFileInPlace)
         if (!c.message.isEmpty()) {
             EXPECT_EQ(c.message, last.text);
         }
-        EXPECT_EQ(inPlace, readAll(target));
+        EXPECT_EQ(inPlace, ReadFileBytes(target));
         QFile::remove(target + QStringLiteral(".lock"));
         EXPECT_EQ(QStringList{QStringLiteral("会社.ma1")}, entries(dataDir())) << "nothing beside it";
     }
@@ -232,11 +219,11 @@ TEST_F(BackupRestore, FailedRestoresLeaveTheFileInPlace)
     EXPECT_EQ(0, RestoreFromCabinet(QString(), dataDir()));
     ASSERT_EQ(1, boxes.count());
     EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral("(C1020-13)"))) << boxes.shown()[0].text.toStdString();
-    EXPECT_EQ(inPlace, readAll(target));
+    EXPECT_EQ(inPlace, ReadFileBytes(target));
 
     // The same good cabinet, once nothing stands in the way, does restore.
-    writeAll(dir.file(QStringLiteral("case.cab")), goodCabinet);
+    WriteFileBytes(dir.file(QStringLiteral("case.cab")), goodCabinet);
     boxes.addReply(IDYES);
     EXPECT_EQ(1, RestoreFromCabinet(dir.file(QStringLiteral("case.cab")), dataDir()));
-    EXPECT_EQ(company, readAll(target));
+    EXPECT_EQ(company, ReadFileBytes(target));
 }

@@ -20,12 +20,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A cabinet whose members carry the given names, as a hostile file could.
 void writeCrafted(const QString &path, const QStringList &names)
 {
@@ -63,7 +57,7 @@ TEST(Cabinet, RoundTripOfACompanyFile)
     CCabinet reader({}, 1);
     ASSERT_TRUE(reader.ExtractCabinet(cab, dir.file(QStringLiteral("restore"))));
     const QString restored = dir.file(QStringLiteral("restore/会社.ma1"));
-    EXPECT_EQ(readAll(source), readAll(restored));
+    EXPECT_EQ(ReadFileBytes(source), ReadFileBytes(restored));
     EXPECT_EQ(qint64(stamp), QFileInfo(restored).lastModified().toSecsSinceEpoch());
     EXPECT_EQ(0, boxes.count());
     EXPECT_EQ(QStringList{QStringLiteral("会社.ma1")}, QDir(dir.file(QStringLiteral("restore"))).entryList(QDir::Files | QDir::Hidden));

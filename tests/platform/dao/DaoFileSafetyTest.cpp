@@ -10,19 +10,6 @@
 
 namespace {
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 int catalogTables(DaoDatabase &db)
 {
     return db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'MSysTavro%'")).toInt();
@@ -46,12 +33,12 @@ TEST(DaoFileSafety, OpeningWritesNothing)
 {
     TestDir dir;
     const QString empty = dir.file(QStringLiteral("empty.ma1"));
-    writeBytes(empty, QByteArray());
+    WriteFileBytes(empty, QByteArray());
     const QString foreign = dir.file(QStringLiteral("foreign.ma1"));
     makeForeignFile(foreign);
     for (const QString &path : {empty, foreign}) {
         SCOPED_TRACE(path.toStdString());
-        const QByteArray before = bytesOf(path);
+        const QByteArray before = ReadFileBytes(path);
         for (bool exclusive : {true, false}) {
             DaoDatabase db;
             db.Open(path, exclusive, false);
@@ -59,7 +46,7 @@ TEST(DaoFileSafety, OpeningWritesNothing)
             EXPECT_FALSE(db.TableExists(QStringLiteral("Version")));
             EXPECT_EQ(catalogTables(db), 0);
         }
-        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(ReadFileBytes(path), before);
         EXPECT_FALSE(QFile::exists(path + QStringLiteral(".lock")));
     }
 
