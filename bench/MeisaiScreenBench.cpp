@@ -131,23 +131,23 @@ struct Company {
             CSisanData *a = list.AddNew(i + 1);
             const int year = start / 10000 - 20 + i % 21;
             const int date = year * 10000 + (1 + i % 12) * 100 + 1 + i % 28;
-            a->SetInt(1, (i * 7919) % 100000 + 1);
-            a->SetText(2, QStringLiteral("資産%1").arg(i + 1));
-            a->SetInt(3, accounts[k]);
-            a->SetInt(4, date);
-            a->SetInt(5, date);
-            a->SetInt(6, 1 + i % 3);
-            a->SetAmount(7, 100000 + (i * 3719) % 2900000);
-            a->SetInt(10, kinds[size_t(k)]);
-            a->SetInt(13, methods[k]);
+            a->SetInt(SF_SISAN_CODE, (i * 7919) % 100000 + 1);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(i + 1));
+            a->SetInt(SF_KANJOU_KAMOKU, accounts[k]);
+            a->SetInt(SF_SYUTOKU_DATE, date);
+            a->SetInt(SF_KYOUYOU_DATE, date);
+            a->SetInt(SF_SUURYOU, 1 + i % 3);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000 + (i * 3719) % 2900000);
+            a->SetInt(SF_SYURUI, kinds[size_t(k)]);
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, methods[k]);
             if (k == 2)
-                a->SetInt(18, 5);
+                a->SetInt(SF_SISYUTSU_KIKAN, 5);
             if (i % 50 == 0) { // a few disposals in the period
-                a->SetInt(36, 1 + i % 2);
-                a->SetInt(38, start + 500);
+                a->SetInt(SF_GENSYOU_RIYUU, 1 + i % 2);
+                a->SetInt(SF_GENSYOU_DATE, start + 500);
             }
         }
-        list.RecalcAll(&attrs, &life, 1);
+        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
         list.Save();
     }
 };

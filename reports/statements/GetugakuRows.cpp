@@ -35,7 +35,7 @@ int categoryCount(const BuildOptions &o)
 
 int groupKeyOf(const CSisanData &a, const BuildOptions &o)
 {
-    return o.byAccount ? a.GetInt(3) : a.GetInt(10);
+    return o.byAccount ? a.GetInt(SF_KANJOU_KAMOKU) : a.GetInt(SF_SYURUI);
 }
 
 void setAmount(CTVROutputMeisaiCell &cell, double amount)
@@ -83,9 +83,9 @@ void fillHead(CTVROutputMeisaiRec &row, int fiscalStart)
 
 void fillAsset(CTVROutputMeisaiRec &row, const CSisanData &a, const BuildOptions &o)
 {
-    setText(row.m_Cells[1], QString::number(a.GetInt(1)), 2);
+    setText(row.m_Cells[1], QString::number(a.GetInt(SF_SISAN_CODE)), 2);
     QString upper, lower;
-    SplitTextAtWidth(20, &upper, a.GetText(2), &lower);
+    SplitTextAtWidth(20, &upper, a.GetText(SF_SISAN_MEI), &lower);
     setText(row.m_Cells[2], upper.trimmed(), 0);
     setText(row.m_Cells[3], lower.trimmed(), 0);
     const std::array<double, 12> months = assetMonths(a, o);
@@ -143,7 +143,7 @@ void sumTotals(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attribute
         const auto &a = *static_cast<const CSisanData *>(row->m_pSource);
         const int cls = Meisai::StatementClass(a, attributes);
         const intptr_t group = groupKeyOf(a, o);
-        int shares[3] = {a.GetInt(30), a.GetInt(31), a.GetInt(32)};
+        int shares[3] = {a.GetInt(SF_HANKANHI), a.GetInt(SF_SEIZOU_KEIHI), a.GetInt(SF_EIGYOUGAI_HIYOU)};
         double parts[4];
         CategoryAmounts(a, o, parts);
         std::array<std::array<double, 12>, 4> spread{};
@@ -199,7 +199,7 @@ void collect(const CSisanDataList &assets, const CKamokuAttributeList &attribute
     std::vector<CSisanData *> kept;
     for (int i = 0; i < assets.GetCount(); ++i) {
         CSisanData *a = assets.GetAt(i);
-        if (a->GetInt(13) == kSmallSpecialMethod && !o.tokurei)
+        if (a->GetInt(SF_SYOUKYAKU_HOUHOU) == kSmallSpecialMethod && !o.tokurei)
             continue;
         if (PeriodAmount(*a, o) == 0 && !o.zero)
             continue;
@@ -207,15 +207,16 @@ void collect(const CSisanDataList &assets, const CKamokuAttributeList &attribute
             continue;
         kept.push_back(a);
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const CSisanData *x, const CSisanData *y) { return x->GetInt(1) < y->GetInt(1); });
+    std::stable_sort(kept.begin(), kept.end(), [](const CSisanData *x, const CSisanData *y) {
+        return x->GetInt(SF_SISAN_CODE) < y->GetInt(SF_SISAN_CODE);
+    });
     for (CSisanData *a : kept) {
-        const CKamokuAttributeData *attr = attributes.FindByKamoku(a->GetInt(3));
+        const CKamokuAttributeData *attr = attributes.FindByKamoku(a->GetInt(SF_KANJOU_KAMOKU));
         if (!attr || attr->Bunrui != bunrui)
             continue;
-        if (a->GetInt(5) > o.fiscalEnd)
+        if (a->GetInt(SF_KYOUYOU_DATE) > o.fiscalEnd)
             continue;
-        if (a->GetInt(36) != 0 && a->GetInt(38) < o.fiscalStart)
+        if (a->GetInt(SF_GENSYOU_RIYUU) != 0 && a->GetInt(SF_GENSYOU_DATE) < o.fiscalStart)
             continue;
         out->Add(a);
     }
@@ -396,22 +397,23 @@ void CategoryAmounts(const CSisanData &a, const BuildOptions &o, double out[4])
 {
     out[3] = 0;
     if (!o.kojin) {
-        const int shares[3] = {a.GetInt(30), a.GetInt(31), a.GetInt(32)};
-        SplitByExpenseShares(out, shares, a.GetAmount(68));
+        const int shares[3] = {a.GetInt(SF_HANKANHI), a.GetInt(SF_SEIZOU_KEIHI),
+                               a.GetInt(SF_EIGYOUGAI_HIYOU)};
+        SplitByExpenseShares(out, shares, a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
         return;
     }
     const bool business = o.income[0];
-    const bool manufacturing = a.GetInt(106) == 1;
-    out[0] = business && !manufacturing && o.income[1] ? a.GetAmount(103) : 0;
-    out[1] = business && manufacturing && o.income[2] ? a.GetAmount(103) : 0;
-    out[2] = o.income[3] ? a.GetAmount(104) : 0;
-    out[3] = o.income[4] ? a.GetAmount(105) : 0;
+    const bool manufacturing = a.GetInt(SF_KEIHI_KUBUN_HANKANHI) == 1;
+    out[0] = business && !manufacturing && o.income[1] ? a.GetAmount(SF_SANNYUUGAKU_EIGYOU) : 0;
+    out[1] = business && manufacturing && o.income[2] ? a.GetAmount(SF_SANNYUUGAKU_EIGYOU) : 0;
+    out[2] = o.income[3] ? a.GetAmount(SF_SANNYUUGAKU_FUDOUSAN) : 0;
+    out[3] = o.income[4] ? a.GetAmount(SF_SANNYUUGAKU_NOUGYOU) : 0;
 }
 
 double PeriodAmount(const CSisanData &a, const BuildOptions &o)
 {
     if (!o.kojin)
-        return a.GetAmount(68);
+        return a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
     double parts[4];
     CategoryAmounts(a, o, parts);
     return parts[0] + parts[1] + parts[2] + parts[3];

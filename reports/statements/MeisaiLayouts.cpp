@@ -221,13 +221,13 @@ void emptyRight(CTVROutputMeisaiRec &row, int column, int line)
 
 bool isDepreciating(const CSisanData &a)
 {
-    const int m = a.GetInt(13);
+    const int m = a.GetInt(SF_SYOUKYAKU_HOUHOU);
     return m == 1 || m == 2;
 }
 
 void fillCode(CTVROutputMeisaiRec &row, const CSisanData &a)
 {
-    const QString code = QString::number(a.GetInt(1));
+    const QString code = QString::number(a.GetInt(SF_SISAN_CODE));
     if (code.size() > 6) {
         setText(row, 0, 0, code.left(5), 2);
         setText(row, 0, 1, code.mid(5), 2);
@@ -240,7 +240,7 @@ void fillCode(CTVROutputMeisaiRec &row, const CSisanData &a)
 void fillName(CTVROutputMeisaiRec &row, const CSisanData &a)
 {
     QString first, rest;
-    SplitBytes(a.GetText(2), 20, &first, &rest);
+    SplitBytes(a.GetText(SF_SISAN_MEI), 20, &first, &rest);
     setText(row, 1, 0, first, 0);
     setText(row, 1, 1, rest, 0);
 }
@@ -259,10 +259,13 @@ void fillDate(CTVROutputMeisaiRec &row, int date, bool forExport)
 
 void fillQuantity(CTVROutputMeisaiRec &row, const CSisanData &a, bool withUnit)
 {
-    const int q = a.GetInt(6);
+    const int q = a.GetInt(SF_SUURYOU);
     if (q <= 1)
         return;
-    setText(row, 3, 0, withUnit ? QStringLiteral("(%1%2)").arg(q).arg(a.GetText(97)) : QStringLiteral("(%1)").arg(q), 0);
+    setText(row, 3, 0,
+            withUnit ? QStringLiteral("(%1%2)").arg(q).arg(a.GetText(SF_TANI))
+                     : QStringLiteral("(%1)").arg(q),
+            0);
 }
 
 void fillMethod(CTVROutputMeisaiRec &row, int column, int line, const CSisanData &a, bool bShort)
@@ -272,14 +275,15 @@ void fillMethod(CTVROutputMeisaiRec &row, int column, int line, const CSisanData
 
 QString monthsText(const CSisanData &a)
 {
-    if (a.GetInt(13) == kSmallSpecialMethod || a.GetInt(27) == -1 || a.GetInt(28) == -1)
+    if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == kSmallSpecialMethod || a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU) == -1 ||
+        a.GetInt(SF_TOUKI_TSUKISUU) == -1)
         return QString();
-    return printed("%2d/%2d", a.GetInt(27), a.GetInt(28));
+    return printed("%2d/%2d", a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), a.GetInt(SF_TOUKI_TSUKISUU));
 }
 
 QString rateText(const CSisanData &a, int rate, int periodMonths)
 {
-    if (a.GetInt(13) == 10)
+    if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == 10)
         return QString();
     if (isDepreciating(a) && a.GetMethodClass() % 3 == 2)
         return printed("%d/60", periodMonths);
@@ -290,9 +294,9 @@ void fillResidual(CTVROutputMeisaiRec &row, int column, const CSisanData &a)
 {
     // Residual values belong to assets under the old rules; the cut-off
     // day is kept as the statement has always printed it.
-    if (isDepreciating(a) && a.GetInt(4) > 0 && a.GetInt(4) <= 20070401) {
-        setAmount(row, column, 0, a.GetAmount(50));
-        setAmount(row, column, 1, a.GetAmount(52));
+    if (isDepreciating(a) && a.GetInt(SF_SYUTOKU_DATE) > 0 && a.GetInt(SF_SYUTOKU_DATE) <= 20070401) {
+        setAmount(row, column, 0, a.GetAmount(SF_ZANZON_KAGAKU));
+        setAmount(row, column, 1, a.GetAmount(SF_GENDO_ZANZON_KAGAKU));
     } else {
         setAmount(row, column, 0, 0);
         setAmount(row, column, 1, 0);
@@ -302,13 +306,13 @@ void fillResidual(CTVROutputMeisaiRec &row, int column, const CSisanData &a)
 void fillRemarks(CTVROutputMeisaiRec &row, int column, const CSisanData &a, const FormOptions &form)
 {
     QString text;
-    const int reason = a.GetInt(36);
+    const int reason = a.GetInt(SF_GENSYOU_RIYUU);
     if (reason != 0)
-        text = FormatYearMonth(a.GetInt(38), form.western) + QLatin1Char(' ') + GetJobaikyakuKindName(unsigned(reason)) +
-               QLatin1Char('\n');
-    else if (a.GetInt(4) >= form.fiscalStart && a.GetInt(4) <= form.fiscalEnd)
-        text = FormatYearMonth(a.GetInt(4), form.western) + QStringLiteral(" 取得 \n");
-    QString remark = a.GetText(83);
+        text = FormatYearMonth(a.GetInt(SF_GENSYOU_DATE), form.western) + QLatin1Char(' ') +
+               GetJobaikyakuKindName(unsigned(reason)) + QLatin1Char('\n');
+    else if (a.GetInt(SF_SYUTOKU_DATE) >= form.fiscalStart && a.GetInt(SF_SYUTOKU_DATE) <= form.fiscalEnd)
+        text = FormatYearMonth(a.GetInt(SF_SYUTOKU_DATE), form.western) + QStringLiteral(" 取得 \n");
+    QString remark = a.GetText(SF_BIKOU);
     if (remark == CSisanData::kNullString)
         remark.clear();
     text += remark + QLatin1Char('\n');
@@ -334,7 +338,7 @@ void fillRemarks(CTVROutputMeisaiRec &row, int column, const CSisanData &a, cons
 QString yearsText(const CSisanData &a, const CKamokuAttributeData *attr, int years)
 {
     if (attr && attr->Bunrui == 2)
-        return QString::number(a.GetInt(18));
+        return QString::number(a.GetInt(SF_SISYUTSU_KIKAN));
     return QString::number(years);
 }
 
@@ -342,7 +346,7 @@ QString yearsText(const CSisanData &a, const CKamokuAttributeData *attr, int yea
 // floors, the remainder to the largest share (the earlier on a tie).
 std::array<double, 3> expenseShares(const CSisanData &a)
 {
-    const double amount = a.GetAmount(68);
+    const double amount = a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
     std::array<double, 3> s{};
     double sum = 0;
     for (int i = 0; i < 3; ++i) {
@@ -363,7 +367,7 @@ QString shareText(const CSisanData &a, int field, bool markManufacturing)
 {
     const int share = a.GetInt(field);
     QString text = FormatRateTenth(share);
-    if (markManufacturing && share != 0 && a.GetInt(106) == 1)
+    if (markManufacturing && share != 0 && a.GetInt(SF_KEIHI_KUBUN_HANKANHI) == 1)
         text = QStringLiteral("製") + text;
     return text;
 }
@@ -371,26 +375,26 @@ QString shareText(const CSisanData &a, int field, bool markManufacturing)
 void fillPortrait(CTVROutputMeisaiRec &row, const CSisanData &a, const CKamokuAttributeData *attr,
                   const FormOptions &form, bool bShort)
 {
-    setAmount(row, 4, 0, a.GetAmount(55));
-    setAmount(row, 4, 1, a.GetAmount(59));
-    setText(row, 5, 1, yearsText(a, attr, a.GetInt(16)), 2);
+    setAmount(row, 4, 0, a.GetAmount(SF_KISYU_BOKA));
+    setAmount(row, 4, 1, a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU));
+    setText(row, 5, 1, yearsText(a, attr, a.GetInt(SF_TAIYOUNENSUU)), 2);
     fillMethod(row, 6, 0, a, bShort);
-    int rate = a.GetInt(19);
+    int rate = a.GetInt(SF_SYOUKYAKU_RITSU);
     if (form.interim && a.GetInterimRate() != -1)
         rate = a.GetInterimRate();
     setText(row, 6, 1, rateText(a, rate, form.periodMonths), 2);
-    setText(row, 7, 0, GetJobaikyakuKindName(unsigned(a.GetInt(36))), 0);
+    setText(row, 7, 0, GetJobaikyakuKindName(unsigned(a.GetInt(SF_GENSYOU_RIYUU))), 0);
     setText(row, 7, 1, monthsText(a), 1);
-    setAmount(row, 8, 0, a.GetAmount(67));
-    setAmount(row, 8, 1, a.GetAmount(68));
-    setAmount(row, 9, 0, a.GetAmount(80));
-    const int reason = a.GetInt(36);
+    setAmount(row, 8, 0, a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU));
+    setAmount(row, 8, 1, a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
+    setAmount(row, 9, 0, a.GetAmount(SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU));
+    const int reason = a.GetInt(SF_GENSYOU_RIYUU);
     if (reason == 4)
-        setStarAmount(row, 9, 1, a.GetAmount(79) + std::fabs(a.GetAmount(74)));
+        setStarAmount(row, 9, 1, a.GetAmount(SF_KIMATSU_BOKA) + std::fabs(a.GetAmount(SF_JOBAIKYAKU_SONEKI)));
     else if (reason != 0)
-        setStarAmount(row, 9, 1, a.GetAmount(72));
+        setStarAmount(row, 9, 1, a.GetAmount(SF_SYOBUN_BOKA));
     else
-        setAmount(row, 9, 1, a.GetAmount(79));
+        setAmount(row, 9, 1, a.GetAmount(SF_KIMATSU_BOKA));
     fillResidual(row, 10, a);
     fillRemarks(row, 11, a, form);
 }
@@ -398,27 +402,28 @@ void fillPortrait(CTVROutputMeisaiRec &row, const CSisanData &a, const CKamokuAt
 void fillLandscape(CTVROutputMeisaiRec &row, const CSisanData &a, const CKamokuAttributeData *attr,
                    const FormOptions &form, int section, bool bShort)
 {
-    setAmount(row, 4, 0, a.GetAmount(55));
-    setAmount(row, 4, 1, a.GetAmount(59));
+    setAmount(row, 4, 0, a.GetAmount(SF_KISYU_BOKA));
+    setAmount(row, 4, 1, a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU));
     const bool fullYear = form.periodMonths >= 12;
     const int methodClass = a.GetMethodClass();
-    int years = a.GetInt(16);
+    int years = a.GetInt(SF_TAIYOUNENSUU);
     if (!fullYear && (methodClass == 7 || methodClass == 8))
-        years = a.GetInt(25);
+        years = a.GetInt(SF_KAITEI_TAIYOUNENSUU);
     setText(row, 5, 1, yearsText(a, attr, years), 2);
     fillMethod(row, 6, 0, a, bShort);
-    int rate = fullYear ? a.GetInt(19) : a.GetInt(26);
+    int rate = fullYear ? a.GetInt(SF_SYOUKYAKU_RITSU) : a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU);
     if (form.interim && a.GetInterimRate() != -1)
         rate = a.GetInterimRate();
     setText(row, 6, 1, rateText(a, rate, form.periodMonths), 2);
-    setText(row, 7, 0, GetJobaikyakuKindName(unsigned(a.GetInt(36))), 0);
+    setText(row, 7, 0, GetJobaikyakuKindName(unsigned(a.GetInt(SF_GENSYOU_RIYUU))), 0);
     QString months = monthsText(a);
-    if (form.interim && a.GetInt(13) == 2 && methodClass % 3 != 0 && a.GetInt(16) > 50)
+    if (form.interim && a.GetInt(SF_SYOUKYAKU_HOUHOU) == 2 && methodClass % 3 != 0 &&
+        a.GetInt(SF_TAIYOUNENSUU) > 50)
         months = printed("%2d/%2d", 6, 12);
     setText(row, 7, 1, months, 1);
     if (hiyouKubunApplies(form, section)) {
-        setAmount(row, 8, 0, a.GetAmount(63));
-        setAmount(row, 8, 1, a.GetAmount(65));
+        setAmount(row, 8, 0, a.GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU));
+        setAmount(row, 8, 1, a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU));
         const std::array<double, 3> shares = expenseShares(a);
         for (int i = 0; i < 3; ++i) {
             emptyRight(row, 9 + i, 0);
@@ -426,41 +431,41 @@ void fillLandscape(CTVROutputMeisaiRec &row, const CSisanData &a, const CKamokuA
         }
     } else {
         emptyRight(row, 8, 0);
-        setAmount(row, 8, 1, a.GetAmount(63));
-        setAmount(row, 9, 0, a.GetAmount(66), true);
-        setAmount(row, 9, 1, a.GetAmount(65), true);
+        setAmount(row, 8, 1, a.GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU));
+        setAmount(row, 9, 0, a.GetAmount(SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU), true);
+        setAmount(row, 9, 1, a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU), true);
         emptyRight(row, 10, 0);
-        setAmount(row, 10, 1, a.GetAmount(67));
+        setAmount(row, 10, 1, a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU));
         emptyRight(row, 11, 0);
-        setAmount(row, 11, 1, a.GetAmount(68));
+        setAmount(row, 11, 1, a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
     }
-    const int reason = a.GetInt(36);
+    const int reason = a.GetInt(SF_GENSYOU_RIYUU);
     if (reason == 4) {
-        setAmount(row, 12, 0, a.GetAmount(79));
-        setStarAmount(row, 12, 1, std::fabs(a.GetAmount(74)));
+        setAmount(row, 12, 0, a.GetAmount(SF_KIMATSU_BOKA));
+        setStarAmount(row, 12, 1, std::fabs(a.GetAmount(SF_JOBAIKYAKU_SONEKI)));
     } else {
         emptyRight(row, 12, 0);
         if (reason != 0)
-            setStarAmount(row, 12, 1, a.GetAmount(72));
+            setStarAmount(row, 12, 1, a.GetAmount(SF_SYOBUN_BOKA));
         else
-            setAmount(row, 12, 1, a.GetAmount(79));
+            setAmount(row, 12, 1, a.GetAmount(SF_KIMATSU_BOKA));
     }
     fillResidual(row, 13, a);
     emptyRight(row, 14, 0);
-    setAmount(row, 14, 1, a.GetAmount(80));
+    setAmount(row, 14, 1, a.GetAmount(SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU));
     fillRemarks(row, 15, a, form);
 }
 
 void fillSmall(CTVROutputMeisaiRec &row, const CSisanData &a, const FormOptions &form, bool bShort)
 {
-    setAmount(row, 4, 1, a.GetAmount(59));
+    setAmount(row, 4, 1, a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU));
     fillMethod(row, 5, 1, a, bShort);
     emptyRight(row, 6, 0);
-    setAmount(row, 6, 1, a.GetAmount(67));
+    setAmount(row, 6, 1, a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU));
     emptyRight(row, 7, 0);
-    setAmount(row, 7, 1, a.GetAmount(68));
+    setAmount(row, 7, 1, a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
     emptyRight(row, 8, 0);
-    setAmount(row, 8, 1, a.GetAmount(79));
+    setAmount(row, 8, 1, a.GetAmount(SF_KIMATSU_BOKA));
     fillRemarks(row, 9, a, form);
 }
 
@@ -475,49 +480,49 @@ void fillKojinShares(CTVROutputMeisaiRec &row, int first, const CSisanData &a)
 void fillKojin(CTVROutputMeisaiRec &row, const CSisanData &a, const CKamokuAttributeData *attr,
                const FormOptions &form, bool bShort)
 {
-    setAmount(row, 4, 0, a.GetAmount(55));
-    setAmount(row, 4, 1, a.GetAmount(59));
-    setText(row, 5, 1, yearsText(a, attr, a.GetInt(16)), 2);
+    setAmount(row, 4, 0, a.GetAmount(SF_KISYU_BOKA));
+    setAmount(row, 4, 1, a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU));
+    setText(row, 5, 1, yearsText(a, attr, a.GetInt(SF_TAIYOUNENSUU)), 2);
     fillMethod(row, 6, 0, a, bShort);
-    setText(row, 6, 1, rateText(a, a.GetInt(19), form.periodMonths), 2);
-    setText(row, 7, 0, GetJobaikyakuKindName(unsigned(a.GetInt(36))), 0);
+    setText(row, 6, 1, rateText(a, a.GetInt(SF_SYOUKYAKU_RITSU), form.periodMonths), 2);
+    setText(row, 7, 0, GetJobaikyakuKindName(unsigned(a.GetInt(SF_GENSYOU_RIYUU))), 0);
     setText(row, 7, 1, monthsText(a), 1);
     emptyRight(row, 8, 0);
-    setAmount(row, 8, 1, a.GetAmount(63));
-    setAmount(row, 9, 0, a.GetAmount(65), true);
-    setAmount(row, 9, 1, a.GetAmount(67));
+    setAmount(row, 8, 1, a.GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU));
+    setAmount(row, 9, 0, a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU), true);
+    setAmount(row, 9, 1, a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU));
     fillKojinShares(row, 10, a);
     emptyRight(row, 13, 0);
-    setAmount(row, 13, 1, a.GetAmount(79));
+    setAmount(row, 13, 1, a.GetAmount(SF_KIMATSU_BOKA));
     fillResidual(row, 14, a);
     emptyRight(row, 15, 0);
-    setAmount(row, 15, 1, a.GetAmount(80));
+    setAmount(row, 15, 1, a.GetAmount(SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU));
     fillRemarks(row, 16, a, form);
 }
 
 void fillKojinDeferred(CTVROutputMeisaiRec &row, const CSisanData &a, const FormOptions &form, bool bShort)
 {
-    setAmount(row, 4, 0, a.GetAmount(55));
-    setAmount(row, 4, 1, a.GetAmount(59));
+    setAmount(row, 4, 0, a.GetAmount(SF_KISYU_BOKA));
+    setAmount(row, 4, 1, a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU));
     fillMethod(row, 5, 0, a, bShort);
     setText(row, 5, 1, monthsText(a), 1);
     emptyRight(row, 6, 0);
-    setAmount(row, 6, 1, a.GetAmount(67));
+    setAmount(row, 6, 1, a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU));
     fillKojinShares(row, 7, a);
     emptyRight(row, 10, 0);
-    setAmount(row, 10, 1, a.GetAmount(79));
+    setAmount(row, 10, 1, a.GetAmount(SF_KIMATSU_BOKA));
     emptyRight(row, 11, 0);
-    setAmount(row, 11, 1, a.GetAmount(80));
+    setAmount(row, 11, 1, a.GetAmount(SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU));
     fillRemarks(row, 12, a, form);
 }
 
 void fillKojinSmall(CTVROutputMeisaiRec &row, const CSisanData &a, const FormOptions &form, bool bShort)
 {
     emptyRight(row, 4, 0);
-    setAmount(row, 4, 1, a.GetAmount(59));
+    setAmount(row, 4, 1, a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU));
     fillMethod(row, 5, 0, a, bShort);
     emptyRight(row, 6, 0);
-    setAmount(row, 6, 1, a.GetAmount(67));
+    setAmount(row, 6, 1, a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU));
     fillKojinShares(row, 7, a);
     fillRemarks(row, 10, a, form);
 }
@@ -718,9 +723,9 @@ void FillAssetRow(CTVROutputMeisaiRec &row, const CSisanData &a, const CKamokuAt
     fillCode(row, a);
     fillName(row, a);
     const bool kojin = layout == LayoutK0 || layout == LayoutK1 || layout == LayoutK2;
-    fillDate(row, kojin ? a.GetInt(4) : a.GetInt(5), bForExport);
+    fillDate(row, kojin ? a.GetInt(SF_SYUTOKU_DATE) : a.GetInt(SF_KYOUYOU_DATE), bForExport);
     fillQuantity(row, a, layout == LayoutK0);
-    setAmount(row, 3, 1, a.GetAmount(7));
+    setAmount(row, 3, 1, a.GetAmount(SF_SYUTOKU_KAGAKU));
     switch (layout) {
     case LayoutP: fillPortrait(row, a, attr, form, bShortNames); break;
     case LayoutL: fillLandscape(row, a, attr, form, section, bShortNames); break;
@@ -757,8 +762,9 @@ void SumTotals(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attribute
             m.v[c] = r->m_Cells[c].m_dAmount;
         const auto *a = static_cast<const CSisanData *>(r->m_pSource);
         assetRows.push_back({&m, a, int(r->m_nFlags), StatementClass(*a, attributes),
-                             form.byAccount ? a->GetInt(3) : a->GetInt(10), GetSyoukyakuHouhouIndex(*a), a->GetInt(36),
-                             a->GetInt(45) > 0});
+                             form.byAccount ? a->GetInt(SF_KANJOU_KAMOKU) : a->GetInt(SF_SYURUI),
+                             GetSyoukyakuHouhouIndex(*a), a->GetInt(SF_GENSYOU_RIYUU),
+                             a->GetInt(SF_IDOU_MOTO) > 0});
     }
     for (int i = 0; i < rows.GetCount(); ++i) {
         CTVROutputMeisaiRec *t = rows.GetRec(i);
@@ -795,8 +801,9 @@ void SumTotals(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attribute
                     if (reason == 0)
                         continue;
                     for (int c = 0; c < 40; ++c)
-                        sum[size_t(c)] += reason == 4 && c == 2 * 9 + 1 ? std::fabs(ar.asset->GetAmount(74))
-                                                                         : (*ar.amounts)[c];
+                        sum[size_t(c)] += reason == 4 && c == 2 * 9 + 1
+                                              ? std::fabs(ar.asset->GetAmount(SF_JOBAIKYAKU_SONEKI))
+                                              : (*ar.amounts)[c];
                 } else {
                     if (reason == 0 && !transferred)
                         continue;
@@ -817,7 +824,7 @@ void SumTotals(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attribute
                     if (reason == 0)
                         addAll();
                     else if (reason == 4)
-                        sum[2 * 9 + 1] += ar.asset->GetAmount(79);
+                        sum[2 * 9 + 1] += ar.asset->GetAmount(SF_KIMATSU_BOKA);
                 } else {
                     if (reason == 0 && !transferred) {
                         addAll();
@@ -862,8 +869,8 @@ int FillStatement(CTVROutputMeisaiList &rows, const CKamokuAttributeList &attrib
         CTVROutputMeisaiRec *r = rows.GetRec(i);
         if (r->m_nKind == kAsset) {
             const auto *a = static_cast<const CSisanData *>(r->m_pSource);
-            FillAssetRow(*r, *a, attributes.FindByKamoku(a->GetInt(3)), form, int(r->m_nFlags), bShortNames,
-                         bForExport);
+            FillAssetRow(*r, *a, attributes.FindByKamoku(a->GetInt(SF_KANJOU_KAMOKU)), form, int(r->m_nFlags),
+                         bShortNames, bForExport);
         } else {
             fillLabels(*r, form, groupLabel, bShortNames);
         }

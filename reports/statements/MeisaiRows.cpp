@@ -96,19 +96,19 @@ void paginate(CTVROutputMeisaiList &rows, int first, int section, int body)
 
 bool CountsAsDisposed(const CSisanData &asset)
 {
-    switch (asset.GetInt(36)) {
+    switch (asset.GetInt(SF_GENSYOU_RIYUU)) {
     case 1:
     case 2:
     case 4:
     case 5: return true;
-    case 3: return asset.GetInt(42) > 0; // a move with a destination
+    case 3: return asset.GetInt(SF_IDOU_SAKI) > 0; // a move with a destination
     default: return false;
     }
 }
 
 int StatementClass(const CSisanData &asset, const CKamokuAttributeList &attributes)
 {
-    const CKamokuAttributeData *attr = attributes.FindByKamoku(asset.GetInt(3));
+    const CKamokuAttributeData *attr = attributes.FindByKamoku(asset.GetInt(SF_KANJOU_KAMOKU));
     return attr ? attr->Bunrui : -1;
 }
 
@@ -118,19 +118,20 @@ void CollectAssets(const CSisanDataList &assets, const CKamokuAttributeList &att
     std::vector<CSisanData *> taken;
     for (int i = 0; i < assets.GetCount(); ++i) {
         CSisanData *a = assets.GetAt(i);
-        if (a->GetInt(36) != 0 && a->GetInt(38) < options.fiscalStart)
+        if (a->GetInt(SF_GENSYOU_RIYUU) != 0 && a->GetInt(SF_GENSYOU_DATE) < options.fiscalStart)
             continue; // gone before this period
         if (options.departmentFilter && !options.departmentFilter(*a))
             continue;
         taken.push_back(a);
     }
-    std::stable_sort(taken.begin(), taken.end(),
-                     [](const CSisanData *x, const CSisanData *y) { return x->GetInt(1) < y->GetInt(1); });
+    std::stable_sort(taken.begin(), taken.end(), [](const CSisanData *x, const CSisanData *y) {
+        return x->GetInt(SF_SISAN_CODE) < y->GetInt(SF_SISAN_CODE);
+    });
     for (CSisanData *a : taken) {
-        const CKamokuAttributeData *attr = attributes.FindByKamoku(a->GetInt(3));
+        const CKamokuAttributeData *attr = attributes.FindByKamoku(a->GetInt(SF_KANJOU_KAMOKU));
         if (!attr)
             continue;
-        const bool small = a->GetInt(13) == kSmallSpecialMethod;
+        const bool small = a->GetInt(SF_SYOUKYAKU_HOUHOU) == kSmallSpecialMethod;
         const bool take = type <= 2 ? attr->Bunrui == type && (!small || options.includeSmallInMain)
                                     : attr->Bunrui == type - 3 && small;
         if (take)
@@ -144,8 +145,8 @@ void SortAssets(CPtrVector *assets, const CKamokuAttributeList &attributes, bool
     std::vector<CSisanData *> v;
     for (int i = 0; i < assets->GetCount(); ++i)
         v.push_back(static_cast<CSisanData *>(assets->GetAt(i)));
-    const int orderField = byDate ? 5 : 1;
-    const int groupField = byAccount ? 3 : 10;
+    const int orderField = byDate ? SF_KYOUYOU_DATE : SF_SISAN_CODE;
+    const int groupField = byAccount ? SF_KANJOU_KAMOKU : SF_SYURUI;
     std::stable_sort(v.begin(), v.end(), [&](const CSisanData *x, const CSisanData *y) {
         return x->GetInt(orderField) < y->GetInt(orderField);
     });
@@ -178,7 +179,7 @@ void BuildRows(CTVROutputMeisaiList &rows, const CSisanDataList &assets, const C
         SortAssets(&list, attributes, options.byAccount, options.byDate);
         if (options.interim) {
             for (int i = list.GetCount() - 1; i >= 0; --i) {
-                const int service = static_cast<CSisanData *>(list.GetAt(i))->GetInt(5);
+                const int service = static_cast<CSisanData *>(list.GetAt(i))->GetInt(SF_KYOUYOU_DATE);
                 if (service >= options.fiscalStart && service <= options.fiscalEnd && service >= cutoff)
                     list.RemoveAt(i);
             }
@@ -192,7 +193,8 @@ void BuildRows(CTVROutputMeisaiList &rows, const CSisanDataList &assets, const C
         Counters groupC, classC, sectionC;
         for (int i = 0; i <= list.GetCount(); ++i) {
             CSisanData *a = static_cast<CSisanData *>(list.GetAt(i)); // null on the closing pass
-            const intptr_t newGroup = a ? (options.byAccount ? a->GetInt(3) : a->GetInt(10)) : -1;
+            const intptr_t newGroup =
+                a ? (options.byAccount ? a->GetInt(SF_KANJOU_KAMOKU) : a->GetInt(SF_SYURUI)) : -1;
             const intptr_t newClass = a ? StatementClass(*a, attributes) : -1;
             if (group != -1 && group != newGroup) {
                 rows.AddRec(-1, kGroupTotal, key(group), unsigned(section));

@@ -138,9 +138,9 @@ const std::array<QString, 16> &longNames()
 
 int GetSyoukyakuHouhouIndex(const CSisanData &asset)
 {
-    const int service = asset.GetInt(5);
+    const int service = asset.GetInt(SF_KYOUYOU_DATE);
     const bool old = service == -1 || service <= kLastOldServiceDate;
-    switch (asset.GetInt(13)) {
+    switch (asset.GetInt(SF_SYOUKYAKU_HOUHOU)) {
     case 1: return old ? 1 : 2;
     case 2: return old ? 3 : asset.GetTeiritsuSyubetsu() == 200 ? 5 : 4;
     case 3: return old ? 6 : 7;

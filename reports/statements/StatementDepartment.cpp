@@ -12,7 +12,7 @@ std::function<bool(const CSisanData &)> StatementDepartmentFilter(const CBumonDa
         return {};
     return [selected, common](const CSisanData &a) {
         const BumonList &tree = AppData().bumonMas().m_treeList;
-        const CBumonData *dept = FindBumon(tree, a.GetInt(9));
+        const CBumonData *dept = FindBumon(tree, a.GetInt(SF_BUMON));
         if (!dept)
             return selected->code == 0 || selected->code == -1;
         if (common)

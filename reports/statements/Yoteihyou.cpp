@@ -59,10 +59,11 @@ void rollYears(int years, const CSisanData &asset, CKamokuAttributeList *attribu
         info.periodStart = StepDate(start, i + 1);
         info.periodEnd = StepDate(end, i + 1);
         if (withStops) {
-            if (cur->GetAmount(79) == 0 && cur->GetAmount(75) == 0 && cur->GetAmount(78) == 0)
+            if (cur->GetAmount(SF_KIMATSU_BOKA) == 0 && cur->GetAmount(SF_YOKUKI_KURIKOSI_TYOUKAGAKU) == 0 &&
+                cur->GetAmount(SF_YOKUKI_KURIKOSI_FUSOKUGAKU) == 0)
                 break;
-            const int reason = cur->GetInt(36);
-            const int method = cur->GetInt(13);
+            const int reason = cur->GetInt(SF_GENSYOU_RIYUU);
+            const int method = cur->GetInt(SF_SYOUKYAKU_HOUHOU);
             if ((reason != 0 && reason != 4 && method != 6) || method == 8)
                 break;
         }
@@ -82,7 +83,7 @@ std::vector<double> ProjectAmounts(int years, const CSisanData &asset, CKamokuAt
     std::vector<double> out(size_t(std::max(years, 0)), kNoValue);
     if (out.empty())
         return out;
-    if (asset.GetInt(36) != 0) {
+    if (asset.GetInt(SF_GENSYOU_RIYUU) != 0) {
         out[0] = periodAmount(asset);
         return out;
     }
@@ -103,7 +104,7 @@ std::array<std::vector<double>, 3> ProjectIncomeAmounts(int years, const CSisanD
         for (int k = 0; k < 3; ++k)
             out[size_t(k)][size_t(i)] = cur.GetAmount(103 + k);
     };
-    if (asset.GetInt(36) != 0)
+    if (asset.GetInt(SF_GENSYOU_RIYUU) != 0)
         take(0, asset);
     else
         rollYears(years, asset, attributes, lifeData, false, take);

@@ -43,7 +43,7 @@ void setAmount(CTVROutputMeisaiCell &cell, double amount)
 
 int groupKeyOf(const CSisanData &a, const BuildOptions &o)
 {
-    return o.byAccount ? a.GetInt(3) : a.GetInt(10);
+    return o.byAccount ? a.GetInt(SF_KANJOU_KAMOKU) : a.GetInt(SF_SYURUI);
 }
 
 // The current year's category amounts (only which category totals appear
@@ -55,11 +55,11 @@ void currentCategories(const CSisanData &a, const BuildOptions &o, double out[4]
         Getugaku::CategoryAmounts(a, g, out);
         return;
     }
-    const bool manufacturing = a.GetInt(106) != 0;
-    out[0] = manufacturing ? 0 : a.GetAmount(103);
-    out[1] = manufacturing ? a.GetAmount(103) : 0;
-    out[2] = a.GetAmount(104);
-    out[3] = a.GetAmount(105);
+    const bool manufacturing = a.GetInt(SF_KEIHI_KUBUN_HANKANHI) != 0;
+    out[0] = manufacturing ? 0 : a.GetAmount(SF_SANNYUUGAKU_EIGYOU);
+    out[1] = manufacturing ? a.GetAmount(SF_SANNYUUGAKU_EIGYOU) : 0;
+    out[2] = a.GetAmount(SF_SANNYUUGAKU_FUDOUSAN);
+    out[3] = a.GetAmount(SF_SANNYUUGAKU_NOUGYOU);
 }
 
 QString categoryName(int c, bool kojin)
@@ -70,9 +70,9 @@ QString categoryName(int c, bool kojin)
 void fillName(CTVROutputMeisaiRecL &row, const CSisanData &a)
 {
     setText(row.m_Cells[0], QString(), 2);
-    setText(row.m_Cells[1], QString::number(a.GetInt(1)), 2);
+    setText(row.m_Cells[1], QString::number(a.GetInt(SF_SISAN_CODE)), 2);
     QString upper, lower;
-    SplitTextAtWidth(20, &upper, a.GetText(2), &lower);
+    SplitTextAtWidth(20, &upper, a.GetText(SF_SISAN_MEI), &lower);
     setText(row.m_Cells[2], upper.trimmed(), 0);
     setText(row.m_Cells[3], lower.trimmed(), 0);
 }
@@ -115,16 +115,17 @@ void fillShortfallHead(CTVROutputMeisaiRecL &row, int section)
 void fillShortfallAsset(CTVROutputMeisaiRecL &row, const CSisanData &a, const BuildOptions &o)
 {
     fillName(row, a);
-    const int service = a.GetInt(5);
+    const int service = a.GetInt(SF_KYOUYOU_DATE);
     setText(row.m_Cells[4], GetEraNameOfDate(service).left(1), 0);
     setText(row.m_Cells[5], QStringLiteral("%1.%2").arg(GetEraYearOfDate(service)).arg(service / 100 % 100), 0);
-    setText(row.m_Cells[6], a.GetInt(6) != 1 ? QStringLiteral("(%1)").arg(a.GetInt(6)) : QString(), 0);
-    setAmount(row.m_Cells[7], a.GetAmount(7));
-    setText(row.m_Cells[9], QString::number(a.GetInt(16)), 2);
+    setText(row.m_Cells[6],
+            a.GetInt(SF_SUURYOU) != 1 ? QStringLiteral("(%1)").arg(a.GetInt(SF_SUURYOU)) : QString(), 0);
+    setAmount(row.m_Cells[7], a.GetAmount(SF_SYUTOKU_KAGAKU));
+    setText(row.m_Cells[9], QString::number(a.GetInt(SF_TAIYOUNENSUU)), 2);
     setText(row.m_Cells[10], GetSyoukyakuHouhouLabel(GetSyoukyakuHouhouIndex(a), true), 1);
-    const int rate = a.GetInt(19);
+    const int rate = a.GetInt(SF_SYOUKYAKU_RITSU);
     setText(row.m_Cells[11], rate >= 1 ? QString::asprintf("%d.%03d", rate / 1000, rate % 1000) : QString(), 1);
-    const double opening = a.GetAmount(55);
+    const double opening = a.GetAmount(SF_KISYU_BOKA);
     const double replayed = a.ReplayFromAcquisition(o.fiscalStart, o.attributes, o.lifeData);
     setAmount(row.m_Cells[12], opening);
     setAmount(row.m_Cells[14], replayed);
@@ -185,7 +186,8 @@ void sumTotals(CTVROutputMeisaiListL &rows, int start, const BuildOptions &o)
         const auto &a = *static_cast<const CSisanData *>(row->m_pSource);
         const int cls = Meisai::StatementClass(a, *o.attributes);
         const intptr_t group = groupKeyOf(a, o);
-        const int shares[3] = {a.GetInt(30), a.GetInt(31), a.GetInt(32)};
+        const int shares[3] = {a.GetInt(SF_HANKANHI), a.GetInt(SF_SEIZOU_KEIHI),
+                               a.GetInt(SF_EIGYOUGAI_HIYOU)};
         std::array<std::vector<double>, 3> income;
         if (o.kojin && o.categoryTotals && !o.shortfall)
             income = ProjectIncomeAmounts(o.years, a, o.attributes, o.lifeData);
@@ -209,7 +211,7 @@ void sumTotals(CTVROutputMeisaiListL &rows, int start, const BuildOptions &o)
                     continue;
                 Getugaku::SplitByExpenseShares(part, shares, v);
             } else if (!o.shortfall) {
-                const int businessCategory = a.GetInt(106) != 0 ? 1 : 0;
+                const int businessCategory = a.GetInt(SF_KEIHI_KUBUN_HANKANHI) != 0 ? 1 : 0;
                 const int year = cell / 2 - 2;
                 for (int k = 0; k < 3; ++k) {
                     double value = 0;
@@ -273,21 +275,22 @@ void collect(const CSisanDataList &assets, const BuildOptions &o, int bunrui, st
     std::vector<CSisanData *> kept;
     for (int i = 0; i < assets.GetCount(); ++i) {
         CSisanData *a = assets.GetAt(i);
-        if (a->GetInt(13) == kSmallSpecialMethod && !o.tokurei)
+        if (a->GetInt(SF_SYOUKYAKU_HOUHOU) == kSmallSpecialMethod && !o.tokurei)
             continue;
-        if (a->GetInt(36) != 0 && !o.disposed)
+        if (a->GetInt(SF_GENSYOU_RIYUU) != 0 && !o.disposed)
             continue;
         if (o.departmentFilter && !o.departmentFilter(*a))
             continue;
         kept.push_back(a);
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const CSisanData *x, const CSisanData *y) { return x->GetInt(1) < y->GetInt(1); });
+    std::stable_sort(kept.begin(), kept.end(), [](const CSisanData *x, const CSisanData *y) {
+        return x->GetInt(SF_SISAN_CODE) < y->GetInt(SF_SISAN_CODE);
+    });
     for (CSisanData *a : kept) {
-        const CKamokuAttributeData *attr = o.attributes->FindByKamoku(a->GetInt(3));
-        if (!attr || attr->Bunrui != bunrui || a->GetInt(5) > o.fiscalEnd)
+        const CKamokuAttributeData *attr = o.attributes->FindByKamoku(a->GetInt(SF_KANJOU_KAMOKU));
+        if (!attr || attr->Bunrui != bunrui || a->GetInt(SF_KYOUYOU_DATE) > o.fiscalEnd)
             continue;
-        if (a->GetInt(36) != 0 && a->GetInt(38) < o.fiscalStart)
+        if (a->GetInt(SF_GENSYOU_RIYUU) != 0 && a->GetInt(SF_GENSYOU_DATE) < o.fiscalStart)
             continue;
         out.push_back(a);
     }
@@ -308,7 +311,7 @@ void buildSection(CTVROutputMeisaiListL &rows, const CSisanDataList &assets, con
     Meisai::SortAssets(&list, *o.attributes, o.byAccount, o.byServiceDate);
     if (o.shortfall)
         for (int i = list.GetCount() - 1; i >= 0; --i) {
-            const int acquired = static_cast<CSisanData *>(list.GetAt(i))->GetInt(4);
+            const int acquired = static_cast<CSisanData *>(list.GetAt(i))->GetInt(SF_SYUTOKU_DATE);
             if (acquired >= o.fiscalStart && acquired <= o.fiscalEnd)
                 list.RemoveAt(i);
         }
@@ -448,15 +451,15 @@ QString SectionTitle(int section, bool shortfall)
 double ForecastPeriodAmount(const CSisanData &a, const BuildOptions &o)
 {
     if (!o.kojin)
-        return a.GetAmount(68);
+        return a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
     double sum = 0;
-    const bool manufacturing = a.GetInt(106) != 0;
+    const bool manufacturing = a.GetInt(SF_KEIHI_KUBUN_HANKANHI) != 0;
     if (o.income[0] && (manufacturing ? o.income[2] : o.income[1]))
-        sum += a.GetAmount(103);
+        sum += a.GetAmount(SF_SANNYUUGAKU_EIGYOU);
     if (o.income[3])
-        sum += a.GetAmount(104);
+        sum += a.GetAmount(SF_SANNYUUGAKU_FUDOUSAN);
     if (o.income[4])
-        sum += a.GetAmount(105);
+        sum += a.GetAmount(SF_SANNYUUGAKU_NOUGYOU);
     return sum;
 }
 

@@ -43,13 +43,13 @@ bool isDisposal(int reason)
 
 bool listedKind(const CSisanData &a, const Options &o)
 {
-    const int group = KindGroup(a.GetInt(10));
+    const int group = KindGroup(a.GetInt(SF_SYURUI));
     return group >= 0 && !(o.noVehicles && group == kVehicleGroup);
 }
 
 bool depreciatedMethod(const CSisanData &a)
 {
-    const int m = a.GetInt(13);
+    const int m = a.GetInt(SF_SYOUKYAKU_HOUHOU);
     return m != 0 && m != 5 && m != 6;
 }
 
@@ -91,14 +91,16 @@ void fillHead(CTVROutputMeisaiRec &row, int part)
 
 void fillAsset(CTVROutputMeisaiRec &row, const CSisanData &a, int part, bool western)
 {
-    setText(row.m_Cells[0], FormatIntText(a.GetInt(1)), 2);
-    setText(row.m_Cells[2], a.GetText(2), 0);
-    setText(row.m_Cells[4], dateText(part == 0 ? a.GetInt(4) : a.GetInt(38), western), 2);
-    setText(row.m_Cells[6], FormatIntText(a.GetInt(6)), 2);
-    setAmount(row.m_Cells[8], a.GetAmount(8));
-    setText(row.m_Cells[10], FormatIntText(a.GetInt(16)), 2);
-    const QString reason = part == 0 ? (a.GetInt(14) != 0 ? QStringLiteral("中古取得") : QStringLiteral("新規取得"))
-                                     : GetJobaikyakuKindName(unsigned(a.GetInt(36)));
+    setText(row.m_Cells[0], FormatIntText(a.GetInt(SF_SISAN_CODE)), 2);
+    setText(row.m_Cells[2], a.GetText(SF_SISAN_MEI), 0);
+    setText(row.m_Cells[4],
+            dateText(part == 0 ? a.GetInt(SF_SYUTOKU_DATE) : a.GetInt(SF_GENSYOU_DATE), western), 2);
+    setText(row.m_Cells[6], FormatIntText(a.GetInt(SF_SUURYOU)), 2);
+    setAmount(row.m_Cells[8], a.GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU));
+    setText(row.m_Cells[10], FormatIntText(a.GetInt(SF_TAIYOUNENSUU)), 2);
+    const QString reason =
+        part == 0 ? (a.GetInt(SF_TYUUKO_SISAN) != 0 ? QStringLiteral("中古取得") : QStringLiteral("新規取得"))
+                  : GetJobaikyakuKindName(unsigned(a.GetInt(SF_GENSYOU_RIYUU)));
     setText(row.m_Cells[12], reason, 0);
 }
 
@@ -117,14 +119,14 @@ void buildPart(CTVROutputMeisaiList &rows, const std::vector<const CSisanData *>
     double groupSum = 0, partSum = 0;
     for (size_t i = 0; i < assets.size(); ++i) {
         const CSisanData &a = *assets[i];
-        const int group = KindGroup(a.GetInt(10));
-        if (i == 0 || KindGroup(assets[i - 1]->GetInt(10)) != group)
+        const int group = KindGroup(a.GetInt(SF_SYURUI));
+        if (i == 0 || KindGroup(assets[i - 1]->GetInt(SF_SYURUI)) != group)
             setText(body.AddRec(-1, kGroupHeading, key(group), flags)->m_Cells[2], KindGroupName(group), 0);
         fillAsset(*body.AddRec(-1, kAsset, const_cast<CSisanData *>(&a), flags), a, part, western);
-        groupSum += a.GetAmount(8);
-        partSum += a.GetAmount(8);
+        groupSum += a.GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU);
+        partSum += a.GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU);
         const bool last = i + 1 == assets.size();
-        if (last || KindGroup(assets[i + 1]->GetInt(10)) != group) {
+        if (last || KindGroup(assets[i + 1]->GetInt(SF_SYURUI)) != group) {
             CTVROutputMeisaiRec *total = body.AddRec(-1, kGroupTotal, key(group), flags);
             setText(total->m_Cells[2], KindGroupName(group) + QStringLiteral("合計"), 0);
             setAmount(total->m_Cells[8], groupSum);
@@ -182,14 +184,14 @@ bool IsPeriodValid(const Options &o)
 
 bool IsSameAssetByPipe(const CSisanData &past, const CSisanData &current, const CSisanPipeList &pipes)
 {
-    int code = past.GetInt(1);
+    int code = past.GetInt(SF_SISAN_CODE);
     if (pipes.GetCount() > 0) {
         const CSisanPipeData *link = pipes.FindByOldCode(code);
         if (!link)
             return false;
         code = link->newCode;
     }
-    return code == current.GetInt(1);
+    return code == current.GetInt(SF_SISAN_CODE);
 }
 
 std::vector<const CSisanData *> CollectIncreases(const CSisanDataList &current, const CSisanDataList &past,
@@ -197,23 +199,24 @@ std::vector<const CSisanData *> CollectIncreases(const CSisanDataList &current, 
 {
     std::vector<const CSisanData *> out;
     auto common = [&o](const CSisanData &a) {
-        if (!listedKind(a, o) || !inPeriod(a.GetInt(4), o))
+        if (!listedKind(a, o) || !inPeriod(a.GetInt(SF_SYUTOKU_DATE), o))
             return false;
         // Gone again within the period (a move does not count).
-        return !(a.GetInt(36) != 0 && inPeriod(a.GetInt(38), o) && isDisposal(a.GetInt(36)));
+        return !(a.GetInt(SF_GENSYOU_RIYUU) != 0 && inPeriod(a.GetInt(SF_GENSYOU_DATE), o) &&
+                 isDisposal(a.GetInt(SF_GENSYOU_RIYUU)));
     };
     std::vector<const CSisanData *> goneNow;
     for (int i = 0; i < current.GetCount(); ++i) {
         const CSisanData &a = *current.GetAt(i);
-        if (a.GetInt(36) != 0 && inPeriod(a.GetInt(38), o))
+        if (a.GetInt(SF_GENSYOU_RIYUU) != 0 && inPeriod(a.GetInt(SF_GENSYOU_DATE), o))
             goneNow.push_back(&a);
         if (depreciatedMethod(a) && common(a))
             out.push_back(&a);
     }
     for (int i = 0; i < past.GetCount(); ++i) {
         const CSisanData &a = *past.GetAt(i);
-        const int m = a.GetInt(13);
-        if (!(m == 1 || m == 2 || m == 8) || a.GetAmount(79) != 0 || !common(a))
+        const int m = a.GetInt(SF_SYOUKYAKU_HOUHOU);
+        if (!(m == 1 || m == 2 || m == 8) || a.GetAmount(SF_KIMATSU_BOKA) != 0 || !common(a))
             continue;
         if (std::any_of(goneNow.begin(), goneNow.end(),
                         [&](const CSisanData *c) { return IsSameAssetByPipe(a, *c, pipes); }))
@@ -230,8 +233,8 @@ std::vector<const CSisanData *> CollectDecreases(const CSisanDataList &current, 
     for (const CSisanDataList *list : {&past, &current}) {
         for (int i = 0; i < list->GetCount(); ++i) {
             const CSisanData &a = *list->GetAt(i);
-            if (depreciatedMethod(a) && listedKind(a, o) && inPeriod(a.GetInt(38), o) && isDisposal(a.GetInt(36)) &&
-                !inPeriod(a.GetInt(4), o))
+            if (depreciatedMethod(a) && listedKind(a, o) && inPeriod(a.GetInt(SF_GENSYOU_DATE), o) &&
+                isDisposal(a.GetInt(SF_GENSYOU_RIYUU)) && !inPeriod(a.GetInt(SF_SYUTOKU_DATE), o))
                 out.push_back(&a);
         }
     }
@@ -241,12 +244,12 @@ std::vector<const CSisanData *> CollectDecreases(const CSisanDataList &current, 
 void SortAssets(std::vector<const CSisanData *> &assets, bool byDate)
 {
     std::stable_sort(assets.begin(), assets.end(), [byDate](const CSisanData *x, const CSisanData *y) {
-        const int gx = KindGroup(x->GetInt(10)), gy = KindGroup(y->GetInt(10));
+        const int gx = KindGroup(x->GetInt(SF_SYURUI)), gy = KindGroup(y->GetInt(SF_SYURUI));
         if (gx != gy)
             return gx < gy;
-        if (byDate && x->GetInt(4) != y->GetInt(4))
-            return x->GetInt(4) < y->GetInt(4);
-        return x->GetInt(1) < y->GetInt(1);
+        if (byDate && x->GetInt(SF_SYUTOKU_DATE) != y->GetInt(SF_SYUTOKU_DATE))
+            return x->GetInt(SF_SYUTOKU_DATE) < y->GetInt(SF_SYUTOKU_DATE);
+        return x->GetInt(SF_SISAN_CODE) < y->GetInt(SF_SISAN_CODE);
     });
 }
 

@@ -32,15 +32,15 @@ TEST(GetugakuRows, PeriodAmountSpreadsOverHeldMonthsWithTheRestInTheLastOne)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CSisanData *a = w.addAsset(160, c.service, 100000);
-        a->SetInt(5, c.service);
+        a->SetInt(SF_KYOUYOU_DATE, c.service);
         if (c.disposed) {
-            a->SetInt(36, 1);
-            a->SetInt(38, c.disposed);
+            a->SetInt(SF_GENSYOU_RIYUU, 1);
+            a->SetInt(SF_GENSYOU_DATE, c.disposed);
         }
         EXPECT_EQ(SpreadOverHeldMonths(*a, 1000, w.start(), w.end(), c.cumulative), c.months);
     }
     CSisanData *later = w.addAsset(160, 20250401, 100000);
-    later->SetInt(5, 20250401); // not in service this period: nothing to spread
+    later->SetInt(SF_KYOUYOU_DATE, 20250401); // not in service this period: nothing to spread
     std::array<double, 12> none;
     none.fill(N);
     EXPECT_EQ(SpreadOverHeldMonths(*later, 0, w.start(), w.end(), false), none);

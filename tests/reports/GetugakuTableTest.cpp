@@ -30,13 +30,13 @@ protected:
     CSisanData *add(int code, int account, int kind, int method, int date, double cost)
     {
         CSisanData *a = w.addAsset(account, date, cost);
-        a->SetInt(1, code);
-        a->SetInt(5, date);
-        a->SetInt(10, kind);
-        a->SetInt(13, method);
-        a->SetInt(30, 50);
-        a->SetInt(31, 30);
-        a->SetInt(32, 20);
+        a->SetInt(SF_SISAN_CODE, code);
+        a->SetInt(SF_KYOUYOU_DATE, date);
+        a->SetInt(SF_SYURUI, kind);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, method);
+        a->SetInt(SF_HANKANHI, 50);
+        a->SetInt(SF_SEIZOU_KEIHI, 30);
+        a->SetInt(SF_EIGYOUGAI_HIYOU, 20);
         return a;
     }
 
@@ -46,19 +46,19 @@ protected:
     // recomputed by the engine.
     void seed()
     {
-        add(103, kTools, 201070000, 2, 20230101, 900000)->SetAmount(55, 855000);
+        add(103, kTools, 201070000, 2, 20230101, 900000)->SetAmount(SF_KISYU_BOKA, 855000);
         add(101, kTools, 201070000, 2, 20240701, 480000);
         CSisanData *small = add(102, kTools, 201070000, 2, 20240501, 250000);
         add(104, kTools, 201070000, 2, 20250501, 300000);
         CSisanData *soft = add(201, kSoftware, 2011, 1, 20220401, 600000);
-        soft->SetAmount(55, 360000);
-        add(202, kSoftware, 2011, 1, 20230401, 600000)->SetAmount(55, 480000);
-        add(301, kDeferred, 2012, 10, 20240401, 300000)->SetInt(18, 5);
+        soft->SetAmount(SF_KISYU_BOKA, 360000);
+        add(202, kSoftware, 2011, 1, 20230401, 600000)->SetAmount(SF_KISYU_BOKA, 480000);
+        add(301, kDeferred, 2012, 10, 20240401, 300000)->SetInt(SF_SISYUTSU_KIKAN, 5);
         ASSERT_TRUE(w.recalc());
-        small->SetInt(13, 8); // 少額特例償却: the table reads the method as stored
-        soft->SetInt(36, 1);
-        soft->SetInt(38, 20240915);
-        ASSERT_TRUE(w.list->RecalcAll(&w.attrs, &w.life, 36));
+        small->SetInt(SF_SYOUKYAKU_HOUHOU, 8); // 少額特例償却: the table reads the method as stored
+        soft->SetInt(SF_GENSYOU_RIYUU, 1);
+        soft->SetInt(SF_GENSYOU_DATE, 20240915);
+        ASSERT_TRUE(w.list->RecalcAll(&w.attrs, &w.life, SF_GENSYOU_RIYUU));
     }
 
     BuildOptions options() const
@@ -89,14 +89,14 @@ protected:
     {
         for (int i = 0; i < rows.GetCount(); ++i)
             if (rows.GetAt(i)->m_nKind == kAsset &&
-                static_cast<const CSisanData *>(rows.GetAt(i)->m_pSource)->GetInt(1) == code)
+                static_cast<const CSisanData *>(rows.GetAt(i)->m_pSource)->GetInt(SF_SISAN_CODE) == code)
                 return rows.GetRec(i);
         return nullptr;
     }
     const CSisanData *asset(int code) const
     {
         for (int i = 0; i < w.list->GetCount(); ++i)
-            if (w.list->GetAt(i)->GetInt(1) == code)
+            if (w.list->GetAt(i)->GetInt(SF_SISAN_CODE) == code)
                 return w.list->GetAt(i);
         return nullptr;
     }
@@ -129,8 +129,8 @@ TEST_F(GetugakuTable, RowsGroupsAndTotalsFollowTheEngine)
     EXPECT_EQ(assetRow(104), nullptr);
     EXPECT_EQ(assetRow(201), nullptr); // nothing this period
     // Ordered by service date within the group.
-    EXPECT_EQ(static_cast<const CSisanData *>(rows.GetAt(2)->m_pSource)->GetInt(1), 103);
-    EXPECT_EQ(static_cast<const CSisanData *>(rows.GetAt(3)->m_pSource)->GetInt(1), 101);
+    EXPECT_EQ(static_cast<const CSisanData *>(rows.GetAt(2)->m_pSource)->GetInt(SF_SISAN_CODE), 103);
+    EXPECT_EQ(static_cast<const CSisanData *>(rows.GetAt(3)->m_pSource)->GetInt(SF_SISAN_CODE), 101);
 
     // Every asset row shows the engine's period amount, spread over the
     // months it was held.
@@ -138,7 +138,7 @@ TEST_F(GetugakuTable, RowsGroupsAndTotalsFollowTheEngine)
         SCOPED_TRACE(code);
         const CTVROutputMeisaiRec *row = assetRow(code);
         ASSERT_NE(row, nullptr);
-        const double period = asset(code)->GetAmount(68);
+        const double period = asset(code)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
         EXPECT_GT(period, 0);
         EXPECT_EQ(amount(row, 14), period);
         const auto months = SpreadOverHeldMonths(*asset(code), period, w.start(), w.end(), false);
@@ -155,13 +155,14 @@ TEST_F(GetugakuTable, RowsGroupsAndTotalsFollowTheEngine)
     EXPECT_EQ(amount(assetRow(101), 4), kNotHeld);
     EXPECT_NE(amount(assetRow(101), 5), kNotHeld);
 
-    const double tools = asset(101)->GetAmount(68) + asset(103)->GetAmount(68);
-    const double software = asset(202)->GetAmount(68);
+    const double tools =
+        asset(101)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU) + asset(103)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
+    const double software = asset(202)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
     EXPECT_EQ(amount(rowOf(kGroupTotal, kToolKind), 14), tools);
     EXPECT_EQ(amount(rowOf(kClassTotal, 1), 14), tools);
     EXPECT_EQ(amount(rowOf(kClassTotal, 0), 14), software);
     EXPECT_EQ(amount(rowOf(kFixedTotal, 0), 14), tools + software);
-    EXPECT_EQ(amount(rowOf(kClassTotal, 2), 14), asset(301)->GetAmount(68));
+    EXPECT_EQ(amount(rowOf(kClassTotal, 2), 14), asset(301)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
     // A month total is the sum of the months shown.
     EXPECT_EQ(amount(rowOf(kFixedTotal, 0), 5),
               amount(assetRow(101), 5) + amount(assetRow(103), 5) + amount(assetRow(202), 5));
@@ -189,7 +190,7 @@ TEST_F(GetugakuTable, OptionsChooseAssetsRunningSumsTotalsOnlyAndCategories)
     // Running sums: 0 before the first held month, the period amount at the
     // end.
     EXPECT_EQ(amount(assetRow(101), 2), 0);
-    EXPECT_EQ(amount(assetRow(101), 13), asset(101)->GetAmount(68));
+    EXPECT_EQ(amount(assetRow(101), 13), asset(101)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
     // With amounts of 0: the removed program is held up to month 6.
     ASSERT_NE(assetRow(201), nullptr);
     o.cumulative = false;
@@ -204,7 +205,8 @@ TEST_F(GetugakuTable, OptionsChooseAssetsRunningSumsTotalsOnlyAndCategories)
     BuildRows(rows, *w.list, w.attrs, o);
     for (int k : kinds())
         EXPECT_TRUE(k != kAsset && k != kGroupHeading) << k;
-    EXPECT_EQ(amount(rowOf(kGroupTotal, kToolKind), 14), asset(101)->GetAmount(68) + asset(103)->GetAmount(68));
+    EXPECT_EQ(amount(rowOf(kGroupTotal, kToolKind), 14),
+              asset(101)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU) + asset(103)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
 
     // Category totals: the shares 50/30/20 split each month of each asset.
     o = options();
@@ -277,13 +279,13 @@ TEST_F(GetugakuTable, SoleProprietorIncomeClassesSpreadOneByOne)
     EngineWorld k(20240101, 20241231, true);
     k.addKind(kTools, 201070000, 10, 1);
     CSisanData *a = k.addAsset(kTools, 20240401, 1200000);
-    a->SetInt(5, 20240401);
-    a->SetInt(10, 201070000);
-    a->SetInt(13, 1);
+    a->SetInt(SF_KYOUYOU_DATE, 20240401);
+    a->SetInt(SF_SYURUI, 201070000);
+    a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
     ASSERT_TRUE(k.recalc());
-    a->SetAmount(103, 1001);
-    a->SetAmount(104, 502);
-    a->SetAmount(105, 0);
+    a->SetAmount(SF_SANNYUUGAKU_EIGYOU, 1001);
+    a->SetAmount(SF_SANNYUUGAKU_FUDOUSAN, 502);
+    a->SetAmount(SF_SANNYUUGAKU_NOUGYOU, 0);
     BuildOptions o;
     o.kojin = true;
     o.fiscalStart = k.start();
@@ -291,7 +293,7 @@ TEST_F(GetugakuTable, SoleProprietorIncomeClassesSpreadOneByOne)
     o.pageHeight = 1800;
     o.categoryTotals = true;
     BuildRows(rows, *k.list, k.attrs, o);
-    const CTVROutputMeisaiRec *row = assetRow(a->GetInt(1));
+    const CTVROutputMeisaiRec *row = assetRow(a->GetInt(SF_SISAN_CODE));
     ASSERT_NE(row, nullptr);
     // Nine held months: floor(1001/9) + floor(502/9) each, the rest last.
     EXPECT_EQ(amount(row, 14), 1503);
@@ -306,7 +308,7 @@ TEST_F(GetugakuTable, SoleProprietorIncomeClassesSpreadOneByOne)
     EXPECT_EQ(rowOf(kGroupCategoryBase + 33, kToolKind), nullptr); // 農業 is 0
     o.income[0] = false;
     BuildRows(rows, *k.list, k.attrs, o);
-    EXPECT_EQ(amount(assetRow(a->GetInt(1)), 14), 502);
+    EXPECT_EQ(amount(assetRow(a->GetInt(SF_SISAN_CODE)), 14), 502);
 }
 
 } // namespace

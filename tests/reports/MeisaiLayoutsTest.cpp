@@ -38,10 +38,10 @@ struct World {
     CSisanData *asset(int code = 1)
     {
         CSisanData *a = w.addAsset(170, 20240601, 1000000);
-        a->SetInt(1, code);
-        a->SetInt(5, 20240601);
-        a->SetInt(13, 2);
-        a->SetInt(10, 13);
+        a->SetInt(SF_SISAN_CODE, code);
+        a->SetInt(SF_KYOUYOU_DATE, 20240601);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, 2);
+        a->SetInt(SF_SYURUI, 13);
         a->SetTeiritsuSyubetsu(200);
         return a;
     }
@@ -133,8 +133,8 @@ TEST(MeisaiLayouts, CodeNameAndRemarksSplitIntoTwoLines)
 
     // 備考: an acquisition in the period, then the remark on the next line.
     CSisanData *a = w.asset();
-    a->SetInt(4, 20240601);
-    a->SetText(83, QStringLiteral("本社"));
+    a->SetInt(SF_SYUTOKU_DATE, 20240601);
+    a->SetText(SF_BIKOU, QStringLiteral("本社"));
     CTVROutputMeisaiRec row;
     FillAssetRow(row, *a, nullptr, landscape(), 0, true, false);
     EXPECT_TRUE(text(row, 15, 0).endsWith(QStringLiteral("取得")));
@@ -145,18 +145,18 @@ TEST(MeisaiLayouts, AssetCellsOfTheLandscapeForm)
 {
     World w;
     CSisanData *a = w.asset(12);
-    a->SetInt(6, 3);
-    a->SetAmount(55, 800000);
-    a->SetAmount(59, 800000);
-    a->SetInt(16, 10);
-    a->SetInt(19, 200);
-    a->SetInt(27, 10);
-    a->SetInt(28, 12);
-    a->SetAmount(63, 133333);
-    a->SetAmount(67, 133333);
-    a->SetAmount(68, 133333);
-    a->SetAmount(79, 666667);
-    a->SetAmount(80, 333333);
+    a->SetInt(SF_SUURYOU, 3);
+    a->SetAmount(SF_KISYU_BOKA, 800000);
+    a->SetAmount(SF_SYOUKYAKU_KISO_KAGAKU, 800000);
+    a->SetInt(SF_TAIYOUNENSUU, 10);
+    a->SetInt(SF_SYOUKYAKU_RITSU, 200);
+    a->SetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU, 10);
+    a->SetInt(SF_TOUKI_TSUKISUU, 12);
+    a->SetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU, 133333);
+    a->SetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU, 133333);
+    a->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 133333);
+    a->SetAmount(SF_KIMATSU_BOKA, 666667);
+    a->SetAmount(SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU, 333333);
     CTVROutputMeisaiRec row;
     FillAssetRow(row, *a, w.w.attrs.FindByKamoku(170), landscape(), 0, true, false);
     const std::pair<std::pair<int, int>, const char *> cells[] = {
@@ -178,15 +178,15 @@ TEST(MeisaiLayouts, AssetCellsOfTheLandscapeForm)
 
     // Disposed: "*" and the disposal book value; 有姿除却 shows the book
     // value above and the loss below.
-    a->SetInt(36, 1);
-    a->SetInt(38, 20241001);
-    a->SetAmount(72, 700000);
+    a->SetInt(SF_GENSYOU_RIYUU, 1);
+    a->SetInt(SF_GENSYOU_DATE, 20241001);
+    a->SetAmount(SF_SYOBUN_BOKA, 700000);
     CTVROutputMeisaiRec disposed;
     FillAssetRow(disposed, *a, nullptr, landscape(), 0, true, false);
     EXPECT_EQ(text(disposed, 12, 1), QStringLiteral("*700,000"));
     EXPECT_EQ(text(disposed, 7, 0), QStringLiteral("除却"));
-    a->SetInt(36, 4);
-    a->SetAmount(74, -50000);
+    a->SetInt(SF_GENSYOU_RIYUU, 4);
+    a->SetAmount(SF_JOBAIKYAKU_SONEKI, -50000);
     CTVROutputMeisaiRec kept;
     FillAssetRow(kept, *a, nullptr, landscape(), 0, true, false);
     EXPECT_EQ(text(kept, 12, 0), QStringLiteral("666,667"));
@@ -200,9 +200,9 @@ TEST(MeisaiLayouts, ResidualValuesUpToTheFirstOfAprilTwoThousandSeven)
     World w;
     for (const auto &[acquired, shown] : cases) {
         CSisanData *a = w.asset();
-        a->SetInt(4, acquired);
-        a->SetAmount(50, 100000);
-        a->SetAmount(52, 50000);
+        a->SetInt(SF_SYUTOKU_DATE, acquired);
+        a->SetAmount(SF_ZANZON_KAGAKU, 100000);
+        a->SetAmount(SF_GENDO_ZANZON_KAGAKU, 50000);
         CTVROutputMeisaiRec row;
         FillAssetRow(row, *a, nullptr, landscape(), 0, true, false);
         EXPECT_EQ(text(row, 13, 0), shown ? QStringLiteral("100,000") : QStringLiteral("0")) << acquired;
@@ -227,7 +227,7 @@ TEST(MeisaiLayouts, ExpenseSplitGivesTheRemainderToTheLargestShare)
     f.hiyouKubun = true;
     for (const Case &c : cases) {
         CSisanData *a = w.asset();
-        a->SetAmount(68, 1000);
+        a->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 1000);
         for (int i = 0; i < 3; ++i)
             a->SetInt(30 + i, c.shares[i]);
         CTVROutputMeisaiRec row;
@@ -242,9 +242,9 @@ TEST(MeisaiLayouts, SoleProprietorSharesMarkManufacturingCost)
     EngineWorld w(20240101, 20241231, true);
     w.addKind(170, 13, 10, 1);
     CSisanData *a = w.addAsset(170, 20240101, 100000);
-    a->SetInt(99, 1000);
-    a->SetInt(100, 5);
-    a->SetInt(106, 1);
+    a->SetInt(SF_WARIAI_EIGYOU, 1000);
+    a->SetInt(SF_WARIAI_FUDOUSAN, 5);
+    a->SetInt(SF_KEIHI_KUBUN_HANKANHI, 1);
     FormOptions f = landscape();
     f.kojin = true;
     CTVROutputMeisaiRec row;
@@ -266,17 +266,17 @@ struct Statement {
         sold = w.asset(2);
         retired = w.asset(3);
         for (CSisanData *a : {kept, sold, retired}) {
-            a->SetAmount(67, 100);
-            a->SetAmount(68, 100);
-            a->SetAmount(79, 900);
-            a->SetAmount(80, 100);
+            a->SetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU, 100);
+            a->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 100);
+            a->SetAmount(SF_KIMATSU_BOKA, 900);
+            a->SetAmount(SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU, 100);
         }
-        sold->SetInt(36, 2);
-        sold->SetInt(38, 20241001);
-        sold->SetAmount(72, 800);
-        retired->SetInt(36, 4);
-        retired->SetInt(38, 20241001);
-        retired->SetAmount(74, -300);
+        sold->SetInt(SF_GENSYOU_RIYUU, 2);
+        sold->SetInt(SF_GENSYOU_DATE, 20241001);
+        sold->SetAmount(SF_SYOBUN_BOKA, 800);
+        retired->SetInt(SF_GENSYOU_RIYUU, 4);
+        retired->SetInt(SF_GENSYOU_DATE, 20241001);
+        retired->SetAmount(SF_JOBAIKYAKU_SONEKI, -300);
     }
     void build(const FormOptions &f, int *sizeMode = nullptr)
     {
@@ -342,15 +342,15 @@ TEST(MeisaiLayouts, TotalsAddTheCoveredAssetRowsByTotalType)
     EXPECT_EQ(text(*s.row(kGroupDisposed), 4, 0), QString()); // zero shown only in column 8 below
 
     // A ten-digit amount switches the whole statement to the small type.
-    s.kept->SetAmount(7, 1000000000);
+    s.kept->SetAmount(SF_SYUTOKU_KAGAKU, 1000000000);
     s.build(f, &mode);
     EXPECT_EQ(mode, 12);
     // So does a total that reaches it when no asset does.
-    s.kept->SetAmount(7, 600000000);
-    s.sold->SetAmount(7, 600000000);
+    s.kept->SetAmount(SF_SYUTOKU_KAGAKU, 600000000);
+    s.sold->SetAmount(SF_SYUTOKU_KAGAKU, 600000000);
     s.build(f, &mode);
     EXPECT_EQ(mode, 12);
-    s.sold->SetAmount(7, 300000000);
+    s.sold->SetAmount(SF_SYUTOKU_KAGAKU, 300000000);
     s.build(f, &mode);
     EXPECT_EQ(mode, 9);
 }

@@ -27,9 +27,9 @@ struct Register {
     CSisanData *add(int account, int service, int kind)
     {
         CSisanData *a = w.addAsset(account, service, 1000000);
-        a->SetInt(5, service);
-        a->SetInt(10, kind);
-        a->SetInt(13, 1);
+        a->SetInt(SF_KYOUYOU_DATE, service);
+        a->SetInt(SF_SYURUI, kind);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
         return a;
     }
     BuildOptions options() const
@@ -64,16 +64,16 @@ TEST(MeisaiRows, SectionsGroupsClassesAndTotalsInStatementOrder)
     CSisanData *a1 = r.add(160, 20240601, 12);
     CSisanData *a2 = r.add(100, 20230101, 11);
     CSisanData *a3 = r.add(170, 20220101, 13);
-    a3->SetInt(36, 1); // 除却 in this period
-    a3->SetInt(38, 20240801);
+    a3->SetInt(SF_GENSYOU_RIYUU, 1); // 除却 in this period
+    a3->SetInt(SF_GENSYOU_DATE, 20240801);
     CSisanData *a4 = r.add(160, 20200101, 12);
     CSisanData *gone = r.add(160, 20190101, 12);
-    gone->SetInt(36, 2); // sold in an earlier period
-    gone->SetInt(38, 20230101);
+    gone->SetInt(SF_GENSYOU_RIYUU, 2); // sold in an earlier period
+    gone->SetInt(SF_GENSYOU_DATE, 20230101);
     CSisanData *a6 = r.add(300, 20240401, 14);
     CSisanData *small = r.add(160, 20240501, 12);
     ASSERT_TRUE(r.w.recalc());
-    small->SetInt(13, 8); // 少額特例; the method is what places it
+    small->SetInt(SF_SYOUKYAKU_HOUHOU, 8); // 少額特例; the method is what places it
 
     CTVROutputMeisaiList rows;
     int flags[3] = {};
@@ -118,10 +118,10 @@ TEST(MeisaiRows, MethodSubtotalsFollowTheirTotalsWithNonDepreciableLast)
 {
     Register r;
     CSisanData *land = r.add(160, 20200101, 12);
-    land->SetInt(13, 0);
+    land->SetInt(SF_SYOUKYAKU_HOUHOU, 0);
     CSisanData *sold = r.add(160, 20200101, 12);
-    sold->SetInt(36, 2);
-    sold->SetInt(38, 20240901);
+    sold->SetInt(SF_GENSYOU_RIYUU, 2);
+    sold->SetInt(SF_GENSYOU_DATE, 20240901);
     BuildOptions o = r.options();
     o.sections[1] = false;
     o.methodTotals = true;
@@ -206,8 +206,8 @@ TEST(MeisaiRows, DisposedMeansGoneFromTheBooks)
     } cases[] = {{0, 0, false}, {1, 0, true}, {2, 0, true}, {3, 0, false}, {3, 5, true}, {4, 0, true}, {5, 0, true}};
     CSisanData a;
     for (const auto &c : cases) {
-        a.SetInt(36, c.reason);
-        a.SetInt(42, c.destination);
+        a.SetInt(SF_GENSYOU_RIYUU, c.reason);
+        a.SetInt(SF_IDOU_SAKI, c.destination);
         EXPECT_EQ(CountsAsDisposed(a), c.disposed) << c.reason << " " << c.destination;
     }
 }

@@ -164,23 +164,27 @@ protected:
         auto add = [&](int code, const QString &name, int account, int kind, int method, int date, double cost,
                        int qty = 1) {
             CSisanData *a = list.AddNewWithFreeSeq();
-            a->SetInt(1, code);
-            a->SetText(2, name);
-            a->SetInt(3, account);
-            a->SetInt(4, date);
-            a->SetInt(5, date);
-            a->SetInt(6, qty);
-            a->SetAmount(7, cost);
-            a->SetInt(10, kind);
-            a->SetInt(13, method);
+            a->SetInt(SF_SISAN_CODE, code);
+            a->SetText(SF_SISAN_MEI, name);
+            a->SetInt(SF_KANJOU_KAMOKU, account);
+            a->SetInt(SF_SYUTOKU_DATE, date);
+            a->SetInt(SF_KYOUYOU_DATE, date);
+            a->SetInt(SF_SUURYOU, qty);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, cost);
+            a->SetInt(SF_SYURUI, kind);
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, method);
             return a;
         };
-        add(101, QStringLiteral("応接セット"), kTools, kinds[0], 2, 20220601, 480000)->SetAmount(55, 326000);
+        add(101, QStringLiteral("応接セット"), kTools, kinds[0], 2, 20220601, 480000)
+            ->SetAmount(SF_KISYU_BOKA, 326000);
         add(102, QStringLiteral("複合機"), kTools, kinds[0], 2, 20240701, 1250000, 2);
-        add(103, QStringLiteral("測定器"), kTools, kinds[0], 2, 20050401, 900000)->SetAmount(55, 61000);
-        add(201, QStringLiteral("販売管理ソフト"), kSoftware, kinds[1], 1, 20230401, 600000)->SetAmount(55, 480000);
-        add(301, QStringLiteral("開業準備費用"), kDeferred, kinds[2], 10, 20240401, 300000)->SetInt(18, 5);
-        ASSERT_TRUE(list.RecalcAll(&attrs, &life, 1));
+        add(103, QStringLiteral("測定器"), kTools, kinds[0], 2, 20050401, 900000)
+            ->SetAmount(SF_KISYU_BOKA, 61000);
+        add(201, QStringLiteral("販売管理ソフト"), kSoftware, kinds[1], 1, 20230401, 600000)
+            ->SetAmount(SF_KISYU_BOKA, 480000);
+        add(301, QStringLiteral("開業準備費用"), kDeferred, kinds[2], 10, 20240401, 300000)
+            ->SetInt(SF_SISYUTSU_KIKAN, 5);
+        ASSERT_TRUE(list.RecalcAll(&attrs, &life, SF_SISAN_CODE));
         ASSERT_TRUE(list.Save());
     }
 
@@ -523,7 +527,8 @@ TEST_F(MeisaiScreenTest, MonthlyTableKeepsItsOptionsPreviewsAndPrints)
         if (row->m_nKind != Getugaku::kAsset)
             continue;
         ++assets;
-        EXPECT_EQ(row->m_Cells[28].m_dAmount, static_cast<const CSisanData *>(row->m_pSource)->GetAmount(68));
+        EXPECT_EQ(row->m_Cells[28].m_dAmount,
+                  static_cast<const CSisanData *>(row->m_pSource)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
     }
     EXPECT_GE(assets, 3);
     saveShot(frm, QStringLiteral("statement-monthly-preview.png"));
@@ -548,17 +553,17 @@ TEST_F(MeisaiScreenTest, IncreaseDecreaseDetailKeepsItsPeriodAndPrints)
         ASSERT_TRUE(list.Load());
         for (int i = 0; i < 3; ++i) {
             CSisanData *a = list.AddNewWithFreeSeq();
-            a->SetInt(1, 501 + i);
-            a->SetText(2, QStringLiteral("パソコン%1").arg(i + 1));
-            a->SetInt(3, kTools);
-            a->SetInt(4, 20240601 + i);
-            a->SetInt(5, 20240601 + i);
-            a->SetInt(6, 1);
-            a->SetAmount(7, 300000);
-            a->SetAmount(8, 300000);
-            a->SetInt(10, 201070000);
-            a->SetInt(13, 1);
-            a->SetInt(16, 4);
+            a->SetInt(SF_SISAN_CODE, 501 + i);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("パソコン%1").arg(i + 1));
+            a->SetInt(SF_KANJOU_KAMOKU, kTools);
+            a->SetInt(SF_SYUTOKU_DATE, 20240601 + i);
+            a->SetInt(SF_KYOUYOU_DATE, 20240601 + i);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 300000);
+            a->SetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, 300000);
+            a->SetInt(SF_SYURUI, 201070000);
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
+            a->SetInt(SF_TAIYOUNENSUU, 4);
         }
         ASSERT_TRUE(list.Save());
     }

@@ -161,8 +161,8 @@ TEST(OutputMeisai, MethodLabelsFollowMethodServiceDateAndDecliningKind)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "method " << c.method << " service " << c.service);
         CSisanData *a = w.addAsset(160, c.service == -1 ? 20240401 : c.service, 1000000);
-        a->SetInt(13, c.method);
-        a->SetInt(5, c.service);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, c.method);
+        a->SetInt(SF_KYOUYOU_DATE, c.service);
         a->SetTeiritsuSyubetsu(c.teiritsu);
         const int index = GetSyoukyakuHouhouIndex(*a);
         EXPECT_EQ(index, c.index);

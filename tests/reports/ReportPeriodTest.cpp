@@ -38,8 +38,8 @@ TEST(ReportPeriod, ReloadReadsTheStoredRegisterAgainAndLeavesTheFileAlone)
         CSisanDataList stored;
         stored.SetTableName(CSisanDataList::kTableSisan);
         CSisanData *a = stored.AddNewWithFreeSeq();
-        a->SetInt(1, 1);
-        a->SetAmount(7, 500000);
+        a->SetInt(SF_SISAN_CODE, 1);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, 500000);
         ASSERT_TRUE(stored.Save());
     }
     const QByteArray before = company.tableDump(CSisanDataList::kTableSisan);
@@ -54,7 +54,7 @@ TEST(ReportPeriod, ReloadReadsTheStoredRegisterAgainAndLeavesTheFileAlone)
         ASSERT_TRUE(ReloadReportAssets(assets, &attrs, &life, interim));
         EXPECT_EQ(assets.GetTableName(), CSisanDataList::kTableSisan);
         ASSERT_EQ(assets.GetCount(), 1);
-        EXPECT_EQ(assets.GetAt(0)->GetAmount(7), 500000);
+        EXPECT_EQ(assets.GetAt(0)->GetAmount(SF_SYUTOKU_KAGAKU), 500000);
     }
     EXPECT_EQ(company.tableDump(CSisanDataList::kTableSisan), before);
 }
@@ -82,8 +82,8 @@ TEST(ReportPeriod, ReloadWithAMemoReadsAgainWheneverTheFileWasWritten)
         stored.SetTableName(CSisanDataList::kTableSisan);
         ASSERT_TRUE(stored.Load());
         CSisanData *a = stored.GetCount() > 0 ? stored.GetAt(0) : stored.AddNewWithFreeSeq();
-        a->SetInt(1, 1);
-        a->SetAmount(7, amount);
+        a->SetInt(SF_SISAN_CODE, 1);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, amount);
         ASSERT_TRUE(stored.Save());
     };
     store(500000);
@@ -95,12 +95,13 @@ TEST(ReportPeriod, ReloadWithAMemoReadsAgainWheneverTheFileWasWritten)
     // true when the reload kept the list: a mark left in memory is still there.
     auto reloadKept = [&](bool interim) {
         EXPECT_TRUE(ReloadReportAssets(assets, &attrs, &life, interim, &memo));
-        const bool kept = assets.GetCount() > 0 && assets.GetAt(0)->GetText(2) == QStringLiteral("in memory");
+        const bool kept =
+            assets.GetCount() > 0 && assets.GetAt(0)->GetText(SF_SISAN_MEI) == QStringLiteral("in memory");
         if (assets.GetCount() > 0)
-            assets.GetAt(0)->SetText(2, QStringLiteral("in memory"));
+            assets.GetAt(0)->SetText(SF_SISAN_MEI, QStringLiteral("in memory"));
         return kept;
     };
-    auto amount = [&] { return assets.GetCount() > 0 ? assets.GetAt(0)->GetAmount(7) : -1; };
+    auto amount = [&] { return assets.GetCount() > 0 ? assets.GetAt(0)->GetAmount(SF_SYUTOKU_KAGAKU) : -1; };
 
     EXPECT_FALSE(reloadKept(false));
     EXPECT_TRUE(reloadKept(false)) << "nothing written";

@@ -27,9 +27,9 @@ protected:
     CSisanData *add(int code, int account, int kind, int date, double cost)
     {
         CSisanData *a = w.addAsset(account, date, cost);
-        a->SetInt(1, code);
-        a->SetInt(5, date);
-        a->SetInt(10, kind);
+        a->SetInt(SF_SISAN_CODE, code);
+        a->SetInt(SF_KYOUYOU_DATE, date);
+        a->SetInt(SF_SYURUI, kind);
         a->SetTeiritsuSyubetsu(200);
         return a;
     }
@@ -51,7 +51,7 @@ protected:
     {
         for (int i = from; i < rows.GetCount(); ++i)
             if (rows.GetAt(i)->m_nKind == kAsset &&
-                static_cast<const CSisanData *>(rows.GetAt(i)->m_pSource)->GetInt(1) == code)
+                static_cast<const CSisanData *>(rows.GetAt(i)->m_pSource)->GetInt(SF_SISAN_CODE) == code)
                 return rows.GetRecL(i);
         return nullptr;
     }
@@ -72,9 +72,10 @@ TEST_F(YoteihyouRows, YearColumnsAreTheEnginesProjectionWithTotals)
 {
     CSisanData *a = add(1, kTools, 201070000, 20240401, 1000000);
     add(2, kTools, 201070000, 20240401, 500000);
-    add(3, kDeferred, 2012, 20240401, 300000)->SetInt(18, 5);
+    add(3, kDeferred, 2012, 20240401, 300000)->SetInt(SF_SISYUTSU_KIKAN, 5);
     ASSERT_TRUE(w.recalc());
-    const auto engine = ProjectAmounts(10, *a, &w.attrs, &w.life, [](const CSisanData &s) { return s.GetAmount(68); });
+    const auto engine = ProjectAmounts(
+        10, *a, &w.attrs, &w.life, [](const CSisanData &s) { return s.GetAmount(SF_TOUKI_SYOUKYAKUGAKU); });
 
     BuildOptions o = options(10);
     EXPECT_EQ(BuildRows(rows, *w.list, o, sections), 9);
@@ -121,13 +122,13 @@ TEST_F(YoteihyouRows, YearBlocksDroppedAssetsAndTheShortfall)
 {
     add(1, kTools, 201070000, 20240401, 1000000);
     CSisanData *old = add(2, kTools, 201070000, 20200401, 800000);
-    old->SetAmount(55, 327680);
+    old->SetAmount(SF_KISYU_BOKA, 327680);
     CSisanData *spent = add(3, kTools, 201070000, 20100401, 100000);
     ASSERT_TRUE(w.recalc());
-    spent->SetAmount(68, 0); // nothing left to depreciate in any year
-    spent->SetAmount(79, 0);
-    spent->SetAmount(75, 0);
-    spent->SetAmount(78, 0);
+    spent->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 0); // nothing left to depreciate in any year
+    spent->SetAmount(SF_KIMATSU_BOKA, 0);
+    spent->SetAmount(SF_YOKUKI_KURIKOSI_TYOUKAGAKU, 0);
+    spent->SetAmount(SF_YOKUKI_KURIKOSI_FUSOKUGAKU, 0);
 
     // Five years: five year columns, then the total in column 12.
     BuildOptions o = options(5);

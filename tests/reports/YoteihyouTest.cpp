@@ -37,7 +37,7 @@ TEST(Yoteihyou, ProjectionEqualsTheEnginesScheduleAndStopsWhenNothingIsLeft)
     CSisanData before;
     before.CopyFrom(*a);
 
-    const auto amount = [](const CSisanData &s) { return s.GetAmount(68); };
+    const auto amount = [](const CSisanData &s) { return s.GetAmount(SF_TOUKI_SYOUKYAKUGAKU); };
     const std::vector<double> projected = ProjectAmounts(15, *a, &w.attrs, &w.life, amount);
     EXPECT_EQ(AppData().m_companyInfo.periodStart, 20240401);
     EXPECT_EQ(AppData().m_companyInfo.periodEnd, 20250331);
@@ -50,8 +50,9 @@ TEST(Yoteihyou, ProjectionEqualsTheEnginesScheduleAndStopsWhenNothingIsLeft)
         if (year > 0)
             w.rollForward();
         const CSisanData &s = w.asset();
-        schedule.push_back(s.GetAmount(68));
-        if (s.GetAmount(79) == 0 && s.GetAmount(75) == 0 && s.GetAmount(78) == 0)
+        schedule.push_back(s.GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
+        if (s.GetAmount(SF_KIMATSU_BOKA) == 0 && s.GetAmount(SF_YOKUKI_KURIKOSI_TYOUKAGAKU) == 0 &&
+            s.GetAmount(SF_YOKUKI_KURIKOSI_FUSOKUGAKU) == 0)
             break;
     }
     ASSERT_EQ(projected.size(), 15u);
@@ -68,15 +69,16 @@ TEST(Yoteihyou, DisposedAndSmallAssetsStopAndThePeriodComesBackAfterAFailure)
     w.addKind(160, 201070000, 10, 1);
     CSisanData *a = w.addAsset(160, 20230301, 1000000);
     ASSERT_TRUE(w.recalc());
-    const auto amount = [](const CSisanData &s) { return s.GetAmount(68); };
+    const auto amount = [](const CSisanData &s) { return s.GetAmount(SF_TOUKI_SYOUKYAKUGAKU); };
 
-    a->SetInt(36, 2); // sold: only this year's amount
+    a->SetInt(SF_GENSYOU_RIYUU, 2); // sold: only this year's amount
     std::vector<double> sold = ProjectAmounts(3, *a, &w.attrs, &w.life, amount);
-    EXPECT_EQ(sold, (std::vector<double>{a->GetAmount(68), kNoValue, kNoValue}));
-    a->SetInt(36, 0);
-    a->SetInt(13, 8); // 少額特例: nothing is carried into later years
-    EXPECT_EQ(ProjectAmounts(2, *a, &w.attrs, &w.life, amount), (std::vector<double>{a->GetAmount(68), kNoValue}));
-    a->SetInt(13, 1);
+    EXPECT_EQ(sold, (std::vector<double>{a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kNoValue, kNoValue}));
+    a->SetInt(SF_GENSYOU_RIYUU, 0);
+    a->SetInt(SF_SYOUKYAKU_HOUHOU, 8); // 少額特例: nothing is carried into later years
+    EXPECT_EQ(ProjectAmounts(2, *a, &w.attrs, &w.life, amount),
+              (std::vector<double>{a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kNoValue}));
+    a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
 
     std::vector<int> seenEnds;
     int calls = 0;
@@ -84,7 +86,7 @@ TEST(Yoteihyou, DisposedAndSmallAssetsStopAndThePeriodComesBackAfterAFailure)
         seenEnds.push_back(AppData().m_companyInfo.periodEnd);
         if (++calls == 3)
             throw std::runtime_error("projection failed");
-        return s.GetAmount(68);
+        return s.GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
     };
     EXPECT_THROW(ProjectAmounts(5, *a, &w.attrs, &w.life, failing), std::runtime_error);
     EXPECT_EQ(AppData().m_companyInfo.periodStart, 20230301);

@@ -26,16 +26,16 @@ protected:
                            int reason = 0, int disposed = -1)
     {
         CSisanData *a = list.AddNewWithFreeSeq();
-        a->SetInt(1, code);
-        a->SetText(2, QStringLiteral("資産%1").arg(code));
-        a->SetInt(4, acquired);
-        a->SetInt(6, 1);
-        a->SetAmount(8, cost);
-        a->SetInt(10, kind);
-        a->SetInt(13, method);
-        a->SetInt(16, 6);
-        a->SetInt(36, reason);
-        a->SetInt(38, disposed);
+        a->SetInt(SF_SISAN_CODE, code);
+        a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(code));
+        a->SetInt(SF_SYUTOKU_DATE, acquired);
+        a->SetInt(SF_SUURYOU, 1);
+        a->SetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, cost);
+        a->SetInt(SF_SYURUI, kind);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, method);
+        a->SetInt(SF_TAIYOUNENSUU, 6);
+        a->SetInt(SF_GENSYOU_RIYUU, reason);
+        a->SetInt(SF_GENSYOU_DATE, disposed);
         return a;
     }
 
@@ -56,7 +56,7 @@ protected:
     {
         std::vector<int> out;
         for (const CSisanData *a : assets)
-            out.push_back(a->GetInt(1));
+            out.push_back(a->GetInt(SF_SISAN_CODE));
         return out;
     }
 
@@ -87,9 +87,11 @@ TEST_F(ZougenRows, IncreasesAndDecreasesOverBothRegisters)
     add(current, 8, kMachine, 1, 20190101, 700000, 1, 20240301);       // removed: decrease
     add(current, 9, kTool, 1, 20240101, 50000, 1, 20250101);           // removed after the period
     add(current, 20, kTool, 1, 20180101, 80000, 1, 20240401);          // gone now (past asset 12's successor)
-    add(past, 10, kTool, 1, 20240201, 60000)->SetAmount(79, 1);        // book value left: not an increase
-    add(past, 11, kTool, 2, 20240201, 60000)->SetAmount(79, 0);        // fully written off: increase
-    add(past, 12, kTool, 1, 20240215, 60000)->SetAmount(79, 0);        // the same as current 20, disposed now
+    add(past, 10, kTool, 1, 20240201, 60000)
+        ->SetAmount(SF_KIMATSU_BOKA, 1); // book value left: not an increase
+    add(past, 11, kTool, 2, 20240201, 60000)->SetAmount(SF_KIMATSU_BOKA, 0); // fully written off: increase
+    add(past, 12, kTool, 1, 20240215, 60000)
+        ->SetAmount(SF_KIMATSU_BOKA, 0);                               // the same as current 20, disposed now
     add(past, 13, kMachine, 1, 20170101, 90000, 2, 20240310);          // sold in the period: decrease
     add(past, 14, kTool, 6, 20170101, 90000, 2, 20240310);             // 一括償却: never
 
