@@ -79,28 +79,28 @@ struct Company {
             // Codes given here: asking the list for a free one each time is
             // quadratic in the register.
             CSisanData *a = world.list->AddNew(i + 1);
-            a->SetInt(1, i + 1);
-            a->SetText(2, QStringLiteral("資産"));
-            a->SetInt(3, 100 + i % 6);
-            a->SetInt(4, date);
-            a->SetInt(6, 1);
-            a->SetAmount(7, 50000 + (i * 7919) % 3000000);
-            a->SetInt(114, e->id);
-            a->SetInt(115, 1 + i % 6);
+            a->SetInt(SF_SISAN_CODE, i + 1);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("資産"));
+            a->SetInt(SF_KANJOU_KAMOKU, 100 + i % 6);
+            a->SetInt(SF_SYUTOKU_DATE, date);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 50000 + (i * 7919) % 3000000);
+            a->SetInt(SF_SHINKOKU_SHITYOUSON, e->id);
+            a->SetInt(SF_SZEI_SISAN_SYURUI, 1 + i % 6);
             // Every tenth asset without an asset-tax code: equal keys.
-            a->SetText(116, i % 10 == 0 ? QString() : QString::number(100000 + i));
-            a->SetText(122, QStringLiteral("機械装置%1号").arg(i));
-            a->SetInt(120, date);
-            a->SetAmount(123, a->GetAmount(7));
-            a->SetInt(125, 3 + (i % 6) * 2);
-            a->SetInt(126, 1 + i % 4);
-            a->SetInt(128, -1);
-            a->SetInt(129, -1);
-            a->SetInt(37, -1);
+            a->SetText(SF_SZEI_SISAN_CODE_1, i % 10 == 0 ? QString() : QString::number(100000 + i));
+            a->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("機械装置%1号").arg(i));
+            a->SetInt(SF_KYOUYOU_KANOU_DATE, date);
+            a->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, a->GetAmount(SF_SYUTOKU_KAGAKU));
+            a->SetInt(SF_SZEI_TAIYOUNENSUU, 3 + (i % 6) * 2);
+            a->SetInt(SF_ZOUKA_JIYUU, 1 + i % 4);
+            a->SetInt(SF_IDOU_DATE, -1);
+            a->SetInt(SF_IDOU_SHITYOUSON, -1);
+            a->SetInt(SF_JOBAIKYAKU_MOTO_CODE, -1);
             if (i % 23 == 0) {
-                a->SetInt(36, 1);
-                a->SetInt(38, 20240601 + i % 6 * 100);
-                a->SetInt(127, 1 + i % 4);
+                a->SetInt(SF_GENSYOU_RIYUU, 1);
+                a->SetInt(SF_GENSYOU_DATE, 20240601 + i % 6 * 100);
+                a->SetInt(SF_GENSYOU_JIYUU, 1 + i % 4);
             }
             a->ResetTaxEvaluation();
         }

@@ -22,26 +22,17 @@ namespace szei {
 
 namespace {
 
-// Asset fields the return reads.
-enum : int {
-    fCode = 1, fAcquired = 4, fQuantity = 6, fDecrease = 36, fSourceCode = 37, fDecreaseDate = 38,
-    fMunicipality = 114, fTaxKind = 115, fTaxCode1 = 116, fTaxCode2 = 117, fCancel1 = 118, fCancel2 = 119,
-    fInService = 120, fNameKana = 121, fName = 122, fCost = 123, fLife = 125, fIncreaseReason = 126,
-    fDecreaseReason = 127, fMoveDate = 128, fMovedTo = 129, fJanuaryValue = 132, fZanzon = 133,
-    fTokureiNum = 134, fTokureiDen = 135, fTaxableValue = 136, fTekiyouIncrease = 137, fTekiyouDecrease = 138,
-};
-
 const QString kKindTotalName = QStringLiteral("　種　類　計　");
 
 bool hasTaxKind(const CSisanData &a)
 {
-    const int k = a.GetInt(fTaxKind);
+    const int k = a.GetInt(SF_SZEI_SISAN_SYURUI);
     return k >= 1 && k <= 6;
 }
 
 bool isDecreased(const CSisanData &a)
 {
-    return a.GetInt(fDecrease) != 0;
+    return a.GetInt(SF_GENSYOU_RIYUU) != 0;
 }
 
 CShiTyouSonData *entryOf(const CSZeiShinkokusyoData *ret)
@@ -198,7 +189,8 @@ void addRowsByKind(List &rows, const std::vector<CSisanData *> &order, bool page
 {
     for (size_t i = 0; i < order.size(); ++i) {
         addAt(i);
-        if (i + 1 == order.size() || order[i + 1]->GetInt(fTaxKind) != order[i]->GetInt(fTaxKind)) {
+        if (i + 1 == order.size() ||
+            order[i + 1]->GetInt(SF_SZEI_SISAN_SYURUI) != order[i]->GetInt(SF_SZEI_SISAN_SYURUI)) {
             AddKindTotal(rows);
             if (pageBreak)
                 padToPage(rows);
@@ -234,7 +226,7 @@ using KindSums = std::array<double, 6>;
 
 void addByKind(KindSums &sums, const CSisanData &a, double value)
 {
-    const int k = a.GetInt(fTaxKind);
+    const int k = a.GetInt(SF_SZEI_SISAN_SYURUI);
     if (k >= 1 && k <= 6)
         sums[size_t(k - 1)] += std::floor(value);
 }
@@ -245,14 +237,16 @@ void addByKind(KindSums &sums, const CSisanData &a, double value)
 
 QString GetAssetTaxCodeText(const CSisanData &asset)
 {
-    const QString second = asset.GetText(fTaxCode2);
-    return second.isEmpty() ? asset.GetText(fTaxCode1) : asset.GetText(fTaxCode1) + QLatin1Char('-') + second;
+    const QString second = asset.GetText(SF_SZEI_SISAN_CODE_2);
+    return second.isEmpty() ? asset.GetText(SF_SZEI_SISAN_CODE_1)
+                            : asset.GetText(SF_SZEI_SISAN_CODE_1) + QLatin1Char('-') + second;
 }
 
 QString GetCancelCodeText(const CSisanData &asset)
 {
-    const QString second = asset.GetText(fCancel2);
-    return second.isEmpty() ? asset.GetText(fCancel1) : asset.GetText(fCancel1) + QLatin1Char('-') + second;
+    const QString second = asset.GetText(SF_MASSYOU_CODE_2);
+    return second.isEmpty() ? asset.GetText(SF_MASSYOU_CODE_1)
+                            : asset.GetText(SF_MASSYOU_CODE_1) + QLatin1Char('-') + second;
 }
 
 QString FormatAmountItem(double amount)
@@ -309,26 +303,26 @@ void CollectAssets(const CSZeiZoukaRowList &rows, std::vector<CSisanData *> *ass
         CSisanData *a = reg->GetAt(i);
         if (!a || !hasTaxKind(*a))
             continue;
-        const CShiTyouSonData *f = findEntry(ret, a->GetInt(fMunicipality));
-        const CShiTyouSonData *g = findEntry(ret, a->GetInt(fMovedTo));
-        const int inService = a->GetInt(fInService);
-        const int moved = a->GetInt(fMoveDate);
+        const CShiTyouSonData *f = findEntry(ret, a->GetInt(SF_SHINKOKU_SHITYOUSON));
+        const CShiTyouSonData *g = findEntry(ret, a->GetInt(SF_IDOU_SHITYOUSON));
+        const int inService = a->GetInt(SF_KYOUYOU_KANOU_DATE);
+        const int moved = a->GetInt(SF_IDOU_DATE);
         bool selected = false;
         int reason = -1;
         if (increaseOnly) {
             if (f == e && IsInAssessmentYear(inService, d)) {
                 selected = true;
-                reason = a->GetInt(fIncreaseReason);
+                reason = a->GetInt(SF_ZOUKA_JIYUU);
             }
             if (g == e && IsInAssessmentYear(moved, d)) {
                 selected = true;
                 reason = 3;
             }
         } else {
-            const bool held = !isDecreased(*a) || a->GetInt(fDecreaseDate) > d;
+            const bool held = !isDecreased(*a) || a->GetInt(SF_GENSYOU_DATE) > d;
             if (f == e && inService <= d && held && (!g || moved > d)) {
                 selected = true;
-                reason = a->GetInt(fIncreaseReason);
+                reason = a->GetInt(SF_ZOUKA_JIYUU);
             }
             if (g == e && moved <= d && held) {
                 selected = true;
@@ -363,7 +357,8 @@ void Fill(CSZeiZoukaRowList &rows, int periodStart, int periodEnd)
     keys.reserve(assets.size());
     for (const CSisanData *a : assets) {
         codes.push_back(GetAssetTaxCodeText(*a));
-        keys.push_back({a->GetInt(fTaxKind), a->GetInt(fAcquired), sjis::encode(codes.back())});
+        keys.push_back(
+            {a->GetInt(SF_SZEI_SISAN_SYURUI), a->GetInt(SF_SYUTOKU_DATE), sjis::encode(codes.back())});
     }
     exchangeSort(std::move(keys), [&](const std::vector<size_t> &perm) {
         applyOrder(&assets, perm);
@@ -386,16 +381,17 @@ CSZeiZoukaRow *addAssetRow(CSZeiZoukaRowList &rows, const CSisanData &a, int rea
     const CSZeiShinkokusyoData *ret = rows.owner;
     const CShiTyouSonData *e = entryOf(ret);
     CSZeiZoukaRow *row = rows.AddRow(0);
-    row->assetKind = a.GetInt(fTaxKind);
+    row->assetKind = a.GetInt(SF_SZEI_SISAN_SYURUI);
     row->codeText = e && e->assetCodeMode != 0 ? QString() : codeText;
-    row->name = withoutBreaks(a.GetText(e && e->nameMode == 1 ? fNameKana : fName), true);
-    row->quantity = a.GetInt(fQuantity);
-    row->kyouyouDate = a.GetInt(fInService);
+    row->name =
+        withoutBreaks(a.GetText(e && e->nameMode == 1 ? SF_SISAN_MEI_FURIGANA : SF_SZEI_SISAN_MEI), true);
+    row->quantity = a.GetInt(SF_SUURYOU);
+    row->kyouyouDate = a.GetInt(SF_KYOUYOU_KANOU_DATE);
     row->era = RowEraOf(row->kyouyouDate);
     row->eraYear = RowEraYearOf(row->kyouyouDate);
     row->month = isNoDate(row->kyouyouDate) ? -1 : row->kyouyouDate % 10000 / 100;
-    row->cost = a.GetAmount(fCost);
-    row->life = a.GetInt(fLife);
+    row->cost = a.GetAmount(SF_SZEI_SYUTOKU_KAGAKU);
+    row->life = a.GetInt(SF_SZEI_TAIYOUNENSUU);
     if (ret && ret->shinkokuKubun != 0) {
         row->zanzonRitsu = -1;
         row->hyoukagaku = 0.5;
@@ -404,12 +400,12 @@ CSZeiZoukaRow *addAssetRow(CSZeiZoukaRowList &rows, const CSisanData &a, int rea
         row->kazeiHyoujun = 0.5;
         row->atMinimum = -1;
     } else {
-        row->zanzonRitsu = a.GetInt(fZanzon);
-        row->hyoukagaku = a.GetAmount(fJanuaryValue);
+        row->zanzonRitsu = a.GetInt(SF_SZEI_ZANZON_RITSU);
+        row->hyoukagaku = a.GetAmount(SF_TOUNEN_HYOUKAGAKU);
         // "%d%02d"; most assets share one ratio, so the last text is kept.
         static thread_local int lastNum = 0, lastDen = 0;
         static thread_local QString lastText = QStringLiteral("000");
-        const int num = a.GetInt(fTokureiNum), den = a.GetInt(fTokureiDen);
+        const int num = a.GetInt(SF_TOKUREI_BUNSI), den = a.GetInt(SF_TOKUREI_BUNBO);
         if (num != lastNum || den != lastDen) {
             lastText = QString::asprintf("%d%02d", num, den);
             lastNum = num;
@@ -417,14 +413,14 @@ CSZeiZoukaRow *addAssetRow(CSZeiZoukaRowList &rows, const CSisanData &a, int rea
         }
         row->tokureiText = lastText;
         row->spareText.clear();
-        row->kazeiHyoujun = a.GetAmount(fTaxableValue);
+        row->kazeiHyoujun = a.GetAmount(SF_TOKUREI_HYOUKAGAKU);
         row->atMinimum = std::floor(row->cost * 5 / 100) >= row->hyoukagaku ? 1 : 0;
     }
     row->reason = reason & 0xF;
-    row->tekiyou = a.GetText(fTekiyouIncrease);
-    row->idouDate = a.GetInt(fMoveDate);
-    row->shinkokuShiTyouSonId = a.GetInt(fMunicipality);
-    row->idouShiTyouSonId = a.GetInt(fMovedTo);
+    row->tekiyou = a.GetText(SF_TEKIYOU_ZOUKA);
+    row->idouDate = a.GetInt(SF_IDOU_DATE);
+    row->shinkokuShiTyouSonId = a.GetInt(SF_SHINKOKU_SHITYOUSON);
+    row->idouShiTyouSonId = a.GetInt(SF_IDOU_SHITYOUSON);
     return row;
 }
 } // namespace
@@ -471,16 +467,16 @@ void CollectAssets(const CSZeiGensyouRowList &rows, std::vector<CSisanData *> *l
         CSisanData *a = reg->GetAt(i);
         if (!a || !hasTaxKind(*a))
             continue;
-        const CShiTyouSonData *f = findEntry(ret, a->GetInt(fMunicipality));
-        const CShiTyouSonData *g = findEntry(ret, a->GetInt(fMovedTo));
-        const bool declaredHere = f == e && a->GetInt(fInService) <= d;
-        const bool decreasedInYear = isDecreased(*a) && IsInAssessmentYear(a->GetInt(fDecreaseDate), d);
-        const bool movedInYear = IsInAssessmentYear(a->GetInt(fMoveDate), d);
+        const CShiTyouSonData *f = findEntry(ret, a->GetInt(SF_SHINKOKU_SHITYOUSON));
+        const CShiTyouSonData *g = findEntry(ret, a->GetInt(SF_IDOU_SHITYOUSON));
+        const bool declaredHere = f == e && a->GetInt(SF_KYOUYOU_KANOU_DATE) <= d;
+        const bool decreasedInYear = isDecreased(*a) && IsInAssessmentYear(a->GetInt(SF_GENSYOU_DATE), d);
+        const bool movedInYear = IsInAssessmentYear(a->GetInt(SF_IDOU_DATE), d);
         bool selected = false;
         int code = -1;
         if (declaredHere && decreasedInYear) {
             selected = true;
-            code = a->GetInt(fDecreaseReason);
+            code = a->GetInt(SF_GENSYOU_JIYUU);
         }
         if (declaredHere && g && movedInYear) {
             selected = true;
@@ -488,14 +484,14 @@ void CollectAssets(const CSZeiGensyouRowList &rows, std::vector<CSisanData *> *l
         }
         if (g == e && movedInYear && decreasedInYear) {
             selected = true;
-            code = a->GetInt(fDecreaseReason);
+            code = a->GetInt(SF_GENSYOU_JIYUU);
         }
         if (!selected)
             continue;
         CSisanData *printed = a;
-        if (partialMode == 1 && a->GetInt(fSourceCode) != -1) {
+        if (partialMode == 1 && a->GetInt(SF_JOBAIKYAKU_MOTO_CODE) != -1) {
             const CSisanDataList *own = a->GetOwner() ? a->GetOwner() : reg;
-            CSisanData *source = own->FindByCode(a->GetInt(fSourceCode));
+            CSisanData *source = own->FindByCode(a->GetInt(SF_JOBAIKYAKU_MOTO_CODE));
             if (!source)
                 continue;
             if (!isDecreased(*source)) {
@@ -525,7 +521,7 @@ void Fill(CSZeiGensyouRowList &rows, int periodStart, int periodEnd)
     std::vector<GensyouKey> keys;
     keys.reserve(listed.size());
     for (const CSisanData *a : listed)
-        keys.push_back({a->GetInt(fTaxKind), sjis::encode(GetAssetTaxCodeText(*a))});
+        keys.push_back({a->GetInt(SF_SZEI_SISAN_SYURUI), sjis::encode(GetAssetTaxCodeText(*a))});
     exchangeSort(std::move(keys), [&](const std::vector<size_t> &perm) {
         applyOrder(&listed, perm);
         applyOrder(&decreased, perm);
@@ -543,20 +539,21 @@ CSZeiGensyouRow *AddAssetRow(CSZeiGensyouRowList &rows, const CSisanData &p, con
     const int d = GetAssessmentDate(periodStart, periodEnd);
     const bool remaining = (code & kRemainingPart) != 0;
     CSZeiGensyouRow *row = rows.AddRow(0);
-    row->assetKind = p.GetInt(fTaxKind);
+    row->assetKind = p.GetInt(SF_SZEI_SISAN_SYURUI);
     switch (entry.cancelCodeMode) {
     case 0: row->codeText = GetCancelCodeText(p); break;
     case 1: row->codeText = GetAssetTaxCodeText(p); break;
     default: row->codeText.clear(); break;
     }
-    row->name = withoutBreaks(p.GetText(entry.nameMode == 1 ? fNameKana : fName), false);
-    row->quantity = p.GetInt(fQuantity);
-    row->kyouyouDate = p.GetInt(fInService);
+    row->name =
+        withoutBreaks(p.GetText(entry.nameMode == 1 ? SF_SISAN_MEI_FURIGANA : SF_SZEI_SISAN_MEI), false);
+    row->quantity = p.GetInt(SF_SUURYOU);
+    row->kyouyouDate = p.GetInt(SF_KYOUYOU_KANOU_DATE);
     row->era = RowEraOf(row->kyouyouDate);
     row->eraYear = RowEraYearOf(row->kyouyouDate);
     row->month = isNoDate(row->kyouyouDate) ? -1 : row->kyouyouDate % 10000 / 100;
-    row->cost = p.GetAmount(fCost);
-    row->ownCost = x.GetAmount(fCost);
+    row->cost = p.GetAmount(SF_SZEI_SYUTOKU_KAGAKU);
+    row->ownCost = x.GetAmount(SF_SZEI_SYUTOKU_KAGAKU);
 
     const CSisanDataList *own = p.GetOwner();
     if (remaining && d != -1 && own) {
@@ -564,33 +561,35 @@ CSZeiGensyouRow *AddAssetRow(CSZeiGensyouRowList &rows, const CSisanData &p, con
         // parts split off it that did not leave in the year.
         for (int i = 0; i < own->GetCount(); ++i) {
             const CSisanData *q = own->GetAt(i);
-            if (!q || q == &p || q->GetInt(fSourceCode) != p.GetInt(fCode))
+            if (!q || q == &p || q->GetInt(SF_JOBAIKYAKU_MOTO_CODE) != p.GetInt(SF_SISAN_CODE))
                 continue;
-            const int gone = q->GetInt(fDecreaseDate);
+            const int gone = q->GetInt(SF_GENSYOU_DATE);
             if (gone < d - 9999 || gone > d) {
-                row->quantity += q->GetInt(fQuantity);
-                row->cost += q->GetAmount(fCost);
+                row->quantity += q->GetInt(SF_SUURYOU);
+                row->cost += q->GetAmount(SF_SZEI_SYUTOKU_KAGAKU);
             }
         }
     }
 
     const CSisanData *s = remaining ? &p
-                          : (own && p.GetInt(fSourceCode) != -1 ? own->FindByCode(p.GetInt(fSourceCode)) : nullptr);
+                                    : (own && p.GetInt(SF_JOBAIKYAKU_MOTO_CODE) != -1
+                                           ? own->FindByCode(p.GetInt(SF_JOBAIKYAKU_MOTO_CODE))
+                                           : nullptr);
     if (!s)
         row->kubun = 1;
     else if (!isDecreased(*s))
         row->kubun = 2;
     else
-        row->kubun = d != -1 && d < s->GetInt(fDecreaseDate) ? 2 : 1;
+        row->kubun = d != -1 && d < s->GetInt(SF_GENSYOU_DATE) ? 2 : 1;
 
-    row->life = p.GetInt(fLife);
-    const int inService = p.GetInt(fInService);
+    row->life = p.GetInt(SF_SZEI_TAIYOUNENSUU);
+    const int inService = p.GetInt(SF_KYOUYOU_KANOU_DATE);
     if (isNoDate(inService))
         row->shinkokuNendo = -1;
     else
         row->shinkokuNendo = RowEraYearOf(inService) + (inService % 10000 == 101 ? 0 : 1);
     row->reason = code & 0xF;
-    row->tekiyou = p.GetText(fTekiyouDecrease);
+    row->tekiyou = p.GetText(SF_TEKIYOU_GENSYOU);
     return row;
 }
 
@@ -709,10 +708,10 @@ void BuildHeader(CSZeiShinkokusyoData &r, int periodStart, int periodEnd)
         std::vector<int> reasons, codes;
         CollectAssets(r.zoukaRows, &assets, &reasons, periodStart, periodEnd, true);
         for (const CSisanData *a : assets)
-            addByKind(increased, *a, a->GetAmount(fCost));
+            addByKind(increased, *a, a->GetAmount(SF_SZEI_SYUTOKU_KAGAKU));
         CollectAssets(r.gensyouRows, &listed, &gone, &codes, periodStart, periodEnd, 0);
         for (const CSisanData *a : listed)
-            addByKind(decreased, *a, a->GetAmount(fCost));
+            addByKind(decreased, *a, a->GetAmount(SF_SZEI_SYUTOKU_KAGAKU));
         for (int k = 0; k < 6; ++k) {
             put(r, amount(k, 2), FormatAmountItem(increased[size_t(k)]));
             put(r, amount(k, 1), FormatAmountItem(decreased[size_t(k)]));
@@ -741,8 +740,8 @@ void BuildHeader(CSZeiShinkokusyoData &r, int periodStart, int periodEnd)
     std::vector<int> reasons;
     CollectAssets(r.zoukaRows, &held, &reasons, periodStart, periodEnd, false);
     for (const CSisanData *a : held) {
-        addByKind(value, *a, a->GetAmount(fJanuaryValue));
-        addByKind(taxable, *a, a->GetAmount(fTaxableValue));
+        addByKind(value, *a, a->GetAmount(SF_TOUNEN_HYOUKAGAKU));
+        addByKind(taxable, *a, a->GetAmount(SF_TOKUREI_HYOUKAGAKU));
     }
     for (int k = 0; k < 6; ++k) {
         put(r, hyoukagaku(k), FormatAmountItem(value[size_t(k)]));
@@ -846,12 +845,12 @@ void SyncShiTyouSonOfAssets(CSZeiShinkokusyoList *returns, CSisanDataList *asset
     QStringList orphans;
     for (int i = 0; i < assets->GetCount(); ++i) {
         const CSisanData *a = assets->GetAt(i);
-        const int id = a->GetInt(fMunicipality);
+        const int id = a->GetInt(SF_SHINKOKU_SHITYOUSON);
         if (id == -1)
             continue;
         const CShiTyouSonData *e = fresh.Find(id);
         if (!e)
-            orphans << QString::number(a->GetInt(fCode));
+            orphans << QString::number(a->GetInt(SF_SISAN_CODE));
         else if (officeGone(e))
             changed = true;
     }

@@ -57,23 +57,23 @@ struct ReturnWorld {
     {
         CSisanData *a = assets->AddNewWithFreeSeq();
         const int code = assets->GetFreeCode();
-        a->SetInt(1, code);
-        a->SetInt(4, inService);
-        a->SetInt(6, 1);
-        a->SetInt(36, 0);
-        a->SetInt(37, -1);
-        a->SetInt(38, -1);
-        a->SetInt(114, e ? e->id : -1);
-        a->SetInt(115, kind);
-        a->SetText(116, taxCode);
-        a->SetInt(120, inService);
-        a->SetText(122, QStringLiteral("資産%1").arg(code));
-        a->SetAmount(123, cost);
-        a->SetInt(125, 5);
-        a->SetInt(126, 1);
-        a->SetInt(127, 0);
-        a->SetInt(128, -1);
-        a->SetInt(129, -1);
+        a->SetInt(SF_SISAN_CODE, code);
+        a->SetInt(SF_SYUTOKU_DATE, inService);
+        a->SetInt(SF_SUURYOU, 1);
+        a->SetInt(SF_GENSYOU_RIYUU, 0);
+        a->SetInt(SF_JOBAIKYAKU_MOTO_CODE, -1);
+        a->SetInt(SF_GENSYOU_DATE, -1);
+        a->SetInt(SF_SHINKOKU_SHITYOUSON, e ? e->id : -1);
+        a->SetInt(SF_SZEI_SISAN_SYURUI, kind);
+        a->SetText(SF_SZEI_SISAN_CODE_1, taxCode);
+        a->SetInt(SF_KYOUYOU_KANOU_DATE, inService);
+        a->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("資産%1").arg(code));
+        a->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, cost);
+        a->SetInt(SF_SZEI_TAIYOUNENSUU, 5);
+        a->SetInt(SF_ZOUKA_JIYUU, 1);
+        a->SetInt(SF_GENSYOU_JIYUU, 0);
+        a->SetInt(SF_IDOU_DATE, -1);
+        a->SetInt(SF_IDOU_SHITYOUSON, -1);
         return a;
     }
 
@@ -134,20 +134,20 @@ TEST(SZeiBuilder, SelectionAroundTheAssessmentDate)
 {
     ReturnWorld w;
     CShiTyouSonData *a = w.municipality();
-    w.asset(1, a, 20180101)->SetText(122, QStringLiteral("前年前"));
-    w.asset(1, a, 20180102)->SetText(122, QStringLiteral("初日"));
-    w.asset(1, a, 20190101)->SetText(122, QStringLiteral("賦課期日"));
-    w.asset(1, a, 20190102)->SetText(122, QStringLiteral("翌日"));
-    w.asset(0, a, 20180601)->SetText(122, QStringLiteral("種類なし"));
-    w.asset(7, a, 20180601)->SetText(122, QStringLiteral("種類外"));
+    w.asset(1, a, 20180101)->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("前年前"));
+    w.asset(1, a, 20180102)->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("初日"));
+    w.asset(1, a, 20190101)->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("賦課期日"));
+    w.asset(1, a, 20190102)->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("翌日"));
+    w.asset(0, a, 20180601)->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("種類なし"));
+    w.asset(7, a, 20180601)->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("種類外"));
     CSisanData *sold = w.asset(1, a, 20170601);
-    sold->SetText(122, QStringLiteral("売却済"));
-    sold->SetInt(36, 1);
-    sold->SetInt(38, 20181130);
+    sold->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("売却済"));
+    sold->SetInt(SF_GENSYOU_RIYUU, 1);
+    sold->SetInt(SF_GENSYOU_DATE, 20181130);
     CSisanData *soldLater = w.asset(1, a, 20170601);
-    soldLater->SetText(122, QStringLiteral("期日後売却"));
-    soldLater->SetInt(36, 1);
-    soldLater->SetInt(38, 20190215);
+    soldLater->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("期日後売却"));
+    soldLater->SetInt(SF_GENSYOU_RIYUU, 1);
+    soldLater->SetInt(SF_GENSYOU_DATE, 20190215);
 
     CSZeiShinkokusyoData *inc = w.addReturn(a, 1);
     szei::Build(*inc, kStart, kEnd);
@@ -178,8 +178,8 @@ TEST(SZeiBuilder, MovedAsset)
     CShiTyouSonData *a = w.municipality();
     CShiTyouSonData *b = w.municipality();
     CSisanData *moved = w.asset(2, a, 20150401, 500000);
-    moved->SetInt(128, 20180630);
-    moved->SetInt(129, b->id);
+    moved->SetInt(SF_IDOU_DATE, 20180630);
+    moved->SetInt(SF_IDOU_SHITYOUSON, b->id);
     w.asset(2, a, 20150401, 300000);
 
     CSZeiShinkokusyoData *bInc = w.addReturn(b, 1);
@@ -188,13 +188,13 @@ TEST(SZeiBuilder, MovedAsset)
     for (CSZeiShinkokusyoData *r : {bInc, aInc, aAll})
         szei::Build(*r, kStart, kEnd);
 
-    ASSERT_EQ(names(bInc->zoukaRows), QStringList{moved->GetText(122)});
+    ASSERT_EQ(names(bInc->zoukaRows), QStringList{moved->GetText(SF_SZEI_SISAN_MEI)});
     EXPECT_EQ(bInc->zoukaRows.GetAt(0)->reason, 3);
     EXPECT_EQ(bInc->zoukaRows.GetAt(0)->idouDate, 20180630);
-    ASSERT_EQ(names(aInc->gensyouRows), QStringList{moved->GetText(122)});
+    ASSERT_EQ(names(aInc->gensyouRows), QStringList{moved->GetText(SF_SZEI_SISAN_MEI)});
     EXPECT_EQ(aInc->gensyouRows.GetAt(0)->reason, 3);
     EXPECT_EQ(aAll->zoukaRows.GetCount(), 2); // the other asset and its kind total
-    EXPECT_FALSE(names(aAll->zoukaRows).contains(moved->GetText(122)));
+    EXPECT_FALSE(names(aAll->zoukaRows).contains(moved->GetText(SF_SZEI_SISAN_MEI)));
     // The header's columns: (ロ) of A and (ハ) of B carry its cost.
     EXPECT_EQ(item(*aInc, szei::amount(1, 1)), QStringLiteral("       500000"));
     EXPECT_EQ(item(*bInc, szei::amount(1, 2)), QStringLiteral("       500000"));
@@ -208,26 +208,26 @@ TEST(SZeiBuilder, PartialDisposalPrintsTheRemainingSource)
     ReturnWorld w;
     CShiTyouSonData *a = w.municipality();
     CSisanData *source = w.asset(6, a, 20150401, 100000);
-    source->SetInt(6, 2);
-    const int sourceCode = source->GetInt(1);
+    source->SetInt(SF_SUURYOU, 2);
+    const int sourceCode = source->GetInt(SF_SISAN_CODE);
     CSisanData *soldPart = w.asset(6, a, 20150401, 100000);
-    soldPart->SetInt(37, sourceCode);
-    soldPart->SetInt(36, 1);
-    soldPart->SetInt(38, 20180901);
-    soldPart->SetInt(127, 1);
+    soldPart->SetInt(SF_JOBAIKYAKU_MOTO_CODE, sourceCode);
+    soldPart->SetInt(SF_GENSYOU_RIYUU, 1);
+    soldPart->SetInt(SF_GENSYOU_DATE, 20180901);
+    soldPart->SetInt(SF_GENSYOU_JIYUU, 1);
     CSisanData *secondSold = w.asset(6, a, 20150401, 50000);
-    secondSold->SetInt(37, sourceCode);
-    secondSold->SetInt(36, 2);
-    secondSold->SetInt(38, 20181001);
-    secondSold->SetInt(127, 2);
+    secondSold->SetInt(SF_JOBAIKYAKU_MOTO_CODE, sourceCode);
+    secondSold->SetInt(SF_GENSYOU_RIYUU, 2);
+    secondSold->SetInt(SF_GENSYOU_DATE, 20181001);
+    secondSold->SetInt(SF_GENSYOU_JIYUU, 2);
     CSisanData *keptPart = w.asset(6, a, 20150401, 70000);
-    keptPart->SetInt(37, sourceCode);
-    keptPart->SetInt(6, 3);
+    keptPart->SetInt(SF_JOBAIKYAKU_MOTO_CODE, sourceCode);
+    keptPart->SetInt(SF_SUURYOU, 3);
 
     a->partialMode = 1;
     CSZeiShinkokusyoData *r = w.addReturn(a, 1);
     szei::Build(*r, kStart, kEnd);
-    ASSERT_EQ(names(r->gensyouRows), QStringList{source->GetText(122)});
+    ASSERT_EQ(names(r->gensyouRows), QStringList{source->GetText(SF_SZEI_SISAN_MEI)});
     const CSZeiGensyouRow &row = *r->gensyouRows.GetAt(0);
     EXPECT_EQ(row.quantity, 2 + 3);
     EXPECT_EQ(row.cost, 100000 + 70000);
@@ -238,7 +238,8 @@ TEST(SZeiBuilder, PartialDisposalPrintsTheRemainingSource)
     // Decreased assets themselves: two rows, each 一部 of a source still held.
     a->partialMode = 0;
     szei::Build(*r, kStart, kEnd);
-    ASSERT_EQ(names(r->gensyouRows), (QStringList{soldPart->GetText(122), secondSold->GetText(122)}));
+    ASSERT_EQ(names(r->gensyouRows),
+              (QStringList{soldPart->GetText(SF_SZEI_SISAN_MEI), secondSold->GetText(SF_SZEI_SISAN_MEI)}));
     EXPECT_EQ(r->gensyouRows.GetAt(0)->kubun, 2);
     EXPECT_EQ(r->gensyouRows.GetAt(1)->reason, 2);
     EXPECT_EQ(r->gensyouRows.GetAt(2)->cost, 150000); // kind total
@@ -250,10 +251,10 @@ TEST(SZeiBuilder, OrderIsTheExchangeSortTiesIncluded)
 {
     // The same order from the sort as the form has always been filled.
     const auto before = [](const CSisanData *x, const CSisanData *y) {
-        if (x->GetInt(115) != y->GetInt(115))
-            return x->GetInt(115) < y->GetInt(115);
-        if (x->GetInt(4) != y->GetInt(4))
-            return x->GetInt(4) < y->GetInt(4);
+        if (x->GetInt(SF_SZEI_SISAN_SYURUI) != y->GetInt(SF_SZEI_SISAN_SYURUI))
+            return x->GetInt(SF_SZEI_SISAN_SYURUI) < y->GetInt(SF_SZEI_SISAN_SYURUI);
+        if (x->GetInt(SF_SYUTOKU_DATE) != y->GetInt(SF_SYUTOKU_DATE))
+            return x->GetInt(SF_SYUTOKU_DATE) < y->GetInt(SF_SYUTOKU_DATE);
         return sjis::encode(szei::GetAssetTaxCodeText(*x)) < sjis::encode(szei::GetAssetTaxCodeText(*y));
     };
     // Small and larger registers, few and many ties, runs of one kind.
@@ -273,7 +274,7 @@ TEST(SZeiBuilder, OrderIsTheExchangeSortTiesIncluded)
             const int date = 20180102 + int(gen() % unsigned(c.dates)) * 100;
             const QString code = QString::number(int(gen() % unsigned(c.codes)) + 8);
             made.push_back(w.asset(kind, a, date, 1000, code));
-            made.back()->SetInt(4, date);
+            made.back()->SetInt(SF_SYUTOKU_DATE, date);
         }
         std::vector<CSisanData *> expected = made;
         for (size_t i = 0; i < expected.size(); ++i) {
@@ -284,7 +285,7 @@ TEST(SZeiBuilder, OrderIsTheExchangeSortTiesIncluded)
         }
         QStringList want;
         for (const CSisanData *x : expected)
-            want << x->GetText(122);
+            want << x->GetText(SF_SZEI_SISAN_MEI);
 
         CSZeiShinkokusyoData *r = w.addReturn(a, 1);
         szei::Build(*r, kStart, kEnd);
@@ -343,10 +344,10 @@ TEST(SZeiBuilder, RowValues)
     ReturnWorld w;
     CShiTyouSonData *a = w.municipality();
     CSisanData *x = w.asset(5, a, 20190101, 800000, QStringLiteral("12"));
-    x->SetText(117, QStringLiteral("3"));
-    x->SetText(122, QStringLiteral("社用\r\n車\t両"));
-    x->SetText(121, QStringLiteral("ｼｬﾖｳ"));
-    x->SetText(137, QStringLiteral("摘要"));
+    x->SetText(SF_SZEI_SISAN_CODE_2, QStringLiteral("3"));
+    x->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("社用\r\n車\t両"));
+    x->SetText(SF_SISAN_MEI_FURIGANA, QStringLiteral("ｼｬﾖｳ"));
+    x->SetText(SF_TEKIYOU_ZOUKA, QStringLiteral("摘要"));
     CSZeiShinkokusyoData *r = w.addReturn(a, 1);
     szei::Build(*r, kStart, kEnd);
     const CSZeiZoukaRow &row = *r->zoukaRows.GetAt(0);
@@ -438,8 +439,8 @@ TEST(SZeiBuilder, TaxableBaseTotalCutToThousands)
     const int kinds[] = {1, 2, 2};
     for (int i = 0; i < 3; ++i) {
         CSisanData *x = w.asset(kinds[i], a, 20160601, 5000000);
-        x->SetAmount(132, taxable[i] * 2);
-        x->SetAmount(136, taxable[i]);
+        x->SetAmount(SF_TOUNEN_HYOUKAGAKU, taxable[i] * 2);
+        x->SetAmount(SF_TOKUREI_HYOUKAGAKU, taxable[i]);
     }
     CSZeiShinkokusyoData *r = w.addReturn(a, 0);
     szei::Build(*r, kStart, kEnd);
@@ -460,16 +461,16 @@ TEST(SZeiBuilder, EvaluationRowsAreTheEngineValues)
     ReturnWorld w(world.list.get());
     CShiTyouSonData *a = w.municipality();
     const auto taxTab = [&](CSisanData *x, int kind, int life, int inService, double cost) {
-        x->SetInt(114, a->id);
-        x->SetInt(115, kind);
-        x->SetInt(120, inService);
-        x->SetAmount(123, cost);
-        x->SetInt(125, life);
-        x->SetInt(126, 1);
-        x->SetInt(128, -1);
-        x->SetInt(129, -1);
-        x->SetInt(37, -1);
-        x->SetText(122, QStringLiteral("資産"));
+        x->SetInt(SF_SHINKOKU_SHITYOUSON, a->id);
+        x->SetInt(SF_SZEI_SISAN_SYURUI, kind);
+        x->SetInt(SF_KYOUYOU_KANOU_DATE, inService);
+        x->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, cost);
+        x->SetInt(SF_SZEI_TAIYOUNENSUU, life);
+        x->SetInt(SF_ZOUKA_JIYUU, 1);
+        x->SetInt(SF_IDOU_DATE, -1);
+        x->SetInt(SF_IDOU_SHITYOUSON, -1);
+        x->SetInt(SF_JOBAIKYAKU_MOTO_CODE, -1);
+        x->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("資産"));
     };
     // First year next period; later years by count; the 5 % floor; a
     // special rule of 1/3 carried into the next period.
@@ -479,11 +480,11 @@ TEST(SZeiBuilder, EvaluationRowsAreTheEngineValues)
     taxTab(world.addAsset(100, 20170801, 3000000), 1, 10, 20170801, 3000000);
     for (int i = 0; i < world.list->GetCount(); ++i)
         world.list->GetAt(i)->ResetTaxEvaluation();
-    world.list->GetAt(3)->SetInt(134, 1);
-    world.list->GetAt(3)->SetInt(135, 3);
+    world.list->GetAt(3)->SetInt(SF_TOKUREI_BUNSI, 1);
+    world.list->GetAt(3)->SetInt(SF_TOKUREI_BUNBO, 3);
     ASSERT_TRUE(world.recalc());
     world.rollForward(); // into 2018-04-01 .. 2019-03-31
-    ASSERT_TRUE(world.recalc(16));
+    ASSERT_TRUE(world.recalc(SF_TAIYOUNENSUU));
     w.assets = world.list.get();
     w.list.assets = w.assets;
 
@@ -493,11 +494,11 @@ TEST(SZeiBuilder, EvaluationRowsAreTheEngineValues)
     const double carried = std::floor(std::floor(3000000.0 * 897 / 1000) * 794 / 1000); // 2,136,654
     const double special = std::floor(carried * 1 / 3);
     EXPECT_EQ(byCount, 1131002);
-    EXPECT_EQ(world.list->GetAt(0)->GetAmount(132), first);
-    EXPECT_EQ(world.list->GetAt(1)->GetAmount(132), byCount);
-    EXPECT_EQ(world.list->GetAt(2)->GetAmount(132), minimum);
-    EXPECT_EQ(world.list->GetAt(3)->GetAmount(132), carried);
-    EXPECT_EQ(world.list->GetAt(3)->GetAmount(136), special);
+    EXPECT_EQ(world.list->GetAt(0)->GetAmount(SF_TOUNEN_HYOUKAGAKU), first);
+    EXPECT_EQ(world.list->GetAt(1)->GetAmount(SF_TOUNEN_HYOUKAGAKU), byCount);
+    EXPECT_EQ(world.list->GetAt(2)->GetAmount(SF_TOUNEN_HYOUKAGAKU), minimum);
+    EXPECT_EQ(world.list->GetAt(3)->GetAmount(SF_TOUNEN_HYOUKAGAKU), carried);
+    EXPECT_EQ(world.list->GetAt(3)->GetAmount(SF_TOKUREI_HYOUKAGAKU), special);
 
     CSZeiShinkokusyoData *r = w.addReturn(a, 0);
     szei::Build(*r, world.start(), world.end());
@@ -559,13 +560,13 @@ TEST(SZeiBuilder, ConsistencyCheckMessages)
     ReturnWorld w;
     w.asset(1, kept, 20180601);
     CSisanData *orphan = w.asset(1, nullptr, 20180601);
-    orphan->SetInt(114, 77);
+    orphan->SetInt(SF_SHINKOKU_SHITYOUSON, 77);
     w.asset(1, nullptr, 20180601); // declared nowhere: fine
     CSZeiShinkokusyoList noReturns;
     szei::SyncShiTyouSonOfAssets(&noReturns, w.assets);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("登録されていない申告市町村の資産があります。")));
-    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("資産コード: %1").arg(orphan->GetInt(1))));
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("資産コード: %1").arg(orphan->GetInt(SF_SISAN_CODE))));
 
     shown.clear();
     w.asset(1, gone, 20180601);
