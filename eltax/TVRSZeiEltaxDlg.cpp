@@ -290,13 +290,12 @@ int CTVRSZeiEltaxDlg::CollectValues(CSZeiEltaxValues &values, const CImmLib *kan
 {
     const EltaxCompanyInputs company = EltaxCompanyFromSession();
     // The declared assets on the assessment date, by asset-tax kind.
-    constexpr int kTaxKindField = 115;
     std::array<int, 7> counts{};
     std::vector<CSisanData *> listed;
     std::vector<int> reasons;
     szei::CollectAssets(ret.zoukaRows, &listed, &reasons, company.periodStart, company.periodEnd, false);
     for (const CSisanData *asset : listed) {
-        const int kind = asset->GetInt(kTaxKindField);
+        const int kind = asset->GetInt(SF_SZEI_SISAN_SYURUI);
         if (kind >= 1 && kind <= 6)
             ++counts[size_t(kind - 1)];
         ++counts[6];
