@@ -92,7 +92,7 @@ void warmUpPdf()
         QFont font(QStringLiteral("IPAexMincho"));
         font.setPixelSize(28);
         p.setFont(font);
-        p.drawText(QPointF(100, 100), r.list.GetAt(0)->GetText(2));
+        p.drawText(QPointF(100, 100), r.list.GetAt(0)->GetText(SF_SISAN_MEI));
         return true;
     }();
     (void)done;
