@@ -67,12 +67,6 @@ QList<QByteArray> ReadAssignmentRows(const QString &file)
     return rows;
 }
 
-QByteArray ReadFileBytes(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QByteArray QueryRows(const QString &file, const QString &sql)
 {
     QByteArray out;

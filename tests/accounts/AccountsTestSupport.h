@@ -8,13 +8,14 @@
 #include <QString>
 #include <QVariantList>
 
+#include "support/TestSupport.h"
+
 class DaoDatabase;
 
 // Replaces the assignment table's rows (making the table when missing).
 void WriteAssignmentRows(DaoDatabase &db, const QList<QByteArray> &rows);
 // The assignment table's rows of a file, in table order.
 QList<QByteArray> ReadAssignmentRows(const QString &file);
-QByteArray ReadFileBytes(const QString &file);
 // Every row of a query as one text, for comparing a table before and after.
 QByteArray QueryRows(const QString &file, const QString &sql);
 // Creates a table with the given fields (name, DAO type or kCounter) and rows.

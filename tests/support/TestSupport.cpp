@@ -2,9 +2,6 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <gtest/gtest.h>
 
 TestDir::TestDir() : m_dir(QDir::tempPath() + QStringLiteral("/tavro-test-XXXXXX")) {}
 
@@ -20,18 +17,3 @@ QString TestDataDir()
 #endif
 }
 
-QByteArray ReadFileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFileBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ADD_FAILURE() << "cannot write " << path.toStdString();
-        return;
-    }
-    f.write(bytes);
-}
