@@ -287,7 +287,8 @@ TEST(CompanyListDialogs, FailedDownloadsGiveAnEmptyList)
         });
         EXPECT_EQ(dlg.exec(), IDCANCEL);
         EXPECT_EQ(boxes.count(), c.boxes) << c.status;
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Location Error"));
+        }
     }
 }
