@@ -6,6 +6,7 @@
 
 #include "AssetTestSupport.h"
 #include "EngineWorld.h"
+#include "NumberedAssets.h"
 #include "assetdialog/SisanFieldVisibility.h"
 #include "assetdialog/SisanRegistration.h"
 #include "assetdialog/SisanWorkRecord.h"
@@ -21,16 +22,7 @@ struct Register {
     Register()
     {
         w.addKind(kAccount, 201070000, 10, 1, 0, 0, 1);
-        for (int i = 0; i < kAssets; ++i) {
-            CSisanData *a = w.list->AddNew(i + 1);
-            a->SetInt(SF_SISAN_CODE, i + 1);
-            a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(i + 1));
-            a->SetInt(SF_KANJOU_KAMOKU, kAccount);
-            a->SetInt(SF_SYUTOKU_DATE, 20200401 + (i % 4) * 10000);
-            a->SetInt(SF_KYOUYOU_DATE, 20200401 + (i % 4) * 10000);
-            a->SetInt(SF_SUURYOU, 1);
-            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000 + i);
-        }
+        AddNumberedAssets(w, kAssets, kAccount);
         w.recalc();
         w.list->Save();
     }

@@ -14,6 +14,7 @@
 
 #include "AssetTestSupport.h"
 #include "EngineWorld.h"
+#include "NumberedAssets.h"
 #include "assets/SisanData.h"
 #include "assets/SisanLog.h"
 #include "assetscreens/TVRMatomete.h"
@@ -31,16 +32,7 @@ struct Register {
     Register()
     {
         w.addKind(kAccount, kKind, 10, 1, 0, 0, 1);
-        for (int i = 0; i < kAssets; ++i) {
-            CSisanData *a = w.list->AddNew(i + 1);
-            a->SetInt(SF_SISAN_CODE, i + 1);
-            a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(i + 1));
-            a->SetInt(SF_KANJOU_KAMOKU, kAccount);
-            a->SetInt(SF_SYUTOKU_DATE, 20200401 + (i % 4) * 10000);
-            a->SetInt(SF_KYOUYOU_DATE, 20200401 + (i % 4) * 10000);
-            a->SetInt(SF_SUURYOU, 1);
-            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000 + i);
-        }
+        AddNumberedAssets(w, kAssets, kAccount);
         w.recalc();
         w.list->Save();
     }
