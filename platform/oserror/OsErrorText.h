@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Japanese texts for the operating-system and SQLite errors a user can meet
+// (disk full, read-only, no permission, locked, I/O error, file exists, not
+// found). Boxes show these instead of the C library's English; the code is
+// kept in the text so support can still tell the cause.
+#pragma once
+
+#include <QString>
+
+// "ディスクの空き容量が不足しています。(errno 28)" and the like; an errno
+// without a text of its own gives a general text with its number.
+QString OsErrorText(int errnoValue);
+
+// The same for a SQLite result code (primary or extended): "… (SQLite 13)".
+QString SqliteErrorText(int sqliteCode);
