@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Interim (中間申告) recomputation: every asset as if the fiscal period were
 // its first six months, with the statutory 6-month rates (耐用年数省令 別表
-// 第七〜第十, 中間 columns). The formulas here replace those of the months,
+// 第七〜第十, 中間 columns; 定率法 with the rates of its stretched life,
+// assets/TeiritsuInterim.h). The formulas here replace those of the months,
 // base, amounts and limits while the asset's interim flag is set.
 #include "assets/SisanEngine.h"
 
@@ -11,6 +12,7 @@
 #include "assets/HeldInMonth.h"
 #include "assets/SisanDataList.h"
 #include "assets/SyoukyakuRitsu.h"
+#include "assets/TeiritsuInterim.h"
 
 namespace SisanEngine {
 
@@ -75,24 +77,12 @@ int lumpSumInterimMonths(const CSisanData &a, const Context &ctx)
     return kInterimMonths;
 }
 
-// The 200% or 250% 6-month amount, on the revised cost once the annual
-// amount falls under the guarantee amount.
-double decliningInterimAmount(const CSisanData &a, const Context &ctx)
+// The 200% or 250% amount of the deemed year, on the revised cost once
+// its amount falls under its guarantee amount.
+double decliningInterimAmount(const CSisanData &a)
 {
-    const int life = a.GetInt(SF_TAIYOUNENSUU);
-    const bool r250 = a.GetTeiritsuSyubetsu() == 250;
-    const int annual = r250 ? GetTeiritsu250Rate(life) : GetTeiritsu200Rate(life);
-    const int guaranteeRate = r250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
-    const int half = r250 ? GetTeiritsu250RateTyuukan(life) : GetTeiritsu200RateTyuukan(life);
-    const int revisedHalf = r250 ? GetTeiritsu250KaiteiRateTyuukan(life) : GetTeiritsu200KaiteiRateTyuukan(life);
-    const double b = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
-    const double guarantee = double(guaranteeRate) * a.GetAmount(SF_SYUTOKU_KAGAKU) / 100000;
-    const double x = guarantee <= annual * b / 1000
-                         ? half * b
-                         : revisedHalf * a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU);
-    const int n = a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU);
-    const int d = a.GetInt(SF_TOUKI_TSUKISUU);
-    return d == 0 ? 0 : S(ctx, x * n / (double(d) * 1000));
+    const TeiritsuInterimFigures y = GetTeiritsuInterimFigures(a);
+    return y.revised ? y.revisedAmount : y.prorated;
 }
 
 double interimAmount(const CSisanData &a, const Context &ctx)
@@ -111,7 +101,7 @@ double interimAmount(const CSisanData &a, const Context &ctx)
         return d == 0 ? 0 : S(ctx, b * rate * n / (double(d) * 1000));
     }
     case 4: return d == 0 ? 0 : S(ctx, b * GetTeigakuRateTyuukan(life) * n / (double(d) * 1000));
-    case 5: return decliningInterimAmount(a, ctx);
+    case 5: return decliningInterimAmount(a);
     case 6: return GetKyuuTeigakuRateTyuukan(life) * b / 1000;
     case 7: return GetTeigakuRateTyuukan(life) * b / 1000;
     case 8: return BookValue0(a, ctx);
@@ -171,6 +161,10 @@ bool InterimFormula27(CSisanData &a, const Context &ctx)
         n = 6;
         d = 12;
     }
+    // 定率法 beyond the tables' stretched lives: the year's own rates over
+    // the months of use of twelve.
+    if (category == 5 && a.GetInt(SF_TAIYOUNENSUU) * 2 > kMaxTaiyounensuu)
+        d = 12;
     const bool changed = SetIntIfChanged(a, SF_TOUKI_SYOUKYAKU_TSUKISUU, n);
     return SetIntIfChanged(a, SF_TOUKI_TSUKISUU, d) || changed;
 }
@@ -347,11 +341,8 @@ int CSisanData::GetInterimRate() const
     case 2: return life > 50 ? GetKyuuTeiritsuRate(life) : GetKyuuTeiritsuRateTyuukan(life);
     case 4: case 7: return GetTeigakuRateTyuukan(life);
     case 5: {
-        const bool r250 = GetTeiritsuSyubetsu() == 250;
-        const int annual = r250 ? GetTeiritsu250Rate(life) : GetTeiritsu200Rate(life);
-        if (GetSyoukyakuHosyougaku() > annual * GetAmount(SF_SYOUKYAKU_KISO_KAGAKU) / 1000)
-            return r250 ? GetTeiritsu250KaiteiRateTyuukan(life) : GetTeiritsu200KaiteiRateTyuukan(life);
-        return r250 ? GetTeiritsu250RateTyuukan(life) : GetTeiritsu200RateTyuukan(life);
+        const TeiritsuInterimFigures y = GetTeiritsuInterimFigures(*this);
+        return y.revised ? y.revisedRate : y.rate;
     }
     default: return -1;
     }

@@ -7,6 +7,7 @@
 #include "assets/BaseSettingData.h"
 #include "assets/SisanData.h"
 #include "assets/SyoukyakuRitsu.h"
+#include "assets/TeiritsuInterim.h"
 #include "reports/beppyou16/Beppyou16Report.h"
 #include "reports/beppyou16/Beppyou16Text.h"
 #include "session/AppData.h"
@@ -240,11 +241,51 @@ constexpr signed char kZero2[61] = {
     0, 0, 0, 0, 0, 0, 2, 1, 0, 0, 1, 1, 2, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 0,
 };
 
-// The guarantee rate (1/100000) of the asset's life, 0 outside 2-100.
-int guaranteeRate(const CSisanData &a)
+// The 定率法 lines 25-31 of (二): the rates, the amount before the
+// guarantee test for the year (L) and for the months of use (M), the
+// guarantee amount and the revised cost.
+struct DecliningLines {
+    int ordinaryRate = 0; // printed in parentheses above a short year's rate; 0: none
+    int rate = 0;
+    int guaranteeRate = 0; // 1/100000
+    int revisedRate = 0;
+    double L = 0, M = 0, guarantee = 0, revisedCost = 0;
+};
+
+DecliningLines decliningLines(const CBeppyou16Report &r, const CSisanData &a)
 {
+    DecliningLines d;
+    if (r.options.interim) {
+        // The six months are deemed a fiscal year of their own: every line
+        // takes that year's figures, as the engine's interim amount does.
+        const TeiritsuInterimFigures y = GetTeiritsuInterimFigures(a);
+        d.rate = y.rate;
+        d.guaranteeRate = y.guaranteeRate;
+        d.revisedRate = y.revisedRate;
+        d.L = y.adjusted;
+        d.M = y.prorated;
+        d.guarantee = y.guarantee;
+        d.revisedCost = y.revisedCost;
+        return d;
+    }
+    const int ordinary = a.GetInt(SF_SYOUKYAKU_RITSU);
+    const int shortYear = a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU);
+    d.ordinaryRate = shortYear > 0 ? ordinary : 0;
+    d.rate = shortYear > 0 ? shortYear : ordinary;
     const int life = a.GetInt(SF_TAIYOUNENSUU);
-    return a.GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
+    d.guaranteeRate = a.GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
+    d.revisedRate = a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU);
+    // The rate times the base, and the same prorated by the period's months.
+    const double base = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
+    d.L = r.RoundAmount(ordinary * base / 1000);
+    const int denominator = a.GetInt(SF_TOUKI_TSUKISUU);
+    d.M = denominator == 0
+              ? 0
+              : r.RoundAmount(d.rate * base * a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU) / denominator / 1000);
+    // The engine's guarantee amount (取得価額 × 保証率), rounded as amounts are.
+    d.guarantee = r.RoundAmount(a.GetSyoukyakuHosyougaku());
+    d.revisedCost = a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU);
+    return d;
 }
 
 void Form2Values(const CBeppyou16Report &r, double *v, int mode, const Beppyou16Keys &keys)
@@ -275,24 +316,13 @@ void Form2Values(const CBeppyou16Report &r, double *v, int mode, const Beppyou16
             v[27] = second(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU);
         }
     } else {
-        // The form's lines before the guarantee test: the rate times the
-        // base, and the same prorated by the period's months.
-        const double base = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
-        const double L = r.RoundAmount(a.GetInt(SF_SYOUKYAKU_RITSU) * base / 1000);
-        const int rate = a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU) > 0 ? a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU)
-                                                                 : a.GetInt(SF_SYOUKYAKU_RITSU);
-        const int denominator = a.GetInt(SF_TOUKI_TSUKISUU);
-        const double M =
-            denominator == 0
-                ? 0
-                : r.RoundAmount(rate * base * a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU) / denominator / 1000);
-        v[30] = L != M ? L : 0;
-        v[31] = M;
-        // The engine's guarantee amount (取得価額 × 保証率), rounded as amounts are.
-        v[33] = r.RoundAmount(a.GetSyoukyakuHosyougaku());
+        const DecliningLines d = decliningLines(r, a);
+        v[30] = d.L != d.M ? d.L : 0;
+        v[31] = d.M;
+        v[33] = d.guarantee;
         const double P = v[30] != 0 ? v[30] : v[31];
         if (v[33] > P) {
-            v[34] = a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU);
+            v[34] = d.revisedCost;
             v[36] = a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU);
         }
         v[38] = a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU);
@@ -337,9 +367,9 @@ void Form2Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
     if (oldRules(a)) {
         col.amount(21, v[21]);
         if (v[18] > v[21]) {
-            col.t[22] =
-                FormatRate3(a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU) >= 1 ? a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU)
-                                                                     : a.GetInt(SF_SYOUKYAKU_RITSU));
+            // An interim return's rate of the six months (the annual one of
+            // a final return), so that line 21 is line 18 times it.
+            col.t[22] = RateText(r, a);
             col.amount(23, v[23]);
             col.t[24] = IncreaseRateText(a);
             col.amount(25, v[25]);
@@ -348,19 +378,19 @@ void Form2Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
             col.amount(27, v[27]);
         }
     } else {
-        if (a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU) > 0)
-            col.t[28] = QStringLiteral("(%1)").arg(FormatRate3(a.GetInt(SF_SYOUKYAKU_RITSU)));
-        col.t[29] = FormatRate3(a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU) > 0 ? a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU)
-                                                                        : a.GetInt(SF_SYOUKYAKU_RITSU));
+        const DecliningLines d = decliningLines(r, a);
+        if (d.ordinaryRate > 0)
+            col.t[28] = QStringLiteral("(%1)").arg(FormatRate3(d.ordinaryRate));
+        col.t[29] = FormatRate3(d.rate);
         col.t[30] = QStringLiteral("(%1)").arg(Amount(v[30]));
         col.amount(31, v[31]);
-        const int g = guaranteeRate(a);
+        const int g = d.guaranteeRate;
         col.t[32] = QStringLiteral("%1.%2").arg(g / 100000).arg(g % 100000, 5, 10, QLatin1Char('0'));
         col.amount(33, v[33]);
         const double P = v[30] != 0 ? v[30] : v[31];
         if (v[33] > P) {
             col.amount(34, v[34]);
-            col.t[35] = FormatRate3(a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU));
+            col.t[35] = FormatRate3(d.revisedRate);
             col.amount(36, v[36]);
         }
         col.t[37] = IncreaseRateText(a);

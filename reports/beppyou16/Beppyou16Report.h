@@ -140,6 +140,10 @@ public:
     int FiscalStart() const { return m_fiscalStart; }
     int FiscalEnd() const { return m_fiscalEnd; }
     int Months() const { return m_months; }
+    // The period the return covers, as the forms' headers print it: an
+    // interim return covers the six months deemed a fiscal year.
+    int ReturnEnd() const { return options.interim ? m_interimEnd : m_fiscalEnd; }
+    int ReturnMonths() const { return options.interim ? 6 : m_months; }
     bool Western() const { return m_western; }
     QString CompanyName() const { return m_companyName; }
     int LifeVersion() const { return m_lifeVersion; }

@@ -145,7 +145,7 @@ bool PeriodDateCell(const CBeppyou16Report &r, int cell, int firstCell, Beppyou1
     const int k = cell - firstCell;
     if (k < 0 || k > 5)
         return false;
-    const int date = k < 3 ? r.FiscalStart() : r.FiscalEnd();
+    const int date = k < 3 ? r.FiscalStart() : r.ReturnEnd();
     switch (k % 3) {
     case 0:
         answer.text = EraYear(date);
@@ -184,7 +184,7 @@ void ColumnCell(const CBeppyou16Report &r, int form, int page, int c, int k, boo
 
 void MonthsCell(const CBeppyou16Report &r, Beppyou16Cell &answer)
 {
-    answer.text = QString::number(r.Months());
+    answer.text = QString::number(r.ReturnMonths());
     answer.rect.setBottom(answer.rect.bottom() + 2);
     answer.flags = 9;
     answer.height = 16;

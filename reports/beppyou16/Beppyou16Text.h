@@ -38,14 +38,15 @@ QString ArticleSub(const CSisanData &a, bool withDai);
 // The useful life: 改定耐用年数 when set, else 耐用年数.
 QString LifeText(const CSisanData &a);
 
-// The cells every form has: the six period-date cells (first cell given)
-// and the company name. True when the cell was one of them.
+// The cells every form has: the six period-date cells (first cell given;
+// the period the return covers) and the company name. True when the cell
+// was one of them.
 bool PeriodDateCell(const CBeppyou16Report &r, int cell, int firstCell, Beppyou16Cell &answer);
 void CompanyNameCell(const CBeppyou16Report &r, Beppyou16Cell &answer);
 // Column cell (column c, slot k) of a page of a form with R columns per
 // page and C texts per column; twoLine for slots 0-2.
 void ColumnCell(const CBeppyou16Report &r, int form, int page, int c, int k, bool twoLineNames, Beppyou16Cell &answer);
-// The period's months, bottom-aligned at height 16.
+// The months of the period the return covers, bottom-aligned at height 16.
 void MonthsCell(const CBeppyou16Report &r, Beppyou16Cell &answer);
 
 } // namespace Beppyou16Text

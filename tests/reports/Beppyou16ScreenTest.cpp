@@ -5,6 +5,10 @@
 // read-only file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -32,20 +36,32 @@
 #include "printing/PreviewSub.h"
 #include "printing/PrinterDefaults.h"
 #include "printing/TVROutputBeppyou16PreviewView.h"
+#include "reports/beppyou16/Beppyou16Report.h"
 #include "reports/beppyou16/TVROutputBeppyou16.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
 
 namespace {
 
+// One asset of the register: account (160 straight-line, 170 declining
+// balance, 180 lump sum), acquisition (and service) date, cost and the
+// book value at the period's start of an asset of an earlier year.
+struct ScreenAsset {
+    int account, acquired;
+    double cost, opening = 0;
+};
+
 // A started program with a company whose register has straight-line,
-// declining-balance and lump-sum assets recomputed by the engine.
+// declining-balance and lump-sum assets recomputed by the engine: by
+// default two of each of the first two and one lump-sum asset, of kinds
+// with a life of 4 years or more; or the assets given, of kinds with the
+// lives given for the three accounts.
 struct ScreenCompany {
     TestDir dir;
     StartedProgram program{dir};
     CMainFrame *frame = TestApp().mainFrame();
 
-    ScreenCompany()
+    explicit ScreenCompany(const std::array<int, 3> &lives = {}, std::vector<ScreenAsset> assets = {})
     {
         frame->resize(1100, 760);
         const QString base = MakeCompanyFile(dir.path(), QStringLiteral("別表十六"));
@@ -68,13 +84,26 @@ struct ScreenCompany {
         life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
         life.m_nKojin = 0;
         life.Load();
-        // Three kinds of the tables in force, with a life of 4 years or more.
+        // Three kinds of the tables in force with a life of 4 years or
+        // more; or, for the lives asked for, a tangible item (別表第一, from
+        // 船舶 on: the kinds before may be held to straight line) of that
+        // life, with its kind and structure.
         const int version = CTaiyounensuuData::VersionForFiscalStart(life.m_nFiscalStart, false);
-        std::vector<int> kinds;
-        for (int i = 0; i < life.GetCount(version) && kinds.size() < 3; ++i) {
-            const CTaiyounensuuItem *item = life.GetAt(version, i);
-            if (item->GetAttribute() == 1 && item->GetTaiyounensuu() >= 4)
-                kinds.push_back(item->GetCode());
+        std::vector<int> kinds, leaves;
+        for (const int wanted : lives) {
+            for (int i = 0; i < life.GetCount(version); ++i) {
+                const CTaiyounensuuItem *item = life.GetAt(version, i);
+                const int code = item->GetCode();
+                const int kind = wanted ? code / 10000 * 10000 : code;
+                const bool fits = wanted ? item->GetTaiyounensuu() == wanted && code / 1000000 % 100 == 1 &&
+                                                  code / 10000 % 100 >= 4
+                                         : item->GetAttribute() == 1 && item->GetTaiyounensuu() >= 4;
+                if (fits && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+                    kinds.push_back(kind);
+                    leaves.push_back(wanted ? code : -1);
+                    break;
+                }
+            }
         }
         if (kinds.size() < 3)
             return;
@@ -88,15 +117,11 @@ struct ScreenCompany {
         list.SetTableName(CSisanDataList::kTableSisan);
         list.Load();
         const int start = AppData().m_companyInfo.periodStart;
-        const struct {
-            int account, kind, method, acquired;
-            double cost;
-        } assets[] = {
-            {160, kinds[0], 1, start + 100, 1200000}, {160, kinds[0], 1, start + 300, 380000},
-            {170, kinds[1], 2, start, 2500000},       {170, kinds[1], 2, start + 500, 640000},
-            {180, kinds[2], 6, start + 200, 180000},
-        };
-        for (const auto &a : assets) {
+        if (assets.empty())
+            assets = {{160, start + 100, 1200000}, {160, start + 300, 380000}, {170, start, 2500000},
+                      {170, start + 500, 640000},  {180, start + 200, 180000}};
+        for (const ScreenAsset &a : assets) {
+            const int k = (a.account - 160) / 10;
             CSisanData *d = list.AddNewWithFreeSeq();
             d->SetInt(SF_SISAN_CODE, list.GetFreeCode());
             d->SetText(SF_SISAN_MEI, QStringLiteral("資産"));
@@ -104,9 +129,16 @@ struct ScreenCompany {
             d->SetInt(SF_SYUTOKU_DATE, a.acquired);
             d->SetInt(SF_KYOUYOU_DATE, a.acquired);
             d->SetInt(SF_SUURYOU, 1);
-            d->SetInt(SF_SYURUI, a.kind);
-            d->SetInt(SF_SYOUKYAKU_HOUHOU, a.method);
+            d->SetInt(SF_SYURUI, kinds[size_t(k)]);
+            if (const int leaf = leaves[size_t(k)]; leaf != -1) {
+                const int structure = leaf / 100 * 100;
+                d->SetInt(SF_KOUZOU, structure != kinds[size_t(k)] ? structure : leaf);
+                d->SetInt(SF_SAIMOKU, leaf % 100 != 0 ? leaf : -1);
+            }
+            d->SetInt(SF_SYOUKYAKU_HOUHOU, k == 2 ? 6 : k + 1);
             d->SetAmount(SF_SYUTOKU_KAGAKU, a.cost);
+            if (a.opening > 0)
+                d->SetAmount(SF_KISYU_BOKA, a.opening);
         }
         list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
         list.Save();
@@ -243,6 +275,51 @@ TEST(Beppyou16Screen, FromTheMenuOptionsPreviewPdfAndTheChoicesComeBack)
     EXPECT_TRUE(ScreenCompany::control<QRadioButton>(v2, 3546)->isChecked());
     EXPECT_EQ(ScreenCompany::control<QPlainTextEdit>(v2, 9255)->toPlainText(), QStringLiteral("期末に一括で取得したもの"));
     ScreenCompany::close(again);
+}
+
+// The interim return of a new user's company: a 15-year straight-line asset
+// of an earlier year and a 5-year declining-balance one put to use on
+// 2024-06-15. Printed from the menu to PDF (kept in docs/ when
+// TAVRO_SCREENSHOT_DIR names it).
+TEST(Beppyou16Screen, AnInterimReturnPrintsTheSixMonthsFromTheMenu)
+{
+    ScreenCompany company({15, 5, 0}, {{160, 20220401, 3000000, 2598000}, {170, 20240615, 600000}});
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    QWidget *view = frm->view();
+    ScreenCompany::control<QRadioButton>(view, 2486)->click();
+    ScreenCompany::control<QPushButton>(view, 1095)->click();
+    ASSERT_TRUE(ScreenCompany::control<QCheckBox>(view, 1175)->isChecked());
+    ASSERT_TRUE(ScreenCompany::control<QCheckBox>(view, 1200)->isChecked());
+
+    CPrinterDefaults *defaults = GetAppDevMode();
+    const QString savedPrinter = defaults->printerName;
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    const QString pdf = company.dir.file(QStringLiteral("beppyou16-interim.pdf"));
+    auto previous = CPrinterDefaults::SetPdfFileHook([pdf](const QString &) { return pdf; });
+    QTest::keyClick(ScreenCompany::control<QCheckBox>(view, 1175), Qt::Key_F4);
+    QApplication::processEvents();
+    CPrinterDefaults::SetPdfFileHook(previous);
+    defaults->printerName = savedPrinter;
+    EXPECT_EQ(pdfPages(pdf), 2);
+    if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QFile::remove(QDir(shots).filePath(QStringLiteral("beppyou16-interim.pdf")));
+        QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("beppyou16-interim.pdf")));
+    }
+
+    // What the pages printed: the six months in the header, the interim
+    // rate on (一), the 10-year row's figures on (二).
+    CBeppyou16Report &report = frm->beppyouView()->report();
+    EXPECT_EQ(report.ReturnEnd(), 20240930);
+    const QStringList &one = report.Texts(0);
+    EXPECT_EQ(one.value(29), QStringLiteral("0.034"));
+    EXPECT_EQ(one.value(34), QStringLiteral("102,000"));
+    const QStringList &two = report.Texts(1);
+    const QStringList lines25to33 = {two.value(29), two.value(30), two.value(31), two.value(32), two.value(33),
+                                     two.value(39)};
+    EXPECT_EQ(lines25to33.join(u'|'), QStringLiteral("0.200|(120,000)|80,000|0.06552|39,312|80,000"));
+    ScreenCompany::close(frm);
 }
 
 TEST(Beppyou16Screen, ASixMonthPeriodRefusesTheInterimReturn)
