@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/BackupRestore.h"
 
-#include <cstdio>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +9,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/file/SafeFile.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/TVRDatabase.h"
@@ -111,9 +110,10 @@ int BackupToCabinet(const QString &backupDir, const QString &sourceBase, const Q
 int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabinet::Progress progress)
 {
     const QDir dir(dataDir.isEmpty() ? QStringLiteral(".") : dataDir);
-    // The work folder lies in the data folder, so the final rename stays on
-    // one file system and replaces the file in place in one step.
-    QTemporaryDir work(dir.filePath(QStringLiteral(".restore-XXXXXX")));
+    // The cabinet is unpacked into a private work folder; the checked file
+    // is then copied into place through the safe writer, which replaces the
+    // company file only when the whole copy reached the disk.
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tavro-restore-XXXXXX"));
     if (!work.isValid())
         return refuse(CCabinet::ExtractError(8));
     CCabinet cab(std::move(progress), 1);
@@ -138,7 +138,7 @@ int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabi
         return refuse(QStringLiteral("復元したファイルはデータファイルとして開けません。\n(10060-4)"));
     if (QFileInfo::exists(target) && heldByAnother(target))
         return refuse(QStringLiteral("復元先のデータファイルは使用中です。\n(10060-5)"));
-    if (std::rename(QFile::encodeName(unpacked).constData(), QFile::encodeName(target).constData()) != 0)
-        return refuse(CCabinet::ExtractError(8));
+    if (const int err = ReplaceFileFrom(target, unpacked, FileAccess::OwnerOnly); err != 0)
+        return refuse(FileWriteErrorText(target, err) + u'\n' + CCabinet::ExtractError(8));
     return 1;
 }

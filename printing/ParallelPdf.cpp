@@ -12,10 +12,11 @@
 #include <QHash>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include "platform/file/SafeFile.h"
 
 namespace {
 
@@ -688,15 +689,16 @@ PdfJobResult PrintPdfInParts(const QPrinter &job, int pageCount, const PdfPartDr
     QStringList files;
     for (const PartJob &part : list)
         files << part.file;
-    QSaveFile out(target);
+    CSafeFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        return failed(out.errorString());
+        return failed(out.ErrorMessage());
     QString why;
     if (!JoinPdfFiles(files, out, &why)) {
-        out.cancelWriting();
-        return failed(why);
+        const QString cause = out.Error() ? out.ErrorMessage() : why;
+        out.cancel();
+        return failed(cause);
     }
     if (!out.commit())
-        return failed(out.errorString());
+        return failed(out.ErrorMessage());
     return PdfJobResult::Done;
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -437,14 +438,21 @@ void DaoDatabase::Create(const QString &path, const QString &connect)
     Close();
     if (QFileInfo::exists(path))
         throw DaoException(DaoError::ExistsAlready, QStringLiteral("データベースは既に存在します。"), path);
+    // Owner-only from the first byte (SQLite would create it as the umask
+    // allows, and its journals take the file's mode).
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = fd < 0 ? SQLITE_CANTOPEN
+                    : sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK) {
-        QFile::remove(path);
+        if (fd >= 0)
+            QFile::remove(path);
         throw DaoException(DaoError::FileNotFound,
                            QStringLiteral("ファイル '%1' を作成できません。").arg(path), path);
     }
