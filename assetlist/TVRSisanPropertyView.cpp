@@ -169,8 +169,10 @@ bool CTVRSisanPropertyView::Create()
 
 void CTVRSisanPropertyView::ReloadMunicipalities()
 {
+    // The list reads them again on every refresh: a failed read is said
+    // once, not once per refresh, until a read succeeds again.
     CShiTyouSonList municipalities;
-    municipalities.Load();
+    m_municipalityFailureShown = !municipalities.Load(QString(), !m_municipalityFailureShown);
     m_municipalityTexts =
         std::make_shared<const QHash<int, QString>>(ShiTyouSonColumnTexts(municipalities, &m_scsTree));
 }
