@@ -116,12 +116,12 @@ int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabi
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tavro-restore-XXXXXX"));
     if (!work.isValid())
         return refuse(CCabinet::ExtractError(8));
-    CCabinet cab(std::move(progress), 1);
+    CCabinet cab(std::move(progress), 0);
     QStringList members;
     if (!CCabinet::ListMembers(cabinetPath, &members)) {
-        // Unpacking reports why the cabinet cannot be read; nothing is written.
+        // Unpacking tells why the cabinet cannot be read; nothing is written.
         cab.ExtractCabinet(cabinetPath, work.path());
-        return 0;
+        return refuse(cab.lastError());
     }
     if (members.size() != 1 || !isRestorableMember(members.first()))
         return refuse(QStringLiteral("バックアップファイルの内容が正しくありません。\n(10060-3)"));
@@ -131,8 +131,12 @@ int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabi
         TvrMessageBox(QStringLiteral("復元先にファイルが存在します。\n上書きしてもよろしいですか？"), QString(),
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
-    if (!cab.ExtractCabinet(cabinetPath, work.path()))
-        return 0;
+    if (!cab.ExtractCabinet(cabinetPath, work.path())) {
+        // Unpacking could not write (a full disk, a size limit): the file
+        // that was to be restored is named with the cause.
+        const int err = cab.lastOsError();
+        return refuse(err ? FileWriteErrorText(target, err) + u'\n' + cab.lastError() : cab.lastError());
+    }
     const QString unpacked = QDir(work.path()).filePath(member);
     if (!QFileInfo(unpacked).isFile() || !opensAsCompanyFile(unpacked))
         return refuse(QStringLiteral("復元したファイルはデータファイルとして開けません。\n(10060-4)"));

@@ -303,12 +303,32 @@ bool CCabinet::ExtractCabinet(const QString &cabinetPath, const QString &destina
     state.folder = destinationFolder;
     GPtr<GFile> dest(g_file_new_for_path(native(destinationFolder).c_str()));
     ErrorGuard err;
+    errno = 0;
     const gboolean ok = gcab_cabinet_extract_simple(cab.get(), dest.get(), chooseMember, &state, nullptr, &err.error);
+    const int writeErrno = errno;
     const QDir dir(destinationFolder);
+    m_lastOsError = 0;
     if (!ok) {
         for (const QString &t : std::as_const(state.temps))
             QFile::remove(dir.filePath(t));
         const bool writeFailed = err.error && err.error->domain == G_IO_ERROR;
+        if (writeFailed) {
+            switch (err.error->code) {
+            case G_IO_ERROR_NO_SPACE:
+                m_lastOsError = ENOSPC;
+                break;
+            case G_IO_ERROR_PERMISSION_DENIED:
+                m_lastOsError = EACCES;
+                break;
+            case G_IO_ERROR_READ_ONLY:
+                m_lastOsError = EROFS;
+                break;
+            default:
+                // GIO keeps no code of its own for the rest (a size limit);
+                // the failed call's errno still tells it.
+                m_lastOsError = writeErrno ? writeErrno : EIO;
+            }
+        }
         return failExtract(writeFailed ? 8 : 4);
     }
     for (int i = 0; i < state.finals.size(); ++i) {
@@ -321,6 +341,7 @@ bool CCabinet::ExtractCabinet(const QString &cabinetPath, const QString &destina
         if (attributes & 0x01)
             ::chmod(temp.c_str(), 0444);
         if (std::rename(temp.c_str(), native(dir.filePath(state.finals[i])).c_str()) != 0) {
+            m_lastOsError = errno;
             QFile::remove(dir.filePath(state.temps[i]));
             return failExtract(8);
         }

@@ -33,6 +33,10 @@ public:
     bool ExtractCabinet(const QString &cabinetPath, const QString &destinationFolder);
 
     QString lastError() const { return m_lastError; }
+    // After an extraction that could not write its files: the errno (0
+    // for any other failure), so the caller can say which file it could
+    // not write and why.
+    int lastOsError() const { return m_lastOsError; }
     // The file names of a cabinet's members, for checks before a restore.
     static bool ListMembers(const QString &cabinetPath, QStringList *names);
 
@@ -48,4 +52,5 @@ private:
     Progress m_progress;
     int m_showErrors;
     QString m_lastError;
+    int m_lastOsError = 0;
 };
