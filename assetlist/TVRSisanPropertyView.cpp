@@ -527,4 +527,4 @@ void CTVRSisanPropertyView::OnCsvExport(QWidget *dialogParent)
         TvrMessageBox(FileWriteErrorText(path, err), QString(), MB_OK | MB_ICONERROR);
     else
         TvrMessageBox(QStringLiteral("ファイルを出力しました。"), QString(), MB_OK);
-}}
+}

@@ -315,7 +315,7 @@ void CTVRMatometeView::OnRatioEdited(CGridRow *row, int ratio)
     // refused here, so what the grid shows is always what 登録 writes.
     if (!MatometeRatioInRange(ratio)) {
         TvrMessageBox(QStringLiteral("償却割合は -999.99 から 999.99 までの値を入力してください。"), QString(),
-                      MB_OK | MB_ICONEXCLAMATION);
+                      MB_OK | MB_ICONWARNING);
         return;
     }
     CTVRMatometeDoc *doc = Doc();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dao/DaoDatabase.h"
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
@@ -1291,6 +1292,15 @@ void DaoDatabase::CompactDatabase(const QString &src, const QString &dst)
         throw DaoException(DaoError::ExistsAlready, QStringLiteral("データベースは既に存在します。"), dst);
     DaoDatabase db;
     db.Open(src, false, true);
+    // The copy replaces a company file: owner-only from the start (VACUUM
+    // INTO takes an empty file, and would otherwise make it as the umask
+    // allows).
+    const int fd = ::open(QFile::encodeName(dst).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST)
+        throw DaoException(DaoError::ExistsAlready, QStringLiteral("データベースは既に存在します。"), dst);
+    if (fd < 0)
+        throw DaoException(DaoError::FileNotFound, QStringLiteral("ファイル '%1' を作成できません。").arg(dst), dst);
+    ::close(fd);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db.handle(), "VACUUM INTO ?1", -1, &st, nullptr);
     BindValue(st, 1, dst);

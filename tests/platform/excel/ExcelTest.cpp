@@ -460,11 +460,12 @@ TEST_F(ExcelTest, AFailedSaveLeavesTheTargetAsItWas)
         excel.SetCell(QStringLiteral("A1"), QStringLiteral("x"));
         EXPECT_FALSE(excel.SaveAndClose());
         ASSERT_EQ(m_boxes.count(), 1);
-        if (target == readOnly)
+        if (target == readOnly) {
             EXPECT_EQ(m_boxes.shown()[0].text,
                       QStringLiteral("Excel Error: '%1' が読み取り専用ファイル 又は、エクセルで使用中です。").arg(target));
-        else
+        } else {
             EXPECT_EQ(m_boxes.shown()[0].text, FileWriteErrorText(target, EISDIR));
+        }
     }
     EXPECT_TRUE(QDir(folder + QStringLiteral("/inside")).exists());
     QFile f(readOnly);
@@ -648,8 +649,9 @@ TEST_P(ExcelWriteFaults, LeaveTheWorkbookAsItWas)
     CExcel excel(target, !adding);
     bool saved = false;
     if (excel.Open()) {
-        if (adding)
+        if (adding) {
             ASSERT_TRUE(excel.AddSheet(2));
+        }
         ASSERT_TRUE(excel.SelectSheet(adding ? 2 : 1));
         for (int r = 1; r <= 50; ++r)
             excel.SetCell(CExcel::CellName(1, r), QStringLiteral("行%1").arg(r));

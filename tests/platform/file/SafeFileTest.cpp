@@ -48,6 +48,19 @@ int writeBy(Way way, const QString &target, const QByteArray &bytes, const QStri
     return -1;
 }
 
+std::string wayName(Way way)
+{
+    switch (way) {
+    case Way::Whole:
+        return "Whole";
+    case Way::FromFile:
+        return "FromFile";
+    case Way::Streamed:
+        return "Streamed";
+    }
+    return "?";
+}
+
 class SafeFileFaults : public ::testing::TestWithParam<std::tuple<WriteFault, Way>> {};
 
 TEST_P(SafeFileFaults, LeaveTheTargetAsItWas)
@@ -74,10 +87,7 @@ TEST_P(SafeFileFaults, LeaveTheTargetAsItWas)
 INSTANTIATE_TEST_SUITE_P(Table, SafeFileFaults,
                          ::testing::Combine(::testing::ValuesIn(kWriteFaults),
                                             ::testing::Values(Way::Whole, Way::FromFile, Way::Streamed)),
-                         [](const auto &info) {
-                             static const char *ways[] = {"Whole", "FromFile", "Streamed"};
-                             return WriteFaultName(std::get<0>(info.param)) + ways[int(std::get<1>(info.param))];
-                         });
+                         [](const auto &info) { return WriteFaultName(std::get<0>(info.param)) + wayName(std::get<1>(info.param)); });
 
 TEST(SafeFile, ReplacesWholeAndKeepsOrSetsTheMode)
 {
