@@ -105,7 +105,11 @@ bool CSafeFile::open(OpenMode mode)
             return false;
         }
         // A read-only file stays as it is, although its folder would let
-        // the rename replace it.
+        // the rename replace it (and whoever the user is).
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            fail(EACCES);
+            return false;
+        }
         if (::access(path.constData(), W_OK) != 0) {
             fail(errno);
             return false;

@@ -150,36 +150,11 @@ QString CProfile::keyForWrite(const QString &section, const QString &entry) cons
 
 bool CProfile::flush()
 {
-    m_error = 0;
-    m_settings->sync();
-    if (m_settings->status() != QSettings::NoError) {
-        m_error = EIO;
-        return false;
+    m_error = checkedWorkCopy();
+    if (m_error == 0) {
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        m_error = ReplaceFileFrom(m_path, m_settings->fileName(), FileAccess::OwnerOnly);
     }
-    // Read back under a name no settings object has seen: every value must
-    // be there as it was set.
-    {
-        QTemporaryDir check(QDir::tempPath() + QStringLiteral("/tavro-profile-check-XXXXXX"));
-        const QString probe = check.filePath(QStringLiteral("probe.ini"));
-        QFile work(m_settings->fileName());
-        if (!check.isValid() || !work.open(QIODevice::ReadOnly)) {
-            m_error = check.isValid() ? EIO : errno;
-            return false;
-        }
-        if (const int err = WriteWholeFile(probe, work.readAll(), FileAccess::OwnerOnly); err != 0) {
-            m_error = err;
-            return false;
-        }
-        QSettings read(probe, QSettings::IniFormat);
-        const QStringList keys = m_settings->allKeys();
-        if (read.status() != QSettings::NoError || read.allKeys().size() != keys.size() ||
-            std::any_of(keys.begin(), keys.end(), [&](const QString &k) { return read.value(k) != m_settings->value(k); })) {
-            m_error = EIO;
-            return false;
-        }
-    }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    m_error = ReplaceFileFrom(m_path, m_settings->fileName(), FileAccess::OwnerOnly);
     QMutexLocker locker(&workLock());
     if (m_error != 0) {
         // The copy holds what could not be kept: the next profile starts
@@ -189,6 +164,30 @@ bool CProfile::flush()
     }
     workCopies()[m_path].stamp = fileStamp(m_path);
     return true;
+}
+
+int CProfile::checkedWorkCopy() const
+{
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        return EIO;
+    // Read back under a name no settings object has seen: every value must
+    // be there as it was set.
+    QTemporaryDir check(QDir::tempPath() + QStringLiteral("/tavro-profile-check-XXXXXX"));
+    if (!check.isValid())
+        return EIO;
+    const QString probe = check.filePath(QStringLiteral("probe.ini"));
+    QFile work(m_settings->fileName());
+    if (!work.open(QIODevice::ReadOnly))
+        return EIO;
+    if (const int err = WriteWholeFile(probe, work.readAll(), FileAccess::OwnerOnly); err != 0)
+        return err;
+    QSettings read(probe, QSettings::IniFormat);
+    const QStringList keys = m_settings->allKeys();
+    if (read.status() != QSettings::NoError || read.allKeys().size() != keys.size() ||
+        std::any_of(keys.begin(), keys.end(), [&](const QString &k) { return read.value(k) != m_settings->value(k); }))
+        return EIO;
+    return 0;
 }
 
 QString CProfile::ErrorMessage() const

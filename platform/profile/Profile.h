@@ -50,6 +50,8 @@ private:
     QString existingKey(const QString &section, const QString &entry) const;
     QString keyForWrite(const QString &section, const QString &entry) const;
     bool flush();
+    // 0 when the private copy holds every value as set, else an errno.
+    int checkedWorkCopy() const;
 
     QString m_path;
     std::unique_ptr<QSettings> m_settings;

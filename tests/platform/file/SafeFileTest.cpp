@@ -120,8 +120,6 @@ TEST(SafeFile, RefusesWhatItMustNotReplace)
     const QString locked = dir.file(QStringLiteral("locked.xlsx"));
     WriteFileBytes(locked, "keep");
     ::chmod(QFile::encodeName(locked).constData(), 0444);
-    if (::access(QFile::encodeName(locked).constData(), W_OK) == 0)
-        GTEST_SKIP() << "file permissions are not enforced for this user";
     EXPECT_EQ(WriteWholeFile(locked, "new"), EACCES);
     EXPECT_EQ(ReadFileBytes(locked), QByteArray("keep"));
     // A missing folder.
