@@ -16,6 +16,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 #include "printing/FontFaces.h"
+#include "printing/PdfFileStage.h"
 #include "printing/PrintDCEX.h"
 #include "printing/PrinterDefaults.h"
 #include "session/AppData.h"
@@ -351,6 +352,7 @@ bool PrintAccountList(const TAPrintRows &rows, CPrintDCEX &dc, QWidget *parent)
     QPrinter printer(QPrinter::HighResolution);
     if (!defaults->PreparePrinter(printer, docName))
         return false; // no PDF file chosen
+    CPdfFileStage file(printer);
     QPainter painter;
     if (!printer.isValid() || !painter.begin(&printer))
         return noPrinter();
@@ -363,7 +365,7 @@ bool PrintAccountList(const TAPrintRows &rows, CPrintDCEX &dc, QWidget *parent)
     job.newPage = [&printer] { printer.newPage(); };
     {
         CTAPrintingDlg progress(parent);
-        const QString port = defaults->isPdf() ? printer.outputFileName()
+        const QString port = defaults->isPdf() ? file.Target()
                                                : QPrinterInfo::printerInfo(printer.printerName()).location();
         progress.SetTexts(LoadString(128), docName, defaults->isPdf() ? defaults->printerName : printer.printerName(), port);
         progress.SetPageCallback([&job] { return PrintAccountPage(&job); });
@@ -373,5 +375,9 @@ bool PrintAccountList(const TAPrintRows &rows, CPrintDCEX &dc, QWidget *parent)
     // A cancelled job still ends: the pages printed so far come out.
     painter.end();
     QApplication::restoreOverrideCursor();
+    if (QString error; job.printed > 0 && !file.Commit(&error)) {
+        TvrMessageBox(error, LoadString(128), MB_OK | MB_ICONERROR);
+        return false;
+    }
     return job.printed > 0;
 }

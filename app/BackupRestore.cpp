@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/BackupRestore.h"
 
-#include <cstdio>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +9,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/file/SafeFile.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/TVRDatabase.h"
@@ -111,17 +110,18 @@ int BackupToCabinet(const QString &backupDir, const QString &sourceBase, const Q
 int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabinet::Progress progress)
 {
     const QDir dir(dataDir.isEmpty() ? QStringLiteral(".") : dataDir);
-    // The work folder lies in the data folder, so the final rename stays on
-    // one file system and replaces the file in place in one step.
-    QTemporaryDir work(dir.filePath(QStringLiteral(".restore-XXXXXX")));
+    // The cabinet is unpacked into a private work folder; the checked file
+    // is then copied into place through the safe writer, which replaces the
+    // company file only when the whole copy reached the disk.
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tavro-restore-XXXXXX"));
     if (!work.isValid())
         return refuse(CCabinet::ExtractError(8));
-    CCabinet cab(std::move(progress), 1);
+    CCabinet cab(std::move(progress), 0);
     QStringList members;
     if (!CCabinet::ListMembers(cabinetPath, &members)) {
-        // Unpacking reports why the cabinet cannot be read; nothing is written.
+        // Unpacking tells why the cabinet cannot be read; nothing is written.
         cab.ExtractCabinet(cabinetPath, work.path());
-        return 0;
+        return refuse(cab.lastError());
     }
     if (members.size() != 1 || !isRestorableMember(members.first()))
         return refuse(QStringLiteral("バックアップファイルの内容が正しくありません。\n(10060-3)"));
@@ -131,14 +131,18 @@ int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabi
         TvrMessageBox(QStringLiteral("復元先にファイルが存在します。\n上書きしてもよろしいですか？"), QString(),
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
-    if (!cab.ExtractCabinet(cabinetPath, work.path()))
-        return 0;
+    if (!cab.ExtractCabinet(cabinetPath, work.path())) {
+        // Unpacking could not write (a full disk, a size limit): the file
+        // that was to be restored is named with the cause.
+        const int err = cab.lastOsError();
+        return refuse(err ? FileWriteErrorText(target, err) + u'\n' + cab.lastError() : cab.lastError());
+    }
     const QString unpacked = QDir(work.path()).filePath(member);
     if (!QFileInfo(unpacked).isFile() || !opensAsCompanyFile(unpacked))
         return refuse(QStringLiteral("復元したファイルはデータファイルとして開けません。\n(10060-4)"));
     if (QFileInfo::exists(target) && heldByAnother(target))
         return refuse(QStringLiteral("復元先のデータファイルは使用中です。\n(10060-5)"));
-    if (std::rename(QFile::encodeName(unpacked).constData(), QFile::encodeName(target).constData()) != 0)
-        return refuse(CCabinet::ExtractError(8));
+    if (const int err = ReplaceFileFrom(target, unpacked, FileAccess::OwnerOnly); err != 0)
+        return refuse(FileWriteErrorText(target, err) + u'\n' + CCabinet::ExtractError(8));
     return 1;
 }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assetlist/SisanListCsv.h"
 
-#include <QSaveFile>
-
 #include "platform/sjis/Sjis.h"
 #include "session/DateHelpers.h"
 
@@ -62,16 +60,4 @@ QString DefaultSisanCsvFileName(const QString &companyName, int fiscalEnd)
                              .arg(GetEraYearOfDate(fiscalEnd))
                              .arg((fiscalEnd / 100) % 100);
     return SanitizeFileName(name);
-}
-
-int WriteFileReplacing(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return 2;
-    }
-    return file.commit() ? 0 : 2;
 }

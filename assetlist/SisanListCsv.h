@@ -18,7 +18,3 @@ QByteArray BuildSisanListCsv(const QStringList &headers, int rowCount,
 // safe as one file name (no separators, control characters or "..").
 QString DefaultSisanCsvFileName(const QString &companyName, int fiscalEnd);
 QString SanitizeFileName(const QString &name);
-// Writes the bytes through a temporary file renamed over the target, so a
-// failed write leaves any existing file as it was. 0 written, 1 the file
-// could not be opened, 2 writing or renaming failed.
-int WriteFileReplacing(const QString &path, const QByteArray &bytes);

@@ -115,7 +115,10 @@ CSisanData *CTVRSisanPropertyDoc::SplitAsset(CSisanData *asset, const SisanSplit
     *ok = runInTransaction([&] {
         part = asset->SplitByQuantity(&m_kamokuAttrs, life, r.yuushiZumi, r.ichibu, r.genshouDate, r.genshouRiyuu,
                                       r.syoukyakuKeisan != 0, r.zentaiSuuryou, r.suuryou, r.kingaku);
-        CSisanLog::WriteChange(*asset, before);
+        // Register and log together or not at all: a log row that cannot
+        // be written undoes the split (its own message is the one shown).
+        if (!CSisanLog::WriteChange(*asset, before))
+            return false;
         if (part && !CSisanLog::Write(0, *part))
             return false;
         return list.Save();
@@ -132,10 +135,7 @@ bool CTVRSisanPropertyDoc::CancelDisposal(CSisanData *asset, CTaiyounensuuData *
     before.CopyFrom(*asset);
     return runInTransaction([&] {
         asset->ApplyDisposal(&m_kamokuAttrs, life);
-        if (!list.Save())
-            return false;
-        CSisanLog::WriteChange(*asset, before);
-        return true;
+        return list.Save() && CSisanLog::WriteChange(*asset, before);
     });
 }
 

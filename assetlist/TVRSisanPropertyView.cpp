@@ -24,6 +24,7 @@
 #include "controls/ScaledFont.h"
 #include "controls/TVRButton.h"
 #include "framework/TVRBaseFrm.h"
+#include "platform/file/SafeFile.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
@@ -168,8 +169,10 @@ bool CTVRSisanPropertyView::Create()
 
 void CTVRSisanPropertyView::ReloadMunicipalities()
 {
+    // The list reads them again on every refresh: a failed read is said
+    // once, not once per refresh, until a read succeeds again.
     CShiTyouSonList municipalities;
-    municipalities.Load();
+    m_municipalityFailureShown = !municipalities.Load(QString(), !m_municipalityFailureShown);
     m_municipalityTexts =
         std::make_shared<const QHash<int, QString>>(ShiTyouSonColumnTexts(municipalities, &m_scsTree));
 }
@@ -520,15 +523,8 @@ void CTVRSisanPropertyView::OnCsvExport(QWidget *dialogParent)
     }
     if (path.isEmpty())
         return;
-    switch (WriteFileReplacing(path, CsvBytes())) {
-    case 0:
+    if (const int err = WriteWholeFile(path, CsvBytes()); err != 0)
+        TvrMessageBox(FileWriteErrorText(path, err), QString(), MB_OK | MB_ICONERROR);
+    else
         TvrMessageBox(QStringLiteral("ファイルを出力しました。"), QString(), MB_OK);
-        break;
-    case 1:
-        TvrMessageBox(QStringLiteral("ファイルが開けませんでした。"), QString(), MB_OK);
-        break;
-    default:
-        TvrMessageBox(QStringLiteral("ファイルに書き込めませんでした。"), QString(), MB_OK | MB_ICONERROR);
-        break;
-    }
 }

@@ -108,6 +108,7 @@ private:
     CScsNodeArray m_scsTree;
     // 申告市町村 texts by municipality id.
     std::shared_ptr<const QHash<int, QString>> m_municipalityTexts;
+    bool m_municipalityFailureShown = false;
     QFont m_fontText;
     QFont m_fontRow;
 };

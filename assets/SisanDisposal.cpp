@@ -72,7 +72,8 @@ void CSisanData::ApplyDisposal(CKamokuAttributeList *attributes, CTaiyounensuuDa
     const int reason = m_nPendingReason;
     SetInt(SF_GENSYOU_RIYUU, reason);
     RecalcAfterChange(SF_GENSYOU_RIYUU, attributes, lifeData);
-    SetInt(SF_JOBAIKYAKU_MOTO_CODE, reason != 0 ? m_nPendingMotoCode : 0);
+    // No pending disposal: the code is empty again, as before the disposal.
+    SetInt(SF_JOBAIKYAKU_MOTO_CODE, reason != 0 ? m_nPendingMotoCode : -1);
     RecalcAfterChange(SF_JOBAIKYAKU_MOTO_CODE, attributes, lifeData);
     SetInt(SF_GENSYOU_DATE, reason != 0 ? m_nPendingDate : -1);
     RecalcAfterChange(SF_GENSYOU_DATE, attributes, lifeData);

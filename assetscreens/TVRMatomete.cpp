@@ -135,7 +135,7 @@ bool CTVRMatometeDoc::Register()
             return false;
         CSisanLogWriter logRows;
         for (const auto &rec : m_matometeRows) {
-            if (!rec->attr || rec->ratio <= -100000 || rec->ratio >= 100000)
+            if (!rec->attr || !MatometeRatioInRange(rec->ratio))
                 continue;
             for (int i = 0; i < m_sisanList.GetCount(); ++i) {
                 CSisanData *asset = m_sisanList.GetAt(i);
@@ -311,6 +311,13 @@ void CTVRMatometeView::RefreshTotals()
 
 void CTVRMatometeView::OnRatioEdited(CGridRow *row, int ratio)
 {
+    // Registering takes only ratios inside the range: one outside it is
+    // refused here, so what the grid shows is always what 登録 writes.
+    if (!MatometeRatioInRange(ratio)) {
+        TvrMessageBox(QStringLiteral("償却割合は -999.99 から 999.99 までの値を入力してください。"), QString(),
+                      MB_OK | MB_ICONWARNING);
+        return;
+    }
     CTVRMatometeDoc *doc = Doc();
     MatometeRow *edited = doc->FindMatometeRow(row);
     if (!edited)

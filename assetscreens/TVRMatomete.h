@@ -26,6 +26,8 @@ class CTVRMatometeCtrl;
 struct CBumonData;
 
 constexpr int kMatometeNoRatio = -10000000;
+// The ratios registering applies: -999.99 % to 999.99 %.
+constexpr bool MatometeRatioInRange(int ratio) { return ratio > -100000 && ratio < 100000; }
 
 struct MatometeRow {
     CGridRow *row = nullptr;

@@ -16,6 +16,7 @@
 #include "AssetTestSupport.h"
 #include "assetlist/SisanListColumns.h"
 #include "assetlist/SisanListCsv.h"
+#include "platform/file/SafeFile.h"
 #include "assetlist/SisanListPrintout.h"
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assets/KamokuAttributeList.h"
@@ -175,7 +176,7 @@ void BM_CsvFile(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("list.csv"));
     for (auto _ : state) {
         const QByteArray bytes = BuildSisanListCsv(heads, int(rows.size()), [&](int r, int c) { return rows[size_t(r)].texts[c]; });
-        benchmark::DoNotOptimize(WriteFileReplacing(path, bytes));
+        benchmark::DoNotOptimize(WriteWholeFile(path, bytes));
     }
 }
 BENCHMARK(BM_CsvFile)->Unit(benchmark::kMillisecond)->Iterations(3);

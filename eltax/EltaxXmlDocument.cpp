@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include <QIODevice>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
+
+#include "platform/file/SafeFile.h"
+#include "platform/oserror/OsErrorText.h"
 
 namespace
 {
@@ -214,15 +216,8 @@ bool CEltaxXmlDocument::Save(const QString &path)
         return false;
     // The return carries the owner's personal or corporate number: readable
     // by the owner only, and never left half-written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_lastError = file.errorString();
-        return false;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        m_lastError = file.errorString();
-        file.cancelWriting();
+    if (const int err = WriteWholeFile(path, bytes, FileAccess::OwnerOnly); err != 0) {
+        m_lastError = OsErrorText(err);
         return false;
     }
     return true;

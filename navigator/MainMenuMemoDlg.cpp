@@ -8,12 +8,13 @@
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 
 #include "navigator/MainMenuView2.h"
 #include "navigator/NaviPanes.h"
-#include "session/AppData.h"
+#include "platform/file/SafeFile.h"
+#include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
+#include "session/AppData.h"
 
 namespace {
 
@@ -101,10 +102,7 @@ void CMainMenuMemoDlg::saveAsFile()
     const QString path = chooser()(this, DefaultFileName(CMainMenuView2::Now()));
     if (path.isEmpty())
         return;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
     m_text = m_edit->toPlainText();
-    f.write(sjis::encode(m_text));
-    f.commit();
+    if (const int err = WriteWholeFile(path, sjis::encode(m_text)); err != 0)
+        TvrMessageBox(FileWriteErrorText(path, err), QString(), MB_OK | MB_ICONERROR);
 }

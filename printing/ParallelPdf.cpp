@@ -12,10 +12,12 @@
 #include <QHash>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include "platform/file/SafeFile.h"
+#include "platform/oserror/OsErrorText.h"
 
 namespace {
 
@@ -644,12 +646,15 @@ void drawPart(PartJob &part, std::atomic<int> &state, const std::function<bool()
 PdfJobResult PrintPdfInParts(const QPrinter &job, int pageCount, const PdfPartDrawerFactory &factory,
                              const ParallelPdfOptions &options, QString *error)
 {
-    auto failed = [error](const QString &why) {
+    const QString target = job.outputFileName();
+    // The sentence, the file and the cause when there is one.
+    auto failed = [error, &target](const QString &why) {
         if (error)
-            *error = QStringLiteral("PDF ファイルを作成できませんでした。") + (why.isEmpty() ? QString() : u'\n' + why);
+            *error = QStringLiteral("PDF ファイルを作成できませんでした。") +
+                     (target.isEmpty() ? QString() : u'\n' + QDir::toNativeSeparators(target)) +
+                     (why.isEmpty() ? QString() : u'\n' + why);
         return PdfJobResult::Failed;
     };
-    const QString target = job.outputFileName();
     if (job.outputFormat() != QPrinter::PdfFormat || target.isEmpty())
         return failed(QString());
     const int pages = std::max(1, pageCount);
@@ -688,15 +693,16 @@ PdfJobResult PrintPdfInParts(const QPrinter &job, int pageCount, const PdfPartDr
     QStringList files;
     for (const PartJob &part : list)
         files << part.file;
-    QSaveFile out(target);
+    CSafeFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        return failed(out.errorString());
+        return failed(OsErrorText(out.Error()));
     QString why;
     if (!JoinPdfFiles(files, out, &why)) {
-        out.cancelWriting();
-        return failed(why);
+        const QString cause = out.Error() ? OsErrorText(out.Error()) : why;
+        out.cancel();
+        return failed(cause);
     }
     if (!out.commit())
-        return failed(out.errorString());
+        return failed(OsErrorText(out.Error()));
     return PdfJobResult::Done;
 }

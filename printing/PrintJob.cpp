@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "platform/prompt/MessageBox.h"
 #include "printing/ParallelPdf.h"
+#include "printing/PdfFileStage.h"
 #include "printing/PrintDCEX.h"
 #include "printing/PrinterDefaults.h"
 
@@ -20,8 +22,9 @@ namespace {
 // The pages in one piece on the job's printer and context, with the copies
 // the printer cannot make drawn again.
 bool printInOnePiece(QPrinter &printer, const CPrinterDefaults *defaults, CPrintDCEX &dc, int pageCount,
-                     const std::function<void(QPainter &, int page)> &drawPage)
+                     const std::function<void(QPainter &, int page)> &drawPage, QString *error)
 {
+    CPdfFileStage file(printer);
     int copies = 1;
     if (!printer.supportsMultipleCopies()) {
         copies = std::max(1, defaults->copies);
@@ -48,7 +51,7 @@ bool printInOnePiece(QPrinter &printer, const CPrinterDefaults *defaults, CPrint
             for (int c = 0; c < copies; ++c)
                 one(page);
     }
-    return painter.end();
+    return painter.end() && file.Commit(error);
 }
 
 } // namespace
@@ -60,7 +63,12 @@ bool PrintPages(CPrintDCEX &dc, const QString &docName, int pageCount,
     QPrinter printer(QPrinter::HighResolution);
     if (!defaults->PreparePrinter(printer, docName))
         return false;
-    return printInOnePiece(printer, defaults, dc, pageCount, drawPage);
+    QString error;
+    if (printInOnePiece(printer, defaults, dc, pageCount, drawPage, &error))
+        return true;
+    if (!error.isEmpty())
+        TvrMessageBox(error, QString(), MB_OK | MB_ICONERROR);
+    return false;
 }
 
 bool PrintPages(CPrintDCEX &dc, const QString &docName, int pageCount, const PageDrawerFactory &drawers,
@@ -76,10 +84,11 @@ bool PrintPages(CPrintDCEX &dc, const QString &docName, int pageCount, const Pag
     const int pages = std::max(1, pageCount);
     // Copies are left to the one-piece path, which draws them again.
     if (printer.outputFormat() != QPrinter::PdfFormat || defaults->copies > 1 || PdfPartCount(pages, parts) < 2) {
-        if (printInOnePiece(printer, defaults, dc, pageCount, drawers(dc)))
+        QString why;
+        if (printInOnePiece(printer, defaults, dc, pageCount, drawers(dc), &why))
             return true;
         if (error)
-            *error = QStringLiteral("印刷できませんでした。");
+            *error = why.isEmpty() ? QStringLiteral("印刷できませんでした。") : why;
         return false;
     }
     const PdfPartDrawerFactory partDrawers = [&dc, &drawers]() -> PdfPageDrawer {

@@ -28,7 +28,7 @@ void showDaoError(int code, const DaoException &e)
 
 // The binary value of the only row of table (empty when none); false after
 // a database error, which is shown.
-bool readValue(const char *table, const QString &path, QByteArray *out)
+bool readValue(const char *table, const QString &path, QByteArray *out, bool showError = true)
 {
     out->clear();
     try {
@@ -38,7 +38,8 @@ bool readValue(const char *table, const QString &path, QByteArray *out)
         if (!rs.IsEOF())
             *out = rs.GetFieldValue(0).toByteArray();
     } catch (const DaoException &e) {
-        showDaoError(21, e);
+        if (showError)
+            showDaoError(21, e);
         out->clear();
         return false;
     }
@@ -262,11 +263,11 @@ void CShiTyouSonList::FromBlob(const QByteArray &blob)
     }
 }
 
-bool CShiTyouSonList::Load(const QString &path)
+bool CShiTyouSonList::Load(const QString &path, bool showError)
 {
     RemoveAll();
     QByteArray blob;
-    const bool read = readValue("地方税市町村", path, &blob);
+    const bool read = readValue("地方税市町村", path, &blob, showError);
     FromBlob(blob);
     return read;
 }

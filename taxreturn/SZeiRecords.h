@@ -68,7 +68,9 @@ public:
     CShiTyouSonList() = default;
     virtual ~CShiTyouSonList() { RemoveAll(); }
     void RemoveAll();
-    bool Load(const QString &path = QString());
+    // showError false: a failed read returns false without its message
+    // (for callers that read again on every refresh and said so once).
+    bool Load(const QString &path = QString(), bool showError = true);
     bool Save(const QString &path = QString()) const;
     QByteArray ToBlob() const;
     void FromBlob(const QByteArray &blob);

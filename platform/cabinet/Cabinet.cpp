@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "platform/file/SafeFile.h"
 #include "platform/prompt/MessageBox.h"
 
 namespace {
@@ -107,9 +108,9 @@ QString CCabinet::ExtractError(int code)
     }
 }
 
-bool CCabinet::failCompress(int code)
+bool CCabinet::failCompress(int code, const QString &cause)
 {
-    m_lastError = CompressError(code);
+    m_lastError = cause.isEmpty() ? CompressError(code) : cause + u'\n' + CompressError(code);
     d->cabinet.reset();
     d->folder = nullptr;
     if (m_showErrors == 1)
@@ -130,8 +131,10 @@ bool CCabinet::CreateCabinet(const QString &folder, const QString &cabinetPath)
     d->cabinetFolder = folder;
     d->cabinetName = QFileInfo(cabinetPath).fileName() + QStringLiteral(".cab");
     const QFileInfo dir(folder);
-    if (!dir.isDir() || !dir.isWritable())
-        return failCompress(6);
+    if (!dir.isDir())
+        return failCompress(6, FileWriteErrorText(QDir(folder).filePath(d->cabinetName), ENOENT));
+    if (!dir.isWritable())
+        return failCompress(6, FileWriteErrorText(QDir(folder).filePath(d->cabinetName), EACCES));
     d->cabinet.reset(gcab_cabinet_new());
     d->folder = gcab_folder_new(GCAB_COMPRESSION_MSZIP);
     ErrorGuard err;
@@ -180,30 +183,28 @@ bool CCabinet::FlushCabinet()
     if (!d->cabinet)
         return failCompress(9);
     const QString finalPath = QDir(d->cabinetFolder).filePath(d->cabinetName);
-    const QString tempPath = finalPath + QStringLiteral(".part");
+    // The cabinet is made in memory and written whole through the safe
+    // writer: a full disk or a size limit can never leave a cut-off backup
+    // under the final name, nor replace a good one.
+    QByteArray bytes;
     {
-        GPtr<GFile> out(g_file_new_for_path(native(tempPath).c_str()));
-        ErrorGuard err;
-        GPtr<GFileOutputStream> stream(
-            g_file_replace(out.get(), nullptr, FALSE, G_FILE_CREATE_PRIVATE, nullptr, &err.error));
-        if (!stream)
-            return failCompress(6);
+        GPtr<GOutputStream> stream(g_memory_output_stream_new_resizable());
         ErrorGuard writeErr;
-        const gboolean written = gcab_cabinet_write_simple(d->cabinet.get(), G_OUTPUT_STREAM(stream.get()), nullptr,
-                                                           nullptr, nullptr, &writeErr.error);
+        const gboolean written =
+            gcab_cabinet_write_simple(d->cabinet.get(), stream.get(), nullptr, nullptr, nullptr, &writeErr.error);
         ErrorGuard closeErr;
-        const gboolean closed = g_output_stream_close(G_OUTPUT_STREAM(stream.get()), nullptr, &closeErr.error);
+        const gboolean closed = g_output_stream_close(stream.get(), nullptr, &closeErr.error);
         if (!written || !closed) {
-            QFile::remove(tempPath);
             const bool readError = writeErr.error && writeErr.error->domain == G_IO_ERROR &&
                                    writeErr.error->code == G_IO_ERROR_NOT_FOUND;
-            return failCompress(readError ? 2 : 6);
+            return failCompress(readError ? 2 : 3);
         }
+        auto *memory = G_MEMORY_OUTPUT_STREAM(stream.get());
+        bytes = QByteArray(static_cast<const char *>(g_memory_output_stream_get_data(memory)),
+                           qsizetype(g_memory_output_stream_get_data_size(memory)));
     }
-    if (std::rename(native(tempPath).c_str(), native(finalPath).c_str()) != 0) {
-        QFile::remove(tempPath);
-        return failCompress(6);
-    }
+    if (const int err = WriteWholeFile(finalPath, bytes, FileAccess::OwnerOnly); err != 0)
+        return failCompress(6, FileWriteErrorText(finalPath, err));
     d->cabinet.reset();
     d->folder = nullptr;
     if (m_progress)
@@ -302,12 +303,32 @@ bool CCabinet::ExtractCabinet(const QString &cabinetPath, const QString &destina
     state.folder = destinationFolder;
     GPtr<GFile> dest(g_file_new_for_path(native(destinationFolder).c_str()));
     ErrorGuard err;
+    errno = 0;
     const gboolean ok = gcab_cabinet_extract_simple(cab.get(), dest.get(), chooseMember, &state, nullptr, &err.error);
+    const int writeErrno = errno;
     const QDir dir(destinationFolder);
+    m_lastOsError = 0;
     if (!ok) {
         for (const QString &t : std::as_const(state.temps))
             QFile::remove(dir.filePath(t));
         const bool writeFailed = err.error && err.error->domain == G_IO_ERROR;
+        if (writeFailed) {
+            switch (err.error->code) {
+            case G_IO_ERROR_NO_SPACE:
+                m_lastOsError = ENOSPC;
+                break;
+            case G_IO_ERROR_PERMISSION_DENIED:
+                m_lastOsError = EACCES;
+                break;
+            case G_IO_ERROR_READ_ONLY:
+                m_lastOsError = EROFS;
+                break;
+            default:
+                // GIO keeps no code of its own for the rest (a size limit);
+                // the failed call's errno still tells it.
+                m_lastOsError = writeErrno ? writeErrno : EIO;
+            }
+        }
         return failExtract(writeFailed ? 8 : 4);
     }
     for (int i = 0; i < state.finals.size(); ++i) {
@@ -320,6 +341,7 @@ bool CCabinet::ExtractCabinet(const QString &cabinetPath, const QString &destina
         if (attributes & 0x01)
             ::chmod(temp.c_str(), 0444);
         if (std::rename(temp.c_str(), native(dir.filePath(state.finals[i])).c_str()) != 0) {
+            m_lastOsError = errno;
             QFile::remove(dir.filePath(state.temps[i]));
             return failExtract(8);
         }

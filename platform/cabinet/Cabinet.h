@@ -2,8 +2,9 @@
 // Cabinet archives (MSZIP), the format of the company backups: a cabinet
 // holds one member per added file, under the file's bare name, with its
 // last-write time and its read-only/archive attributes. A cabinet is
-// written beside its final name and renamed into place when complete, so a
-// failed write never leaves a partial file under that name. Extraction
+// made in memory and written whole through the safe writer (owner-only), so
+// a failed write never leaves a partial file under that name and never
+// replaces the cabinet that was there. Extraction
 // writes only members whose name has no folder part and no "..", each to a
 // temporary file renamed into place. Failures return false with the error
 // text of the operation code; with showErrors the text is also shown
@@ -32,6 +33,10 @@ public:
     bool ExtractCabinet(const QString &cabinetPath, const QString &destinationFolder);
 
     QString lastError() const { return m_lastError; }
+    // After an extraction that could not write its files: the errno (0
+    // for any other failure), so the caller can say which file it could
+    // not write and why.
+    int lastOsError() const { return m_lastOsError; }
     // The file names of a cabinet's members, for checks before a restore.
     static bool ListMembers(const QString &cabinetPath, QStringList *names);
 
@@ -39,7 +44,7 @@ public:
     static QString ExtractError(int code);
 
 private:
-    bool failCompress(int code);
+    bool failCompress(int code, const QString &cause = QString());
     bool failExtract(int code, const QString &text = QString());
 
     struct Private;
@@ -47,4 +52,5 @@ private:
     Progress m_progress;
     int m_showErrors;
     QString m_lastError;
+    int m_lastOsError = 0;
 };

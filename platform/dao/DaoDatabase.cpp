@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dao/DaoDatabase.h"
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -437,14 +439,21 @@ void DaoDatabase::Create(const QString &path, const QString &connect)
     Close();
     if (QFileInfo::exists(path))
         throw DaoException(DaoError::ExistsAlready, QStringLiteral("データベースは既に存在します。"), path);
+    // Owner-only from the first byte (SQLite would create it as the umask
+    // allows, and its journals take the file's mode).
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = fd < 0 ? SQLITE_CANTOPEN
+                    : sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK) {
-        QFile::remove(path);
+        if (fd >= 0)
+            QFile::remove(path);
         throw DaoException(DaoError::FileNotFound,
                            QStringLiteral("ファイル '%1' を作成できません。").arg(path), path);
     }
@@ -1283,6 +1292,15 @@ void DaoDatabase::CompactDatabase(const QString &src, const QString &dst)
         throw DaoException(DaoError::ExistsAlready, QStringLiteral("データベースは既に存在します。"), dst);
     DaoDatabase db;
     db.Open(src, false, true);
+    // The copy replaces a company file: owner-only from the start (VACUUM
+    // INTO takes an empty file, and would otherwise make it as the umask
+    // allows).
+    const int fd = ::open(QFile::encodeName(dst).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST)
+        throw DaoException(DaoError::ExistsAlready, QStringLiteral("データベースは既に存在します。"), dst);
+    if (fd < 0)
+        throw DaoException(DaoError::FileNotFound, QStringLiteral("ファイル '%1' を作成できません。").arg(dst), dst);
+    ::close(fd);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db.handle(), "VACUUM INTO ?1", -1, &st, nullptr);
     BindValue(st, 1, dst);

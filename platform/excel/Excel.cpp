@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
+#include <cerrno>
 #include <tuple>
 
 #include <xlsxwriter.h>
@@ -13,10 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include "platform/excel/ExcelPackage.h"
+#include "platform/file/SafeFile.h"
 #include "platform/prompt/MessageBox.h"
 
 // Formatting of one cell; cells that share a style share one format.
@@ -565,44 +566,40 @@ bool CExcel::SaveAndClose()
     if (!m_bOpen)
         return false;
     m_bOpen = false;
-    const QFileInfo info(m_strTarget);
-    // A read-only target stays as it is, although its folder would let a
-    // rename replace it.
-    bool ok = !(info.exists() && !info.permission(QFile::WriteOwner));
-    QString work;
-    if (ok) {
-        QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() + QStringLiteral("-XXXXXX.xlsx"));
-        file.setAutoRemove(false);
-        ok = file.open();
-        work = file.fileName();
-    }
-    QString error;
     const bool anyNew = std::any_of(m_sheets.begin(), m_sheets.end(), [](const auto &s) { return !s->existing; });
-    if (ok && !m_bNewWorkbook && !anyNew) {
-        // Nothing was added: the workbook stays as it is.
-        QFile::remove(work);
-        work.clear();
+    // Nothing was added: the workbook stays as it is.
+    if (!m_bNewWorkbook && !anyNew)
+        return showWorkbook();
+    // The workbook is built in a private work folder and checked there (every
+    // part reads back whole), then copied into place through the safe
+    // writer: the file the user had is replaced only by a complete one.
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tavro-xlsx-XXXXXX"));
+    const QString built = work.filePath(QStringLiteral("book.xlsx"));
+    QString error;
+    bool ok = work.isValid();
+    if (ok && m_bNewWorkbook) {
+        ok = writeWorkbook(built, false, &error);
     } else if (ok) {
-        if (m_bNewWorkbook) {
-            ok = writeWorkbook(work, false, &error);
-        } else {
-            QTemporaryFile donor(QDir::tempPath() + QStringLiteral("/tavro-sheets-XXXXXX.xlsx"));
-            ok = donor.open();
-            if (ok) {
-                donor.close();
-                ok = writeWorkbook(donor.fileName(), true, &error) &&
-                     AppendSheetsToPackage(m_strTarget, donor.fileName(), work, &error);
-            }
-        }
+        const QString donor = work.filePath(QStringLiteral("sheets.xlsx"));
+        ok = writeWorkbook(donor, true, &error) && AppendSheetsToPackage(m_strTarget, donor, built, &error);
     }
-    if (ok && !work.isEmpty())
-        ok = std::rename(QFile::encodeName(work).constData(), QFile::encodeName(m_strTarget).constData()) == 0;
-    if (!ok) {
-        if (!work.isEmpty())
-            QFile::remove(work);
-        TvrMessageBox(busyMessage(m_strTarget), QString(), MB_OK | MB_ICONERROR);
+    if (!ok || !CheckPackage(built, &error)) {
+        TvrMessageBox(FileWriteErrorText(m_strTarget, work.isValid() ? EIO : errno), QString(), MB_OK | MB_ICONERROR);
         return false;
     }
+    if (const int err = ReplaceFileFrom(m_strTarget, built); err != 0) {
+        // A read-only file (or one a spreadsheet program holds) has its own text.
+        const QFileInfo info(m_strTarget);
+        const bool readOnly = info.isFile() && !info.isWritable();
+        TvrMessageBox(readOnly ? busyMessage(m_strTarget) : FileWriteErrorText(m_strTarget, err), QString(),
+                      MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return showWorkbook();
+}
+
+bool CExcel::showWorkbook()
+{
     if (openHook())
         openHook()(m_strTarget);
     else

@@ -106,6 +106,8 @@ private:
     void setEdge(int c1, int r1, int c2, int r2, unsigned colour, int nEdge);
     int formatIndex(const QString &format);
     bool writeWorkbook(const QString &file, bool newSheetsOnly, QString *error);
+    // Opens the saved workbook for the user; true.
+    bool showWorkbook();
 
     QString m_strTarget;
     bool m_bReplace;

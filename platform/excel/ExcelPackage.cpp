@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -414,6 +415,17 @@ bool AppendSheetsToPackage(const QString &original, const QString &donorFile, co
                 maxSheetId = std::max(maxSheetId, r.attributes().value(QStringLiteral("sheetId")).toInt());
         }
     }
+    // Every relationship id the workbook already uses.
+    QSet<QString> usedIds;
+    {
+        QXmlStreamReader r(rels);
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() == QLatin1String("Relationship"))
+                usedIds.insert(r.attributes().value(QStringLiteral("Id")).toString());
+        }
+    }
+    int ridNo = 1;
     QByteArray sheetEntries, relEntries, typeEntries;
     int partNo = 1;
     for (size_t i = 0; i < donorSheets.size(); ++i) {
@@ -434,7 +446,11 @@ bool AppendSheetsToPackage(const QString &original, const QString &donorFile, co
         } while (zip_name_locate(book.get(), part.toUtf8().constData(), 0) >= 0);
         if (!writePart(book.get(), part, rewritten, error))
             return false;
-        const QString rid = QStringLiteral("rIdTavro%1").arg(i + 1);
+        QString rid;
+        do {
+            rid = QStringLiteral("rIdTavro%1").arg(ridNo++);
+        } while (usedIds.contains(rid));
+        usedIds.insert(rid);
         sheetEntries += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" %3:id=\"%4\"/>")
                             .arg(xmlEscape(donorSheets[i].name))
                             .arg(++maxSheetId)
@@ -468,6 +484,28 @@ bool AppendSheetsToPackage(const QString &original, const QString &donorFile, co
         *error = QString::fromUtf8(zip_strerror(raw));
         zip_discard(raw);
         return false;
+    }
+    return true;
+}
+
+bool CheckPackage(const QString &file, QString *error)
+{
+    ZipPtr z = openZip(file, ZIP_RDONLY | ZIP_CHECKCONS, error);
+    if (!z)
+        return false;
+    const zip_int64_t entries = zip_get_num_entries(z.get(), 0);
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        zip_file_t *f = zip_fopen_index(z.get(), zip_uint64_t(i), 0);
+        zip_int64_t n = f ? 1 : -1;
+        while (n > 0)
+            n = zip_fread(f, buffer.data(), zip_uint64_t(buffer.size()));
+        if (f)
+            zip_fclose(f);
+        if (n < 0) {
+            *error = QStringLiteral("'%1': %2").arg(file, QString::fromUtf8(zip_strerror(z.get())));
+            return false;
+        }
     }
     return true;
 }

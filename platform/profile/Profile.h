@@ -4,7 +4,8 @@
 // "HARBECK", application "Velnor-減価償却"). Section and value names match
 // without regard to case and keep the spelling they were first written with,
 // as the Windows profile does, so "DATA" and "Data" are one section.
-// A missing value gives the caller's default; nothing here throws.
+// A missing value gives the caller's default; nothing here throws. A write
+// replaces the file whole (see platform/file/SafeFile.h), owner-only.
 #pragma once
 
 #include <memory>
@@ -42,11 +43,17 @@ public:
     bool WriteProfileInt(const QString &section, const QString &entry, int nValue);
     bool WriteProfileString(const QString &section, const QString &entry, const QString &value);
     bool WriteProfileBinary(const QString &section, const QString &entry, const QByteArray &data);
+    // After a failed write: one sentence naming the file and the cause.
+    QString ErrorMessage() const;
 
 private:
     QString existingKey(const QString &section, const QString &entry) const;
     QString keyForWrite(const QString &section, const QString &entry) const;
     bool flush();
+    // 0 when the private copy holds every value as set, else an errno.
+    int checkedWorkCopy() const;
 
+    QString m_path;
     std::unique_ptr<QSettings> m_settings;
+    int m_error = 0;
 };

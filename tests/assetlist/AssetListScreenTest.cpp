@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -25,6 +26,9 @@
 #include "../printing/PdfTools.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
+#include "assetdialog/SisanFieldVisibility.h"
+#include "assetdialog/SisanRegistration.h"
+#include "assetdialog/SisanWorkRecord.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
 #include "assetlist/SisanListColumns.h"
 #include "assetlist/SisanListCsv.h"
@@ -42,6 +46,7 @@
 #include "controls/TVREditEx.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/file/SafeFile.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 #include "printing/ParallelPdf.h"
@@ -50,6 +55,7 @@
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
+#include "support/WriteFaults.h"
 #include "taxreturn/SZeiRecords.h"
 
 namespace {
@@ -582,8 +588,9 @@ TEST(AssetListScreen, PrintToPdfFromTheMenu)
     *defaults = saved;
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.shown()[0].text.startsWith(PdfPartCount(pages) > 1 ? QStringLiteral("PDF ファイルを作成できませんでした。")
-                                                                          : QStringLiteral("印刷できませんでした。")))
+                                                                          : FileWriteErrorText(folder, EISDIR)))
         << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.contains(folder)) << "the box names the file";
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList({QStringLiteral("資産リスト.pdf")}));
     const int info = PdfInfoPages(pdf);
@@ -821,3 +828,246 @@ TEST(AssetListScreen, MunicipalitiesInColumnAndDialog)
     EXPECT_EQ(tableDump(QStringLiteral("償却資産")), registerRows);
     exec(QStringLiteral("ALTER TABLE [gone] RENAME TO [地方税市町村]"));
 }
+
+// Register edits from the list write register, links and log in one
+// transaction or nothing, with one message: a change-log row that cannot be
+// written undoes the cancellation or the split. A cancelled disposal leaves
+// 元資産コード empty (-1), as before the disposal.
+TEST(AssetListScreen, RegisterEditsKeepTheirLogRowOrNothing)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    ScriptedMessageBoxes boxes;
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [償却資産ログ] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QByteArray registerRows = tableDump(QStringLiteral("償却資産"));
+    const QByteArray logRows = tableDump(QStringLiteral("償却資産ログ"));
+    const QByteArray linkRows = tableDump(QStringLiteral("資産パイプ_v0"));
+    auto unchanged = [&] {
+        EXPECT_EQ(tableDump(QStringLiteral("償却資産")), registerRows);
+        EXPECT_EQ(tableDump(QStringLiteral("償却資産ログ")), logRows);
+        EXPECT_EQ(tableDump(QStringLiteral("資産パイプ_v0")), linkRows);
+    };
+    {
+        SCOPED_TRACE("cancel of a disposal");
+        selectCode(view, 3);
+        boxes.addReply(IDOK);
+        pressKey(view, Qt::Key_F6);
+        ASSERT_EQ(boxes.count(), 2); // the question, then the one error
+        EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("除売却の取り消しを実行します"));
+        unchanged();
+        EXPECT_EQ(view->GetSelectedAsset() ? view->GetSelectedAsset()->GetInt(SF_GENSYOU_RIYUU) : -9, 1)
+            << "the list shows the file's asset, still disposed";
+    }
+    {
+        SCOPED_TRACE("split");
+        boxes.clear();
+        {
+            CSisanDataList &list = frm->Doc()->CurrentList();
+            list.FindByCode(2)->SetInt(SF_SUURYOU, 2);
+        }
+        CTVRSisanPropertyFrm::SetSplitDialogRunner([](const CSisanData &asset, bool, SisanSplitRequest *r) {
+            r->ichibu = true;
+            r->genshouDate = 20241001;
+            r->genshouRiyuu = 2;
+            r->zentaiSuuryou = asset.GetInt(SF_SUURYOU);
+            r->suuryou = 1;
+            r->kingaku = 1000;
+            return true;
+        });
+        selectCode(view, 2);
+        QAction *split = view->list()->findChild<QAction *>(QStringLiteral("35003"));
+        ASSERT_NE(split, nullptr);
+        split->trigger();
+        settle();
+        CTVRSisanPropertyFrm::SetSplitDialogRunner(nullptr);
+        EXPECT_EQ(boxes.count(), 1); // one error, not one per failed row
+        unchanged();
+        EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+    }
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    {
+        SCOPED_TRACE("cancel that can be kept");
+        boxes.clear();
+        selectCode(view, 3);
+        boxes.addReply(IDOK);
+        pressKey(view, Qt::Key_F6);
+        EXPECT_EQ(boxes.count(), 1);
+        CSisanDataList saved;
+        saved.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(saved.Load());
+        EXPECT_EQ(saved.FindByCode(3)->GetInt(SF_GENSYOU_RIYUU), 0);
+        EXPECT_EQ(saved.FindByCode(3)->GetInt(SF_JOBAIKYAKU_MOTO_CODE), -1);
+        EXPECT_EQ(view->GetSelectedAsset()->GetInt(SF_JOBAIKYAKU_MOTO_CODE), -1);
+        EXPECT_GT(query(QStringLiteral("SELECT COUNT(*) FROM [償却資産ログ] WHERE type = 0 AND data049 = 3")).toInt(), 0);
+    }
+}
+
+// A CSV export that cannot write: the file that was there stays byte for
+// byte, nothing is left beside it, one box names the file, and
+// 「ファイルを出力しました。」 is not shown.
+TEST(AssetListScreen, CsvExportThatCannotWriteLeavesTheFile)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    for (const WriteFault fault : kWriteFaults) {
+        SCOPED_TRACE(WriteFaultName(fault));
+        const QString csv = company.dir.file(QStringLiteral("out/資産リスト.csv"));
+        WriteFaultScope scope(fault, csv);
+        CTVRSisanPropertyView::SetCsvPathChooser([&](const QString &) { return csv; });
+        CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &dlg) {
+            dlg.show();
+            QTest::keyClick(&dlg, Qt::Key_F8); // CSV出力
+            return int(CTVRSisanPropertyPrintDlg::Nothing);
+        });
+        ScriptedMessageBoxes boxes;
+        if (!scope.Arm()) {
+            CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+            CTVRSisanPropertyView::SetCsvPathChooser(nullptr);
+            GTEST_SKIP() << "folder permissions are not enforced for this user";
+        }
+        pressKey(view, Qt::Key_F2);
+        scope.Disarm();
+        CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+        CTVRSisanPropertyView::SetCsvPathChooser(nullptr);
+        EXPECT_TRUE(scope.LeftAsItWas());
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(scope.NamesTheFile(boxes.shown()[0].text));
+        EXPECT_NE(boxes.shown()[0].text, QStringLiteral("ファイルを出力しました。"));
+    }
+}
+
+// A registered-municipality table that cannot be read: one box for the
+// failure, not one per refresh of the list.
+TEST(AssetListScreen, AFailedMunicipalityReadIsSaidOnce)
+{
+    ListCompany company;
+    exec(QStringLiteral("ALTER TABLE [地方税市町村] RENAME TO [地方税市町村_gone]"));
+    ScriptedMessageBoxes boxes;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    clickBox(view, 1401);
+    clickBox(view, 1401);
+    selectCode(view, 1);
+    pressKey(view, Qt::Key_F6);
+    view->RefreshList();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("DAO Error 021"))) << boxes.shown()[0].text.toStdString();
+    // Readable again: read quietly, and a later failure is said again.
+    exec(QStringLiteral("ALTER TABLE [地方税市町村_gone] RENAME TO [地方税市町村]"));
+    view->RefreshList();
+    exec(QStringLiteral("ALTER TABLE [地方税市町村] RENAME TO [地方税市町村_gone]"));
+    view->RefreshList();
+    view->RefreshList();
+    EXPECT_EQ(boxes.count(), 2);
+}
+
+// The child of tools/killtrial: with TAVRO_KILL_TRIAL set to registration,
+// disposal, cancel or split it prepares the register for that edit, copies
+// the company file aside as the baseline, says where both are, and then
+// repeats the edit through the screen's own document (the session's
+// records) until the trial kills it. Without the variable it does nothing.
+TEST(AssetListScreen, KillTrialChild)
+{
+    const QByteArray kind = qgetenv("TAVRO_KILL_TRIAL");
+    if (kind.isEmpty())
+        GTEST_SKIP() << "run by tools/killtrial";
+    const int most = qEnvironmentVariableIsSet("TAVRO_KILL_TRIAL_MAX") ? qEnvironmentVariableIntValue("TAVRO_KILL_TRIAL_MAX") : 100000;
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyDoc *doc = frm->Doc();
+    CTaiyounensuuData &life = frm->View()->lifeData();
+    CSisanDataList &list = doc->CurrentList();
+    ScriptedMessageBoxes boxes;
+    constexpr int kFirst = 100, kCount = 400;
+    if (kind == "disposal" || kind == "cancel") {
+        for (int i = 0; i < kCount; ++i) {
+            CSisanData *a = addAsset(list, kFirst + i, QStringLiteral("備品%1").arg(i), 160, 20230401, 100000 + i, 1, 5);
+            a->m_nPendingReason = 0;
+            a->m_nPendingMotoCode = -1;
+            a->m_nPendingDate = -1;
+            if (kind == "cancel") {
+                a->SetInt(SF_GENSYOU_RIYUU, 1);
+                a->SetInt(SF_GENSYOU_DATE, 20240901);
+            }
+        }
+    } else if (kind == "split") {
+        CSisanData *a = addAsset(list, kFirst, QStringLiteral("パイプ椅子"), 160, 20230401, 100000000, 1, 5);
+        a->SetInt(SF_SUURYOU, 100000);
+    }
+    list.RecalcAll(&doc->m_kamokuAttrs, &life, SF_SISAN_CODE);
+    ASSERT_TRUE(list.Save());
+    const QString file = dbFile();
+    const QString baseline = company.dir.file(QStringLiteral("baseline.ma1"));
+    ASSERT_TRUE(QFile::copy(file, baseline));
+    std::printf("FILE %s\nBASELINE %s\nREADY\n", QFile::encodeName(file).constData(), QFile::encodeName(baseline).constData());
+    std::fflush(stdout);
+
+    CSisanWorkRecord work(&doc->m_kamokuAttrs, &life, &list);
+    for (int n = 0; n < most; ++n) {
+        boxes.clear();
+        for (int i = 0; i < 4; ++i)
+            boxes.addReply(IDYES);
+        bool ok = false;
+        if (kind == "registration") {
+            CSisanData *p = AddSisanPlaceholder(list);
+            ASSERT_NE(p, nullptr);
+            work.LoadRecord(*p);
+            work.OnFieldChanged(SF_SISAN_MEI, QStringLiteral("複合機%1").arg(n), false);
+            work.OnFieldChanged(SF_KANJOU_KAMOKU, QStringLiteral("160"), false);
+            work.OnFieldChanged(SF_SYUTOKU_DATE, QStringLiteral("20240601"), false);
+            work.OnFieldChanged(SF_KYOUYOU_DATE, QStringLiteral("20240601"), false);
+            work.OnFieldChanged(SF_SUURYOU, QStringLiteral("1"), false);
+            work.OnFieldChanged(SF_SYUTOKU_KAGAKU, QString::number(300000 + n), false);
+            work.OnFieldChanged(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, QString::number(300000 + n), false);
+            const CSisanData &r = work.GetWorkRecord();
+            SisanLayoutInputs in;
+            in.category = GetFormulaCategory(r);
+            in.method = r.GetInt(SF_SYOUKYAKU_HOUHOU);
+            in.acquired = r.GetInt(SF_SYUTOKU_DATE);
+            in.fiscalStart = AppData().m_companyInfo.periodStart;
+            in.fiscalEnd = AppData().m_companyInfo.periodEnd;
+            const SisanCellSnapshot cells = ReadCellValues(work, ComputeSisanFieldStates(in));
+            ok = RegisterSisan(list, *p, work, kSisanEditNewAssets, cells, MakeValidationContext(work, &list, p)).outcome ==
+                 SisanRegisterOutcome::Registered;
+        } else if (kind == "disposal" || kind == "cancel") {
+            if (n >= kCount)
+                break;
+            CSisanData *a = list.FindByCode(kFirst + n);
+            ASSERT_NE(a, nullptr);
+            if (kind == "cancel") {
+                ok = doc->CancelDisposal(a, &life);
+            } else {
+                SisanSplitRequest r;
+                r.genshouDate = 20241001;
+                r.genshouRiyuu = 2;
+                r.zentaiSuuryou = 1;
+                r.suuryou = 1;
+                r.kingaku = 1000;
+                ok = doc->SplitAsset(a, r, &life, &ok) != nullptr;
+            }
+        } else if (kind == "split") {
+            CSisanData *a = list.FindByCode(kFirst);
+            ASSERT_NE(a, nullptr);
+            SisanSplitRequest r;
+            r.ichibu = true;
+            r.genshouDate = 20241001;
+            r.genshouRiyuu = 2;
+            r.zentaiSuuryou = a->GetInt(SF_SUURYOU);
+            r.suuryou = 1;
+            r.kingaku = 10;
+            ok = doc->SplitAsset(a, r, &life, &ok) != nullptr;
+        } else {
+            FAIL() << "unknown trial " << kind.constData();
+        }
+        ASSERT_TRUE(ok) << kind.constData() << " " << n << (boxes.count() ? boxes.shown()[0].text.toStdString() : "");
+        std::printf("DONE %d\n", n + 1);
+        std::fflush(stdout);
+    }
+}
+

@@ -292,24 +292,6 @@ TEST(SisanListCsv, BytesAndFileName)
     EXPECT_EQ(SanitizeFileName(QStringLiteral(".hidden")), QStringLiteral("hidden"));
 }
 
-TEST(SisanListCsv, AFailedWriteLeavesTheFile)
-{
-    TestDir dir;
-    const QString path = dir.file(QStringLiteral("list.csv"));
-    ASSERT_EQ(WriteFileReplacing(path, "old"), 0);
-    // A folder that cannot take the temporary file.
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const int result = WriteFileReplacing(path, "new contents");
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(dir.path()).isWritable() && result == 0)
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_NE(result, 0);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("old"));
-    EXPECT_EQ(WriteFileReplacing(dir.file(QStringLiteral("missing/list.csv")), "x"), 1);
-}
-
 TEST(SisanListPrintout, PagesAndCuts)
 {
     EXPECT_EQ(SisanAssetsPerPage(2770), 7);

@@ -67,7 +67,8 @@ TEST(SisanDisposal, WholeDisposalDepreciatedUntilTheSale)
     a->ApplyDisposal(&w.attrs, &w.life);
     EXPECT_EQ(a->GetInt(SF_GENSYOU_RIYUU), 0);
     EXPECT_EQ(a->GetInt(SF_GENSYOU_DATE), -1);
-    EXPECT_EQ(a->GetInt(SF_JOBAIKYAKU_MOTO_CODE), 0);
+    // 元資産コード is empty again (-1), as before the disposal, not 0.
+    EXPECT_EQ(a->GetInt(SF_JOBAIKYAKU_MOTO_CODE), -1);
     EXPECT_EQ(a->GetAmount(SF_BAIKYAKU_KINGAKU), 0);
     EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), 600000);
     EXPECT_EQ(a->m_nPendingDate, -1);

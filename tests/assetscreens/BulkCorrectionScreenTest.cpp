@@ -244,3 +244,35 @@ TEST(BulkCorrectionScreen, DepartmentChangeDropsRatiosAndRegistersWhatItShows)
     EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
     EXPECT_EQ(cell(grid, QStringLiteral("ソフトウェア"), 2), QString());
 }
+
+// A ratio registering would skip (1,000 % or more) is refused when typed,
+// with a message, and the preview stays as it was; the largest ratio it
+// takes registers exactly what it previewed. Never a silent no-op.
+TEST(BulkCorrectionScreen, ARatioOutOfRangeIsRefusedAndWhatIsShownIsRegistered)
+{
+    ScreenCompany company(true);
+    makeRegister();
+    AppData().kihonSettei().HasuuSyoukyakugaku = 1; // round up
+    auto *frm = qobject_cast<CTVRMatometeFrm *>(company.open(35010));
+    ASSERT_NE(frm, nullptr);
+    CTVRMatometeCtrl *grid = frm->View()->grid();
+    const QString shown = cell(grid, QStringLiteral("工具器具備品"), 3);
+    ScriptedMessageBoxes boxes;
+    for (const char *ratio : {"1500.00", "1000.00"}) {
+        SCOPED_TRACE(ratio);
+        boxes.clear();
+        typeRatio(grid, QStringLiteral("工具器具備品"), QString::fromLatin1(ratio));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("償却割合は -999.99 から 999.99 までの値を入力してください。"));
+        EXPECT_EQ(cell(grid, QStringLiteral("工具器具備品"), 3), shown) << "no preview of a ratio that is not kept";
+        EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
+    }
+    boxes.clear();
+    typeRatio(grid, QStringLiteral("工具器具備品"), QStringLiteral("999.99"));
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(cell(grid, QStringLiteral("工具器具備品"), 3), QStringLiteral("10,010")); // 1,001 × 999.99 % rounded up
+    QTest::keyClick(grid->list(), Qt::Key_F12);
+    Settle();
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(loadRegister()->FindByCode(1)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 10010);
+}

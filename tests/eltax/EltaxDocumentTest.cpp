@@ -13,6 +13,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "support/TestSupport.h"
+#include "support/WriteFaults.h"
 
 namespace
 {
@@ -309,5 +310,33 @@ TEST_F(EltaxDocument, FormNamespaceIsASetting)
     EXPECT_EQ(root->find(QStringLiteral("R0513AA150"))->namespaceUri,
               QStringLiteral("http://example.invalid/forms"));
 }
+
+// The return that cannot be written: the file that was there stays byte
+// for byte, nothing is left beside it, one box names the file, and
+// 「ファイルを出力しました。」 is not shown.
+class EltaxWriteFaults : public EltaxDocument, public ::testing::WithParamInterface<WriteFault>
+{
+};
+
+TEST_P(EltaxWriteFaults, LeaveTheFileAsItWas)
+{
+    EltaxFixture f(1);
+    f.AddIncrease(6, QStringLiteral("机"), 100000);
+    f.SelectRows();
+    const QString path = m_dir.file(QStringLiteral("out/申告.xml"));
+    WriteFaultScope scope(GetParam(), path);
+    if (!scope.Arm())
+        GTEST_SKIP() << "folder permissions are not enforced for this user";
+    const bool written = WriteEltaxFile(path, true, true, true, f.values);
+    scope.Disarm();
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(scope.LeftAsItWas());
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_TRUE(scope.NamesTheFile(m_boxes.shown()[0].text));
+    EXPECT_NE(m_boxes.shown()[0].text, QStringLiteral("ファイルを出力しました。"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EltaxWriteFaults, ::testing::ValuesIn(kWriteFaults),
+                         [](const auto &info) { return WriteFaultName(info.param); });
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "platform/sjis/Sjis.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -437,3 +438,33 @@ TEST(Navigator, MemoWarningsAndNews)
     EXPECT_EQ(written.readAll(), sjis::encode(memo));
     dlg.reject();
 }
+
+namespace {
+
+// "ﾌｧｲﾙとして保存" that cannot write: the file that was there stays byte
+// for byte, nothing is left beside it, and one box names the file.
+class MemoWriteFaults : public ::testing::TestWithParam<WriteFault> {};
+
+TEST_P(MemoWriteFaults, LeaveTheFileAsItWas)
+{
+    TestDir dir;
+    const QString out = dir.file(QStringLiteral("memo/メモ.txt"));
+    WriteFaultScope scope(GetParam(), out);
+    CMainMenuMemoDlg dlg(QStringLiteral("来週の打合せ\n固定資産の棚卸しを行う"));
+    CMainMenuMemoDlg::SetFileChooser([&](QWidget *, const QString &) { return out; });
+    ScriptedMessageBoxes boxes;
+    if (!scope.Arm())
+        GTEST_SKIP() << "folder permissions are not enforced for this user";
+    dlg.findChild<QPushButton *>(QStringLiteral("20000"))->click();
+    scope.Disarm();
+    CMainMenuMemoDlg::SetFileChooser([](QWidget *, const QString &) { return QString(); });
+    EXPECT_TRUE(scope.LeftAsItWas());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(scope.NamesTheFile(boxes.shown()[0].text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MemoWriteFaults, ::testing::ValuesIn(kWriteFaults),
+                         [](const auto &info) { return WriteFaultName(info.param); });
+
+} // namespace
+

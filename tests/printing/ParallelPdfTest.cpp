@@ -20,9 +20,12 @@
 #include "PdfTools.h"
 #include "PrintingTestSupport.h"
 #include "printing/ParallelPdf.h"
+#include "printing/PdfFileStage.h"
 #include "printing/PrintDCEX.h"
 #include "printing/PrintJob.h"
 #include "printing/PrinterDefaults.h"
+#include "platform/prompt/MessageBox.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -415,3 +418,71 @@ TEST(ParallelPdf, JoinRefusesUnexpectedFiles)
         }
     }
 }
+
+namespace {
+
+// A printout to a PDF file that cannot be written, in one piece (the box
+// shown by the print job) or in parts (the sentence the screen shows): the
+// file that was there stays byte for byte, nothing is left beside it, and
+// one message names the file.
+class PdfWriteFaults : public testing::TestWithParam<std::tuple<WriteFault, bool>> {};
+
+TEST_P(PdfWriteFaults, LeaveTheFileAsItWas)
+{
+    const auto [fault, inParts] = GetParam();
+    TestDir dir;
+    const QString target = dir.file(QStringLiteral("out/資産リスト.pdf"));
+    WriteFaultScope scope(fault, target, "%PDF-1.4 the earlier printout");
+    ScriptedMessageBoxes boxes;
+    CPrintDCEX dc;
+    setUpContext(dc);
+    const auto previous = CPrinterDefaults::SetPdfFileHook([&target](const QString &) { return target; });
+    ParallelPdfOptions options;
+    options.minPagesPerPart = 2;
+    options.maxParts = 3;
+    QString error;
+    if (!scope.Arm()) {
+        CPrinterDefaults::SetPdfFileHook(previous);
+        GTEST_SKIP() << "folder permissions are not enforced for this user";
+    }
+    const bool printed = inParts ? PrintPages(dc, QStringLiteral("部分"), 12, testPages(), &error, &options)
+                                 : PrintPages(dc, QStringLiteral("部分"), 3,
+                                              [&dc](QPainter &p, int page) { drawTestPage(dc, p, page); });
+    scope.Disarm();
+    CPrinterDefaults::SetPdfFileHook(previous);
+    EXPECT_FALSE(printed);
+    EXPECT_TRUE(scope.LeftAsItWas());
+    if (inParts) {
+        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_TRUE(scope.NamesTheFile(error));
+    } else {
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(scope.NamesTheFile(boxes.shown()[0].text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PdfWriteFaults, testing::Combine(testing::ValuesIn(kWriteFaults), testing::Bool()),
+                         [](const auto &info) {
+                             return WriteFaultName(std::get<0>(info.param)) + (std::get<1>(info.param) ? "InParts" : "OnePiece");
+                         });
+
+// A one-piece printout goes through a work file: the file the user chose
+// appears whole, and a cut-off work file is never put in place.
+TEST(PdfFileStage, OnlyAWholeFileIsPutInPlace)
+{
+    TestDir dir;
+    const QString target = dir.file(QStringLiteral("one.pdf"));
+    printInOnePiece(target, 2);
+    expectSoundStructure(target, 2);
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("one.pdf")});
+    EXPECT_TRUE(PdfFileLooksComplete(target));
+    const QByteArray whole = ReadFileBytes(target);
+    const QString cut = dir.file(QStringLiteral("cut.pdf"));
+    for (const qsizetype keep : {qsizetype(0), qsizetype(40), whole.size() / 2, whole.size() - 8}) {
+        WriteFileBytes(cut, whole.left(keep));
+        EXPECT_FALSE(PdfFileLooksComplete(cut)) << keep;
+    }
+}
+
+} // namespace
+

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include "app/BackupRestore.h"
 #include "platform/cabinet/Cabinet.h"
 #include "platform/dao/DaoDatabase.h"
@@ -14,6 +16,7 @@
 #include "CraftedCabinet.h"
 #include "support/CompanyFixture.h"
 #include "support/TestSupport.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -226,4 +229,75 @@ TEST_F(BackupRestore, FailedRestoresLeaveTheFileInPlace)
     boxes.addReply(IDYES);
     EXPECT_EQ(1, RestoreFromCabinet(dir.file(QStringLiteral("case.cab")), dataDir()));
     EXPECT_EQ(company, ReadFileBytes(target));
+}
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+
+class BackupWriteFaults : public BackupRestore, public ::testing::WithParamInterface<WriteFault> {};
+
+} // namespace
+
+// A backup or a restore that cannot write: the cabinet or the company file
+// in place stays byte for byte, nothing is left beside it, and one message
+// names the file.
+TEST_P(BackupWriteFaults, LeaveTheCabinetAndTheCompanyFileAsTheyWere)
+{
+    const QString base = MakeCompanyFile(dataDir(), QStringLiteral("会社"));
+    const QString target = base + QStringLiteral(".ma1");
+    ScriptedMessageBoxes quiet;
+    ASSERT_EQ(1, BackupToCabinet(dir.path(), base, when));
+    const QString good = dir.file(QStringLiteral("会社_20240401093000.cab"));
+    const QByteArray company = ReadFileBytes(target);
+    {
+        SCOPED_TRACE("backup");
+        const QString cab = backupDir() + QStringLiteral("/会社_20240401093000.cab");
+        WriteFaultScope scope(GetParam(), cab, ReadFileBytes(good).left(500));
+        ScriptedMessageBoxes boxes({IDYES}); // replace the cabinet of that name
+        if (!scope.Arm())
+            GTEST_SKIP() << "folder permissions are not enforced for this user";
+        const int done = BackupToCabinet(backupDir(), base, when);
+        scope.Disarm();
+        EXPECT_EQ(0, done);
+        EXPECT_TRUE(scope.LeftAsItWas());
+        ASSERT_EQ(2, boxes.count()); // the question, then the one failure
+        EXPECT_EQ(QStringLiteral("圧縮"), boxes.shown()[1].caption);
+        EXPECT_TRUE(scope.NamesTheFile(boxes.shown()[1].text));
+    }
+    {
+        SCOPED_TRACE("restore");
+        WriteFaultScope scope(GetParam(), target, company);
+        ScriptedMessageBoxes boxes({IDYES}); // replace the company file
+        ASSERT_TRUE(scope.Arm());
+        const int done = RestoreFromCabinet(good, dataDir());
+        scope.Disarm();
+        EXPECT_EQ(0, done);
+        EXPECT_TRUE(scope.LeftAsItWas());
+        ASSERT_EQ(2, boxes.count());
+        EXPECT_EQ(QStringLiteral("解凍"), boxes.shown()[1].caption);
+        EXPECT_TRUE(scope.NamesTheFile(boxes.shown()[1].text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BackupWriteFaults, ::testing::ValuesIn(kWriteFaults),
+                         [](const auto &info) { return WriteFaultName(info.param); });
+
+TEST_F(BackupRestore, CabinetsAndRestoredFilesAreTheOwnersOnly)
+{
+    const QString base = MakeCompanyFile(dataDir(), QStringLiteral("会社"));
+    ScriptedMessageBoxes boxes({IDYES});
+    const mode_t mask = ::umask(022);
+    ASSERT_EQ(1, BackupToCabinet(backupDir(), base, when));
+    const QString cab = backupDir() + QStringLiteral("/会社_20240401093000.cab");
+    EXPECT_EQ(mode_t(0600), modeOf(cab));
+    ::chmod(QFile::encodeName(base + QStringLiteral(".ma1")).constData(), 0644);
+    EXPECT_EQ(1, RestoreFromCabinet(cab, dataDir()));
+    ::umask(mask);
+    EXPECT_EQ(mode_t(0600), modeOf(base + QStringLiteral(".ma1")));
 }

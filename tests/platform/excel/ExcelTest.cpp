@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cerrno>
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include "platform/excel/Excel.h"
+#include "platform/file/SafeFile.h"
 #include "platform/prompt/MessageBox.h"
 #include "support/TestSupport.h"
+#include "support/WriteFaults.h"
 #include "support/ZipParts.h"
 
 namespace {
@@ -454,8 +460,12 @@ TEST_F(ExcelTest, AFailedSaveLeavesTheTargetAsItWas)
         excel.SetCell(QStringLiteral("A1"), QStringLiteral("x"));
         EXPECT_FALSE(excel.SaveAndClose());
         ASSERT_EQ(m_boxes.count(), 1);
-        EXPECT_EQ(m_boxes.shown()[0].text,
-                  QStringLiteral("Excel Error: '%1' が読み取り専用ファイル 又は、エクセルで使用中です。").arg(target));
+        if (target == readOnly) {
+            EXPECT_EQ(m_boxes.shown()[0].text,
+                      QStringLiteral("Excel Error: '%1' が読み取り専用ファイル 又は、エクセルで使用中です。").arg(target));
+        } else {
+            EXPECT_EQ(m_boxes.shown()[0].text, FileWriteErrorText(target, EISDIR));
+        }
     }
     EXPECT_TRUE(QDir(folder + QStringLiteral("/inside")).exists());
     QFile f(readOnly);
@@ -493,5 +503,176 @@ TEST_F(ExcelTest, ANewWorkbookReplacesAnExistingFileOnlyWhenSaved)
     ASSERT_TRUE(excel.SaveAndClose());
     EXPECT_EQ(cellsOf(UnzipAll(target), QStringLiteral("xl/worksheets/sheet1.xml")).at(QStringLiteral("A1")).value, QStringLiteral("1"));
 }
+
+// ---- a workbook added to many times, read back by an independent reader ----
+
+// One part of the package through the unzip program (not the library the
+// program writes with); empty when it is missing.
+QByteArray unzipPart(const QString &unzip, const QString &file, const QString &part)
+{
+    QProcess p;
+    p.start(unzip, {QStringLiteral("-p"), file, part});
+    p.waitForFinished(30000);
+    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
+
+// (element name, attribute) values of every element of that name.
+QStringList attributeValues(const QByteArray &xml, const QString &element, const QString &attribute)
+{
+    QStringList out;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == element)
+            out << r.attributes().value(attribute).toString();
+    return out;
+}
+
+// The text of cell A1 of a sheet part: a shared string or an inline one.
+QString firstCellText(const QByteArray &sheet, const QStringList &shared)
+{
+    QXmlStreamReader r(sheet);
+    bool inA1 = false;
+    QString type;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("c")) {
+            inA1 = r.attributes().value(QStringLiteral("r")) == QLatin1String("A1");
+            type = r.attributes().value(QStringLiteral("t")).toString();
+        } else if (inA1 && r.isStartElement() && r.name() == QLatin1String("v")) {
+            const QString v = r.readElementText();
+            return type == QLatin1String("s") ? shared.value(v.toInt()) : v;
+        } else if (inA1 && r.isStartElement() && r.name() == QLatin1String("t")) {
+            return r.readElementText();
+        }
+    }
+    return QString();
+}
+
+TEST_F(ExcelTest, AWorkbookAddedToFiveTimesKeepsEverySheetsOwnContent)
+{
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    const QString target = m_dir.file(QStringLiteral("予定表.xlsx"));
+    const QString name = QStringLiteral("減価償却予定表");
+    {
+        CExcel first(target, true); // F6 新規
+        ASSERT_TRUE(first.Open());
+        ASSERT_TRUE(first.SelectSheet(1));
+        first.SetSheetName(name);
+        first.SetCellEx(1, 1, QStringLiteral("内容1"), xlLeft, QStringLiteral("@"));
+        ASSERT_TRUE(first.SaveAndClose());
+    }
+    for (int k = 2; k <= 6; ++k) { // 追加, five times
+        CExcel more(target);
+        ASSERT_TRUE(more.Open());
+        ASSERT_TRUE(more.AddSheet(more.GetSheetCount() + 1));
+        more.SetSheetName(name);
+        EXPECT_EQ(more.GetSheetName(), QStringLiteral("%1(%2)").arg(name).arg(k));
+        more.SetCellEx(1, 1, QStringLiteral("内容%1").arg(k), xlLeft, QStringLiteral("@"));
+        ASSERT_TRUE(more.SaveAndClose());
+    }
+    EXPECT_EQ(m_boxes.count(), 0);
+
+    // The archive passes unzip's own test of every entry.
+    QProcess test;
+    test.start(unzip, {QStringLiteral("-tqq"), target});
+    test.waitForFinished(30000);
+    EXPECT_EQ(test.exitCode(), 0) << test.readAllStandardOutput().toStdString();
+
+    const QByteArray workbook = unzipPart(unzip, target, QStringLiteral("xl/workbook.xml"));
+    const QByteArray rels = unzipPart(unzip, target, QStringLiteral("xl/_rels/workbook.xml.rels"));
+    const QByteArray types = unzipPart(unzip, target, QStringLiteral("[[]Content_Types].xml"));
+    ASSERT_TRUE(wellFormed(workbook) && wellFormed(rels) && wellFormed(types));
+    const QStringList ids = attributeValues(rels, QStringLiteral("Relationship"), QStringLiteral("Id"));
+    const QStringList targets = attributeValues(rels, QStringLiteral("Relationship"), QStringLiteral("Target"));
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), ids.size()) << ids.join(u' ').toStdString();
+    const QStringList sheetNames = attributeValues(workbook, QStringLiteral("sheet"), QStringLiteral("name"));
+    const QStringList sheetIds = attributeValues(workbook, QStringLiteral("sheet"), QStringLiteral("sheetId"));
+    ASSERT_EQ(sheetNames.size(), 6);
+    EXPECT_EQ(QSet<QString>(sheetIds.begin(), sheetIds.end()).size(), 6);
+    // The relationship of each sheet, whatever prefix the workbook binds.
+    QStringList rids;
+    {
+        QXmlStreamReader r(workbook);
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("sheet"))
+                for (const QXmlStreamAttribute &a : r.attributes())
+                    if (a.name() == QLatin1String("id"))
+                        rids << a.value().toString();
+    }
+    ASSERT_EQ(rids.size(), 6);
+    QStringList shared;
+    {
+        QXmlStreamReader r(unzipPart(unzip, target, QStringLiteral("xl/sharedStrings.xml")));
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("t"))
+                shared << r.readElementText();
+    }
+    QSet<QString> parts;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(sheetNames[i].toStdString());
+        EXPECT_EQ(sheetNames[i], i == 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(i + 1));
+        const qsizetype rel = ids.indexOf(rids[i]);
+        ASSERT_GE(rel, 0);
+        const QString part = QStringLiteral("xl/") + targets[rel];
+        EXPECT_FALSE(parts.contains(part)) << "two sheets share " << part.toStdString();
+        parts.insert(part);
+        EXPECT_TRUE(types.contains(("/" + part).toUtf8())) << part.toStdString();
+        const QByteArray sheet = unzipPart(unzip, target, part);
+        ASSERT_TRUE(wellFormed(sheet));
+        EXPECT_EQ(firstCellText(sheet, shared), QStringLiteral("内容%1").arg(i + 1));
+    }
+}
+
+// ---- a failed save, new or 追加: the file as it was, one message ----
+
+class ExcelWriteFaults : public ExcelTest, public testing::WithParamInterface<std::tuple<WriteFault, bool>> {};
+
+TEST_P(ExcelWriteFaults, LeaveTheWorkbookAsItWas)
+{
+    const auto [fault, adding] = GetParam();
+    const QString target = m_dir.file(QStringLiteral("out/帳票.xlsx"));
+    QByteArray old = "not a workbook";
+    if (adding) {
+        const QString made = m_dir.file(QStringLiteral("made.xlsx"));
+        CExcel first(made, true);
+        ASSERT_TRUE(first.Open());
+        ASSERT_TRUE(first.SelectSheet(1));
+        first.SetCell(QStringLiteral("A1"), QStringLiteral("元"));
+        ASSERT_TRUE(first.SaveAndClose());
+        old = ReadFileBytes(made);
+    }
+    WriteFaultScope scope(fault, target, old);
+    m_boxes.clear();
+    m_opened.clear();
+    CExcel excel(target, !adding);
+    bool saved = false;
+    if (excel.Open()) {
+        if (adding) {
+            ASSERT_TRUE(excel.AddSheet(2));
+        }
+        ASSERT_TRUE(excel.SelectSheet(adding ? 2 : 1));
+        for (int r = 1; r <= 50; ++r)
+            excel.SetCell(CExcel::CellName(1, r), QStringLiteral("行%1").arg(r));
+        if (!scope.Arm())
+            GTEST_SKIP() << "folder permissions are not enforced for this user";
+        saved = excel.SaveAndClose();
+        scope.Disarm();
+    } else {
+        // A folder cannot be added to: refused when opened.
+        EXPECT_TRUE(adding && fault == WriteFault::FolderTarget);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(scope.LeftAsItWas());
+    ASSERT_EQ(m_boxes.count(), 1);
+    EXPECT_TRUE(scope.NamesTheFile(m_boxes.shown()[0].text));
+    EXPECT_TRUE(m_opened.isEmpty()) << "a workbook that was not saved is not shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExcelWriteFaults, testing::Combine(testing::ValuesIn(kWriteFaults), testing::Bool()),
+                         [](const auto &info) {
+                             return WriteFaultName(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Adding" : "New");
+                         });
 
 } // namespace

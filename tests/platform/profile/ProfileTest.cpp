@@ -7,6 +7,9 @@
 #include <QSettings>
 
 #include "support/TestSupport.h"
+#include "support/WriteFaults.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -125,3 +128,66 @@ TEST_F(ProfileTest, AnUnwritableFileReportsFailure)
     CProfile blocked(m_dir.file(QStringLiteral("blocker/profile.ini")));
     EXPECT_FALSE(blocked.WriteProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 1));
 }
+
+namespace {
+
+class ProfileWriteFaults : public ::testing::TestWithParam<WriteFault> {};
+
+} // namespace
+
+// A profile write that cannot reach the disk: the file stays byte for
+// byte, no temporary file is left beside it, the write says so, and the
+// message names the file. The file that was there keeps its values for the
+// next profile object.
+TEST_P(ProfileWriteFaults, LeaveTheFileAsItWas)
+{
+    TestDir dir;
+    const QString ini = dir.file(QStringLiteral("conf/Velnor.ini"));
+    const QByteArray old = "[DATA]\nMaxWindow=2\nBackupDir=/srv/backup/\n";
+    WriteFaultScope scope(GetParam(), ini, old);
+    CProfile::SetProfileFile(ini);
+    {
+        CProfile profile;
+        if (GetParam() != WriteFault::FolderTarget) {
+            EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 2);
+        }
+        if (!scope.Arm()) {
+            CProfile::SetProfileFile(QString());
+            GTEST_SKIP() << "folder permissions are not enforced for this user";
+        }
+        const bool written = profile.WriteProfileString(QStringLiteral("DATA"), QStringLiteral("BackupDir"),
+                                                        QStringLiteral("/一時的な場所/とても長いフォルダ名/"));
+        scope.Disarm();
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(scope.LeftAsItWas());
+        EXPECT_TRUE(scope.NamesTheFile(profile.ErrorMessage()));
+    }
+    if (GetParam() != WriteFault::FolderTarget) {
+        CProfile again;
+        EXPECT_EQ(again.GetProfileString(QStringLiteral("DATA"), QStringLiteral("BackupDir")), QStringLiteral("/srv/backup/"));
+    }
+    CProfile::SetProfileFile(QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProfileWriteFaults, ::testing::ValuesIn(kWriteFaults),
+                         [](const auto &info) { return WriteFaultName(info.param); });
+
+TEST_F(ProfileTest, TheFileIsTheOwnersOnlyAndChangesMadeOutsideAreRead)
+{
+    const QString ini = m_dir.file(QStringLiteral("profile.ini"));
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(CProfile().WriteProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 1));
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0600));
+    // Written by another program between two profile objects.
+    WriteFileBytes(ini, "[DATA]\nMaxWindow=3\nOther=x\n");
+    CProfile profile;
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 3);
+    ASSERT_TRUE(profile.WriteProfileInt(QStringLiteral("DATA"), QStringLiteral("Timer"), 9));
+    QSettings raw(ini, QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QStringLiteral("DATA/Other")).toString(), QStringLiteral("x"));
+    EXPECT_EQ(raw.value(QStringLiteral("DATA/Timer")).toString(), QStringLiteral("9"));
+}
+

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/file/SafeFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/oserror/OsErrorText.h"
+
+namespace {
+
+constexpr qint64 kBufferSize = 256 * 1024;
+
+// The umask without changing it (the call that reads it also sets it, and
+// other threads may create files meanwhile).
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
+    return 022;
+}
+
+bool writeAll(int fd, const char *data, qint64 size, int *err)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *err = errno;
+            return false;
+        }
+        if (n == 0) {
+            *err = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+CSafeFile::CSafeFile(const QString &target, FileAccess access) : m_target(target), m_access(access) {}
+
+CSafeFile::~CSafeFile()
+{
+    discard();
+}
+
+void CSafeFile::fail(int err)
+{
+    if (m_error == 0)
+        m_error = err ? err : EIO;
+}
+
+void CSafeFile::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.isEmpty()) {
+        ::unlink(m_temp.constData());
+        m_temp.clear();
+    }
+    m_buffer.clear();
+    if (isOpen())
+        QIODevice::close();
+}
+
+bool CSafeFile::open(OpenMode mode)
+{
+    if (isOpen() || (mode & ReadOnly) || !(mode & WriteOnly) || m_target.isEmpty()) {
+        fail(EINVAL);
+        return false;
+    }
+    m_error = 0;
+    m_written = 0;
+    // A link is followed: the file it names is replaced, the link stays.
+    QFileInfo info(m_target);
+    if (info.isSymLink() && info.exists())
+        info = QFileInfo(info.canonicalFilePath());
+    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+    struct stat st {};
+    mode_t fileMode = 0600;
+    if (::stat(path.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            fail(EISDIR);
+            return false;
+        }
+        // A read-only file stays as it is, although its folder would let
+        // the rename replace it (and whoever the user is).
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            fail(EACCES);
+            return false;
+        }
+        if (::access(path.constData(), W_OK) != 0) {
+            fail(errno);
+            return false;
+        }
+        if (m_access == FileAccess::UserDefault)
+            fileMode = st.st_mode & 0777;
+    } else if (errno != ENOENT) {
+        fail(errno);
+        return false;
+    } else if (m_access == FileAccess::UserDefault) {
+        fileMode = 0666 & ~currentUmask();
+    }
+    m_temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
+    if (m_fd < 0) {
+        fail(errno);
+        m_temp.clear();
+        return false;
+    }
+    if (::fchmod(m_fd, fileMode) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    m_target = info.absoluteFilePath();
+    QIODevice::open(WriteOnly | Unbuffered);
+    return true;
+}
+
+qint64 CSafeFile::writeData(const char *data, qint64 size)
+{
+    if (m_fd < 0 || m_error)
+        return -1;
+    m_buffer.append(data, size);
+    m_written += size;
+    if (m_buffer.size() >= kBufferSize && !flushBuffer())
+        return -1;
+    return size;
+}
+
+bool CSafeFile::flushBuffer()
+{
+    int err = 0;
+    if (!m_buffer.isEmpty() && !writeAll(m_fd, m_buffer.constData(), m_buffer.size(), &err)) {
+        fail(err);
+        m_buffer.clear();
+        return false;
+    }
+    m_buffer.clear();
+    return true;
+}
+
+bool CSafeFile::commit()
+{
+    if (m_fd < 0) {
+        fail(EBADF);
+        discard();
+        return false;
+    }
+    bool ok = m_error == 0 && flushBuffer();
+    if (ok && ::fsync(m_fd) != 0) {
+        fail(errno);
+        ok = false;
+    }
+    struct stat st {};
+    if (ok && ::fstat(m_fd, &st) != 0) {
+        fail(errno);
+        ok = false;
+    }
+    if (ok && st.st_size != m_written) {
+        fail(EIO);
+        ok = false;
+    }
+    if (ok) {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0) {
+            fail(errno);
+            ok = false;
+        }
+    }
+    const QByteArray target = QFile::encodeName(m_target);
+    if (ok && ::rename(m_temp.constData(), target.constData()) != 0) {
+        fail(errno);
+        ok = false;
+    }
+    if (!ok) {
+        discard();
+        return false;
+    }
+    m_temp.clear();
+    QIODevice::close();
+    // The rename itself reaches the disk with its folder.
+    const int dir = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void CSafeFile::cancel()
+{
+    discard();
+}
+
+QString CSafeFile::ErrorMessage() const
+{
+    return FileWriteErrorText(m_target, m_error);
+}
+
+int WriteWholeFile(const QString &path, const QByteArray &bytes, FileAccess access)
+{
+    CSafeFile file(path, access);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.Error();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return file.Error() ? file.Error() : EIO;
+    return 0;
+}
+
+int ReplaceFileFrom(const QString &path, const QString &source, FileAccess access)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    CSafeFile file(path, access);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ::close(in);
+        return file.Error();
+    }
+    QByteArray chunk(int(kBufferSize), Qt::Uninitialized);
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, chunk.data(), size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (file.write(chunk.constData(), n) != n) {
+            err = file.Error() ? file.Error() : EIO;
+            break;
+        }
+    }
+    ::close(in);
+    if (err) {
+        file.cancel();
+        return err;
+    }
+    if (!file.commit())
+        return file.Error() ? file.Error() : EIO;
+    return 0;
+}
+
+QString FileWriteErrorText(const QString &path, int err)
+{
+    return QStringLiteral("ファイル「%1」を保存できませんでした。\n%2").arg(QDir::toNativeSeparators(path), OsErrorText(err));
+}

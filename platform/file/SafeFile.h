@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one way the program writes a whole file. The bytes go to a temporary
+// file beside the target; every write and the final flush are checked, the
+// data is synced to the disk and the written size compared, and only then is
+// the temporary file renamed over the target. A failure at any step removes
+// the temporary file and leaves the target byte-identical, with the errno of
+// the failure for the user's message. Library "success" is never taken on
+// trust: a full disk or a file-size limit shows as the error it is.
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+// Who may read the file written: the owner only (company files, backups,
+// side files with personal data, the profile) or, for files the user hands
+// on (exports, printouts, workbooks), what the user's umask allows.
+enum class FileAccess { OwnerOnly, UserDefault };
+
+// A file being written. open() makes the temporary file, write() goes into
+// it, commit() puts it in place; destroyed without commit() (or after a
+// failure) the temporary file is removed and the target left alone.
+class CSafeFile : public QIODevice
+{
+public:
+    explicit CSafeFile(const QString &target, FileAccess access = FileAccess::UserDefault);
+    ~CSafeFile() override;
+    CSafeFile(const CSafeFile &) = delete;
+    CSafeFile &operator=(const CSafeFile &) = delete;
+
+    // WriteOnly is the only mode; false (with Error()) when the target
+    // cannot be replaced: a folder, a read-only file, a folder without the
+    // right to create files.
+    bool open(OpenMode mode = WriteOnly) override;
+    // Flushes, syncs, checks the size and renames; false leaves the target
+    // as it was. The device is closed either way.
+    bool commit();
+    // Drops what was written; the target stays as it was.
+    void cancel();
+
+    bool isSequential() const override { return true; }
+    // errno of the first failure (0 while none).
+    int Error() const { return m_error; }
+    QString Target() const { return m_target; }
+    // One sentence for the user naming the file and the cause.
+    QString ErrorMessage() const;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    bool flushBuffer();
+    void fail(int err);
+    void discard();
+
+    QString m_target;
+    QByteArray m_temp; // encoded name of the temporary file
+    QByteArray m_buffer;
+    FileAccess m_access;
+    qint64 m_written = 0;
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+// Writes bytes as the whole file path. 0 on success, else the errno.
+int WriteWholeFile(const QString &path, const QByteArray &bytes, FileAccess access = FileAccess::UserDefault);
+
+// Copies the file made by a library into place as path, checked as above.
+// 0 on success, else the errno (of reading source or writing the target).
+int ReplaceFileFrom(const QString &path, const QString &source, FileAccess access = FileAccess::UserDefault);
+
+// "ファイル「<path>」を保存できませんでした。" with the cause in Japanese.
+QString FileWriteErrorText(const QString &path, int err);
