@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accountscreens/TAExport.h"
+#include "framework/OutputFolders.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 
@@ -209,8 +209,8 @@ bool ExportExcel(const TAPrintRows &rows, QWidget *parent, const QString &captio
     if (pathHook())
         path = pathHook()(proposed);
     else
-        path = QFileDialog::getSaveFileName(nullptr, QString(), proposed,
-                                            QStringLiteral("Excel Files (*.xlsx);;All Files (*.*)"));
+        path = ChooseOutputFile(parent, OutputKind::Excel, QStringLiteral("エクセル出力"), proposed,
+                                QStringLiteral("EXCEL (*.xlsx);;すべてのファイル (*)"));
     if (path.isEmpty())
         return false;
     path = AddExcelExtension(path);

@@ -119,6 +119,9 @@ bool CMainFrame::IsCommandEnabled(int id) const
 {
     if ((id == 32935 || id == 32937 || id == 32812) && AppData().m_bSiblingRunning == 1)
         return false;
+    // The import fills the open company's register.
+    if (id == 35014)
+        return AppData().isCompanyOpen() && externalHandlers().count(id);
     if (externalHandlers().count(id))
         return true;
     const CommandDef *c = FindCommand(id);
@@ -209,18 +212,11 @@ void CMainFrame::OpenNavigator()
 
 void CMainFrame::cmdPrinterSetup(int)
 {
-    // A screen's printout takes its own paper again after the set-up;
-    // without one the dialog sets the printer and paper every later
-    // printout starts from.
-    auto *frm = qobject_cast<CTVRBaseFrm *>(m_mdi->activeSubWindow());
-    if (CTVRBaseDoc *doc = frm ? frm->document() : nullptr) {
-        CPrintDCEX &dc = doc->printContext();
-        dc.PrinterSetup(1);
-        dc.SetPaper(dc.RequestedPaper(), dc.RequestedOrientation());
-    } else {
-        const CPrinterDefaults *defaults = GetAppDevMode();
-        RunPrintSettingsDialog(3, 0, short(defaults->paperSize), short(defaults->orientation), 0);
-    }
+    // The menu command sets the printer defaults every later printout
+    // starts from, whichever screen is open; a screen's own set-up is on
+    // its function key.
+    const CPrinterDefaults *defaults = GetAppDevMode();
+    RunPrintSettingsDialog(3, 0, short(defaults->paperSize), short(defaults->orientation), 0);
 }
 
 void CMainFrame::cmdExit(int)

@@ -26,11 +26,15 @@ MenuItemDef helpMenu()
                                                item(57664, QStringLiteral("(&A) ﾊﾞｰｼﾞｮﾝ情報"))});
 }
 
+// The import of the earlier product's register, beside the backup where a
+// user of the suite looks for the other whole-file commands.
+MenuItemDef importItem() { return item(35014, QStringLiteral("(&I) 旧製品ﾃﾞｰﾀの取込")); }
+
 std::vector<MenuItemDef> fileItems()
 {
     return {item(32935, QStringLiteral("(&N) 新規登録")), item(32812, QStringLiteral("(&O) 開く")),
             item(32937, QStringLiteral("(&C) 閉じる")), item(32771, QStringLiteral("(&U) 次年度更新")),
-            item(32772, QStringLiteral("(&B) ﾊﾞｯｸｱｯﾌﾟ 圧縮・解凍")), item(32774, QStringLiteral("(&D) 削除")),
+            item(32772, QStringLiteral("(&B) ﾊﾞｯｸｱｯﾌﾟ 圧縮・解凍")), importItem(), item(32774, QStringLiteral("(&D) 削除")),
             item(32819, QStringLiteral("(&K) 権限設定")), separator(),
             item(57606, QStringLiteral("(&P) ﾌﾟﾘﾝﾀの設定")), item(337, QStringLiteral("(&T) オプション")), separator(),
             item(57665, QStringLiteral("(&X) Velnorの終了"))};
@@ -39,7 +43,8 @@ std::vector<MenuItemDef> fileItems()
 MenuItemDef settingsMenu()
 {
     return popup(QStringLiteral("(&2) 設定"), {item(32813, QStringLiteral("(&1) 基本情報")), item(32779, QStringLiteral("(&2) 部門")),
-                                              item(35087, QStringLiteral("(&3) ﾏｲﾅﾝﾊﾞｰ設定"))});
+                                              item(35087, QStringLiteral("(&3) ﾏｲﾅﾝﾊﾞｰ設定")),
+                                              item(35077, QStringLiteral("(&4) ログ情報"))});
 }
 
 MenuItemDef reportsMenu(bool corporation)
@@ -65,71 +70,82 @@ MenuItemDef depreciationMenu(bool corporation)
 }
 
 // The suite accounting program's own commands in the combined menus; this
-// program runs none of them, so they only show (disabled).
-MenuItemDef suitePopup(const QString &name, std::initializer_list<int> ids)
+// program runs none of them, so they only show (disabled), and only those
+// the program can name: a command without a caption is left out rather
+// than shown as a placeholder.
+std::vector<MenuItemDef> suiteItems(std::initializer_list<int> ids)
 {
     std::vector<MenuItemDef> items;
     for (int id : ids) {
-        QString caption = CFunctionBar::CommandCaption(id);
-        if (caption.isEmpty())
-            caption = QStringLiteral("会計メニュー %1").arg(id);
-        items.push_back(item(id, caption));
+        const QString caption = CFunctionBar::CommandCaption(id);
+        if (!caption.isEmpty())
+            items.push_back(item(id, caption));
     }
-    return popup(name, std::move(items));
+    return items;
+}
+
+// Gives the items of a popup the mnemonics 1-9, then A-Z, in their order,
+// so that each mnemonic leads to one item.
+void numberItems(std::vector<MenuItemDef> &items)
+{
+    static const QString keys = QStringLiteral("123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    int n = 0;
+    for (MenuItemDef &i : items) {
+        if (i.isSeparator())
+            continue;
+        const QString name = CMainMenu::DisplayName(i.text);
+        i.text = n < keys.size() ? QStringLiteral("(&%1) %2").arg(keys[n]).arg(name) : name;
+        ++n;
+    }
+}
+
+// A popup of suite commands, or nothing when none of them can be named.
+void addSuitePopup(std::vector<MenuItemDef> &bar, const QString &name, std::initializer_list<int> ids)
+{
+    std::vector<MenuItemDef> items = suiteItems(ids);
+    if (!items.empty())
+        bar.push_back(popup(name, std::move(items)));
 }
 
 CMainMenu combinedMenu(int resId, bool corporation)
 {
-    const QString dep[] = {QStringLiteral("(&1) 減価償却設定"), QStringLiteral("(&2) 勘定科目償却設定"),
-                           QStringLiteral("(&3) 資産登録修正"),  QStringLiteral("(&4) 当期償却額まとめて修正"),
-                           QStringLiteral("(&5) 明細書"),         QStringLiteral("(&6) 法人税別表十六"),
-                           QStringLiteral("(&7) 減価償却月額表"), QStringLiteral("(&8) 減価償却予定表"),
-                           QStringLiteral("(&9) 償却資産申告資料")};
-    MenuItemDef assets = suitePopup(QStringLiteral("(&5) 資産管理"),
-                                    {32954, 32955, 32956, 32957, 32960, 32961, 34005, 34006, 34007, 34008, 34009, 34010,
-                                     32973, 32974, 32975, 32976, 32977, 32978, 32979, 32980, 32988, 32989, 32991, 32983});
-    assets.children.push_back(separator());
-    const int depIds[] = {35007, 35008, 35009, 35010, 35011, 35015, 35016, 35017, 33010};
-    for (int i = 0; i < 9; ++i) {
-        if (!corporation && (depIds[i] == 35010 || depIds[i] == 35015))
+    std::vector<MenuItemDef> assetItems =
+        suiteItems({32954, 32955, 32956, 32957, 32960, 32961, 34005, 34006, 34007, 34008, 34009, 34010, 32973, 32974,
+                    32975, 32976, 32977, 32978, 32979, 32980, 32988, 32989, 32991, 32983});
+    if (!assetItems.empty())
+        assetItems.push_back(separator());
+    const struct {
+        int id;
+        const char *text;
+    } depreciation[] = {{35007, "減価償却設定"}, {35008, "勘定科目償却設定"}, {35009, "資産登録修正"},
+                        {35010, "当期償却額まとめて修正"}, {35011, "明細書"}, {35015, "法人税別表十六"},
+                        {35016, "減価償却月額表"}, {35017, "減価償却予定表"}, {33010, "償却資産申告資料"},
+                        {33016, "期末残高確認表"}, {33006, "減価償却仕訳設定"}, {35013, "耐用年数表"}};
+    for (const auto &d : depreciation) {
+        if (!corporation && (d.id == 35010 || d.id == 35015))
             continue;
-        assets.children.push_back(item(depIds[i], dep[i]));
+        assetItems.push_back(item(d.id, QString::fromUtf8(d.text)));
     }
-    for (int id : {33016, 33005, 33006}) {
-        // Captioned from the command's own string where it has one.
-        const QString title = StringTitlePart(id);
-        assets.children.push_back(item(id, title.isEmpty() ? QStringLiteral("会計メニュー %1").arg(id) : title));
-    }
-    assets.children.push_back(item(35013, QStringLiteral("耐用年数表")));
+    numberItems(assetItems);
 
-    std::vector<MenuItemDef> file = {item(32935, QStringLiteral("(&N) 新規登録")), item(32812, QStringLiteral("(&O) 開く")),
-                                     item(32937, QStringLiteral("(&C) 閉じる")), item(32771, QStringLiteral("(&U) 次年度更新")),
-                                     item(32772, QStringLiteral("(&B) ﾊﾞｯｸｱｯﾌﾟ 圧縮・解凍")),
-                                     item(32774, QStringLiteral("(&D) 削除")), item(32819, QStringLiteral("(&K) 権限設定")),
-                                     separator(), item(57606, QStringLiteral("(&P) ﾌﾟﾘﾝﾀの設定")),
-                                     item(337, QStringLiteral("(&T) オプション")), separator()};
-    for (int id : {35047, 35048, 35049, 35050, 35051, 35052})
-        file.push_back(item(id, QStringLiteral("会計メニュー %1").arg(id)));
-    file.push_back(separator());
-    file.push_back(item(57665, QStringLiteral("(&X) Velnorの終了")));
-
-    std::vector<MenuItemDef> settings = {item(32813, QStringLiteral("(&1) 基本情報"))};
-    for (int id : {32778, 32779, 32780, 32882, 325, 32850, 33027, 33026})
-        settings.push_back(id == 32779   ? item(id, QStringLiteral("部門"))
-                           : id == 32780 ? item(id, QStringLiteral("勘定科目"))
-                                         : item(id, QStringLiteral("会計メニュー %1").arg(id)));
-    MenuItemDef reports = corporation
-                              ? suitePopup(QStringLiteral("(&4) 帳票出力"), {32790, 315, 323, 32920, 32907, 32908, 33021, 33018,
-                                                                           32964, 33001, 32792, 32888, 32948, 33020})
-                              : suitePopup(QStringLiteral("(&4) 帳票出力"), {32790, 315, 323, 32920, 32907, 32908, 33030,
-                                                                           32964, 32792, 32888, 32948, 33020});
-    return CMainMenu(resId, {popup(QStringLiteral("(&1) ﾌｧｲﾙ"), file), popup(QStringLiteral("(&2) 設定"), settings),
-                             suitePopup(QStringLiteral("(&3) 仕訳入力"), {32825, 32821, 32822, 33045, 33046, 33047, 33048}),
-                             reports, assets,
-                             suitePopup(QStringLiteral("(&6) 経営管理"),
-                                        {32993, 32994, 32995, 32997, 33008, 33013, 33037, 34011, 34012, 34013, 34014,
-                                         34015, 34016, 32798, 313, 33034, 32800, 32801, 32925, 35035}),
-                             suitePopup(QStringLiteral("(&7) 合算"), {35039, 35041}), helpMenu()});
+    std::vector<MenuItemDef> file = fileItems();
+    std::vector<MenuItemDef> settings = {item(32813, QStringLiteral("(&1) 基本情報")), item(32779, QStringLiteral("(&2) 部門")),
+                                         item(32780, QStringLiteral("(&3) 勘定科目"))};
+    std::vector<MenuItemDef> bar = {popup(QStringLiteral("(&1) ﾌｧｲﾙ"), file), popup(QStringLiteral("(&2) 設定"), settings)};
+    addSuitePopup(bar, QStringLiteral("(&3) 仕訳入力"), {32825, 32821, 32822, 33045, 33046, 33047, 33048});
+    if (corporation)
+        addSuitePopup(bar, QStringLiteral("(&4) 帳票出力"),
+                      {32790, 315, 323, 32920, 32907, 32908, 33021, 33018, 32964, 33001, 32792, 32888, 32948, 33020});
+    else
+        addSuitePopup(bar, QStringLiteral("(&4) 帳票出力"),
+                      {32790, 315, 323, 32920, 32907, 32908, 33030, 32964, 32792, 32888, 32948, 33020});
+    bar.push_back(popup(QStringLiteral("(&5) 資産管理"), std::move(assetItems)));
+    addSuitePopup(bar, QStringLiteral("(&6) 経営管理"),
+                  {32993, 32994, 32995, 32997, 33008, 33013, 33037, 34011, 34012, 34013, 34014, 34015, 34016, 32798, 313,
+                   33034, 32800, 32801, 32925, 35035});
+    addSuitePopup(bar, QStringLiteral("(&7) 合算"), {35039, 35041});
+    bar.push_back(helpMenu());
+    return CMainMenu(resId, std::move(bar));
 }
 
 std::map<int, CMainMenu> makeMenus()
@@ -159,6 +175,14 @@ void appendAssetTaxPopup(MenuItemDef &depreciation, const CMainMenu &m662)
     MenuItemDef tax = m662.items().front();
     tax.text = QStringLiteral("(&%1) %2").arg(depreciation.children.size() + 1).arg(tax.text.mid(5));
     depreciation.children.push_back(tax);
+}
+} // namespace
+
+namespace {
+// The personal-number switch shows its state in words on the bar.
+void showSwitchState(QAction *a)
+{
+    a->setText(CMainMenu::ItemText(MyNumberSwitchState()));
 }
 } // namespace
 
@@ -223,7 +247,7 @@ QAction *CMainFrame::actionFor(const MenuItemDef &item)
         m_actions.insert(id, a);
     }
     if (item.ownerDrawn)
-        a->setIcon(QIcon(CMainMenu::DrawItem(MyNumberSwitchState())));
+        showSwitchState(a);
     return a;
 }
 
@@ -233,5 +257,5 @@ void CMainFrame::UpdateCommandStates()
         it.value()->setEnabled(IsCommandEnabled(it.key()));
     // The switch shows the state of the open company's store.
     if (QAction *a = m_actions.value(35079))
-        a->setIcon(QIcon(CMainMenu::DrawItem(MyNumberSwitchState())));
+        showSwitchState(a);
 }

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 
 CMainMenu::CMainMenu(int resourceId, std::vector<MenuItemDef> items)
     : m_resId(resourceId), m_items(std::move(items))
@@ -74,24 +73,14 @@ void CMainMenu::Install(QMenuBar *bar, const std::function<QAction *(const MenuI
     }
 }
 
-QPixmap CMainMenu::DrawItem(int state)
+QString CMainMenu::ItemText(int state)
 {
-    // 個人番号 OFF / ON (pink) / 未設定 (greyed), 86 × 18.
-    QPixmap pm(86, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor back = state == 1 ? QColor(255, 192, 203) : state == 2 ? QColor(225, 225, 225) : QColor(245, 245, 245);
-    p.setBrush(back);
-    p.setPen(QColor(120, 120, 120));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 85, 17), 4, 4);
-    QFont f;
-    f.setFamilies({QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP")});
-    f.setPixelSize(11);
-    p.setFont(f);
-    p.setPen(state == 2 ? QColor(140, 140, 140) : QColor(0, 0, 0));
-    const QString text = state == 1 ? QStringLiteral("個人番号 ON") : state == 2 ? QStringLiteral("個人番号 未設定")
-                                                                             : QStringLiteral("個人番号 OFF");
-    p.drawText(QRect(0, 0, 86, 18), Qt::AlignCenter, text);
-    return pm;
+    switch (state) {
+    case 1:
+        return QStringLiteral("個人番号表示");
+    case 2:
+        return QStringLiteral("個人番号未設定");
+    default:
+        return QStringLiteral("個人番号非表示");
+    }
 }

@@ -8,7 +8,6 @@
 #include <functional>
 #include <vector>
 
-#include <QPixmap>
 #include <QString>
 
 class QMenu;
@@ -43,10 +42,10 @@ public:
     // Fills a menu bar; actionFor gives the (shared) action of a command.
     void Install(QMenuBar *bar, const std::function<QAction *(const MenuItemDef &)> &actionFor) const;
 
-    // Item 35079: the size and the picture of its state (0 hidden, 1 shown,
-    // 2 no display password).
-    static QSize MeasureItem() { return QSize(90, 30); }
-    static QPixmap DrawItem(int state);
+    // Item 35079: its text on the menu bar for the switch's state (0
+    // hidden, 1 shown, 2 no display password). The state is shown in words:
+    // a picture on the bar would be shrunk to an unreadable icon.
+    static QString ItemText(int state);
 
     // The name a menu text shows without its mnemonic part: the text
     // before the first "(" and after the first ")", trimmed.

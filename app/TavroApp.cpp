@@ -9,10 +9,14 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -43,6 +47,7 @@
 #include "cashflow/PlwStartup.h"
 #include "cashflow/PlwTables.h"
 #include "framework/StringTable.h"
+#include "framework/TVRBaseFrm.h"
 #include "framework/TVRBaseView.h"
 #include "reports/statements/TVROutputMeisai.h"
 #include "reports/statements/TVROutputGetugaku.h"
@@ -86,16 +91,53 @@ void bringToFront(QWidget *w)
 }
 } // namespace
 
-CTavroApp::CTavroApp(int &argc, char **argv) : QApplication(argc, argv)
+namespace {
+// Qt's file dialogs write the files' dates in the system's locale, which
+// the application reads as it starts: the dates are Japanese, as the rest
+// of the program's dialogs, whatever the desktop's language.
+int &withJapaneseDates(int &argc)
+{
+    const QByteArray japanese("ja_JP.UTF-8");
+    if (!qEnvironmentVariableIsEmpty("LC_ALL"))
+        qputenv("LC_ALL", japanese);
+    qputenv("LC_TIME", japanese);
+    return argc;
+}
+
+// The texts of Qt's file dialogs that its Japanese translation lacks (the
+// kind of a folder or a drive).
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        static const QHash<QByteArray, QString> texts = {
+            {"Folder", QStringLiteral("フォルダー")},     {"File Folder", QStringLiteral("ファイル フォルダー")},
+            {"Drive", QStringLiteral("ドライブ")},        {"File", QStringLiteral("ファイル")},
+            {"%1 File", QStringLiteral("%1 ファイル")},   {"Alias", QStringLiteral("エイリアス")},
+            {"Shortcut", QStringLiteral("ショートカット")},
+        };
+        return texts.value(QByteArray(source));
+    }
+};
+} // namespace
+
+CTavroApp::CTavroApp(int &argc, char **argv) : QApplication(withJapaneseDates(argc), argv)
 {
     setOrganizationName(QStringLiteral("HARBECK"));
     setApplicationName(QStringLiteral("Velnor-減価償却"));
     setWindowIcon(CAboutDlg::ProgramIcon());
-    // Qt's own texts (the file dialog, standard buttons) in Japanese,
-    // whatever the system's language.
+    // Qt's own texts (the file dialog, standard buttons), the file kinds and
+    // the dates of the file dialogs in Japanese, whatever the system's
+    // language.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto *qtTexts = new QTranslator(this);
     if (qtTexts->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);
+    installTranslator(new MissingQtTexts(this));
     registerTemplates();
 }
 
@@ -334,14 +376,38 @@ bool CTavroApp::eventFilter(QObject *watched, QEvent *event)
     return QApplication::eventFilter(watched, event);
 }
 
+namespace {
+// A function key for a screen whose view is shown; while a preview stands
+// in the view's place the key is the preview's.
+bool routeToScreen(CTVRBaseFrm *frm, int qtKey)
+{
+    CTVRBaseView *view = frm ? frm->view() : nullptr;
+    return view && view->isVisible() && view->RouteFunctionKey(qtKey);
+}
+} // namespace
+
 bool CTavroApp::keyboardRule(QObject *watched, QKeyEvent *key)
 {
     auto *w = static_cast<QWidget *>(watched);
-    // F1..F12 in a screen's view run the frame's key commands.
+    // F1..F12 run the key commands of the screen they are pressed in: of
+    // its view, its frame or key bar, or, with the focus nowhere in
+    // particular (as after a preview closed and took the focused control
+    // along), of the active screen. A key in a dialog is the dialog's own,
+    // even when the dialog's parent is a view: the walk stops at the window
+    // the key was pressed in (a drop-down list is part of its window), so
+    // a key in a modal dialog never runs, closes or frees anything of the
+    // screen behind it.
     if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12) {
-        for (QWidget *p = w; p; p = p->parentWidget())
+        for (QWidget *p = w; p; p = p->parentWidget()) {
             if (auto *view = qobject_cast<CTVRBaseView *>(p))
                 return view->RouteFunctionKey(key->key());
+            if (auto *frm = qobject_cast<CTVRBaseFrm *>(p))
+                return routeToScreen(frm, key->key());
+            if (p == m_pMainFrame)
+                return routeToScreen(qobject_cast<CTVRBaseFrm *>(m_pMainFrame->mdiArea()->activeSubWindow()), key->key());
+            if (p->isWindow() && p->windowType() != Qt::Popup)
+                return false;
+        }
         return false;
     }
     if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
@@ -363,6 +429,10 @@ bool CTavroApp::keyboardRule(QObject *watched, QKeyEvent *key)
     if (auto *button = qobject_cast<QPushButton *>(w); button && button->isDefault())
         return false;
     if (!w->window() || (w->window()->windowType() == Qt::Popup) || w->inherits("QMenu") || w->inherits("QMenuBar"))
+        return false;
+    // In a file dialog Enter accepts the name or opens the folder, as
+    // everywhere on the desktop.
+    if (qobject_cast<QFileDialog *>(w->window()))
         return false;
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(w, &tab);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assetlist/TVRSisanPropertyView.h"
+#include "framework/OutputFolders.h"
 
 #include <algorithm>
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -516,8 +516,8 @@ void CTVRSisanPropertyView::OnCsvExport(QWidget *dialogParent)
     if (csvPathChooser()) {
         path = csvPathChooser()(defaultName);
     } else {
-        path = QFileDialog::getSaveFileName(dialogParent, QString(), defaultName,
-                                            QStringLiteral("CSV Files (*.csv);;All Files (*)"));
+        path = ChooseOutputFile(dialogParent, OutputKind::Csv, QStringLiteral("CSV出力"), defaultName,
+                                QStringLiteral("CSV ファイル (*.csv);;すべてのファイル (*)"));
         if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".csv");
     }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eltax/TVRSZeiEltaxDlg.h"
+#include "framework/OutputFolders.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -260,8 +260,8 @@ QString CTVRSZeiEltaxDlg::SelectionText() const
 
 void CTVRSZeiEltaxDlg::OnBrowse()
 {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("eLTAXデータ保存場所の指定"), d->folder->text(), QFileDialog::ShowDirsOnly);
+    const QString chosen =
+        ChooseOutputFolder(this, OutputKind::Eltax, QStringLiteral("eLTAXデータ保存場所の指定"), d->folder->text());
     if (!chosen.isEmpty())
         d->folder->setText(WithoutTrailingSeparators(QDir::toNativeSeparators(chosen)));
 }

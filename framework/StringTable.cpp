@@ -16,6 +16,7 @@ const QHash<int, QString> &table()
         {59139, QStringLiteral("SCRL")},
         {32867, QString()},
         {32934, QStringLiteral("ナビゲーター\n")},
+        {32771, QStringLiteral("次年度の更新処理を行います。\n次年度更新")},
         {35008, QStringLiteral("勘定科目償却設定\n減価償却勘定科目")},
         {35009, QStringLiteral("資産登録修正\n減価償却資産")},
         {35010, QStringLiteral("当期償却額まとめて修正\n減価償却資産の当期償却額")},

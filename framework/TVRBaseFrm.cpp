@@ -58,7 +58,9 @@ bool CTVRBaseFrm::Create(CTVRBaseDoc *doc, CTVRBaseView *view)
     setWidget(body);
     connect(m_pFuncBar, &CFunctionBar::commandTriggered, this, &CTVRBaseFrm::SendCommand);
     m_pFuncBar->SetStateProvider([this](int c) { return IsCommandEnabled(c); });
-    if (doc)
+    // A frame that gave itself a caption keeps it; the others show the
+    // document's title.
+    if (doc && windowTitle().isEmpty())
         connect(doc, &CTVRBaseDoc::titleChanged, this, &QWidget::setWindowTitle);
     SetFunctionKeyMode(0);
     return true;
@@ -100,6 +102,7 @@ void CTVRBaseFrm::SendCommand(int command)
 {
     if (command == -1)
         return;
+    emit commandSent(command);
     if (!OnCommand(command))
         emit commandToMain(command);
 }

@@ -48,6 +48,9 @@ public:
 signals:
     // A command for the main frame.
     void commandToMain(int command);
+    // Every command the frame is given to run (keys, its bar), before it
+    // runs: whoever must know what reached the screen watches it.
+    void commandSent(int command);
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -10,9 +10,11 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "app/PrintHelpers.h"
+#include "framework/HelpLinks.h"
 #include "assets/BaseSettingData.h"
 #include "controls/SelHeaderCtrl.h"
 #include "controls/UiScale.h"
@@ -389,6 +391,10 @@ CCfPrintSetteiDialog::CCfPrintSetteiDialog(int showZero, QWidget *parent) : QDia
     buttons->addButton(QStringLiteral("ﾍﾙﾌﾟ"), QDialogButtonBox::HelpRole)->setObjectName(QStringLiteral("57670"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // ﾍﾙﾌﾟ and F1 open the dialog's help topic.
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { OpenHelpTopic(11820); });
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [] { OpenHelpTopic(11820); });
     layout->addWidget(buttons);
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "navigator/MainMenuMemoDlg.h"
+#include "framework/OutputFolders.h"
 
 #include <cmath>
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -21,8 +21,8 @@ namespace {
 std::function<QString(QWidget *, const QString &)> &chooser()
 {
     static std::function<QString(QWidget *, const QString &)> hook = [](QWidget *parent, const QString &name) {
-        return QFileDialog::getSaveFileName(parent, QString(), name,
-                                            QStringLiteral("Text Files (*.txt);;All Files (*.*)"));
+        return ChooseOutputFile(parent, OutputKind::Memo, QStringLiteral("名前を付けて保存"), name,
+                                QStringLiteral("テキスト ファイル (*.txt);;すべてのファイル (*)"), QStringLiteral("txt"));
     };
     return hook;
 }

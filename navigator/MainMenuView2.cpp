@@ -2,6 +2,7 @@
 #include "navigator/MainMenuView2.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -31,10 +32,12 @@
 #include "session/TVRDatabase.h"
 
 // The bridge of a feed reading back to its view: the reading thread posts
-// only while the view still exists.
+// only while the view still exists, and a view that goes (the program
+// ends) cancels a reading still waiting for its host.
 struct NaviFeedChannel {
     std::mutex mutex;
     CMainMenuView2 *view = nullptr;
+    std::atomic<bool> cancelled{false};
 };
 
 namespace {
@@ -168,6 +171,7 @@ CMainMenuView2::CMainMenuView2(QWidget *parent) : CTVRBaseView(parent), m_channe
 
 CMainMenuView2::~CMainMenuView2()
 {
+    m_channel->cancelled = true;
     std::lock_guard<std::mutex> lock(m_channel->mutex);
     m_channel->view = nullptr;
 }
@@ -257,7 +261,7 @@ void CMainMenuView2::startFeed()
     // The reading blocks for as long as the network takes: a worker does
     // it, and a newer reload makes the older answer void.
     QThreadPool::globalInstance()->start([channel, generation, request, now]() mutable {
-        ReadNaviFeed(request, now);
+        ReadNaviFeed(request, now, [channel] { return channel->cancelled.load(); });
         std::lock_guard<std::mutex> lock(channel->mutex);
         if (CMainMenuView2 *v = channel->view)
             QMetaObject::invokeMethod(

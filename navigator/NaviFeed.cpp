@@ -215,9 +215,13 @@ QList<NaviFeedItem> ParseNaviFeed(const QByteArray &xml, const QDateTime &now)
     return out;
 }
 
-void ReadNaviFeed(NaviFeedList &list, const QDateTime &now)
+void ReadNaviFeed(NaviFeedList &list, const QDateTime &now, const std::function<bool()> &cancelled)
 {
+    HttpOptions options;
+    options.cancelled = cancelled;
     for (const QString &address : list.addresses) {
+        if (cancelled && cancelled())
+            return;
         QByteArray body;
         const QUrl u(address);
         if (u.isLocalFile() || (u.scheme().isEmpty() && address.startsWith(QLatin1Char('/')))) {
@@ -227,7 +231,7 @@ void ReadNaviFeed(NaviFeedList &list, const QDateTime &now)
                 continue;
             body = f.readAll();
         } else {
-            const HttpResult r = HttpGet(address);
+            const HttpResult r = HttpGet(address, options);
             if (!r.ok)
                 continue;
             body = r.body;

@@ -4,6 +4,8 @@
 // feed is read from.
 #pragma once
 
+#include <functional>
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -30,8 +32,9 @@ struct NaviFeedList {
 // 64 elements or is larger than 1 MiB gives none.
 QList<NaviFeedItem> ParseNaviFeed(const QByteArray &xml, const QDateTime &now);
 // Reads each address in order (blocking; run it off the UI thread) and
-// appends its entries; an address that cannot be read gives none.
-void ReadNaviFeed(NaviFeedList &list, const QDateTime &now);
+// appends its entries; an address that cannot be read gives none. When
+// cancelled (asked at least once a second) turns true the reading stops.
+void ReadNaviFeed(NaviFeedList &list, const QDateTime &now, const std::function<bool()> &cancelled = {});
 // A publication date as "yyyy/MM/dd HH:mm" in Japan time, followed by
 // " new" when it lies at most seven whole days before now (or after it);
 // a text that is no date comes back as rewritten, without the mark.

@@ -19,6 +19,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 #include "session/TVRDatabase.h"
@@ -86,7 +87,7 @@ bool install(const QString &from, const QString &to, bool replace, QString *erro
         }
     }
     if (rc != 0 && error)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = OsErrorText(errno);
     return rc == 0;
 }
 
@@ -96,7 +97,7 @@ bool syncFile(const QString &path, QString *error)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     const bool ok = fd >= 0 && ::fsync(fd) == 0;
     if (!ok && error)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = OsErrorText(errno);
     if (fd >= 0)
         ::close(fd);
     return ok;
@@ -280,7 +281,7 @@ bool RunUpdate(Plan &plan, const CompanyInfo &current, const QString &currentBas
         }
     } else if (QFileInfo::exists(target)) {
         report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2")
-                   .arg(target, QString::fromLocal8Bit(std::strerror(EEXIST))));
+                   .arg(target, OsErrorText(EEXIST)));
         return false;
     }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/ExcelFileDialog.h"
+#include "framework/OutputFolders.h"
 
 #include <QButtonGroup>
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,7 +62,12 @@ CExcelFileDialog::~CExcelFileDialog() = default;
 
 void CExcelFileDialog::SetReportName(const QString &report)
 {
-    m_strFileName = QStringLiteral("%1-%2%3").arg(AppData().m_strDataPath, report, QStringLiteral(".xlsx"));
+    // A new workbook is proposed in the folder of the last workbook, else
+    // beside the company file.
+    const QString folder = OutputStartFolder(OutputKind::Excel);
+    const QString base = QFileInfo(AppData().m_strDataPath).fileName();
+    m_strFileName = QStringLiteral("%1-%2%3").arg(folder.isEmpty() ? base : QDir(folder).filePath(base), report,
+                                                  QStringLiteral(".xlsx"));
     m_strReportKey = QStringLiteral("%1-%2").arg(QFileInfo(AppData().m_strDataPath).fileName(), report);
 }
 
@@ -107,8 +113,8 @@ void CExcelFileDialog::OnBrowse()
     if (browseHook())
         chosen = browseHook()(m_strFileName);
     else
-        chosen = QFileDialog::getSaveFileName(this, QString(), m_strFileName,
-                                              QStringLiteral("EXCEL (*.xls *.xlsx);;全ファイル (*)"));
+        chosen = ChooseOutputFile(this, OutputKind::Excel, QStringLiteral("エクセル出力"), m_strFileName,
+                                  QStringLiteral("EXCEL (*.xls *.xlsx);;全ファイル (*)"));
     if (chosen.isEmpty())
         return;
     m_strFileName = chosen;
@@ -137,6 +143,8 @@ bool CExcelFileDialog::OnOK()
     CProfile profile;
     profile.WriteProfileString(kSection, profileKey(), m_strFileName);
     profile.WriteProfileInt(kSection, QStringLiteral("ExcelCheckFlag") + m_strReportKey, m_nMode);
+    // The next workbook of any report is proposed in this folder.
+    RememberOutputFolder(OutputKind::Excel, folder);
     return true;
 }
 

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
-#include <QFileDialog>
+#include <QApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include "framework/OutputFolders.h"
 
 namespace {
 // The paper codes the print settings store and the sizes they stand for.
@@ -21,6 +23,13 @@ constexpr PaperCode kPapers[] = {
     {13, QPageSize::JisB5, "B5 (JIS)"}, {43, QPageSize::Postcard, "はがき"},
     {66, QPageSize::A2, "A2"},        {70, QPageSize::A6, "A6"},
 };
+
+// The printouts of the two log viewers keep their files apart from the
+// reports': a log goes where the user keeps logs.
+OutputKind PdfOutputKind(const QString &docName)
+{
+    return docName == QStringLiteral("Velnor ログデータ") ? OutputKind::LogPrint : OutputKind::Pdf;
+}
 
 CPrinterDefaults::PdfFileHook &pdfHook()
 {
@@ -97,8 +106,8 @@ bool CPrinterDefaults::PreparePrinter(QPrinter &printer, const QString &docName)
     if (pdfHook())
         file = pdfHook()(docName);
     else
-        file = QFileDialog::getSaveFileName(nullptr, QStringLiteral("PDF ファイルに印刷"), docName + QStringLiteral(".pdf"),
-                                            QStringLiteral("PDF (*.pdf)"));
+        file = ChooseOutputFile(QApplication::activeWindow(), PdfOutputKind(docName), QStringLiteral("PDF ファイルに印刷"),
+                                docName + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (file.isEmpty())
         return false;
     printer.setOutputFileName(file);

@@ -2,10 +2,14 @@
 #include "seedlink/SeedlinkExports.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include "platform/prompt/MessageBox.h"
 #include "platform/prompt/MessageBoxDialog.h"
@@ -19,13 +23,46 @@ namespace {
 
 SeedlinkMessageBoxFn g_hostBoxes = nullptr;
 
+bool haveApplication()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+// The library's log: seedlink.log in the user's cache folder of the maker.
+QString logFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/HARBECK");
+}
+
+// A message that no box can show: the host has no GUI application.
+// It goes to the library's log (and the error stream); a question gets the
+// cautious answer, so that nothing is overwritten unasked.
+int logMessage(const QString &text, const QString &caption, unsigned flags)
+{
+    const QString line = QStringLiteral("%1 %2%3\n")
+                             .arg(QDateTime::currentDateTime().toString(Qt::ISODate),
+                                  caption.isEmpty() ? QString() : caption + QStringLiteral(": "),
+                                  QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    std::fputs(line.toUtf8().constData(), stderr);
+    const QString folder = logFolder();
+    if (QDir().mkpath(folder)) {
+        QFile log(QDir(folder).filePath(QStringLiteral("seedlink.log")));
+        if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+            log.write(line.toUtf8());
+    }
+    return CautiousMessageBoxReply(flags);
+}
+
 // Seedlink's own copy of the prompt path sends its boxes to the host when
-// the host asked for them, else shows them itself.
+// the host asked for them, else shows them itself, or without a GUI
+// application writes them to its log.
 void installPrompt()
 {
     SetMessageBoxHandler([](const QString &text, const QString &caption, unsigned flags) {
         if (g_hostBoxes)
             return g_hostBoxes(text.toUtf8().constData(), caption.toUtf8().constData(), flags);
+        if (!haveApplication())
+            return logMessage(text, caption, flags);
         return ShowMessageBoxDialog(text, caption, flags);
     });
 }
@@ -59,11 +96,6 @@ bool openableForWriting(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
-}
-
-bool haveApplication()
-{
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
 } // namespace
@@ -148,9 +180,15 @@ const char *DllGetCompany(const char *companyPath, CompanyInfo *record)
         const QString mk1 = path + QStringLiteral(".mk1");
         if (!openableForWriting(mk1))
             return g_pathBuffer;
-        if (seedlink::ClassifyCompanyFile(mk1) == seedlink::CompanyFileKind::OldFormat)
-            seedlink::ConvertOldCompany(path, record);
-        else
+        if (seedlink::ClassifyCompanyFile(mk1) == seedlink::CompanyFileKind::OldFormat) {
+            // A conversion that could not build the new files hands back
+            // nothing: the old record is not the converted company's.
+            const CompanyInfo before = *record;
+            if (!seedlink::ConvertOldCompany(path, record)) {
+                *record = before;
+                return nullptr;
+            }
+        } else
             seedlink::ReadCompanyRecord(mk1, record);
     } catch (...) {
     }

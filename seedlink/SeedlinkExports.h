@@ -41,7 +41,8 @@ SEEDLINK_EXPORT int DllCreateCompany(int programKind, struct CompanyInfo *record
 // otherwise the record is read (an old-format company is converted first)
 // and the result is the library's copy of the path, valid until the next
 // call of DllGetCompany, DllWriteCompany or DllWriteData. A .mk1 that
-// cannot be opened leaves the record as it was.
+// cannot be opened leaves the record as it was. An old-format company
+// whose conversion fails gives null and leaves the record as it was.
 SEEDLINK_EXPORT const char *DllGetCompany(const char *companyPath, struct CompanyInfo *record);
 // Reads the record of the company's .mk1 (no conversion).
 SEEDLINK_EXPORT void DllGetNameCompany(const char *companyPath, struct CompanyInfo *record);
@@ -60,7 +61,9 @@ SEEDLINK_EXPORT int SeedlinkHostModeOf(const char *programPath);
 
 // The host's message boxes: with a handler every box of Seedlink goes
 // through it (texts UTF-8; returns the reply, IDOK = 1 …); with none
-// Seedlink shows its own. The handler stays until replaced.
+// Seedlink shows its own, or in a host without a GUI application writes
+// them to its log (seedlink.log in the cache folder "HARBECK" of the user)
+// and answers OK, No or Cancel. The handler stays until replaced.
 typedef int (*SeedlinkMessageBoxFn)(const char *text, const char *caption, unsigned flags);
 SEEDLINK_EXPORT void SeedlinkSetMessageBoxHandler(SeedlinkMessageBoxFn handler);
 }

@@ -19,6 +19,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoRowRewrite.h"
 #include "platform/dao/DaoTransaction.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 #include "seedlink/SeedlinkCommon.h"
 #include "session/CompanyInfo.h"
@@ -162,7 +163,7 @@ bool renameFile(const QString &from, const QString &to)
 
 void reportFileError(const QString &path)
 {
-    TvrMessageBox(QStringLiteral("%1\n%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))), QString(),
+    TvrMessageBox(QStringLiteral("%1\n%2").arg(path, OsErrorText(errno)), QString(),
                   MB_OK | MB_ICONERROR);
 }
 
@@ -333,17 +334,17 @@ bool WriteCompanyRecord(const QString &mk1Path, const CompanyInfo *rec, int part
     return writePart(part == 0 ? mk1Path : SiblingFile(mk1Path, "md1"), rec, part);
 }
 
-void ConvertOldCompany(const QString &companyPath, CompanyInfo *rec)
+bool ConvertOldCompany(const QString &companyPath, CompanyInfo *rec)
 {
     const QString mk1 = companyPath + QStringLiteral(".mk1");
     const QString md1 = companyPath + QStringLiteral(".md1");
     {
         QFile old(mk1);
         if (!old.open(QIODevice::ReadOnly))
-            return;
+            return false;
         const QByteArray bytes = old.read(CompanyInfo::kSize);
         if (bytes.size() < CompanyInfo::kSize)
-            return;
+            return false;
         std::memcpy(rec, bytes.constData(), CompanyInfo::kSize);
     }
     SeedlinkWaitCursor wait;
@@ -365,7 +366,7 @@ void ConvertOldCompany(const QString &companyPath, CompanyInfo *rec)
     // once it holds the record and the company tables.
     const QString building = asideName(mk1, QStringLiteral("mk1"));
     if (building.isEmpty() || !CreateCompanyDatabase(building, md1, rec))
-        return;
+        return false;
     bool copied = true;
     {
         QStringList present;
@@ -394,26 +395,27 @@ void ConvertOldCompany(const QString &companyPath, CompanyInfo *rec)
     }
     if (!copied || !recordReadsBack(building, rec, 0)) {
         removeDatabase(building);
-        return;
+        return false;
     }
     const QString m00 = companyPath + QStringLiteral(".m00");
     if (QFile::exists(m00) && !QFile::remove(m00)) {
         reportFileError(m00);
         removeDatabase(building);
-        return;
+        return false;
     }
     if (!renameFile(mk1, m00)) {
         reportFileError(mk1);
         removeDatabase(building);
-        return;
+        return false;
     }
     if (!renameFile(building, mk1)) {
         reportFileError(mk1);
         renameFile(m00, mk1);
         removeDatabase(building);
-        return;
+        return false;
     }
     seedlink::ReadCompanyRecord(mk1, rec);
+    return true;
 }
 
 bool CopyModelAccountTables(const QString &modelPath, const QString &companyPath)

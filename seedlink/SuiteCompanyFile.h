@@ -48,8 +48,8 @@ bool WriteCompanyRecord(const QString &mk1Path, const CompanyInfo *rec, int part
 // back keeps the old .mk1 as .m00 and puts the new one in its place. Ends
 // by reading the record from the converted files. Any failure before the
 // swap is shown and leaves the old .mk1 in place (the .md1 may already
-// hold its 基本情報 table and Version 3).
-void ConvertOldCompany(const QString &companyPath, CompanyInfo *rec);
+// hold its 基本情報 table and Version 3); false then.
+bool ConvertOldCompany(const QString &companyPath, CompanyInfo *rec);
 
 // Copies the account tables of the model company's .md1 (modelPath ends
 // with the dot) into companyPath's .md1 and clears their amounts. false

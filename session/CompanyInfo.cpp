@@ -13,6 +13,7 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 
@@ -89,7 +90,7 @@ bool repairFile(const QString &file)
         return false;
     }
     if (std::rename(QFile::encodeName(repaired).constData(), QFile::encodeName(file).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const QString reason = OsErrorText(errno);
         QFile::remove(repaired);
         TvrMessageBox(reason, QString(), MB_OK);
         return false;

@@ -303,7 +303,9 @@ CShiTyouSonData *CShiTyouSonList::CreateEntry()
     int code = 1;
     while (code <= n + 1 && used[size_t(code)])
         ++code;
-    lastId = (lastId + 1) & 0x7FFFFFFF;
+    // The next id wraps to 0 after 2147483647 (31 bits); counted unsigned,
+    // as a signed int may not overflow.
+    lastId = int((unsigned(lastId) + 1u) & 0x7FFFFFFFu);
     if (Find(lastId))
         return nullptr;
     return AddEntry(lastId, code, -1, -1, -1);

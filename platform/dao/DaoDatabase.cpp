@@ -20,6 +20,7 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoValue.h"
 #include "platform/dao/JetSql.h"
+#include "platform/oserror/OsErrorText.h"
 
 namespace {
 
@@ -310,18 +311,44 @@ sqlite3 *DaoDatabase::handle() const
     return d->db;
 }
 
+// A value that breaks a rule of its column other than uniqueness or a
+// required value (the engine's validation-rule error).
+constexpr int kValidationRule = 3317;
+
 [[noreturn]] void DaoDatabase::throwEngineError(int rc, const QString &context) const
 {
     const QString msg = errText(d->db);
+    // The extended code tells a duplicate from the other broken rules.
+    const int extended = (rc & ~0xff) == 0 && d->db && (sqlite3_extended_errcode(d->db) & 0xff) == rc
+                             ? sqlite3_extended_errcode(d->db)
+                             : rc;
     const int primary = rc & 0xff;
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
         throw DaoException(DaoError::NotADatabase,
                            QStringLiteral("データベース形式 '%1' を認識できません。").arg(d->path), context);
-    if (primary == SQLITE_CONSTRAINT)
-        throw DaoException(DaoError::DuplicateKey,
-                           QStringLiteral("インデックス、主キー、またはリレーションシップで値が重複しているので、"
-                                          "テーブルを変更できませんでした。"),
-                           context);
+    if (primary == SQLITE_CONSTRAINT) {
+        // "NOT NULL constraint failed: table.column" and the like.
+        const QString what = tableFromMessage(msg, QStringLiteral(":"));
+        switch (extended) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+        case SQLITE_CONSTRAINT_ROWID:
+            throw DaoException(DaoError::DuplicateKey,
+                               QStringLiteral("インデックス、主キー、またはリレーションシップで値が重複しているので、"
+                                              "テーブルを変更できませんでした。"),
+                               context);
+        case SQLITE_CONSTRAINT_NOTNULL:
+            throw DaoException(DaoError::RequiredNull,
+                               QStringLiteral("フィールド '%1' には値が必要です。このフィールドに値を入力してください。")
+                                   .arg(what),
+                               context);
+        default:
+            throw DaoException(kValidationRule,
+                               QStringLiteral("入力規則に違反しているため、テーブルを変更できませんでした。(SQLite %1)")
+                                   .arg(extended),
+                               context);
+        }
+    }
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw DaoException(DaoError::LockedByUser,
                            QStringLiteral("他のユーザーがロックしているため、更新できませんでした。"), context);
@@ -343,13 +370,16 @@ sqlite3 *DaoDatabase::handle() const
                                .arg(tableFromMessage(msg, QStringLiteral(":"))),
                            context);
     if (msg.contains(QLatin1String("already exists")))
-        throw DaoException(DaoError::TableExists, QStringLiteral("オブジェクトは既に存在します。(%1)").arg(msg),
+        throw DaoException(DaoError::TableExists,
+                           QStringLiteral("オブジェクト '%1' は既に存在します。")
+                               .arg(msg.section(QLatin1Char(' '), 1, 1)),
                            context);
     if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input")))
         throw DaoException(DaoError::SyntaxError,
                            QStringLiteral("クエリ式 '%1' の構文エラーです。").arg(context), context);
-    throw DaoException(DaoError::EngineError, msg.isEmpty() ? QStringLiteral("エンジン エラー %1").arg(rc) : msg,
-                       context);
+    // Disk full, I/O errors and the rest: the user's language, with the
+    // engine's code kept for support.
+    throw DaoException(DaoError::EngineError, SqliteErrorText(extended), context);
 }
 
 void DaoDatabase::Open(const QString &path, bool exclusive, bool readOnly, const QString &connect)
@@ -1334,6 +1364,13 @@ QList<qint64> fileStates(const QString &src)
 
 } // namespace
 
+// The reason a copy failed, in the user's language: the system's error
+// where the copy left one, else Qt's own text.
+static QString fileErrorText(const QFile &file)
+{
+    return errno != 0 ? OsErrorText(errno) : file.errorString();
+}
+
 bool DaoDatabase::CopyWithJournal(const QString &src, const QString &dst, QString *error)
 {
     auto removeAll = [&] {
@@ -1344,17 +1381,19 @@ bool DaoDatabase::CopyWithJournal(const QString &src, const QString &dst, QStrin
     auto copyOnce = [&]() -> bool {
         removeAll();
         QFile file(src);
+        errno = 0;
         if (!file.copy(dst)) {
             if (error)
-                *error = file.errorString();
+                *error = fileErrorText(file);
             return false;
         }
         for (const char *suffix : kJournalSuffixes) {
             QFile journal(src + QLatin1String(suffix));
+            errno = 0;
             // A journal that vanished meanwhile belonged to a finished write.
             if (journal.exists() && !journal.copy(dst + QLatin1String(suffix)) && journal.exists()) {
                 if (error)
-                    *error = journal.errorString();
+                    *error = fileErrorText(journal);
                 return false;
             }
         }

@@ -27,6 +27,12 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
     return n;
 }
 
+int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *cancelled = static_cast<const std::function<bool()> *>(user);
+    return (*cancelled)() ? 1 : 0; // non-zero aborts the transfer
+}
+
 bool loopbackOnly()
 {
     return !qEnvironmentVariableIsEmpty("TAVRO_NO_NETWORK");
@@ -78,6 +84,11 @@ HttpResult HttpGet(const QString &url, const HttpOptions &options)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tavro");
+    if (options.cancelled) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &options.cancelled);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -85,6 +96,9 @@ HttpResult HttpGet(const QString &url, const HttpOptions &options)
     result.status = int(status);
     if (sink.overflow) {
         result.error = QStringLiteral("answer too large");
+        result.body.clear();
+    } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
+        result.error = QStringLiteral("cancelled");
         result.body.clear();
     } else if (rc != CURLE_OK) {
         result.error = QString::fromUtf8(curl_easy_strerror(rc));

@@ -4,6 +4,8 @@
 // blocks its caller, so screens run it off the UI thread.
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,6 +14,9 @@ struct HttpOptions {
     long totalTimeoutMs = 10000;
     qint64 maxBytes = 1024 * 1024;
     int maxRedirects = 5;
+    // Asked while the transfer waits or runs (at least once a second):
+    // true ends it at once as a failure (the program is ending).
+    std::function<bool()> cancelled;
 };
 
 struct HttpResult {

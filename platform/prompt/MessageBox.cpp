@@ -24,6 +24,18 @@ int DefaultMessageBoxReply(unsigned flags)
     return buttons < 6 ? table[buttons][which] : IDOK;
 }
 
+int CautiousMessageBoxReply(unsigned flags)
+{
+    switch (flags & 0xF) {
+    case MB_OK:
+        return IDOK;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDCANCEL;
+    }
+}
+
 int TvrMessageBox(const QString &text, const QString &caption, unsigned flags)
 {
     MessageBoxHandler &h = handlerSlot();

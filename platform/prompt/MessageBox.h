@@ -49,6 +49,9 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 // The default reply of a flags value (the first button, or the one MB_DEFBUTTONn names).
 int DefaultMessageBoxReply(unsigned flags);
+// The cautious reply where no one can answer: OK where it is the only
+// button, else No or Cancel, so that nothing is done unasked.
+int CautiousMessageBoxReply(unsigned flags);
 
 // For tests: while alive, every box is recorded and answered from the
 // queue of replies (the default button once the queue is empty).

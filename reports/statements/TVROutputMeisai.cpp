@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/statements/TVROutputMeisai.h"
+#include "framework/OutputFolders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -628,12 +628,9 @@ void CTVROutputMeisaiView::OnPrintOptions()
 
 void CTVROutputMeisaiView::ExportMeisaiText()
 {
-    QFileDialog dlg(this, QString(), QStringLiteral("減価償却明細書.txt"),
-                    QStringLiteral("Text Files (*.txt);;All Files (*.*)"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(QStringLiteral("txt"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    if (dlg.exec() != QDialog::Accepted)
+    if (ChooseOutputFile(this, OutputKind::Text, QStringLiteral("テキスト出力"), QStringLiteral("減価償却明細書.txt"),
+                         QStringLiteral("テキスト ファイル (*.txt);;すべてのファイル (*)"), QStringLiteral("txt"))
+            .isEmpty())
         return;
     // The statement has no text form: say so rather than look as if a file
     // had been written.

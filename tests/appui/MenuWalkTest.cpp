@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every item of every menu chosen in turn through its action, as a user
 // going through the whole program does: once with no company open and once
-// with a company that holds a few assets. Each dialog that opens is closed
-// again, each screen that opens is closed; nothing may crash, no Qt
-// warning that marks a fault may be printed, and the program must be in
-// the same state afterwards. TAVRO_SCREENSHOT_DIR names a folder that
+// with a company of each kind that holds a few assets; and every button of
+// the start screen. Each enabled item opens something (a screen, a dialog
+// or a message); each dialog that opens is closed again, each screen that
+// opens is closed; nothing may crash, no Qt warning that marks a fault may
+// be printed, and the program must be in the same state afterwards. In
+// every dialog the screens' keys open, each function key is pressed and
+// must stay in the dialog. TAVRO_SCREENSHOT_DIR names a folder that
 // receives a picture of each screen and dialog.
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <QApplication>
 #include <QDebug>
@@ -18,14 +23,20 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "AppUiTestSupport.h"
 #include "../assetscreens/ScreenTestSupport.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
+#include "framework/DocTemplate.h"
 #include "framework/FunctionBar.h"
 #include "framework/TVRBaseFrm.h"
+#include "framework/TVRBaseView.h"
+#include "navigator/MainMenuView2.h"
+#include "navigator/NaviPanes.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/CompanyInfo.h"
@@ -58,6 +69,14 @@ void settle()
         QApplication::processEvents();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Closes every screen, the start screen too.
+void closeScreens(CMainFrame *frame)
+{
+    for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+        w->close();
+    settle();
 }
 
 // The Qt warnings printed while alive, the program's own debug output
@@ -115,7 +134,8 @@ std::vector<Item> menuItems(const CMainFrame *frame)
 // A company with two depreciable accounts (a sole proprietor's when
 // kojin, with three departments when departments), whose assets addAssets
 // adds once it is open.
-QString companyFile(const TestDir &dir, const QString &title, bool kojin, bool departments = false)
+QString companyFile(const TestDir &dir, const QString &title, bool kojin, bool departments = false,
+                    bool combined = false)
 {
     const QString base = MakeCompanyFile(dir.path(), title);
     {
@@ -126,12 +146,13 @@ QString companyFile(const TestDir &dir, const QString &title, bool kojin, bool d
     }
     if (departments)
         AddDepartments(base + QStringLiteral(".ma1"));
-    if (kojin || departments) {
+    if (kojin || departments || combined) {
         CompanyInfo rec;
         g_szCompanyBasePath = base;
         GetCompanyInfo(&rec);
         rec.kojinFlag = kojin ? 1 : 0;
         rec.departments = departments ? 1 : 0;
+        rec.combined = combined ? 1 : 0;
         WriteCompanyInfoH(&rec);
     }
     return base;
@@ -199,6 +220,9 @@ void walkMenu(CMainFrame *frame, const QString &stage)
             boxes << text;
             return text.contains(QStringLiteral("閉じますか")) ? int(IDNO) : DefaultMessageBoxReply(flags);
         });
+        // Each item starts from an empty frame, so that a screen it opens
+        // is a new window.
+        closeScreens(frame);
         const int before = int(frame->mdiArea()->subWindowList().size());
         QElapsedTimer clock;
         clock.start();
@@ -218,6 +242,8 @@ void walkMenu(CMainFrame *frame, const QString &stage)
             settle();
         }
         SetMessageBoxHandler(previous);
+        // The item did something a user sees.
+        EXPECT_TRUE(windows.size() > before || !dialogs.isEmpty() || !boxes.isEmpty());
         for (const QString &box : boxes) {
             EXPECT_FALSE(box.isEmpty());
             EXPECT_FALSE(box.contains(QChar::ReplacementCharacter)) << box.toStdString();
@@ -232,20 +258,6 @@ void walkMenu(CMainFrame *frame, const QString &stage)
         EXPECT_EQ(AppData().isCompanyOpen(), open);
         EXPECT_EQ(frame->CurrentMenuId(), menuId);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    }
-}
-
-// The cautious answer to a box: OK where it is the only button, else No
-// or Cancel.
-int cautiousReply(unsigned flags)
-{
-    switch (flags & 0xF) {
-    case MB_OK:
-        return IDOK;
-    case MB_YESNO:
-        return IDNO;
-    default:
-        return IDCANCEL;
     }
 }
 
@@ -268,6 +280,7 @@ TEST(MenuWalk, EveryItemWithoutAndWithACompany)
         bool departments;
         bool readOnly;
         int menu;
+        bool combined = false;
     } stages[] = {
         {"company", false, false, false, 128},
         // The department library takes this test program for a program
@@ -276,11 +289,14 @@ TEST(MenuWalk, EveryItemWithoutAndWithACompany)
         {"departments", false, true, false, 128},
         {"readonly", false, false, true, 128},
         {"kojin", true, false, false, 456},
+        // Combined (合算) files of both kinds.
+        {"combined", false, false, false, 457, true},
+        {"combinedkojin", true, false, false, 458, true},
     };
     for (const auto &s : stages) {
         const QString stage = QString::fromLatin1(s.stage);
         SCOPED_TRACE(s.stage);
-        frame->OpenCompanyPath(companyFile(dir, stage, s.kojin, s.departments));
+        frame->OpenCompanyPath(companyFile(dir, stage, s.kojin, s.departments, s.combined));
         ASSERT_TRUE(AppData().isCompanyOpen());
         addAssets();
         // As a file another computer holds is opened.
@@ -290,9 +306,7 @@ TEST(MenuWalk, EveryItemWithoutAndWithACompany)
         walkMenu(frame, stage);
         // Closing the company, answered yes, takes the program back to
         // the menu without a company.
-        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
-            w->close();
-        settle();
+        closeScreens(frame);
         ScriptedMessageBoxes boxes({IDYES});
         frame->CommandAction(32937)->trigger();
         EXPECT_FALSE(AppData().isCompanyOpen());
@@ -362,7 +376,7 @@ TEST(MenuWalk, EveryScreenKey)
             });
             const MessageBoxHandler previous = SetMessageBoxHandler([&](const QString &text, const QString &, unsigned flags) {
                 boxes << text;
-                return cautiousReply(flags);
+                return CautiousMessageBoxReply(flags);
             });
             QElapsedTimer clock;
             clock.start();
@@ -375,9 +389,7 @@ TEST(MenuWalk, EveryScreenKey)
                     QStringLiteral("key_%1_F%2_screen.png").arg(id).arg(key + 1))));
             // A screen left in its edit mode may refuse to close (the
             // question is answered Cancel): the next key finds it again.
-            for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
-                w->close();
-            settle();
+            closeScreens(frame);
             SetMessageBoxHandler(previous);
             if (qEnvironmentVariableIsSet("TAVRO_WALK_LOG"))
                 qInfo().noquote() << "KEY" << pressed << clock.elapsed() << id << key + 1 << caption << "dialogs:"
@@ -388,8 +400,257 @@ TEST(MenuWalk, EveryScreenKey)
             EXPECT_TRUE(AppData().isCompanyOpen());
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         }
-        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
-            w->close();
-        settle();
+        closeScreens(frame);
     }
+}
+
+// Every button of every page of the start screen, without a company, for a
+// corporation and for a sole proprietor: each opens something. The help
+// and web buttons, which start the system's browser, are left out.
+TEST(MenuWalk, EveryStartScreenButton)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    CMainFrame *frame = TestApp().mainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1024, 768);
+    settle();
+    WarningWatch warnings;
+    const struct {
+        const char *stage;
+        bool open;
+        bool kojin;
+    } stages[] = {{"none", false, false}, {"company", true, false}, {"kojin", true, true}};
+    for (const auto &st : stages) {
+        SCOPED_TRACE(st.stage);
+        if (st.open) {
+            frame->OpenCompanyPath(companyFile(dir, QStringLiteral("navi") + QString::fromLatin1(st.stage), st.kojin));
+            ASSERT_TRUE(AppData().isCompanyOpen());
+            addAssets();
+        }
+        auto navigator = [&] {
+            closeScreens(frame);
+            frame->OnCommand(32934);
+            settle();
+            CTVRBaseFrm *f = TestApp().navigatorTemplate()->FindTemplateFrame();
+            if (f)
+                f->showMaximized();
+            settle();
+            return f ? qobject_cast<CMainMenuView2 *>(f->view()) : nullptr;
+        };
+        CMainMenuView2 *first = navigator();
+        ASSERT_NE(first, nullptr);
+        const int pages = first->tabCount();
+        for (int page = 0; page < pages; ++page) {
+            // The buttons of the page as it shows.
+            std::vector<int> ids;
+            {
+                CMainMenuView2 *v = navigator();
+                ASSERT_NE(v, nullptr);
+                QTest::mouseClick(v, Qt::LeftButton, {}, v->tabRect(page).center());
+                settle();
+                for (int i = 0; i < v->buttons().count(); ++i)
+                    ids.push_back(v->buttons().at(i)->id());
+            }
+            for (int id : ids) {
+                if (skipped(id))
+                    continue;
+                SCOPED_TRACE(QStringLiteral("page %1 button %2").arg(page).arg(id).toStdString());
+                CMainMenuView2 *v = navigator();
+                ASSERT_NE(v, nullptr);
+                QTest::mouseClick(v, Qt::LeftButton, {}, v->tabRect(page).center());
+                settle();
+                const NaviButton *button = v->buttons().FindButton(id);
+                ASSERT_NE(button, nullptr);
+                const float s = NaviScale();
+                const QPoint centre(int(button->bounds().center().x() * s), int(button->bounds().center().y() * s));
+                QStringList dialogs;
+                QStringList boxes;
+                DialogAnswerer answerer([&](QDialog *dlg) { dialogs << dlg->windowTitle(); });
+                const MessageBoxHandler previous =
+                    SetMessageBoxHandler([&](const QString &text, const QString &, unsigned flags) {
+                        boxes << text;
+                        return CautiousMessageBoxReply(flags);
+                    });
+                const auto before = frame->mdiArea()->subWindowList();
+                QTest::mouseMove(v, centre);
+                QTest::mouseClick(v, Qt::LeftButton, {}, centre);
+                settle();
+                bool newWindow = false;
+                for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+                    newWindow = newWindow || !before.contains(w);
+                SetMessageBoxHandler(previous);
+                EXPECT_TRUE(newWindow || !dialogs.isEmpty() || !boxes.isEmpty());
+                EXPECT_EQ(AppData().isCompanyOpen(), st.open);
+                EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+                for (const QString &line : warnings.take())
+                    EXPECT_FALSE(faultWarning(line)) << line.toStdString();
+            }
+        }
+        if (st.open) {
+            closeScreens(frame);
+            ScriptedMessageBoxes boxes({IDYES});
+            frame->OnCommand(32937);
+            EXPECT_FALSE(AppData().isCompanyOpen());
+        }
+    }
+}
+
+namespace {
+
+// A function key pressed inside a dialog: F1–F12, alone, with Shift and
+// with Ctrl.
+struct Press {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+};
+std::vector<Press> everyPress()
+{
+    std::vector<Press> presses;
+    for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                    Qt::KeyboardModifiers(Qt::ControlModifier)})
+        for (int key = Qt::Key_F1; key <= Qt::Key_F12; ++key)
+            presses.push_back({key, m});
+    return presses;
+}
+
+QString pressName(const Press &p)
+{
+    QString name = QStringLiteral("F%1").arg(p.key - Qt::Key_F1 + 1);
+    if (p.modifiers & Qt::ShiftModifier)
+        name.prepend(QStringLiteral("Shift+"));
+    if (p.modifiers & Qt::ControlModifier)
+        name.prepend(QStringLiteral("Ctrl+"));
+    return name;
+}
+
+} // namespace
+
+// A function key pressed in a modal dialog is the dialog's: for every
+// dialog a screen's keys or the main menu open over a screen, each key
+// (with Shift and Ctrl too) pressed into the dialog's focused control runs
+// no command of the screen behind and frees nothing of it. A dialog that a
+// key closes is opened again for the keys after it.
+TEST(MenuWalk, FunctionKeysInADialogStayInTheDialog)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    CMainFrame *frame = TestApp().mainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1024, 768);
+    frame->OpenCompanyPath(companyFile(dir, QStringLiteral("dialogkeys"), false));
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    addAssets();
+    WarningWatch warnings;
+    ScriptedMessageBoxes opening;
+    // A drop-down or context menu a key opens is closed again.
+    QTimer popups;
+    QObject::connect(&popups, &QTimer::timeout, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    popups.start(20);
+    const std::vector<Press> presses = everyPress();
+    auto openScreen = [&](int id) {
+        closeScreens(frame);
+        frame->CommandAction(id)->trigger();
+        settle();
+        auto *screen = qobject_cast<CTVRBaseFrm *>(frame->mdiArea()->activeSubWindow());
+        if (screen)
+            screen->showMaximized();
+        settle();
+        return screen;
+    };
+
+    // What opens the dialogs: a key of a screen's bar, or an item of the
+    // main menu chosen while a screen is open.
+    struct Opener {
+        int screen;
+        int key;  // 0-11, or -1
+        int item; // a menu command, or 0
+    };
+    std::vector<Opener> openers;
+    const int screens[] = {35008, 35009, 35010, 35011, 35015, 35016, 35017, 33010, 35013, 35083, 35084};
+    for (int id : screens) {
+        CTVRBaseFrm *screen = openScreen(id);
+        ASSERT_NE(screen, nullptr) << id;
+        CFunctionBar *bar = screen->functionBar();
+        for (int key = 0; key < 12; ++key) {
+            const int command = bar->GetKeyCommand(key);
+            if (command > 0 && command != 32836 && bar->IsKeyEnabled(key))
+                openers.push_back({id, key, 0});
+        }
+    }
+    for (const Item &item : menuItems(frame)) {
+        // Items that end the company, the program or every screen on
+        // purpose are left to the walk of the menus.
+        const std::set<int> closing = {57665, 32937, 32812, 32935, 32771, 32819, 35014};
+        if (!skipped(item.id) && !closing.count(item.id))
+            openers.push_back({35083, -1, item.id});
+    }
+
+    int dialogsTried = 0;
+    for (const Opener &opener : openers) {
+        size_t next = 0;
+        for (int round = 0; next < presses.size() && round < int(presses.size()); ++round) {
+            CTVRBaseFrm *screen = openScreen(opener.screen);
+            ASSERT_NE(screen, nullptr) << opener.screen;
+            const QString what = opener.key >= 0 ? QStringLiteral("%1 F%2").arg(opener.screen).arg(opener.key + 1)
+                                                 : QStringLiteral("%1 menu %2").arg(opener.screen).arg(opener.item);
+            SCOPED_TRACE(what.toStdString());
+            QPointer<CTVRBaseFrm> guard(screen);
+            QPointer<CTVRBaseView> view(screen->view());
+            std::vector<int> reached;
+            const auto watch = QObject::connect(screen, &CTVRBaseFrm::commandSent, [&](int c) { reached.push_back(c); });
+            bool opened = false;
+            bool inside = false;
+            const size_t first = next;
+            DialogAnswerer answerer([&](QDialog *dlg) {
+                // Only the dialog the opener opened; the ones its keys open
+                // in turn are cancelled.
+                if (opened || inside)
+                    return;
+                opened = true;
+                inside = true;
+                ++dialogsTried;
+                const bool behind = guard && guard->isVisible();
+                const QString title = dlg->windowTitle();
+                QPointer<QDialog> d(dlg);
+                while (next < presses.size() && d && d->isVisible()) {
+                    const Press &p = presses[next++];
+                    QWidget *target = d->focusWidget() ? d->focusWidget() : d.data();
+                    QTest::keyClick(target, Qt::Key(p.key), p.modifiers);
+                    // A command posted to the screen would run now.
+                    QCoreApplication::processEvents();
+                    if (!behind)
+                        continue;
+                    const std::string trace = (title + QLatin1Char(' ') + pressName(p)).toStdString();
+                    EXPECT_TRUE(reached.empty()) << trace << ": screen command " << reached.front();
+                    EXPECT_TRUE(guard) << trace << ": the screen was closed";
+                    EXPECT_TRUE(view) << trace << ": the view was freed";
+                    reached.clear();
+                }
+                inside = false;
+            });
+            const MessageBoxHandler previous = SetMessageBoxHandler(
+                [](const QString &, const QString &, unsigned flags) { return CautiousMessageBoxReply(flags); });
+            if (opener.key >= 0)
+                screen->functionBar()->keyButton(opener.key)->click();
+            else
+                frame->CommandAction(opener.item)->trigger();
+            settle();
+            SetMessageBoxHandler(previous);
+            QObject::disconnect(watch);
+            closeScreens(frame);
+            for (const QString &line : warnings.take())
+                EXPECT_FALSE(faultWarning(line)) << line.toStdString();
+            ASSERT_TRUE(AppData().isCompanyOpen());
+            ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+            // No dialog, or one that took no key: nothing more to press.
+            if (!opened || next == first)
+                break;
+        }
+    }
+    // The walk met the dialogs of the screens.
+    EXPECT_GT(dialogsTried, 10);
 }

@@ -145,7 +145,7 @@ protected:
         EXPECT_NE(action, nullptr);
         if (!action)
             return nullptr;
-        EXPECT_EQ(QStringLiteral("期末残高確認表"), action->text().remove(QLatin1Char('&')));
+        EXPECT_EQ(QStringLiteral("期末残高確認表"), CMainMenu::DisplayName(action->text()));
         EXPECT_TRUE(action->isEnabled());
         action->trigger();
         return qobject_cast<CTVRZandakakakuninFrm *>(frame->mdiArea()->activeSubWindow());

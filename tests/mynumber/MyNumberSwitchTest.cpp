@@ -94,11 +94,11 @@ TEST(MyNumberSwitch, RegisterShowHideAndWrongPassword)
     SetMessageBoxHandler({});
 }
 
-// The picture the 個人番号 item shows now.
+// The state the 個人番号 item shows now, in words on the bar.
 bool SwitchShows(int state)
 {
     QAction *sw = TestApp().mainFrame()->findChild<QAction *>(QStringLiteral("35079"));
-    return sw && sw->icon().pixmap(CMainMenu::DrawItem(state).size()).toImage() == CMainMenu::DrawItem(state).toImage();
+    return sw && sw->icon().isNull() && sw->text() == CMainMenu::ItemText(state);
 }
 
 TEST(MyNumberSwitch, MenuPictureFollowsTheStoreAtCompanyOpen)

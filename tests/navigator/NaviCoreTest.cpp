@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "LocalHttpServer.h"
@@ -315,4 +316,22 @@ TEST(NaviFeed, LocalServer)
     // Other schemes are never fetched.
     EXPECT_FALSE(HttpGet(QStringLiteral("file:///etc/passwd")).ok);
     EXPECT_FALSE(HttpGet(QStringLiteral("ftp://127.0.0.1/")).ok);
+}
+
+// A host that accepts and never answers: the reading ends as soon as it is
+// cancelled, long before its time limit.
+TEST(NaviFeed, StalledReadingEndsWhenCancelled)
+{
+    LocalHttpServer server;
+    server.setResponse(QByteArray());
+    HttpOptions options;
+    options.totalTimeoutMs = 20000;
+    int asked = 0;
+    options.cancelled = [&asked] { return ++asked > 1; };
+    QElapsedTimer clock;
+    clock.start();
+    const HttpResult r = HttpGet(QString::fromLatin1(server.url()), options);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("cancelled"));
+    EXPECT_LT(clock.elapsed(), 5000);
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -14,8 +15,10 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThreadPool>
 
 #include "../appui/AppUiTestSupport.h"
+#include "LocalHttpServer.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "framework/DocTemplate.h"
@@ -468,3 +471,26 @@ INSTANTIATE_TEST_SUITE_P(Table, MemoWriteFaults, ::testing::ValuesIn(kWriteFault
 
 } // namespace
 
+// A news host that accepts and never answers does not keep the program
+// alive once it ends: the reading is cancelled with the start screen.
+TEST(Navigator, EndingTheProgramCancelsAStalledNewsReading)
+{
+    LocalHttpServer server;
+    server.setResponse(QByteArray()); // never answers
+    TestDir dir;
+    writeProfile(dir, QStringLiteral("InfoFeedUrl"), QString::fromLatin1(server.url()));
+    Quiet quiet;
+    flush();
+    {
+        StartedProgram program(dir);
+        CMainMenuView2 *v = navigator();
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->feedPending());
+    }
+    flush();
+    QElapsedTimer clock;
+    clock.start();
+    // The reading waits up to ten seconds for an answer when not cancelled.
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    EXPECT_LT(clock.elapsed(), 5000);
+}

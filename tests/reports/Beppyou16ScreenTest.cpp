@@ -199,7 +199,7 @@ TEST(Beppyou16Screen, FromTheMenuOptionsPreviewPdfAndTheChoicesComeBack)
     ASSERT_TRUE(company.ready);
     CTVROutputBeppyou16Frm *frm = company.open();
     ASSERT_NE(frm, nullptr);
-    EXPECT_EQ(frm->windowTitle(), QStringLiteral("法人税別表十六"));
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("別表十六出力"));
     QWidget *view = frm->view();
     ASSERT_EQ(view->objectName(), QStringLiteral("518"));
     frm->showMaximized();

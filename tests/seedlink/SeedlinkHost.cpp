@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -276,12 +277,42 @@ TEST_F(SeedlinkHost, FailedConversionLeavesTheOldFiles)
     CompanyInfo rec;
     rec.clear();
     const QByteArray path = utf8(base);
-    lib().getCompany(path.constData(), &rec);
+    // The caller is told: no path back, and not the old record as if it
+    // were the converted company's.
+    EXPECT_EQ(lib().getCompany(path.constData(), &rec), nullptr);
+    EXPECT_EQ(rec.companyCode, 0);
+    EXPECT_EQ(rec.periodStart, 0);
     EXPECT_FALSE(g_boxes.shown.isEmpty());
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".m00")));
     EXPECT_EQ(QFileInfo(base + QStringLiteral(".mk1")).size(), 324);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
         << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+}
+
+// A host without a GUI application and without a box hook: the library's
+// messages go to its log and every call comes back to the host.
+TEST_F(SeedlinkHost, HostWithoutGuiGetsItsMessagesInTheLog)
+{
+    QTemporaryDir programs(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("probe-XXXXXX")));
+    ASSERT_TRUE(programs.isValid());
+    const QString copy = programs.filePath(QStringLiteral("batch"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SEEDLINK_PROBE), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.file(QStringLiteral("cache")));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(copy, {QStringLiteral(SEEDLINK_LIBRARY), dir.file(QStringLiteral("nothing")), QStringLiteral("nohook")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("returned"));
+    QFile log(dir.file(QStringLiteral("cache/HARBECK/seedlink.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    // The empty record's message and the missing file's.
+    EXPECT_TRUE(lines.contains(QStringLiteral("データベースの読み取りに不具合があった可能性があります。"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(dir.file(QStringLiteral("nothing.mk1")))) << lines.toStdString();
 }
 
 TEST_F(SeedlinkHost, WritesBothPartsAndAsksBeforeOverwriting)

@@ -114,6 +114,13 @@ TEST(SZeiMunicipalities, StoredBytesCodesAndIds)
     EXPECT_EQ(taken.CreateEntry(), nullptr);
     EXPECT_EQ(taken.GetCount(), 1);
     EXPECT_EQ(taken.lastId, 5);
+    // After the largest id the ids wrap to 0 (31 bits).
+    CShiTyouSonList full;
+    full.lastId = 2147483647;
+    const CShiTyouSonData *wrapped = full.CreateEntry();
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(wrapped->id, 0);
+    EXPECT_EQ(full.lastId, 0);
 
     // Fifteen integers each, in their order, through the database.
     AssetTaxFile f;
