@@ -103,7 +103,7 @@ void ApplyWholeDisposal(CSisanWorkRecord &work, const CJobaikyakuExchange &choic
     record.SplitByQuantity(world.attrs, world.life, choice.m_bYuushiZumi, false, choice.m_nGenshouDate,
                            choice.m_nGenshouRiyuu, choice.m_nSyoukyakuKeisan == 1, choice.m_nZentaiSuuryou,
                            choice.m_nZentaiSuuryou, choice.m_dKingaku);
-    work.LoadRecord(record);
+    work.LoadChangedRecord(record, SF_GENSYOU_RIYUU);
 }
 
 SisanPartialResult ApplyPartialDisposal(CSisanData &source, const CSisanWorkRecord &work,
@@ -127,6 +127,17 @@ SisanPartialResult ApplyPartialDisposal(CSisanData &source, const CSisanWorkReco
                                               choice.m_nGenshouDate, choice.m_nGenshouRiyuu,
                                               choice.m_nSyoukyakuKeisan == 1, choice.m_nZentaiSuuryou,
                                               choice.m_nSuuryou, choice.m_dKingaku);
+    if (part) {
+        // The disposed part is saved at once: the dialog's own rules run on
+        // it first, as they would on the whole asset (減少事由 above all).
+        CSisanWorkRecord partWork(world.attrs, world.life, world.list);
+        partWork.SetTaxPageState(work.IsTaxPageFilled(), work.IsFuriganaWanted());
+        partWork.SetEditedAsset(part);
+        partWork.LoadChangedRecord(*part, SF_GENSYOU_RIYUU);
+        const int check = part->GetCheckCode();
+        CopyWholeRecord(partWork.GetWorkRecord(), *part);
+        part->SetCheckCode(check);
+    }
     const bool saved_ = part && RunInCompanyTransaction([&] {
         return world.list->Save() && CSisanLog::WriteChange(source, before) &&
                CSisanLog::Write(int(SisanLogAction::Added), *part);
@@ -164,7 +175,7 @@ bool CancelDisposal(CSisanWorkRecord &work, const SisanDisposalWorld &world, Sis
     record.SetFieldFlag(SF_GENSYOU_JIYUU, 0);
     if (saved)
         saved->clear();
-    work.LoadRecord(record);
+    work.LoadChangedRecord(record, SF_GENSYOU_RIYUU);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assetdialog/SisanPropertyCommands.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include <QComboBox>
@@ -19,8 +20,6 @@
 namespace {
 
 struct CommandState {
-    // The unregistered placeholder the dialog shows, null for none.
-    const CSisanData *placeholder = nullptr;
     SisanSavedDisposal saved;
 };
 
@@ -57,6 +56,12 @@ QString validate(CTVRSisanPropertyDlg &dlg, SisanCellSnapshot *cellsOut, SisanVa
     for (int f = 0; f < kSisanFieldCount; ++f)
         states.shown[size_t(f)] = dlg.Cell(f).IsVisible();
     SisanCellSnapshot cells = ReadCellValues(dlg.Work(), states);
+    // 資産コード as typed: a code another asset has stays in its cell (the
+    // work copy keeps the asset's own), and the check is to refuse it.
+    SisanCellValue &code = cells[SF_SISAN_CODE];
+    code.text = dlg.Cell(SF_SISAN_CODE).GetText().trimmed();
+    code.intValue = std::atoi(code.text.toLatin1().constData());
+    code.doubleValue = code.intValue;
     SisanValidationContext ctx = MakeValidationContext(dlg.Work(), dlg.m_pSisanList, dlg.m_pSisan);
     for (int f : {SF_SHINKOKU_SHITYOUSON, SF_SZEI_SISAN_SYURUI, SF_ZOUKA_JIYUU, SF_GENSYOU_JIYUU,
                   SF_IDOU_SHITYOUSON}) {
@@ -81,7 +86,7 @@ QString validate(CTVRSisanPropertyDlg &dlg, SisanCellSnapshot *cellsOut, SisanVa
     return message;
 }
 
-void onRegister(CTVRSisanPropertyDlg &dlg, CommandState &state)
+void onRegister(CTVRSisanPropertyDlg &dlg)
 {
     if (!dlg.m_pSisanList || !dlg.m_pSisan)
         return;
@@ -89,7 +94,12 @@ void onRegister(CTVRSisanPropertyDlg &dlg, CommandState &state)
     SisanValidationContext ctx;
     int field = -1, prompt = -1;
     validate(dlg, &cells, &ctx, &field, &prompt);
-    const SisanRegisterResult r = RegisterSisan(*dlg.m_pSisanList, *dlg.m_pSisan, dlg.Work(), dlg.m_nEditMode, cells, ctx);
+    // In new-asset entry an asset shown by F2 is a change of that asset,
+    // not an addition.
+    const int mode = dlg.m_pSisan == dlg.m_pNewEntry || dlg.m_nEditMode != CTVRSisanPropertyDlg::kNewAsset
+                         ? dlg.m_nEditMode
+                         : int(CTVRSisanPropertyDlg::kCorrect);
+    const SisanRegisterResult r = RegisterSisan(*dlg.m_pSisanList, *dlg.m_pSisan, dlg.Work(), mode, cells, ctx);
     if (r.outcome == SisanRegisterOutcome::Invalid) {
         if (r.focusField >= 0)
             dlg.Cell(r.focusField).SetFocus();
@@ -100,14 +110,18 @@ void onRegister(CTVRSisanPropertyDlg &dlg, CommandState &state)
     if (r.outcome != SisanRegisterOutcome::Registered)
         return; // the dialog keeps its changes
     dlg.m_nResult = 1;
-    if (state.placeholder == dlg.m_pSisan)
-        state.placeholder = nullptr;
+    if (dlg.m_pNewEntry == dlg.m_pSisan)
+        dlg.m_pNewEntry = nullptr;
+    // The list behind the dialog shows the registered asset before the
+    // entry goes on.
+    if (dlg.m_listChanged)
+        dlg.m_listChanged(dlg.m_pSisan);
     if (dlg.m_selectAsset)
         dlg.m_selectAsset(dlg.m_pSisan);
     if (dlg.m_nEditMode == CTVRSisanPropertyDlg::kNewAsset) {
         // The entry goes on with the next new asset.
         CSisanData *next = AddSisanPlaceholder(*dlg.m_pSisanList);
-        state.placeholder = next;
+        dlg.m_pNewEntry = next;
         dlg.m_pSisan = next;
         dlg.LoadRecord(next);
     }
@@ -118,7 +132,9 @@ void onRegister(CTVRSisanPropertyDlg &dlg, CommandState &state)
 
 void onDisposal(CTVRSisanPropertyDlg &dlg, CommandState &state)
 {
-    if (!dlg.m_pSisan)
+    // A new entry not yet registered has nothing to dispose of (a part
+    // split off would save it unchecked).
+    if (!dlg.m_pSisan || dlg.m_pSisan == dlg.m_pNewEntry)
         return;
     const SisanDisposalWorld world = worldOf(dlg);
     if (!OffersDisposal(dlg.Work(), fiscalStart())) {
@@ -141,8 +157,11 @@ void onDisposal(CTVRSisanPropertyDlg &dlg, CommandState &state)
     if (r.outcome != SisanPartialOutcome::Split)
         return;
     // The dialog shows the disposed part, saved like its source.
+    dlg.m_nResult = 1;
     dlg.m_pSisan = r.part;
     dlg.LoadRecord(r.part);
+    if (dlg.m_listChanged)
+        dlg.m_listChanged(r.part);
     if (dlg.m_selectAsset)
         dlg.m_selectAsset(r.part);
     dlg.SetModified(false, true);
@@ -150,14 +169,14 @@ void onDisposal(CTVRSisanPropertyDlg &dlg, CommandState &state)
     dlg.Cell(SF_SISAN_CODE).SetFocus();
 }
 
-void onCapex(CTVRSisanPropertyDlg &dlg, CommandState &state)
+void onCapex(CTVRSisanPropertyDlg &dlg)
 {
     if (!dlg.m_pSisan || !dlg.m_pSisanList)
         return;
     CSisanData *t = StartCapitalExpenditure(*dlg.m_pSisan, dlg.Work(), worldOf(dlg));
     if (!t)
         return;
-    state.placeholder = t;
+    dlg.m_pNewEntry = t;
     dlg.m_bStartCapex = false;
     dlg.m_nEditMode = CTVRSisanPropertyDlg::kCapitalExpenditure;
     dlg.m_pSisan = t;
@@ -210,11 +229,11 @@ void onFieldButton(CTVRSisanPropertyDlg &dlg, int field)
 void InstallSisanPropertyCommands(CTVRSisanPropertyDlg &dlg)
 {
     auto state = std::make_shared<CommandState>();
-    if (dlg.m_nEditMode == CTVRSisanPropertyDlg::kNewAsset)
-        state->placeholder = dlg.m_pSisan;
-    dlg.m_onRegister = [state](CTVRSisanPropertyDlg &d) { onRegister(d, *state); };
+    if (dlg.m_nEditMode == CTVRSisanPropertyDlg::kNewAsset && !dlg.m_pNewEntry)
+        dlg.m_pNewEntry = dlg.m_pSisan;
+    dlg.m_onRegister = [](CTVRSisanPropertyDlg &d) { onRegister(d); };
     dlg.m_onDisposal = [state](CTVRSisanPropertyDlg &d) { onDisposal(d, *state); };
-    dlg.m_onCapex = [state](CTVRSisanPropertyDlg &d) { onCapex(d, *state); };
+    dlg.m_onCapex = [](CTVRSisanPropertyDlg &d) { onCapex(d); };
     dlg.m_onInheritance = [](CTVRSisanPropertyDlg &d) { onInheritance(d); };
     dlg.m_onFieldButton = [](CTVRSisanPropertyDlg &d, int field) { onFieldButton(d, field); };
     dlg.m_isValid = [](CTVRSisanPropertyDlg &d) {
@@ -222,10 +241,10 @@ void InstallSisanPropertyCommands(CTVRSisanPropertyDlg &dlg)
         return d.m_pSisan && validate(d, nullptr, nullptr, &field, &prompt).isEmpty();
     };
     // Every way out (F12 unchanged, Escape, the close box) leaves no
-    // unregistered placeholder in the register.
-    QObject::connect(&dlg, &QDialog::finished, &dlg, [state, &dlg] {
-        if (state->placeholder && dlg.m_pSisanList)
-            RemoveSisanPlaceholder(*dlg.m_pSisanList, state->placeholder);
-        state->placeholder = nullptr;
+    // unregistered new entry in the register.
+    QObject::connect(&dlg, &QDialog::finished, &dlg, [&dlg] {
+        if (dlg.m_pNewEntry && dlg.m_pSisanList)
+            RemoveSisanPlaceholder(*dlg.m_pSisanList, dlg.m_pNewEntry);
+        dlg.m_pNewEntry = nullptr;
     });
 }

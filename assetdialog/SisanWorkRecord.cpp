@@ -9,6 +9,7 @@
 #include "assets/BaseSettingData.h"
 #include "assets/SisanDataList.h"
 #include "assets/SisanEngine.h"
+#include "assets/TaiyounensuuData.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
 
@@ -291,6 +292,13 @@ void CSisanWorkRecord::LoadRecord(const CSisanData &record)
     showAll();
 }
 
+void CSisanWorkRecord::LoadChangedRecord(const CSisanData &record, int field)
+{
+    LoadRecord(record);
+    applyRecordRules(field);
+    showAll();
+}
+
 void CSisanWorkRecord::StoreRecord(CSisanData &record) const
 {
     for (int f = 0; f < kSisanFieldCount; ++f) {
@@ -326,14 +334,50 @@ bool CSisanWorkRecord::OnFieldChanged(int field, const QString &text, bool manua
         m_work.SetFieldFlag(field, manual ? 1 : 0);
     auto before = m_text;
     auto beforeSecond = m_second;
-    before[size_t(field)] = text;
     recalc(field);
+    if (field == SF_KANJOU_KAMOKU || field == SF_SYURUI || field == SF_KOUZOU)
+        dropStaleLifeCodes();
     showAll();
+    // The edited field counts as changed whatever it shows now: the lists
+    // that hang on it (構造 under 種類, 細目 under 構造) are filled again.
     if (changedFields)
         for (int f = 0; f < kSisanFieldCount; ++f)
-            if (m_text[size_t(f)] != before[size_t(f)] || m_second[size_t(f)] != beforeSecond[size_t(f)])
+            if (f == field || m_text[size_t(f)] != before[size_t(f)] ||
+                m_second[size_t(f)] != beforeSecond[size_t(f)])
                 changedFields->append(f);
     return true;
+}
+
+void CSisanWorkRecord::dropStaleLifeCodes()
+{
+    // After another kind (or structure) was chosen, a structure that is not
+    // under that kind (or a detail not under that structure) is no longer
+    // offered by its list: it goes, and the useful life follows what is
+    // left. Codes of a table the period does not use are left alone.
+    if (!m_pLife)
+        return;
+    const int version = m_pLife->GetCurrentVersion();
+    auto stale = [&](int field, int parentField) {
+        const int code = m_work.GetInt(field);
+        if (code == -1)
+            return false;
+        const int parentCode = m_work.GetInt(parentField);
+        if (parentCode == -1)
+            return true;
+        const CTaiyounensuuItem *parent = m_pLife->FindByCode(version, parentCode);
+        if (!parent)
+            return false;
+        for (const CTaiyounensuuItem *child : parent->GetChildren())
+            if (child->GetCode() == code)
+                return false;
+        return true;
+    };
+    for (int field : {SF_KOUZOU, SF_SAIMOKU}) {
+        if (stale(field, field - 1)) {
+            m_work.SetInt(field, -1);
+            recalc(field);
+        }
+    }
 }
 
 double CSisanWorkRecord::othersSyougaku(const SisanEngine::Context &ctx) const

@@ -29,6 +29,11 @@ public:
     // Shows a record: the work copy becomes a copy of it and every text and
     // manual mark follows it.
     void LoadRecord(const CSisanData &record);
+    // A record that a command made from the one shown (a disposal, its
+    // cancellation): shown like LoadRecord, after the dialog's own rules ran
+    // on it as after a typed change of field (減少事由 from the 減少理由 a
+    // disposal set, and the rest of the tax page).
+    void LoadChangedRecord(const CSisanData &record, int field);
     // Reads the texts and marks back into a record; fields without a value
     // of their own (39, 57 and the display-only ones) keep its values.
     void StoreRecord(CSisanData &record) const;
@@ -63,6 +68,8 @@ public:
         m_bTaxPage = municipalitySelected;
         m_bFurigana = furiganaWanted;
     }
+    bool IsTaxPageFilled() const { return m_bTaxPage; }
+    bool IsFuriganaWanted() const { return m_bFurigana; }
     // The asset being edited in the register (left out of the register's
     // small-amount total); null for none.
     void SetEditedAsset(const CSisanData *asset) { m_pEdited = asset; }
@@ -76,6 +83,7 @@ private:
     void applyRecordRules(int changedField);
     void applyShownRules();
     void recalc(int field);
+    void dropStaleLifeCodes();
     double othersSyougaku(const SisanEngine::Context &ctx) const;
     void usedAssetLife(const SisanEngine::Context &ctx);
 

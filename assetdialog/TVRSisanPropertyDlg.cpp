@@ -218,17 +218,15 @@ int CTVRSisanPropertyDlg::OpenAsset(QWidget *parent, CSisanDataList *list, CKamo
         asset = AddSisanPlaceholder(*list);
         dlg.m_nEditMode = kNewAsset;
         dlg.m_bAddedPlaceholder = true;
+        dlg.m_pNewEntry = asset;
     }
     dlg.m_pSisan = asset;
     dlg.m_bReadMunicipalities = true;
     InstallSisanPropertyCommands(dlg);
     dlg.exec();
     // A new entry that was never registered leaves the register as it was.
-    if (dlg.m_bAddedPlaceholder && dlg.m_nResult < 0) {
-        const int index = list->IndexOf(dlg.m_pSisan);
-        if (index >= 0)
-            list->RemoveAt(index);
-    }
+    if (dlg.m_pNewEntry)
+        RemoveSisanPlaceholder(*list, dlg.m_pNewEntry);
     return dlg.m_nResult;
 }
 
@@ -492,8 +490,14 @@ void CTVRSisanPropertyDlg::navigate(int direction)
 {
     if (m_bModified || !m_pSisan)
         return;
+    const bool onNewEntry = m_pNewEntry && m_pSisan == m_pNewEntry;
     CSisanData *next = nullptr;
-    if (m_neighbour) {
+    if (onNewEntry) {
+        // The new entry stands after the last row: before it comes the
+        // asset entered last.
+        const int index = m_pSisanList && direction < 0 ? m_pSisanList->IndexOf(m_pNewEntry) : -1;
+        next = index > 0 ? m_pSisanList->GetAt(index - 1) : nullptr;
+    } else if (m_neighbour) {
         next = m_neighbour(m_pSisan, direction);
     } else if (m_pSisanList) {
         const int index = m_pSisanList->IndexOf(m_pSisan);
@@ -501,9 +505,18 @@ void CTVRSisanPropertyDlg::navigate(int direction)
         if (index >= 0 && to >= 0 && to < m_pSisanList->GetCount())
             next = m_pSisanList->GetAt(to);
     }
+    if (!next && !onNewEntry && direction > 0 && m_nEditMode == kNewAsset && m_pSisanList) {
+        // After the last row the entry of new assets goes on.
+        next = AddSisanPlaceholder(*m_pSisanList);
+        m_pNewEntry = next;
+    } else if (next && onNewEntry) {
+        // The unchanged new entry is left: it leaves the register too.
+        RemoveSisanPlaceholder(*m_pSisanList, m_pNewEntry);
+        m_pNewEntry = nullptr;
+    }
     if (!next)
         return;
-    if (m_selectAsset)
+    if (m_selectAsset && next != m_pNewEntry)
         m_selectAsset(next);
     m_pSisan = next;
     LoadRecord(m_pSisan);

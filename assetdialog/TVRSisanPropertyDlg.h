@@ -59,6 +59,15 @@ public:
     // register's order is used.
     std::function<CSisanData *(CSisanData *asset, int direction)> m_neighbour;
     std::function<void(CSisanData *asset)> m_selectAsset;
+    // The register changed under the list (an asset registered, a part
+    // split off): the list shows the asset's row anew.
+    std::function<void(CSisanData *asset)> m_listChanged;
+    // The new entry not yet registered (new-asset entry, capital
+    // expenditure): an asset of m_pSisanList that no way out of the dialog
+    // leaves there; null when there is none. In new-asset entry it stands
+    // after the last row: F2 on it shows the asset entered before it, F3 on
+    // the last row comes back to a new entry.
+    CSisanData *m_pNewEntry = nullptr;
 
     // The municipalities registered for the asset-tax return (申告市町村 and
     // 移動市町村): the entry's id (which the asset stores), the texts of the
@@ -164,7 +173,9 @@ private:
     QString cellValue(int field) const;
     int fieldOfWidget(const QObject *w) const;
     void onEditCommitted(int field);
-    void applyChanged(const QList<int> &changed);
+    // Shows the fields a change touched; edited: the field the user
+    // changed (-1 none).
+    void applyChanged(const QList<int> &changed, int edited);
     void updateCaptions();
     void updateRedAmount();
     void clearTaxPage();

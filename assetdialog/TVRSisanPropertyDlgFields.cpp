@@ -3,6 +3,8 @@
 // committed edits through the engine, and the layout by method.
 #include "assetdialog/TVRSisanPropertyDlg.h"
 
+#include <cstdlib>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -68,28 +70,19 @@ CTaiyounensuuItem *CTVRSisanPropertyDlg::lifeItem(int code) const
 
 void CTVRSisanPropertyDlg::fillAccountList()
 {
+    // The accounts the ledger keeps active (the flag every account picker
+    // goes by) that have depreciation attributes, with their names and
+    // readings; nothing else can carry an asset.
     CTVRCCB2 *c = m_cells[SF_KANJOU_KAMOKU].CodeCombo();
     c->RemoveAllItems();
     for (const auto &k : AppData().kanjouMas().m_kamokuList) {
-        if (!k->inUse)
+        if (!k->activeFlag)
             continue;
-        const int code = k->codeText.trimmed().toInt();
+        const int code = std::atoi(k->codeText.left(6).toLatin1().constData());
         if (code == 0 && k->name.isEmpty())
             continue;
         if (m_pKamokuAttrs && m_pKamokuAttrs->FindByKamoku(code))
             c->AddItem(code, k->name, k->searchKey, quintptr(k.get()));
-    }
-    // Accounts with attributes that the ledger does not list (a register
-    // without the ledger's master) still get an item.
-    if (m_pKamokuAttrs) {
-        for (int i = 0; i < m_pKamokuAttrs->GetCount(); ++i) {
-            const int code = m_pKamokuAttrs->GetAt(i)->Kamoku;
-            bool listed = false;
-            for (int j = 0; j < c->GetCount() && !listed; ++j)
-                listed = c->GetItemCode(j) == code;
-            if (!listed && code > 0)
-                c->AddItem(code, QString::number(code), QString(), 0);
-        }
     }
     c->SortItems();
 }
@@ -531,7 +524,7 @@ bool CTVRSisanPropertyDlg::OnFieldChanged(int field)
         m_bInChange = false;
         return false;
     }
-    applyChanged(changed);
+    applyChanged(changed, field);
     if (FindFirstDifference(m_pSisan) != 0)
         SetModified(true, false);
     m_bInChange = false;
@@ -539,12 +532,15 @@ bool CTVRSisanPropertyDlg::OnFieldChanged(int field)
     return true;
 }
 
-void CTVRSisanPropertyDlg::applyChanged(const QList<int> &changed)
+void CTVRSisanPropertyDlg::applyChanged(const QList<int> &changed, int edited)
 {
-    const bool lists = changed.contains(10) || changed.contains(11);
+    const bool lists = changed.contains(SF_SYURUI) || changed.contains(SF_KOUZOU);
     if (lists)
         fillLifeLists();
-    if (changed.contains(3) || changed.contains(5) || changed.contains(13))
+    // The method list follows the account and the service date; the user's
+    // own pick in it leaves it as it is.
+    if (changed.contains(SF_KANJOU_KAMOKU) || changed.contains(SF_KYOUYOU_DATE) ||
+        (changed.contains(SF_SYOUKYAKU_HOUHOU) && edited != SF_SYOUKYAKU_HOUHOU))
         fillMethodList();
     for (int f : changed)
         showField(f);
@@ -568,7 +564,7 @@ void CTVRSisanPropertyDlg::OnEditDelete(int field)
     cell.SetUserChanged(false);
     QList<int> changed;
     m_work->ResetToComputed(field, &changed);
-    applyChanged(changed);
+    applyChanged(changed, -1);
     cell.SetUserChanged(false);
     if (FindFirstDifference(m_pSisan) != 0)
         SetModified(true, false);

@@ -286,6 +286,10 @@ int CTVRSisanPropertyFrm::runAssetDialog(const SisanDialogRequest &r)
         return direction < 0 ? view->GetPrevAsset(asset) : view->GetNextAsset(asset);
     };
     dlg.m_selectAsset = [view](CSisanData *asset) { view->SelectAsset(asset); };
+    dlg.m_listChanged = [view](CSisanData *asset) {
+        view->UpdateAssetRow(asset);
+        view->RefreshList();
+    };
     // F12, F6 and F7 register, dispose and start a capital expenditure in
     // the company file, as from any other opener of the dialog.
     InstallSisanPropertyCommands(dlg);

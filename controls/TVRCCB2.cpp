@@ -27,6 +27,19 @@ bool allDigits(const QString &s)
     return true;
 }
 
+// A text as the search compares it: half-width kana and full-width
+// letters folded to one width, hiragana as katakana, letters in one case,
+// so that a reading typed through the input method finds the stored one.
+QString searchForm(const QString &s)
+{
+    QString t = s.normalized(QString::NormalizationForm_KC);
+    for (QChar &c : t) {
+        if (c.unicode() >= 0x3041 && c.unicode() <= 0x3096)
+            c = QChar(char16_t(c.unicode() + 0x60));
+    }
+    return t.toCaseFolded();
+}
+
 class RowDelegate : public QStyledItemDelegate
 {
 public:
@@ -99,6 +112,8 @@ void CTVRCCB2::makeDropDown() const
     d->list->setFont(ScaledControlFont(13)); // the picker's own size, whatever the dialog sets
     d->list->setItemDelegate(new RowDelegate(self, d->list));
     d->list->setUniformItemSizes(true);
+    // The rows are as wide as the list: no sideways bar to hide the last.
+    d->list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     d->list->setFrameShape(QFrame::NoFrame);
     d->list->setMinimumSize(0, 0);
     connect(d->list, &QListWidget::itemClicked, self, [self] {
@@ -207,10 +222,14 @@ void CTVRCCB2::RefillAndOpen()
     d->list->clear();
     const QString t = d->edit->GetValue().trimmed();
     const bool digits = allDigits(t);
+    // Digits find codes; any other text the beginning of a search key (the
+    // reading) or any part of a name.
+    const QString typed = searchForm(t);
     for (int i = 0; i < d->items.size(); ++i) {
         const TVRCodeItem &item = d->items[i];
         const bool match = t.isEmpty() || (digits ? QString::number(item.code).startsWith(t)
-                                                  : item.searchKey.startsWith(t, Qt::CaseSensitive));
+                                                  : searchForm(item.searchKey).startsWith(typed) ||
+                                                        searchForm(item.name).contains(typed));
         if (!match)
             continue;
         auto *row = new QListWidgetItem(item.name, d->list);

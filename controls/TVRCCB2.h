@@ -3,7 +3,8 @@
 // types a numeric code or the first letters of a search key, a drop-down
 // button, and the chosen item's name in the face. Typing narrows the
 // drop-down list to the items whose code (digits typed) or search key
-// (anything else typed) begins with the text. Tab or Enter commits the
+// (anything else typed, compared in one width and kana) begins with the
+// text, or whose name holds it. Tab or Enter commits the
 // choice and emits committed() once the key has been handled; leaving the
 // picker without a commit drops the typed choice.
 #pragma once

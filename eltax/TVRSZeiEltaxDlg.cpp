@@ -350,6 +350,15 @@ void CTVRSZeiEltaxDlg::OnCreate()
     inputs.hasAgent = !inputs.agentUserId.isEmpty();
     const CImmLib kana(this);
 
+    // An increase/decrease return with nothing carried into (イ) is written
+    // only when the user means it; a no writes no file at all.
+    for (int i = 0; i < d->root->childCount(); ++i) {
+        QTreeWidgetItem *item = d->root->child(i);
+        const auto *ret = static_cast<CSZeiShinkokusyoData *>(item->data(0, Qt::UserRole).value<void *>());
+        if (d->tree->IsChecked(item) && ret && !szei::ConfirmZougenWithNothingCarried(*ret, item->text(0)))
+            return;
+    }
+
     const CompanyInfo &info = AppData().m_companyInfo;
     const QString company = sjis::decode(info.companyName, int(sizeof info.companyName));
     const int eraYear = GetEraYearOfDate(info.periodEnd);

@@ -263,6 +263,32 @@ double ReadAmountItem(const QString &text)
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
+bool IsZougenWithNothingCarried(const CSZeiShinkokusyoData &ret)
+{
+    if (ret.shinkokuKubun == 0)
+        return false;
+    bool changes = false;
+    for (int k = 0; k < 6; ++k) {
+        if (ReadAmountItem(ret.ItemText(amount(k, 0))) != 0)
+            return false;
+        changes = changes || ReadAmountItem(ret.ItemText(amount(k, 1))) != 0 ||
+                  ReadAmountItem(ret.ItemText(amount(k, 2))) != 0;
+    }
+    return changes;
+}
+
+bool ConfirmZougenWithNothingCarried(const CSZeiShinkokusyoData &ret, const QString &municipality)
+{
+    if (!IsZougenWithNothingCarried(ret))
+        return true;
+    QString text = QStringLiteral("増減申告の申告書ですが、（イ）前年前に取得したものに前年から繰り越された額がありません。\n"
+                                  "初めて申告する場合などは全資産申告ではありませんか？\n\n"
+                                  "増減申告のまま続けますか？");
+    if (!municipality.isEmpty())
+        text = QStringLiteral("%1\n\n%2").arg(municipality, text);
+    return TvrMessageBox(text, QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 int RowEraOf(int date)
 {
     if (isNoDate(date))

@@ -108,6 +108,19 @@ int RowEraOf(int date);
 // Year within that era; the date itself before 明治; -1 for no date.
 int RowEraYearOf(int date);
 
+// ---- Nothing carried into an increase/decrease return ----------------------
+
+// An increase/decrease return (増減申告) whose column (イ) holds nothing while
+// something was acquired or decreased: the first return of a company, for
+// which nothing was carried from a last year's return, where (ニ) comes out
+// as the year's changes alone (negative after a decrease) and an all-assets
+// return (全資産申告) may be meant.
+bool IsZougenWithNothingCarried(const CSZeiShinkokusyoData &ret);
+// Before such a return is registered, printed or exported: asks whether to
+// go on with the increase/decrease return (the municipality named when
+// given). True to go on, and for every other return without asking.
+bool ConfirmZougenWithNothingCarried(const CSZeiShinkokusyoData &ret, const QString &municipality = QString());
+
 // ---- Consistency check -----------------------------------------------------
 
 // Checks that the registered municipalities still exist in the municipality

@@ -151,6 +151,9 @@ bool CTVRSZeiShinkokusyoFrm::OnCommand(int command)
         v->CollectReturnEdits();
         v->Recompute();
         auto *doc = static_cast<CTVRSZeiShinkokusyoDoc *>(document());
+        if (const CSZeiShinkokusyoData *ret = doc->m_returns.FindReturn(v->SelectedMunicipality());
+            ret && !szei::ConfirmZougenWithNothingCarried(*ret))
+            return true;
         if (command == kCmdPrintSetup)
             szei::RunReturnPrint(this, &doc->m_returns, v->SelectedMunicipality(), doc->printContext());
         else

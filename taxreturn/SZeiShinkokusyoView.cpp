@@ -714,6 +714,8 @@ void CTVRSZeiShinkokusyoView::OnRegister()
     // What is typed into the field still open counts.
     CollectReturnEdits();
     CSZeiShinkokusyoData *ret = FindCurrentReturn();
+    if (ret && !szei::ConfirmZougenWithNothingCarried(*ret))
+        return;
     if (ret && ret->shinkokuKubun == 0) {
         bool overridden = false;
         for (int k = 0; k <= 6; ++k)

@@ -52,6 +52,8 @@ void answerDialog(const QString &id, std::function<void(QDialog *)> answer)
 struct Commands : ::testing::Test, DialogCompany {
     QTemporaryDir dir;
     std::unique_ptr<CTVRSisanPropertyDlg> dlg;
+    // The municipalities the dialog offers for the return (申告市町村).
+    std::vector<CTVRSisanPropertyDlg::Municipality> municipalities;
 
     void SetUp() override
     {
@@ -74,6 +76,7 @@ struct Commands : ::testing::Test, DialogCompany {
         dlg->m_pKamokuAttrs = &w.attrs;
         dlg->m_pSisan = asset;
         dlg->m_nEditMode = mode;
+        dlg->m_municipalities = municipalities;
         InstallSisanPropertyCommands(*dlg);
         dlg->show();
         dlg->activateWindow();
@@ -99,6 +102,14 @@ struct Commands : ::testing::Test, DialogCompany {
 };
 
 constexpr int kF6 = 6058, kF7 = 6063, kF11 = 7036, kF12 = 7037;
+
+// The column of the register that holds a field's value.
+QString columnOf(int field)
+{
+    const int n = g_SisanFieldDefs[field].dataColumn;
+    return n < 1000 ? QStringLiteral("data%1").arg(n, 3, 10, QLatin1Char('0'))
+                    : QStringLiteral("data%1").arg(n, 4, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -202,4 +213,123 @@ TEST_F(Commands, F6DisposesOfPartThroughTheSaleDialog)
     EXPECT_EQ(registerCount(), 3);
     EXPECT_EQ(logRows(), (QList<Pair>{{4, 1}, {1, 1}, {0, 3}}));
     EXPECT_EQ(key(kF12)->text(), QStringLiteral("閉じる"));
+}
+
+// A decrease through F6 and the sale dialog sets 減少事由 of the tax page
+// from its reason, as a reason typed in the cells would: the page shows it,
+// and the file holds it once registered (a part split off is saved at once,
+// with its own).
+TEST_F(Commands, DisposalSetsTheDecreaseReasonOfTheReturn)
+{
+    municipalities = {{1, QStringLiteral("1 東京都 千代田区 麹町税務署"), false, QString()}};
+    struct Case {
+        int reason; // 1 除却, 2 売却
+        int quantity; // 0: the whole asset
+        int jiyuu;    // 減少事由: 1 売却, 2 除却
+    };
+    const Case cases[] = {{2, 0, 1}, {1, 0, 2}, {1, 4, 2}, {2, 4, 1}};
+    std::vector<int> codes;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CSisanData *a = w.addAsset(kAccount, 20240401, 1000000, 10);
+        a->SetInt(SF_SHINKOKU_SHITYOUSON, 1);
+        codes.push_back(a->GetInt(SF_SISAN_CODE));
+    }
+    ASSERT_TRUE(w.recalc());
+    ASSERT_TRUE(w.list->Save());
+    const QString column = columnOf(SF_GENSYOU_JIYUU);
+    auto stored = [&](int code) {
+        return company.value(QStringLiteral("SELECT %1 FROM \"償却資産\" WHERE data049=%2").arg(column).arg(code))
+            .toInt();
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(i);
+        open(w.list->FindByCode(codes[i]));
+        ASSERT_EQ(dlg->Cell(SF_SHINKOKU_SHITYOUSON).Combo()->currentIndex(), 1);
+        answerDialog(QStringLiteral("506"), [c](QDialog *d) {
+            using D = CTVRSisanProperty_JobaikyakuDlg;
+            auto *sale = static_cast<D *>(d);
+            if (c.quantity > 0)
+                sale->Control<QRadioButton>(D::kIdIchibu)->click();
+            auto *reason = sale->Control<QComboBox>(D::kIdReason);
+            reason->setCurrentIndex(reason->findData(c.reason));
+            if (c.quantity > 0) {
+                auto *q = sale->Control<CTVREditEx>(D::kIdQuantity);
+                q->setFocus();
+                q->selectAll();
+                QTest::keyClick(q, Qt::Key_Backspace);
+                QTest::keyClicks(q, QString::number(c.quantity));
+            }
+            if (c.reason == 2) {
+                auto *amount = sale->Control<CTVREditEx>(D::kIdAmount);
+                amount->setFocus();
+                amount->selectAll();
+                QTest::keyClick(amount, Qt::Key_Backspace);
+                QTest::keyClicks(amount, QStringLiteral("300000"));
+            }
+            sale->DateCtrl()->SetDate(20240930);
+            sale->Control<QPushButton>(D::kIdOk)->click();
+        });
+        ScriptedMessageBoxes boxes;
+        key(kF6)->click();
+        flush();
+        EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown()[0].text.toStdString() : "");
+        const QComboBox *jiyuu = dlg->Cell(SF_GENSYOU_JIYUU).Combo();
+        EXPECT_EQ(jiyuu->currentData().toInt(), c.jiyuu);
+        EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(SF_GENSYOU_JIYUU), c.jiyuu);
+        if (c.quantity == 0) {
+            EXPECT_EQ(stored(codes[i]), 0); // registered only by F12
+            key(kF12)->click();
+            flush();
+            EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown()[0].text.toStdString() : "");
+            EXPECT_EQ(stored(codes[i]), c.jiyuu);
+        } else {
+            const int part = dlg->m_pSisan->GetInt(SF_SISAN_CODE);
+            EXPECT_NE(part, codes[i]);
+            EXPECT_EQ(stored(part), c.jiyuu);
+            EXPECT_EQ(stored(codes[i]), 0); // the remainder is not decreased
+        }
+        dlg.reset();
+    }
+}
+
+// A new asset typed with the code of an asset already in the register is
+// refused at F12 with the message and the focus on the code; nothing is
+// saved, under that code or any other. A free code is kept as typed.
+TEST_F(Commands, NewAssetWithACodeInUseIsRefused)
+{
+    const QByteArray rows = company.tableDump(QStringLiteral("償却資産"));
+    // A complete new entry (the placeholder the list adds, code 3).
+    CSisanData *p = AddSisanPlaceholder(*w.list);
+    ASSERT_EQ(p->GetInt(SF_SISAN_CODE), 3);
+    p->SetText(SF_SISAN_MEI, QStringLiteral("書棚"));
+    p->SetInt(SF_KANJOU_KAMOKU, kAccount);
+    p->SetInt(SF_SYUTOKU_DATE, 20240601);
+    p->SetInt(SF_SUURYOU, 1);
+    p->SetAmount(SF_SYUTOKU_KAGAKU, 200000);
+    ASSERT_TRUE(w.recalc());
+    open(p, CTVRSisanPropertyDlg::kNewAsset);
+    type(21010, QStringLiteral("1"));
+    EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(SF_SISAN_CODE), 3); // the edit changed nothing else
+    ASSERT_TRUE(dlg->IsModified());
+    ScriptedMessageBoxes boxes;
+    QTest::keyPress(edit(21020), Qt::Key_F12);
+    QTest::keyRelease(edit(21020), Qt::Key_F12);
+    flush();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("資産コードが重複しています\n(11660-301)"));
+    EXPECT_TRUE(edit(21010)->hasFocus());
+    EXPECT_EQ(edit(21010)->text(), QStringLiteral("1"));
+    EXPECT_TRUE(dlg->IsModified());
+    EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), rows);
+    EXPECT_TRUE(logRows().isEmpty());
+
+    // A code no asset has: registered under it.
+    type(21010, QStringLiteral("7"));
+    key(kF12)->click();
+    flush();
+    EXPECT_EQ(boxes.count(), 1) << boxes.shown().last().text.toStdString();
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data002 FROM \"償却資産\" WHERE data049=7")).toString(),
+              QStringLiteral("書棚"));
+    EXPECT_EQ(company.value(QStringLiteral("SELECT COUNT(*) FROM \"償却資産\" WHERE data049=3")).toInt(), 0);
 }

@@ -4,20 +4,31 @@
 // engine; layout per method and input mode; keys and the modified state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QListWidget>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "EngineWorld.h"
 #include "assetdialog/SisanAmountCell.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
+#include "assets/TaiyounensuuData.h"
 #include "controls/DateCtrl.h"
 #include "controls/ImageButton.h"
+#include "controls/TVRCCB2.h"
 #include "controls/TVREditEx.h"
+#include "controls/TVRSyuruiCombo.h"
+#include "ledger/KanjouMas.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -39,9 +50,56 @@ void flush()
         QCoreApplication::processEvents();
 }
 
+// Accounts of the session's ledger master while a test runs: code, name,
+// reading (search key) and the active flag; taken out again afterwards.
+class LedgerAccounts {
+public:
+    struct Account {
+        int code;
+        const char *name;
+        const char *reading;
+        int active;
+    };
+    explicit LedgerAccounts(std::initializer_list<Account> accounts)
+    {
+        auto &list = AppData().kanjouMas().m_kamokuList;
+        for (const Account &a : accounts) {
+            auto k = std::make_unique<KamokuRecord>();
+            k->path = {1, 2, 1, 0, 0, 0, 0, 0, 0, 0};
+            k->codeText = QString::number(a.code);
+            k->name = QString::fromUtf8(a.name);
+            k->searchKey = QString::fromUtf8(a.reading);
+            k->activeFlag = a.active;
+            k->fixedAssetClass = 1;
+            k->inUse = 0; // set only by the account editor: no bearing on the picker
+            m_added.push_back(k.get());
+            list.push_back(std::move(k));
+        }
+    }
+    ~LedgerAccounts()
+    {
+        auto &list = AppData().kanjouMas().m_kamokuList;
+        for (const KamokuRecord *k : m_added)
+            list.erase(std::remove_if(list.begin(), list.end(), [k](const auto &p) { return p.get() == k; }),
+                       list.end());
+    }
+
+private:
+    std::vector<const KamokuRecord *> m_added;
+};
+
+// Text as the input method commits it (kana and kanji arrive whole).
+void commitText(QWidget *edit, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(edit, &commit);
+}
+
 struct DialogTest : ::testing::Test {
     QTemporaryDir dir;
     std::unique_ptr<EngineWorld> w;
+    std::unique_ptr<LedgerAccounts> ledger;
     std::unique_ptr<CTVRSisanPropertyDlg> dlg;
 
     void SetUp() override
@@ -52,6 +110,7 @@ struct DialogTest : ::testing::Test {
     void TearDown() override
     {
         dlg.reset();
+        ledger.reset();
         CProfile::SetProfileFile(QString());
     }
     // A corporation with a 200% 定率法 kind of 10 years and one asset.
@@ -92,6 +151,70 @@ struct DialogTest : ::testing::Test {
         flush();
     }
     bool shown(int field) const { return dlg->Cell(field).IsVisible(); }
+    CTVRCCB2 *accountPicker() const { return control<CTVRCCB2>(21030); }
+    // The codes the account picker's drop-down lists, top down.
+    QList<int> listedAccounts() const
+    {
+        QList<int> codes;
+        CTVRCCB2 *c = accountPicker();
+        for (int i = 0; c->IsDroppedDown() && i < c->List()->count(); ++i)
+            codes << c->GetItemCode(c->List()->item(i)->data(Qt::UserRole).toInt());
+        return codes;
+    }
+    // Types into the account picker's code edit as a user does: digits and
+    // letters key by key, Japanese through the input method.
+    void typeAccount(const QString &typed)
+    {
+        CTVREditEx *e = accountPicker()->CodeEdit();
+        e->setFocus();
+        flush();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        bool ascii = true;
+        for (QChar ch : typed)
+            ascii = ascii && ch.unicode() < 0x80;
+        if (ascii)
+            QTest::keyClicks(e, typed);
+        else
+            commitText(e, typed);
+        flush();
+    }
+    // The kind picker's entry chosen with the keyboard: Space opens the
+    // drop-down, the arrows walk to the entry, Enter takes it.
+    void pickKind(int code)
+    {
+        auto *picker = control<CTVRSyuruiCombo>(21100);
+        picker->setFocus();
+        flush();
+        QTest::keyClick(picker, Qt::Key_Space);
+        flush();
+        QWidget *drop = picker->dropDown();
+        ASSERT_TRUE(drop->isVisible());
+        for (int i = 0; i < 3000 && !(picker->m_pEntry && picker->m_pEntry->GetCode() == code); ++i)
+            QTest::keyClick(drop, Qt::Key_Down);
+        ASSERT_TRUE(picker->m_pEntry && picker->m_pEntry->GetCode() == code) << code;
+        QTest::keyClick(drop, Qt::Key_Return);
+        flush();
+    }
+    // A list entry chosen with the arrow keys on the focused list.
+    void pickListEntry(int id, const QString &text)
+    {
+        auto *list = control<QComboBox>(id);
+        list->setFocus();
+        flush();
+        for (int i = 0; i < list->count() && list->currentText() != text; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        flush();
+        ASSERT_EQ(list->currentText(), text) << id;
+    }
+    QStringList entries(int id) const
+    {
+        QStringList out;
+        const auto *list = control<QComboBox>(id);
+        for (int i = 0; i < list->count(); ++i)
+            out << list->itemText(i);
+        return out;
+    }
 };
 
 } // namespace
@@ -166,6 +289,140 @@ TEST_F(DialogTest, DuplicateAssetCodeChangesNothing)
     EXPECT_EQ(text(21000), status);
     EXPECT_FALSE(dlg->OnFieldChanged(SF_SISAN_CODE));
     EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(SF_SISAN_CODE), a->GetInt(SF_SISAN_CODE));
+}
+
+// The account picker offers the ledger's active accounts that have
+// depreciation attributes, with their names, and finds them by code, by
+// reading (as typed through the input method too) and by name.
+TEST_F(DialogTest, AccountPickerListsActiveAccountsByNameAndFindsThemByReadingAndName)
+{
+    ledger = std::make_unique<LedgerAccounts>(std::initializer_list<LedgerAccounts::Account>{
+        {kAccount, "工具器具備品", "ｺｳｸﾞｷｸﾞ", 1},
+        {202, "建物附属設備", "ﾌｿﾞｸ", 1},
+        {204, "機械装置", "ｷｶｲ", 0},  // inactive: hidden although it has attributes
+        {301, "売掛金", "ｳﾘｶｹｷﾝ", 1}, // no attributes: nothing to depreciate
+    });
+    CSisanData *a = corporation();
+    w->attrs.AddNew(202, 1, -1, 1, 0, 0, 1);
+    w->attrs.AddNew(204, 1, -1, 1, 0, 0, 1);
+    open(a);
+    CTVRCCB2 *picker = accountPicker();
+    ASSERT_EQ(picker->GetCount(), 2);
+    EXPECT_EQ(picker->GetItemCode(0), kAccount);
+    EXPECT_EQ(picker->GetItemName(0), QStringLiteral("工具器具備品"));
+    EXPECT_EQ(picker->GetItemCode(1), 202);
+    EXPECT_EQ(picker->GetItemName(1), QStringLiteral("建物附属設備"));
+    EXPECT_EQ(picker->GetItemSearchKey(1), QStringLiteral("ﾌｿﾞｸ"));
+    EXPECT_EQ(dlg->Cell(SF_KANJOU_KAMOKU).GetText(), QStringLiteral("工具器具備品")); // the face
+
+    struct Case {
+        const char *typed;
+        QList<int> listed;
+    };
+    const Case cases[] = {
+        {"20", {202}},        {"ﾌｿﾞ", {202}},   {"ふぞ", {202}},  {"フゾク", {202}}, {"附属", {202}},
+        {"器具", {kAccount}}, {"ｷｶｲ", {}},      {"機械", {}},     {"ｳﾘ", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeAccount(QString::fromUtf8(c.typed));
+        EXPECT_EQ(listedAccounts(), c.listed);
+    }
+
+    // Enter takes the account found by its reading; its name shows.
+    typeAccount(QStringLiteral("ふぞく"));
+    QTest::keyClick(accountPicker()->CodeEdit(), Qt::Key_Return);
+    flush();
+    EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(SF_KANJOU_KAMOKU), 202);
+    EXPECT_EQ(dlg->Cell(SF_KANJOU_KAMOKU).GetText(), QStringLiteral("建物附属設備"));
+    EXPECT_EQ(accountPicker()->CodeEdit()->text(), QStringLiteral("202"));
+    EXPECT_TRUE(dlg->IsModified());
+}
+
+// 種類, 構造 and 細目 chosen level by level in every version of the life
+// tables: each choice fills the next list and 耐用年数 follows the table.
+TEST_F(DialogTest, KindStructureAndDetailFillTheNextListAndTheLife)
+{
+    struct Path {
+        int start, end, version, kind;
+        const char *structure;
+        const char *detail; // null: the life sits on the structure
+        int life;
+    };
+    const Path paths[] = {
+        {20240401, 20250331, 2, 201020000, "電気設備（照明設備を含む。）", "その他のもの", 15},
+        {20240401, 20250331, 2, 201080000, "事務機器及び通信機器",
+         "電子計算機／パーソナルコンピュータ（サーバー用のものを除く。）", 4},
+        {20240401, 20250331, 2, 201020000, "給排水又は衛生設備及びガス設備", nullptr, 15},
+        {20100401, 20110331, 1, 101020000, "電気設備（照明設備を含む。）", "蓄電池電源設備", 6},
+        {20070401, 20080331, 0, 86, "電気設備（照明設備を含む。）", "その他のもの", 15},
+        {20070401, 20080331, 0, 368, "事務機器及び通信機器",
+         "複写機、計算機（電子計算機を除く。）、金銭登録機、タイムレコーダーその他これらに類するもの", 5},
+    };
+    for (const Path &p : paths) {
+        SCOPED_TRACE(p.kind);
+        w = std::make_unique<EngineWorld>(p.start, p.end);
+        ASSERT_TRUE(w->life.LoadFrom(TestDataDir() + QLatin1Char('/')));
+        ASSERT_EQ(w->life.GetCurrentVersion(), p.version);
+        w->attrs.AddNew(202, 1, -1, 1, 0, 0, 1);    // the asset's account: no kind of its own
+        w->attrs.AddNew(900, 1, p.kind, 1, 0, 0, 1); // the kind's method: 定額法
+        CSisanData *a = w->addAsset(202, p.start, 1000000);
+        w->recalc();
+        open(a);
+        EXPECT_TRUE(entries(21110).isEmpty());
+
+        pickKind(p.kind);
+        const QStringList structures = entries(21110);
+        ASSERT_FALSE(structures.isEmpty());
+        EXPECT_EQ(structures.first(), QString());
+        EXPECT_TRUE(structures.contains(QString::fromUtf8(p.structure)));
+        EXPECT_TRUE(entries(21120).isEmpty()); // no structure yet
+
+        pickListEntry(21110, QString::fromUtf8(p.structure));
+        if (p.detail) {
+            const QStringList details = entries(21120);
+            EXPECT_GT(details.size(), 2);
+            EXPECT_TRUE(details.contains(QString::fromUtf8(p.detail)));
+            pickListEntry(21120, QString::fromUtf8(p.detail));
+        } else {
+            EXPECT_EQ(entries(21120), QStringList{QString()}); // nothing below the structure
+        }
+        EXPECT_EQ(text(21160), QString::number(p.life));
+        const CSisanData &r = dlg->Work().GetWorkRecord();
+        EXPECT_EQ(r.GetInt(SF_SYURUI), p.kind);
+        EXPECT_EQ(control<QComboBox>(21110)->currentData().toInt(), r.GetInt(SF_KOUZOU));
+        EXPECT_NE(r.GetInt(SF_KOUZOU), -1);
+        EXPECT_EQ(r.GetInt(SF_SAIMOKU) != -1, p.detail != nullptr);
+        EXPECT_EQ(r.GetInt(SF_TAIYOUNENSUU), p.life);
+        EXPECT_EQ(r.GetInt(SF_SYOUKYAKU_HOUHOU), 1);
+        dlg.reset();
+    }
+}
+
+// Another kind drops the structure and detail its lists no longer offer,
+// and the life they gave goes with them.
+TEST_F(DialogTest, AnotherKindDropsTheStructureAndDetailOfTheFormerOne)
+{
+    w = std::make_unique<EngineWorld>(20240401, 20250331);
+    ASSERT_TRUE(w->life.LoadFrom(TestDataDir() + QLatin1Char('/')));
+    w->attrs.AddNew(202, 1, -1, 1, 0, 0, 1);
+    w->attrs.AddNew(900, 1, 201020000, 1, 0, 0, 1);
+    CSisanData *a = w->addAsset(202, 20240401, 1000000);
+    w->recalc();
+    open(a);
+    pickKind(201020000);
+    pickListEntry(21110, QStringLiteral("電気設備（照明設備を含む。）"));
+    pickListEntry(21120, QStringLiteral("その他のもの"));
+    ASSERT_EQ(text(21160), QStringLiteral("15"));
+
+    pickKind(201080000); // 器具及び備品
+    const CSisanData &r = dlg->Work().GetWorkRecord();
+    EXPECT_EQ(r.GetInt(SF_KOUZOU), -1);
+    EXPECT_EQ(r.GetInt(SF_SAIMOKU), -1);
+    EXPECT_TRUE(entries(21110).contains(QStringLiteral("事務機器及び通信機器")));
+    EXPECT_LE(control<QComboBox>(21110)->currentIndex(), 0);
+    EXPECT_TRUE(entries(21120).isEmpty());
+    EXPECT_NE(r.GetInt(SF_TAIYOUNENSUU), 15);
 }
 
 TEST_F(DialogTest, UsedAssetLifeIsTheEstimate)
@@ -362,37 +619,49 @@ TEST_F(DialogTest, IconButtonsHaveTheirIcons)
     EXPECT_FALSE(dlg->FunctionButton(2)->IconRect().isValid());
 }
 
-// With TAVRO_SCREENSHOT_DIR set, both pages of a filled-in asset are saved
-// there as PNG files (docs/asset-dialog-*.png come from this).
+// With TAVRO_SCREENSHOT_DIR set, a filled-in asset is saved there as PNG
+// files: both pages, and the account picker opened over the first
+// (docs/asset-dialog-*.png come from this).
 TEST_F(DialogTest, ScreenshotsOfBothPages)
 {
     const QByteArray dirName = qgetenv("TAVRO_SCREENSHOT_DIR");
     if (dirName.isEmpty())
         GTEST_SKIP() << "TAVRO_SCREENSHOT_DIR not set";
+    ledger = std::make_unique<LedgerAccounts>(std::initializer_list<LedgerAccounts::Account>{
+        {201, "建物", "ﾀﾃﾓﾉ", 1},
+        {202, "建物附属設備", "ﾌｿﾞｸ", 1},
+        {204, "機械装置", "ｷｶｲ", 1},
+        {207, "車両運搬具", "ｼｬﾘｮｳ", 1},
+        {208, "工具器具備品", "ｷｸﾞ", 1},
+        {209, "土地", "ﾄﾁ", 1},
+    });
     w = std::make_unique<EngineWorld>(20240401, 20250331);
-    for (int version = 0; version < CTaiyounensuuData::kVersionCount; ++version) {
-        w->life.AddItem(version, -1, 201070000, 1, 0, QStringLiteral("器具及び備品"));
-        w->life.AddItem(version, 201070000, 201070100, 2, 0, QStringLiteral("事務機器及び通信機器"));
-        w->life.AddItem(version, 201070100, 201070101, 3, 5, QStringLiteral("複写機、計算機"));
-        w->life.AddItem(version, 201070100, 201070102, 3, 6, QStringLiteral("その他の事務機器"));
-    }
-    w->attrs.AddNew(kAccount, 1, 201070000, 2, 0, 0, 1);
-    CSisanData *a = w->addAsset(kAccount, 20240601, 1280000, 2);
+    ASSERT_TRUE(w->life.LoadFrom(TestDataDir() + QLatin1Char('/')));
+    w->attrs.AddNew(201, 1, 201010000, 1, 0, 0, 1);
+    w->attrs.AddNew(202, 1, 201020000, 1, 0, 0, 1);
+    w->attrs.AddNew(204, 1, 202000000, 2, 0, 0, 1);
+    w->attrs.AddNew(207, 1, 201060000, 2, 0, 0, 1);
+    w->attrs.AddNew(208, 1, 201080000, 2, 0, 0, 1);
+    w->attrs.AddNew(209, 1, -1, 0, 0, 0, 0);
+    CSisanData *a = w->addAsset(208, 20240601, 1280000, 2);
     a->SetText(SF_SISAN_MEI, QStringLiteral("複合機（本社2階）"));
-    a->SetInt(SF_SYURUI, 201070000);
-    a->SetInt(SF_KOUZOU, 201070100);
-    a->SetInt(SF_SAIMOKU, 201070101);
+    a->SetInt(SF_SYURUI, 201080000);
+    a->SetInt(SF_KOUZOU, 201080200);
+    a->SetInt(SF_SAIMOKU, 201080205); // 複写機: 5 years
     a->SetText(SF_BIKOU, QStringLiteral("リース満了後に買取"));
     a->SetInt(SF_SHINKOKU_SHITYOUSON, 1);
     a->SetInt(SF_TOKUREI_BUNSI, 0);
     a->SetInt(SF_TOKUREI_BUNBO, 0);
     w->recalc();
+    ASSERT_EQ(a->GetInt(SF_TAIYOUNENSUU), 5);
     dlg = std::make_unique<CTVRSisanPropertyDlg>(nullptr, &w->life);
     dlg->m_pSisanList = w->list.get();
     dlg->m_pKamokuAttrs = &w->attrs;
     dlg->m_pSisan = a;
     dlg->m_municipalities = {{1, QStringLiteral("1 東京都 千代田区 麹町税務署"), true, QString()}};
     dlg->show();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
     flush();
     // The municipality brings the tax page to life as a user's choice does.
     QComboBox *m = control<QComboBox>(22000);
@@ -401,6 +670,24 @@ TEST_F(DialogTest, ScreenshotsOfBothPages)
     flush();
     const QString out = QString::fromLocal8Bit(dirName);
     EXPECT_TRUE(dlg->grab().save(out + QStringLiteral("/asset-dialog-basic.png")));
+
+    // The account picker as a search starts (the code cleared, every
+    // account listed), drawn where it shows.
+    typeAccount(QString());
+    CTVREditEx *code = accountPicker()->CodeEdit();
+    ASSERT_TRUE(accountPicker()->IsDroppedDown());
+    EXPECT_EQ(listedAccounts(), (QList<int>{201, 202, 204, 207, 208, 209}));
+    QWidget *drop = accountPicker()->DropDown();
+    QImage shot = dlg->grab().toImage();
+    const QPoint at = dlg->mapFromGlobal(drop->mapToGlobal(QPoint(0, 0)));
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(at, drop->grab());
+    }
+    EXPECT_TRUE(shot.save(out + QStringLiteral("/asset-dialog-account-picker.png")));
+    QTest::keyClick(code, Qt::Key_Escape);
+    flush();
+
     QTest::mouseClick(dlg.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 18));
     flush();
     EXPECT_EQ(dlg->Page(), 1);

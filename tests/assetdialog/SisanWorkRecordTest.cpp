@@ -51,7 +51,7 @@ TEST_F(WorkRecord, CommittedEditRecalculatesThroughTheEngine)
     EXPECT_EQ(work->GetText(SF_TOUKI_SYOUKYAKUGAKU), QStringLiteral("400000"));
     for (int f : {59, 60, 68})
         EXPECT_TRUE(changed.contains(f)) << f;
-    EXPECT_FALSE(changed.contains(7)); // shown as typed already
+    EXPECT_TRUE(changed.contains(7)); // the edited field counts: what hangs on it follows
     EXPECT_FALSE(changed.contains(16));
 
     // The same figures as the engine gives the record itself.

@@ -17,6 +17,7 @@
 #include "MyNumberUiSupport.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
+#include "assets/SisanDataList.h"
 #include "controls/CheckTreeCtrlEx.h"
 #include "eltax/TVRSZeiEltaxDlg.h"
 #include "platform/prompt/MessageBox.h"
@@ -211,6 +212,60 @@ TEST_F(EltaxDialog, ClearingAMunicipalityLeavesTheRootAndPostalCodeFillsTheAddre
             << "an address is never overwritten";
     });
     EXPECT_EQ(boxes.count(), 0);
+}
+
+// 函館市's return is an increase/decrease return of a first year: an asset
+// put in service this year and nothing carried into (イ). Before anything is
+// written the user is asked whether an all-assets return is meant; いいえ
+// writes no file for any municipality, はい writes them.
+TEST_F(EltaxDialog, NothingCarriedIntoAnIncreaseDecreaseReturnAsksBeforeWriting)
+{
+    CSisanDataList assets;
+    assets.SetTableName(CSisanDataList::kTableSisan);
+    CSisanData *a = assets.AddNewWithFreeSeq();
+    a->SetInt(SF_SISAN_CODE, 1);
+    a->SetText(SF_SISAN_MEI, QStringLiteral("複合機"));
+    a->SetInt(SF_SYUTOKU_DATE, 20240601);
+    a->SetInt(SF_KYOUYOU_DATE, 20240601);
+    a->SetInt(SF_SUURYOU, 1);
+    a->SetAmount(SF_SYUTOKU_KAGAKU, 1250000);
+    a->SetInt(SF_GENSYOU_RIYUU, 0);
+    a->SetInt(SF_JOBAIKYAKU_MOTO_CODE, -1);
+    a->SetInt(SF_GENSYOU_DATE, -1);
+    a->SetInt(SF_SHINKOKU_SHITYOUSON, 3);
+    a->SetInt(SF_SZEI_SISAN_SYURUI, 6);
+    a->SetText(SF_SZEI_SISAN_CODE_1, QStringLiteral("1"));
+    a->SetInt(SF_KYOUYOU_KANOU_DATE, 20240601);
+    a->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("複合機"));
+    a->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, 1250000);
+    a->SetInt(SF_SZEI_TAIYOUNENSUU, 5);
+    a->SetInt(SF_ZOUKA_JIYUU, 1);
+    a->SetInt(SF_GENSYOU_JIYUU, 0);
+    a->SetInt(SF_IDOU_DATE, -1);
+    a->SetInt(SF_IDOU_SHITYOUSON, -1);
+    ASSERT_TRUE(assets.Save());
+    const QString folder = OutputFolder();
+    for (int reply : {IDNO, IDYES}) {
+        SCOPED_TRACE(reply);
+        ScriptedMessageBoxes boxes({reply});
+        Run([&](CTVRSZeiEltaxDlg *d) {
+            Tick(d, Tree(d)->topLevelItem(0));
+            Edit(d, 3507)->setText(QStringLiteral("12345678901"));
+            Edit(d, 3523)->setText(folder);
+            Create(d);
+            EXPECT_EQ(d->isVisible(), reply == IDNO);
+        });
+        ASSERT_GE(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("北海道 函館市")));
+        EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("全資産申告")));
+        EXPECT_EQ(boxes.shown()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+        if (reply == IDNO) {
+            EXPECT_EQ(boxes.count(), 1); // 小樽市 has nothing: not asked about
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
+        } else {
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+        }
+    }
 }
 
 TEST_F(EltaxDialog, SoleProprietorWithHiddenNumbersIsAskedFirst)

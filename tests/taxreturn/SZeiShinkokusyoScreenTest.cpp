@@ -399,6 +399,68 @@ TEST_F(ReturnScreenTest, ChoicesOptionsSheetsAndCancel)
     EXPECT_EQ(view->Canvas(0)->GetFieldValue(33).toInt(), 0);
 }
 
+// A first return kept as an increase/decrease return, with nothing carried
+// into (イ): before it is registered or printed the user is asked whether an
+// all-assets return is meant; いいえ does neither, はい goes on. An
+// all-assets return is not asked about.
+TEST_F(ReturnScreenTest, NothingCarriedIntoAnIncreaseDecreaseReturnAsksFirst)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    ASSERT_EQ(view->FindCurrentReturn()->shinkokuKubun, 1);
+    ASSERT_EQ(view->Canvas(0)->GetFieldValue(61).toDouble(), 0);      // (イ) 合計
+    ASSERT_EQ(view->Canvas(0)->GetFieldValue(75).toDouble(), 4030000); // (ハ) 合計
+    const auto isQuestion = [](const ScriptedMessageBoxes &boxes) {
+        return boxes.count() == 1 && boxes.shown()[0].text.contains(QStringLiteral("全資産申告")) &&
+               boxes.shown()[0].text.contains(QStringLiteral("（イ）")) &&
+               boxes.shown()[0].flags == unsigned(MB_YESNO | MB_ICONQUESTION);
+    };
+    // 登録: いいえ saves nothing, はい saves.
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        frm->SendCommand(32837);
+        EXPECT_TRUE(isQuestion(boxes));
+    }
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 1);
+    EXPECT_EQ(storedOverride(ids[0], szei::amount(0, 0)), -1);
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        frm->SendCommand(32837);
+        EXPECT_TRUE(isQuestion(boxes));
+    }
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
+    EXPECT_EQ(storedOverride(ids[0], szei::amount(0, 0)), 0);
+    // Print (F2, Ctrl+P and the preview alike): いいえ prints nothing.
+    for (int command : {33054, 57607, 57609}) {
+        SCOPED_TRACE(command);
+        ScriptedMessageBoxes boxes({IDNO});
+        DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
+        frm->SendCommand(command);
+        settle();
+        EXPECT_TRUE(isQuestion(boxes));
+        EXPECT_EQ(answer.count(), 0);
+        EXPECT_EQ(frm->findChild<CPreviewViewExORG *>(QStringLiteral("SZeiShinkokusyoPreview")), nullptr);
+    }
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
+        frm->SendCommand(33054);
+        settle();
+        EXPECT_TRUE(isQuestion(boxes));
+        EXPECT_EQ(answer.count(), 1); // the print settings
+    }
+    // An all-assets return goes on without the question.
+    view->ClickOption(2484);
+    {
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(32837);
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
+}
+
 // Pictures of the three tabs (written when TAVRO_SCREENSHOT_DIR is set).
 TEST_F(ReturnScreenTest, ThreeTabsPictured)
 {
