@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // import_fuzz SECONDS SEED FOLDER: the driver of tools/fuzz-import (not a
 // test). For the given time it damages copies of old registers written by
-// the tests' writer (the import's tables in both page formats, and the
-// file the damaged-file tests start from) at random, and runs the import
-// on each as the command does: the company check, the account items, the
-// rows, the conversion through the engine and the save. The file being
-// read is FOLDER/current.mdb, so that a run that ends in a crash leaves
-// its input behind. Each 100 files and at the end it prints one line of
-// counts; a crash of the reader program is counted there, since the import
-// contains it, while a crash of this program ends it.
+// the tests' writer at random (the import's tables in both page formats
+// and the file the damaged-file tests start from, each also with the
+// damage that crashes libmdb), and runs the import on each as the command
+// does: the company check, the account items, the rows, the conversion
+// through the engine and the save. The file being read is
+// FOLDER/current.mdb, so that a run that ends in a crash leaves its input
+// behind. Each 100 files and at the end it prints one line of counts; a
+// crash of the reader program is counted there, since the import contains
+// it, while a crash of this program ends it.
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -69,22 +70,31 @@ QList<QByteArray> seeds(const QString &folder)
     const QList<MdbTableSpec> tables =
         OldProductTables(QStringLiteral("テスト商事"), QStringLiteral("2024/4/1"), QStringLiteral("2025/3/31"), rows);
     const QString path = folder + QStringLiteral("/seed.mdb");
+    // Each file whole and with the asset table's page map on a row that is
+    // not there, which crashes libmdb: damage on top of that damage keeps
+    // the reader crashing often enough to count.
     QList<QByteArray> out;
-    for (MdbFormat format : {MdbFormat::Jet3, MdbFormat::Jet4}) {
-        WriteMdbFile(path, format, tables);
-        out << ReadFileBytes(path);
-    }
-    WriteMdbFile(path, MdbFormat::Jet3, MdbDamageSeedTables());
-    out << ReadFileBytes(path);
+    auto add = [&](MdbFormat format, const QList<MdbTableSpec> &t, int table) {
+        WriteMdbFile(path, format, t);
+        QByteArray bytes = ReadFileBytes(path);
+        out << bytes;
+        const qint64 at = MdbUsageMapRowOffset(format, t, table);
+        bytes[at] = char(bytes[at] | 0x20);
+        out << bytes;
+    };
+    add(MdbFormat::Jet3, tables, 1);
+    add(MdbFormat::Jet4, tables, 1);
+    add(MdbFormat::Jet3, MdbDamageSeedTables(), 1);
     QFile::remove(path);
     return out;
 }
 
-// One to eight changes of the kinds old disks make, or a cut.
+// One change (half the time) or up to eight of the kinds old disks make,
+// or a cut.
 QByteArray mutate(QByteArray b, QRandomGenerator &random)
 {
     const int page = b.size() % 4096 == 0 && random.bounded(2) ? 4096 : 2048;
-    const int changes = 1 + random.bounded(8);
+    const int changes = random.bounded(2) ? 1 : 2 + random.bounded(7);
     for (int n = 0; n < changes && !b.isEmpty(); ++n) {
         const qsizetype at = random.bounded(b.size());
         switch (random.bounded(7)) {
