@@ -10,6 +10,7 @@
 // that the pipe holds the answer alone.
 #include <cerrno>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -64,6 +65,12 @@ int main(int argc, char **argv)
         std::fputs("usage: tavro-mdbread FILE TABLE COLUMN...\n", stderr);
         return 2;
     }
+    // libmdb allocates and frees a value buffer for every column of every
+    // row; a fresh process would grow and trim its heap for each of them.
+    // A generous pad and no trimming keep a reading as quick as it was in
+    // a running program.
+    mallopt(M_TOP_PAD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     const int answerFd = ::dup(STDOUT_FILENO);
     if (answerFd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return 2;
