@@ -29,8 +29,8 @@ QList<OldRow> oldRows()
 {
     OldRow desk{QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("事務机"), QStringLiteral("160  工具器具備品"),
                 QStringLiteral("20230401"), QStringLiteral("20230410"), QStringLiteral("1,200,000"),
-                QStringLiteral("1,200,000"), QStringLiteral("2"), 0, 8};
-    desk.openingBook = QStringLiteral("1,050,000");
+                QStringLiteral("1,200,000"), QStringLiteral("2"), 0, 8, 100, 0, 0, QStringLiteral("1,050,000"),
+                QString(), QString()};
     OldRow software = desk;
     software.codeS = QStringLiteral("0");
     software.name = QStringLiteral("会計ソフト");
