@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Importing 10,000 rows of the previous product's asset table (a file of
+// Importing 1,500 and 10,000 rows of the previous product's asset table (a file of
 // the newer page format written by the tests' writer): reading every row,
 // converting each through the engine with recalculation after every field,
 // one log row per asset and the register saved in one transaction; against
 // the bare work in the same run, libmdb reading the same rows and plain
-// SQLite inserting 10,000 rows into the asset table.
+// SQLite inserting as many rows into the asset table.
 #include <glib.h>
 #include <iconv.h>
 #include <mdbtools.h>
@@ -23,7 +23,6 @@
 
 namespace
 {
-constexpr int kRows = 10000;
 constexpr int kAccount = 160;
 
 const char *const kColumns[] = {
@@ -40,12 +39,12 @@ bool isNumber(int column)
 struct OldFile {
     TestDir dir;
     QString path = dir.file(QStringLiteral("旧会社G.MDB"));
-    OldFile()
+    explicit OldFile(int count)
     {
         MdbTableSpec t{QStringLiteral("GPropertyData"), {}, {}};
         for (int c = 0; c < 24; ++c)
             t.columns << MdbColumnSpec{QString::fromLatin1(kColumns[c]), isNumber(c) ? MdbColumnSpec::Long : MdbColumnSpec::Text};
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0; i < count; ++i) {
             t.rows << QVariantList{QString::number(i + 1), QStringLiteral("0"), QStringLiteral("事務用機器%1").arg(i),
                                    QStringLiteral("160  工具器具備品"), QStringLiteral("2022%1").arg(401 + i % 28, 4, 10, QLatin1Char('0')),
                                    QStringLiteral("20220501"), QStringLiteral("1,%1,000").arg(100 + i % 900),
@@ -59,7 +58,8 @@ struct OldFile {
 
 void BM_ImportOldRegister(benchmark::State &state)
 {
-    OldFile old;
+    const int count = int(state.range(0));
+    OldFile old(count);
     AssetCompany company{20240401, 20250331};
     EngineWorld w{20240401, 20250331};
     w.addKind(kAccount, 201070000, 10, 1, 0, 0, 1);
@@ -69,15 +69,16 @@ void BM_ImportOldRegister(benchmark::State &state)
         CSisanDataList list;
         list.SetTableName(CSisanDataList::kTableSisan);
         ConvertOldAssets(records, &list, &w.attrs, &w.life);
-        if (list.GetCount() != kRows || !SaveImportedRegister(list))
+        if (list.GetCount() != count || !SaveImportedRegister(list))
             state.SkipWithError("import failed");
     }
 }
-BENCHMARK(BM_ImportOldRegister)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ImportOldRegister)->Arg(1500)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_BareReadAndInsert(benchmark::State &state)
 {
-    OldFile old;
+    const int count = int(state.range(0));
+    OldFile old(count);
     AssetCompany company{20240401, 20250331};
     const QByteArray db = QFile::encodeName(company.dbFile());
     for (auto _ : state) {
@@ -96,7 +97,7 @@ void BM_BareReadAndInsert(benchmark::State &state)
             ++rows;
         mdb_free_tabledef(table);
         mdb_close(mdb);
-        // SQLite: the asset table emptied and 10,000 rows of all its columns inserted.
+        // SQLite: the asset table emptied and as many rows of all its columns inserted.
         sqlite3 *s = nullptr;
         sqlite3_open(db.constData(), &s);
         sqlite3_exec(s, "BEGIN", nullptr, nullptr, nullptr);
@@ -121,11 +122,11 @@ void BM_BareReadAndInsert(benchmark::State &state)
         sqlite3_finalize(insert);
         sqlite3_exec(s, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(s);
-        if (rows != kRows)
+        if (rows != count)
             state.SkipWithError("rows missing");
     }
 }
-BENCHMARK(BM_BareReadAndInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareReadAndInsert)->Arg(1500)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

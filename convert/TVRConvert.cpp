@@ -12,8 +12,7 @@
 #include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTransaction.h"
-#include "platform/mdb/MdbDatabase.h"
-#include "platform/profile/Profile.h"
+#include "platform/mdb/MdbReader.h"
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
 
@@ -115,24 +114,12 @@ double OldAmount(const QString &text)
     return QString(text).remove(u',').trimmed().toDouble();
 }
 
-QString OldDatabaseConnect()
-{
-    // The password the previous product protected its files with; the
-    // reader does not check it, and it is never shown.
-    return QStringLiteral(";pwd=") +
-           CProfile().GetProfileString(QStringLiteral("TVRConvert"), QStringLiteral("DatabasePassword"),
-                                       QStringLiteral("marplodize"));
-}
-
 QString OldCompanyNotice(const QString &path, const QString &companyName, int periodStart, int periodEnd)
 {
-    CMdbDatabase db;
-    db.Open(path, OldDatabaseConnect());
-    CMdbRecordset rs(db, QStringLiteral("BasicInformationTable"),
+    const QList<QStringList> rows =
+        ReadMdbTable(path, QStringLiteral("BasicInformationTable"),
                      {QStringLiteral("BaseKaishaName"), QStringLiteral("KaikeiKisyu"), QStringLiteral("Kaikeikimatsu")});
-    QStringList last;
-    while (rs.MoveNext())
-        last = QStringList{rs.GetText(0), rs.GetText(1), rs.GetText(2)};
+    const QStringList last = rows.isEmpty() ? QStringList() : rows.last();
     if (last.isEmpty())
         return QString();
     QString notice;
@@ -149,16 +136,12 @@ QString OldCompanyNotice(const QString &path, const QString &companyName, int pe
 
 QStringList CollectOldAccountItems(const QString &path)
 {
-    CMdbDatabase db;
-    db.Open(path, OldDatabaseConnect());
-    CMdbRecordset rs(db, QStringLiteral("GPropertyData"), {QStringLiteral("m_getPropertyItem")});
     QStringList items;
     QSet<QString> seen;
-    while (rs.MoveNext()) {
-        const QString item = rs.GetText(0);
-        if (!seen.contains(item)) {
-            seen.insert(item);
-            items << item;
+    for (const QStringList &row : ReadMdbTable(path, QStringLiteral("GPropertyData"), {QStringLiteral("m_getPropertyItem")})) {
+        if (!seen.contains(row[0])) {
+            seen.insert(row[0]);
+            items << row[0];
         }
     }
     return items;
@@ -174,28 +157,27 @@ QList<OldAssetRecord> ReadOldAssets(const QString &path, const QStringList &pair
     QStringList columns;
     for (const char *c : kColumns)
         columns << QString::fromLatin1(c);
-    CMdbDatabase db;
-    db.Open(path, OldDatabaseConnect());
-    CMdbRecordset rs(db, QStringLiteral("GPropertyData"), columns);
+    const QList<QStringList> rows = ReadMdbTable(path, QStringLiteral("GPropertyData"), columns);
     QList<OldAssetRecord> out;
-    out.reserve(rs.RecordCount());
-    while (rs.MoveNext()) {
+    out.reserve(rows.size());
+    for (const QStringList &row : rows) {
+        auto number = [&](int column) { return row[column].trimmed().toInt(); };
         OldAssetRecord r;
-        r.code = OldAssetCode(rs.GetText(0), rs.GetText(1));
-        r.name = rs.GetText(2);
-        r.account = GetPairValueInt(pairs, LookupPairIndex(pairs, rs.GetText(3)));
-        r.acquired = rs.GetText(4).trimmed().toInt();
-        r.inUse = rs.GetText(5).trimmed().toInt();
-        r.cost = OldAmount(rs.GetText(6));
-        r.costBeforeCompression = OldAmount(rs.GetText(7));
-        r.quantity = rs.GetText(8).trimmed().toInt();
-        r.method = ConvertOldMethod(rs.GetInt(9));
-        r.life = rs.GetInt(10);
+        r.code = OldAssetCode(row[0], row[1]);
+        r.name = row[2];
+        r.account = GetPairValueInt(pairs, LookupPairIndex(pairs, row[3]));
+        r.acquired = number(4);
+        r.inUse = number(5);
+        r.cost = OldAmount(row[6]);
+        r.costBeforeCompression = OldAmount(row[7]);
+        r.quantity = number(8);
+        r.method = ConvertOldMethod(number(9));
+        r.life = number(10);
         for (int i = 0; i < 3; ++i)
-            r.shares[i] = rs.GetInt(11 + i);
-        r.openingBook = OldAmount(rs.GetText(14));
-        r.excessCarried = OldAmount(rs.GetText(15));
-        r.shortfallCarried = OldAmount(rs.GetText(16));
+            r.shares[i] = number(11 + i);
+        r.openingBook = OldAmount(row[14]);
+        r.excessCarried = OldAmount(row[15]);
+        r.shortfallCarried = OldAmount(row[16]);
         out << r;
     }
     return out;

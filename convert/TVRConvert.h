@@ -2,8 +2,10 @@
 // Taking over the asset register of the previous depreciation product from
 // its Jet files ("…G.MDB"): the company check, the old account items, the
 // old rows, the account pair list the user fills, and the conversion of
-// every old row into a new asset through the engine. Reading throws
-// DaoException; nothing here changes the company file except
+// every old row into a new asset through the engine. The old files are read
+// by the reader program (platform/mdb/MdbReader.h), which needs no database
+// password; a damaged file, even one that crashes the reader, throws
+// DaoException. Nothing here changes the company file except
 // SaveImportedRegister, which writes the log rows and the register in one
 // transaction.
 #pragma once
@@ -28,9 +30,6 @@ int ConvertOldMethod(int oldMethod);
 int OldAssetCode(const QString &first, const QString &second);
 // A decimal number that may hold thousands separators.
 double OldAmount(const QString &text);
-
-// The connect string of the old files: their password is a setting (TVRConvert/DatabasePassword).
-QString OldDatabaseConnect();
 
 struct OldAssetRecord {
     int code = 0;

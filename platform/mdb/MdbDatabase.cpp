@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include "platform/dao/DaoException.h"
+#include "platform/mdb/MdbFileCheck.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ void CMdbDatabase::Open(const QString &path, const QString &connect)
     // of that format from its environment when a file is opened.
     if (qEnvironmentVariableIsEmpty("MDB_JET3_CHARSET"))
         qputenv("MDB_JET3_CHARSET", "CP932");
-    d->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    if (MdbFileLooksWhole(path))
+        d->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!d->mdb || !mdb_read_catalog(d->mdb, MDB_ANY)) {
         Close();
         fail(DaoError::NotADatabase, QStringLiteral("'%1' はデータベース ファイルではないか、壊れています。").arg(path));
@@ -86,8 +88,17 @@ CMdbRecordset::CMdbRecordset(CMdbDatabase &db, const QString &table, const QStri
     d->path = db.path();
     QByteArray name = table.toUtf8();
     d->table = mdb_read_table_by_name(db.d->mdb, name.data(), MDB_TABLE);
-    if (!d->table || !mdb_read_columns(d->table))
+    if (!d->table || !mdb_read_columns(d->table)) {
+        if (d->table)
+            mdb_free_tabledef(d->table);
+        d->table = nullptr;
+        // A table the catalog names whose definition cannot be read (a
+        // file cut short, a damaged page) is damage, not a missing table.
+        const MdbCatalogEntry *entry = mdb_get_catalogentry_by_name(db.d->mdb, name.constData());
+        if (entry && entry->object_type == MDB_TABLE)
+            fail(DaoError::NotADatabase, QStringLiteral("テーブル '%1' のデータが壊れています。").arg(table));
         fail(DaoError::TableNotFound, QStringLiteral("テーブル '%1' が見つかりません。").arg(table));
+    }
     d->values.resize(size_t(columns.size()));
     d->lengths.assign(size_t(columns.size()), 0);
     for (qsizetype i = 0; i < columns.size(); ++i) {

@@ -4,9 +4,12 @@
 // count of a table's definition. Files of the older 2 KB page format hold
 // their text in CP932, the newer 4 KB format in UCS-2. Errors are thrown as
 // DaoException with the engine's codes: 3024 no such file, 3343 not a
-// database or damaged (also a table that yields fewer rows than its
-// definition counts), 3078 no such table, 3265 no such column. The
+// database or damaged (also a table the catalog names whose definition
+// cannot be read, or that yields fewer rows than its definition counts),
+// 3078 no such table, 3265 no such column. The
 // connect string's password is accepted and never checked by the reader.
+// libmdb can crash on a damaged file: the program itself reads old files
+// only through the reader program (MdbReader.h), which runs these classes.
 #pragma once
 
 #include <memory>

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTreeWidget>
 
 #include "OldProductFixture.h"
@@ -19,6 +20,8 @@
 #include "convert/TVRConvertKanjouMatchDlg.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -26,8 +29,8 @@ QList<OldRow> oldRows()
 {
     OldRow desk{QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("事務机"), QStringLiteral("160  工具器具備品"),
                 QStringLiteral("20230401"), QStringLiteral("20230410"), QStringLiteral("1,200,000"),
-                QStringLiteral("1,200,000"), QStringLiteral("2"), 0, 8};
-    desk.openingBook = QStringLiteral("1,050,000");
+                QStringLiteral("1,200,000"), QStringLiteral("2"), 0, 8, 100, 0, 0, QStringLiteral("1,050,000"),
+                QString(), QString()};
     OldRow software = desk;
     software.codeS = QStringLiteral("0");
     software.name = QStringLiteral("会計ソフト");
@@ -84,6 +87,9 @@ protected:
         bool matched = false;
         DialogAnswerer answer([&](QDialog *d) {
             if (auto *fd = qobject_cast<QFileDialog *>(d)) {
+                // Every command writes its row of the operation log before
+                // it runs; from here on the import is what may change the file.
+                m_fileAtChoice = ReadFileBytes(CompanyDbFile());
                 EXPECT_EQ(fd->windowTitle(), QStringLiteral("開く"));
                 fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(m_path);
                 static_cast<QDialog *>(fd)->accept();
@@ -112,6 +118,7 @@ protected:
 
     ScreenCompany company;
     QString m_path;
+    QByteArray m_fileAtChoice;
 };
 
 TEST_P(ImportTest, ReplacesTheRegisterWithTheConvertedRows)
@@ -238,6 +245,92 @@ TEST_P(ImportTest, NothingChangesWithoutACompleteReadingOrConsent)
     }
     EXPECT_EQ(TableDump(QStringLiteral("償却資産")), table);
     EXPECT_EQ(registerRows(), before);
+}
+
+// Old files damaged the way files on old disks and sticks are, some of
+// them such that libmdb crashes on them: each ends the import in the
+// unreadable-file message, and from the choice of the file on the company
+// file stays as it was, byte for byte.
+TEST_P(ImportTest, ADamagedOldFileGivesTheMessageAndChangesNothing)
+{
+    const MdbFormat format = GetParam();
+    const int page = MdbPageSize(format);
+    QList<OldRow> rows;
+    for (int i = 0; i < 60; ++i) {
+        OldRow r = oldRows().first();
+        r.codeF = QString::number(100 + i);
+        r.item = QStringLiteral("160  工具器具備品");
+        rows << r;
+    }
+    const QList<MdbTableSpec> tables =
+        OldProductTables(QStringLiteral("テスト商事"), QStringLiteral("2024/4/1"), QStringLiteral("2025/3/31"), rows);
+    const QList<MdbTableSpec> seed = MdbDamageSeedTables();
+    struct Case {
+        const char *name;
+        const QList<MdbTableSpec> &tables;
+        std::function<void(QByteArray &)> damage;
+        const char *lastMessage;
+    };
+    auto setByte = [](QByteArray &b, qint64 at, char from, char to) {
+        EXPECT_EQ(b[at], from) << "the writer's layout moved";
+        b[at] = to;
+    };
+    std::vector<Case> cases = {
+        {"the catalog's page map on a row that is not there", tables,
+         [&](QByteArray &b) { setByte(b, MdbUsageMapRowOffset(format, tables, -1), 0x00, 0x25); }, "DAO Error 3343 "},
+        {"the asset table's page map on a row that is not there", tables,
+         [&](QByteArray &b) { setByte(b, MdbUsageMapRowOffset(format, tables, 1), 0x02, 0x22); }, "DAO Error 3343 "},
+        {"cut inside a page", tables, [&](QByteArray &b) { b.chop(page / 2); }, "DAO Error 3343 "},
+        {"cut after the catalog", tables, [&](QByteArray &b) { b.truncate(4 * page); }, "DAO Error 3343 "},
+        {"random bytes", tables,
+         [&](QByteArray &b) {
+             QRandomGenerator random(48);
+             for (char &c : b)
+                 c = char(random.bounded(256));
+         },
+         "DAO Error 3343 "},
+        {"the asset table's map of data pages cut", tables,
+         [&](QByteArray &b) {
+             // The map's type byte and first page stay, its bits go.
+             const int counts = format == MdbFormat::Jet3 ? 8 : 12;
+             auto offset = [&](int r) {
+                 return (quint8(b[page + counts + 2 + 2 * r]) | quint8(b[page + counts + 3 + 2 * r]) << 8) & 0x1fff;
+             };
+             const int start = page + offset(2), end = page + offset(1);
+             b.replace(start + 5, end - start - 5, QByteArray(end - start - 5, '\0'));
+         },
+         "DAO Error 3343 "},
+    };
+    if (format == MdbFormat::Jet3) {
+        // The two files that crashed the program: one byte changed each in
+        // a file holding none of the import's tables.
+        cases.push_back({"a file with other tables, its catalog's page map damaged", seed,
+                         [&](QByteArray &b) { setByte(b, 4131, 0x00, 0x25); }, "DAO Error 3343 "});
+        cases.push_back({"a file with other tables, a table's page map damaged", seed,
+                         [&](QByteArray &b) { setByte(b, 12323, 0x02, 0x22); }, "DAO Error 3078 "});
+    }
+    const QByteArray registerBefore = TableDump(QStringLiteral("償却資産"));
+    const QByteArray logBefore = TableDump(QStringLiteral("償却資産ログ"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteMdbFile(m_path, format, c.tables));
+        QByteArray bytes = ReadFileBytes(m_path);
+        c.damage(bytes);
+        WriteFileBytes(m_path, bytes);
+        ScriptedMessageBoxes boxes;
+        m_fileAtChoice.clear();
+        Run([](CTVRConvertKanjouMatchDlg *d) { Ok(d); });
+        ASSERT_GE(boxes.count(), 1);
+        for (const auto &b : boxes.shown())
+            EXPECT_TRUE(b.text.startsWith(QStringLiteral("DAO Error "))) << b.text.toStdString();
+        EXPECT_TRUE(boxes.shown().last().text.startsWith(QString::fromLatin1(c.lastMessage)))
+            << boxes.shown().last().text.toStdString();
+        ASSERT_FALSE(m_fileAtChoice.isEmpty());
+        EXPECT_TRUE(ReadFileBytes(CompanyDbFile()) == m_fileAtChoice) << "the company file changed";
+        EXPECT_EQ(TableDump(QStringLiteral("償却資産")), registerBefore);
+        EXPECT_EQ(TableDump(QStringLiteral("償却資産ログ")), logBefore);
+        EXPECT_TRUE(AppData().isCompanyOpen());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImportTest, ::testing::Values(MdbFormat::Jet3, MdbFormat::Jet4),

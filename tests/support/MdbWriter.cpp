@@ -337,3 +337,26 @@ int MdbPageSize(MdbFormat format)
 {
     return layoutOf(format).page;
 }
+
+qint64 MdbUsageMapRowOffset(MdbFormat format, const QList<MdbTableSpec> &tables, int tableIndex)
+{
+    const Layout l = layoutOf(format);
+    const int page = tableIndex < 0 ? 2 : MdbFirstDataPage(format, tables, tableIndex) - 1;
+    return qint64(page) * l.page + (l.jet3 ? 21 : 41) + 14;
+}
+
+QList<MdbTableSpec> MdbDamageSeedTables()
+{
+    MdbTableSpec company{QStringLiteral("会社"),
+                         {{QStringLiteral("コード"), MdbColumnSpec::Long},
+                          {QStringLiteral("名前"), MdbColumnSpec::Text},
+                          {QStringLiteral("数量"), MdbColumnSpec::Short}},
+                         {}};
+    for (int i = 0; i < 30; ++i)
+        company.rows << QVariantList{7 * i, QStringLiteral("行%1テスト").arg(i), i % 3 == 0 ? QVariant() : QVariant(i)};
+    MdbTableSpec assets{
+        QStringLiteral("Assets"), {{QStringLiteral("No"), MdbColumnSpec::Long}, {QStringLiteral("Name"), MdbColumnSpec::Text}}, {}};
+    for (int i = 0; i < 60; ++i)
+        assets.rows << QVariantList{i, QStringLiteral("asset %1 資産").arg(i)};
+    return {company, assets};
+}

@@ -35,3 +35,11 @@ bool WriteMdbFile(const QString &path, MdbFormat format, const QList<MdbTableSpe
 // (for tests that damage it).
 int MdbFirstDataPage(MdbFormat format, const QList<MdbTableSpec> &tables, int tableIndex);
 int MdbPageSize(MdbFormat format);
+// The byte of a table's definition (tableIndex -1: the catalog's) that
+// holds the row of the table's map of used pages on the map page.
+qint64 MdbUsageMapRowOffset(MdbFormat format, const QList<MdbTableSpec> &tables, int tableIndex);
+
+// The file the damaged-file tests start from, in the older format: a table
+// 会社 (a number, a text, a short number with Nulls; 30 rows) and a table
+// Assets (No, Name; 60 rows).
+QList<MdbTableSpec> MdbDamageSeedTables();
