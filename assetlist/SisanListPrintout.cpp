@@ -388,9 +388,9 @@ void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector
         auto drawField = [&](const QRect &cell, const QString &text) {
             if (text.isEmpty())
                 return;
-            const int y = cell.top() + 2 - bodyRaise;
-            if (cache && QFontMetrics(bodyFont).horizontalAdvance(text) <= cell.width() - 5 - 2) {
-                textOut(cell.left() + 5, y, text);
+            if (QFontMetrics(bodyFont).horizontalAdvance(text) <= cell.width() - 5 - 2) {
+                textOut(cell.left() + 5, cell.top() + 2 - bodyRaise, text);
+                CRecordingSurface::SetLastCell(&p, cell);
                 return;
             }
             if (cache)
@@ -404,7 +404,7 @@ void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector
         };
         auto drawColumn = [&](int k, int r, const QString &first, const QString &second) {
             const int top = T + 152 + 310 * b + 34 * r;
-            const int left = L + x[k] + 1, right = L + x[k + 1] - 1;
+            const int left = L + x[k], right = L + x[k + 1] - 1;
             const int split = kSecondOffset[k] ? L + x[k] + kSecondOffset[k] : right;
             drawField(QRect(QPoint(left, top), QPoint(split - 1, top + 33)), first);
             if (kSecondOffset[k])

@@ -84,6 +84,13 @@ void CRecordingSurface::Note(QPainter *painter, const QString &text, const QRect
     }
 }
 
+void CRecordingSurface::SetLastCell(QPainter *painter, const QRect &cell)
+{
+    if (auto *surface = dynamic_cast<CRecordingSurface *>(painter ? painter->device() : nullptr))
+        if (!surface->m_texts.empty())
+            surface->m_texts.back().cell = cell;
+}
+
 QRectF CRecordingSurface::GlyphBox(double x, double baseline, double advance, double pixelHeight)
 {
     return QRectF(x, baseline - 0.88 * pixelHeight, advance, pixelHeight);

@@ -61,6 +61,9 @@ public:
     // Notes a text a painter drew into box, when it paints on a recording
     // page (on any other device nothing happens).
     static void Note(QPainter *painter, const QString &text, const QRect &box, unsigned flags = 0);
+    // Gives the text noted last the cell it has to keep to, when the
+    // painter paints on a recording page.
+    static void SetLastCell(QPainter *painter, const QRect &cell);
     // The box a line of glyphs takes on the page: its advance across, and
     // down the em square of a Japanese print face, 0.88 of the character
     // height above the baseline and 0.12 below (the glyphs' own design box;
