@@ -14,6 +14,7 @@
 #include "assetlist/SisanListColumns.h"
 #include "assets/SisanData.h"
 #include "assets/SyoukyakuRitsu.h"
+#include "forms/CellText.h"
 #include "platform/sjis/Sjis.h"
 #include "printing/FontFaces.h"
 #include "printing/PrintDCEX.h"
@@ -382,12 +383,32 @@ void PrintSisanListPage(CPrintDCEX &dc, QPainter &p, int page, const std::vector
         p.drawRect(QRect(block.topLeft(), QSize(x[6], 310)));
         for (int k = 1; k <= 5; ++k)
             p.drawLine(L + x[k], block.top(), L + x[k], block.top() + 310);
+        // Each field keeps to its own part of the column's line: the first
+        // up to where the second begins, the second up to the next rule.
+        auto drawField = [&](const QRect &cell, const QString &text) {
+            if (text.isEmpty())
+                return;
+            if (QFontMetrics(bodyFont).horizontalAdvance(text) <= cell.width() - 5 - 2) {
+                textOut(cell.left() + 5, cell.top() + 2 - bodyRaise, text);
+                CRecordingSurface::SetLastCell(&p, cell);
+                return;
+            }
+            if (cache)
+                cache->flush(p);
+            CellTextSpec spec;
+            spec.base = &bodyFont;
+            spec.height = bodyFont.pixelSize();
+            spec.insetX = 5;
+            spec.insetTop = 2;
+            DrawCellText(&p, text, cell, spec);
+        };
         auto drawColumn = [&](int k, int r, const QString &first, const QString &second) {
-            const int y = T + 154 + 310 * b + 34 * r - bodyRaise;
-            if (!first.isEmpty())
-                textOut(L + x[k] + 5, y, first);
-            if (kSecondOffset[k] && !second.isEmpty())
-                textOut(L + x[k] + 5 + kSecondOffset[k], y, second);
+            const int top = T + 152 + 310 * b + 34 * r;
+            const int left = L + x[k], right = L + x[k + 1] - 1;
+            const int split = kSecondOffset[k] ? L + x[k] + kSecondOffset[k] : right;
+            drawField(QRect(QPoint(left, top), QPoint(split - 1, top + 33)), first);
+            if (kSecondOffset[k])
+                drawField(QRect(QPoint(split, top), QPoint(right - 1, top + 33)), second);
         };
         if (b == 0) {
             for (int k = 0; k < 6; ++k)

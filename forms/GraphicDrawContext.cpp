@@ -388,8 +388,12 @@ void CGraphicDrawContext::outBox(QPainter *dc, const QRect &box, unsigned flags,
     } else {
         dc->drawText(box, int(qtAlign(flags)) | Qt::TextSingleLine | Qt::TextDontClip, text);
     }
-    if (auto *rec = dynamic_cast<CRecordingSurface *>(dc->device()))
-        rec->noteText({text, box, dc->font().pixelSize(), stretch, dc->font().bold(), flags, false});
+    if (auto *rec = dynamic_cast<CRecordingSurface *>(dc->device())) {
+        CRecordingSurface::Text t(text, box, dc->font().pixelSize(), stretch, dc->font().bold(), flags, false);
+        t.cell = m_itemBox;
+        t.label = true;
+        rec->noteText(t);
+    }
     if (m_textTrace)
         m_textTrace({text, box, QPoint(), flags, dc->font().pixelSize(), stretch, m_font.escapement});
 }
@@ -407,9 +411,13 @@ void CGraphicDrawContext::outAt(QPainter *dc, int x, int y, const QString &text)
     dc->drawText(QPointF(0, m_bottomAlign ? -fm.descent() : fm.ascent()), text);
     dc->restore();
     const int stretch = dc->font().stretch() > 0 ? dc->font().stretch() : 100;
-    if (auto *rec = dynamic_cast<CRecordingSurface *>(dc->device()))
-        rec->noteText({text, QRect(QPoint(x, y), fm.size(Qt::TextSingleLine, text)), dc->font().pixelSize(), stretch,
-                       dc->font().bold(), 0, true});
+    if (auto *rec = dynamic_cast<CRecordingSurface *>(dc->device())) {
+        CRecordingSurface::Text t(text, QRect(QPoint(x, y), fm.size(Qt::TextSingleLine, text)), dc->font().pixelSize(),
+                                  stretch, dc->font().bold(), 0, true);
+        t.cell = m_itemBox;
+        t.label = true;
+        rec->noteText(t);
+    }
     if (m_textTrace)
         m_textTrace({text, QRect(), QPoint(x, y), 0, dc->font().pixelSize(), stretch, esc});
 }
@@ -421,6 +429,7 @@ void CGraphicDrawContext::DrawItemText(QPainter *dc, const FormItem &item, const
     const FormFontSpec saved = m_font;
     const QString savedFace = m_face;
     const bool savedBottom = m_bottomAlign;
+    const QRect savedItemBox = m_itemBox;
     m_face = face;
     m_font = ComputeFormFont(m_nScale, item.size, item.angle);
     m_bottomAlign = m_font.escapement != 0;
@@ -428,6 +437,8 @@ void CGraphicDrawContext::DrawItemText(QPainter *dc, const FormItem &item, const
     dc->setFont(makeFont(face, m_font));
     dc->setPen(colourOf(item.colour));
     const QRect box(QPoint(item.left, item.top), QPoint(item.right - 1, item.bottom - 1));
+    // A turned text keeps to its box turned with it.
+    m_itemBox = m_font.escapement == 0 ? QRect(QPoint(item.left, item.top), QPoint(item.right, item.bottom)) : QRect();
     const int hbyte = item.align & 0xFF, vbyte = (item.align >> 8) & 0xFF;
     const unsigned v = (vbyte & 3) == 1 ? DT_VCENTER : (vbyte & 3) == 2 ? DT_BOTTOM : 0u;
     if (vbyte == 3)
@@ -440,6 +451,7 @@ void CGraphicDrawContext::DrawItemText(QPainter *dc, const FormItem &item, const
     m_font = saved;
     m_face = savedFace;
     m_bottomAlign = savedBottom;
+    m_itemBox = savedItemBox;
 }
 
 void CGraphicDrawContext::drawGroupV1(QPainter *dc, const QString &inner, unsigned segFlags, const QRect &box, int &x)

@@ -98,6 +98,9 @@ private:
     QString m_face;
     FormFontSpec m_font;
     bool m_bottomAlign = false;
+    // The box of the text item being drawn: what its parts are noted to
+    // keep to on a recording page (null outside a text item).
+    QRect m_itemBox;
     mutable QHash<QString, QFont> m_fonts;
 };
 

@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 
-// The families to try for a face, best first: a Mincho face gives IPAex
-// Mincho then Noto Serif CJK, a Gothic face IPAex Gothic then Noto Sans
-// CJK; any other face is tried first and falls back to Mincho.
+// The families to try for a face, best first: a Mincho face gives the
+// print Mincho (IPAex Mincho, bold from Noto Serif CJK, rebuilt so that a
+// PDF's text holds the characters drawn), then IPAex Mincho and Noto Serif
+// CJK; a Gothic face the same with IPAex Gothic and Noto Sans CJK; any
+// other face is tried first and falls back to Mincho.
 QStringList FontFamiliesForFace(const QString &face);
 
 // A font of that face with a character height in logical units.

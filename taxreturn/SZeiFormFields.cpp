@@ -5,15 +5,13 @@
 #include <array>
 #include <cmath>
 
-#include <QFontMetrics>
 #include <QPainter>
 
+#include "forms/CellText.h"
 #include "forms/InputField.h"
 #include "mynumber/MyNumberSession.h"
 #include "platform/sjis/Sjis.h"
-#include "printing/FontFaces.h"
 #include "printing/PrintDCEX.h"
-#include "printing/RecordingSurface.h"
 #include "session/DateHelpers.h"
 
 namespace szeiform {
@@ -124,19 +122,18 @@ bool lineValue(int sheet, int index, int *line, int *value)
 
 const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 
-// Every text goes through here, so that a recording page lists it with
-// the box it was put in.
+// Every text goes through here: in the painter's font, smaller where it
+// does not fit its box (a character box narrower than a full-width
+// character), and noted with its box on a recording page.
 void drawText(QPainter *dc, const QRect &box, unsigned flags, const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    Qt::Alignment a = (flags & DT_CENTER) ? Qt::AlignHCenter : (flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
-    a |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
-    dc->drawText(box, int(a) | Qt::TextSingleLine | Qt::TextDontClip, text);
-    if (auto *rec = dynamic_cast<CRecordingSurface *>(dc->device())) {
-        const QFont f = dc->font();
-        rec->noteText({text, box, f.pixelSize(), f.stretch() > 0 ? f.stretch() : 100, f.bold(), flags, false});
-    }
+    const QFont font = dc->font();
+    CellTextSpec spec;
+    spec.base = &font;
+    spec.height = font.pixelSize();
+    spec.flags = flags & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM);
+    spec.insetX = spec.insetTop = spec.insetBottom = 0;
+    DrawCellText(dc, text, box, spec);
 }
 
 // The characters of a text (a double-byte character is one).
@@ -162,50 +159,19 @@ QRect box(const QRect &r, int i, int n)
     return QRect(x0, r.top(), x1 - x0, r.height());
 }
 
+// A value that keeps to its field: from 20 units (the drawing's own size
+// for drawOrFit) smaller down to the legible minimum, then cut; its box is
+// cleared first so that no ruling runs through it.
 void drawFitted(QPainter *dc, const QRect &r, const QString &text, unsigned halign)
 {
-    if (text.isEmpty())
-        return;
-    // The twenty sizes are made once, all at the first use, and only read
-    // after that: a PDF file is printed in parts on several threads at once.
-    static const std::array<QFont, 21> fonts = [] {
-        std::array<QFont, 21> made;
-        for (int h = 1; h <= 20; ++h)
-            made[size_t(h)] = MakePrintFont(kGothic, h, QFont::Normal, false);
-        return made;
-    }();
-    for (int h = 20; h >= 1; --h) {
-        const QFont &font = fonts[size_t(h)];
-        const QFontMetrics fm(font, dc->device());
-        const QSize extent(fm.horizontalAdvance(text), fm.height());
-        if (extent.width() > r.width() || extent.height() > r.height())
-            continue;
-        dc->save();
-        dc->setFont(font);
-        int x = r.left();
-        if (halign & DT_CENTER)
-            x = r.left() + (r.width() - extent.width()) / 2;
-        else if (halign & DT_RIGHT)
-            x = r.right() + 1 - extent.width();
-        const QRect textBox(x, r.top() + (r.height() - extent.height()) / 2, extent.width(), extent.height());
-        dc->fillRect(textBox, Qt::white);
-        drawText(dc, textBox, DT_LEFT | DT_VCENTER | DT_SINGLELINE, text);
-        dc->restore();
-        return;
-    }
-}
-
-// The text in the painter's font when it fits the box (its line may stand
-// out by half the box's height), else fitted.
-void drawOrFit(QPainter *dc, const QRect &r, const QString &text, unsigned halign)
-{
-    if (text.isEmpty())
-        return;
-    const QFontMetrics fm(dc->font(), dc->device());
-    if (fm.horizontalAdvance(text) <= r.width() && fm.height() <= r.height() + r.height() / 2)
-        drawText(dc, r, halign | DT_VCENTER | DT_SINGLELINE, text);
-    else
-        drawFitted(dc, r, text, halign);
+    CellTextSpec spec;
+    spec.face = kGothic;
+    spec.weight = QFont::Normal;
+    spec.height = 20;
+    spec.flags = halign | DT_VCENTER;
+    spec.insetX = spec.insetTop = spec.insetBottom = 0;
+    spec.opaque = true;
+    DrawCellText(dc, text, r, spec);
 }
 
 void drawCharBoxes(QPainter *dc, const QRect &r, const QString &text, int n, bool right)
@@ -294,7 +260,7 @@ void drawBikou(QPainter *dc, const QRect &r, const QString &text)
         const QRect band(r.left(), r.top() + h * 5 / 27 + i * (h * 9 / 74), r.width(), h * 9 / 74);
         const QRect inside = band.intersected(r);
         if (inside.height() > 0)
-            drawOrFit(dc, inside, lines[i], DT_LEFT);
+            drawText(dc, inside, DT_LEFT | DT_VCENTER, lines[i]);
     }
 }
 
@@ -409,13 +375,12 @@ void PaintValue(QPainter *dc, const QRect &r, PaintStyle style, const QString &t
         return;
     dc->save();
     dc->setClipRect(r, dc->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    const unsigned vc = DT_VCENTER | DT_SINGLELINE;
     dc->setBackgroundMode(Qt::TransparentMode);
     switch (style.paint) {
     case Paint::None: break;
-    case Paint::Centred: drawOrFit(dc, r, text, DT_CENTER); break;
-    case Paint::Left: drawOrFit(dc, r, text, DT_LEFT); break;
-    case Paint::Right: drawOrFit(dc, r, text, DT_RIGHT); break;
+    case Paint::Centred: drawText(dc, r, DT_CENTER | DT_VCENTER, text); break;
+    case Paint::Left: drawText(dc, r, DT_LEFT | DT_VCENTER, text); break;
+    case Paint::Right: drawText(dc, r, DT_RIGHT | DT_VCENTER, text); break;
     case Paint::Fitted: drawFitted(dc, r, text, DT_LEFT); break;
     case Paint::FittedCentred: drawFitted(dc, r, text, DT_CENTER); break;
     case Paint::CharBoxesLeft: drawCharBoxes(dc, r, text, style.n, false); break;
@@ -428,7 +393,7 @@ void PaintValue(QPainter *dc, const QRect &r, PaintStyle style, const QString &t
             break;
         QString shown;
         FormatAmountOrBlank(shown, true, QString(text).remove(QLatin1Char(',')).trimmed().toDouble());
-        drawText(dc, r, DT_RIGHT | vc, shown);
+        drawText(dc, r, DT_RIGHT | DT_VCENTER, shown);
         break;
     }
     case Paint::PersonalNumber: {

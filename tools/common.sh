@@ -13,7 +13,7 @@ TAVRO_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libsqlite3-dev libgcab-dev libxlsxwriter-dev nettle-dev
   libcurl4-openssl-dev mdbtools-dev libkakasi2-dev kakasi-dic
-  fonts-ipaexfont fonts-noto-cjk libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-ipaexfont fonts-noto-cjk libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
   libzip-dev poppler-utils libxml2-utils unzip
   python3 xvfb xauth
 )

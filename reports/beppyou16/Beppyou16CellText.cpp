@@ -1,26 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a Schedule 16 cell: the form's cell-text function says what goes
-// into the cell and how; the text then shrinks until it fits its box (the
-// company name grows to fill it), and a name may wrap onto two lines.
+// into the cell and how; the company name grows to fill its box, and the
+// form renderer fits every text into its own cell.
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "forms/CellText.h"
 #include "printing/FontFaces.h"
-#include "printing/RecordingSurface.h"
 #include "reports/beppyou16/Beppyou16Report.h"
 
 namespace {
 
 const QString kMincho = QStringLiteral("ＭＳ 明朝");
-
-int qtAlign(int flags)
-{
-    int align = flags & 1 ? Qt::AlignHCenter : flags & 2 ? Qt::AlignRight : Qt::AlignLeft;
-    align |= flags & 4 ? Qt::AlignVCenter : flags & 8 ? Qt::AlignBottom : Qt::AlignTop;
-    if (flags & 0x10)
-        align |= Qt::TextWordWrap;
-    return align;
-}
 
 QFont cellFont(int height)
 {
@@ -35,12 +26,6 @@ bool isCompanyNameKey(int key)
     default:
         return false;
     }
-}
-
-void note(QPainter *dc, const QString &text, const QRect &box, int height, int flags)
-{
-    if (auto *rec = dynamic_cast<CRecordingSurface *>(dc->device()))
-        rec->noteText({text, box, height, 100, false, unsigned(flags), false});
 }
 
 // The height at which a company name fills its cell: it grows while it
@@ -84,46 +69,25 @@ void Beppyou16CellText(QPainter *dc, int, FormItem *item, void *arg)
     Beppyou16Form(form).cellText(report, page, cell, c);
     if (c.text == QStringLiteral("【なし】") || c.text.isEmpty())
         return;
+    // Form (二) prints the brackets of lines 25 and 26 itself: the figure
+    // goes between them without its own.
+    if (form == 1 && cell < 305 && (cell % 61 == 28 || cell % 61 == 30) && c.text.startsWith(QLatin1Char('(')) &&
+        c.text.endsWith(QLatin1Char(')')))
+        c.text = c.text.mid(1, c.text.size() - 2);
     int h = c.height;
     if (isCompanyNameKey(form * 10000 + cell)) {
         c.flags = (c.flags & ~(2 | 8)) | 1 | 4;
         h = fitCompanyName(c.text, c.rect, h);
     }
-    dc->save();
-    dc->setPen(Qt::black);
-    dc->setBackgroundMode(Qt::TransparentMode);
-    dc->setFont(cellFont(h));
-    if (c.flags & 0x10) {
-        dc->drawText(c.rect, qtAlign(c.flags), c.text);
-        note(dc, c.text, c.rect, h, c.flags);
-        dc->restore();
-        return;
-    }
-    for (;;) {
-        const QFontMetrics fm(dc->font());
-        const int w = fm.horizontalAdvance(c.text);
-        const int th = fm.height();
-        const QRect &r = c.rect;
-        const int x = c.flags & 1 ? r.left() + (r.width() - w) / 2 : c.flags & 2 ? r.right() + 1 - w - 4 : r.left() + 4;
-        const int y = c.flags & 4 ? r.top() + (r.height() - th) / 2 : c.flags & 8 ? r.bottom() + 1 - th - 3 : r.top() + 2;
-        if (c.twoLine && h <= 16) {
-            // Wrapped, the block centred in the cell.
-            const int align = qtAlign((c.flags & ~3) | 0x10) & ~Qt::AlignVertical_Mask;
-            const QRect block = fm.boundingRect(r, align, c.text);
-            QRect placed(QPoint(0, 0), block.size());
-            placed.moveCenter(r.center());
-            dc->drawText(placed, align | Qt::AlignHCenter, c.text);
-            note(dc, c.text, placed, h, c.flags | 0x10);
-            break;
-        }
-        const bool fits = x >= r.left() && y >= r.top() && w <= r.width() && th <= r.height();
-        if (h <= 8 || fits) {
-            const QRect box(x, y, w, th);
-            dc->drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, c.text);
-            note(dc, c.text, box, h, c.flags);
-            break;
-        }
-        dc->setFont(cellFont(--h));
-    }
-    dc->restore();
+    // The renderer keeps the text inside the item's own rectangle: the
+    // form's hints (alignment, starting height, two lines for names) decide
+    // how it is placed, never that it may cross a rule.
+    CellTextSpec spec;
+    spec.face = kMincho;
+    spec.weight = 500;
+    spec.height = h;
+    spec.flags = unsigned(c.flags);
+    spec.wrapWhenSmall = c.twoLine != 0;
+    const QRect own(QPoint(item->left, item->top), QPoint(item->right - 1, item->bottom - 1));
+    DrawCellText(dc, c.text, c.rect.intersected(own), spec);
 }

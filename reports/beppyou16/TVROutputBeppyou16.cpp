@@ -135,6 +135,11 @@ void CTVROutputBeppyou16Frm::UpdateFunctionKeys()
         functionBar()->SetKeyCommand(k, keys[k]);
 }
 
+int CTVROutputBeppyou16Frm::GetFunctionKeyCommand(int qtKey) const
+{
+    return qtKey == Qt::Key_F10 ? kCmdPrintOptions : CTVRBaseFrm::GetFunctionKeyCommand(qtKey);
+}
+
 bool CTVROutputBeppyou16Frm::OnCommand(int command)
 {
     CTVROutputBeppyou16View *v = beppyouView();

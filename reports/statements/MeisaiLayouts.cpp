@@ -11,6 +11,7 @@
 
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanData.h"
+#include <QDate>
 #include <QHash>
 
 #include "platform/sjis/Sjis.h"
@@ -614,13 +615,19 @@ std::array<int, 20> totalMasks(const FormOptions &form, int section)
             for (int c = 6; c <= (section == 1 ? 11 : 9); ++c)
                 m[size_t(c)] = 2;
         }
+    } else if (section == 2) {
+        // The small-amount statement's own columns (either form): 取得価額,
+        // 償却基礎価額, 当期償却限度額, 当期償却額 and 期末帳簿価額, each on
+        // its lower line.
+        for (int c : {3, 4, 6, 7, 8})
+            m[size_t(c)] = 2;
     } else if (!form.landscape) {
         m[3] = 2;
         m[4] = m[8] = m[9] = m[10] = 3;
     } else {
         m[3] = 2;
         m[4] = 3;
-        m[8] = form.storedSyubetsu != 0 && section != 2 ? 3 : 2;
+        m[8] = form.storedSyubetsu != 0 ? 3 : 2;
         m[9] = 3;
         m[10] = m[11] = 2;
         m[12] = m[13] = 3;
@@ -1090,6 +1097,16 @@ QString ExcelCellText(const CTVROutputMeisaiRec &row, const ExcelColumn &column)
     // a text with separators as text).
     if (column.right && isGroupedAmount(text))
         text.remove(QLatin1Char(','));
+    // A date goes in as the date it shows (a day number of the workbook's
+    // calendar), so that the column's era format applies to it.
+    if (column.format == 1) {
+        const QStringList parts = text.split(QLatin1Char('/'));
+        if (parts.size() == 3 && parts[0].size() == 4) {
+            const QDate date(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+            if (date.isValid())
+                text = QString::number(QDate(1899, 12, 30).daysTo(date));
+        }
+    }
     return text;
 }
 

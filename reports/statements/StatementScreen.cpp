@@ -13,6 +13,7 @@
 
 #include "app/LookupHelpers.h"
 #include "controls/ExTreeComboBox.h"
+#include "forms/CellText.h"
 #include "framework/FunctionBar.h"
 #include "framework/HelpLinks.h"
 #include "ledger/BumonMas.h"
@@ -23,6 +24,7 @@
 #include "printing/PreviewViewExORG.h"
 #include "printing/PrintDCEX.h"
 #include "printing/PrintJob.h"
+#include "printing/RecordingSurface.h"
 #include "platform/sjis/Sjis.h"
 #include "reports/statements/OutputMeisai.h"
 #include "reports/statements/StatementDepartment.h"
@@ -255,24 +257,26 @@ const CBumonData *SelectedStatementDepartment(const CExTreeComboBox *combo, bool
 void DrawStatementCellPair(QPainter &dc, const CTVROutputMeisaiCell &a, const CTVROutputMeisaiCell &b, int x, int y,
                            int w, int h, int g)
 {
-    const int inset = g / 4;
-    const int gap = (h - 2 * g) / 3;
+    const QFont font = dc.font();
     auto draw = [&](const CTVROutputMeisaiCell &cell, int top, int height) {
         if (cell.m_strText.isEmpty())
             return;
-        const Qt::Alignment align = cell.m_nAlign == 1   ? Qt::AlignHCenter
-                                    : cell.m_nAlign == 2 ? Qt::AlignRight
-                                                         : Qt::AlignLeft;
-        // A text too long for its cell is cut at the cell's edge.
-        dc.drawText(QRect(x + inset, top, w - 2 * inset, height), align | Qt::AlignVCenter | Qt::TextSingleLine,
-                    cell.m_strText);
+        // A text too long for its cell gets smaller, and only then is cut.
+        CellTextSpec spec;
+        spec.base = &font;
+        spec.height = font.pixelSize();
+        spec.flags = (cell.m_nAlign == 1 ? DT_CENTER : cell.m_nAlign == 2 ? DT_RIGHT : DT_LEFT) | DT_VCENTER;
+        spec.insetX = g / 4;
+        DrawCellText(&dc, cell.m_strText, QRect(x + 1, top, w - 2, height), spec);
     };
+    // Inside the rules of the box (x, y, w - 1, h): upper and lower half,
+    // or the whole box for a lone text.
     if (!a.m_strText.isEmpty() && !b.m_strText.isEmpty()) {
-        draw(a, y + gap, g);
-        draw(b, y + 2 * gap + g, g);
+        draw(a, y + 1, h / 2 - 1);
+        draw(b, y + h / 2, h - h / 2);
     } else {
-        draw(a, y + gap, gap + 2 * g);
-        draw(b, y + gap, gap + 2 * g);
+        draw(a, y + 1, h - 1);
+        draw(b, y + 1, h - 1);
     }
 }
 
@@ -296,21 +300,29 @@ void DrawStatementTitleBlock(QPainter &dc, const QRect &body, double scale, cons
     const QFont titleFont = StatementPrintFont(14, scale, true, true);
     dc.setFont(titleFont);
     const int titleHeight = QFontMetrics(titleFont).height();
-    dc.drawText(QRect(left, StatementTextTop(titleFont, top + titleTop), width, titleHeight), flags | Qt::AlignHCenter,
-                title);
+    DrawStatementText(dc, QRect(left, StatementTextTop(titleFont, top + titleTop), width, titleHeight),
+                      flags | Qt::AlignHCenter, title);
     const QFont font = StatementPrintFont(9, scale);
     dc.setFont(font);
     const int lineHeight = QFontMetrics(font).height();
     if (!department.isEmpty())
-        dc.drawText(QRect(left, StatementTextTop(font, top + departmentTop), width, lineHeight), flags | Qt::AlignLeft,
-                    department);
+        DrawStatementText(dc, QRect(left, StatementTextTop(font, top + departmentTop), width, lineHeight),
+                          flags | Qt::AlignLeft, department);
     const bool western = IsWesternCalendar();
     const QString period = QStringLiteral("自%1 至%2").arg(FormatDate(periodStart, western), FormatDate(periodEnd, western));
     const int textWidth = QFontMetrics(font).horizontalAdvance(period);
     const int x = left + (width - textWidth) / 2 - sjis::byteLength(period);
     const int y = StatementTextTop(font, top + periodTop);
-    dc.drawText(QRect(x, y, textWidth + 10, lineHeight), flags | Qt::AlignLeft, period);
-    dc.drawText(QRect(left, y, width, lineHeight), flags | Qt::AlignRight, QStringLiteral("(単位：円)"));
+    DrawStatementText(dc, QRect(x, y, textWidth + 10, lineHeight), flags | Qt::AlignLeft, period);
+    DrawStatementText(dc, QRect(left, y, width, lineHeight), flags | Qt::AlignRight, QStringLiteral("(単位：円)"));
+}
+
+void DrawStatementText(QPainter &dc, const QRect &box, int flags, const QString &text)
+{
+    dc.drawText(box, flags, text);
+    const unsigned h = (flags & Qt::AlignRight) ? DT_RIGHT : (flags & Qt::AlignHCenter) ? DT_CENTER : DT_LEFT;
+    const unsigned v = (flags & Qt::AlignVCenter) ? DT_VCENTER : (flags & Qt::AlignBottom) ? DT_BOTTOM : 0u;
+    CRecordingSurface::Note(&dc, text, box, h | v);
 }
 
 int FindStatementPage(const CTVROutputMeisaiList &rows, int page, int *pages)

@@ -157,5 +157,8 @@ QStringList StatementExcelBlock(const CBumonData *department);
 // no sheet could be added.
 class CExcel;
 bool AddStatementSheet(CExcel &excel, int mode, int *sheet, const QString &title, const QStringList &existing);
+// Draws a text into box with the painter's font (Qt alignment flags) and
+// notes it, with its box, on a recording page.
+void DrawStatementText(QPainter &dc, const QRect &box, int flags, const QString &text);
 // The character height of a print font (the statement rows' G).
 int StatementTextHeight(const QFont &font);

@@ -17,6 +17,7 @@
 #include "app/PrintHelpers.h"
 #include "assets/BaseSettingData.h"
 #include "controls/ExTreeComboBox.h"
+#include "forms/CellText.h"
 #include "framework/FunctionBar.h"
 #include "framework/StringTable.h"
 #include "framework/ScreenFactory.h"
@@ -69,11 +70,6 @@ QFont statementFont(double points, double scale, bool bold = false, bool underli
 {
     const int height = int(std::trunc(MulDiv(int(std::trunc(points * 10)), 25, 72) * scale));
     return MakePrintFont(printFace(), std::max(1, height), bold ? 700 : 400, underline);
-}
-
-Qt::Alignment alignmentOf(int align)
-{
-    return align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft;
 }
 
 } // namespace
@@ -438,17 +434,21 @@ int CTVROutputMeisaiView::DrawPageHeader(QPainter &dc, int nSection, double scal
     QString texts[3];
     GetTitleTexts(nSection, texts);
     dc.setFont(statementFont(14, scale, true, true));
-    dc.drawText(QRect(left, top, width, 60), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, texts[0]);
+    // The title's characters start at top, whatever the face's ascent.
+    DrawStatementText(dc, QRect(left, StatementTextTop(dc.font(), top), width, QFontMetrics(dc.font()).height()),
+                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, texts[0]);
     dc.setFont(statementFont(9, scale));
     const int y = top + 62;
     const int lineHeight = QFontMetrics(dc.font()).height();
     const QString dept = departmentText();
     if (!dept.isEmpty())
-        dc.drawText(QRect(left, y, width, lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, dept);
+        DrawStatementText(dc, QRect(left, y, width, lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, dept);
     const int textWidth = QFontMetrics(dc.font()).horizontalAdvance(texts[1]);
     const int x = left + (width - textWidth) / 2 - sjis::byteLength(texts[1]);
-    dc.drawText(QRect(x, y, textWidth + 10, lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, texts[1]);
-    dc.drawText(QRect(left, y, width, lineHeight), Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, texts[2]);
+    DrawStatementText(dc, QRect(x, y, textWidth + 10, lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                      texts[1]);
+    DrawStatementText(dc, QRect(left, y, width, lineHeight), Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip,
+                      texts[2]);
     return 102;
 }
 
@@ -503,7 +503,6 @@ void CTVROutputMeisaiView::DrawPage(QPainter &dc, double scale, int nPage)
         const bool head = row->m_nKind == Meisai::kPageHead;
         dc.setFont(statementFont(rowPoints(head), scale));
         const int h = QFontMetrics(dc.font()).height();
-        const int g = (Meisai::kRowHeight - 2 * h) / 3;
         const int p = h / 4;
         int x = body.left();
         std::array<int, 18> left{};
@@ -532,15 +531,20 @@ void CTVROutputMeisaiView::DrawPage(QPainter &dc, double scale, int nPage)
                 const CTVROutputMeisaiCell &cell = row->m_Cells[2 * c + l];
                 if (cell.m_strText.isEmpty())
                     continue;
-                const int top = y + g + l * (g + h);
-                QRect box(cx + p, top, w - 2 * p, h);
-                // The shared title of the three expense or share columns
-                // runs across them.
+                // Each text keeps to its half of the column's box, inside
+                // the rules; the shared title of the three expense or share
+                // columns runs across them.
+                QRect cellBox(cx + 1, y + 1 + l * 32, w - 2, 31);
                 if (head && !hiyou && shareFirst >= 0 && c == shareFirst + 1)
-                    box = QRect(left[size_t(shareFirst)] + p, top,
-                                left[size_t(shareFirst + 3)] - left[size_t(shareFirst)] - 2 * p, h);
-                dc.drawText(box, alignmentOf(cell.m_nAlign) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                            cell.m_strText);
+                    cellBox = QRect(left[size_t(shareFirst)] + 1, y + 1 + l * 32,
+                                    left[size_t(shareFirst + 3)] - left[size_t(shareFirst)] - 2, 31);
+                const QFont font = dc.font();
+                CellTextSpec spec;
+                spec.base = &font;
+                spec.height = font.pixelSize();
+                spec.flags = (cell.m_nAlign == 1 ? DT_CENTER : cell.m_nAlign == 2 ? DT_RIGHT : DT_LEFT) | DT_VCENTER;
+                spec.insetX = p;
+                DrawCellText(&dc, cell.m_strText, cellBox, spec);
             }
         }
         y += Meisai::kRowHeight;
@@ -562,7 +566,20 @@ QSize CTVROutputMeisaiView::PreviewPageSize()
 
 void CTVROutputMeisaiView::DrawPreviewPage(QPainter &painter, int page)
 {
-    DrawPage(painter, 1.0, page);
+    // The preview shows the page the printer gets, header and footer included.
+    DrawPrintedPage(painter, page);
+}
+
+void CTVROutputMeisaiView::DrawPrintedPage(QPainter &painter, int page)
+{
+    // The statement is laid out from the paper's corner; the header and
+    // footer from the margins.
+    CPrintDCEX &dc = GetDocument()->printContext();
+    dc.PrepareDC(&painter, false);
+    dc.SetFormOrigin(0, 0);
+    DrawPage(painter, dc.VScale(), page);
+    dc.PrepareDC(&painter, false);
+    dc.PrintHeaderFooter(page);
 }
 
 int CTVROutputMeisaiView::PreviewMaxPage()
@@ -596,15 +613,8 @@ void CTVROutputMeisaiView::OnPrint()
     BuildRows(true, false);
     CPrintDCEX &dc = GetDocument()->printContext();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    PrintPages(dc, kReportName, std::max(1, PageCount()), [this, &dc](QPainter &painter, int page) {
-        // The statement is laid out from the paper's corner; the header
-        // and footer from the margins.
-        dc.PrepareDC(&painter, false);
-        dc.SetFormOrigin(0, 0);
-        DrawPage(painter, dc.VScale(), page);
-        dc.PrepareDC(&painter, false);
-        dc.PrintHeaderFooter(page);
-    });
+    PrintPages(dc, kReportName, std::max(1, PageCount()),
+               [this](QPainter &painter, int page) { DrawPrintedPage(painter, page); });
     QApplication::restoreOverrideCursor();
 }
 

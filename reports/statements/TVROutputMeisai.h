@@ -63,6 +63,9 @@ public:
     void GetTitleTexts(int nSection, QString texts[3]) const;
     int DrawPageHeader(QPainter &dc, int nSection, double scale, int width, int left, int top);
     void DrawPage(QPainter &dc, double scale, int nPage);
+    // Page n as printed and previewed: the page on the paper's corner, then
+    // the page header and footer from the margins.
+    void DrawPrintedPage(QPainter &painter, int page);
     int PageCount() const;
     Meisai::FormOptions formOptions() const;
 

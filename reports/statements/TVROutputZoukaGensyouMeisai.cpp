@@ -362,9 +362,10 @@ void CTVROutputZoukaGensyouMeisaiView::DrawPrintPage(QPainter &dc, int page)
         if (page == pages) {
             const QFont font = StatementPrintFont(m_nWidthMode == 12 ? 7 : 8, pdc.VScale());
             dc.setFont(font);
-            dc.drawText(QRect(body.left(), y + 24, 1900, StatementTextHeight(font)),
-                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                        QStringLiteral("償却資産申告が必要な資産について、申告書に記載してください"));
+            // Its characters' top 24 below the last row, whatever the face's ascent.
+            DrawStatementText(dc, QRect(body.left(), StatementTextTop(font, y + 24), 1900, QFontMetrics(font).height()),
+                              Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                              QStringLiteral("償却資産申告が必要な資産について、申告書に記載してください"));
         }
         dc.setPen(savedPen);
         dc.setFont(savedFont);

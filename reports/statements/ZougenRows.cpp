@@ -288,7 +288,8 @@ bool BuildRows(CTVROutputMeisaiList &rows, const CSisanDataList &current, const 
 
 void GetColumnWidths(int width, int widths[7])
 {
-    static constexpr int kWeights[7] = {150, 780, 170, 100, 250, 150, 300};
+    // The date column holds an era date at full size ("令和  99.12.31").
+    static constexpr int kWeights[7] = {150, 740, 210, 100, 250, 150, 300};
     int rest = width;
     for (int c = 1; c < 7; ++c) {
         widths[c] = width * kWeights[c] / 1900;

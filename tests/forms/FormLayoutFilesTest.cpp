@@ -44,7 +44,13 @@ const LayoutCase &Case(int i)
         {"TVRBP16042.bin", 2100, 2970, Schedule16Cells(52, 0, {260, 261, 262, 263, 264, 265, 266, 267})},
         {"TVRBP16061.bin", 2100, 2970, Schedule16Cells(20, 0, {100, 101, 102, 103, 104, 105, 106, 113, 125, 137, 149, 161})},
         {"TVRBP16070.bin", 2100, 2970, Schedule16Cells(7, 0, {105, 106, 107, 108, 109, 110, 111, 112}, 15)},
-        {"TVRBP16080.bin", 2100, 2970, Schedule16Cells(15, 0, {90, 91, 92, 93, 94, 95, 96}, 6)},
+        // (八): the 「当期分」 column (the report's first) has no period dates.
+        {"TVRBP16080.bin", 2100, 2970, [] {
+             std::set<int> cells = Schedule16Cells(15, 0, {90, 91, 92, 93, 94, 95, 96}, 6);
+             for (int k = 0; k < 6; ++k)
+                 cells.erase(k);
+             return cells;
+         }()},
     };
     return cases[size_t(i)];
 }

@@ -352,17 +352,24 @@ TEST_F(PrintDCEXTest, DrawTextFitWithoutAFaceStartsFromThePainterFont)
 
 TEST(PrintFontFaces, WindowsFacesMapToInstalledJapaneseFamilies)
 {
+    // The rebuilt print family comes first, the installed faces it was made
+    // from stand behind it.
+    PrintingTestApp();
     struct Case {
         const char16_t *face;
         const char *first;
+        const char *installed;
     };
     const Case cases[] = {
-        {u"ＭＳ 明朝", "IPAexMincho"},     {u"ＭＳ Ｐ明朝", "IPAexMincho"},  {u"ＭＳ ゴシック", "IPAexGothic"},
-        {u"ＭＳ Ｐゴシック", "IPAexGothic"}, {u"MS UI Gothic", "IPAexGothic"}, {u"", "IPAexMincho"},
+        {u"ＭＳ 明朝", "Tavro Print Mincho", "IPAexMincho"},      {u"ＭＳ Ｐ明朝", "Tavro Print Mincho", "IPAexMincho"},
+        {u"ＭＳ ゴシック", "Tavro Print Gothic", "IPAexGothic"},   {u"ＭＳ Ｐゴシック", "Tavro Print Gothic", "IPAexGothic"},
+        {u"MS UI Gothic", "Tavro Print Gothic", "IPAexGothic"}, {u"", "Tavro Print Mincho", "IPAexMincho"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.face).toStdString());
-        EXPECT_EQ(FontFamiliesForFace(QString::fromUtf16(c.face)).value(0), QLatin1String(c.first));
+        const QStringList families = FontFamiliesForFace(QString::fromUtf16(c.face));
+        EXPECT_EQ(families.value(0), QLatin1String(c.first));
+        EXPECT_EQ(families.value(1), QLatin1String(c.installed));
     }
     EXPECT_EQ(FontFamiliesForFace(QStringLiteral("Foo")).value(0), QStringLiteral("Foo"));
 }

@@ -465,9 +465,9 @@ TEST(Beppyou16Pages, CellsOnTheRecordingPageCompanyNameDatesAndAmounts)
         // The fitted height is one below the first that no longer fits.
         EXPECT_LT(t.height, 40);
         const QFontMetrics larger(MakePrintFont(QStringLiteral("ＭＳ 明朝"), t.height + 1, 500, false));
-        EXPECT_GT(larger.horizontalAdvance(t.text) * 10, t.rect.width() * 9);
+        EXPECT_GT(larger.horizontalAdvance(t.text) * 10, t.cell.width() * 9);
         const QFontMetrics fitted(MakePrintFont(QStringLiteral("ＭＳ 明朝"), t.height, 500, false));
-        EXPECT_LE(fitted.horizontalAdvance(t.text) * 10, t.rect.width() * 9);
+        EXPECT_LE(fitted.horizontalAdvance(t.text) * 10, t.cell.width() * 9);
     }
     EXPECT_TRUE(seen);
 }

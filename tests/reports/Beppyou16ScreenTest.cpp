@@ -33,6 +33,7 @@
 #include "ledger/KanjouMas.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/prompt/MessageBox.h"
+#include "printing/DllPrintDialog.h"
 #include "printing/PreviewSub.h"
 #include "printing/PrinterDefaults.h"
 #include "printing/TVROutputBeppyou16PreviewView.h"
@@ -319,6 +320,31 @@ TEST(Beppyou16Screen, AnInterimReturnPrintsTheSixMonthsFromTheMenu)
     const QStringList lines25to33 = {two.value(29), two.value(30), two.value(31), two.value(32), two.value(33),
                                      two.value(39)};
     EXPECT_EQ(lines25to33.join(u'|'), QStringLiteral("0.200|(120,000)|80,000|0.06552|39,312|80,000"));
+    ScreenCompany::close(frm);
+}
+
+// F10 on the option form opens the print options (the set-up dialog in its
+// options mode, with the screen's help topic), though the key bar shows
+// nothing on F10.
+TEST(Beppyou16Screen, FTenOpensThePrintOptions)
+{
+    ScreenCompany company;
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    int mode = -1, topic = -1;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        if (auto *options = qobject_cast<CDllPrintDialog *>(dlg)) {
+            mode = options->m_nMode;
+            topic = options->m_nHelpTopic;
+        }
+        dlg->reject();
+    });
+    QTest::keyClick(ScreenCompany::control<QCheckBox>(frm->view(), 1175), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(answer.count(), 1);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(topic, 30270);
     ScreenCompany::close(frm);
 }
 

@@ -464,3 +464,54 @@ TEST(MeisaiLayouts, AmountTextAsFormatAmountWritesIt)
 }
 
 } // namespace
+
+// A date of a date column goes into the workbook as the day number its era
+// format shows ("2023/10/1" is day 45200); what is not a whole date stays.
+TEST(MeisaiLayouts, ExcelDateColumnsHoldDayNumbers)
+{
+    const ExcelColumn date{"供用年月", 15, false, 1, 2, 1};
+    const ExcelColumn plain{"資産名", 29, false, 0, 2, 1};
+    const std::pair<const char *, const char *> cases[] = {
+        {"2023/10/1", "45200"}, {"1900/3/1", "61"},   {"2024/02/29", "45351"}, {"2023/02/30", "2023/02/30"},
+        {"12/12", "12/12"},     {"令和5/10/1", "令和5/10/1"}, {"", ""},
+    };
+    for (const auto &[in, out] : cases) {
+        CTVROutputMeisaiRec row;
+        row.m_Cells[4].m_strText = QString::fromUtf8(in);
+        EXPECT_EQ(ExcelCellText(row, date), QString::fromUtf8(out)) << in;
+        EXPECT_EQ(ExcelCellText(row, plain), QString::fromUtf8(in)) << in;
+    }
+}
+
+// The small-amount statement's total rows carry the totals of its amount
+// columns, 当期償却額 included, on either form.
+TEST(MeisaiLayouts, SmallAmountTotalsCarryTheirAmounts)
+{
+    for (bool landscapeForm : {true, false}) {
+        SCOPED_TRACE(landscapeForm);
+        Statement s;
+        for (CSisanData *a : {s.kept, s.sold, s.retired})
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, 8);
+        FormOptions f = landscape();
+        f.landscape = landscapeForm;
+        BuildOptions o;
+        o.fiscalStart = f.fiscalStart;
+        o.fiscalEnd = f.fiscalEnd;
+        o.bodyHeight = 2000;
+        o.sections[0] = o.sections[1] = false;
+        o.sections[2] = true;
+        int flags[3];
+        BuildRows(s.rows, *s.w.w.list, s.w.w.attrs, o, flags);
+        FillStatement(s.rows, s.w.w.attrs, f, [](int key) { return QStringLiteral("G%1").arg(key); }, true, false);
+        const CTVROutputMeisaiRec *group = s.row(kGroupTotal);
+        ASSERT_NE(group, nullptr);
+        const struct {
+            int column;
+            const char *total;
+        } cases[] = {{3, "3,000,000"}, {6, "300"}, {7, "300"}, {8, "2,700"}};
+        for (const auto &c : cases)
+            EXPECT_EQ(text(*group, c.column, 1), QString::fromUtf8(c.total)) << c.column;
+        // The asset rows show their own: 当期償却額 100 each.
+        EXPECT_EQ(text(*s.row(kAsset), 7, 1), QStringLiteral("100"));
+    }
+}

@@ -407,7 +407,8 @@ TEST_F(MeisaiScreenTest, PreviewPdfAndWorkbookFromTheKeys)
     EXPECT_EQ(cells.at(QStringLiteral("C12")), QStringLiteral("171 工具器具備品"));
     EXPECT_EQ(cells.at(QStringLiteral("B13")), QStringLiteral("103"));
     EXPECT_EQ(cells.at(QStringLiteral("C13")), QStringLiteral("測定器"));
-    EXPECT_EQ(cells.at(QStringLiteral("D13")), QStringLiteral("2005/4/1"));
+    // The service date is a date cell (day 38443), shown by its era format.
+    EXPECT_EQ(cells.at(QStringLiteral("D13")), QStringLiteral("38443"));
     EXPECT_EQ(cells.at(QStringLiteral("F13")), QStringLiteral("900000"));
     EXPECT_EQ(cells.at(QStringLiteral("B14")), QStringLiteral("101"));
     // 複合機: quantity 2, written without its parentheses.

@@ -194,7 +194,8 @@ TEST_F(ZougenRows, AnInvalidPeriodGivesNoRows)
     EXPECT_TRUE(IsPeriodValid(period(20240229, 20240229)));
     int widths[7];
     GetColumnWidths(1801, widths);
-    EXPECT_EQ(widths[1], 1801 * 780 / 1900);
+    EXPECT_EQ(widths[1], 1801 * 740 / 1900);
+    EXPECT_EQ(widths[2], 1801 * 210 / 1900); // the date column: room for an era date
     EXPECT_EQ(widths[0] + widths[1] + widths[2] + widths[3] + widths[4] + widths[5] + widths[6], 1801);
 }
 

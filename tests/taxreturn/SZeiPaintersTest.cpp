@@ -49,11 +49,14 @@ QString joined(const std::vector<CRecordingSurface::Text> &texts)
     return s;
 }
 
+// Each text's box (the cell it was fitted into) and its glyphs lie in r.
 void expectInside(const std::vector<CRecordingSurface::Text> &texts, const QRect &r)
 {
-    for (const auto &t : texts)
-        EXPECT_TRUE(r.contains(t.rect)) << t.text.toStdString() << " at " << t.rect.x() << "," << t.rect.y() << " "
-                                        << t.rect.width() << "x" << t.rect.height();
+    for (const auto &t : texts) {
+        EXPECT_TRUE(r.contains(t.cell)) << t.text.toStdString() << " at " << t.cell.x() << "," << t.cell.y() << " "
+                                        << t.cell.width() << "x" << t.cell.height();
+        EXPECT_TRUE(QRectF(r).adjusted(-1, -1, 1, 1).contains(t.ink)) << t.text.toStdString();
+    }
 }
 
 const QRect kField(1000, 500, 1300, 80); // 13 boxes of 100
@@ -67,8 +70,8 @@ TEST(SZeiPainters, DigitBoxesFromTheRightAndFittedWhenTooLong)
     ASSERT_EQ(texts.size(), 7u);
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(texts[i].text, QString(QChar('1' + int(i))));
-        EXPECT_EQ(texts[i].rect.left(), kField.left() + 100 * int(6 + i));
-        EXPECT_EQ(texts[i].rect.width(), 100);
+        EXPECT_EQ(texts[i].cell.left(), kField.left() + 100 * int(6 + i));
+        EXPECT_EQ(texts[i].cell.width(), 100);
     }
     expectInside(texts, kField);
 
@@ -76,7 +79,7 @@ TEST(SZeiPainters, DigitBoxesFromTheRightAndFittedWhenTooLong)
     texts = paint(kField, {Paint::Digits, 13}, QString(), true);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, QStringLiteral("0"));
-    EXPECT_EQ(texts[0].rect.left(), kField.left() + 1200);
+    EXPECT_EQ(texts[0].cell.left(), kField.left() + 1200);
     EXPECT_TRUE(paint(kField, {Paint::Digits, 12}, QString(), false).empty());
 
     // More digits than boxes: the whole figure, smaller, right-aligned inside.
@@ -84,7 +87,8 @@ TEST(SZeiPainters, DigitBoxesFromTheRightAndFittedWhenTooLong)
     texts = paint(sheet, {Paint::Digits, 12}, QStringLiteral("12345678901234"));
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, QStringLiteral("12345678901234"));
-    EXPECT_EQ(texts[0].rect.right(), sheet.right());
+    EXPECT_EQ(texts[0].cell, sheet);
+    EXPECT_NEAR(texts[0].ink.right(), sheet.right() + 1, 1);
     EXPECT_LE(texts[0].height, 20);
     expectInside(texts, sheet);
 }
@@ -98,10 +102,10 @@ TEST(SZeiPainters, BoxLinesCutFromTheEndOnWholeCharacters)
     auto texts = paint(r, {Paint::BoxLines20, 0}, code);
     ASSERT_EQ(texts.size(), 25u);
     EXPECT_EQ(joined(texts), QStringLiteral("YXWVUTSRQPONMLKJIHGFEDCBA"));
-    EXPECT_EQ(texts[0].rect, QRect(r.left() + 19 * 22, r.top(), 22, 50)); // "Y": last box, top line
+    EXPECT_EQ(texts[0].cell, QRect(r.left() + 19 * 22, r.top(), 22, 50)); // "Y": last box, top line
     EXPECT_EQ(texts[20].text, QStringLiteral("E"));
-    EXPECT_EQ(texts[20].rect, QRect(r.left() + 19 * 22, r.top() + 50, 22, 50));
-    EXPECT_EQ(texts[24].rect.left(), r.left() + 15 * 22);
+    EXPECT_EQ(texts[20].cell, QRect(r.left() + 19 * 22, r.top() + 50, 22, 50));
+    EXPECT_EQ(texts[24].cell.left(), r.left() + 15 * 22);
     expectInside(texts, r);
 
     // Ten double-byte characters and one letter: 21 bytes. Cut by bytes the
@@ -113,10 +117,10 @@ TEST(SZeiPainters, BoxLinesCutFromTheEndOnWholeCharacters)
     for (const auto &t : texts)
         EXPECT_EQ(t.text.size(), 1);
     EXPECT_EQ(texts[0].text, QStringLiteral("a"));
-    EXPECT_EQ(texts[0].rect.width(), 22);
-    EXPECT_EQ(texts[1].rect.width(), 44); // a double-byte character spans two boxes
-    EXPECT_EQ(texts[10].rect.top(), r.top() + 50);
-    EXPECT_EQ(texts[10].rect.left(), r.left() + 18 * 22);
+    EXPECT_EQ(texts[0].cell.width(), 22);
+    EXPECT_EQ(texts[1].cell.width(), 44); // a double-byte character spans two boxes
+    EXPECT_EQ(texts[10].cell.top(), r.top() + 50);
+    EXPECT_EQ(texts[10].cell.left(), r.left() + 18 * 22);
     expectInside(texts, r);
 }
 
@@ -130,11 +134,11 @@ TEST(SZeiPainters, BikouBandsStayInsideTheField)
     ASSERT_EQ(texts.size(), 7u); // lines past the seventh are not drawn
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(texts[size_t(i)].text, lines[i]);
-        EXPECT_EQ(texts[size_t(i)].rect.top(), r.top() + 540 * 5 / 27 + i * (540 * 9 / 74));
+        EXPECT_EQ(texts[size_t(i)].cell.top(), r.top() + 540 * 5 / 27 + i * (540 * 9 / 74));
     }
     // The seventh band would end below the field: it is cut at its bottom.
-    EXPECT_EQ(texts[6].rect.bottom(), r.bottom());
-    EXPECT_LT(texts[6].rect.height(), 540 * 9 / 74);
+    EXPECT_EQ(texts[6].cell.bottom(), r.bottom());
+    EXPECT_LT(texts[6].cell.height(), 540 * 9 / 74);
     expectInside(texts, r);
 }
 
@@ -144,13 +148,13 @@ TEST(SZeiPainters, CharacterBoxesTokureiAndFittedTexts)
     auto texts = paint(r, {Paint::Tokurei, 3}, QStringLiteral("013"));
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(joined(texts), QStringLiteral("013"));
-    EXPECT_EQ(texts[2].rect, QRect(200, 0, 100, 60));
+    EXPECT_EQ(texts[2].cell, QRect(200, 0, 100, 60));
     EXPECT_TRUE(paint(r, {Paint::Tokurei, 3}, QStringLiteral("000")).empty());
 
     // Right-aligned quantity: 7 in the last of three boxes.
     texts = paint(r, {Paint::CharBoxesRight, 3}, QStringLiteral("7"));
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].rect.left(), 200);
+    EXPECT_EQ(texts[0].cell.left(), 200);
     // A name longer than its 20 boxes shares the field, never leaves it.
     const QRect name(500, 0, 400, 60);
     texts = paint(name, {Paint::CharBoxesLeft, 20}, QString(25, QChar(0x540D)));
@@ -235,8 +239,8 @@ TEST(SZeiPainters, PersonalNumberMaskedByTheStore)
         EXPECT_EQ(joined(texts), QString::fromUtf8(c.printed)) << c.kojin << c.password << c.shown;
         if (!texts.empty()) {
             // Right-aligned in 13 boxes: the twelve digits start at box 1.
-            EXPECT_EQ(texts.front().rect, QRect(100, 0, 100, 60));
-            EXPECT_EQ(texts.back().rect, QRect(1200, 0, 100, 60));
+            EXPECT_EQ(texts.front().cell, QRect(100, 0, 100, 60));
+            EXPECT_EQ(texts.back().cell, QRect(1200, 0, 100, 60));
         }
     }
     s.store.m_strPassword.clear();
