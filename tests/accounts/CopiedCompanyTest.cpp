@@ -55,8 +55,9 @@ void fillNew(QDialog *dlg, const QString &name, const QString &folder, const QSt
     const int index = copySource.isEmpty() ? 0 : systems->findText(QStringLiteral("参照･･･"));
     systems->setCurrentIndex(index);
     emit systems->activated(index);
-    if (!copySource.isEmpty())
+    if (!copySource.isEmpty()) {
         EXPECT_EQ(systems->currentText(), QStringLiteral("元会社R8年3月期"));
+    }
     control<QPushButton>(dlg, 1)->click();
 }
 
