@@ -5,13 +5,15 @@
 // assignments). A source file is only ever read: opened read-only, every
 // blob bounds-checked before it is read, a value that does not fit
 // refused. Only for another company's file are the chart-dependent tables
-// copied into the open company's database and its [売掛-基本] codes set.
+// copied into the open company's database and its [売掛-基本] codes set,
+// and only then do its own stored assignments become the starting lists.
 #include "accounts/TAInitData.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include <QFileInfo>
+#include <QSet>
 #include <QtEndian>
 
 #include "platform/dao/DaoDatabase.h"
@@ -131,6 +133,42 @@ void TakeRecordFields(CompanyInfo &to, const CompanyInfo &from)
 
 } // namespace
 
+QSet<int> AccountCodesOf(const QString &file)
+{
+    QSet<int> codes;
+    try {
+        DaoDatabase db;
+        db.Open(file, false, true, CompanyConnectString());
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT [ｺｰﾄﾞ] FROM [勘定科目]"), dbReadOnly);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            bool ok = false;
+            const int code = rs.GetFieldValue(0).toString().trimmed().toInt(&ok);
+            if (ok)
+                codes.insert(code);
+        }
+    } catch (const DaoException &) {
+        codes.clear();
+    }
+    return codes;
+}
+
+void CTAInitData::DropMissingAccounts(const QSet<int> &accounts)
+{
+    // Element 3 is the position of the manufacturing-cost statement, not
+    // an account; element 6 has no reader here.
+    IntArray &special = m_TokusyuKamoku[CompanyWidth()];
+    for (size_t i : {0u, 1u, 2u, 4u, 5u})
+        if (i < special.size() && !accounts.contains(special[i]))
+            special[i] = 0;
+    auto kept = [&accounts](int32_t code) { return accounts.contains(code) ? code : 0; };
+    CompanyInfo &rec = AppData().m_companyInfo;
+    rec.assignedAccount1 = kept(rec.assignedAccount1);
+    rec.assignedAccount2 = kept(rec.assignedAccount2);
+    rec.ownerDrawings = kept(rec.ownerDrawings);
+    rec.ownerContrib = kept(rec.ownerContrib);
+}
+
 bool CTAInitData::ImportFromCompany(const QString &recordFile, const QString &tableFile, const QString &thirdFile)
 {
     Reset();
@@ -164,6 +202,19 @@ bool CTAInitData::ImportFromCompany(const QString &recordFile, const QString &ta
 
     if (!own && app.isCompanyOpen())
         CopyUrikakeCodes(db, destination);
+
+    // Another company's own assignments are where its lists start: its
+    // special accounts and groups live nowhere else. The suite tables read
+    // below then give what they hold.
+    if (!own) {
+        QList<QByteArray> rows;
+        ReadStep(db, QStringLiteral("TAI-ソース内初期値1"), [&](DaoRecordset &rs) {
+            for (; !rs.IsEOF(); rs.MoveNext())
+                rows.append(rs.GetFieldValue(0).toByteArray());
+        });
+        if (!FromRows(rows))
+            SetDefaults();
+    }
 
     ReadStep(db, QStringLiteral("消費税コード"), [&](DaoRecordset &rs) {
         if (rs.IsEOF())

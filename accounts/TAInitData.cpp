@@ -73,6 +73,12 @@ CTAInitData::CTAInitData(const QString &sourcePath)
     LoadFromTemplate();
     ImportFromCompany(sourcePath + QStringLiteral("ma1"), sourcePath + QStringLiteral("ma1"),
                       sourcePath + QStringLiteral("ma1"));
+    // The new file's chart is the source's copy; an assignment it cannot
+    // honour (defaults of another chart, a source out of step with its
+    // own chart) is dropped rather than left pointing nowhere. Without a
+    // readable chart nothing is judged.
+    if (const QSet<int> accounts = AccountCodesOf(AppData().companyDbFile()); !accounts.isEmpty())
+        DropMissingAccounts(accounts);
     Save();
 }
 

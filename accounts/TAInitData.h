@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 struct IntTripleTable;
@@ -79,6 +80,11 @@ public:
 
     // The open company's width index from its record's code-width byte.
     static int CompanyWidth();
+    // The special accounts of the open company's width and the session
+    // record's account fields (176, 188, 224, 228) that name no account of
+    // accounts become 0 (no assignment). Element 3, a position and no
+    // account, stays.
+    void DropMissingAccounts(const QSet<int> &accounts);
 
     IntArray m_Version;
     IntArray m_SyouhizeiCode[2];
@@ -103,3 +109,6 @@ private:
 bool ReadInitDataVersion(const QString &path, int *version);
 // True when the file can be opened for reading.
 bool FileExists(const QString &path);
+// The account codes of a company file's account master; empty when it
+// cannot be read.
+QSet<int> AccountCodesOf(const QString &file);

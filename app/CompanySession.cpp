@@ -30,6 +30,7 @@
 #include "ledger/Data.h"
 #include "ledger/KanjouMas.h"
 #include "mynumber/MyNumberSession.h"
+#include "nextyear/UpdateLeftovers.h"
 
 namespace {
 
@@ -412,7 +413,15 @@ int OpenCompanyFile(int mode, const CompanyOpenHooks &hooks)
     // Brings the account assignments into the file and the record's
     // special accounts in step with them.
     CompleteSpecialAccountsAtOpen();
+    // The account master may name the 前期繰越損益 account itself; the file
+    // then takes what the session's record holds, so that both agree.
+    const int32_t carriedAccount = app.m_companyInfo.assignedAccount1;
     loadSessionCaches(mode);
+    if (app.m_companyInfo.assignedAccount1 != carriedAccount && app.m_bReadOnly == 0) {
+        g_szCompanyBasePath = app.m_strDataPath;
+        WriteCompanyInfoH(&app.m_companyInfo);
+        WriteCompanyInfoD(&app.m_companyInfo);
+    }
     CFilePasswordData &rights = app.filePassword();
     rights.ClearSecurityData();
     rights.LoadSecurityTables();
@@ -424,6 +433,9 @@ int OpenCompanyFile(int mode, const CompanyOpenHooks &hooks)
         }
     }
     CheckManufacturingCostPosition();
+    // What an interrupted next-year update left beside the file.
+    if (app.m_bReadOnly == 0)
+        nextyear::RemoveUpdateLeftovers(QFileInfo(app.m_strDataPath + QStringLiteral(".ma1")).absolutePath());
     {
         CData store;
         store.PostSakuseiSiwake();

@@ -218,7 +218,16 @@ void CKanjouMas::loadSisan()
     for (const auto &k : m_kamokuList)
         if (k->specialKind == 3)
             special = k->code();
-    AppData().m_companyInfo.assignedAccount1 = special;
+    StoreSpecialAccount(special);
+}
+
+void CKanjouMas::StoreSpecialAccount(int code)
+{
+    // A chart that marks no account leaves the record's account as the
+    // account assignments gave it: writing 0 would leave the session's
+    // record out of step with the file it was read from.
+    if (code != 0)
+        AppData().m_companyInfo.assignedAccount1 = code;
 }
 
 void CKanjouMas::loadHojo()

@@ -115,6 +115,8 @@ private:
     void loadKamoku();
     void loadSisan();
     void loadHojo();
+    // The code of the account of special kind 3 into the record's 176.
+    static void StoreSpecialAccount(int code);
     // Copies every company-wide sub-account (department 0) to each
     // department; the keys of the copies added or corrected come back.
     std::vector<QString> spreadCommonHojo();

@@ -178,7 +178,8 @@ bool CKanjouMas::Save()
     const CompanyInfo &rec = AppData().m_companyInfo;
     const auto departments = AppData().bumonMas().Flatten();
     // The zero shares given at this save reach the cache only once the
-    // tables hold them.
+    // tables hold them. Their rows follow the department tree (a parent
+    // before its children), not the codes.
     std::vector<std::pair<KamokuRecord *, std::map<int, KamokuBumonShare>>> zeroShares;
     spreadCommonHojo();
     try {
@@ -197,19 +198,24 @@ bool CKanjouMas::Save()
                                                       "[勘定科目ｺｰﾄﾞ] ASC"));
             DaoDeleteRest(shares);
             for (const auto &k : m_kamokuList) {
-                const std::map<int, KamokuBumonShare> *list = &k->shares;
+                std::vector<const KamokuBumonShare *> list;
+                for (const auto &[code, s] : k->shares)
+                    list.push_back(&s);
                 KamokuRecord row = *k;
                 row.shares.clear();
                 if (rec.departments == 1 && k->shares.empty()) {
-                    std::map<int, KamokuBumonShare> made;
+                    std::map<int, KamokuBumonShare> &made =
+                        zeroShares.emplace_back(k.get(), std::map<int, KamokuBumonShare>{}).second;
                     for (const CBumonData *d : departments) {
-                        KamokuBumonShare &s = made[d->code];
+                        const auto [at, added] = made.try_emplace(d->code);
+                        if (!added)
+                            continue;
+                        KamokuBumonShare &s = at->second;
                         s.bumonCode = d->code;
                         s.bumonName = d->name;
                         s.businessClass = d->businessKind;
+                        list.push_back(&s);
                     }
-                    zeroShares.emplace_back(k.get(), std::move(made));
-                    list = &zeroShares.back().second;
                     row.bumonFlag = 0;
                 }
                 if (row.path[0] < 1 || row.path[0] > 10)
@@ -217,8 +223,8 @@ bool CKanjouMas::Save()
                 DaoEditOrAdd(rs);
                 writeKamoku(rs, row);
                 DaoFinishRow(rs);
-                for (const auto &[code, s] : *list)
-                    addShareRow(shares, row.codeText.left(5), s);
+                for (const KamokuBumonShare *s : list)
+                    addShareRow(shares, row.codeText.left(5), *s);
             }
             DaoDeleteRest(rs);
         }
@@ -249,7 +255,7 @@ bool CKanjouMas::Save()
         if (k->specialKind == 3)
             special = k->code();
     }
-    AppData().m_companyInfo.assignedAccount1 = special;
+    StoreSpecialAccount(special);
     AppData().operationLog().Write(100000000, 0, NextKanjouLogNumber(), 1,
                                    QStringLiteral("勘定科目－書き込み (%1,%2,%3)")
                                        .arg(countNodes(m_kubunTree))

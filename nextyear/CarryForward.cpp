@@ -112,15 +112,14 @@ bool carryAttributes(Tables &t, const QString &currentFile, const QString &newFi
 
 // Step 8: the registered municipalities, the asset-tax settings and the
 // returns, rebuilt and reset for the new year.
-bool carryAssetTax(const CompanyInfo &current, const QString &currentFile, const QString &newFile,
-                   CSisanDataList &assets, CKamokuAttributeList &attributes)
+bool carryAssetTax(const CompanyInfo &current, const CompanyInfo &next, const QString &currentFile,
+                   const QString &newFile, CSisanDataList &assets, CKamokuAttributeList &attributes)
 {
     ScsTreeHolder tree;
     ScsTreeLoad(&tree.roots);
     CShiTyouSonList municipalities;
     municipalities.Load(currentFile);
     CSZeiShinkokusyoList returns;
-    const CompanyInfo &next = AppData().m_companyInfo;
     if (!szei::Build(returns, &tree.roots, &municipalities, &assets, &attributes, next.periodStart,
                      next.periodEnd))
         return false;
@@ -198,8 +197,8 @@ bool convertCarriedAssets(Tables &t, CSisanDataList &list, CKamokuAttributeList 
 
 } // namespace
 
-int CarryForwardToNextYear(const CompanyInfo &newRecord, const CompanyInfo &currentRecord,
-                           const QString &currentPath, const QString &newPath)
+int CarryForwardToNextYear(CompanyInfo newRecord, CompanyInfo currentRecord, const QString &currentPath,
+                           const QString &newPath)
 {
     const QString currentFile = fileOf(currentPath);
     const QString newFile = fileOf(newPath);
@@ -282,7 +281,7 @@ int CarryForwardToNextYear(const CompanyInfo &newRecord, const CompanyInfo &curr
     listB.SetTableName(CSisanDataList::kTableSisan);
 
     // 8. Asset-tax data.
-    if (!carryAssetTax(currentRecord, currentFile, newFile, listA, attributes))
+    if (!carryAssetTax(currentRecord, next, currentFile, newFile, listA, attributes))
         return 0;
 
     // 9-10. Carry and drop, then roll each carried asset forward.

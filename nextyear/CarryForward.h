@@ -16,8 +16,11 @@
 struct CompanyInfo;
 
 // newRecord: the next year's company record (its period end and kind are
-// used); currentRecord: the open company's. Paths are base paths (no
-// extension). Runs while the current company is open. 1 when every step
-// succeeded, 0 after a failure (already reported).
-int CarryForwardToNextYear(const CompanyInfo &newRecord, const CompanyInfo &currentRecord,
-                           const QString &currentPath, const QString &newPath);
+// used); currentRecord: the open company's. Both are taken as copies of
+// their own: from step 6 on the session's record describes the next
+// period, and the caller may well pass that very record as the current
+// one. Paths are base paths (no extension). Runs while the current company
+// is open. 1 when every step succeeded, 0 after a failure (already
+// reported).
+int CarryForwardToNextYear(CompanyInfo newRecord, CompanyInfo currentRecord, const QString &currentPath,
+                           const QString &newPath);

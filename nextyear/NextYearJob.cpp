@@ -5,17 +5,18 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include "dbschema/ModuleData.h"
 #include "nextyear/CarryForward.h"
 #include "nextyear/NextYearRules.h"
+#include "nextyear/UpdateLeftovers.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
@@ -38,34 +39,12 @@ void report(const QString &text)
     TvrMessageBox(text, QString(), MB_OK | MB_ICONWARNING);
 }
 
-// The files the update writes before the result is in place: a private
-// name beside the target, removed with its journals unless installed.
-class WorkFiles {
-public:
-    explicit WorkFiles(const QString &nextBase)
-    {
-        const QFileInfo target(nextBase + kExt);
-        m_base = target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
-                 QStringLiteral(".updating-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    }
-    ~WorkFiles()
-    {
-        for (const QString &f : m_files)
-            for (const char *suffix : {"", "-journal", "-wal", "-shm", ".lock"})
-                QFile::remove(f + QLatin1String(suffix));
-    }
-    const QString &base() const { return m_base; }
-    QString file() const { return m_base + kExt; }
-    QString compacted() const
-    {
-        return m_base + QString::number(QDateTime::currentSecsSinceEpoch()) + kExt;
-    }
-    void track(const QString &file) { m_files << file; }
-
-private:
-    QString m_base;
-    QStringList m_files;
-};
+// Company files are the owner's alone, as the first company file and the
+// backups are. A file system without modes keeps its own.
+void ownerOnly(const QString &file)
+{
+    ::chmod(QFile::encodeName(file).constData(), S_IRUSR | S_IWUSR);
+}
 
 // Puts the finished file in place. Without replace, a file that appeared
 // meanwhile under the target's name is never overwritten.
@@ -252,7 +231,7 @@ SessionConnection SharedSessionConnection()
     return c;
 }
 
-bool RunUpdate(Plan &plan, const CompanyInfo &current, const QString &currentBase, const SessionConnection &session,
+bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, const SessionConnection &session,
                StepTimes *times)
 {
     StepTimes local;
@@ -262,7 +241,13 @@ bool RunUpdate(Plan &plan, const CompanyInfo &current, const QString &currentBas
     auto lap = [&clock](qint64 &slot) { slot = clock.restart(); };
 
     const QString target = plan.nextBase + kExt;
-    WorkFiles work(plan.nextBase);
+    // What an interrupted update left in the folder goes first.
+    RemoveUpdateLeftovers(QFileInfo(target).absolutePath());
+    UpdateWorkFiles work(plan.nextBase);
+    if (!work.ok()) {
+        report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, work.error()));
+        return false;
+    }
     work.track(work.file());
 
     // Mode 1 keeps every other program away from the next year's file
@@ -290,6 +275,7 @@ bool RunUpdate(Plan &plan, const CompanyInfo &current, const QString &currentBas
         report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, error));
         return false;
     }
+    ownerOnly(work.file());
     lap(t.copy);
 
     // The private copy is written in one transaction: every load and save
@@ -347,6 +333,7 @@ bool RunUpdate(Plan &plan, const CompanyInfo &current, const QString &currentBas
     work.track(compacted);
     try {
         DaoDatabase::CompactDatabase(work.file(), compacted);
+        ownerOnly(compacted);
         finished = compacted;
     } catch (const DaoException &e) {
         // The uncompacted file is as good; it is used as it is.

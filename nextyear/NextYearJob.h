@@ -46,9 +46,11 @@ struct StepTimes {
 };
 
 // The update of the run page. Fills the next record's period (mode 0) or
-// takes it from the existing file (mode 1). True when the next year's file
-// is in place; false after a failure (reported; nothing left behind).
-bool RunUpdate(Plan &plan, const CompanyInfo &current, const QString &currentBase,
-               const SessionConnection &session = {}, StepTimes *times = nullptr);
+// takes it from the existing file (mode 1). current is the closing year's
+// record, taken as a copy: the carry-forward puts the next period into the
+// session's record while it runs. True when the next year's file is in
+// place; false after a failure (reported; nothing left behind).
+bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, const SessionConnection &session = {},
+               StepTimes *times = nullptr);
 
 } // namespace nextyear

@@ -87,10 +87,8 @@ QString OlderHeiseiFileName(const QString &folder, const QString &companyName, i
 
 int AssessmentCutoff(int currentStart, int currentEnd)
 {
-    if (currentStart % 10000 == 101)
-        return currentStart;
-    const int next = (currentStart / 10000 + 1) * 10000 + 101;
-    return next > currentEnd ? -1 : next;
+    // The assessment date the register's own roll-forward uses.
+    return GetNextYearStart(currentStart, currentEnd);
 }
 
 bool IsCarried(const CSisanData &asset, int cutoff)

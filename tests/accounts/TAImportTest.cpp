@@ -261,14 +261,22 @@ TEST_F(TAImportTest, ANewCompanyFromAnotherTakesItsAssignmentsAndWritesItsRecord
     CompanyInfo rec;
     rec.clear();
     ReadCompanyInfo(source, &rec);
-    rec.assignedAccount2 = 404;
+    // One account field names an account of the chart (111 現金 … 712), one
+    // an account no chart here has.
+    rec.assignedAccount2 = 511;
+    rec.ownerDrawings = 404;
     WriteCompanyPart(source, &rec, 1);
     TakeAssignmentsFromCompany(dir.file(QStringLiteral("source")));
     CTAInitData stored;
     ASSERT_TRUE(stored.Load());
     EXPECT_EQ((std::vector<int>{134, 309, 132, 780, 802, 307, 307, 790}), stored.m_SyouhizeiCode[0]);
+    // The source holds no assignments of its own: the built-in special
+    // accounts, each dropped that the chart lacks; 999 is a position, not
+    // an account, and 589 (element 6) has no reader.
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 999, 0, 0, 589}), stored.m_TokusyuKamoku[0]);
     CompanyInfo written;
     written.clear();
     ReadCompanyInfo(dest, &written);
-    EXPECT_EQ(404, written.assignedAccount2);
+    EXPECT_EQ(511, written.assignedAccount2);
+    EXPECT_EQ(0, written.ownerDrawings);
 }

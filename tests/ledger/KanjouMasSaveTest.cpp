@@ -238,6 +238,24 @@ TEST_F(KanjouMasSaveTest, DepartmentUseGivesZeroSharesToAccountsWithout)
     EXPECT_EQ(6, g_pDaoDatabase->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [補助科目]")).toInt());
 }
 
+TEST_F(KanjouMasSaveTest, ZeroSharesFollowTheDepartmentTreeParentFirst)
+{
+    // 5 本社 above 2 支店 and 1 工場, then 3 営業部: the tree's order, not the codes'.
+    g_pDaoDatabase->Execute(QStringLiteral("INSERT INTO [部門名] ([ｺｰﾄﾞ],[部門名],[配分率],[事業種],[SubCount]) "
+                                           "VALUES (5,'本社',0,2,2),(2,'支店',0,4,0),(1,'工場',0,4,0),"
+                                           "(3,'営業部',0,4,0)"));
+    reopen();
+    AppData().m_companyInfo.departments = 1;
+    ASSERT_TRUE(mas().Save());
+    QStringList written;
+    DaoRecordset rs(g_pDaoDatabase);
+    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [部門勘定科目]"));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        if (rs.GetFieldValue(4).toString() == QStringLiteral("131"))
+            written << rs.GetFieldValue(5).toString();
+    EXPECT_EQ(written, (QStringList{"5", "2", "1", "3"}));
+}
+
 TEST_F(KanjouMasSaveTest, CommonSubAccountsAreStoredForEveryDepartmentAtLoad)
 {
     auto rows = [&] {

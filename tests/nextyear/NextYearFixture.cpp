@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWizard>
 
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeData.h"
@@ -18,6 +24,12 @@
 #include "platform/sjis/Sjis.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "platform/profile/Profile.h"
+#include "taxreturn/SZeiRecords.h"
+#include "taxreturn/ScsTree.h"
+#include "AppUiTestSupport.h"
 
 NextYearCompany::NextYearCompany(const QString &title, int start, int end, bool kojin, bool western)
 {
@@ -71,7 +83,7 @@ void NextYearCompany::addAssets(const QList<FixtureAsset> &assets)
         a->SetInt(SF_SISAN_CODE, f.code);
         a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(f.code));
         a->SetInt(SF_KANJOU_KAMOKU, attr->Kamoku);
-        a->SetInt(SF_SYUTOKU_DATE, rec.periodStart);
+        a->SetInt(SF_SYUTOKU_DATE, f.acquired != -1 ? f.acquired : rec.periodStart);
         a->SetInt(SF_SUURYOU, 1);
         a->SetAmount(SF_SYUTOKU_KAGAKU, 1000000);
         a->SetInt(SF_SYURUI, attr->Syurui);
@@ -91,6 +103,20 @@ void NextYearCompany::addAssets(const QList<FixtureAsset> &assets)
         if (f.zeroAmounts)
             for (int field : {75, 78, 79})
                 a->SetAmount(field, 0);
+        if (f.municipality != -1) {
+            // Declared for the asset tax as a machine of its cost.
+            const int inService = a->GetInt(SF_SYUTOKU_DATE);
+            a->SetInt(SF_SHINKOKU_SHITYOUSON, f.municipality);
+            a->SetInt(SF_SZEI_SISAN_SYURUI, 2);
+            a->SetInt(SF_KYOUYOU_KANOU_DATE, inService);
+            a->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("資産%1").arg(f.code));
+            a->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, 1000000);
+            a->SetInt(SF_SZEI_TAIYOUNENSUU, 5);
+            a->SetInt(SF_ZOUKA_JIYUU, 1);
+            a->SetInt(SF_GENSYOU_JIYUU, 0);
+            a->SetInt(SF_IDOU_SHITYOUSON, f.movedTo);
+            a->SetInt(SF_IDOU_DATE, f.moveDate);
+        }
     }
     ASSERT_TRUE(list.Save(file()));
 }
@@ -101,6 +127,115 @@ void NextYearCompany::addAttribute(int kamoku, int syurui)
     ASSERT_TRUE(attrs.Load(nullptr, file()));
     attrs.AddNew(kamoku, 1, syurui, 1, 10, 5, 1);
     ASSERT_TRUE(attrs.Save(file()));
+}
+
+QList<int> NextYearCompany::addMunicipalities(int n)
+{
+    QList<int> ids;
+    CScsNodeArray roots;
+    EXPECT_TRUE(ScsTreeLoad(&roots));
+    CShiTyouSonList municipalities;
+    municipalities.Load(file());
+    CSZeiShinkokusyoList returns;
+    returns.Load(file());
+    // The first tax office of each of the first municipalities of the first
+    // prefecture that has enough of them.
+    for (const auto &pref : roots) {
+        int added = 0;
+        for (const auto &city : pref->children) {
+            if (added == n || city->children.empty())
+                continue;
+            CShiTyouSonData *e = municipalities.CreateEntry();
+            e->prefNodeId = pref->id;
+            e->cityNodeId = city->id;
+            e->officeNodeId = city->children.front()->id;
+            e->assetCodeMode = e->cancelCodeMode = e->partialMode = e->nameMode = 0;
+            returns.AddReturn(e);
+            ids << e->id;
+            ++added;
+        }
+        if (added == n)
+            break;
+    }
+    EXPECT_EQ(ids.size(), n);
+    EXPECT_TRUE(municipalities.Save(file()));
+    EXPECT_TRUE(returns.Save(file()));
+    ScsTreeFree(&roots);
+    return ids;
+}
+
+QList<int> RegisterCodes(const QString &file)
+{
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+    EXPECT_TRUE(list.Load(file));
+    QList<int> codes;
+    for (int i = 0; i < list.GetCount(); ++i)
+        codes << list.GetAt(i)->GetInt(SF_SISAN_CODE);
+    return codes;
+}
+
+void WizardWalk::operator()(QDialog *dlg)
+{
+    auto *w = qobject_cast<QWizard *>(dlg);
+    ASSERT_NE(w, nullptr);
+    pages << w->currentId();
+    if (auto *g = w->findChild<QLabel *>(QStringLiteral("1549")))
+        greeting = g->text();
+    if (!screenshot.isEmpty())
+        w->grab().save(screenshot);
+    if (cancel) {
+        w->findChild<QAbstractButton *>(QStringLiteral("2"))->click();
+        return;
+    }
+    for (int guard = 0; guard < 4 && w->currentId() != 3; ++guard) {
+        w->button(w->currentPage()->isCommitPage() ? QWizard::CommitButton : QWizard::NextButton)->click();
+        pages << w->currentId();
+    }
+    if (auto *t = w->currentPage()->findChild<QLabel *>(QStringLiteral("2894")))
+        endText = t->text();
+    EXPECT_FALSE(w->button(QWizard::CancelButton)->isVisible());
+    EXPECT_FALSE(w->button(QWizard::BackButton)->isVisible() && w->button(QWizard::BackButton)->isEnabled());
+    if (closeAtEnd)
+        w->close();
+    else
+        w->button(QWizard::FinishButton)->click();
+}
+
+int StartWithUpdate(const TestDir &profileDir, const QStringList &args)
+{
+    CTavroApp &app = TestApp();
+    CProfile::SetProfileFile(profileDir.file(QStringLiteral("profile.ini")));
+    app.options().programDir = QDir(TestDataDir()).absoluteFilePath(QStringLiteral(".."));
+    app.options().instanceName = QStringLiteral("tavro-test-") + QDir(profileDir.path()).dirName();
+    app.options().runUpdater = false;
+    EXPECT_FALSE(app.InitInstance(QStringList{QStringLiteral("tavro")} + args));
+    const int code = app.ExitInstance();
+    CProfile::SetProfileFile(QString());
+    return code;
+}
+
+bool RunMenuUpdate(WizardWalk &walk)
+{
+    CMainFrame *frame = TestApp().mainFrame();
+    if (!frame)
+        return false;
+    QAction *item = nullptr;
+    for (QAction *top : frame->menuBar()->actions()) {
+        if (!top->menu() || !top->text().contains(QStringLiteral("ﾌｧｲﾙ")))
+            continue;
+        for (QAction *a : top->menu()->actions())
+            if (a->text().contains(QStringLiteral("次年度更新")))
+                item = a;
+    }
+    if (!item)
+        return false;
+    DialogAnswerer answer([&](QDialog *d) {
+        if (qobject_cast<QWizard *>(d))
+            walk(d);
+    });
+    item->trigger();
+    return true;
 }
 
 QStringList ColumnValues(const QString &file, const QString &table, const QString &column, const QString &order)

@@ -40,11 +40,13 @@ struct UpdateRun {
     bool ok = false;
 };
 
+// As the wizard runs it: on the session's own record.
 UpdateRun update(NextYearCompany &co)
 {
     UpdateRun r;
-    EXPECT_EQ(PreparePlan(co.rec, co.base, &r.plan), PlanResult::Ready);
-    r.ok = RunUpdate(r.plan, co.rec, co.base, SharedSessionConnection());
+    const CompanyInfo &session = AppData().m_companyInfo;
+    EXPECT_EQ(PreparePlan(session, co.base, &r.plan), PlanResult::Ready);
+    r.ok = RunUpdate(r.plan, session, co.base, SharedSessionConnection());
     return r;
 }
 

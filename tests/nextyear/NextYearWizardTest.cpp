@@ -18,60 +18,6 @@
 #include "AppUiTestSupport.h"
 #include "NextYearFixture.h"
 
-namespace {
-
-// Walks the wizard: the pages seen, Next until the end page, then Finish
-// (or Cancel on the start page when cancel is set).
-struct Walk {
-    QList<int> pages;
-    QString greeting;
-    QString endText;
-    bool cancel = false;
-    bool closeAtEnd = false; // close the end page from its title bar
-    QString screenshot;
-
-    void operator()(QDialog *dlg)
-    {
-        auto *w = qobject_cast<QWizard *>(dlg);
-        ASSERT_NE(w, nullptr);
-        pages << w->currentId();
-        if (auto *g = w->findChild<QLabel *>(QStringLiteral("1549")))
-            greeting = g->text();
-        if (!screenshot.isEmpty())
-            w->grab().save(screenshot);
-        if (cancel) {
-            w->findChild<QAbstractButton *>(QStringLiteral("2"))->click();
-            return;
-        }
-        for (int guard = 0; guard < 4 && w->currentId() != 3; ++guard) {
-            w->button(w->currentPage()->isCommitPage() ? QWizard::CommitButton : QWizard::NextButton)->click();
-            pages << w->currentId();
-        }
-        if (auto *t = w->currentPage()->findChild<QLabel *>(QStringLiteral("2894")))
-            endText = t->text();
-        EXPECT_FALSE(w->button(QWizard::CancelButton)->isVisible());
-        EXPECT_FALSE(w->button(QWizard::BackButton)->isVisible() && w->button(QWizard::BackButton)->isEnabled());
-        if (closeAtEnd)
-            w->close();
-        else
-            w->button(QWizard::FinishButton)->click();
-    }
-};
-
-int startWithUpdate(const TestDir &profileDir, const QStringList &args)
-{
-    CTavroApp &app = TestApp();
-    CProfile::SetProfileFile(profileDir.file(QStringLiteral("profile.ini")));
-    app.options().programDir = QDir(TestDataDir()).absoluteFilePath(QStringLiteral(".."));
-    app.options().instanceName = QStringLiteral("tavro-test-") + QDir(profileDir.path()).dirName();
-    app.options().runUpdater = false;
-    EXPECT_FALSE(app.InitInstance(QStringList{QStringLiteral("tavro")} + args));
-    const int code = app.ExitInstance();
-    CProfile::SetProfileFile(QString());
-    return code;
-}
-
-} // namespace
 
 TEST(NextYearWizard, UpdateStartWalksThePagesAndMakesTheFile)
 {
@@ -80,14 +26,14 @@ TEST(NextYearWizard, UpdateStartWalksThePagesAndMakesTheFile)
     NextYearCompany co(QStringLiteral("株式会社テスト"), 20250401, 20260331);
     co.addAssets({{10}, {20, 1, 20250601}});
     TestDir profile;
-    Walk walk;
+    WizardWalk walk;
     const char *shot = getenv("NEXTYEAR_SCREENSHOT");
     if (shot)
         walk.screenshot = QString::fromLocal8Bit(shot);
     int code = 0;
     {
         DialogAnswerer answer([&](QDialog *d) { walk(d); });
-        code = startWithUpdate(profile, {co.file(), QStringLiteral("/UPDATE")});
+        code = StartWithUpdate(profile, {co.file(), QStringLiteral("/UPDATE")});
     }
     EXPECT_EQ(code, -1); // the framework's own: not a cancelled run
     // The record's special accounts were completed the "/update" way.
@@ -105,11 +51,11 @@ TEST(NextYearWizard, UpdateStartWalksThePagesAndMakesTheFile)
 
     // Again: the file exists, the existing-file page comes in between; the
     // end page closed from its title bar still ends the run as finished.
-    Walk again;
+    WizardWalk again;
     again.closeAtEnd = true;
     {
         DialogAnswerer answer([&](QDialog *d) { again(d); });
-        code = startWithUpdate(profile, {co.file(), QStringLiteral("/update")});
+        code = StartWithUpdate(profile, {co.file(), QStringLiteral("/update")});
     }
     EXPECT_EQ(code, -1);
     EXPECT_EQ(again.pages, (QList<int>{0, 1, 2, 3}));
@@ -125,16 +71,16 @@ TEST(NextYearWizard, CancelledOrFailedUpdateStartEndsWithOne)
     NextYearCompany co(QStringLiteral("中止"), 20250401, 20260331);
     TestDir profile;
     {
-        Walk walk;
+        WizardWalk walk;
         walk.cancel = true;
         DialogAnswerer answer([&](QDialog *d) { walk(d); });
-        EXPECT_EQ(startWithUpdate(profile, {co.file(), QStringLiteral("-update")}), 1);
+        EXPECT_EQ(StartWithUpdate(profile, {co.file(), QStringLiteral("-update")}), 1);
         EXPECT_EQ(walk.pages, QList<int>{0});
     }
     // The next year's file appears after the start page: the run fails,
     // the file stays as it is, nothing else is made.
     const QString next = co.folder() + QStringLiteral("株式会社テストR9年3月期.ma1");
-    Walk walk;
+    WizardWalk walk;
     DialogAnswerer answer([&](QDialog *d) {
         QFile f(next);
         f.open(QIODevice::WriteOnly);
@@ -142,7 +88,7 @@ TEST(NextYearWizard, CancelledOrFailedUpdateStartEndsWithOne)
         f.close();
         walk(d);
     });
-    EXPECT_EQ(startWithUpdate(profile, {co.file(), QStringLiteral("/update")}), 1);
+    EXPECT_EQ(StartWithUpdate(profile, {co.file(), QStringLiteral("/update")}), 1);
     EXPECT_TRUE(walk.endText.startsWith(QStringLiteral("更新処理を中止しました。")));
     EXPECT_EQ(QFileInfo(next).size(), 1);
     EXPECT_EQ(FolderFiles(co.folder()), Sorted({QStringLiteral("中止.ma1"), QStringLiteral("株式会社テストR9年3月期.ma1")}));
@@ -162,16 +108,8 @@ TEST(NextYearWizard, MenuCommandOpensTheNextYearsFile)
     CMainFrame *frame = TestApp().mainFrame();
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(AppData().m_strDataPath, co.base);
-    Walk walk;
-    {
-        DialogAnswerer answer([&](QDialog *d) {
-            if (qobject_cast<QWizard *>(d))
-                walk(d);
-        });
-        QAction *action = frame->CommandAction(32771);
-        ASSERT_NE(action, nullptr);
-        action->trigger();
-    }
+    WizardWalk walk;
+    ASSERT_TRUE(RunMenuUpdate(walk));
     EXPECT_EQ(walk.pages, (QList<int>{0, 2, 3}));
     const QString next = co.folder() + QStringLiteral("株式会社テスト2026年3月期");
     EXPECT_EQ(AppData().m_strDataPath, next);
@@ -202,7 +140,7 @@ TEST(NextYearWizard, UpdateStartOnAFileHeldElsewhereIsRefused)
     int wizards = 0;
     {
         DialogAnswerer answer([&](QDialog *d) { wizards += qobject_cast<QWizard *>(d) != nullptr; });
-        EXPECT_EQ(startWithUpdate(profile, {co.file(), QStringLiteral("/update")}), 1);
+        EXPECT_EQ(StartWithUpdate(profile, {co.file(), QStringLiteral("/update")}), 1);
     }
     EXPECT_EQ(wizards, 0);
     ASSERT_EQ(boxes.count(), 2);

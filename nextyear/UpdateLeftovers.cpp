@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "nextyear/UpdateLeftovers.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/prompt/MessageBox.h"
+#include "session/TVRDatabase.h"
+
+namespace nextyear {
+
+namespace {
+
+const QString kHolderSuffix = QStringLiteral(".hold");
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray nativeName(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// The holder, made and locked under a name nobody else uses. Where the
+// file system allows it the file is locked before it gets its name, so no
+// other copy ever sees it unlocked.
+int makeLockedHolder(const QString &folder, const QString &holder, int *error)
+{
+    int fd = ::open(nativeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::flock(fd, LOCK_EX) == 0 &&
+            ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, nativeName(holder).constData(), AT_SYMLINK_FOLLOW) == 0)
+            return fd;
+        *error = errno;
+        ::close(fd);
+        if (*error == EEXIST)
+            return -1;
+    }
+    // A file system without unnamed files: made by name and locked at once.
+    fd = ::open(nativeName(holder).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX) != 0) {
+        *error = errno;
+        ::unlink(nativeName(holder).constData());
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether a leftover without a holder is still open in a program that
+// registers its use beside the database (an update of an older release).
+bool heldWithoutHolder(const QDir &dir, const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (!name.endsWith(QStringLiteral(".ma1")))
+            continue;
+        try {
+            DaoDatabase db;
+            db.Open(dir.filePath(name), true, false, CompanyConnectString());
+            db.Close();
+        } catch (const DaoException &e) {
+            if (e.code() == DaoError::InUseElsewhere)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+UpdateWorkFiles::UpdateWorkFiles(const QString &nextBase)
+{
+    const QFileInfo target(nextBase + QStringLiteral(".ma1"));
+    const QString folder = target.absolutePath();
+    const QString prefix = folder + QStringLiteral("/.") + target.completeBaseName() + QStringLiteral(".updating-");
+    int error = 0;
+    for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
+        const QString tag = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        m_base = prefix + tag;
+        m_holder = m_base + kHolderSuffix;
+        error = 0;
+        m_fd = makeLockedHolder(folder, m_holder, &error);
+        if (m_fd < 0 && error != EEXIST)
+            break;
+    }
+    if (m_fd < 0)
+        m_error = errnoText(error);
+}
+
+UpdateWorkFiles::~UpdateWorkFiles()
+{
+    for (const QString &f : m_files)
+        for (const char *suffix : {"", "-journal", "-wal", "-shm", ".lock"})
+            QFile::remove(f + QLatin1String(suffix));
+    if (m_fd >= 0) {
+        ::unlink(nativeName(m_holder).constData());
+        ::close(m_fd);
+    }
+}
+
+QString UpdateWorkFiles::file() const
+{
+    return m_base + QStringLiteral(".ma1");
+}
+
+QString UpdateWorkFiles::compacted() const
+{
+    return m_base + QString::number(QDateTime::currentSecsSinceEpoch()) + QStringLiteral(".ma1");
+}
+
+bool RemoveUpdateLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    static const QRegularExpression kLeftover(QStringLiteral("^(\\..+\\.updating-[0-9a-f]{8})"));
+    QMap<QString, QStringList> groups;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = kLeftover.match(name);
+        if (m.hasMatch())
+            groups[m.captured(1)] << name;
+    }
+    QString failedFile, failure;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const QString holderName = it.key() + kHolderSuffix;
+        const QString holder = dir.filePath(holderName);
+        const int fd = ::open(nativeName(holder).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            // Locked: an update that runs. A holder replaced since it was
+            // opened belongs to another update as well.
+            struct stat opened {}, named {};
+            const bool ours = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+                              ::stat(nativeName(holder).constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+                              opened.st_ino == named.st_ino;
+            if (!ours) {
+                ::close(fd);
+                continue;
+            }
+        } else if (errno != ENOENT || heldWithoutHolder(dir, it.value())) {
+            continue;
+        }
+        for (const QString &name : it.value()) {
+            if (name == holderName)
+                continue;
+            if (::unlink(nativeName(dir.filePath(name)).constData()) != 0 && errno != ENOENT && failedFile.isEmpty()) {
+                failedFile = dir.filePath(name);
+                failure = errnoText(errno);
+            }
+        }
+        if (fd >= 0) {
+            if (::unlink(nativeName(holder).constData()) != 0 && errno != ENOENT && failedFile.isEmpty()) {
+                failedFile = holder;
+                failure = errnoText(errno);
+            }
+            ::close(fd);
+        }
+    }
+    if (failedFile.isEmpty())
+        return true;
+    TvrMessageBox(QStringLiteral("中断した次年度更新の作業ファイルを削除できません。\n%1\n%2").arg(failedFile, failure),
+                  QString(), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+} // namespace nextyear

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What an interrupted next-year update leaves behind: a real update killed
+// in the middle, the next update that clears its files, the files of an
+// update that still runs, and a removal that fails.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include "nextyear/NextYearJob.h"
+#include "nextyear/UpdateLeftovers.h"
+#include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
+#include "NextYearFixture.h"
+
+using namespace nextyear;
+
+namespace {
+
+QStringList leftovers(const QString &folder)
+{
+    return FolderFiles(folder).filter(QStringLiteral(".updating-"));
+}
+
+void touch(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+// The tables an update reads from the current file.
+QString moduleDump(const QString &file)
+{
+    QString out;
+    for (const char *t : {"償却資産", "基本設定", "科目属性", "地方税市町村", "資産税申告書", "別表十六_v2"})
+        out += TableDump(file, QString::fromUtf8(t));
+    return out;
+}
+
+// Makes the folder refuse new and removed entries (a mode for an ordinary
+// user, the immutable flag for one whose rights ignore modes); false when
+// neither can be had here.
+struct FrozenFolder {
+    explicit FrozenFolder(const QString &path) : m_path(path)
+    {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (!QFileInfo(path).isWritable()) {
+            frozen = true;
+            return;
+        }
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            frozen = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~FrozenFolder()
+    {
+        if (m_fd >= 0) {
+            int flags = 0;
+            if (::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+            }
+            ::close(m_fd);
+        }
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    bool frozen = false;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+} // namespace
+
+TEST(NextYearLeftovers, KilledUpdateIsClearedByTheNextOne)
+{
+    ScriptedMessageBoxes boxes;
+    NextYearCompany co(QStringLiteral("中断"), 20250401, 20260331);
+    QList<FixtureAsset> assets;
+    for (int code = 1; code <= 40; ++code)
+        assets << FixtureAsset{code};
+    co.addAssets(assets);
+    const QString before = moduleDump(co.file());
+
+    // The program started with "/update", its wizard clicked through, and
+    // killed while the update's private files are there.
+    TestDir home;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    child.setProcessEnvironment(env);
+    child.start(QStringLiteral(TAVRO_UPDATE_TRIAL), {co.file(), QStringLiteral("/update")});
+    ASSERT_TRUE(child.waitForStarted());
+    while (!child.canReadLine())
+        ASSERT_TRUE(child.waitForReadyRead(120000)) << child.readAllStandardError().toStdString();
+    ASSERT_EQ(child.readLine().trimmed(), QByteArray("running"));
+    QElapsedTimer clock;
+    clock.start();
+    while (leftovers(co.folder()).filter(QStringLiteral(".ma1")).isEmpty() && clock.elapsed() < 60000)
+        QThread::yieldCurrentThread();
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+    ASSERT_FALSE(leftovers(co.folder()).isEmpty());
+
+    // The current file is as it was; no next year's file was put in place.
+    EXPECT_EQ(moduleDump(co.file()), before);
+    const QString next = co.folder() + QStringLiteral("株式会社テストR9年3月期.ma1");
+    EXPECT_FALSE(QFileInfo::exists(next));
+
+    // The next update clears the leftovers without a word and does its work.
+    boxes.clear();
+    Plan plan;
+    ASSERT_EQ(PreparePlan(AppData().m_companyInfo, co.base, &plan), PlanResult::Ready);
+    ASSERT_TRUE(RunUpdate(plan, AppData().m_companyInfo, co.base));
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(leftovers(co.folder()), QStringList());
+    EXPECT_EQ(RegisterCodes(next).size(), 40);
+}
+
+TEST(NextYearLeftovers, FilesOfAnUpdateThatRunsStay)
+{
+    ScriptedMessageBoxes boxes;
+    TestDir dir;
+    // Two interrupted updates (one of an earlier release, without holder)
+    // and one that runs: its holder is locked.
+    const QString gone = dir.file(QStringLiteral(".会社R9年3月期.updating-0000abcd"));
+    const QString old = dir.file(QStringLiteral(".会社R9年3月期.updating-12345678"));
+    const QString running = dir.file(QStringLiteral(".会社R9年3月期.updating-feedf00d"));
+    for (const QString &f : {gone + ".hold", gone + ".ma1", gone + ".ma1-journal", gone + "1760000000.ma1",
+                             old + ".ma1", running + ".hold", running + ".ma1"})
+        touch(f);
+    touch(dir.file(QStringLiteral("会社.ma1")));
+    touch(dir.file(QStringLiteral(".other-hidden-file")));
+    const int fd = ::open(QFile::encodeName(running + ".hold").constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    EXPECT_TRUE(RemoveUpdateLeftovers(dir.path()));
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(FolderFiles(dir.path()),
+              Sorted({QStringLiteral(".other-hidden-file"), QStringLiteral(".会社R9年3月期.updating-feedf00d.hold"),
+                      QStringLiteral(".会社R9年3月期.updating-feedf00d.ma1"), QStringLiteral("会社.ma1")}));
+    ::close(fd);
+    // Its update ended without clearing up: now they go as well.
+    EXPECT_TRUE(RemoveUpdateLeftovers(dir.path()));
+    EXPECT_EQ(FolderFiles(dir.path()), Sorted({QStringLiteral(".other-hidden-file"), QStringLiteral("会社.ma1")}));
+}
+
+TEST(NextYearLeftovers, RemovalThatFailsIsReported)
+{
+    ScriptedMessageBoxes boxes;
+    TestDir dir;
+    const QString gone = dir.file(QStringLiteral(".会社R9年3月期.updating-0000abcd"));
+    touch(gone + ".hold");
+    touch(gone + ".ma1");
+    bool removed = true;
+    {
+        FrozenFolder frozen(dir.path());
+        if (!frozen.frozen)
+            GTEST_SKIP() << "no way to make a folder refuse removals here";
+        removed = RemoveUpdateLeftovers(dir.path());
+    }
+    EXPECT_FALSE(removed);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("中断した次年度更新の作業ファイルを削除できません。")));
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral(".updating-0000abcd")));
+    EXPECT_EQ(leftovers(dir.path()).size(), 2);
+}
