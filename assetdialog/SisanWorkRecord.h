@@ -77,7 +77,7 @@ private:
     void applyShownRules();
     void recalc(int field);
     double othersSyougaku(const SisanEngine::Context &ctx) const;
-    void usedAssetLife(const SisanEngine::Context &ctx);
+    void usedAssetLife();
 
     CKamokuAttributeList *m_pAttrs;
     CTaiyounensuuData *m_pLife;

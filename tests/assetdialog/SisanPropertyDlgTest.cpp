@@ -190,6 +190,30 @@ TEST_F(DialogTest, UsedAssetLifeIsTheEstimate)
     }
 }
 
+// The used-asset life the dialog shows is the engine's estimate at the
+// edges of the legal life and of the elapsed months.
+TEST_F(DialogTest, UsedAssetLifeAtTheEdgesIsTheEngines)
+{
+    for (int life : {1, 2, 100, 101, 9999}) {
+        for (int elapsed : {0, 11, 12, life * 12 + 1, kTyuukoWholeLifeElapsed}) {
+            SCOPED_TRACE(testing::Message() << "life " << life << ", elapsed " << elapsed);
+            w = std::make_unique<EngineWorld>(20230401, 20240331);
+            w->addKind(kAccount, kKind, life, 1, 0, 0, 1);
+            CSisanData *a = w->addAsset(kAccount, 20230401, 1000000);
+            w->recalc();
+            a->SetInt(SF_TYUUKO_KEIKA_TSUKISUU, elapsed);
+            open(a);
+            ASSERT_TRUE(dlg->Cell(SF_TYUUKO_SISAN).enabled);
+            QTest::mouseClick(control<QCheckBox>(21140), Qt::LeftButton);
+            flush();
+            const int engine = int(EstimateTyuukoTaiyounensuu(life, elapsed, 1000000, 0, 0, 0));
+            EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(SF_TAIYOUNENSUU), engine);
+            EXPECT_EQ(text(21160), QString::number(engine));
+            dlg.reset();
+        }
+    }
+}
+
 TEST_F(DialogTest, CellsShownAndEnabledByMethodAndInputMode)
 {
     open(corporation());
@@ -362,47 +386,55 @@ TEST_F(DialogTest, IconButtonsHaveTheirIcons)
     EXPECT_FALSE(dlg->FunctionButton(2)->IconRect().isValid());
 }
 
-// With TAVRO_SCREENSHOT_DIR set, both pages of a filled-in asset are saved
-// there as PNG files (docs/asset-dialog-*.png come from this).
+// With TAVRO_SCREENSHOT_DIR set, both pages of a filled-in asset of a
+// corporation and of a sole proprietor are saved there as PNG files
+// (docs/asset-dialog-*.png come from this).
 TEST_F(DialogTest, ScreenshotsOfBothPages)
 {
     const QByteArray dirName = qgetenv("TAVRO_SCREENSHOT_DIR");
     if (dirName.isEmpty())
         GTEST_SKIP() << "TAVRO_SCREENSHOT_DIR not set";
-    w = std::make_unique<EngineWorld>(20240401, 20250331);
-    for (int version = 0; version < CTaiyounensuuData::kVersionCount; ++version) {
-        w->life.AddItem(version, -1, 201070000, 1, 0, QStringLiteral("器具及び備品"));
-        w->life.AddItem(version, 201070000, 201070100, 2, 0, QStringLiteral("事務機器及び通信機器"));
-        w->life.AddItem(version, 201070100, 201070101, 3, 5, QStringLiteral("複写機、計算機"));
-        w->life.AddItem(version, 201070100, 201070102, 3, 6, QStringLiteral("その他の事務機器"));
+    for (const bool kojin : {false, true}) {
+        SCOPED_TRACE(kojin);
+        const QString prefix = kojin ? QStringLiteral("/asset-dialog-kojin-") : QStringLiteral("/asset-dialog-");
+        dlg.reset();
+        w.reset();
+        w = kojin ? std::make_unique<EngineWorld>(20240101, 20241231, true)
+                  : std::make_unique<EngineWorld>(20240401, 20250331);
+        for (int version = 0; version < CTaiyounensuuData::kVersionCount; ++version) {
+            w->life.AddItem(version, -1, 201070000, 1, 0, QStringLiteral("器具及び備品"));
+            w->life.AddItem(version, 201070000, 201070100, 2, 0, QStringLiteral("事務機器及び通信機器"));
+            w->life.AddItem(version, 201070100, 201070101, 3, 5, QStringLiteral("複写機、計算機"));
+            w->life.AddItem(version, 201070100, 201070102, 3, 6, QStringLiteral("その他の事務機器"));
+        }
+        w->attrs.AddNew(kAccount, 1, 201070000, 2, 0, 0, 1);
+        CSisanData *a = w->addAsset(kAccount, 20240601, 1280000, 2);
+        a->SetText(SF_SISAN_MEI, QStringLiteral("複合機（本社2階）"));
+        a->SetInt(SF_SYURUI, 201070000);
+        a->SetInt(SF_KOUZOU, 201070100);
+        a->SetInt(SF_SAIMOKU, 201070101);
+        a->SetText(SF_BIKOU, QStringLiteral("リース満了後に買取"));
+        a->SetInt(SF_SHINKOKU_SHITYOUSON, 1);
+        a->SetInt(SF_TOKUREI_BUNSI, 0);
+        a->SetInt(SF_TOKUREI_BUNBO, 0);
+        w->recalc();
+        dlg = std::make_unique<CTVRSisanPropertyDlg>(nullptr, &w->life);
+        dlg->m_pSisanList = w->list.get();
+        dlg->m_pKamokuAttrs = &w->attrs;
+        dlg->m_pSisan = a;
+        dlg->m_municipalities = {{1, QStringLiteral("1 東京都 千代田区 麹町税務署"), true, QString()}};
+        dlg->show();
+        flush();
+        // The municipality brings the tax page to life as a user's choice does.
+        QComboBox *m = control<QComboBox>(22000);
+        m->setCurrentIndex(1);
+        emit m->activated(1);
+        flush();
+        const QString out = QString::fromLocal8Bit(dirName);
+        EXPECT_TRUE(dlg->grab().save(out + prefix + QStringLiteral("basic.png")));
+        QTest::mouseClick(dlg.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 18));
+        flush();
+        EXPECT_EQ(dlg->Page(), 1);
+        EXPECT_TRUE(dlg->grab().save(out + prefix + QStringLiteral("tax.png")));
     }
-    w->attrs.AddNew(kAccount, 1, 201070000, 2, 0, 0, 1);
-    CSisanData *a = w->addAsset(kAccount, 20240601, 1280000, 2);
-    a->SetText(SF_SISAN_MEI, QStringLiteral("複合機（本社2階）"));
-    a->SetInt(SF_SYURUI, 201070000);
-    a->SetInt(SF_KOUZOU, 201070100);
-    a->SetInt(SF_SAIMOKU, 201070101);
-    a->SetText(SF_BIKOU, QStringLiteral("リース満了後に買取"));
-    a->SetInt(SF_SHINKOKU_SHITYOUSON, 1);
-    a->SetInt(SF_TOKUREI_BUNSI, 0);
-    a->SetInt(SF_TOKUREI_BUNBO, 0);
-    w->recalc();
-    dlg = std::make_unique<CTVRSisanPropertyDlg>(nullptr, &w->life);
-    dlg->m_pSisanList = w->list.get();
-    dlg->m_pKamokuAttrs = &w->attrs;
-    dlg->m_pSisan = a;
-    dlg->m_municipalities = {{1, QStringLiteral("1 東京都 千代田区 麹町税務署"), true, QString()}};
-    dlg->show();
-    flush();
-    // The municipality brings the tax page to life as a user's choice does.
-    QComboBox *m = control<QComboBox>(22000);
-    m->setCurrentIndex(1);
-    emit m->activated(1);
-    flush();
-    const QString out = QString::fromLocal8Bit(dirName);
-    EXPECT_TRUE(dlg->grab().save(out + QStringLiteral("/asset-dialog-basic.png")));
-    QTest::mouseClick(dlg.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 18));
-    flush();
-    EXPECT_EQ(dlg->Page(), 1);
-    EXPECT_TRUE(dlg->grab().save(out + QStringLiteral("/asset-dialog-tax.png")));
 }
