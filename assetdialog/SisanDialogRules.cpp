@@ -6,34 +6,6 @@
 
 #include "controls/KanaConversions.h"
 
-double EstimateTyuukoTaiyounensuu(double legalLife, double elapsedMonths, double cost, double capexFlag,
-                                  double capex, double newCost)
-{
-    const double L = legalLife;
-    const double m = std::trunc(elapsedMonths);
-    // 耐用年数省令 第3条 簡便法: the whole legal life passed gives 20 % of it;
-    // part of it passed, the rest plus 20 % of the passed months; never
-    // under 2 years.
-    const double whole = std::max(std::floor(L * 20 / 100), 2.0);
-    const double part = std::max(std::floor((m * 20 / 100 + std::max(0.0, L * 12 - m)) / 12), 2.0);
-    const double simple = elapsedMonths == kWholeLegalLifeElapsed ? whole : part;
-    if (capexFlag == 1) {
-        // Capital expenditure on the used asset: above half the cost of a
-        // new asset the legal life holds; above half the price paid the two
-        // lives are weighted by amount.
-        if (capex > newCost * 50 / 100)
-            return L;
-        if (capex > (cost - capex) * 50 / 100) {
-            if (L == 0 || simple == 0)
-                return 0;
-            // The yearly wear is whole yen, as the engine takes it.
-            const double perYear = std::floor((cost - capex) / simple + capex / L);
-            return perYear == 0 ? 0 : std::floor(cost / perYear);
-        }
-    }
-    return simple;
-}
-
 SisanDisposalSplit SplitDisposalResult(const SisanBusinessShares &shares, double disposalBookValue,
                                        double saleAmount)
 {

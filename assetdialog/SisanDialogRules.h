@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the asset dialog shows besides the engine's stored figures, as
-// functions of the record: the used-asset life estimate, the sole
-// proprietor's private-use and disposal splits (shown, never stored), the
-// tax page's fields taken over from the first page, and the tax page's
-// assessment date. Every depreciation figure still comes from the engine;
+// functions of the record: the sole proprietor's private-use and disposal
+// splits (shown, never stored), the tax page's fields taken over from the
+// first page, and the tax page's assessment date. Every depreciation figure still comes from the engine;
 // these rules only copy, split or classify what it produced.
 #pragma once
 
@@ -13,16 +12,6 @@
 
 class CSisanData;
 class CSisanDataList;
-
-// The used-asset life (簡便法) from the legal life, the elapsed months
-// (99999999: the whole legal life has passed), the cost, the capital
-// expenditure flag (1: there was one), its amount and the cost of a new
-// asset. Shared by the dialog and the used-asset life sub-dialog.
-double EstimateTyuukoTaiyounensuu(double legalLife, double elapsedMonths, double cost, double capexFlag,
-                                  double capex, double newCost);
-
-// The elapsed-months value that stands for "the whole legal life".
-constexpr int kWholeLegalLifeElapsed = 99999999;
 
 // Business-use shares in tenths of a percent (1000 = 100 %).
 struct SisanBusinessShares {

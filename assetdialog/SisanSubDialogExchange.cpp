@@ -5,8 +5,7 @@
 #include "assetdialog/SisanRegistration.h"
 #include "assetdialog/SisanWorkRecord.h"
 #include "assets/BaseSettingData.h"
-#include "assets/SisanEngine.h" // the used-asset estimate and the legal life of the kind
-#include "assets/SyoukyakuRitsu.h"
+#include "assets/SisanEngine.h" // the legal life of the kind
 #include "session/AppData.h"
 
 namespace {
@@ -33,25 +32,18 @@ bool acquiredInPeriod(const CSisanData &r)
 
 int EstimateTyuukoLife(const CTyuukoMitsumoriExchange &x)
 {
-    CSisanData r;
-    r.SetInt(SF_TYUUKO_KEIKA_TSUKISUU, int(x.m_dKeikaTsukisuu));
-    r.SetInt(SF_TYUUKO_SIHON_FLAG, int(x.m_dSihonFlag));
-    r.SetAmount(SF_SYUTOKU_KAGAKU, x.m_dSyutokuKagaku);
-    r.SetAmount(SF_TYUUKO_SIHONTEKI_SISYUTSU, x.m_dSihontekiSisyutsu);
-    r.SetAmount(SF_TYUUKO_SAISYUTOKU_KAGAKU, x.m_dSaisyutokuKagaku);
-    return SisanEngine::EstimateUsedLife(r, int(x.m_dKeisanmaeTaiyounensuu));
+    return int(EstimateTyuukoTaiyounensuu(x.m_dKeisanmaeTaiyounensuu, x.m_dKeikaTsukisuu, x.m_dSyutokuKagaku,
+                                          x.m_dSihonFlag, x.m_dSihontekiSisyutsu, x.m_dSaisyutokuKagaku));
 }
 
 CTeiritsuHanteiExchange MakeTeiritsuHantei(const CSisanWorkRecord &work)
 {
+    // The engine's figures of the record as it stands in the dialog.
     const CSisanData &r = work.GetWorkRecord();
     CTeiritsuHanteiExchange x;
     x.m_nSyoukyakuRitsu = r.GetInt(SF_SYOUKYAKU_RITSU);
-    x.m_dTyouseimaeSyoukyakugaku = double(x.m_nSyoukyakuRitsu) * r.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU) / 1000;
-    const int life = r.GetInt(SF_TAIYOUNENSUU);
-    if (life >= 2 && life <= 100)
-        x.m_nHosyouRitsu =
-            r.GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
+    x.m_dTyouseimaeSyoukyakugaku = r.GetTyouseimaeSyoukyakugaku();
+    x.m_nHosyouRitsu = r.GetHosyouRitsu();
     x.m_dSyoukyakuHosyougaku = AppData().kihonSettei().RoundSyoukyakugaku(r.GetSyoukyakuHosyougaku());
     return x;
 }

@@ -409,7 +409,7 @@ void CSisanWorkRecord::applyRecordRules(int changedField)
 
     static const int kLifeChain[] = {3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16};
     if (std::find(std::begin(kLifeChain), std::end(kLifeChain), changedField) != std::end(kLifeChain))
-        usedAssetLife(ctx);
+        usedAssetLife();
     // The engine counts the register's entry of this asset as another
     // small-amount asset; the balance is taken again without it.
     SisanEngine::RunFormula(m_work, SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA, ctx);
@@ -489,24 +489,11 @@ void CSisanWorkRecord::ResetToComputed(int field, QList<int> *changedFields)
                 changedFields->append(f);
 }
 
-void CSisanWorkRecord::usedAssetLife(const SisanEngine::Context &ctx)
+void CSisanWorkRecord::usedAssetLife()
 {
-    // A used asset's life is the estimate from its legal life and the
-    // used-asset inputs (84-87) while it is not typed; the engine leaves
-    // such a life alone, so the dialog proposes it and the engine follows.
-    if (m_work.GetInt(SF_TYUUKO_SISAN) == 0 || m_work.GetFieldFlag(SF_TAIYOUNENSUU))
-        return;
-    const int legal = SisanEngine::LegalLifeOfCodes(m_work, ctx);
-    const double life = legal <= 0
-                            ? legal
-                            : EstimateTyuukoTaiyounensuu(legal, m_work.GetInt(SF_TYUUKO_KEIKA_TSUKISUU),
-                                                         m_work.GetAmount(SF_SYUTOKU_KAGAKU),
-                                                         m_work.GetInt(SF_TYUUKO_SIHON_FLAG),
-                                                         m_work.GetAmount(SF_TYUUKO_SIHONTEKI_SISYUTSU),
-                                                         m_work.GetAmount(SF_TYUUKO_SAISYUTOKU_KAGAKU));
-    const int years = std::max(0, int(life));
-    if (m_work.GetInt(SF_TAIYOUNENSUU) != years) {
-        m_work.SetInt(SF_TAIYOUNENSUU, years);
+    // A used asset's life is the engine's estimate from its legal life and
+    // the used-asset inputs (84-87) while it is not typed; the engine's
+    // recalculation leaves such a life alone, so the dialog asks for it.
+    if (m_work.CalcTyuukoTaiyounensuu(m_pAttrs, m_pLife))
         m_work.RecalcAfterChange(SF_TAIYOUNENSUU, m_pAttrs, m_pLife);
-    }
 }

@@ -85,7 +85,7 @@ private:
     void recalc(int field);
     void dropStaleLifeCodes();
     double othersSyougaku(const SisanEngine::Context &ctx) const;
-    void usedAssetLife(const SisanEngine::Context &ctx);
+    void usedAssetLife();
 
     CKamokuAttributeList *m_pAttrs;
     CTaiyounensuuData *m_pLife;

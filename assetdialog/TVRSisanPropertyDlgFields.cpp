@@ -743,11 +743,12 @@ void CTVRSisanPropertyDlg::UpdateLayout()
             case SF_ZOUKA_SYOUKYAKUGAKU: return SF_ZOUKA_SYOUKYAKU_RITSU;
             case SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU: return SF_WARIMASHI_TOKUBETSU_BUTTON;
             case SF_TANI: return SF_SUURYOU;
-            case SF_WARIAI_EIGYOU:
+            // The four shares need more room than the heading's row
+            // leaves: they take the row under it.
             case SF_WARIAI_FUDOUSAN:
             case SF_WARIAI_NOUGYOU:
             case SF_WARIAI_KAJI:
-                return SF_HITSUYOU_KEIHI_HEADING;
+                return SF_WARIAI_EIGYOU;
             case SF_KEIHI_KUBUN_SEIZOU_GENKA: return SF_KEIHI_KUBUN_HANKANHI;
             case SF_SZEI_SISAN_CODE_2: return SF_SZEI_SISAN_CODE_1;
             case SF_MASSYOU_CODE_2: return SF_MASSYOU_CODE_1;

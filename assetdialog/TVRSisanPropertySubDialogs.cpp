@@ -111,7 +111,8 @@ CTVRSisanProperty_TyuukosisanTaiyounensuuMitsumoriDlg::CTVRSisanProperty_Tyuukos
     m_pElapsed->setAutoExclusive(false);
     m_pInput->setAutoExclusive(false);
     Place(label("経過年数"), 0, 20, 59, 64, 10);
-    m_pYears = Place(edit(EF_NUMBER, 2, 0), kIdYears, 88, 58, 24, 12);
+    // Three digits: a legal life of 100 years may have passed in whole.
+    m_pYears = Place(edit(EF_NUMBER, 3, 0), kIdYears, 88, 58, 24, 12);
     Place(label("年"), 0, 115, 59, 10, 10);
     m_pMonths = Place(edit(EF_NUMBER, 2, 0), kIdMonths, 128, 58, 24, 12);
     Place(label("月"), 0, 155, 59, 10, 10);

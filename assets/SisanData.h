@@ -108,6 +108,10 @@ public:
     int GetMethodIndex() const;
     // 償却保証額: 取得価額 x the 保証率 of the life / 100000, not rounded.
     double GetSyoukyakuHosyougaku() const;
+    // 保証率 of the asset's life and 定率法種別 in 1/100000; 0 outside 2-100.
+    int GetHosyouRitsu() const;
+    // 調整前償却額: 償却率 x 償却基礎価額 / 1000, not rounded.
+    double GetTyouseimaeSyoukyakugaku() const;
     // 定率法 whose 償却率 x 償却基礎価額 falls under the guarantee amount.
     bool UsesKaiteiRate() const;
     bool RecalcForInterim(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData);
@@ -138,6 +142,19 @@ private:
     std::array<QString, 12> m_strValue; // by SisanDataLayout::kTextSlot
     std::array<int, kFieldCount> m_nFlag{};
 };
+
+// The elapsed-months value (field 84) that stands for "the whole legal life
+// has passed".
+constexpr int kTyuukoWholeLifeElapsed = 99999999;
+
+// The used-asset life (耐用年数省令 第3条, 簡便法) from the legal life, the
+// elapsed months (kTyuukoWholeLifeElapsed: all of it), the cost, the capital
+// expenditure flag (non-zero: there was one), its amount and the cost of a
+// new asset. 0 for a legal life of 0 or less or of 9999 (never
+// depreciated); otherwise at least 2 once months have passed. The engine's
+// estimate of field 16 and the used-asset life dialog both use it.
+double EstimateTyuukoTaiyounensuu(double legalLife, double elapsedMonths, double cost, double capexFlag,
+                                  double capex, double newCost);
 
 namespace SisanDataLayout
 {

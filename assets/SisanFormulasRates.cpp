@@ -22,7 +22,6 @@ namespace SisanEngine {
 
 namespace {
 
-constexpr int kWholeLifeElapsed = 99999999;
 // 少額減価償却資産: at most 3,000,000 yen of such assets a year.
 constexpr int64_t kSyougakuYearlyLimit = 3000000;
 
@@ -200,33 +199,9 @@ int LegalLifeOfCodes(const CSisanData &a, const Context &ctx)
 
 int EstimateUsedLife(const CSisanData &a, int legalLife)
 {
-    const int g = legalLife;
-    if (g <= 0 || g == 9999)
-        return 0;
-    const int elapsed = a.GetInt(SF_TYUUKO_KEIKA_TSUKISUU);
-    // The whole legal life elapsed: 20% of it; partly elapsed: the rest
-    // plus 20% of the elapsed months; never under 2 years.
-    const int whole = std::max(g * 20 / 100, 2);
-    int part = g;
-    if (elapsed > 0 && elapsed != kWholeLifeElapsed) {
-        const int64_t months = int64_t(elapsed) * 20 / 100 + std::max<int64_t>(int64_t(g) * 12 - elapsed, 0);
-        part = std::max(int(months / 12), 2);
-    }
-    const int simple = elapsed == kWholeLifeElapsed ? whole : part;
-    if (a.GetInt(SF_TYUUKO_SIHON_FLAG) == 0)
-        return simple;
-    // Capital expenditure on the used asset (耐用年数の適用等に関する取扱通達
-    // 1-5-2, 1-5-6): above half the re-acquisition cost the legal life
-    // holds; above half the price paid the lives are weighted by amount.
-    const double cost = a.GetAmount(SF_SYUTOKU_KAGAKU);
-    const double capex = a.GetAmount(SF_TYUUKO_SIHONTEKI_SISYUTSU);
-    if (capex > a.GetAmount(SF_TYUUKO_SAISYUTOKU_KAGAKU) * 50 / 100)
-        return g;
-    if (capex > (cost - capex) * 50 / 100) {
-        const double perYear = FloorYen((cost - capex) / simple + capex / g);
-        return perYear > 0 ? int(FloorYen(cost / perYear)) : 0;
-    }
-    return simple;
+    return int(EstimateTyuukoTaiyounensuu(legalLife, a.GetInt(SF_TYUUKO_KEIKA_TSUKISUU), a.GetAmount(SF_SYUTOKU_KAGAKU),
+                                          a.GetInt(SF_TYUUKO_SIHON_FLAG), a.GetAmount(SF_TYUUKO_SIHONTEKI_SISYUTSU),
+                                          a.GetAmount(SF_TYUUKO_SAISYUTOKU_KAGAKU)));
 }
 
 int OwnDate(const CSisanData &a, const Context &ctx)
@@ -510,20 +485,27 @@ bool Formula105(CSisanData &a, const Context &)
 
 using namespace SisanEngine;
 
-double CSisanData::GetSyoukyakuHosyougaku() const
+int CSisanData::GetHosyouRitsu() const
 {
     const int life = GetInt(SF_TAIYOUNENSUU);
     if (life < kMinTaiyounensuu || life > kMaxTaiyounensuu)
         return 0;
-    const int rate = GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
-    return GetAmount(SF_SYUTOKU_KAGAKU) * rate / 100000;
+    return GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
+}
+
+double CSisanData::GetSyoukyakuHosyougaku() const
+{
+    return GetAmount(SF_SYUTOKU_KAGAKU) * GetHosyouRitsu() / 100000;
+}
+
+double CSisanData::GetTyouseimaeSyoukyakugaku() const
+{
+    return double(GetInt(SF_SYOUKYAKU_RITSU)) * GetAmount(SF_SYOUKYAKU_KISO_KAGAKU) / 1000;
 }
 
 bool CSisanData::UsesKaiteiRate() const
 {
-    return GetInt(SF_SYOUKYAKU_HOUHOU) == 2 &&
-           double(GetInt(SF_SYOUKYAKU_RITSU)) * GetAmount(SF_SYOUKYAKU_KISO_KAGAKU) / 1000 <
-               GetSyoukyakuHosyougaku();
+    return GetInt(SF_SYOUKYAKU_HOUHOU) == 2 && GetTyouseimaeSyoukyakugaku() < GetSyoukyakuHosyougaku();
 }
 
 bool CSisanData::CalcTyuukoTaiyounensuu(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
@@ -532,4 +514,35 @@ bool CSisanData::CalcTyuukoTaiyounensuu(CKamokuAttributeList *attributes, CTaiyo
         return false;
     const Context ctx = MakeContext(attributes, lifeData);
     return SetIntIfChanged(*this, SF_TAIYOUNENSUU, EstimateUsedLife(*this, LegalLifeOfCodes(*this, ctx)));
+}
+
+double EstimateTyuukoTaiyounensuu(double legalLife, double elapsedMonths, double cost, double capexFlag,
+                                  double capex, double newCost)
+{
+    // 9999 is the life of what is never depreciated: no estimate.
+    const int g = int(legalLife);
+    if (g <= 0 || g == 9999)
+        return 0;
+    const int64_t elapsed = int64_t(std::trunc(elapsedMonths));
+    // The whole legal life elapsed: 20% of it; partly elapsed: the rest
+    // plus 20% of the elapsed months; never under 2 years.
+    const int whole = std::max(g * 20 / 100, 2);
+    int part = g;
+    if (elapsed > 0 && elapsed != kTyuukoWholeLifeElapsed) {
+        const int64_t months = elapsed * 20 / 100 + std::max<int64_t>(int64_t(g) * 12 - elapsed, 0);
+        part = std::max(int(months / 12), 2);
+    }
+    const int simple = elapsed == kTyuukoWholeLifeElapsed ? whole : part;
+    if (capexFlag == 0)
+        return simple;
+    // Capital expenditure on the used asset (耐用年数の適用等に関する取扱通達
+    // 1-5-2, 1-5-6): above half the re-acquisition cost the legal life
+    // holds; above half the price paid the lives are weighted by amount.
+    if (capex > newCost * 50 / 100)
+        return g;
+    if (capex > (cost - capex) * 50 / 100) {
+        const double perYear = SisanEngine::FloorYen((cost - capex) / simple + capex / g);
+        return perYear > 0 ? SisanEngine::FloorYen(cost / perYear) : 0;
+    }
+    return simple;
 }

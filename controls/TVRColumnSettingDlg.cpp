@@ -39,14 +39,16 @@ CTVRColumnSettingDlg::CTVRColumnSettingDlg(QWidget *parent, bool bKojin) : QDial
     m_list = new QListWidget(this);
     place(m_list, 1495, 4, 8, 204, 148);
     auto *all = new QPushButton(QStringLiteral("全チェック"), this);
-    place(all, 7069, 4, 160, 50, 14);
+    // Each button one unit wider than the template's, so that its caption
+    // fits at the installed fonts.
+    place(all, 7069, 4, 160, 51, 14);
     auto *none = new QPushButton(QStringLiteral("全解除"), this);
-    place(none, 7070, 56, 160, 50, 14);
+    place(none, 7070, 56, 160, 51, 14);
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    place(ok, 1, 108, 160, 50, 14);
+    place(ok, 1, 108, 160, 51, 14);
     ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    place(cancel, 2, 160, 160, 50, 14);
+    place(cancel, 2, 160, 160, 51, 14);
     connect(all, &QPushButton::clicked, this, [this] { CheckAll(true); });
     connect(none, &QPushButton::clicked, this, [this] { CheckAll(false); });
     connect(ok, &QPushButton::clicked, this, &CTVRColumnSettingDlg::accept);

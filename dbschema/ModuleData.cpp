@@ -115,70 +115,47 @@ const DaoFieldDef *BaseSettingFields()
     return fields;
 }
 
-// The asset tables' first 171 columns, data000-data170, as the table is
-// created with them. A register that lost one gets it back, empty, so that
-// its rows are read and written field by field instead of failing the save.
-const QList<DaoFieldDef> &AssetBaseFields()
-{
-    static const QList<DaoFieldDef> built = [] {
-        static QList<QByteArray> names;
-        struct Range {
-            int first, last;
-            int16_t type;
-            int32_t size;
-        };
-        const Range ranges[] = {{0, 0, dbLong, 0},     {1, 3, dbText, 100},  {4, 7, dbLong, 0},
-                                {8, 10, dbSingle, 0},  {11, 48, dbDouble, 0}, {49, 170, dbLong, 0}};
-        for (const Range &r : ranges)
-            for (int n = r.first; n <= r.last; ++n)
-                names << QStringLiteral("data%1").arg(n, 3, 10, QLatin1Char('0')).toLatin1();
-        QList<DaoFieldDef> out;
-        int k = 0;
-        for (const Range &r : ranges)
-            for (int n = r.first; n <= r.last; ++n)
-                out << DaoFieldDef{names[k++].constData(), r.type, r.size};
-        out << DaoFieldDef{"", 0, 0};
-        return out;
-    }();
-    return built;
-}
+// The asset tables' columns as field lists, taken from the field table in
+// assets/: the first 171 (data000-data170), as the table was first created,
+// then each group a later release added, in the order they came (data1000-,
+// data1100-, 定率法種別, data1200-, data1300-, data1400). A register that
+// lost a column gets it back, empty, so that its rows are read and written
+// field by field instead of failing the save. Each list ends with an empty
+// definition.
+struct AssetColumnLists {
+    QList<QByteArray> names; // the storage of the definitions' names
+    QList<DaoFieldDef> base;
+    QList<QList<DaoFieldDef>> groups;
+};
 
-// The asset-table field groups later releases added, in the order they came.
-const QList<QList<DaoFieldDef>> &AssetFieldGroups()
+const AssetColumnLists &AssetColumns()
 {
-    static const QList<QList<DaoFieldDef>> built = [] {
-        static QList<QByteArray> names;
-        auto range = [](QList<DaoFieldDef> &out, int first, int last, int16_t type, int32_t size) {
-            for (int n = first; n <= last; ++n) {
-                names << QByteArray("data") + QByteArray::number(n);
-                out << DaoFieldDef{nullptr, type, size};
+    static const AssetColumnLists built = [] {
+        AssetColumnLists out;
+        const QList<SisanTableColumn> columns = SisanTableColumns();
+        for (const SisanTableColumn &c : columns)
+            out.names << c.name.toUtf8();
+        // The release a column came with: its hundred, a named column a
+        // release of its own.
+        int previous = -1;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const SisanTableColumn &c = columns[i];
+            const DaoFieldDef def{out.names[i].constData(), SisanColumnDaoType(c.store),
+                                  c.store == SisanColumnStore::Text ? c.textSize : 0};
+            const int release = !c.name.startsWith(QLatin1String("data")) ? -2 : c.number < 1000 ? 0 : c.number / 100;
+            if (release == 0) {
+                out.base << def;
+                continue;
             }
-        };
-        QList<QList<DaoFieldDef>> groups(6);
-        range(groups[0], 1000, 1002, dbLong, 1);
-        range(groups[1], 1100, 1100, dbText, 16);
-        range(groups[1], 1101, 1104, dbLong, 1);
-        range(groups[1], 1105, 1107, dbDouble, 1);
-        range(groups[1], 1108, 1116, dbLong, 1);
-        groups[2] << DaoFieldDef{"定率法種別", dbLong, 1};
-        range(groups[3], 1200, 1205, dbLong, 0);
-        range(groups[3], 1206, 1213, dbText, 100);
-        range(groups[3], 1214, 1215, dbLong, 0);
-        range(groups[3], 1216, 1217, dbDouble, 0);
-        range(groups[3], 1218, 1235, dbLong, 0);
-        range(groups[4], 1300, 1302, dbLong, 0);
-        range(groups[4], 1303, 1306, dbDouble, 0);
-        range(groups[4], 1307, 1313, dbLong, 0);
-        range(groups[5], 1400, 1400, dbLong, 0);
-        // Names are filled in once every name is in place (the list no longer grows).
-        int k = 0;
-        for (QList<DaoFieldDef> &g : groups)
-            for (DaoFieldDef &d : g)
-                if (!d.name)
-                    d.name = names[k++].constData();
-        for (QList<DaoFieldDef> &g : groups)
+            if (release != previous)
+                out.groups.append(QList<DaoFieldDef>());
+            out.groups.last() << def;
+            previous = release;
+        }
+        out.base << DaoFieldDef{"", 0, 0};
+        for (QList<DaoFieldDef> &g : out.groups)
             g << DaoFieldDef{"", 0, 0};
-        return groups;
+        return out;
     }();
     return built;
 }
@@ -375,9 +352,9 @@ int UpgradeSteps(const QString &basePath, const QString &file)
         CreateSisanTable(db);
         CreateKakoSisanTable(db);
     });
-    AddMissingFieldsInFile(QStringLiteral("償却資産"), AssetBaseFields().constData(), file);
-    AddMissingFieldsInFile(QStringLiteral("過去償却資産"), AssetBaseFields().constData(), file);
-    for (const QList<DaoFieldDef> &group : AssetFieldGroups()) {
+    AddMissingFieldsInFile(QStringLiteral("償却資産"), AssetColumns().base.constData(), file);
+    AddMissingFieldsInFile(QStringLiteral("過去償却資産"), AssetColumns().base.constData(), file);
+    for (const QList<DaoFieldDef> &group : AssetColumns().groups) {
         AddMissingFieldsInFile(QStringLiteral("償却資産"), group.constData(), file);
         AddMissingFieldsInFile(QStringLiteral("過去償却資産"), group.constData(), file);
     }

@@ -96,16 +96,19 @@ QStringList ModuleTableNames()
 // field's value, part and flag columns and the columns beside the table.
 void AddSisanColumns(DaoTableDef &def)
 {
-    for (const SisanTableColumn &c : SisanTableColumns()) {
-        int16_t type = dbLong;
-        switch (c.store) {
-        case SisanColumnStore::Long: type = dbLong; break;
-        case SisanColumnStore::Text: type = dbText; break;
-        case SisanColumnStore::Single: type = dbSingle; break;
-        case SisanColumnStore::Double: type = dbDouble; break;
-        }
-        def.CreateField(ModuleField(c.name, type, c.textSize));
+    for (const SisanTableColumn &c : SisanTableColumns())
+        def.CreateField(ModuleField(c.name, SisanColumnDaoType(c.store), c.textSize));
+}
+
+int16_t SisanColumnDaoType(SisanColumnStore store)
+{
+    switch (store) {
+    case SisanColumnStore::Text: return dbText;
+    case SisanColumnStore::Single: return dbSingle;
+    case SisanColumnStore::Double: return dbDouble;
+    case SisanColumnStore::Long: break;
     }
+    return dbLong;
 }
 
 void AddKamokuAttributeFields(DaoTableDef &def)

@@ -6,6 +6,8 @@
 // empty string, so the module's writers store "$NULLSTRING$" for an empty text.
 #pragma once
 
+#include <cstdint>
+
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,7 @@
 
 class DaoDatabase;
 class DaoTableDef;
+enum class SisanColumnStore : unsigned char;
 
 // In the order a rebuild creates them.
 QStringList ModuleTableNames();
@@ -34,4 +37,6 @@ void CreateSisanLogTable(DaoDatabase &db);
 
 // The 243 asset columns (register, past-period assets, change log).
 void AddSisanColumns(DaoTableDef &def);
+// The DAO type of a way the asset tables store a column.
+int16_t SisanColumnDaoType(SisanColumnStore store);
 void AddKamokuAttributeFields(DaoTableDef &def);

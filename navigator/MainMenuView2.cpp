@@ -338,9 +338,9 @@ void CMainMenuView2::LoadPage()
                                 QRect(QPoint(row.left, row.top + b), QPoint(row.right - 1, row.bottom + b - 1)));
     const NaviSettings set = settings();
     if (set.prevYear != 0)
-        m_buttons.AddImageButton(dir + QStringLiteral("gprevbtn00.sg_"), -1, QPoint(1, 587));
+        m_buttons.AddImageButton(dir + QStringLiteral("gprevbtn00.sg_"), -1, kNaviPrevYearAt);
     if (set.nextYear != 0)
-        m_buttons.AddImageButton(dir + QStringLiteral("gnextbtn00.sg_"), -2, QPoint(754, 587));
+        m_buttons.AddImageButton(dir + QStringLiteral("gnextbtn00.sg_"), -2, kNaviNextYearAt);
 }
 
 QString CMainMenuView2::TitleName(const QString &name, const QString &period, int limit,

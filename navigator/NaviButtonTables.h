@@ -8,6 +8,8 @@
 
 #include <span>
 
+#include <QRect>
+
 struct NaviButtonRow {
     int kind;
     int left, top, right, bottom;
@@ -58,5 +60,27 @@ inline std::span<const NaviButtonRow> NaviButtonTable(int imageIndex)
 
 // Picture sizes the screen relies on (pixels at scale 1).
 inline constexpr int kNaviBannerHeight = 110;
+// The previous- and next-year buttons: their pictures' size (one state)
+// and where the screen draws them, in design units from the top left.
+inline constexpr int kNaviYearButtonWidth = 96;
+inline constexpr int kNaviYearButtonHeight = 36;
+inline constexpr QPoint kNaviPrevYearAt(1, 587);
+inline constexpr QPoint kNaviNextYearAt(754, 587);
 inline constexpr int kNaviTabWidth = 128;
 inline constexpr int kNaviTabHeight = 47;
+
+// Where the page picture writes a button's caption, in the table's units:
+// centred under a large tile; above a small one, as the row under the
+// small tiles is the previous/next-year buttons' (which the screen draws
+// over the picture). Pixel size of the caption's bold Gothic font.
+inline QRect NaviCaptionRect(const NaviButtonRow &row)
+{
+    const int centre = (row.left + row.right - 1) / 2;
+    if (row.kind == 10)
+        return QRect(centre - 60, row.bottom + 2, 120, 18);
+    return QRect(centre - 48, row.top - 18, 96, 16);
+}
+inline int NaviCaptionPixels(const NaviButtonRow &row)
+{
+    return row.kind == 10 ? 13 : 11;
+}

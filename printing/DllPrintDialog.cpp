@@ -88,8 +88,9 @@ void CDllPrintDialog::buildControls()
     Place(new QGroupBox(QStringLiteral("用紙")), 1073, 7, 83, 160, 66);
     Place(new QLabel(QStringLiteral("基本用紙ｻｲｽﾞ:")), 0, 14, 96, 50, 8);
     Place(new QLabel, 5381, 66, 96, 95, 8);
-    Place(new QLabel(QStringLiteral("サイズ(&Z):")), 1089, 14, 112, 50, 8);
-    Place(new QComboBox, 1137, 66, 110, 95, 12);
+    // The label names the paper list's access key (Alt+Z), so it is the list's buddy.
+    auto *paperLabel = Place(new QLabel(QStringLiteral("サイズ(&Z):")), 1089, 14, 112, 50, 8);
+    paperLabel->setBuddy(Place(new QComboBox, 1137, 66, 110, 95, 12));
     Place(new QLabel(QStringLiteral("給紙方法:")), 1090, 14, 130, 50, 8);
     Place(new QComboBox, 1138, 66, 128, 95, 12)->addItem(QStringLiteral("自動選択"));
     Place(new QGroupBox(QStringLiteral("印刷の向き")), 1072, 171, 83, 102, 66);

@@ -76,7 +76,9 @@ CTVRSZeiShiTyouSonDlg::CTVRSZeiShiTyouSonDlg(CTVRSZeiShiTyouSonDoc *doc, CShiTyo
             // Plain buttons: a click checks the one clicked and unchecks the
             // rest of its group, and a group may have none checked.
             radio->setAutoExclusive(false);
-            Place(radio, group.firstId + i, 16 + (i % 2) * 136, y + 11 + (i / 2) * 13, 134, 11);
+            // The right-hand option runs to the group's edge: its longest
+            // text needs more than the left-hand one's room.
+            Place(radio, group.firstId + i, 16 + (i % 2) * 136, y + 11 + (i / 2) * 13, i % 2 ? 140 : 134, 11);
             m_options[size_t(g)][size_t(i)] = radio;
             connect(radio, &QRadioButton::clicked, this, [this, g, i] { checkOption(g, i); });
         }

@@ -104,8 +104,8 @@ void CTVROutputGetugakuView::createControls(int top)
     check(9477, QStringLiteral("営業"), 48, 48, 40);
     label(2911, QStringLiteral("("), 88, 48, 8);
     check(9478, QStringLiteral("販管費"), 96, 48, 40);
-    check(9479, QStringLiteral("製造原価"), 136, 48, 40);
-    label(2922, QStringLiteral(")"), 176, 48, 8);
+    check(9479, QStringLiteral("製造原価"), 136, 48, 44);
+    label(2922, QStringLiteral(")"), 180, 48, 8);
     check(9480, QStringLiteral("不動産     "), 48, 64, 76);
     check(9481, QStringLiteral("農業       "), 48, 80, 76);
     label(2905, QStringLiteral("集計"), 4, 108, 32);

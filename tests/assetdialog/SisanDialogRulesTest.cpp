@@ -1,33 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The dialog's own rules beside the engine: the used-asset life estimate,
-// the disposal split of a sole proprietor and the tax page's classifiers.
+// The dialog's own rules beside the engine: the disposal split of a sole
+// proprietor and the tax page's classifiers.
 #include <gtest/gtest.h>
 
 #include "assetdialog/SisanDialogRules.h"
-
-TEST(SisanDialogRules, UsedAssetLifeEstimate)
-{
-    struct Case {
-        double life, elapsed, cost, flag, capex, newCost;
-        double years;
-    };
-    const Case cases[] = {
-        {10, 99999999, 0, 0, 0, 0, 2},       // the whole life passed: 20 %, at least 2
-        {10, 36, 0, 0, 0, 0, 7},             // floor((7.2 + 84) / 12)
-        {50, 99999999, 0, 0, 0, 0, 10},
-        {3, 30, 0, 0, 0, 0, 2},              // never under 2
-        {10, 0, 0, 0, 0, 0, 10},             // nothing passed: the legal life
-        {10, 36, 1000000, 1, 600000, 1000000, 10}, // capex above half a new asset: legal life
-        // capex 300,000 on 1,000,000 (more than half of the 700,000 rest):
-        // 1,000,000 / (700,000 / 7 + 300,000 / 10) = 7.69…
-        {10, 36, 1000000, 1, 300000, 1000000, 7},
-        {10, 36, 1000000, 1, 100000, 1000000, 7}, // small capex: the simple estimate
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.life << " " << c.elapsed << " " << c.capex);
-        EXPECT_EQ(EstimateTyuukoTaiyounensuu(c.life, c.elapsed, c.cost, c.flag, c.capex, c.newCost), c.years);
-    }
-}
 
 TEST(SisanDialogRules, DisposalSplitAddsUpToTheResult)
 {

@@ -447,6 +447,30 @@ TEST_F(DialogTest, UsedAssetLifeIsTheEstimate)
     }
 }
 
+// The used-asset life the dialog shows is the engine's estimate at the
+// edges of the legal life and of the elapsed months.
+TEST_F(DialogTest, UsedAssetLifeAtTheEdgesIsTheEngines)
+{
+    for (int life : {1, 2, 100, 101, 9999}) {
+        for (int elapsed : {0, 11, 12, life * 12 + 1, kTyuukoWholeLifeElapsed}) {
+            SCOPED_TRACE(testing::Message() << "life " << life << ", elapsed " << elapsed);
+            w = std::make_unique<EngineWorld>(20230401, 20240331);
+            w->addKind(kAccount, kKind, life, 1, 0, 0, 1);
+            CSisanData *a = w->addAsset(kAccount, 20230401, 1000000);
+            w->recalc();
+            a->SetInt(SF_TYUUKO_KEIKA_TSUKISUU, elapsed);
+            open(a);
+            ASSERT_TRUE(dlg->Cell(SF_TYUUKO_SISAN).enabled);
+            QTest::mouseClick(control<QCheckBox>(21140), Qt::LeftButton);
+            flush();
+            const int engine = int(EstimateTyuukoTaiyounensuu(life, elapsed, 1000000, 0, 0, 0));
+            EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(SF_TAIYOUNENSUU), engine);
+            EXPECT_EQ(text(21160), QString::number(engine));
+            dlg.reset();
+        }
+    }
+}
+
 TEST_F(DialogTest, CellsShownAndEnabledByMethodAndInputMode)
 {
     open(corporation());
@@ -619,8 +643,9 @@ TEST_F(DialogTest, IconButtonsHaveTheirIcons)
     EXPECT_FALSE(dlg->FunctionButton(2)->IconRect().isValid());
 }
 
-// With TAVRO_SCREENSHOT_DIR set, a filled-in asset is saved there as PNG
-// files: both pages, and the account picker opened over the first
+// With TAVRO_SCREENSHOT_DIR set, a filled-in asset of a corporation and of
+// a sole proprietor is saved there as PNG files: both pages, and (for the
+// corporation) the account picker opened over the first
 // (docs/asset-dialog-*.png come from this).
 TEST_F(DialogTest, ScreenshotsOfBothPages)
 {
@@ -635,61 +660,71 @@ TEST_F(DialogTest, ScreenshotsOfBothPages)
         {208, "工具器具備品", "ｷｸﾞ", 1},
         {209, "土地", "ﾄﾁ", 1},
     });
-    w = std::make_unique<EngineWorld>(20240401, 20250331);
-    ASSERT_TRUE(w->life.LoadFrom(TestDataDir() + QLatin1Char('/')));
-    w->attrs.AddNew(201, 1, 201010000, 1, 0, 0, 1);
-    w->attrs.AddNew(202, 1, 201020000, 1, 0, 0, 1);
-    w->attrs.AddNew(204, 1, 202000000, 2, 0, 0, 1);
-    w->attrs.AddNew(207, 1, 201060000, 2, 0, 0, 1);
-    w->attrs.AddNew(208, 1, 201080000, 2, 0, 0, 1);
-    w->attrs.AddNew(209, 1, -1, 0, 0, 0, 0);
-    CSisanData *a = w->addAsset(208, 20240601, 1280000, 2);
-    a->SetText(SF_SISAN_MEI, QStringLiteral("複合機（本社2階）"));
-    a->SetInt(SF_SYURUI, 201080000);
-    a->SetInt(SF_KOUZOU, 201080200);
-    a->SetInt(SF_SAIMOKU, 201080205); // 複写機: 5 years
-    a->SetText(SF_BIKOU, QStringLiteral("リース満了後に買取"));
-    a->SetInt(SF_SHINKOKU_SHITYOUSON, 1);
-    a->SetInt(SF_TOKUREI_BUNSI, 0);
-    a->SetInt(SF_TOKUREI_BUNBO, 0);
-    w->recalc();
-    ASSERT_EQ(a->GetInt(SF_TAIYOUNENSUU), 5);
-    dlg = std::make_unique<CTVRSisanPropertyDlg>(nullptr, &w->life);
-    dlg->m_pSisanList = w->list.get();
-    dlg->m_pKamokuAttrs = &w->attrs;
-    dlg->m_pSisan = a;
-    dlg->m_municipalities = {{1, QStringLiteral("1 東京都 千代田区 麹町税務署"), true, QString()}};
-    dlg->show();
-    dlg->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
-    flush();
-    // The municipality brings the tax page to life as a user's choice does.
-    QComboBox *m = control<QComboBox>(22000);
-    m->setCurrentIndex(1);
-    emit m->activated(1);
-    flush();
-    const QString out = QString::fromLocal8Bit(dirName);
-    EXPECT_TRUE(dlg->grab().save(out + QStringLiteral("/asset-dialog-basic.png")));
+    for (const bool kojin : {false, true}) {
+        SCOPED_TRACE(kojin);
+        const QString prefix =
+            kojin ? QStringLiteral("/asset-dialog-kojin-") : QStringLiteral("/asset-dialog-");
+        dlg.reset();
+        w.reset();
+        w = kojin ? std::make_unique<EngineWorld>(20240101, 20241231, true)
+                  : std::make_unique<EngineWorld>(20240401, 20250331);
+        ASSERT_TRUE(w->life.LoadFrom(TestDataDir() + QLatin1Char('/')));
+        w->attrs.AddNew(201, 1, 201010000, 1, 0, 0, 1);
+        w->attrs.AddNew(202, 1, 201020000, 1, 0, 0, 1);
+        w->attrs.AddNew(204, 1, 202000000, 2, 0, 0, 1);
+        w->attrs.AddNew(207, 1, 201060000, 2, 0, 0, 1);
+        w->attrs.AddNew(208, 1, 201080000, 2, 0, 0, 1);
+        w->attrs.AddNew(209, 1, -1, 0, 0, 0, 0);
+        CSisanData *a = w->addAsset(208, 20240601, 1280000, 2);
+        a->SetText(SF_SISAN_MEI, QStringLiteral("複合機（本社2階）"));
+        a->SetInt(SF_SYURUI, 201080000);
+        a->SetInt(SF_KOUZOU, 201080200);
+        a->SetInt(SF_SAIMOKU, 201080205); // 複写機: 5 years
+        a->SetText(SF_BIKOU, QStringLiteral("リース満了後に買取"));
+        a->SetInt(SF_SHINKOKU_SHITYOUSON, 1);
+        a->SetInt(SF_TOKUREI_BUNSI, 0);
+        a->SetInt(SF_TOKUREI_BUNBO, 0);
+        w->recalc();
+        ASSERT_EQ(a->GetInt(SF_TAIYOUNENSUU), 5);
+        dlg = std::make_unique<CTVRSisanPropertyDlg>(nullptr, &w->life);
+        dlg->m_pSisanList = w->list.get();
+        dlg->m_pKamokuAttrs = &w->attrs;
+        dlg->m_pSisan = a;
+        dlg->m_municipalities = {{1, QStringLiteral("1 東京都 千代田区 麹町税務署"), true, QString()}};
+        dlg->show();
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        flush();
+        // The municipality brings the tax page to life as a user's choice does.
+        QComboBox *m = control<QComboBox>(22000);
+        m->setCurrentIndex(1);
+        emit m->activated(1);
+        flush();
+        const QString out = QString::fromLocal8Bit(dirName);
+        EXPECT_TRUE(dlg->grab().save(out + prefix + QStringLiteral("basic.png")));
 
-    // The account picker as a search starts (the code cleared, every
-    // account listed), drawn where it shows.
-    typeAccount(QString());
-    CTVREditEx *code = accountPicker()->CodeEdit();
-    ASSERT_TRUE(accountPicker()->IsDroppedDown());
-    EXPECT_EQ(listedAccounts(), (QList<int>{201, 202, 204, 207, 208, 209}));
-    QWidget *drop = accountPicker()->DropDown();
-    QImage shot = dlg->grab().toImage();
-    const QPoint at = dlg->mapFromGlobal(drop->mapToGlobal(QPoint(0, 0)));
-    {
-        QPainter painter(&shot);
-        painter.drawPixmap(at, drop->grab());
+        if (!kojin) {
+            // The account picker as a search starts (the code cleared, every
+            // account listed), drawn where it shows.
+            typeAccount(QString());
+            CTVREditEx *code = accountPicker()->CodeEdit();
+            ASSERT_TRUE(accountPicker()->IsDroppedDown());
+            EXPECT_EQ(listedAccounts(), (QList<int>{201, 202, 204, 207, 208, 209}));
+            QWidget *drop = accountPicker()->DropDown();
+            QImage shot = dlg->grab().toImage();
+            const QPoint at = dlg->mapFromGlobal(drop->mapToGlobal(QPoint(0, 0)));
+            {
+                QPainter painter(&shot);
+                painter.drawPixmap(at, drop->grab());
+            }
+            EXPECT_TRUE(shot.save(out + QStringLiteral("/asset-dialog-account-picker.png")));
+            QTest::keyClick(code, Qt::Key_Escape);
+            flush();
+        }
+
+        QTest::mouseClick(dlg.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 18));
+        flush();
+        EXPECT_EQ(dlg->Page(), 1);
+        EXPECT_TRUE(dlg->grab().save(out + prefix + QStringLiteral("tax.png")));
     }
-    EXPECT_TRUE(shot.save(out + QStringLiteral("/asset-dialog-account-picker.png")));
-    QTest::keyClick(code, Qt::Key_Escape);
-    flush();
-
-    QTest::mouseClick(dlg.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 18));
-    flush();
-    EXPECT_EQ(dlg->Page(), 1);
-    EXPECT_TRUE(dlg->grab().save(out + QStringLiteral("/asset-dialog-tax.png")));
 }

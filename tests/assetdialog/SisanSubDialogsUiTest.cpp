@@ -271,6 +271,27 @@ TEST_F(SubDialogs, UsedAssetLifeEstimate)
     EXPECT_EQ(boxes.count(), 1);
 }
 
+// The estimate the used-asset life dialog shows for the elapsed period it
+// opens with is the engine's, at the edges of the life and the months.
+TEST_F(SubDialogs, UsedAssetLifeEstimateAtTheEdgesIsTheEngines)
+{
+    using D = CTVRSisanProperty_TyuukosisanTaiyounensuuMitsumoriDlg;
+    for (int life : {1, 2, 100, 101, 9999}) {
+        for (int elapsed : {0, 11, 12, life * 12 + 1, int(D::kLifeElapsed)}) {
+            SCOPED_TRACE(testing::Message() << "life " << life << ", elapsed " << elapsed);
+            D d;
+            d.m_dKeisanmaeTaiyounensuu = life;
+            d.m_dSyutokuKagaku = 1000000;
+            // As the asset dialog opens it with the stored months.
+            d.m_dKeikaTsukisuu = elapsed;
+            d.OnInitDialog();
+            d.show();
+            const int engine = int(EstimateTyuukoTaiyounensuu(life, elapsed, 1000000, 0, 0, 0));
+            EXPECT_EQ(d.Control<QLineEdit>(D::kIdResult)->text(), QString::number(engine));
+        }
+    }
+}
+
 TEST_F(SubDialogs, ExtraOrSpecialDepreciation)
 {
     using D = CTVRSisanProperty_WarimashiTokubetsuNyuuryoku;

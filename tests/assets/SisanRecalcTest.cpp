@@ -218,6 +218,35 @@ TEST(SisanRecalc, UsedAssetLife)
     }
 }
 
+// The used-asset estimate at the edges of the legal life and the elapsed
+// months, as the engine stores it for field 16 and the dialogs show it.
+TEST(SisanRecalc, UsedLifeEstimateAtTheEdges)
+{
+    constexpr int kAll = kTyuukoWholeLifeElapsed;
+    struct Case {
+        int life, elapsed, years;
+    };
+    const Case cases[] = {
+        // Nothing elapsed: the legal life, even below 2.
+        {1, 0, 1}, {2, 0, 2}, {100, 0, 100}, {101, 0, 101},
+        // Months elapsed: the rest plus 20 % of them, never under 2.
+        {1, 11, 2}, {1, 12, 2}, {1, 13, 2},
+        {2, 11, 2}, {2, 12, 2}, {2, 25, 2},
+        {100, 11, 99}, {100, 12, 99}, {100, 1201, 20},
+        {101, 11, 100}, {101, 12, 100}, {101, 1213, 20},
+        // The whole legal life elapsed: 20 %, never under 2.
+        {1, kAll, 2}, {2, kAll, 2}, {100, kAll, 20}, {101, kAll, 20},
+        // 9999 marks what is never depreciated: no estimate at all.
+        {9999, 0, 0}, {9999, 11, 0}, {9999, 12, 0}, {9999, kAll, 0},
+        // No legal life.
+        {0, 12, 0}, {-1, kAll, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "life " << c.life << ", elapsed " << c.elapsed);
+        EXPECT_EQ(EstimateTyuukoTaiyounensuu(c.life, c.elapsed, 1000000, 0, 0, 0), c.years);
+    }
+}
+
 TEST(SisanRecalc, WeightedUsedLife)
 {
     // 1,000,000 / (600,000 / 2 + 400,000 / 10) = 2.94 -> 2; with 36 months

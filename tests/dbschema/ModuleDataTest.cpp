@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QMap>
 
@@ -8,6 +9,7 @@
 #include "session/TVRDatabase.h"
 #include "assets/SisanData.h"
 #include "assets/SisanDataList.h"
+#include "dbschema/DaoFieldDef.h"
 #include "dbschema/ModuleData.h"
 #include "dbschema/ModuleTables.h"
 #include "platform/dao/DaoDatabase.h"
@@ -238,6 +240,131 @@ TEST_F(ModuleDataAssetsTest, MissingConversionFileLeavesTheRegisterAsItWas)
     EXPECT_EQ(rows[20][0], 101010101);
     EXPECT_TRUE(logRows().isEmpty());
     EXPECT_GT(boxes.count(), 0);
+}
+
+// The asset tables as stored: the columns of the catalog in order and every
+// value of every row with its stored type.
+QString storedTable(const QString &path, const QString &table)
+{
+    DaoDatabase db;
+    db.Open(path, false, true);
+    QStringList out;
+    for (const DaoFieldInfo &f : db.GetFields(table))
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                   .arg(f.name)
+                   .arg(f.type)
+                   .arg(f.size)
+                   .arg(f.attributes)
+                   .arg(f.defaultValue)
+                   .arg(f.allowZeroLength)
+                   .arg(f.ordinalPosition);
+    const QString quoted = QStringLiteral("[%1]").arg(table);
+    const int columns = int(db.GetFields(table).size());
+    for (int i = 0; i < columns; ++i) {
+        const QString name = db.GetFields(table)[i].name;
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT typeof([%1]) || ':' || quote([%1]) FROM %2 ORDER BY rowid")
+                                    .arg(name, quoted));
+        QStringList values;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            values << rs.GetFieldValue(0).toString();
+        out << name + QLatin1Char('=') + values.join(QLatin1Char(','));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+// Every field of an asset given a value of its kind that differs from the
+// defaults, and every manual flag set.
+void fillEveryField(CSisanData &a, int seed)
+{
+    for (int f = 0; f < CSisanData::kFieldCount; ++f) {
+        switch (CSisanData::GetFieldKind(f)) {
+        case CSisanData::FieldKind::Text: a.SetText(f, QStringLiteral("資産%1-%2").arg(seed).arg(f)); break;
+        case CSisanData::FieldKind::Date: a.SetInt(f, 20240401 + f % 28); break;
+        case CSisanData::FieldKind::None: break;
+        default:
+            if (CSisanData::GetFieldKind(f) == CSisanData::FieldKind::Amount ||
+                CSisanData::GetFieldKind(f) == CSisanData::FieldKind::TwoAmount ||
+                CSisanData::GetFieldKind(f) == CSisanData::FieldKind::TaxEval)
+                a.SetAmount(f, 1000 * seed + f);
+            else
+                a.SetInt(f, 100 * seed + f);
+        }
+        if (CSisanData::HasFieldFlag(f))
+            a.SetFieldFlag(f, 1);
+    }
+    a.SetInt(SF_SYURUI, 201070000);
+    a.SetInt(SF_KOUZOU, -1);
+    a.SetInt(SF_SAIMOKU, -1);
+}
+
+// A register loaded and saved again is stored exactly as it was, through
+// the open that brings its tables up to date.
+TEST_F(ModuleDataTest, RegisterRoundTripsUnchanged)
+{
+    ASSERT_EQ(RecreateModuleTables(20240401, 20250331, base, 0, 0), 1);
+    const QString file = base + QStringLiteral(".ma1");
+    {
+        CSisanDataList list;
+        for (int i = 1; i <= 3; ++i)
+            fillEveryField(*list.AddNewWithFreeSeq(), i);
+        ASSERT_TRUE(list.Save(file));
+    }
+    EXPECT_EQ(UpgradeModuleData(base), 0);
+    const QString before = storedTable(file, QStringLiteral("償却資産"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        CSisanDataList list;
+        ASSERT_TRUE(list.Load(file));
+        ASSERT_EQ(list.GetCount(), 3);
+        ASSERT_TRUE(list.Save(file));
+        EXPECT_EQ(storedTable(file, QStringLiteral("償却資産")), before);
+        EXPECT_EQ(UpgradeModuleData(base), 0);
+        EXPECT_EQ(storedTable(file, QStringLiteral("償却資産")), before);
+    }
+}
+
+// A register of the first release (columns data000-data170 only) gets every
+// later column back at the open, in the order and with the types the
+// module's column list gives, and keeps its rows.
+TEST_F(ModuleDataTest, FirstReleaseRegisterGetsTheLaterColumns)
+{
+    ASSERT_EQ(RecreateModuleTables(20240401, 20250331, base, 0, 0), 1);
+    const QString file = base + QStringLiteral(".ma1");
+    QStringList fresh;
+    {
+        DaoDatabase db;
+        db.Open(file);
+        QList<DaoFieldInfo> first;
+        for (const DaoFieldInfo &f : db.GetFields(QStringLiteral("償却資産"))) {
+            fresh << QStringLiteral("%1 %2 %3").arg(f.name).arg(f.type).arg(f.size);
+            if (f.name.size() == 7 && f.name.startsWith(QLatin1String("data")))
+                first << f;
+        }
+        ASSERT_EQ(first.size(), 171);
+        for (const QString &table : {QStringLiteral("償却資産"), QStringLiteral("過去償却資産")}) {
+            db.DeleteTable(table);
+            db.CreateTable(table, first);
+        }
+        db.Execute(QStringLiteral("INSERT INTO [償却資産] ([data000], [data001], [data049]) VALUES (1, 'x', 7)"));
+    }
+    EXPECT_EQ(UpgradeModuleData(base), 0);
+    QStringList got;
+    DaoDatabase db;
+    db.Open(file, false, true);
+    for (const QString &table : {QStringLiteral("償却資産"), QStringLiteral("過去償却資産")}) {
+        SCOPED_TRACE(table.toStdString());
+        got.clear();
+        for (const DaoFieldInfo &f : db.GetFields(table))
+            got << QStringLiteral("%1 %2 %3").arg(f.name).arg(f.type).arg(f.size);
+        EXPECT_EQ(got, fresh);
+    }
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT data049 FROM [償却資産] WHERE data000 = 1")).toInt(), 7);
+    // The whole stored form of the restored table (catalog and row), as
+    // the open made it when the column list was spelled out by hand.
+    const QString stored = storedTable(file, QStringLiteral("償却資産"));
+    EXPECT_EQ(QCryptographicHash::hash(stored.toUtf8(), QCryptographicHash::Sha256).toHex().left(16),
+              QByteArray("b0c3b146242bf055"));
 }
 
 } // namespace

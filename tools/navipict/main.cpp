@@ -151,15 +151,8 @@ void pageBackground(int index)
         const QRect r(QPoint(row.left, row.top), QPoint(row.right - 1, row.bottom - 1));
         drawTile(p, r, c->icon, false);
         p.setPen(QColor(70, 40, 10));
-        if (row.kind == 10) {
-            p.setFont(gothic(13, true));
-            p.drawText(QRect(r.center().x() - 60, r.bottom() + 3, 120, 18), Qt::AlignHCenter | Qt::AlignTop,
-                       QString::fromUtf8(c->text));
-        } else {
-            p.setFont(gothic(11, true));
-            p.drawText(QRect(r.center().x() - 48, r.bottom() + 2, 96, 16), Qt::AlignHCenter | Qt::AlignTop,
-                       QString::fromUtf8(c->text));
-        }
+        p.setFont(gothic(NaviCaptionPixels(row), true));
+        p.drawText(NaviCaptionRect(row), Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(c->text));
     }
     p.end();
     save(img, QStringLiteral("gmainback%1.sg_").arg(index, 2, 10, QLatin1Char('0')));
@@ -242,7 +235,7 @@ void tabStrip()
 // Left half resting, right half hovered; the corners are transparent.
 void yearButton(bool next)
 {
-    const int w = 96, h = 36;
+    const int w = kNaviYearButtonWidth, h = kNaviYearButtonHeight;
     QImage img = canvas(2 * w, h, kGreen);
     QPainter p(&img);
     for (int half = 0; half < 2; ++half) {
