@@ -613,6 +613,9 @@ TEST(MenuWalk, FunctionKeysInADialogStayInTheDialog)
                 opened = true;
                 inside = true;
                 ++dialogsTried;
+                // The opener's own command reached the screen before the
+                // dialog opened.
+                reached.clear();
                 const bool behind = guard && guard->isVisible();
                 const QString title = dlg->windowTitle();
                 QPointer<QDialog> d(dlg);
