@@ -153,13 +153,6 @@ double AdjustedAmount(const CSisanData &a, const SisanListContext &ctx)
     return CBaseSettingData::RoundByHasuu(value, ctx.hasuu);
 }
 
-int GuaranteeRate(const CSisanData &a)
-{
-    const int life = a.GetInt(SF_TAIYOUNENSUU);
-    if (life < 2 || life > 100)
-        return 0;
-    return a.GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
-}
 
 double GuaranteeAmount(const CSisanData &a, const SisanListContext &ctx)
 {
@@ -214,7 +207,7 @@ void BuildCellTexts(SisanRowTexts &t, const CSisanData &a, const SisanListContex
     t[33] = amount(a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU));
     t[34] = Rate3OrEmpty(a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU), QStringLiteral("%"));
     t[35] = amount(AdjustedAmount(a, ctx));
-    t[36] = FormatRate5Text(GuaranteeRate(a), QStringLiteral("%"));
+    t[36] = FormatRate5Text(a.GetHosyouRitsu(), QStringLiteral("%"));
     t[37] = amount(GuaranteeAmount(a, ctx));
     t[38] = amount(a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU));
     t[39] = amount(a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU));

@@ -48,7 +48,6 @@ void BuildCellTexts(SisanRowTexts &texts, const CSisanData &asset, const SisanLi
 
 // Values derived for the list and the printout.
 double AdjustedAmount(const CSisanData &asset, const SisanListContext &ctx);   // 調整前償却額
-int GuaranteeRate(const CSisanData &asset);                                     // 保証率, 1/100000
 double GuaranteeAmount(const CSisanData &asset, const SisanListContext &ctx);  // 償却保証額
 // An amount with thousands separators ("-" before a negative one).
 QString AmountText(double value);

@@ -114,7 +114,7 @@ void assetTexts(Texts &v, const CSisanData &a, const SisanListContext &ctx)
     v[2][0][0] = amount(a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU));
     v[2][1][0] = Rate3OrEmpty(a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU), QStringLiteral("%"));
     v[2][2][0] = amount(AdjustedAmount(a, ctx));
-    v[2][3][0] = FormatRate5Text(GuaranteeRate(a), QStringLiteral("%"));
+    v[2][3][0] = FormatRate5Text(a.GetHosyouRitsu(), QStringLiteral("%"));
     v[2][4][0] = amount(GuaranteeAmount(a, ctx));
 
     static constexpr int kAmounts3[kLines][2] = {{58, 59}, {60, -1}, {63, -1}, {65, 67}, {68, 69},

@@ -272,8 +272,7 @@ DecliningLines decliningLines(const CBeppyou16Report &r, const CSisanData &a)
     const int shortYear = a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU);
     d.ordinaryRate = shortYear > 0 ? ordinary : 0;
     d.rate = shortYear > 0 ? shortYear : ordinary;
-    const int life = a.GetInt(SF_TAIYOUNENSUU);
-    d.guaranteeRate = a.GetTeiritsuSyubetsu() == 250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
+    d.guaranteeRate = a.GetHosyouRitsu();
     d.revisedRate = a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU);
     // The rate times the base, and the same prorated by the period's months.
     const double base = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);

@@ -154,7 +154,7 @@ TEST(SisanListTexts, DerivedAmountsUseThePeriodAndTheRounding)
         EXPECT_EQ(t[37], QStringLiteral("0")) << life;
     }
     x.a->SetInt(SF_TAIYOUNENSUU, 10);
-    EXPECT_GT(GuaranteeRate(*x.a), 0);
+    EXPECT_GT(x.a->GetHosyouRitsu(), 0);
 }
 
 TEST(SisanListTexts, WarningRows)
