@@ -928,7 +928,7 @@ TEST(AssetListScreen, CsvExportThatCannotWriteLeavesTheFile)
         if (!scope.Arm()) {
             CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
             CTVRSisanPropertyView::SetCsvPathChooser(nullptr);
-            GTEST_SKIP() << "folder permissions are not enforced for this user";
+            continue; // folder permissions are not enforced for this user
         }
         pressKey(view, Qt::Key_F2);
         scope.Disarm();
