@@ -590,7 +590,8 @@ bool CExcel::SaveAndClose()
     if (const int err = ReplaceFileFrom(m_strTarget, built); err != 0) {
         // A read-only file (or one a spreadsheet program holds) has its own text.
         const QFileInfo info(m_strTarget);
-        const bool readOnly = info.isFile() && !info.isWritable();
+        const bool readOnly =
+            info.isFile() && (!info.isWritable() || !(info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
         TvrMessageBox(readOnly ? busyMessage(m_strTarget) : FileWriteErrorText(m_strTarget, err), QString(),
                       MB_OK | MB_ICONERROR);
         return false;

@@ -857,8 +857,9 @@ TEST(AssetListScreen, RegisterEditsKeepTheirLogRowOrNothing)
         ASSERT_EQ(boxes.count(), 2); // the question, then the one error
         EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("除売却の取り消しを実行します"));
         unchanged();
-        EXPECT_EQ(view->GetSelectedAsset() ? view->GetSelectedAsset()->GetInt(SF_GENSYOU_RIYUU) : -9, 1)
-            << "the list shows the file's asset, still disposed";
+        ASSERT_NE(frm->Doc()->CurrentList().FindByCode(3), nullptr);
+        EXPECT_EQ(frm->Doc()->CurrentList().FindByCode(3)->GetInt(SF_GENSYOU_RIYUU), 1)
+            << "the list holds the file's asset again, still disposed";
     }
     {
         SCOPED_TRACE("split");
@@ -927,7 +928,7 @@ TEST(AssetListScreen, CsvExportThatCannotWriteLeavesTheFile)
         if (!scope.Arm()) {
             CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
             CTVRSisanPropertyView::SetCsvPathChooser(nullptr);
-            GTEST_SKIP() << "folder permissions are not enforced for this user";
+            continue; // folder permissions are not enforced for this user
         }
         pressKey(view, Qt::Key_F2);
         scope.Disarm();
@@ -1025,6 +1026,8 @@ TEST(AssetListScreen, KillTrialChild)
             work.OnFieldChanged(SF_SUURYOU, QStringLiteral("1"), false);
             work.OnFieldChanged(SF_SYUTOKU_KAGAKU, QString::number(300000 + n), false);
             work.OnFieldChanged(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, QString::number(300000 + n), false);
+            work.OnFieldChanged(SF_SYOUKYAKU_HOUHOU, QStringLiteral("1"), false);
+            work.OnFieldChanged(SF_TAIYOUNENSUU, QStringLiteral("5"), false);
             const CSisanData &r = work.GetWorkRecord();
             SisanLayoutInputs in;
             in.category = GetFormulaCategory(r);

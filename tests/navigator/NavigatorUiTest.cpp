@@ -450,6 +450,7 @@ class MemoWriteFaults : public ::testing::TestWithParam<WriteFault> {};
 
 TEST_P(MemoWriteFaults, LeaveTheFileAsItWas)
 {
+    TestApp();
     TestDir dir;
     const QString out = dir.file(QStringLiteral("memo/メモ.txt"));
     WriteFaultScope scope(GetParam(), out);

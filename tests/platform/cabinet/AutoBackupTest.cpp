@@ -61,10 +61,10 @@ TEST(AutoBackup, FiveGenerationsAndAFailureKeepsThem)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/帳簿_償却_6.cab")));
     EXPECT_EQ(0, boxes.count());
 
-    // The new cabinet cannot be written (its working name is taken by a
-    // folder): the old generations stay as they were.
+    // The new cabinet cannot be written (its name is taken by a folder):
+    // the old generations stay as they were.
     mark(base, 7);
-    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/帳簿_償却_new.cab.part")));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/帳簿_償却_new.cab")));
     const bool failed = !AutoBackup(base);
     EXPECT_TRUE(failed);
     ASSERT_EQ(1, boxes.count());
