@@ -52,8 +52,9 @@ TEST(SisanFieldTable, RowsAgreeWithTheirRoles)
         EXPECT_LE(d.kind, SFK_SEPARATOR);
         EXPECT_EQ(d.tab, n >= 114 ? 1 : 0);
         EXPECT_EQ(d.column == -1, n >= 84 && n <= 96);
-        if (n != 124)
+        if (n != 124) {
             EXPECT_TRUE(ids.insert(d.id).second) << "id " << d.id << " used twice";
+        }
     }
     EXPECT_EQ(g_SisanFieldDefs[123].id, g_SisanFieldDefs[124].id);
     // The three amount cells, the kind picker with its two parameters.
@@ -96,8 +97,9 @@ TEST(SisanFieldTable, OrderFollowsIdsAndMovesResidualForLeases)
                       position(order, SF_SANSYUTSU_SYOUKYAKUGAKU));
         }
         for (int i = 1; i < kSisanFieldCount; ++i)
-            if (order[i] != 49 && order[i - 1] != 54)
+            if (order[i] != 49 && order[i - 1] != 54) {
                 EXPECT_LE(g_SisanFieldDefs[order[i - 1]].id, g_SisanFieldDefs[order[i]].id);
+            }
     }
 }
 
@@ -254,7 +256,7 @@ TEST(SisanFieldTable, RowFormatIsTheTablesColumns)
     AssetCompany company;
     DaoDatabase db;
     db.Open(company.dbFile(), false, true);
-    for (const QString table : {QStringLiteral("償却資産"), QStringLiteral("過去償却資産")}) {
+    for (const QString &table : {QStringLiteral("償却資産"), QStringLiteral("過去償却資産")}) {
         SCOPED_TRACE(table.toStdString());
         DaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, table);
@@ -285,8 +287,9 @@ TEST(SisanFieldTable, StoredColumnsFollowTheValueKind)
         EXPECT_EQ(d.partColumn >= 0, d.value == SisanValueKind::TwoAmount);
         EXPECT_EQ(CSisanData::GetFieldKind(f), d.value);
         for (int c : {int(d.dataColumn), int(d.partColumn), int(d.flagColumn)})
-            if (c >= 0)
+            if (c >= 0) {
                 EXPECT_TRUE(used.insert(c).second) << "column " << c;
+            }
     }
 }
 

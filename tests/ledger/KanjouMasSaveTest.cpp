@@ -340,8 +340,9 @@ TEST_F(KanjouMasSaveTest, DeletesRefuseWhatIsInUse)
         boxes.clear();
         EXPECT_EQ(c.result, c.run());
         ASSERT_EQ(c.refused ? 1 : 0, boxes.count());
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(refusal, boxes.shown()[0].text);
+        }
     }
     EXPECT_EQ(5u, mas().m_kamokuList.size());
     EXPECT_EQ(nullptr, mas().FindHojoKamoku(811, 1));

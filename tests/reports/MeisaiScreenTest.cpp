@@ -366,8 +366,9 @@ TEST_F(MeisaiScreenTest, PreviewPdfAndWorkbookFromTheKeys)
     ASSERT_TRUE(QFile::exists(pdf));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
-    if (info.waitForFinished() && info.exitCode() == 0)
+    if (info.waitForFinished() && info.exitCode() == 0) {
         EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
+    }
     if (!shotDir().isEmpty())
         QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
                                                        pdf, QDir(shotDir()).filePath(QStringLiteral("statement-detail-pdf"))});

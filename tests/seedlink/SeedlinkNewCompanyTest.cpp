@@ -221,13 +221,15 @@ TEST_F(SeedlinkNewCompany, SuiteFilesAreMadeAndAnotherCompanyKeptUnlessYes)
             },
             &suite);
         EXPECT_EQ(boxes.count(), c.existing ? 1 : 0);
-        if (c.existing)
+        if (c.existing) {
             EXPECT_EQ(boxes.shown().first().text, QStringLiteral("ファイルが存在します。上書きしますか？"));
+        }
         EXPECT_EQ(result, c.made ? IDOK : IDCANCEL);
         EXPECT_EQ(leftOpen, !c.made);
         EXPECT_EQ(QFile::exists(base + QStringLiteral(".mk1")), c.made);
-        if (c.existing && !c.made)
+        if (c.existing && !c.made) {
             EXPECT_EQ(ReadFileBytes(base + QStringLiteral(".md1")), QByteArray("other company"));
+        }
         if (c.made) {
             CompanyInfo back{};
             seedlink::ReadCompanyRecord(base + QStringLiteral(".mk1"), &back);
