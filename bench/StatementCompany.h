@@ -22,6 +22,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "printing/PrintJob.h"
 #include "printing/PrinterDefaults.h"
+#include "reports/statements/ZougenRows.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "session/TVRDatabase.h"
@@ -77,13 +78,20 @@ struct Company {
         life.m_nKojin = 0;
         life.Load();
         const int version = life.GetCurrentVersion();
-        std::vector<int> kinds;
-        for (int i = 0; i < life.GetCount(version) && kinds.size() < 3; ++i) {
+        // The tangible account's kind one the increase/decrease detail
+        // lists (a depreciable-asset kind), the other two the first kinds
+        // of four to fifteen years.
+        std::vector<int> kinds(1, 0);
+        for (int i = 0; i < life.GetCount(version) && (kinds[0] == 0 || kinds.size() < 3); ++i) {
             const CTaiyounensuuItem *item = life.GetAt(version, i);
-            if (item->GetTaiyounensuu() >= 4 && item->GetTaiyounensuu() <= 15)
+            if (item->GetTaiyounensuu() < 4 || item->GetTaiyounensuu() > 15)
+                continue;
+            if (kinds[0] == 0 && Zougen::KindGroup(item->GetCode()) >= 0)
+                kinds[0] = item->GetCode();
+            else if (kinds.size() < 3)
                 kinds.push_back(item->GetCode());
         }
-        if (kinds.size() < 3)
+        if (kinds[0] == 0 || kinds.size() < 3)
             qFatal("no life-table kinds");
         CKamokuAttributeList attrs;
         attrs.Load(nullptr);
