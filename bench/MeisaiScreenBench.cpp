@@ -17,145 +17,34 @@
 // The malloc settings are the program's own (KeepPrintBuffersInHeap).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <ctime>
 #include <vector>
 
 #include <xlsxwriter.h>
 
-#include <QApplication>
 #include <QFile>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPicture>
 #include <QTemporaryDir>
 
-#include "app/CompanySession.h"
-#include "assets/KamokuAttributeList.h"
-#include "assets/SisanData.h"
-#include "assets/SisanDataList.h"
-#include "assets/TaiyounensuuData.h"
 #include "framework/TVRBaseFrm.h"
-#include "platform/dao/DaoDatabase.h"
-#include "platform/excel/Excel.h"
-#include "platform/prompt/MessageBox.h"
 #include "printing/PrintDCEX.h"
-#include "printing/PrintJob.h"
 #include "printing/PrinterDefaults.h"
 #include "reports/statements/MeisaiLayouts.h"
 #include "reports/statements/MeisaiRows.h"
 #include "reports/statements/TVROutputMeisai.h"
+#include "AgainstBare.h"
+#include "BareWorkbook.h"
 #include "ScreenBenchSupport.h"
-#include "session/AppData.h"
-#include "session/CompanyInfo.h"
+#include "StatementCompany.h"
 #include "session/TVRDatabase.h"
-#include "support/CompanyFixture.h"
-#include "BenchApplication.h"
 
 namespace {
 
-constexpr int kAssets = 10000;
-constexpr int kTools = 160, kSoftware = 170, kDeferred = 180;
-
-QApplication *App()
-{
-    KeepPrintBuffersInHeap(); // as the program does at start-up
-    return BenchApplication("meisai_screen_bench");
-}
-
-struct Company {
-    QTemporaryDir dir;
-    QString base;
-
-    Company()
-    {
-        App();
-        ResetSession();
-        SetMessageBoxHandler([](const QString &, const QString &, unsigned flags) { return DefaultMessageBoxReply(flags); });
-        AppData().m_strProgramDataDir = QStringLiteral(TAVRO_BENCH_DATA_DIR "/");
-        base = MakeCompanyFile(dir.path(), QStringLiteral("bench"));
-        {
-            DaoDatabase db;
-            db.Open(base + QStringLiteral(".ma1"));
-            AddAccount(db, kTools, QStringLiteral("工具器具備品"));
-            AddAccount(db, kSoftware, QStringLiteral("ソフトウェア"));
-            AddAccount(db, kDeferred, QStringLiteral("開業費"));
-            db.Close();
-        }
-        AppData().m_nEndBackupFlag = 0;
-        AppData().m_strDataPath = base;
-        g_szCompanyBasePath = base;
-        GetCompanyInfo(&AppData().m_companyInfo);
-        if (!OpenCompanyFile(0))
-            qFatal("the company file did not open");
-        seed();
-        GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
-        CExcel::SetOpenHook([](const QString &) {});
-    }
-
-    void seed()
-    {
-        CTaiyounensuuData life;
-        life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
-        life.m_nKojin = 0;
-        life.Load();
-        const int version = life.GetCurrentVersion();
-        std::vector<int> kinds;
-        for (int i = 0; i < life.GetCount(version) && kinds.size() < 3; ++i) {
-            const CTaiyounensuuItem *item = life.GetAt(version, i);
-            if (item->GetTaiyounensuu() >= 4 && item->GetTaiyounensuu() <= 15)
-                kinds.push_back(item->GetCode());
-        }
-        if (kinds.size() < 3)
-            qFatal("no life-table kinds");
-        CKamokuAttributeList attrs;
-        attrs.Load(nullptr);
-        attrs.RemoveAll();
-        attrs.AddNew(kTools, 1, kinds[0], 2, 10, 5, 1);
-        attrs.AddNew(kSoftware, 0, kinds[1], 1, 0, 0, 0);
-        attrs.AddNew(kDeferred, 2, kinds[2], 10, 0, 0, 0);
-        attrs.Save();
-        attrs.Load(nullptr);
-
-        const int start = AppData().m_companyInfo.periodStart;
-        CSisanDataList list;
-        list.SetTableName(CSisanDataList::kTableSisan);
-        const int accounts[3] = {kTools, kSoftware, kDeferred};
-        const int methods[3] = {2, 1, 10};
-        for (int i = 0; i < kAssets; ++i) {
-            const int k = i % 7 < 5 ? 0 : i % 7 == 5 ? 1 : 2; // mostly tangible
-            // Codes given here: asking the list for a free one each time is
-            // quadratic in the register.
-            CSisanData *a = list.AddNew(i + 1);
-            const int year = start / 10000 - 20 + i % 21;
-            const int date = year * 10000 + (1 + i % 12) * 100 + 1 + i % 28;
-            a->SetInt(SF_SISAN_CODE, (i * 7919) % 100000 + 1);
-            a->SetText(SF_SISAN_MEI, QStringLiteral("資産%1").arg(i + 1));
-            a->SetInt(SF_KANJOU_KAMOKU, accounts[k]);
-            a->SetInt(SF_SYUTOKU_DATE, date);
-            a->SetInt(SF_KYOUYOU_DATE, date);
-            a->SetInt(SF_SUURYOU, 1 + i % 3);
-            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000 + (i * 3719) % 2900000);
-            a->SetInt(SF_SYURUI, kinds[size_t(k)]);
-            a->SetInt(SF_SYOUKYAKU_HOUHOU, methods[k]);
-            if (k == 2)
-                a->SetInt(SF_SISYUTSU_KIKAN, 5);
-            if (i % 50 == 0) { // a few disposals in the period
-                a->SetInt(SF_GENSYOU_RIYUU, 1 + i % 2);
-                a->SetInt(SF_GENSYOU_DATE, start + 500);
-            }
-        }
-        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
-        list.Save();
-    }
-};
+using StatementBench::Company;
 
 Company &TheCompany()
 {
-    static Company *c = new Company;
-    return *c;
+    return StatementBench::TheCompany("meisai_screen_bench");
 }
 
 // The screen, made once for the printing and export benchmarks.
@@ -247,19 +136,8 @@ void BM_BarePdf(benchmark::State &state)
     const bool landscape = dc.PaperWidth() > dc.PaperHeight();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bare.pdf"));
-    for (auto _ : state) {
-        QPdfWriter pdf(path);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
-        pdf.setResolution(254);
-        QPainter p(&pdf);
-        for (size_t n = 0; n < pages.size(); ++n) {
-            if (n > 0)
-                pdf.newPage();
-            p.drawPicture(0, 0, pages[n]);
-        }
-        p.end();
-    }
+    for (auto _ : state)
+        WriteBarePdf(pages, landscape, path);
     state.counters["pages"] = double(pages.size());
     state.counters["bytes"] = double(QFile(path).size());
 }
@@ -362,12 +240,7 @@ void WriteBareWorkbook(const std::vector<BareSheet> &sheets, const QByteArray &p
         format_set_num_format(formats[i], numberFormats[k % 3]);
     }
     for (const BareSheet &s : sheets) {
-        lxw_worksheet *ws = workbook_add_worksheet(wb, s.name.constData());
-        worksheet_set_column(ws, 0, 0, 40, nullptr);
-        for (size_t r = 0; r < s.block.size(); ++r)
-            worksheet_write_string(ws, lxw_row_t(r), 0, s.block[r].constData(), nullptr);
-        for (size_t c = 0; c < s.widths.size(); ++c)
-            worksheet_set_column(ws, lxw_col_t(c + 1), lxw_col_t(c + 1), s.widths[c], nullptr);
+        lxw_worksheet *ws = AddBareStatementSheet(wb, s.name, s.block, s.widths);
         for (size_t l = 0; l < s.lines.size(); ++l) {
             const lxw_row_t row = lxw_row_t(s.titleRow - 1 + int(l));
             for (size_t c = 0; c < s.lines[l].size(); ++c) {
@@ -400,35 +273,13 @@ void BM_ExportAgainstBare(benchmark::State &state)
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
     const QByteArray bare = QFile::encodeName(dir.filePath(QStringLiteral("bare.xlsx")));
-    struct Clock {
-        std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-        std::clock_t cpu = std::clock();
-    };
-    double wall[2] = {0, 0}, cpu[2] = {0, 0}; // 0 ours, 1 bare
-    auto timed = [&](int who) {
-        const Clock start;
-        if (who == 0) {
+    AgainstBareLoop(
+        state,
+        [&] {
             if (!view->WriteMeisaiExcel(ours, 0))
                 state.SkipWithError("the workbook was not written");
-        } else {
-            WriteBareWorkbook(sheets, bare);
-        }
-        const Clock end;
-        wall[who] += std::chrono::duration<double, std::milli>(end.wall - start.wall).count();
-        cpu[who] += 1000.0 * double(end.cpu - start.cpu) / CLOCKS_PER_SEC;
-    };
-    int n = 0;
-    for (auto _ : state) {
-        timed(n % 2);
-        timed(1 - n % 2);
-        ++n;
-    }
-    state.counters["ours_ms"] = wall[0] / std::max(n, 1);
-    state.counters["bare_ms"] = wall[1] / std::max(n, 1);
-    state.counters["ours_cpu_ms"] = cpu[0] / std::max(n, 1);
-    state.counters["bare_cpu_ms"] = cpu[1] / std::max(n, 1);
-    state.counters["ratio"] = wall[1] > 0 ? wall[0] / wall[1] : 0;
-    state.counters["ratio_cpu"] = cpu[1] > 0 ? cpu[0] / cpu[1] : 0;
+        },
+        [&] { WriteBareWorkbook(sheets, bare); });
 }
 
 } // namespace

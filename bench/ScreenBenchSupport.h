@@ -34,19 +34,30 @@ inline CTVRBaseFrm *MakeShownScreen(CTVRBaseFrm *(*make)(), int width, int heigh
     return f;
 }
 
+// A screen made by its factory, sized as the screen benchmarks size it and
+// shown with its events run; null when it did not open.
+template <class Make>
+CTVRBaseFrm *ShowNewScreen(Make make)
+{
+    CTVRBaseFrm *frm = make();
+    if (!frm)
+        return nullptr;
+    frm->resize(1100, 720);
+    frm->show();
+    QCoreApplication::processEvents();
+    return frm;
+}
+
 // make: the screen's factory. The screen is freed outside the timing.
 template <class Make>
 void ScreenShownLoop(benchmark::State &state, Make make)
 {
     for (auto _ : state) {
-        CTVRBaseFrm *frm = make();
+        CTVRBaseFrm *frm = ShowNewScreen(make);
         if (!frm) {
             state.SkipWithError("the screen did not open");
             return;
         }
-        frm->resize(1100, 720);
-        frm->show();
-        QCoreApplication::processEvents();
         state.PauseTiming();
         delete frm;
         QCoreApplication::processEvents();
