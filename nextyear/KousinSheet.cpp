@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("次年度更新処理");
-
+// The wizard shows no page titles: each page says what it does, and the
+// window carries the caption.
 QString caption()
 {
     const QString text = LoadString(32771);
@@ -38,7 +38,6 @@ QLabel *addText(CMPropertyPage *page, int id, const QString &text, Qt::Alignment
 void setUpPage(CMPropertyPage *page, int templateId)
 {
     page->setObjectName(QString::number(templateId));
-    page->setTitle(kTitle);
 }
 
 } // namespace

@@ -430,6 +430,9 @@ TEST(MenuWalk, EveryStartScreenButton)
         }
         auto navigator = [&] {
             closeScreens(frame);
+            // Closing the start screen by its close box keeps it closed;
+            // the walk opens it again as the option to show it would.
+            TestApp().m_nAsistantWindow = 1;
             frame->OnCommand(32934);
             settle();
             CTVRBaseFrm *f = TestApp().navigatorTemplate()->FindTemplateFrame();

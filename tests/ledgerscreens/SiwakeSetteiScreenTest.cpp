@@ -17,6 +17,7 @@
 
 #include "AppUiTestSupport.h"
 #include "app/MainFrame.h"
+#include "app/MainMenu.h"
 #include "app/TavroApp.h"
 #include "assets/KamokuAttributeList.h"
 #include "controls/MTabCtrl.h"
@@ -120,7 +121,7 @@ protected:
         EXPECT_NE(action, nullptr);
         if (!action)
             return nullptr;
-        EXPECT_EQ(QStringLiteral("減価償却仕訳設定"), action->text().remove(QLatin1Char('&')));
+        EXPECT_EQ(QStringLiteral("減価償却仕訳設定"), CMainMenu::DisplayName(action->text()));
         EXPECT_TRUE(action->isEnabled());
         action->trigger();
         auto *frm = qobject_cast<CTVRSiwakeSetteiFrm *>(frame->mdiArea()->activeSubWindow());
