@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include "support/CompanyFixture.h"
@@ -75,3 +78,20 @@ DialogAnswerer::DialogAnswerer(std::function<void(QDialog *)> handler)
 }
 
 DialogAnswerer::~DialogAnswerer() = default;
+
+int pushButtonNeed(const QPushButton *b)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.features = QStyleOptionButton::None;
+    if (b->isDefault())
+        opt.features |= QStyleOptionButton::DefaultButton;
+    if (b->autoDefault())
+        opt.features |= QStyleOptionButton::AutoDefaultButton;
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    QSize contents = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+    if (!b->icon().isNull())
+        contents.rwidth() += b->iconSize().width() + 4;
+    return b->style()->sizeFromContents(QStyle::CT_PushButton, &opt, contents, b).width();
+}

@@ -35,3 +35,10 @@ private:
     std::unique_ptr<Private> d;
     std::shared_ptr<int> m_count;
 };
+
+class QPushButton;
+// Width a push button needs for its icon and caption. The style's own
+// minimum width of a captioned push button (a look, not a need of the
+// caption) is left out: the hint is taken as for an empty caption around
+// the same contents.
+int pushButtonNeed(const QPushButton *b);

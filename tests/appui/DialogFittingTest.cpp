@@ -47,27 +47,6 @@
 namespace
 {
 
-// Width a push button needs for its icon and caption. The style's own
-// minimum width of a captioned push button (a look, not a need of the
-// caption) is left out: the hint is taken as for an empty caption around
-// the same contents.
-int pushButtonNeed(const QPushButton *b)
-{
-    QStyleOptionButton opt;
-    opt.initFrom(b);
-    opt.features = QStyleOptionButton::None;
-    if (b->isDefault())
-        opt.features |= QStyleOptionButton::DefaultButton;
-    if (b->autoDefault())
-        opt.features |= QStyleOptionButton::AutoDefaultButton;
-    opt.icon = b->icon();
-    opt.iconSize = b->iconSize();
-    QSize contents = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
-    if (!b->icon().isNull())
-        contents.rwidth() += b->iconSize().width() + 4;
-    return b->style()->sizeFromContents(QStyle::CT_PushButton, &opt, contents, b).width();
-}
-
 // Why a widget does not fit; empty when it does.
 QString misfit(const QWidget *w)
 {

@@ -110,25 +110,6 @@ QString describe(const QWidget *w, const QString &text)
         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text);
 }
 
-// Width a push button needs for its icon and caption (the style's minimum
-// width of a captioned button left out: a look, not a need of the text).
-int pushButtonNeed(const QPushButton *b)
-{
-    QStyleOptionButton opt;
-    opt.initFrom(b);
-    opt.features = QStyleOptionButton::None;
-    if (b->isDefault())
-        opt.features |= QStyleOptionButton::DefaultButton;
-    if (b->autoDefault())
-        opt.features |= QStyleOptionButton::AutoDefaultButton;
-    opt.icon = b->icon();
-    opt.iconSize = b->iconSize();
-    QSize contents = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
-    if (!b->icon().isNull())
-        contents.rwidth() += b->iconSize().width() + 4;
-    return b->style()->sizeFromContents(QStyle::CT_PushButton, &opt, contents, b).width();
-}
-
 // True when w belongs to a list, a combo box, a text editor or a spin box
 // (whose texts scroll or are the view's business).
 bool insideView(const QWidget *w, const QWidget *window)
