@@ -12,7 +12,7 @@
 #include "platform/sjis/Sjis.h"
 
 #include "accounts/TAInitData.h"
-#include "app/LookupHelpers.h"
+#include "ledger/LookupHelpers.h"
 #include "ledger/KanjouMas.h"
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"

@@ -11,7 +11,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 
-#include "app/LookupHelpers.h"
+#include "ledger/LookupHelpers.h"
 #include "dbschema/TableCopier.h"
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"

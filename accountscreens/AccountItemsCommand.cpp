@@ -2,7 +2,7 @@
 #include "accountscreens/AccountItemsCommand.h"
 
 #include "accountscreens/TAMainDlg.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "session/AppData.h"
 
 void RunAccountItemsCommand(QWidget *frame)

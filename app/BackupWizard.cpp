@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/BackupRestore.h"
-#include "app/CompanySession.h"
+#include "company/BackupRestore.h"
+#include "company/CompanySession.h"
 #include "app/MainFrame.h"
 #include "framework/DialogUnits.h"
 #include "framework/HelpLinks.h"

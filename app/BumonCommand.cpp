@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/BumonCommand.h"
 
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "framework/StringTable.h"
 #include "platform/prompt/MessageBox.h"
 #include "seedlink/SeedlinkExports.h"

@@ -14,7 +14,7 @@
 
 #include "accounts/AccountAssignments.h"
 #include "session/AppData.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "cashflow/PlwKamoku.h"
 #include "app/MsgBar.h"
 #include "framework/StringTable.h"

@@ -13,7 +13,7 @@
 
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "session/DateHelpers.h"
 #include "session/FilePasswordData.h"
 #include "app/FilePasswordUserDialog.h"

@@ -15,7 +15,7 @@
 #include "accounts/AccountAssignments.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "session/DateHelpers.h"
 #include "framework/DocTemplate.h"
 #include "session/KyoutuuSettei.h"

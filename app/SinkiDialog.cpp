@@ -22,7 +22,7 @@
 #include "platform/sjis/Sjis.h"
 
 #include "framework/DialogUnits.h"
-#include "app/NewCompanyFile.h"
+#include "company/NewCompanyFile.h"
 #include "app/OptDialog.h"
 #include "app/SinkiDialogPrivate.h"
 #include "framework/StringTable.h"

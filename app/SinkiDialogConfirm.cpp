@@ -12,7 +12,7 @@
 
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
-#include "app/NewCompanyFile.h"
+#include "company/NewCompanyFile.h"
 #include "app/SinkiDialog.h"
 #include "app/SinkiDialogPrivate.h"
 #include "framework/HelpLinks.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/LookupHelpers.h"
+#include "ledger/LookupHelpers.h"
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanData.h"

@@ -10,7 +10,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 
-#include "app/PrintHelpers.h"
+#include "printing/PrintHelpers.h"
 #include "assetlist/SisanListColumns.h"
 #include "assets/SisanData.h"
 #include "assets/SyoukyakuRitsu.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "app/LookupHelpers.h"
+#include "ledger/LookupHelpers.h"
 #include "assets/BaseSettingData.h"
 #include "assets/SisanData.h"
 #include "assets/SisanLog.h"

@@ -18,7 +18,7 @@
 #include "accounts/TAAccountEdit.h"
 #include "accounts/TARegistration.h"
 #include "accounts/TATreeNode.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "ledger/KanjouMas.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoTransaction.h"

@@ -17,7 +17,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "controls/Dib.h"
 #include "framework/TVRBaseFrm.h"
 #include "navigator/MainMenuView2.h"

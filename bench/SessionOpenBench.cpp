@@ -17,7 +17,7 @@
 #include "support/CompanyFixture.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "BareSqliteRead.h"
 
 namespace {

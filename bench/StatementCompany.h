@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanData.h"
 #include "assets/SisanDataList.h"

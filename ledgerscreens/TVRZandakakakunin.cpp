@@ -13,7 +13,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "app/PrintHelpers.h"
+#include "printing/PrintHelpers.h"
 #include "framework/HelpLinks.h"
 #include "assets/BaseSettingData.h"
 #include "controls/SelHeaderCtrl.h"

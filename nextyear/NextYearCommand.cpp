@@ -2,7 +2,7 @@
 #include "nextyear/NextYearCommand.h"
 
 #include "accounts/AccountAssignments.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "app/MainFrame.h"
 #include "framework/StringTable.h"
 #include "nextyear/KousinSheet.h"

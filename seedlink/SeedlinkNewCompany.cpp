@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QSettings>
 
-#include "app/NewCompanyFile.h"
+#include "company/NewCompanyFile.h"
 #include "app/SinkiDialog.h"
 #include "app/SinkiDialogPrivate.h"
 #include "controls/EditEx.h"

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include "app/NewCompanyFile.h"
+#include "company/NewCompanyFile.h"
 #include "dbschema/TableCopier.h"
 #include "platform/cabinet/Cabinet.h"
 #include "platform/dao/DaoDatabase.h"

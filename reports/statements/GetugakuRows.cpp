@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/PrintHelpers.h"
+#include "printing/PrintHelpers.h"
 #include "assets/HeldInMonth.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanDataList.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/statements/StatementDepartment.h"
 
-#include "app/LookupHelpers.h"
+#include "ledger/LookupHelpers.h"
 #include "assets/SisanData.h"
 #include "ledger/BumonMas.h"
 #include "session/AppData.h"

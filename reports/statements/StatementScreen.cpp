@@ -11,7 +11,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "app/LookupHelpers.h"
+#include "ledger/LookupHelpers.h"
 #include "controls/ExTreeComboBox.h"
 #include "forms/CellText.h"
 #include "framework/FunctionBar.h"

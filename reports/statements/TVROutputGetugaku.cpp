@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QRadioButton>
 
-#include "app/LookupHelpers.h"
+#include "ledger/LookupHelpers.h"
 #include "assetlist/SisanListPrintout.h"
 #include "controls/ExTreeComboBox.h"
 #include "ledger/BumonMas.h"

@@ -13,8 +13,8 @@
 #include <QPainter>
 #include <QRadioButton>
 
-#include "app/LookupHelpers.h"
-#include "app/PrintHelpers.h"
+#include "ledger/LookupHelpers.h"
+#include "printing/PrintHelpers.h"
 #include "assets/BaseSettingData.h"
 #include "controls/ExTreeComboBox.h"
 #include "forms/CellText.h"

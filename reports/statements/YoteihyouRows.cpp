@@ -6,7 +6,7 @@
 #include <map>
 #include <tuple>
 
-#include "app/PrintHelpers.h"
+#include "printing/PrintHelpers.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanDataList.h"
 #include "reports/statements/GetugakuRows.h"

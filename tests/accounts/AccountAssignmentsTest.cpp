@@ -9,7 +9,7 @@
 
 #include "accounts/AccountAssignments.h"
 #include "accounts/TAInitData.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "dbschema/TableCopier.h"
 #include "ledger/KanjouMas.h"
 #include "session/AppData.h"

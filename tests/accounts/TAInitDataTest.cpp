@@ -16,7 +16,7 @@
 #include "platform/prompt/MessageBox.h"
 
 #include "accounts/TAInitData.h"
-#include "app/LookupHelpers.h"
+#include "ledger/LookupHelpers.h"
 #include "dbschema/TableCopier.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"

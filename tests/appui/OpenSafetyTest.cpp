@@ -11,7 +11,7 @@
 #include <QRandomGenerator>
 
 #include "AppUiTestSupport.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "platform/dao/DaoDatabase.h"

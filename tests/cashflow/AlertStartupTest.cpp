@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "../appui/AppUiTestSupport.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "app/TavroApp.h"
 #include "cashflow/PlwKamoku.h"
 #include "cashflow/PlwTables.h"

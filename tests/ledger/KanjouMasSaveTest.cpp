@@ -10,7 +10,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/prompt/MessageBox.h"
 
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "ledger/KanjouMas.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"

@@ -10,7 +10,7 @@
 #include "support/CompanyFixture.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "session/TVRDatabase.h"
 #include "support/TestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
 
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "ledger/Data.h"
 #include "ledger/KanendoData.h"
 #include "ledger/KanjouMas.h"

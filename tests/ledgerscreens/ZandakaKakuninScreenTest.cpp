@@ -25,7 +25,7 @@
 #include "printing/PrinterDefaults.h"
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "support/CompanyFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "PrintingTestSupport.h"
 #include "app/LogDialog.h"
-#include "app/PrintHelpers.h"
+#include "printing/PrintHelpers.h"
 #include "printing/PrintDCEX.h"
 #include "printing/PrinterDefaults.h"
 #include "printing/RecordingSurface.h"

@@ -10,7 +10,7 @@
 #include "platform/sjis/Sjis.h"
 
 #include "session/AppData.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "session/TVRDatabase.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "support/CompanyFixture.h"
 #include "session/AppData.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "support/TestSupport.h"
 
 namespace {

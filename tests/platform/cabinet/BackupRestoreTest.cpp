@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-#include "app/BackupRestore.h"
+#include "company/BackupRestore.h"
 #include "platform/cabinet/Cabinet.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/profile/Profile.h"

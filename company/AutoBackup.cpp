@@ -12,7 +12,7 @@
 #include "platform/prompt/MessageBox.h"
 
 #include "session/AppData.h"
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "session/TVRDatabase.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/LedgerConversions.h"
+#include "company/LedgerConversions.h"
 
 #include <cstring>
 #include <vector>

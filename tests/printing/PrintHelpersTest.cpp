@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "app/PrintHelpers.h"
+#include "printing/PrintHelpers.h"
 #include "platform/prompt/MessageBox.h"
 #include "support/TestSupport.h"
 

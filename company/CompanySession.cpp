@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 
 #include <cstdlib>
 
@@ -17,7 +17,7 @@
 #include "session/CompanyInfo.h"
 #include "session/FilePasswordData.h"
 #include "session/KyoutuuSettei.h"
-#include "app/LedgerConversions.h"
+#include "company/LedgerConversions.h"
 #include "session/SyouhizeiSettei.h"
 #include "session/TVRDatabase.h"
 #include "assets/BaseSettingData.h"

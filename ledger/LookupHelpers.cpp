@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/LookupHelpers.h"
+#include "ledger/LookupHelpers.h"
 
 #include <cstdint>
 

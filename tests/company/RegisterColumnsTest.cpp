@@ -3,7 +3,7 @@
 // that its assets are loaded and saved field by field.
 #include <gtest/gtest.h>
 
-#include "app/CompanySession.h"
+#include "company/CompanySession.h"
 #include "assets/SisanData.h"
 #include "assets/SisanDataList.h"
 #include "platform/dao/DaoDatabase.h"

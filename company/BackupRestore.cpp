@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/BackupRestore.h"
+#include "company/BackupRestore.h"
 
 #include <QDir>
 #include <QFile>

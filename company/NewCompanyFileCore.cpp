@@ -2,7 +2,7 @@
 // The parts of making a new company file that need no open session: names,
 // the record's defaults and fields, the target folder and the copy of a
 // model company's account tables. The shared library builds this file too.
-#include "app/NewCompanyFile.h"
+#include "company/NewCompanyFile.h"
 
 #include <utility>
 

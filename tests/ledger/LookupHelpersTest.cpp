@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "session/AppData.h"
-#include "app/LookupHelpers.h"
+#include "ledger/LookupHelpers.h"
 #include "assets/HeldInMonth.h"
 #include "session/PtrVector.h"
 #include "assets/SisanData.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/NewCompanyFile.h"
+#include "company/NewCompanyFile.h"
 
 #include <cerrno>
 #include <cstdio>

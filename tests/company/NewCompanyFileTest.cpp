@@ -15,7 +15,7 @@
 #include "support/CompanyFixture.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
-#include "app/NewCompanyFile.h"
+#include "company/NewCompanyFile.h"
 #include "session/TVRDatabase.h"
 #include "dbschema/TableCopier.h"
 #include "support/TestSupport.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/PrintHelpers.h"
+#include "printing/PrintHelpers.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // InitPrinterPaperSize of the print helpers: it drives the printer
 // defaults, so it is built with the screens rather than the core.
-#include "app/PrintHelpers.h"
+#include "printing/PrintHelpers.h"
 
 #include "printing/PrintDCEX.h"
 #include "printing/PrinterDefaults.h"
