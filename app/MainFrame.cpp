@@ -30,10 +30,12 @@ CMainFrame::CMainFrame()
     setObjectName(QStringLiteral("MainFrame"));
     setAcceptDrops(true);
     buildMenus();
+    SetMainCommandSink(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    ResetMainCommandSink(this);
     ClearSessionCaches();
 }
 

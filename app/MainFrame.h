@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include "framework/CommandSink.h"
 #include "app/MainMenu.h"
 
 class QAction;
@@ -24,7 +25,7 @@ class CTVRBaseFrm;
 class CTVRDocTemplate;
 using CompanyOpenLogin = std::function<bool(QString *, QString *)>;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public CCommandSink {
     Q_OBJECT
 public:
     CMainFrame();
@@ -36,14 +37,14 @@ public:
 
     // The one command path: log, rights check, handler. False when no
     // handler exists for the command.
-    bool OnCommand(int id);
+    bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const;
     // Handlers that other parts of the program provide (settings dialogs,
     // the new-company dialog, the next-year update …).
     static void RegisterCommandHandler(int id, std::function<void()> handler);
 
     // Menus.
-    void SetMenusForMode(int mode);
+    void SetMenusForMode(int mode) override;
     void AddMenuExtras();
     int CurrentMenuId() const { return m_currentMenu; }
     const CMainMenu &CurrentMenu() const;
@@ -60,8 +61,8 @@ public:
     void OpenCompanyFile(int mode);
     bool CloseCompanyFile();
     void CheckDataFiles();
-    void OpenCompanyPath(const QString &basePath);
-    void SwitchYear(bool next);
+    void OpenCompanyPath(const QString &basePath) override;
+    void SwitchYear(bool next) override;
     QString companyLabelText() const;
     QLabel *companyLabel() const { return m_companyLabel; }
     CMsgBar *messageBar() const { return m_msgBar; }
@@ -72,7 +73,8 @@ public:
 
     void ApplyColors();
     // True once the program has begun to end (children close with it).
-    bool isClosing() const { return m_closing; }
+    bool isClosing() const override { return m_closing; }
+    QWidget *commandWindow() override { return this; }
     // The operation-log viewer (Ctrl+L).
     void ShowLogViewer();
 

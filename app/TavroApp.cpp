@@ -32,6 +32,7 @@
 #include "app/BumonCommand.h"
 #include "convert/TVRCtrlSisanPropertyDlg.h"
 #include "company/CompanySession.h"
+#include "framework/DialogUnits.h"
 #include "framework/DocTemplate.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
 #include "assetscreens/TVRKamokuAttribute.h"
@@ -353,14 +354,7 @@ void CTavroApp::SetColorScheme(int mode)
 
 QRect CTavroApp::ScaleRect(int left, int top, int right, int bottom)
 {
-    const float s = float(AppData().m_fUiScale);
-    const float dx = float(AppData().m_fDpiScaleX);
-    const float dy = float(AppData().m_fDpiScaleY);
-    const int l = int(std::floor(float(left) * s * dx));
-    const int t = int(std::floor(float(top) * s * dy));
-    const int r = int(std::floor(float(right) * s * dx));
-    const int b = int(std::floor(float(bottom) * s * dy));
-    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+    return ::ScaleRect(left, top, right, bottom);
 }
 
 int CTavroApp::OpenTemplateView(int slot, int titleId)

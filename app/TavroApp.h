@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "session/AppData.h"
+#include "framework/ShellSettings.h"
 #include "app/ColorScheme.h"
 
 class CMainFrame;
@@ -20,7 +21,7 @@ class CTVRDocTemplate;
 class CProfile;
 class QKeyEvent;
 
-class CTavroApp : public QApplication {
+class CTavroApp : public QApplication, public CShellSettings {
     Q_OBJECT
 public:
     CTavroApp(int &argc, char **argv);
@@ -58,31 +59,18 @@ public:
     CMainFrame *mainFrame() const { return m_pMainFrame; }
     CSingleInstance *singleInstance() const { return m_pInstance; }
 
-    // Profile values of section DATA.
-    int m_nMaxWindow = 1;
-    int m_nAsistantWindow = 1;
-    int m_nMemoWnd = 1;
-    int m_nInfoWnd = 1;
-    int m_nWarnWnd = 1;
+    // Profile values of section DATA (those screens read are in
+    // CShellSettings).
     int m_nTimerFlag = 1;
     int m_nTimer = 30;
     int m_nSyokutiFlag = 0;
     int m_nOcrMainasu = 0;
-    int m_nKaikeiKikanWindow = 1;
-    std::array<int, 3> m_tabOrder{0, 1, 2};
-    std::array<int, 3> m_tabShow{1, 1, 1};
     QString m_strDataDirKaikei;
     QString m_strProgramDir;
-    QString m_strPictDir;
     int m_nExitCode = -1;
-    // Neighbour-year files: flag 0 none, 1 primary, 2 alternative name.
-    int m_nPrevYearFlag = 0;
-    int m_nNextYearFlag = 0;
+    // Neighbour-year files (their flags are with the shell's settings).
     QString m_strPrevYear[2];
     QString m_strNextYear[2];
-    // 1 while the sibling program runs and the open company is not the file
-    // it works on (the start screen then says its data stays local).
-    int m_bLocalData = 0;
     // Cash-shortage date announced at start-up (-1 each: none).
     int m_shortageDate[3] = {-1, -1, -1};
 

@@ -12,7 +12,6 @@
 #include <QMetaObject>
 #include <QPainter>
 
-#include "app/TavroApp.h"
 #include "assetlist/SisanListColumns.h"
 #include "assetlist/SisanListCsv.h"
 #include "assetlist/SisanListPrintout.h"
@@ -23,6 +22,7 @@
 #include "controls/MComboBox.h"
 #include "controls/ScaledFont.h"
 #include "controls/TVRButton.h"
+#include "framework/DialogUnits.h"
 #include "framework/TVRBaseFrm.h"
 #include "platform/file/SafeFile.h"
 #include "platform/profile/Profile.h"
@@ -71,7 +71,7 @@ int boxSlot(int index)
 
 QRect scaled(int l, int t, int r, int b)
 {
-    return CTavroApp::ScaleRect(l, t, r, b);
+    return ScaleRect(l, t, r, b);
 }
 
 } // namespace

@@ -8,12 +8,12 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "app/MainFrame.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanDataList.h"
 #include "assets/TaiyounensuuData.h"
 #include "convert/TVRConvert.h"
 #include "convert/TVRConvertKanjouMatchDlg.h"
+#include "framework/CommandSink.h"
 #include "framework/StringTable.h"
 #include "ledger/KanjouMas.h"
 #include "platform/dao/DaoException.h"
@@ -122,7 +122,7 @@ int CTVRCtrlSisanPropertyDlg::OnConvert()
     return 0;
 }
 
-void RunImportCommand(CMainFrame *frame)
+void RunImportCommand(CCommandSink *frame)
 {
     if (!AppData().isCompanyOpen())
         return;
@@ -133,7 +133,7 @@ void RunImportCommand(CMainFrame *frame)
         return;
     }
     frame->OnCommand(32998);
-    CTVRCtrlSisanPropertyDlg dlg(frame);
+    CTVRCtrlSisanPropertyDlg dlg(frame->commandWindow());
     dlg.SetStatusText(QStringLiteral("コンバート中です"));
     dlg.OnConvert();
 }

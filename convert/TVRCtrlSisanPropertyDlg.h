@@ -9,7 +9,7 @@
 
 #include "framework/MDialog.h"
 
-class CMainFrame;
+class CCommandSink;
 class QLabel;
 
 class CTVRCtrlSisanPropertyDlg : public CMDialog {
@@ -27,4 +27,4 @@ private:
 };
 
 // Command 35014.
-void RunImportCommand(CMainFrame *frame);
+void RunImportCommand(CCommandSink *frame);

@@ -59,3 +59,18 @@ inline QRect DluRect(int x, int y, int w, int h, int templatePoints = 9)
     return QRect(scale(x, base.width(), 4), scale(y, base.height(), 8), scale(w, base.width(), 4),
                  scale(h, base.height(), 8));
 }
+
+// A design rectangle (left, top, right, bottom, in pixels of the 100 %
+// layout) at the session's UI scale × DPI; each product is floored and the
+// right and bottom edges are exclusive.
+inline QRect ScaleRect(int left, int top, int right, int bottom)
+{
+    const float s = float(AppData().m_fUiScale);
+    const float dx = float(AppData().m_fDpiScaleX);
+    const float dy = float(AppData().m_fDpiScaleY);
+    const int l = int(std::floor(float(left) * s * dx));
+    const int t = int(std::floor(float(top) * s * dy));
+    const int r = int(std::floor(float(right) * s * dx));
+    const int b = int(std::floor(float(bottom) * s * dy));
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}

@@ -12,16 +12,17 @@
 #include <QPainter>
 #include <QThreadPool>
 
-#include "app/MainFrame.h"
-#include "app/TavroApp.h"
 #include "controls/ScaledFont.h"
 #include "controls/TextPlacement.h"
+#include "framework/CommandSink.h"
+#include "framework/DialogUnits.h"
 #include "framework/FunctionBar.h"
 #include "framework/NGStatusBar.h"
 #include "navigator/MainMenuMemoDlg.h"
 #include "navigator/NaviButtonTables.h"
 #include "navigator/NaviMemo.h"
 #include "navigator/NaviPanes.h"
+#include "framework/ShellSettings.h"
 #include "framework/StringTable.h"
 #include "navigator/NaviWarnings.h"
 #include "platform/profile/Profile.h"
@@ -72,7 +73,7 @@ struct NaviSettings {
 NaviSettings settings()
 {
     NaviSettings s;
-    if (CTavroApp *app = TavroApp()) {
+    if (CShellSettings *app = ShellSettings()) {
         s.memo = app->m_nMemoWnd;
         s.info = app->m_nInfoWnd;
         s.warn = app->m_nWarnWnd;
@@ -149,8 +150,9 @@ void CMainMenuFrm2::closeEvent(QCloseEvent *e)
     // The user's own close (the close box): the start screen stays closed
     // at later starts until the option is switched on again. Closing with
     // the program leaves the setting alone.
-    CTavroApp *app = TavroApp();
-    if (app && app->mainFrame() && !app->mainFrame()->isClosing()) {
+    CShellSettings *app = ShellSettings();
+    CCommandSink *main = MainCommandSink();
+    if (app && main && !main->isClosing()) {
         app->m_nAsistantWindow = 0;
         CProfile().WriteProfileInt(kData, QStringLiteral("AsistantWindow"), 0);
     }
@@ -382,7 +384,7 @@ void CMainMenuView2::PaintScreen()
     if (app.isCompanyOpen()) {
         dc->setFont(f12);
         dc->setPen(Qt::white);
-        const QRect r = CTavroApp::ScaleRect(211, 27, 701, 45);
+        const QRect r = ScaleRect(211, 27, 701, 45);
         const CompanyInfo &rec = app.m_companyInfo;
         const QString name = sjis::decode(rec.companyName, int(sizeof rec.companyName));
         const bool western = rec.westernCalendar == 1;
@@ -394,14 +396,14 @@ void CMainMenuView2::PaintScreen()
         const QString shown = TitleName(name, period, limit, dc->fontMetrics());
         DrawTextAligned({-1, TA_VCENTER, QRect(QPoint(r.left() + 8, r.top()), r.bottomRight())}, dc, shown);
         DrawTextAligned({-1, TA_RIGHT | TA_VCENTER, QRect(r.topLeft(), QPoint(r.right() - 8, r.bottom()))}, dc, period);
-        const CTavroApp *tavro = TavroApp();
+        const CShellSettings *tavro = ShellSettings();
         const QString notice = NaviLocalDataNotice(app.m_bSiblingRunning, tavro ? tavro->m_bLocalData : 0);
         if (!notice.isEmpty()) {
             QFont f16;
             CreateScaledFont(16, 700, QStringLiteral("ＭＳ ゴシック"), 16, false, &f16);
             dc->setFont(f16);
             dc->setPen(QColor(255, 0, 0));
-            DrawTextAligned({-1, TA_HCENTER | TA_VCENTER, CTavroApp::ScaleRect(180, 630, 741, 660)}, dc, notice);
+            DrawTextAligned({-1, TA_HCENTER | TA_VCENTER, ScaleRect(180, 630, 741, 660)}, dc, notice);
         }
     }
     m_back.ReleaseDC();
@@ -453,11 +455,10 @@ void CMainMenuView2::mousePressEvent(QMouseEvent *e)
 
 void CMainMenuView2::postCommand(int id)
 {
-    CTavroApp *app = TavroApp();
-    CMainFrame *main = app ? app->mainFrame() : nullptr;
+    CCommandSink *main = MainCommandSink();
     if (!main)
         return;
-    QMetaObject::invokeMethod(main, [main, id] {
+    QMetaObject::invokeMethod(main->commandWindow(), [main, id] {
         if (id == -1 || id == -2)
             main->SwitchYear(id == -2);
         else

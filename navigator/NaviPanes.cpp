@@ -13,9 +13,9 @@
 #include <QStyle>
 #include <QToolTip>
 
-#include "app/MainFrame.h"
-#include "app/TavroApp.h"
 #include "controls/ScaledFont.h"
+#include "framework/CommandSink.h"
+#include "framework/ShellSettings.h"
 #include "navigator/MainMenuView2.h"
 #include "navigator/NaviButton.h"
 #include "navigator/NaviMemo.h"
@@ -48,7 +48,7 @@ bool frameIsActive(const QWidget *w)
 QString NaviPictFile(const QString &name)
 {
     // The picture folder beside the program data folder.
-    CTavroApp *app = TavroApp();
+    CShellSettings *app = ShellSettings();
     QString dir = app ? app->m_strPictDir : QString();
     if (dir.isEmpty()) {
         const QString data = AppData().m_strProgramDataDir;
@@ -304,11 +304,11 @@ void CNaviWarnWnd::mouseReleaseEvent(QMouseEvent *e)
     // Kind 0 leaves the company record as it is: the command it asks for
     // belongs to the bookkeeping program and has no handler here.
     const int command = NaviWarnCommand(list[size_t(row)]);
-    CTavroApp *app = TavroApp();
-    if (command == 0 || !app || !app->mainFrame())
+    CCommandSink *main = MainCommandSink();
+    if (command == 0 || !main)
         return;
-    CMainFrame *main = app->mainFrame();
-    QMetaObject::invokeMethod(main, [main, command] { main->OnCommand(command); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(main->commandWindow(), [main, command] { main->OnCommand(command); },
+                              Qt::QueuedConnection);
 }
 
 bool CNaviWarnWnd::event(QEvent *e)

@@ -3,7 +3,7 @@
 
 #include "accounts/AccountAssignments.h"
 #include "company/CompanySession.h"
-#include "app/MainFrame.h"
+#include "framework/CommandSink.h"
 #include "framework/StringTable.h"
 #include "nextyear/KousinSheet.h"
 #include "platform/profile/Profile.h"
@@ -19,7 +19,7 @@ const QString kLastFile = QStringLiteral("DataOldFile");
 
 } // namespace
 
-void RunNextYearCommand(CMainFrame *frame)
+void RunNextYearCommand(CCommandSink *frame)
 {
     CTavroAppData &app = AppData();
     if (!app.isCompanyOpen())
@@ -29,7 +29,7 @@ void RunNextYearCommand(CMainFrame *frame)
         return;
     }
     frame->OnCommand(32998);
-    CKousinSheet sheet(frame);
+    CKousinSheet sheet(frame->commandWindow());
     if (sheet.Run() != CKousinSheet::Finished)
         return;
     // The closing year's session ends; the next year's file is opened.

@@ -5,12 +5,12 @@
 
 #include <QString>
 
-class CMainFrame;
+class CCommandSink;
 
 // Command 32771 (the rights check is the frame's): refused for a read-only
 // session; closes the screens, runs the wizard and opens the next year's
 // file when the update finished.
-void RunNextYearCommand(CMainFrame *frame);
+void RunNextYearCommand(CCommandSink *frame);
 
 // The "/update" start for a company file (base path): the session without
 // a main frame, the wizard as the only window. Returns the exit code: 1
