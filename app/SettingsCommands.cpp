@@ -22,7 +22,7 @@
 #include "app/MainFrame.h"
 #include "session/OperationLog.h"
 #include "app/OptionDialog.h"
-#include "app/SinkiDialog.h"
+#include "newcompany/SinkiDialog.h"
 #include "framework/StringTable.h"
 #include "framework/TVRBaseDoc.h"
 #include "framework/TVRBaseFrm.h"

@@ -15,8 +15,8 @@
 #include <QSettings>
 
 #include "company/NewCompanyFile.h"
-#include "app/SinkiDialog.h"
-#include "app/SinkiDialogPrivate.h"
+#include "newcompany/SinkiDialog.h"
+#include "newcompany/SinkiDialogPrivate.h"
 #include "controls/EditEx.h"
 #include "controls/ImageButton.h"
 #include "platform/prompt/MessageBox.h"

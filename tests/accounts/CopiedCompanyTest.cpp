@@ -17,7 +17,7 @@
 
 #include "accounts/TAInitData.h"
 #include "app/MainFrame.h"
-#include "app/SinkiDialog.h"
+#include "newcompany/SinkiDialog.h"
 #include "app/TavroApp.h"
 #include "controls/EditEx.h"
 #include "dbschema/TableCopier.h"

@@ -22,7 +22,7 @@
 #include "session/FilePasswordData.h"
 #include "app/MainFrame.h"
 #include "app/OpenDialog.h"
-#include "app/SinkiDialog.h"
+#include "newcompany/SinkiDialog.h"
 #include "app/TavroApp.h"
 #include "controls/EditEx.h"
 #include "dbschema/TableCopier.h"

@@ -20,7 +20,7 @@
 #include "session/AppData.h"
 #include "app/MainFrame.h"
 #include "app/OptionDialog.h"
-#include "app/SinkiDialog.h"
+#include "newcompany/SinkiDialog.h"
 #include "session/TVRDatabase.h"
 #include "app/TavroApp.h"
 #include "assets/BaseSettingData.h"

@@ -10,9 +10,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/OptDialog.h"
-#include "app/SinkiDialog.h"
-#include "app/SinkiDialogPrivate.h"
+#include "newcompany/OptDialog.h"
+#include "newcompany/SinkiDialog.h"
+#include "newcompany/SinkiDialogPrivate.h"
 #include "controls/EditEx.h"
 #include "controls/ImageButton.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/OptDialog.h"
+#include "newcompany/OptDialog.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The form of the new-company dialog and its behaviour while it is open;
 // the confirmation is in SinkiDialogConfirm.cpp.
-#include "app/SinkiDialog.h"
+#include "newcompany/SinkiDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,8 +23,8 @@
 
 #include "framework/DialogUnits.h"
 #include "company/NewCompanyFile.h"
-#include "app/OptDialog.h"
-#include "app/SinkiDialogPrivate.h"
+#include "newcompany/OptDialog.h"
+#include "newcompany/SinkiDialogPrivate.h"
 #include "framework/StringTable.h"
 #include "controls/DateNumberFunctions.h"
 #include "controls/EditEx.h"
