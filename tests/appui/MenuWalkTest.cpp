@@ -28,7 +28,7 @@
 #include <QToolButton>
 
 #include "AppUiTestSupport.h"
-#include "../assetscreens/ScreenTestSupport.h"
+#include "../app/assetscreens/ScreenTestSupport.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "framework/DocTemplate.h"

@@ -14,8 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "AppUiTestSupport.h"
-#include "app/MainFrame.h"
-#include "app/TavroApp.h"
+#include "framework/CommandSink.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "platform/prompt/MessageBox.h"
@@ -33,7 +32,7 @@ inline QStringList Texts(const ScriptedMessageBoxes &boxes)
 // Opens a new company file of the kind in the started program; its base path.
 inline QString OpenCompany(const TestDir &dir, bool soleProprietor, const QString &title = QStringLiteral("番号"))
 {
-    CMainFrame *frame = TestApp().mainFrame();
+    CCommandSink *frame = MainCommandSink();
     const QString base = MakeCompanyFile(dir.path(), title);
     CompanyInfo rec;
     g_szCompanyBasePath = base;

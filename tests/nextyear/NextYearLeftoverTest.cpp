@@ -21,7 +21,7 @@
 #include "nextyear/UpdateLeftovers.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
-#include "NextYearFixture.h"
+#include "../app/nextyear/NextYearFixture.h"
 
 using namespace nextyear;
 

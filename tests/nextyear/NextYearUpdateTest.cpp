@@ -12,7 +12,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
-#include "NextYearFixture.h"
+#include "../app/nextyear/NextYearFixture.h"
 
 using namespace nextyear;
 

@@ -7,7 +7,7 @@
 #include "platform/profile/Profile.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
-#include "NextYearFixture.h"
+#include "../app/nextyear/NextYearFixture.h"
 
 namespace {
 

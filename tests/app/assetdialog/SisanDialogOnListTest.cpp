@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The asset record dialog as the asset list opens it (the program started,
+// a company opened, 償却資産リスト through its menu action, F9 for a new
+// asset): the list behind the dialog follows each registration, and F2/F3
+// move between the new entry and the assets entered before it.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include "../../appui/AppUiTestSupport.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "assetdialog/TVRSisanPropertyDlg.h"
+#include "assetlist/TVRSisanPropertyFrm.h"
+#include "assetlist/TVRSisanPropertyListCtrl.h"
+#include "assetlist/TVRSisanPropertyView.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanDataList.h"
+#include "assets/TaiyounensuuData.h"
+#include "controls/DateCtrl.h"
+#include "controls/TVRCCB2.h"
+#include "controls/TVREditEx.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
+#include "support/CompanyFixture.h"
+#include "support/ScreenWindows.h"
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+// The started program with a company whose ledger has one account for
+// fixtures (160, active) with depreciation attributes, and two assets of it,
+// 1 and 2, in use since the fiscal start with 定額法 and 5 years typed.
+struct ListCompany {
+    TestDir dir;
+    StartedProgram program{dir};
+    CMainFrame *frame = TestApp().mainFrame();
+
+    ListCompany()
+    {
+        const QString base = MakeCompanyFile(dir.path(), QStringLiteral("新規入力"));
+        {
+            DaoDatabase db;
+            db.Open(base + QStringLiteral(".ma1"));
+            AddAccount(db, 160, QStringLiteral("工具器具備品"));
+        }
+        frame->OpenCompanyPath(base);
+        EXPECT_TRUE(AppData().isCompanyOpen());
+        CKamokuAttributeList attrs;
+        attrs.AddNew(160, 1, -1, 1, 10, 5, 1);
+        EXPECT_TRUE(attrs.Save());
+        const int start = AppData().m_companyInfo.periodStart;
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        for (int code : {1, 2}) {
+            CSisanData *a = list.AddNew(code);
+            a->SetInt(SF_SISAN_CODE, code);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("備品%1").arg(code));
+            a->SetInt(SF_KANJOU_KAMOKU, 160);
+            for (int date : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE})
+                a->SetInt(date, start);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000.0 * code);
+            for (auto [field, value] : {std::pair{SF_SYOUKYAKU_HOUHOU, 1}, std::pair{SF_TAIYOUNENSUU, 5}}) {
+                a->SetInt(field, value);
+                a->SetFieldFlag(field, 1);
+            }
+        }
+        CTaiyounensuuData life;
+        life.m_nFiscalStart = start;
+        life.m_nKojin = 0;
+        life.Load();
+        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
+        EXPECT_TRUE(list.Save());
+    }
+
+    ~ListCompany()
+    {
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // 減価償却 > 償却資産リスト through its menu action.
+    CTVRSisanPropertyFrm *openList()
+    {
+        frame->CommandAction(35009)->trigger();
+        settle();
+        const QList<QMdiSubWindow *> screens = OpenScreens(frame->mdiArea());
+        auto *frm = screens.isEmpty() ? nullptr : qobject_cast<CTVRSisanPropertyFrm *>(screens.last());
+        if (frm)
+            frm->showMaximized();
+        settle();
+        return frm;
+    }
+};
+
+std::vector<int> shownCodes(const CTVRSisanPropertyView *view)
+{
+    std::vector<int> codes;
+    for (const CSisanData *a : view->ListedAssets())
+        codes.push_back(a->GetInt(SF_SISAN_CODE));
+    return codes;
+}
+
+int selectedCode(const CTVRSisanPropertyView *view)
+{
+    const CSisanData *a = view->GetSelectedAsset();
+    return a ? a->GetInt(SF_SISAN_CODE) : -1;
+}
+
+// A key as the user presses it in the dialog (on its focused field).
+void press(QDialog *dlg, Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target || target->window() != dlg)
+        target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
+    QTest::keyPress(target, key);
+    QTest::keyRelease(target, key);
+    settle();
+}
+
+void typeInto(QDialog *dlg, int id, const QString &value)
+{
+    auto *edit = dlg->findChild<QLineEdit *>(QString::number(id));
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setFocus();
+    settle();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, value);
+    dlg->findChild<QLineEdit *>(QString::number(id == 21020 ? 21010 : 21020))->setFocus();
+    settle();
+}
+
+int shownCode(QDialog *dlg)
+{
+    return dlg->findChild<QLineEdit *>(QStringLiteral("21010"))->text().toInt();
+}
+
+} // namespace
+
+// F9 on the list, an asset entered and registered: its row is in the list
+// behind the dialog at once and selected, while the dialog goes on with a
+// new entry. F2 there shows the asset just entered, F2 again the row above
+// it, F3 comes back down and past the last row to a new entry; none of the
+// unregistered entries stays in the register.
+TEST(AssetDialogOnList, NewEntryRefreshesTheListAndF2F3MoveAroundIt)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    CSisanDataList &list = frm->Doc()->CurrentList();
+    ASSERT_EQ(shownCodes(view), (std::vector<int>{1, 2}));
+    ScriptedMessageBoxes boxes;
+    bool seen = false;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() != QStringLiteral("507"))
+                return;
+            seen = true;
+            auto *record = static_cast<CTVRSisanPropertyDlg *>(dlg);
+            dlg->activateWindow();
+            (void)QTest::qWaitForWindowActive(dlg);
+            EXPECT_EQ(shownCode(dlg), 3);
+            // F2 on a new entry before anything was entered: the asset
+            // entered last; F3 from there: a new entry again.
+            press(dlg, Qt::Key_F2);
+            EXPECT_EQ(shownCode(dlg), 2);
+            EXPECT_EQ(list.GetCount(), 2);
+            press(dlg, Qt::Key_F3);
+            EXPECT_EQ(shownCode(dlg), 3);
+            EXPECT_EQ(list.GetCount(), 3);
+
+            typeInto(dlg, 21020, QStringLiteral("Bookcase"));
+            auto *account = dlg->findChild<CTVRCCB2 *>(QStringLiteral("21030"));
+            ASSERT_NE(account, nullptr);
+            account->CodeEdit()->setFocus();
+            settle();
+            QTest::keyClicks(account->CodeEdit(), QStringLiteral("160"));
+            QTest::keyClick(account->CodeEdit(), Qt::Key_Return);
+            settle();
+            EXPECT_EQ(record->Cell(SF_KANJOU_KAMOKU).GetText(), QStringLiteral("工具器具備品"));
+            typeInto(dlg, 21070, QStringLiteral("300000"));
+            // 取得年月日 and 事業供用年月日, committed as their boxes lose the focus.
+            for (int field : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE}) {
+                CDateCtrl *date = record->Cell(field).DateCtrl();
+                ASSERT_NE(date, nullptr);
+                date->SetDate(AppData().m_companyInfo.periodStart);
+                emit date->dateKillFocus(nullptr);
+                settle();
+            }
+            QComboBox *method = record->Cell(SF_SYOUKYAKU_HOUHOU).Combo();
+            const int teigaku = method->findText(QStringLiteral("定額法"));
+            ASSERT_GE(teigaku, 0);
+            method->setCurrentIndex(teigaku);
+            emit method->activated(teigaku);
+            settle();
+            typeInto(dlg, 21160, QStringLiteral("8"));
+            press(dlg, Qt::Key_F12);
+            // Registered: the list behind shows it, selected; the dialog
+            // goes on with the next new entry.
+            EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3}));
+            EXPECT_EQ(selectedCode(view), 3);
+            EXPECT_EQ(shownCode(dlg), 4);
+            EXPECT_EQ(list.GetCount(), 4);
+
+            press(dlg, Qt::Key_F2);
+            EXPECT_EQ(shownCode(dlg), 3);
+            EXPECT_EQ(list.GetCount(), 3); // the new entry left the register
+            EXPECT_EQ(selectedCode(view), 3);
+            press(dlg, Qt::Key_F2);
+            EXPECT_EQ(shownCode(dlg), 2);
+            EXPECT_EQ(selectedCode(view), 2);
+            press(dlg, Qt::Key_F3);
+            EXPECT_EQ(shownCode(dlg), 3);
+            press(dlg, Qt::Key_F3);
+            EXPECT_EQ(shownCode(dlg), 4);
+            EXPECT_EQ(list.GetCount(), 4);
+            EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3}));
+
+            // A change of asset 3 shown by F2 is registered as its change.
+            press(dlg, Qt::Key_F2);
+            typeInto(dlg, 21020, QStringLiteral("Bookcase A"));
+            press(dlg, Qt::Key_F12);
+            EXPECT_EQ(list.FindByCode(3)->GetText(SF_SISAN_MEI), QStringLiteral("Bookcase A"));
+            EXPECT_EQ(shownCode(dlg), 4);
+            press(dlg, Qt::Key_F12); // unchanged: closes
+        });
+        QTest::keyClick(view->list(), Qt::Key_F9);
+        settle();
+    }
+    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3}));
+    DaoDatabase db;
+    db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, true, CompanyConnectString());
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [償却資産]")).toInt(), 3);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT data002 FROM [償却資産] WHERE data049=3")).toString(),
+              QStringLiteral("Bookcase A"));
+    // The log holds the addition of 3 and then its change, not a second addition.
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [償却資産ログ] WHERE action=0")).toInt(), 1);
+}

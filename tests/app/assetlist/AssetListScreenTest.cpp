@@ -1,0 +1,1076 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The asset list screen reached as a user reaches it: the program started,
+// a company opened, 減価償却 > 償却資産リスト through its menu action, then
+// keys, clicks and the list's context menu.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include "../../appui/AppUiTestSupport.h"
+#include "../../printing/PdfTools.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "assetdialog/SisanFieldVisibility.h"
+#include "assetdialog/SisanRegistration.h"
+#include "assetdialog/SisanWorkRecord.h"
+#include "assetdialog/TVRSisanPropertyDlg.h"
+#include "assetlist/SisanListColumns.h"
+#include "assetlist/SisanListCsv.h"
+#include "assetlist/TVRSisanPropertyFrm.h"
+#include "assetlist/TVRSisanPropertyListCtrl.h"
+#include "assetlist/TVRSisanPropertyPrintDlg.h"
+#include "assetlist/TVRSisanPropertyView.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanDataList.h"
+#include "assets/SisanPipeList.h"
+#include "assets/TaiyounensuuData.h"
+#include "controls/DateCtrl.h"
+#include "controls/TVRCCB2.h"
+#include "controls/TVRColumnSettingDlg.h"
+#include "controls/TVREditEx.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/file/SafeFile.h"
+#include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
+#include "printing/ParallelPdf.h"
+#include "printing/PreviewViewExORG.h"
+#include "printing/PrinterDefaults.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
+#include "support/CompanyFixture.h"
+#include "support/WriteFaults.h"
+#include "taxreturn/SZeiRecords.h"
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+QString dbFile()
+{
+    return AppData().m_strDataPath + QStringLiteral(".ma1");
+}
+
+QVariant query(const QString &sql)
+{
+    DaoDatabase db;
+    db.Open(dbFile(), false, true, CompanyConnectString());
+    return db.QueryValue(sql);
+}
+
+void exec(const QString &sql)
+{
+    DaoDatabase db;
+    db.Open(dbFile(), false, false, CompanyConnectString());
+    db.Execute(sql);
+}
+
+QByteArray tableDump(const QString &table)
+{
+    DaoDatabase db;
+    db.Open(dbFile(), false, true, CompanyConnectString());
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, table);
+    QByteArray rows;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        for (int i = 0; i < rs.GetFieldCount(); ++i)
+            rows += rs.GetFieldValue(i).toString().toUtf8() + '\x1f';
+        rows += '\n';
+    }
+    return rows;
+}
+
+// The life tables of the open company's period (a corporation's).
+void loadLifeTables(CTaiyounensuuData &life)
+{
+    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+    life.m_nKojin = 0;
+    life.Load();
+}
+
+// An asset in use from its acquisition, one of it, its method and life
+// entered by hand.
+CSisanData *addAsset(CSisanDataList &list, int code, const QString &name, int account, int acquired, double cost,
+                     int method, int years)
+{
+    CSisanData *a = list.AddNew(code);
+    a->SetInt(SF_SISAN_CODE, code);
+    a->SetText(SF_SISAN_MEI, name);
+    a->SetInt(SF_KANJOU_KAMOKU, account);
+    a->SetInt(SF_SYUTOKU_DATE, acquired);
+    a->SetInt(SF_KYOUYOU_DATE, acquired);
+    a->SetInt(SF_SUURYOU, 1);
+    a->SetAmount(SF_SYUTOKU_KAGAKU, cost);
+    a->SetInt(SF_SYOUKYAKU_HOUHOU, method);
+    a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+    a->SetInt(SF_TAIYOUNENSUU, years);
+    a->SetFieldFlag(SF_TAIYOUNENSUU, 1);
+    return a;
+}
+
+// A company with a tangible and an intangible account and five assets:
+// 1 bought this period, 2 intangible, 3 disposed of this period, 4 定率法
+// without a life (red), 5 on an account without attributes (never listed).
+struct ListCompany {
+    TestDir dir;
+    StartedProgram program{dir};
+    CMainFrame *frame = nullptr;
+
+    ListCompany()
+    {
+        frame = TestApp().mainFrame();
+        frame->resize(1280, 800);
+        FixtureOptions options;
+        options.companyName = QStringLiteral("テスト商事");
+        const QString base = MakeCompanyFile(dir.path(), QStringLiteral("テスト商事"), options);
+        {
+            DaoDatabase db;
+            db.Open(base + QStringLiteral(".ma1"));
+            AddAccount(db, 160, QStringLiteral("工具器具備品"));
+            AddAccount(db, 170, QStringLiteral("ソフトウェア"));
+            AddAccount(db, 180, QStringLiteral("車両運搬具"));
+        }
+        frame->OpenCompanyPath(base);
+        EXPECT_TRUE(AppData().isCompanyOpen());
+        AppData().m_companyInfo.westernCalendar = 1;
+
+        CKamokuAttributeList attrs;
+        attrs.Load(nullptr);
+        while (attrs.GetCount() > 0)
+            attrs.RemoveAt(0);
+        attrs.AddNew(160, 1, -1, 1, 10, 5, 1);
+        attrs.AddNew(170, 0, -1, 1, 0, 0, 0);
+        EXPECT_TRUE(attrs.Save());
+        attrs.Load(nullptr);
+
+        CTaiyounensuuData life;
+        loadLifeTables(life);
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        struct Def {
+            int code, account, acquired;
+            const char16_t *name;
+            double cost;
+            int method, years;
+        };
+        const Def defs[] = {
+            {1, 160, 20240501, u"机\"A\"", 1234567, 1, 5}, {2, 170, 20220401, u"会計ソフト", 300000, 1, 5},
+            {3, 160, 20200401, u"複合機", 800000, 1, 5},   {4, 160, 20230401, u"陳列棚", 500000, 2, 8},
+            {5, 180, 20230401, u"社用車", 2000000, 1, 6},
+        };
+        for (const Def &d : defs) {
+            CSisanData *a = addAsset(list, d.code, QString::fromUtf16(d.name), d.account, d.acquired, d.cost, d.method,
+                                     d.years);
+            a->SetText(SF_BIKOU, d.code == 1 ? QStringLiteral("本社2階") : QString());
+        }
+        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
+        // 3: disposed of this period; 4: its life lost.
+        CSisanData *three = list.FindByCode(3);
+        three->m_nPendingReason = 0;
+        three->m_nPendingMotoCode = 0;
+        three->m_nPendingDate = -1;
+        three->SetInt(SF_GENSYOU_RIYUU, 1);
+        three->RecalcAfterChange(SF_GENSYOU_RIYUU, &attrs, &life);
+        three->SetInt(SF_GENSYOU_DATE, 20240901);
+        three->RecalcAfterChange(SF_GENSYOU_DATE, &attrs, &life);
+        list.FindByCode(4)->SetInt(SF_TAIYOUNENSUU, 0);
+        EXPECT_TRUE(list.Save());
+        CSisanPipeList links;
+        links.Load();
+        links.Add(11, 1);
+        EXPECT_TRUE(links.Save());
+    }
+
+    ~ListCompany()
+    {
+        // The screen goes with the company.
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The screen opened through its menu action.
+    CTVRSisanPropertyFrm *open()
+    {
+        QAction *action = frame->CommandAction(35009);
+        EXPECT_NE(action, nullptr);
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        settle();
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            if (auto *frm = qobject_cast<CTVRSisanPropertyFrm *>(w)) {
+                frm->showMaximized();
+                settle();
+                return frm;
+            }
+        return nullptr;
+    }
+};
+
+std::vector<int> shownCodes(CTVRSisanPropertyView *view)
+{
+    std::vector<int> codes;
+    for (const CSisanData *a : view->ListedAssets())
+        codes.push_back(a->GetInt(SF_SISAN_CODE));
+    return codes;
+}
+
+int rowOfCode(CTVRSisanPropertyView *view, int code)
+{
+    const std::vector<int> codes = shownCodes(view);
+    const auto it = std::find(codes.begin(), codes.end(), code);
+    return it == codes.end() ? -1 : int(it - codes.begin());
+}
+
+void selectCode(CTVRSisanPropertyView *view, int code)
+{
+    view->list()->SelectRow(rowOfCode(view, code));
+    settle();
+}
+
+void pressKey(CTVRSisanPropertyView *view, Qt::Key key)
+{
+    QTest::keyClick(view->list(), key);
+    settle();
+}
+
+void clickBox(CTVRSisanPropertyView *view, int id)
+{
+    auto *box = view->findChild<QAbstractButton *>(QString::number(id));
+    ASSERT_NE(box, nullptr);
+    box->click();
+    settle();
+}
+
+QString shotPath(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR");
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(name);
+}
+
+} // namespace
+
+TEST(AssetListScreen, FiltersColumnsSortsAndRedRows)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("償却資産リスト"));
+    CTVRSisanPropertyView *view = frm->View();
+    ASSERT_EQ(frm->Doc()->m_listSisan.GetCount(), 5);
+    ASSERT_EQ(frm->Doc()->m_kamokuAttrs.GetCount(), 2);
+    // Code order; 5 has no account attribute.
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+    const CSisanListModel *model = view->list()->listModel();
+    EXPECT_EQ(model->columnCount(), 69);
+    EXPECT_EQ(model->row(0).texts[2], QStringLiteral("机\"A\""));
+    EXPECT_EQ(model->row(0).texts[3], QStringLiteral("工具器具備品"));
+    // Red: 4 (定率法 without a life); 1 passes the register's checks.
+    EXPECT_TRUE(IsWarningAsset(*model->row(3).asset));
+    EXPECT_FALSE(IsWarningAsset(*model->row(0).asset));
+    if (const QString shot = shotPath(QStringLiteral("asset-list-screen.png")); !shot.isEmpty()) {
+        view->list()->SelectRow(1);
+        settle();
+        company.frame->grab().save(shot);
+    }
+
+    // Period: this period's acquisitions, then with this period's disposals.
+    clickBox(view, 1400);
+    auto *acquired = view->findChild<QAbstractButton *>(QStringLiteral("1401"));
+    EXPECT_TRUE(acquired->isEnabled());
+    EXPECT_EQ(shownCodes(view), std::vector<int>{});
+    clickBox(view, 1401);
+    EXPECT_EQ(shownCodes(view), std::vector<int>{1});
+    clickBox(view, 1403);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 3}));
+    // 全資産 again: the other boxes are disabled but keep their checks.
+    clickBox(view, 1400);
+    EXPECT_FALSE(acquired->isEnabled());
+    EXPECT_TRUE(acquired->isChecked());
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+    // Class: intangible only.
+    clickBox(view, 1300);
+    clickBox(view, 1302);
+    EXPECT_EQ(shownCodes(view), std::vector<int>{2});
+    clickBox(view, 1300);
+
+    // Sort by 取得価額: largest first, then reversed.
+    const int costColumn = 7; // all columns shown, 0-6 before it
+    ASSERT_EQ(model->headerData(costColumn, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("取得価額"));
+    view->list()->horizontalHeader()->sectionClicked(costColumn);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 3, 4, 2}));
+    view->list()->horizontalHeader()->sectionClicked(costColumn);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{2, 4, 3, 1}));
+
+    // F10: hide 資産名 and 勘定科目 in the column dialog.
+    DialogAnswerer answer([](QDialog *dlg) {
+        auto *columns = qobject_cast<CTVRColumnSettingDlg *>(dlg);
+        if (!columns)
+            return;
+        for (int i = 0; i < columns->m_list->count(); ++i) {
+            QListWidgetItem *item = columns->m_list->item(i);
+            if (item->text() == QStringLiteral("資産名") || item->text() == QStringLiteral("勘定科目"))
+                item->setCheckState(Qt::Unchecked);
+        }
+        columns->accept();
+    });
+    pressKey(view, Qt::Key_F10);
+    EXPECT_EQ(answer.count(), 1);
+    EXPECT_EQ(model->columnCount(), 67);
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("取得年月日"));
+    // The rebuild is in code order again.
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(AssetListScreen, DeleteCancelRecalculateAndFailedSave)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    ScriptedMessageBoxes boxes;
+
+    // F6 only on the disposed asset.
+    selectCode(view, 1);
+    EXPECT_EQ(frm->GetFunctionKeyCommand(Qt::Key_F6), -1);
+    selectCode(view, 3);
+    EXPECT_EQ(frm->GetFunctionKeyCommand(Qt::Key_F6), 35005);
+    boxes.addReply(IDOK);
+    pressKey(view, Qt::Key_F6);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("除売却の取り消しを実行します"));
+    {
+        CSisanDataList saved;
+        saved.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(saved.Load());
+        EXPECT_EQ(saved.FindByCode(3)->GetInt(SF_GENSYOU_RIYUU), 0);
+    }
+    EXPECT_EQ(view->GetSelectedAsset()->GetInt(SF_SISAN_CODE), 3);
+    EXPECT_EQ(frm->GetFunctionKeyCommand(Qt::Key_F6), -1);
+
+    // 再計算 from the context menu: shown, not saved.
+    const QByteArray before = tableDump(QStringLiteral("償却資産"));
+    QAction *recalc = view->list()->findChild<QAction *>(QStringLiteral("32939"));
+    ASSERT_NE(recalc, nullptr);
+    recalc->trigger();
+    settle();
+    EXPECT_EQ(tableDump(QStringLiteral("償却資産")), before);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+
+    // F5 on asset 1: log 5 then 2, its link loses the new code.
+    selectCode(view, 1);
+    boxes.addReply(IDOK);
+    pressKey(view, Qt::Key_F5);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("資産データ [1] を削除します。"));
+    EXPECT_EQ(boxes.shown()[1].flags & MB_DEFBUTTON2, unsigned(MB_DEFBUTTON2));
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{2, 3, 4}));
+    {
+        CSisanDataList saved;
+        saved.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(saved.Load());
+        EXPECT_EQ(saved.FindByCode(1), nullptr);
+        EXPECT_EQ(saved.GetCount(), 4);
+    }
+    // (the log keeps the 資産コード in data049)
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(action) FROM (SELECT action FROM [償却資産ログ] WHERE type = 0 AND data049 = 1 ORDER BY rowid)")).toString(),
+              QStringLiteral("5,2"));
+    EXPECT_EQ(query(QStringLiteral("SELECT new_code FROM [資産パイプ_v0] WHERE old_code = 11")).toInt(), -1);
+
+    // Cancel in the question: nothing.
+    selectCode(view, 2);
+    boxes.addReply(IDCANCEL);
+    pressKey(view, Qt::Key_F5);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{2, 3, 4}));
+
+    // A save that fails: the register, the log and the links stay as they
+    // were, and the list shows the file's assets again.
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [償却資産] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QByteArray registerRows = tableDump(QStringLiteral("償却資産"));
+    const QByteArray logRows = tableDump(QStringLiteral("償却資産ログ"));
+    const QByteArray linkRows = tableDump(QStringLiteral("資産パイプ_v0"));
+    selectCode(view, 2);
+    const int shownBefore = boxes.count();
+    boxes.addReply(IDOK);
+    pressKey(view, Qt::Key_F5);
+    EXPECT_GT(boxes.count(), shownBefore + 1); // the question and the error
+    EXPECT_EQ(tableDump(QStringLiteral("償却資産")), registerRows);
+    EXPECT_EQ(tableDump(QStringLiteral("償却資産ログ")), logRows);
+    EXPECT_EQ(tableDump(QStringLiteral("資産パイプ_v0")), linkRows);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{2, 3, 4}));
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+
+    // A split through the sale and disposal dialog's answer: two of two
+    // units sold leaves... one of two: a new asset with its own code.
+    CTVRSisanPropertyFrm::SetSplitDialogRunner([](const CSisanData &asset, bool yuushi, SisanSplitRequest *r) {
+        EXPECT_FALSE(yuushi);
+        r->ichibu = true;
+        r->genshouDate = 20241001;
+        r->genshouRiyuu = 2;
+        r->zentaiSuuryou = asset.GetInt(SF_SUURYOU);
+        r->suuryou = 1;
+        r->kingaku = 1000;
+        return true;
+    });
+    {
+        CSisanDataList &list = frm->Doc()->CurrentList();
+        list.FindByCode(2)->SetInt(SF_SUURYOU, 2);
+    }
+    selectCode(view, 2);
+    QAction *split = view->list()->findChild<QAction *>(QStringLiteral("35003"));
+    ASSERT_NE(split, nullptr);
+    split->trigger();
+    settle();
+    CTVRSisanPropertyFrm::SetSplitDialogRunner(nullptr);
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM [償却資産]")).toInt(), 5);
+    EXPECT_EQ(shownCodes(view).size(), 4u); // the part added at the end
+    EXPECT_EQ(view->GetSelectedAsset()->GetInt(SF_SISAN_CODE), 2);
+}
+
+TEST(AssetListScreen, CsvAndPrintDialog)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    ScriptedMessageBoxes boxes;
+    const QString csv = company.dir.file(QStringLiteral("list.csv"));
+    QString proposed;
+    CTVRSisanPropertyView::SetCsvPathChooser([&](const QString &name) {
+        proposed = name;
+        return csv;
+    });
+    int dialogs = 0;
+    CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &dlg) {
+        ++dialogs;
+        if (dialogs == 1) {
+            if (const QString shot = shotPath(QStringLiteral("asset-list-print-dialog.png")); !shot.isEmpty()) {
+                dlg.show();
+                settle();
+                dlg.grab().save(shot);
+            }
+            dlg.show();
+            QTest::keyClick(&dlg, Qt::Key_F8); // CSV出力
+            dlg.setResult(-1);
+            QTest::keyClick(&dlg, Qt::Key_F12); // closes without printing
+            EXPECT_EQ(dlg.result(), int(CTVRSisanPropertyPrintDlg::Nothing));
+            EXPECT_FALSE(dlg.isVisible());
+            return dlg.result();
+        }
+        return int(CTVRSisanPropertyPrintDlg::Nothing);
+    });
+    pressKey(view, Qt::Key_F2);
+    settle();
+    CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+    CTVRSisanPropertyView::SetCsvPathChooser(nullptr);
+    EXPECT_EQ(proposed, QStringLiteral("テスト商事令和7年3月期資産リスト.csv"));
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("ファイルを出力しました。"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_EQ(lines.size(), 6); // header, four rows, the empty rest
+    EXPECT_TRUE(lines[0].startsWith(sjis::encode(QStringLiteral("\"登録内容\",\"資産コード\",\"資産名\","))));
+    EXPECT_TRUE(lines[1].contains(sjis::encode(QStringLiteral("\"1\",\"机\"\"A\"\"\",\"工具器具備品\","))));
+    EXPECT_TRUE(lines[1].contains("\"1,234,567\","));
+    EXPECT_TRUE(lines[1].endsWith("\",\r"));
+    EXPECT_EQ(bytes, view->CsvBytes());
+
+    // Preview: the printout in the frame; closing it shows the dialog again.
+    int reopened = 0;
+    CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &) {
+        ++reopened;
+        return int(CTVRSisanPropertyPrintDlg::Nothing);
+    });
+    // Three assets a page on A4 landscape with header and footer lines.
+    EXPECT_EQ(view->PrintPageCount(), 2);
+    frm->Doc()->m_bPreview = 1;
+    frm->OnPreview();
+    settle();
+    auto *preview = frm->findChild<CPreviewViewExORG *>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pageCount(), 2);
+    if (const QString shot = shotPath(QStringLiteral("asset-list-printout.png")); !shot.isEmpty())
+        company.frame->grab().save(shot);
+    emit preview->closed();
+    settle();
+    EXPECT_EQ(reopened, 1);
+    CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+}
+
+// Printing to a PDF file from the screen as a user does: F2, then F4 in the
+// print dialog. A register of some fifty pages is drawn in parts at once
+// (on a machine with more than one core) and joined: every page holds its
+// own assets in list order, and nothing is left beside the file. A file
+// that cannot be written is reported.
+TEST(AssetListScreen, PrintToPdfFromTheMenu)
+{
+    ListCompany company;
+    {
+        CKamokuAttributeList attrs;
+        attrs.Load(nullptr);
+        CTaiyounensuuData life;
+        loadLifeTables(life);
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(list.Load());
+        for (int code = 101; code <= 250; ++code)
+            addAsset(list, code, QStringLiteral("備品%1").arg(code), 160, 20230401 + code % 28, 10000 * code, 1,
+                     4 + code % 6);
+        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
+        ASSERT_TRUE(list.Save());
+    }
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    const std::vector<const CSisanData *> listed = view->ListedAssets();
+    ASSERT_EQ(listed.size(), 154u);
+    const int pages = view->PrintPageCount();
+    ASSERT_EQ(pages, 52);
+    EXPECT_EQ(PdfPartCount(pages), std::min(2, QThread::idealThreadCount()));
+
+    const QString folder = company.dir.file(QStringLiteral("printed"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pdf = QDir(folder).filePath(QStringLiteral("資産リスト.pdf"));
+    CPrinterDefaults *defaults = GetAppDevMode();
+    const CPrinterDefaults saved = *defaults;
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    defaults->copies = 1;
+    ScriptedMessageBoxes boxes;
+    QString asked;
+    auto printTo = [&](const QString &file) {
+        CPrinterDefaults::SetPdfFileHook([&](const QString &docName) {
+            asked = docName;
+            return file;
+        });
+        CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &dlg) {
+            dlg.show();
+            QTest::keyClick(&dlg, Qt::Key_F4); // 印刷
+            return dlg.result();
+        });
+        pressKey(view, Qt::Key_F2);
+        settle();
+        CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+        CPrinterDefaults::SetPdfFileHook({});
+    };
+    printTo(pdf);
+    EXPECT_EQ(asked, QStringLiteral("資産リスト"));
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({QStringLiteral("資産リスト.pdf")}));
+
+    // A file that cannot be written (a folder of that name): the user is
+    // told, and nothing is left behind.
+    printTo(folder);
+    *defaults = saved;
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(PdfPartCount(pages) > 1 ? QStringLiteral("PDF ファイルを作成できませんでした。")
+                                                                          : FileWriteErrorText(folder, EISDIR)))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.contains(folder)) << "the box names the file";
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({QStringLiteral("資産リスト.pdf")}));
+    const int info = PdfInfoPages(pdf);
+    if (info >= 0) {
+        EXPECT_EQ(info, pages);
+    }
+    const QStringList texts = PdfPageTexts(pdf);
+    if (texts.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_EQ(texts.size(), pages);
+    const int perPage = 3;
+    for (int page = 1; page <= pages; ++page)
+        for (int i = (page - 1) * perPage; i < std::min(int(listed.size()), page * perPage); ++i)
+            EXPECT_TRUE(texts[page - 1].contains(listed[size_t(i)]->GetText(SF_SISAN_MEI)))
+                << "page " << page << ", asset " << i;
+    if (const QString shot = shotPath(QStringLiteral("asset-list-pdf-page-27")); !shot.isEmpty())
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                       QStringLiteral("-f"), QStringLiteral("27"), QStringLiteral("-l"),
+                                                       QStringLiteral("27"), QStringLiteral("-singlefile"), pdf, shot});
+}
+
+namespace {
+
+// Types into a cell of the asset dialog as a user does and leaves it.
+void typeInto(QDialog *dlg, int id, const QString &value)
+{
+    auto *edit = dlg->findChild<QLineEdit *>(QString::number(id));
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setFocus();
+    settle();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    // Japanese text arrives as the input method commits it: inserted whole.
+    bool ascii = true;
+    for (QChar c : value)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        QTest::keyClicks(edit, value);
+    else
+        edit->insert(value);
+    dlg->findChild<QLineEdit *>(QString::number(id == 21020 ? 21010 : 21020))->setFocus();
+    settle();
+}
+
+void pressF12(QDialog *dlg)
+{
+    QWidget *target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
+    QTest::keyPress(target, Qt::Key_F12);
+    QTest::keyRelease(target, Qt::Key_F12);
+    settle();
+}
+
+} // namespace
+
+TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    ScriptedMessageBoxes boxes;
+
+    // F9: a new asset with the smallest free code; typed, registered with
+    // F12, closed with F12: its row stands at the end of the list.
+    bool seen = false;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() != QStringLiteral("507"))
+                return;
+            seen = true;
+            dlg->activateWindow();
+            (void)QTest::qWaitForWindowActive(dlg);
+            EXPECT_EQ(dlg->findChild<QLineEdit *>(QStringLiteral("21010"))->text(), QStringLiteral("6"));
+            typeInto(dlg, 21020, QStringLiteral("応接セット"));
+            // 勘定科目 by its code and Enter.
+            auto *account = dlg->findChild<CTVRCCB2 *>(QStringLiteral("21030"));
+            ASSERT_NE(account, nullptr);
+            account->CodeEdit()->setFocus();
+            settle();
+            QTest::keyClicks(account->CodeEdit(), QStringLiteral("160"));
+            QTest::keyClick(account->CodeEdit(), Qt::Key_Return);
+            settle();
+            typeInto(dlg, 21070, QStringLiteral("450000"));
+            // 取得年月日 and 事業供用年月日, committed as their date boxes
+            // lose the focus.
+            auto *record = static_cast<CTVRSisanPropertyDlg *>(dlg);
+            for (int field : {4, 5}) {
+                CDateCtrl *date = record->Cell(field).DateCtrl();
+                ASSERT_NE(date, nullptr);
+                date->SetDate(20240601);
+                emit date->dateKillFocus(nullptr);
+                settle();
+            }
+            // 償却方法: 定額法, chosen as the user picks it from the list.
+            QComboBox *method = record->Cell(SF_SYOUKYAKU_HOUHOU).Combo();
+            ASSERT_NE(method, nullptr);
+            const int teigaku = method->findText(QStringLiteral("定額法"));
+            ASSERT_GE(teigaku, 0);
+            method->setCurrentIndex(teigaku);
+            emit method->activated(teigaku);
+            settle();
+            typeInto(dlg, 21160, QStringLiteral("8")); // 耐用年数
+            pressF12(dlg); // registers in the company file
+            pressF12(dlg); // nothing changed: closes
+        });
+        pressKey(view, Qt::Key_F9);
+    }
+    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    EXPECT_TRUE(seen);
+    const CSisanData *added = frm->Doc()->CurrentList().FindByCode(6);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetText(SF_SISAN_MEI), QStringLiteral("応接セット"));
+    EXPECT_EQ(added->GetAmount(SF_SYUTOKU_KAGAKU), 450000);
+    EXPECT_EQ(added->GetInt(SF_KANJOU_KAMOKU), 160);
+    EXPECT_EQ(view->GetSelectedAsset(), added);
+    EXPECT_EQ(query(QStringLiteral("SELECT data002 FROM [償却資産] WHERE data049=6")).toString(),
+              QStringLiteral("応接セット"));
+
+    // F9 closed at once: nothing stays in the list.
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() == QStringLiteral("507"))
+                pressF12(dlg);
+        });
+        pressKey(view, Qt::Key_F9);
+    }
+    EXPECT_EQ(frm->Doc()->CurrentList().GetCount(), 6);
+
+    // F8 on asset 2: the changed cost shows in its row.
+    selectCode(view, 2);
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() != QStringLiteral("507"))
+                return;
+            dlg->activateWindow();
+            (void)QTest::qWaitForWindowActive(dlg);
+            typeInto(dlg, 21070, QStringLiteral("330000"));
+            pressF12(dlg);
+            pressF12(dlg);
+        });
+        pressKey(view, Qt::Key_F8);
+    }
+    const int row = rowOfCode(view, 2);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(view->list()->listModel()->row(row).texts[7], QStringLiteral("330,000"));
+}
+
+// The registered municipalities in the list's 申告市町村 column and in the
+// asset dialog's 申告市町村 and 移動市町村 lists; a dialog that cannot read
+// them ends at once instead of showing a half-made tax page.
+TEST(AssetListScreen, MunicipalitiesInColumnAndDialog)
+{
+    ListCompany company;
+    {
+        // Code 3 on 千代田 (id 1), 12 on 横浜市西区 with readings (id 2), 4 on
+        // an office no longer in the master (id 3).
+        CShiTyouSonList municipalities;
+        const int kanji[10] = {0, 0, 0, 0, -1, -1, -1, -1, -1, -1};
+        const int kana[10] = {0, 0, 0, 1, -1, -1, -1, -1, -1, -1};
+        municipalities.AddEntry(1, 3, 13, 113101, 213101, kanji);
+        municipalities.AddEntry(2, 12, 14, 114100, 214103, kana);
+        municipalities.AddEntry(3, 4, 13, 113101, 999999, kanji);
+        municipalities.lastId = 3;
+        ASSERT_TRUE(municipalities.Save());
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(list.Load());
+        const std::pair<int, int> declared[] = {{1, 1}, {2, 2}, {3, 3}, {4, 7}};
+        for (const auto &[code, id] : declared)
+            list.FindByCode(code)->SetInt(SF_SHINKOKU_SHITYOUSON, id);
+        ASSERT_TRUE(list.Save());
+    }
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    const auto &map = view->columnMap();
+    const auto at = std::find(map.begin(), map.end(), 69);
+    ASSERT_NE(at, map.end());
+    const int column = int(at - map.begin());
+    const CSisanListModel *model = view->list()->listModel();
+    EXPECT_EQ(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("申告市町村"));
+    auto cell = [&](int code) { return model->row(rowOfCode(view, code)).texts[column]; };
+    EXPECT_EQ(cell(1), QStringLiteral(" 3 東京都 千代田区 千代田都税事務所"));
+    EXPECT_EQ(cell(2), QStringLiteral("12 神奈川県 横浜市 横浜市西区"));
+    EXPECT_EQ(cell(3), QString());
+    EXPECT_EQ(cell(4), QString());
+
+    // F8 on asset 2: both lists offer the two municipalities in the master,
+    // 申告市町村 shows the asset's.
+    ScriptedMessageBoxes boxes;
+    selectCode(view, 2);
+    bool seen = false;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() != QStringLiteral("507"))
+                return;
+            seen = true;
+            auto *record = static_cast<CTVRSisanPropertyDlg *>(dlg);
+            auto items = [](QComboBox *c) {
+                QStringList t;
+                for (int i = 0; i < c->count(); ++i)
+                    t << c->itemText(i);
+                return t;
+            };
+            QComboBox *declaredTo = record->Cell(SF_SHINKOKU_SHITYOUSON).Combo();
+            QComboBox *movedTo = record->Cell(SF_IDOU_SHITYOUSON).Combo();
+            EXPECT_EQ(items(declaredTo),
+                      (QStringList{"", "3 東京都 千代田区 千代田都税事務所", "12 神奈川県 横浜市 横浜市西区"}));
+            EXPECT_EQ(items(movedTo), (QStringList{"", "3 東京都 千代田区", "12 神奈川県 横浜市"}));
+            EXPECT_EQ(declaredTo->currentIndex(), 2);
+            EXPECT_EQ(declaredTo->currentData().toInt(), 2);
+            EXPECT_EQ(movedTo->currentIndex(), 0);
+            pressF12(dlg);
+        });
+        pressKey(view, Qt::Key_F8);
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(boxes.count(), 0);
+
+    // The municipalities cannot be read: the message, and the dialog ends
+    // by itself leaving the asset as it was.
+    exec(QStringLiteral("ALTER TABLE [地方税市町村] RENAME TO [gone]"));
+    const QByteArray registerRows = tableDump(QStringLiteral("償却資産"));
+    selectCode(view, 1);
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() == QStringLiteral("507"))
+                ADD_FAILURE() << "the dialog waited for an answer";
+        });
+        pressKey(view, Qt::Key_F8);
+    }
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown().first().text.startsWith(QStringLiteral("DAO Error 021")));
+    EXPECT_EQ(tableDump(QStringLiteral("償却資産")), registerRows);
+    exec(QStringLiteral("ALTER TABLE [gone] RENAME TO [地方税市町村]"));
+}
+
+// Register edits from the list write register, links and log in one
+// transaction or nothing, with one message: a change-log row that cannot be
+// written undoes the cancellation or the split. A cancelled disposal leaves
+// 元資産コード empty (-1), as before the disposal.
+TEST(AssetListScreen, RegisterEditsKeepTheirLogRowOrNothing)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    ScriptedMessageBoxes boxes;
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [償却資産ログ] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QByteArray registerRows = tableDump(QStringLiteral("償却資産"));
+    const QByteArray logRows = tableDump(QStringLiteral("償却資産ログ"));
+    const QByteArray linkRows = tableDump(QStringLiteral("資産パイプ_v0"));
+    auto unchanged = [&] {
+        EXPECT_EQ(tableDump(QStringLiteral("償却資産")), registerRows);
+        EXPECT_EQ(tableDump(QStringLiteral("償却資産ログ")), logRows);
+        EXPECT_EQ(tableDump(QStringLiteral("資産パイプ_v0")), linkRows);
+    };
+    {
+        SCOPED_TRACE("cancel of a disposal");
+        selectCode(view, 3);
+        boxes.addReply(IDOK);
+        pressKey(view, Qt::Key_F6);
+        ASSERT_EQ(boxes.count(), 2); // the question, then the one error
+        EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("除売却の取り消しを実行します"));
+        unchanged();
+        ASSERT_NE(frm->Doc()->CurrentList().FindByCode(3), nullptr);
+        EXPECT_EQ(frm->Doc()->CurrentList().FindByCode(3)->GetInt(SF_GENSYOU_RIYUU), 1)
+            << "the list holds the file's asset again, still disposed";
+    }
+    {
+        SCOPED_TRACE("split");
+        boxes.clear();
+        {
+            CSisanDataList &list = frm->Doc()->CurrentList();
+            list.FindByCode(2)->SetInt(SF_SUURYOU, 2);
+        }
+        CTVRSisanPropertyFrm::SetSplitDialogRunner([](const CSisanData &asset, bool, SisanSplitRequest *r) {
+            r->ichibu = true;
+            r->genshouDate = 20241001;
+            r->genshouRiyuu = 2;
+            r->zentaiSuuryou = asset.GetInt(SF_SUURYOU);
+            r->suuryou = 1;
+            r->kingaku = 1000;
+            return true;
+        });
+        selectCode(view, 2);
+        QAction *split = view->list()->findChild<QAction *>(QStringLiteral("35003"));
+        ASSERT_NE(split, nullptr);
+        split->trigger();
+        settle();
+        CTVRSisanPropertyFrm::SetSplitDialogRunner(nullptr);
+        EXPECT_EQ(boxes.count(), 1); // one error, not one per failed row
+        unchanged();
+        EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+    }
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    {
+        SCOPED_TRACE("cancel that can be kept");
+        boxes.clear();
+        selectCode(view, 3);
+        boxes.addReply(IDOK);
+        pressKey(view, Qt::Key_F6);
+        EXPECT_EQ(boxes.count(), 1);
+        CSisanDataList saved;
+        saved.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(saved.Load());
+        EXPECT_EQ(saved.FindByCode(3)->GetInt(SF_GENSYOU_RIYUU), 0);
+        EXPECT_EQ(saved.FindByCode(3)->GetInt(SF_JOBAIKYAKU_MOTO_CODE), -1);
+        EXPECT_EQ(view->GetSelectedAsset()->GetInt(SF_JOBAIKYAKU_MOTO_CODE), -1);
+        EXPECT_GT(query(QStringLiteral("SELECT COUNT(*) FROM [償却資産ログ] WHERE type = 0 AND data049 = 3")).toInt(), 0);
+    }
+}
+
+// A CSV export that cannot write: the file that was there stays byte for
+// byte, nothing is left beside it, one box names the file, and
+// 「ファイルを出力しました。」 is not shown.
+TEST(AssetListScreen, CsvExportThatCannotWriteLeavesTheFile)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    for (const WriteFault fault : kWriteFaults) {
+        SCOPED_TRACE(WriteFaultName(fault));
+        const QString csv = company.dir.file(QStringLiteral("out/資産リスト.csv"));
+        WriteFaultScope scope(fault, csv);
+        CTVRSisanPropertyView::SetCsvPathChooser([&](const QString &) { return csv; });
+        CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &dlg) {
+            dlg.show();
+            QTest::keyClick(&dlg, Qt::Key_F8); // CSV出力
+            return int(CTVRSisanPropertyPrintDlg::Nothing);
+        });
+        ScriptedMessageBoxes boxes;
+        if (!scope.Arm()) {
+            CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+            CTVRSisanPropertyView::SetCsvPathChooser(nullptr);
+            continue; // folder permissions are not enforced for this user
+        }
+        pressKey(view, Qt::Key_F2);
+        scope.Disarm();
+        CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+        CTVRSisanPropertyView::SetCsvPathChooser(nullptr);
+        EXPECT_TRUE(scope.LeftAsItWas());
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(scope.NamesTheFile(boxes.shown()[0].text));
+        EXPECT_NE(boxes.shown()[0].text, QStringLiteral("ファイルを出力しました。"));
+    }
+}
+
+// A registered-municipality table that cannot be read: one box for the
+// failure, not one per refresh of the list.
+TEST(AssetListScreen, AFailedMunicipalityReadIsSaidOnce)
+{
+    ListCompany company;
+    exec(QStringLiteral("ALTER TABLE [地方税市町村] RENAME TO [地方税市町村_gone]"));
+    ScriptedMessageBoxes boxes;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    clickBox(view, 1401);
+    clickBox(view, 1401);
+    selectCode(view, 1);
+    pressKey(view, Qt::Key_F6);
+    view->RefreshList();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("DAO Error 021"))) << boxes.shown()[0].text.toStdString();
+    // Readable again: read quietly, and a later failure is said again.
+    exec(QStringLiteral("ALTER TABLE [地方税市町村_gone] RENAME TO [地方税市町村]"));
+    view->RefreshList();
+    exec(QStringLiteral("ALTER TABLE [地方税市町村] RENAME TO [地方税市町村_gone]"));
+    view->RefreshList();
+    view->RefreshList();
+    EXPECT_EQ(boxes.count(), 2);
+}
+
+// The child of tools/killtrial: with TAVRO_KILL_TRIAL set to registration,
+// disposal, cancel or split it prepares the register for that edit, copies
+// the company file aside as the baseline, says where both are, and then
+// repeats the edit through the screen's own document (the session's
+// records) until the trial kills it. Without the variable it does nothing.
+TEST(AssetListScreen, KillTrialChild)
+{
+    const QByteArray kind = qgetenv("TAVRO_KILL_TRIAL");
+    if (kind.isEmpty())
+        GTEST_SKIP() << "run by tools/killtrial";
+    const int most = qEnvironmentVariableIsSet("TAVRO_KILL_TRIAL_MAX") ? qEnvironmentVariableIntValue("TAVRO_KILL_TRIAL_MAX") : 100000;
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyDoc *doc = frm->Doc();
+    CTaiyounensuuData &life = frm->View()->lifeData();
+    CSisanDataList &list = doc->CurrentList();
+    ScriptedMessageBoxes boxes;
+    constexpr int kFirst = 100, kCount = 400;
+    if (kind == "disposal" || kind == "cancel") {
+        for (int i = 0; i < kCount; ++i) {
+            CSisanData *a = addAsset(list, kFirst + i, QStringLiteral("備品%1").arg(i), 160, 20230401, 100000 + i, 1, 5);
+            a->m_nPendingReason = 0;
+            a->m_nPendingMotoCode = -1;
+            a->m_nPendingDate = -1;
+            if (kind == "cancel") {
+                a->SetInt(SF_GENSYOU_RIYUU, 1);
+                a->SetInt(SF_GENSYOU_DATE, 20240901);
+            }
+        }
+    } else if (kind == "split") {
+        CSisanData *a = addAsset(list, kFirst, QStringLiteral("パイプ椅子"), 160, 20230401, 100000000, 1, 5);
+        a->SetInt(SF_SUURYOU, 100000);
+    }
+    list.RecalcAll(&doc->m_kamokuAttrs, &life, SF_SISAN_CODE);
+    ASSERT_TRUE(list.Save());
+    const QString file = dbFile();
+    const QString baseline = company.dir.file(QStringLiteral("baseline.ma1"));
+    ASSERT_TRUE(QFile::copy(file, baseline));
+    std::printf("FILE %s\nBASELINE %s\nREADY\n", QFile::encodeName(file).constData(), QFile::encodeName(baseline).constData());
+    std::fflush(stdout);
+
+    CSisanWorkRecord work(&doc->m_kamokuAttrs, &life, &list);
+    for (int n = 0; n < most; ++n) {
+        boxes.clear();
+        for (int i = 0; i < 4; ++i)
+            boxes.addReply(IDYES);
+        bool ok = false;
+        if (kind == "registration") {
+            CSisanData *p = AddSisanPlaceholder(list);
+            ASSERT_NE(p, nullptr);
+            work.LoadRecord(*p);
+            work.OnFieldChanged(SF_SISAN_MEI, QStringLiteral("複合機%1").arg(n), false);
+            work.OnFieldChanged(SF_KANJOU_KAMOKU, QStringLiteral("160"), false);
+            work.OnFieldChanged(SF_SYUTOKU_DATE, QStringLiteral("20240601"), false);
+            work.OnFieldChanged(SF_KYOUYOU_DATE, QStringLiteral("20240601"), false);
+            work.OnFieldChanged(SF_SUURYOU, QStringLiteral("1"), false);
+            work.OnFieldChanged(SF_SYUTOKU_KAGAKU, QString::number(300000 + n), false);
+            work.OnFieldChanged(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, QString::number(300000 + n), false);
+            work.OnFieldChanged(SF_SYOUKYAKU_HOUHOU, QStringLiteral("1"), false);
+            work.OnFieldChanged(SF_TAIYOUNENSUU, QStringLiteral("5"), false);
+            const CSisanData &r = work.GetWorkRecord();
+            SisanLayoutInputs in;
+            in.category = GetFormulaCategory(r);
+            in.method = r.GetInt(SF_SYOUKYAKU_HOUHOU);
+            in.acquired = r.GetInt(SF_SYUTOKU_DATE);
+            in.fiscalStart = AppData().m_companyInfo.periodStart;
+            in.fiscalEnd = AppData().m_companyInfo.periodEnd;
+            const SisanCellSnapshot cells = ReadCellValues(work, ComputeSisanFieldStates(in));
+            ok = RegisterSisan(list, *p, work, kSisanEditNewAssets, cells, MakeValidationContext(work, &list, p)).outcome ==
+                 SisanRegisterOutcome::Registered;
+        } else if (kind == "disposal" || kind == "cancel") {
+            if (n >= kCount)
+                break;
+            CSisanData *a = list.FindByCode(kFirst + n);
+            ASSERT_NE(a, nullptr);
+            if (kind == "cancel") {
+                ok = doc->CancelDisposal(a, &life);
+            } else {
+                SisanSplitRequest r;
+                r.genshouDate = 20241001;
+                r.genshouRiyuu = 2;
+                r.zentaiSuuryou = 1;
+                r.suuryou = 1;
+                r.kingaku = 1000;
+                ok = doc->SplitAsset(a, r, &life, &ok) != nullptr;
+            }
+        } else if (kind == "split") {
+            CSisanData *a = list.FindByCode(kFirst);
+            ASSERT_NE(a, nullptr);
+            SisanSplitRequest r;
+            r.ichibu = true;
+            r.genshouDate = 20241001;
+            r.genshouRiyuu = 2;
+            r.zentaiSuuryou = a->GetInt(SF_SUURYOU);
+            r.suuryou = 1;
+            r.kingaku = 10;
+            ok = doc->SplitAsset(a, r, &life, &ok) != nullptr;
+        } else {
+            FAIL() << "unknown trial " << kind.constData();
+        }
+        ASSERT_TRUE(ok) << kind.constData() << " " << n << (boxes.count() ? boxes.shown()[0].text.toStdString() : "");
+        std::printf("DONE %d\n", n + 1);
+        std::fflush(stdout);
+    }
+}
+

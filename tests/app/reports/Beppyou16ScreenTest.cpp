@@ -1,0 +1,435 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Schedule 16 screen reached from the menu on a company with a small
+// register: its options, the preview of the official forms, the printout
+// to PDF, the choices kept per company, the short period and the
+// read-only file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "../../appui/AppUiTestSupport.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "assets/BaseSettingData.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanDataList.h"
+#include "assets/TaiyounensuuData.h"
+#include "ledger/KanjouMas.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/prompt/MessageBox.h"
+#include "printing/DllPrintDialog.h"
+#include "printing/PreviewSub.h"
+#include "printing/PrinterDefaults.h"
+#include "printing/TVROutputBeppyou16PreviewView.h"
+#include "reports/beppyou16/Beppyou16Report.h"
+#include "reports/beppyou16/TVROutputBeppyou16.h"
+#include "session/AppData.h"
+#include "support/CompanyFixture.h"
+
+namespace {
+
+// One asset of the register: account (160 straight-line, 170 declining
+// balance, 180 lump sum), acquisition (and service) date, cost and the
+// book value at the period's start of an asset of an earlier year.
+struct ScreenAsset {
+    int account, acquired;
+    double cost, opening = 0;
+};
+
+// A started program with a company whose register has straight-line,
+// declining-balance and lump-sum assets recomputed by the engine: by
+// default two of each of the first two and one lump-sum asset, of kinds
+// with a life of 4 years or more; or the assets given, of kinds with the
+// lives given for the three accounts.
+struct ScreenCompany {
+    TestDir dir;
+    StartedProgram program{dir};
+    CMainFrame *frame = TestApp().mainFrame();
+
+    explicit ScreenCompany(const std::array<int, 3> &lives = {}, std::vector<ScreenAsset> assets = {})
+    {
+        frame->resize(1100, 760);
+        const QString base = MakeCompanyFile(dir.path(), QStringLiteral("別表十六"));
+        {
+            DaoDatabase db;
+            db.Open(base + QStringLiteral(".ma1"));
+            AddAccount(db, 160, QStringLiteral("工具器具備品"));
+            AddAccount(db, 170, QStringLiteral("機械装置"));
+            AddAccount(db, 180, QStringLiteral("一括償却資産"));
+            db.Close();
+        }
+        frame->OpenCompanyPath(base);
+        if (!AppData().isCompanyOpen())
+            return;
+        // The accounts of the register are in use in the account master.
+        for (int code : {160, 170, 180})
+            if (KamokuRecord *k = AppData().kanjouMas().FindKamoku(code))
+                k->inUse = 1;
+        CTaiyounensuuData life;
+        life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+        life.m_nKojin = 0;
+        life.Load();
+        // Three kinds of the tables in force with a life of 4 years or
+        // more; or, for the lives asked for, a tangible item (別表第一, from
+        // 船舶 on: the kinds before may be held to straight line) of that
+        // life, with its kind and structure.
+        const int version = CTaiyounensuuData::VersionForFiscalStart(life.m_nFiscalStart, false);
+        std::vector<int> kinds, leaves;
+        for (const int wanted : lives) {
+            for (int i = 0; i < life.GetCount(version); ++i) {
+                const CTaiyounensuuItem *item = life.GetAt(version, i);
+                const int code = item->GetCode();
+                const int kind = wanted ? code / 10000 * 10000 : code;
+                const bool fits = wanted ? item->GetTaiyounensuu() == wanted && code / 1000000 % 100 == 1 &&
+                                                  code / 10000 % 100 >= 4
+                                         : item->GetAttribute() == 1 && item->GetTaiyounensuu() >= 4;
+                if (fits && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+                    kinds.push_back(kind);
+                    leaves.push_back(wanted ? code : -1);
+                    break;
+                }
+            }
+        }
+        if (kinds.size() < 3)
+            return;
+        CKamokuAttributeList attrs;
+        attrs.Load(nullptr);
+        attrs.AddNew(160, 1, kinds[0], 1, 10, 5, 1);
+        attrs.AddNew(170, 1, kinds[1], 2, 10, 5, 1);
+        attrs.AddNew(180, 1, kinds[2], 6, 10, 5, 1);
+        attrs.Save();
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        list.Load();
+        const int start = AppData().m_companyInfo.periodStart;
+        if (assets.empty())
+            assets = {{160, start + 100, 1200000}, {160, start + 300, 380000}, {170, start, 2500000},
+                      {170, start + 500, 640000},  {180, start + 200, 180000}};
+        for (const ScreenAsset &a : assets) {
+            const int k = (a.account - 160) / 10;
+            CSisanData *d = list.AddNewWithFreeSeq();
+            d->SetInt(SF_SISAN_CODE, list.GetFreeCode());
+            d->SetText(SF_SISAN_MEI, QStringLiteral("資産"));
+            d->SetInt(SF_KANJOU_KAMOKU, a.account);
+            d->SetInt(SF_SYUTOKU_DATE, a.acquired);
+            d->SetInt(SF_KYOUYOU_DATE, a.acquired);
+            d->SetInt(SF_SUURYOU, 1);
+            d->SetInt(SF_SYURUI, kinds[size_t(k)]);
+            if (const int leaf = leaves[size_t(k)]; leaf != -1) {
+                const int structure = leaf / 100 * 100;
+                d->SetInt(SF_KOUZOU, structure != kinds[size_t(k)] ? structure : leaf);
+                d->SetInt(SF_SAIMOKU, leaf % 100 != 0 ? leaf : -1);
+            }
+            d->SetInt(SF_SYOUKYAKU_HOUHOU, k == 2 ? 6 : k + 1);
+            d->SetAmount(SF_SYUTOKU_KAGAKU, a.cost);
+            if (a.opening > 0)
+                d->SetAmount(SF_KISYU_BOKA, a.opening);
+        }
+        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
+        list.Save();
+        ready = true;
+    }
+    ~ScreenCompany()
+    {
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            close(w);
+        AppData().m_bReadOnly = 0;
+    }
+    // Closes a screen and lets it go, as the main loop does.
+    static void close(QMdiSubWindow *w)
+    {
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    CTVROutputBeppyou16Frm *open()
+    {
+        QAction *action = frame->CommandAction(35015);
+        if (!action)
+            return nullptr;
+        action->trigger();
+        QApplication::processEvents();
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            if (auto *f = qobject_cast<CTVROutputBeppyou16Frm *>(w))
+                return f;
+        return nullptr;
+    }
+    template <typename T> static T *control(QWidget *view, int id)
+    {
+        return view->findChild<T *>(QString::number(id));
+    }
+    bool ready = false;
+};
+
+int pdfPages(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = f.readAll();
+    return int(QString::fromLatin1(bytes).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+void saveShot(QWidget *w, const QString &name)
+{
+    const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        w->grab().save(QDir(shots).filePath(name));
+}
+
+TEST(Beppyou16Screen, FromTheMenuOptionsPreviewPdfAndTheChoicesComeBack)
+{
+    ScreenCompany company;
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("別表十六出力"));
+    QWidget *view = frm->view();
+    ASSERT_EQ(view->objectName(), QStringLiteral("518"));
+    frm->showMaximized();
+    auto check = [&](int id) { return ScreenCompany::control<QCheckBox>(view, id); };
+    auto radio = [&](int id) { return ScreenCompany::control<QRadioButton>(view, id); };
+    // Fresh company: nothing selected, the options of unselected forms off.
+    EXPECT_FALSE(check(1175)->isChecked());
+    EXPECT_FALSE(radio(3543)->isEnabled());
+    EXPECT_TRUE(radio(2484)->isChecked());
+    EXPECT_TRUE(radio(7059)->isChecked());
+
+    // The button picks the forms that have assets: (一)(二)(八).
+    ScreenCompany::control<QPushButton>(view, 1095)->click();
+    const bool expected[6] = {true, true, false, false, false, true};
+    const int ids[6] = {1175, 1200, 1211, 1213, 1214, 1215};
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(check(ids[f])->isChecked(), expected[f]) << f;
+    EXPECT_TRUE(radio(3543)->isEnabled());
+    EXPECT_FALSE(radio(3547)->isEnabled());
+    // A radio pair: the click checks one and unchecks its partner.
+    QTest::mouseClick(radio(3546), Qt::LeftButton);
+    EXPECT_TRUE(radio(3546)->isChecked());
+    EXPECT_FALSE(radio(6044)->isChecked());
+    ScreenCompany::control<QPlainTextEdit>(view, 9255)->setPlainText(QStringLiteral("期末に一括で取得したもの"));
+    // Copies by the spin: two.
+    auto *spin = ScreenCompany::control<QWidget>(view, 2869);
+    QTest::mouseClick(spin->findChild<QWidget *>(QStringLiteral("up")), Qt::LeftButton);
+    EXPECT_EQ(ScreenCompany::control<QLineEdit>(view, 9258)->text(), QStringLiteral("2"));
+    QApplication::processEvents();
+    saveShot(frm, QStringLiteral("beppyou16-screen.png"));
+
+    // F2: the preview of the official forms, two copies of three pages.
+    QTest::keyClick(check(1175), Qt::Key_F2);
+    QApplication::processEvents();
+    auto *preview = frm->findChild<CTVROutputBeppyou16PreviewView *>();
+    ASSERT_NE(preview, nullptr);
+    auto *bview = frm->beppyouView();
+    EXPECT_EQ(bview->report().PageCount(), 3);
+    EXPECT_EQ(bview->report().Attributes().GetCount(), 3);
+    EXPECT_EQ(bview->PreviewMaxPage(), 6);
+    preview->OnCommand(58117); // zoom in
+    preview->OnCommand(58117);
+    QApplication::processEvents();
+    saveShot(preview, QStringLiteral("beppyou16-preview-form1.png"));
+    preview->OnCommand(58114); // next page: form (二) in totals layout
+    EXPECT_EQ(preview->SourcePage(), 2);
+    QApplication::processEvents();
+    saveShot(preview, QStringLiteral("beppyou16-preview-form2.png"));
+    preview->OnCommand(58112); // close
+    QApplication::processEvents();
+
+    // F4 to PDF: pages × copies as whole sets.
+    CPrinterDefaults *defaults = GetAppDevMode();
+    const QString savedPrinter = defaults->printerName;
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    const QString pdf = company.dir.file(QStringLiteral("beppyou16.pdf"));
+    auto previous = CPrinterDefaults::SetPdfFileHook([pdf](const QString &) { return pdf; });
+    QTest::keyClick(check(1175), Qt::Key_F4);
+    QApplication::processEvents();
+    CPrinterDefaults::SetPdfFileHook(previous);
+    defaults->printerName = savedPrinter;
+    EXPECT_EQ(pdfPages(pdf), 6);
+    if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty())
+        QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("beppyou16.pdf")));
+
+    // Closing keeps the choices; the screen opens with them again.
+    ScreenCompany::close(frm);
+    CTVROutputBeppyou16Frm *again = company.open();
+    ASSERT_NE(again, nullptr);
+    QWidget *v2 = again->view();
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(ScreenCompany::control<QCheckBox>(v2, ids[f])->isChecked(), expected[f]) << f;
+    EXPECT_TRUE(ScreenCompany::control<QRadioButton>(v2, 3546)->isChecked());
+    EXPECT_EQ(ScreenCompany::control<QPlainTextEdit>(v2, 9255)->toPlainText(), QStringLiteral("期末に一括で取得したもの"));
+    ScreenCompany::close(again);
+}
+
+// The interim return of a new user's company: a 15-year straight-line asset
+// of an earlier year and a 5-year declining-balance one put to use on
+// 2024-06-15. Printed from the menu to PDF (kept in docs/ when
+// TAVRO_SCREENSHOT_DIR names it).
+TEST(Beppyou16Screen, AnInterimReturnPrintsTheSixMonthsFromTheMenu)
+{
+    ScreenCompany company({15, 5, 0}, {{160, 20220401, 3000000, 2598000}, {170, 20240615, 600000}});
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    QWidget *view = frm->view();
+    ScreenCompany::control<QRadioButton>(view, 2486)->click();
+    ScreenCompany::control<QPushButton>(view, 1095)->click();
+    ASSERT_TRUE(ScreenCompany::control<QCheckBox>(view, 1175)->isChecked());
+    ASSERT_TRUE(ScreenCompany::control<QCheckBox>(view, 1200)->isChecked());
+
+    CPrinterDefaults *defaults = GetAppDevMode();
+    const QString savedPrinter = defaults->printerName;
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    const QString pdf = company.dir.file(QStringLiteral("beppyou16-interim.pdf"));
+    auto previous = CPrinterDefaults::SetPdfFileHook([pdf](const QString &) { return pdf; });
+    QTest::keyClick(ScreenCompany::control<QCheckBox>(view, 1175), Qt::Key_F4);
+    QApplication::processEvents();
+    CPrinterDefaults::SetPdfFileHook(previous);
+    defaults->printerName = savedPrinter;
+    EXPECT_EQ(pdfPages(pdf), 2);
+    if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QFile::remove(QDir(shots).filePath(QStringLiteral("beppyou16-interim.pdf")));
+        QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("beppyou16-interim.pdf")));
+    }
+
+    // What the pages printed: the six months in the header, the interim
+    // rate on (一), the 10-year row's figures on (二).
+    CBeppyou16Report &report = frm->beppyouView()->report();
+    EXPECT_EQ(report.ReturnEnd(), 20240930);
+    const QStringList &one = report.Texts(0);
+    EXPECT_EQ(one.value(29), QStringLiteral("0.034"));
+    EXPECT_EQ(one.value(34), QStringLiteral("102,000"));
+    const QStringList &two = report.Texts(1);
+    const QStringList lines25to33 = {two.value(29), two.value(30), two.value(31), two.value(32), two.value(33),
+                                     two.value(39)};
+    EXPECT_EQ(lines25to33.join(u'|'), QStringLiteral("0.200|(120,000)|80,000|0.06552|39,312|80,000"));
+    ScreenCompany::close(frm);
+}
+
+// F10 on the option form opens the print options (the set-up dialog in its
+// options mode, with the screen's help topic), though the key bar shows
+// nothing on F10.
+TEST(Beppyou16Screen, FTenOpensThePrintOptions)
+{
+    ScreenCompany company;
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    int mode = -1, topic = -1;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        if (auto *options = qobject_cast<CDllPrintDialog *>(dlg)) {
+            mode = options->m_nMode;
+            topic = options->m_nHelpTopic;
+        }
+        dlg->reject();
+    });
+    QTest::keyClick(ScreenCompany::control<QCheckBox>(frm->view(), 1175), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(answer.count(), 1);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(topic, 30270);
+    ScreenCompany::close(frm);
+}
+
+TEST(Beppyou16Screen, ASixMonthPeriodRefusesTheInterimReturn)
+{
+    ScreenCompany company;
+    ASSERT_TRUE(company.ready);
+    {
+        CTVROutputBeppyou16Frm *frm = company.open();
+        ASSERT_NE(frm, nullptr);
+        ScreenCompany::control<QRadioButton>(frm->view(), 2486)->click();
+        ScreenCompany::close(frm);
+    }
+    AppData().kihonSettei().Kaikeikikan = 6;
+    CTVROutputBeppyou16Frm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    auto *interim = ScreenCompany::control<QRadioButton>(frm->view(), 2486);
+    EXPECT_FALSE(interim->isEnabled());
+    EXPECT_FALSE(interim->isChecked());
+    EXPECT_TRUE(ScreenCompany::control<QRadioButton>(frm->view(), 2484)->isChecked());
+    // Checked in code all the same: preview and print say why not.
+    interim->setChecked(true);
+    ScriptedMessageBoxes boxes;
+    frm->SendCommand(57609);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("会計期間が半年未満なので中間決算は選択できません。\n(11720-1)"));
+    EXPECT_EQ(frm->findChild<CTVROutputBeppyou16PreviewView *>(), nullptr);
+    AppData().kihonSettei().Kaikeikikan = 12;
+    ScreenCompany::close(frm);
+}
+
+TEST(Beppyou16Screen, ALumpSumAssetOfNoPeriodAsksBeforePreviewAndPrint)
+{
+    ScreenCompany company;
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CSisanDataList &list = frm->beppyouView()->GetDocument()->m_sisanList;
+    // The lump-sum asset put to use long before any period of the settings.
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetAt(i)->GetInt(SF_SYOUKYAKU_HOUHOU) == 6)
+            list.GetAt(i)->SetInt(SF_KYOUYOU_DATE, 20000101);
+    auto *lumpSum = ScreenCompany::control<QCheckBox>(frm->view(), 1215);
+    lumpSum->click();
+    ASSERT_TRUE(lumpSum->isChecked());
+    {
+        ScriptedMessageBoxes boxes({IDNO, IDNO});
+        frm->SendCommand(57609);
+        frm->SendCommand(57607);
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_TRUE(boxes.shown().at(0).text.startsWith(QStringLiteral("別表十六(八)でどこの会計期間にも")));
+        EXPECT_EQ(frm->findChild<CTVROutputBeppyou16PreviewView *>(), nullptr);
+    }
+    lumpSum->click();
+    {
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(57609);
+        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_NE(frm->findChild<CTVROutputBeppyou16PreviewView *>(), nullptr);
+    }
+    // Closed while the preview shows: the option form goes with the frame.
+    QPointer<QWidget> view = frm->view();
+    ScreenCompany::close(frm);
+    EXPECT_TRUE(view.isNull());
+}
+
+TEST(Beppyou16Screen, AReadOnlyFileKeepsNothingAndSaysSo)
+{
+    ScreenCompany company;
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    ScreenCompany::control<QCheckBox>(frm->view(), 1200)->click();
+    AppData().m_bReadOnly = 1;
+    {
+        ScriptedMessageBoxes boxes;
+        ScreenCompany::close(frm);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("読み込み専用でオープンしているため、設定は保存されません。"));
+    }
+    AppData().m_bReadOnly = 0;
+    CTVROutputBeppyou16Frm *again = company.open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(ScreenCompany::control<QCheckBox>(again->view(), 1200)->isChecked());
+    ScreenCompany::close(again);
+}
+
+} // namespace

@@ -1,0 +1,735 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The detail statement screen reached from the menu on a company file with
+// a small register: its options, preview, PDF printout and workbook.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include "../../appui/AppUiTestSupport.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "assets/BaseSettingData.h"
+#include "controls/ExTreeComboBox.h"
+#include "framework/FunctionBar.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/excel/Excel.h"
+#include "platform/prompt/MessageBox.h"
+#include "printing/ExcelFileDialog.h"
+#include "printing/PrinterDefaults.h"
+#include "printing/TVROutputBeppyou16PreviewView.h"
+#include "platform/profile/Profile.h"
+#include "printing/PreviewViewExORG.h"
+#include "reports/statements/GetugakuRows.h"
+#include "reports/statements/TVROutputGetugaku.h"
+#include "reports/statements/TVROutputMeisai.h"
+#include "reports/statements/TVROutputYoteihyou.h"
+#include "reports/statements/Yoteihyou.h"
+#include "reports/statements/TVROutputZoukaGensyouMeisai.h"
+#include "session/AppData.h"
+#include "support/CompanyFixture.h"
+#include "support/ZipParts.h"
+
+namespace {
+
+using Slot = CKakusyuSetteiData::Slot;
+
+// Accounts of the register: 有形, 無形 and 繰延.
+constexpr int kTools = 171, kSoftware = 181, kDeferred = 191;
+
+QString shotDir()
+{
+    return qEnvironmentVariable("TAVRO_SCREENSHOT_DIR");
+}
+
+void saveShot(QWidget *w, const QString &name)
+{
+    if (!shotDir().isEmpty())
+        w->grab().save(QDir(shotDir()).filePath(name));
+}
+
+// Cell texts of a sheet part by reference ("B11"), shared strings resolved.
+std::map<QString, QString> sheetTexts(const std::map<QString, QByteArray> &parts, const QString &sheet)
+{
+    QStringList shared;
+    if (parts.count(QStringLiteral("xl/sharedStrings.xml"))) {
+        QXmlStreamReader r(parts.at(QStringLiteral("xl/sharedStrings.xml")));
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("si")) {
+                QString text;
+                while (!(r.readNext() == QXmlStreamReader::EndElement && r.name() == QLatin1String("si")))
+                    if (r.isStartElement() && r.name() == QLatin1String("t"))
+                        text += r.readElementText();
+                shared << text;
+            }
+    }
+    std::map<QString, QString> cells;
+    QXmlStreamReader r(parts.at(sheet));
+    QString ref, type;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        if (r.name() == QLatin1String("c")) {
+            ref = r.attributes().value(QLatin1String("r")).toString();
+            type = r.attributes().value(QLatin1String("t")).toString();
+        } else if (r.name() == QLatin1String("v")) {
+            const QString v = r.readElementText();
+            cells[ref] = type == QLatin1String("s") ? shared.value(v.toInt()) : v;
+        } else if (r.name() == QLatin1String("t")) {
+            cells[ref] = r.readElementText();
+        }
+    }
+    return cells;
+}
+
+QStringList sheetNames(const std::map<QString, QByteArray> &parts)
+{
+    QStringList names;
+    QXmlStreamReader r(parts.at(QStringLiteral("xl/workbook.xml")));
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("sheet"))
+            names << r.attributes().value(QLatin1String("name")).toString();
+    return names;
+}
+
+// A company with a register of tools, software and a deferred asset,
+// recomputed by the engine and stored.
+class MeisaiScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_program = std::make_unique<StartedProgram>(m_dir);
+        frame = TestApp().mainFrame();
+        const QString base = MakeCompanyFile(m_dir.path(), QStringLiteral("明細"));
+        {
+            DaoDatabase db;
+            db.Open(base + QStringLiteral(".ma1"));
+            AddAccount(db, kTools, QStringLiteral("工具器具備品"));
+            AddAccount(db, kSoftware, QStringLiteral("ソフトウェア"));
+            AddAccount(db, kDeferred, QStringLiteral("開業費"));
+            db.Close();
+        }
+        frame->OpenCompanyPath(base);
+        ASSERT_TRUE(AppData().isCompanyOpen());
+        seed();
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CPrinterDefaults::SetPdfFileHook({});
+        CExcel::SetOpenHook({});
+    }
+
+    void seed()
+    {
+        CTaiyounensuuData life;
+        life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+        life.m_nKojin = 0;
+        ASSERT_TRUE(life.Load());
+        const int version = life.GetCurrentVersion();
+        std::vector<int> kinds;
+        for (int i = 0; i < life.GetCount(version) && kinds.size() < 3; ++i) {
+            const CTaiyounensuuItem *item = life.GetAt(version, i);
+            if (item->GetTaiyounensuu() >= 4 && item->GetTaiyounensuu() <= 15)
+                kinds.push_back(item->GetCode());
+        }
+        ASSERT_EQ(kinds.size(), 3u);
+        CKamokuAttributeList attrs;
+        attrs.Load(nullptr);
+        attrs.RemoveAll();
+        attrs.AddNew(kTools, 1, kinds[0], 2, 10, 5, 1);
+        attrs.AddNew(kSoftware, 0, kinds[1], 1, 0, 0, 0);
+        attrs.AddNew(kDeferred, 2, kinds[2], 10, 0, 0, 0);
+        ASSERT_TRUE(attrs.Save());
+        attrs.Load(nullptr);
+
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        auto add = [&](int code, const QString &name, int account, int kind, int method, int date, double cost,
+                       int qty = 1) {
+            CSisanData *a = list.AddNewWithFreeSeq();
+            a->SetInt(SF_SISAN_CODE, code);
+            a->SetText(SF_SISAN_MEI, name);
+            a->SetInt(SF_KANJOU_KAMOKU, account);
+            a->SetInt(SF_SYUTOKU_DATE, date);
+            a->SetInt(SF_KYOUYOU_DATE, date);
+            a->SetInt(SF_SUURYOU, qty);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, cost);
+            a->SetInt(SF_SYURUI, kind);
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, method);
+            return a;
+        };
+        add(101, QStringLiteral("応接セット"), kTools, kinds[0], 2, 20220601, 480000)
+            ->SetAmount(SF_KISYU_BOKA, 326000);
+        add(102, QStringLiteral("複合機"), kTools, kinds[0], 2, 20240701, 1250000, 2);
+        add(103, QStringLiteral("測定器"), kTools, kinds[0], 2, 20050401, 900000)
+            ->SetAmount(SF_KISYU_BOKA, 61000);
+        add(201, QStringLiteral("販売管理ソフト"), kSoftware, kinds[1], 1, 20230401, 600000)
+            ->SetAmount(SF_KISYU_BOKA, 480000);
+        add(301, QStringLiteral("開業準備費用"), kDeferred, kinds[2], 10, 20240401, 300000)
+            ->SetInt(SF_SISYUTSU_KIKAN, 5);
+        ASSERT_TRUE(list.RecalcAll(&attrs, &life, SF_SISAN_CODE));
+        ASSERT_TRUE(list.Save());
+    }
+
+    CTVROutputMeisaiFrm *openScreen()
+    {
+        QAction *action = frame->CommandAction(35011);
+        EXPECT_NE(action, nullptr);
+        if (!action)
+            return nullptr;
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        return qobject_cast<CTVROutputMeisaiFrm *>(frame->mdiArea()->activeSubWindow());
+    }
+
+    // Another statement screen from its menu command.
+    CStatementFrm *openStatement(int command)
+    {
+        QAction *action = frame->CommandAction(command);
+        EXPECT_NE(action, nullptr);
+        if (!action)
+            return nullptr;
+        action->trigger();
+        return qobject_cast<CStatementFrm *>(frame->mdiArea()->activeSubWindow());
+    }
+
+    // F4 to a PDF file; its page count (-1 when pdfinfo is missing), and
+    // the pages as PNGs into the screenshot folder.
+    int printToPdf(CTVRBaseFrm *frm, const QString &name)
+    {
+        const QString pdf = m_dir.file(name + QStringLiteral(".pdf"));
+        GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
+        CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
+        frm->SendCommand(57607);
+        if (!QFile::exists(pdf))
+            return 0;
+        if (!shotDir().isEmpty())
+            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
+                                                           QStringLiteral("80"), pdf, QDir(shotDir()).filePath(name)});
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        if (!info.waitForFinished() || info.exitCode() != 0)
+            return -1;
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+
+    // F6 with the output file dialog answered: mode button and file.
+    static int exportWorkbook(CTVRBaseFrm *frm, int modeButton, const QString &file)
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            auto *excelDialog = qobject_cast<CExcelFileDialog *>(dlg);
+            if (!excelDialog)
+                return;
+            excelDialog->Control<QRadioButton>(modeButton)->click();
+            excelDialog->Control<QLineEdit>(1300)->setText(file);
+            dlg->accept();
+        });
+        frm->SendCommand(35001);
+        return answer.count();
+    }
+
+    static void closeScreen(QMdiSubWindow *frm)
+    {
+        frm->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static int storedOption(int slot)
+    {
+        CKakusyuSetteiData s;
+        s.Load();
+        return s.Get(slot);
+    }
+
+    TestDir m_dir;
+    std::unique_ptr<StartedProgram> m_program;
+    CMainFrame *frame = nullptr;
+};
+
+TEST_F(MeisaiScreenTest, FreshOptionsKeysAndEveryChangeStored)
+{
+    CTVROutputMeisaiFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVROutputMeisaiView *view = frm->meisaiView();
+    frm->resize(900, 620);
+    saveShot(frm, QStringLiteral("statement-detail-511.png"));
+
+    // A new company's options row (Null columns): the defaults of the
+    // record.
+    for (int id : {1175, 1200, 2487, 6042, 7059, 7061, 7105})
+        EXPECT_TRUE(view->isChecked(id)) << id;
+    for (int id : {1211, 1213, 2484, 2488, 2490, 7062, 7106})
+        EXPECT_FALSE(view->isChecked(id)) << id;
+    // Without departments the combo holds "なし" alone.
+    ASSERT_EQ(view->departmentCombo()->count(), 1);
+    EXPECT_EQ(view->departmentCombo()->itemText(0), QStringLiteral("なし"));
+
+    // The bar shows no key for F5, which still runs the text export.
+    const int keys[12] = {57670, 57609, 57606, 57607, -1, 35001, -1, -1, -1, 35002, -1, 32836};
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(frm->functionBar()->GetKeyCommand(k), keys[k]) << "F" << k + 1;
+    EXPECT_EQ(frm->GetFunctionKeyCommand(Qt::Key_F5), 35000);
+
+    const std::pair<int, std::pair<int, int>> changes[] = {
+        {2484, {Slot::OutputMeisaiYousiki, 0}}, {2488, {Slot::OutputMeisaiSyuukei, 0}},
+        {2490, {Slot::OutputMeisaiJunjo, 0}},   {7062, {Slot::OutputMeisaiKikan, 1}},
+        {1213, {Slot::OutputMeisaiCheck4, 1}},  {2487, {Slot::OutputMeisaiYousiki, 1}},
+        {7106, {Slot::OutputMeisaiSyubetsu, 1}},
+    };
+    for (const auto &[id, expect] : changes) {
+        view->clickControl(id);
+        EXPECT_EQ(storedOption(expect.first), expect.second) << id;
+    }
+    // Portrait disables the kind choice (it exists for the landscape form).
+    view->clickControl(2484);
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("7106"))->isEnabled());
+    view->clickControl(2487);
+    EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("7106"))->isEnabled());
+
+    // Reopened, the screen shows what was stored.
+    closeScreen(frm);
+    frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    view = frm->meisaiView();
+    for (int id : {2487, 2488, 2490, 7062, 7106, 1213})
+        EXPECT_TRUE(view->isChecked(id)) << id;
+    closeScreen(frm);
+
+    // Every option unset (-1): every box checked, landscape, by account and
+    // by date, and neither button of 出力期間 or 種別 (both stored as 2).
+    {
+        CKakusyuSetteiData unset;
+        unset.Reset();
+        ASSERT_TRUE(unset.Save());
+    }
+    frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    view = frm->meisaiView();
+    for (int id : {1175, 1200, 1211, 1213, 1215, 2487, 6042, 7059})
+        EXPECT_TRUE(view->isChecked(id)) << id;
+    for (int id : {2484, 2488, 2490, 7061, 7062, 7105, 7106})
+        EXPECT_FALSE(view->isChecked(id)) << id;
+    EXPECT_EQ(storedOption(Slot::OutputMeisaiKikan), 2);
+    EXPECT_EQ(storedOption(Slot::OutputMeisaiSyubetsu), 2);
+    closeScreen(frm);
+}
+
+TEST_F(MeisaiScreenTest, PreviewPdfAndWorkbookFromTheKeys)
+{
+    CTVROutputMeisaiFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVROutputMeisaiView *view = frm->meisaiView();
+    frm->resize(1000, 760);
+    view->clickControl(1215); // no small-amount section: the register has none
+
+    // F2 previews in the frame.
+    QTest::keyClick(view->findChild<QWidget *>(QStringLiteral("1175")), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    auto *preview = qobject_cast<CTVROutputBeppyou16PreviewView *>(frm->widget());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(view->PageCount(), 2); // fixed assets, deferred assets
+    EXPECT_EQ(view->sectionFlags()[0], 1);
+    EXPECT_EQ(view->sectionFlags()[1], 1);
+    EXPECT_EQ(view->sectionFlags()[2], 0);
+    EXPECT_EQ(view->PreviewPageSize(), QSize(2970, 2100)); // landscape A4
+    saveShot(frm, QStringLiteral("statement-detail-preview.png"));
+    preview->OnCommand(58117); // zoom in: kept for the next preview
+    const int zoom = preview->zoomLevel();
+    emit preview->closed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frm->widget()->findChild<CTVROutputMeisaiView *>(), view);
+
+    // F4 prints to a PDF file: one page per statement page.
+    const QString pdf = m_dir.file(QStringLiteral("meisai.pdf"));
+    GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
+    CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
+    frm->SendCommand(57607);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (info.waitForFinished() && info.exitCode() == 0) {
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
+    }
+    if (!shotDir().isEmpty())
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                                       pdf, QDir(shotDir()).filePath(QStringLiteral("statement-detail-pdf"))});
+
+    // The portrait form prints the same statement in its own layout.
+    view->clickControl(2484);
+    const QString portrait = m_dir.file(QStringLiteral("meisai-portrait.pdf"));
+    CPrinterDefaults::SetPdfFileHook([&](const QString &) { return portrait; });
+    frm->SendCommand(57607);
+    EXPECT_TRUE(QFile::exists(portrait));
+    EXPECT_EQ(view->PreviewPageSize(), QSize(2100, 2970));
+    if (!shotDir().isEmpty())
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                                       QStringLiteral("-l"), QStringLiteral("1"), portrait,
+                                                       QDir(shotDir()).filePath(QStringLiteral("statement-detail-portrait-pdf"))});
+    view->clickControl(2487);
+
+    // F6 writes the workbook: a sheet per section.
+    const QString xlsx = m_dir.file(QStringLiteral("meisai.xlsx"));
+    QString opened;
+    CExcel::SetOpenHook([&](const QString &path) { opened = path; });
+    EXPECT_EQ(exportWorkbook(frm, 2484, xlsx), 1); // 新規
+    ASSERT_TRUE(QFile::exists(xlsx));
+    EXPECT_EQ(opened, xlsx);
+    const auto parts = UnzipAll(xlsx);
+    EXPECT_EQ(sheetNames(parts),
+              QStringList({QStringLiteral("固定資産及び減価償却明細書"), QStringLiteral("繰延資産及び償却費明細書")}));
+    const auto cells = sheetTexts(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(cells.at(QStringLiteral("A1")), QStringLiteral("帳票名：固定資産及び減価償却明細書"));
+    EXPECT_EQ(cells.at(QStringLiteral("A3")), QStringLiteral("会社名：株式会社テスト"));
+    EXPECT_EQ(cells.at(QStringLiteral("A5")), QStringLiteral("部門：全社"));
+    EXPECT_EQ(cells.at(QStringLiteral("A6")), QStringLiteral("単位：円)"));
+    EXPECT_EQ(cells.at(QStringLiteral("B11")), QStringLiteral("コード"));
+    EXPECT_EQ(cells.at(QStringLiteral("W11")), QStringLiteral("備考"));
+    // 有形 comes before 無形 (class order descending): the tools account's
+    // heading, then its assets by service date; amounts become numbers.
+    EXPECT_EQ(cells.at(QStringLiteral("C12")), QStringLiteral("171 工具器具備品"));
+    EXPECT_EQ(cells.at(QStringLiteral("B13")), QStringLiteral("103"));
+    EXPECT_EQ(cells.at(QStringLiteral("C13")), QStringLiteral("測定器"));
+    // The service date is a date cell (day 38443), shown by its era format.
+    EXPECT_EQ(cells.at(QStringLiteral("D13")), QStringLiteral("38443"));
+    EXPECT_EQ(cells.at(QStringLiteral("F13")), QStringLiteral("900000"));
+    EXPECT_EQ(cells.at(QStringLiteral("B14")), QStringLiteral("101"));
+    // 複合機: quantity 2, written without its parentheses.
+    EXPECT_EQ(cells.at(QStringLiteral("B15")), QStringLiteral("102"));
+    EXPECT_EQ(cells.at(QStringLiteral("E15")), QStringLiteral("2"));
+    const QByteArray sheet1 = parts.at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet1.contains("topLeftCell=\"D12\"")) << sheet1.left(600).constData();
+
+    // 追加 to the same workbook: the sheets follow, renamed with "(2)".
+    exportWorkbook(frm, 2486, xlsx); // 追加
+    EXPECT_EQ(sheetNames(UnzipAll(xlsx)),
+              QStringList({QStringLiteral("固定資産及び減価償却明細書"), QStringLiteral("繰延資産及び償却費明細書"),
+                           QStringLiteral("固定資産及び減価償却明細書(2)"), QStringLiteral("繰延資産及び償却費明細書(2)")}));
+
+    // The preview opens again at the zoom it was left at.
+    frm->SendCommand(57609);
+    preview = qobject_cast<CTVROutputBeppyou16PreviewView *>(frm->widget());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->zoomLevel(), zoom);
+    emit preview->closed();
+    QCoreApplication::processEvents();
+    closeScreen(frm);
+}
+
+TEST_F(MeisaiScreenTest, InterimRefusedUnderSevenMonthsTextExportWritesNothing)
+{
+    CTVROutputMeisaiFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVROutputMeisaiView *view = frm->meisaiView();
+    view->clickControl(7062);
+    const int saved = AppData().kihonSettei().Kaikeikikan;
+    AppData().kihonSettei().Kaikeikikan = 6;
+    {
+        ScriptedMessageBoxes boxes;
+        for (int command : {57609, 57607, 35001})
+            frm->SendCommand(command);
+        ASSERT_EQ(boxes.count(), 3);
+        EXPECT_EQ(boxes.shown().first().text, QStringLiteral("会計期間が半年未満なので中間決算は選択できません。\n(11700-1)"));
+        EXPECT_EQ(frm->widget()->findChild<CTVROutputMeisaiView *>(), view); // no preview
+    }
+    AppData().kihonSettei().Kaikeikikan = saved;
+
+    // F5: whatever name is chosen, no file is written, and the user is told.
+    const QString txt = m_dir.file(QStringLiteral("meisai.txt"));
+    ScriptedMessageBoxes boxes;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        if (auto *fd = qobject_cast<QFileDialog *>(dlg)) {
+            fd->selectFile(txt);
+            dlg->accept();
+        }
+    });
+    QTest::keyClick(view->findChild<QWidget *>(QStringLiteral("1175")), Qt::Key_F5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answer.count(), 1);
+    EXPECT_FALSE(QFile::exists(txt));
+    EXPECT_EQ(boxes.count(), 1);
+    closeScreen(frm);
+}
+
+TEST_F(MeisaiScreenTest, MonthlyTableKeepsItsOptionsPreviewsAndPrints)
+{
+    CStatementFrm *frm = openStatement(35016);
+    ASSERT_NE(frm, nullptr);
+    auto *view = qobject_cast<CTVROutputGetugakuView *>(frm->statementView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("減価償却月額表"));
+    frm->resize(900, 560);
+    saveShot(frm, QStringLiteral("statement-monthly-522.png"));
+
+    // A fresh profile: the defaults, all stored at once; a corporation has
+    // no income classes and the rows below them move up into their place.
+    for (int id : {1175, 1200, 2484, 2488, 7059, 7061})
+        EXPECT_TRUE(view->isChecked(id)) << id;
+    for (int id : {1211, 1213, 1214, 2487, 6042, 2490, 7062})
+        EXPECT_FALSE(view->isChecked(id)) << id;
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("9477"))->isVisibleTo(view));
+    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("2905"))->y(),
+              view->findChild<QWidget *>(QStringLiteral("2910"))->y());
+    CProfile profile;
+    for (const char *key : {"chk_yuukei", "chk_kurinobe", "chk_tokurei", "chk_hiyoukubun", "chk_zero", "rad_keisan",
+                            "rad_syuukei", "rad_junjo", "cmb_bumon", "rad_keisiki", "kojin0", "kojin1", "kojin2",
+                            "kojin3", "kojin4"})
+        EXPECT_TRUE(profile.GetProfileString(QStringLiteral("OutputGetugaku"), QString::fromLatin1(key),
+                                             QStringLiteral("missing")) != QStringLiteral("missing"))
+            << key;
+    // No department: written as an empty text, which means none again.
+    EXPECT_EQ(profile.GetProfileString(QStringLiteral("OutputGetugaku"), QStringLiteral("cmb_bumon")), QString());
+    const int keys[12] = {57670, 57609, 57606, 57607, -1, -1, -1, -1, -1, 35002, -1, 32836};
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(frm->functionBar()->GetKeyCommand(k), keys[k]) << "F" << k + 1;
+
+    view->clickControl(2487);
+    view->clickControl(6042);
+    EXPECT_EQ(profile.GetProfileString(QStringLiteral("OutputGetugaku"), QStringLiteral("rad_keisan")), QStringLiteral("1"));
+    EXPECT_EQ(profile.GetProfileString(QStringLiteral("OutputGetugaku"), QStringLiteral("rad_syuukei")), QStringLiteral("1"));
+    closeScreen(frm);
+    frm = openStatement(35016);
+    ASSERT_NE(frm, nullptr);
+    view = qobject_cast<CTVROutputGetugakuView *>(frm->statementView());
+    EXPECT_TRUE(view->isChecked(2487));
+    EXPECT_TRUE(view->isChecked(6042));
+    view->clickControl(2484);
+
+    // F2: the framework preview of the table, fixed and deferred assets on
+    // a page each; the months run from the fiscal start's April.
+    QTest::keyClick(view->findChild<QWidget *>(QStringLiteral("1175")), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    auto *preview = qobject_cast<CPreviewViewExORG *>(frm->widget());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(view->pageCount(), 2);
+    EXPECT_EQ(preview->pageCount(), 2);
+    EXPECT_EQ(view->rows().GetRec(0)->m_Cells[4].m_strText, QStringLiteral("４月"));
+    // Every asset row holds the engine's amount of the period.
+    int assets = 0;
+    for (int i = 0; i < view->rows().GetCount(); ++i) {
+        const CTVROutputMeisaiRec *row = view->rows().GetRec(i);
+        if (row->m_nKind != Getugaku::kAsset)
+            continue;
+        ++assets;
+        EXPECT_EQ(row->m_Cells[28].m_dAmount,
+                  static_cast<const CSisanData *>(row->m_pSource)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
+    }
+    EXPECT_GE(assets, 3);
+    saveShot(frm, QStringLiteral("statement-monthly-preview.png"));
+    emit preview->closed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frm->widget()->findChild<CTVROutputGetugakuView *>(), view);
+
+    // F4 to PDF: two landscape pages.
+    const int pages = printToPdf(frm, QStringLiteral("statement-monthly-pdf"));
+    EXPECT_TRUE(pages == 2 || pages == -1) << pages;
+    closeScreen(frm);
+}
+
+TEST_F(MeisaiScreenTest, IncreaseDecreaseDetailKeepsItsPeriodAndPrints)
+{
+    // Tools acquired in this period, of a kind the tax return lists.
+    {
+        CKamokuAttributeList attrs;
+        attrs.Load(nullptr);
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(list.Load());
+        for (int i = 0; i < 3; ++i) {
+            CSisanData *a = list.AddNewWithFreeSeq();
+            a->SetInt(SF_SISAN_CODE, 501 + i);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("パソコン%1").arg(i + 1));
+            a->SetInt(SF_KANJOU_KAMOKU, kTools);
+            a->SetInt(SF_SYUTOKU_DATE, 20240601 + i);
+            a->SetInt(SF_KYOUYOU_DATE, 20240601 + i);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 300000);
+            a->SetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, 300000);
+            a->SetInt(SF_SYURUI, 201070000);
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
+            a->SetInt(SF_TAIYOUNENSUU, 4);
+        }
+        ASSERT_TRUE(list.Save());
+    }
+    // A new options row: every slot of this screen 0.
+    {
+        CKakusyuSetteiData s;
+        s.Load();
+        for (int slot = Slot::ZougenChk0; slot <= Slot::ZougenChk4; ++slot)
+            s.Set(slot, 0);
+        ASSERT_TRUE(s.Save());
+    }
+    CStatementFrm *frm = openStatement(33010);
+    ASSERT_NE(frm, nullptr);
+    auto *view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>(frm->statementView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("償却資産申告資料"));
+    // A new options row: both lists off, by acquisition date, the fiscal
+    // year as the period in era years.
+    EXPECT_FALSE(view->isChecked(1175));
+    EXPECT_FALSE(view->isChecked(1200));
+    EXPECT_TRUE(view->isChecked(2484));
+    EXPECT_EQ(view->eraBox(1234)->currentText(), QStringLiteral("令和"));
+    EXPECT_EQ(view->edit(9255)->text(), QStringLiteral("6"));
+    EXPECT_EQ(view->GetStartYear(), 2024);
+    EXPECT_EQ(view->GetEndYear(), 2025);
+    EXPECT_EQ(view->edit(9259)->text(), QStringLiteral("3"));
+    EXPECT_EQ(view->edit(9260)->text(), QStringLiteral("31"));
+    EXPECT_EQ(view->departmentCombo()->count(), 1);
+
+    view->clickControl(1175);
+    view->clickControl(1200);
+    view->clickControl(2487);
+    frm->resize(900, 560);
+    saveShot(frm, QStringLiteral("statement-zougen-534.png"));
+    // F2 from an edit field: one page of increases.
+    view->edit(9257)->setFocus();
+    QTest::keyClick(view->edit(9257), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    auto *preview = qobject_cast<CPreviewViewExORG *>(frm->widget());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(view->pageCount(), 1);
+    EXPECT_EQ(view->rows().GetRec(2)->m_Cells[0].m_strText, QStringLiteral("501"));
+    EXPECT_EQ(view->rows().GetRec(2)->m_Cells[4].m_strText, QStringLiteral("令和   6. 6. 1"));
+    saveShot(frm, QStringLiteral("statement-zougen-preview.png"));
+    emit preview->closed();
+    QCoreApplication::processEvents();
+    const int pages = printToPdf(frm, QStringLiteral("statement-zougen-pdf"));
+    EXPECT_TRUE(pages == 1 || pages == -1) << pages;
+
+    // A start after the end: no page.
+    view->edit(9255)->setText(QStringLiteral("7"));
+    EXPECT_FALSE(view->BuildRows());
+    EXPECT_EQ(view->rows().GetCount(), 0);
+    view->edit(9255)->setText(QStringLiteral("6"));
+
+    // Closing keeps the options in the company file.
+    closeScreen(frm);
+    EXPECT_EQ(storedOption(Slot::ZougenChk0), 1);
+    EXPECT_EQ(storedOption(Slot::ZougenChk1), 1);
+    EXPECT_EQ(storedOption(Slot::ZougenRad0), 1);
+    EXPECT_EQ(storedOption(Slot::ZougenCmb0), -1);
+    EXPECT_EQ(storedOption(Slot::ZougenEdt0), 2024);
+    EXPECT_EQ(storedOption(Slot::ZougenEdt4), 3);
+    EXPECT_EQ(storedOption(Slot::ZougenEdt5), 31);
+    frm = openStatement(33010);
+    ASSERT_NE(frm, nullptr);
+    view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>(frm->statementView());
+    EXPECT_TRUE(view->isChecked(2487));
+    EXPECT_TRUE(view->isChecked(1175));
+    closeScreen(frm);
+
+    // A stored month 13 falls back to the fiscal period.
+    {
+        CKakusyuSetteiData s;
+        s.Load();
+        s.Set(Slot::ZougenEdt1, 13);
+        s.Save();
+    }
+    frm = openStatement(33010);
+    ASSERT_NE(frm, nullptr);
+    view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>(frm->statementView());
+    EXPECT_EQ(view->edit(9256)->text(), QStringLiteral("4"));
+    closeScreen(frm);
+}
+
+TEST_F(MeisaiScreenTest, ForecastProjectsPrintsAndWritesItsWorkbook)
+{
+    CStatementFrm *frm = openStatement(35017);
+    ASSERT_NE(frm, nullptr);
+    auto *view = qobject_cast<CTVROutputYoteihyouView *>(frm->statementView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("減価償却予定表"));
+    frm->resize(900, 640);
+    saveShot(frm, QStringLiteral("statement-forecast-523.png"));
+    for (int id : {7105, 1175, 1200, 2484, 2488, 7059, 7061})
+        EXPECT_TRUE(view->isChecked(id)) << id;
+    EXPECT_EQ(view->yearsEdit()->text(), QStringLiteral("10"));
+    EXPECT_EQ(CProfile().GetProfileString(QStringLiteral("OutputYoteihyou"), QStringLiteral("rad_syubetsu")),
+              QStringLiteral("0"));
+    EXPECT_EQ(frm->functionBar()->GetKeyCommand(5), 35001);
+
+    // The shortfall statement greys what only the forecast uses.
+    view->clickControl(7106);
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("9255"))->isEnabled());
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("1213"))->isEnabled());
+    view->clickControl(7105);
+    EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("9255"))->isEnabled());
+
+    // Years out of range are clamped before the preview.
+    view->yearsEdit()->setText(QStringLiteral("0"));
+    const int start = AppData().m_companyInfo.periodStart;
+    QTest::keyClick(view->yearsEdit(), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    auto *preview = qobject_cast<CPreviewViewExORG *>(frm->widget());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(view->yearsEdit()->text(), QStringLiteral("1"));
+    EXPECT_EQ(AppData().m_companyInfo.periodStart, start);
+    emit preview->closed();
+    QCoreApplication::processEvents();
+    view->yearsEdit()->setText(QStringLiteral("12"));
+    frm->SendCommand(57609);
+    preview = qobject_cast<CPreviewViewExORG *>(frm->widget());
+    ASSERT_NE(preview, nullptr);
+    // Two sections, each page in two year blocks.
+    EXPECT_EQ(view->pageCount(), 4);
+    saveShot(frm, QStringLiteral("statement-forecast-preview.png"));
+    emit preview->closed();
+    QCoreApplication::processEvents();
+    view->yearsEdit()->setText(QStringLiteral("10"));
+    const int pages = printToPdf(frm, QStringLiteral("statement-forecast-pdf"));
+    EXPECT_TRUE(pages == 2 || pages == -1) << pages;
+
+    // F6: a sheet per section, all years side by side.
+    view->yearsEdit()->setText(QStringLiteral("3"));
+    const QString xlsx = m_dir.file(QStringLiteral("yotei.xlsx"));
+    CExcel::SetOpenHook([](const QString &) {});
+    EXPECT_EQ(exportWorkbook(frm, 2484, xlsx), 1);
+    ASSERT_TRUE(QFile::exists(xlsx));
+    auto parts = UnzipAll(xlsx);
+    EXPECT_EQ(sheetNames(parts), QStringList({QStringLiteral("減価償却予定表"), QStringLiteral("繰延資産償却予定表")}));
+    const auto cells = sheetTexts(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(cells.at(QStringLiteral("A1")), QStringLiteral("帳票名：減価償却予定表"));
+    EXPECT_EQ(cells.at(QStringLiteral("A5")), QStringLiteral("部門：全社"));
+    EXPECT_EQ(cells.at(QStringLiteral("A6")), QStringLiteral("単位：円)"));
+    EXPECT_EQ(cells.at(QStringLiteral("B11")), QStringLiteral("コード"));
+    EXPECT_EQ(cells.at(QStringLiteral("D11")), Yoteihyou::YearLabel(0, AppData().m_companyInfo.periodEnd, IsWesternCalendar()));
+    EXPECT_EQ(cells.at(QStringLiteral("G11")), QStringLiteral("償却額合計"));
+    EXPECT_EQ(cells.count(QStringLiteral("H11")), 0u);
+    const QByteArray sheet1 = parts.at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet1.contains("topLeftCell=\"D12\"")) << sheet1.left(600).constData();
+    // 追加: the same names with "(2)".
+    exportWorkbook(frm, 2486, xlsx);
+    EXPECT_EQ(sheetNames(UnzipAll(xlsx)).mid(2), QStringList({QStringLiteral("減価償却予定表(2)"),
+                                                              QStringLiteral("繰延資産償却予定表(2)")}));
+    // The shortfall statement's sheet: eleven columns B-L.
+    view->clickControl(7106);
+    const QString shortfall = m_dir.file(QStringLiteral("fusoku.xlsx"));
+    exportWorkbook(frm, 2484, shortfall);
+    parts = UnzipAll(shortfall);
+    EXPECT_EQ(sheetNames(parts).first(), QStringLiteral("固定資産過年度減価償却不足額明細"));
+    const auto fusoku = sheetTexts(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(fusoku.at(QStringLiteral("E11")), QStringLiteral("数量"));
+    EXPECT_EQ(fusoku.at(QStringLiteral("L11")), QStringLiteral("過年度償却不足額"));
+    closeScreen(frm);
+}
+
+} // namespace

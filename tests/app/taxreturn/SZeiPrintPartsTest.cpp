@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The return printed to a PDF file in parts drawn at once: the same pages
+// in the same order as printed in one piece, a sound file, the target left
+// as it was when the job fails or is cancelled; and the same from the
+// return screen's print key through dialog 667.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QProcess>
+#include <QTest>
+
+#include "../../printing/PdfTools.h"
+#include "../../appui/AppUiTestSupport.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "assets/SisanData.h"
+#include "assets/SisanDataList.h"
+#include "platform/prompt/MessageBox.h"
+#include "printing/ParallelPdf.h"
+#include "printing/PrintDCEX.h"
+#include "printing/PrinterDefaults.h"
+#include "reports/statements/KakusyuSetteiData.h"
+#include "session/AppData.h"
+#include "support/CompanyFixture.h"
+#include "taxreturn/SZeiPrint.h"
+#include "taxreturn/SZeiRecords.h"
+#include "taxreturn/SZeiShinkokusyo.h"
+
+namespace {
+
+const QString kDocName = QStringLiteral("償却資産申告書");
+
+// Every page of a PDF file rendered at 100 dpi (PPM bytes, in page order);
+// empty without pdftoppm.
+QList<QByteArray> renderedPages(const QString &pdf)
+{
+    if (!HaveTool(QStringLiteral("pdftoppm")))
+        return {};
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), pdf, dir.filePath(QStringLiteral("p"))});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+        return {};
+    QList<QByteArray> pages;
+    const QStringList names = QDir(dir.path()).entryList({QStringLiteral("p-*.ppm")}, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            pages << f.readAll();
+    }
+    return pages;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The application's PDF printer on A4 landscape, one copy, the file named
+// by the hook while the object lives.
+struct PdfTarget {
+    explicit PdfTarget(const QString &file)
+    {
+        CPrinterDefaults *defaults = GetAppDevMode();
+        defaults->printerName = CPrinterDefaults::PdfPrinterName();
+        defaults->copies = 1;
+        previous = CPrinterDefaults::SetPdfFileHook([file](const QString &) { return file; });
+    }
+    ~PdfTarget() { CPrinterDefaults::SetPdfFileHook(previous); }
+    CPrinterDefaults::PdfFileHook previous;
+};
+
+// The job's pages into file through its drawers, cut as options say.
+bool printJob(const std::shared_ptr<const szei::CSZeiReturnPrinter> &job, const QString &file,
+              const ParallelPdfOptions &options, QString *error = nullptr)
+{
+    PdfTarget target(file);
+    CPrintDCEX dc;
+    dc.SetPaper(9, 2);
+    return PrintPages(dc, kDocName, job->PageCount(), szei::ReturnPageDrawers(job), error, &options);
+}
+
+ParallelPdfOptions onePiece()
+{
+    ParallelPdfOptions o;
+    o.maxParts = 1;
+    return o;
+}
+
+// Both files hold the same pages: page count, a clean qpdf check of the
+// second, each page rendered alike and the same text.
+void expectSamePages(const QString &onePiece, const QString &inParts, int pages)
+{
+    const int info = PdfInfoPages(inParts);
+    if (info >= 0) {
+        EXPECT_EQ(info, pages);
+        EXPECT_EQ(PdfInfoPages(onePiece), pages);
+    }
+    QString report;
+    EXPECT_NE(QpdfCheck(inParts, &report), 0) << report.toStdString();
+    const QList<QByteArray> a = renderedPages(onePiece), b = renderedPages(inParts);
+    if (!a.isEmpty() || !b.isEmpty()) {
+        ASSERT_EQ(a.size(), pages);
+        ASSERT_EQ(b.size(), pages);
+        for (int i = 0; i < pages; ++i)
+            EXPECT_TRUE(a[i] == b[i]) << "page " << i + 1;
+    }
+    EXPECT_EQ(PdfPageTexts(inParts), PdfPageTexts(onePiece));
+}
+
+// A return with n increase rows and m decrease rows, attached to no list.
+struct Return {
+    Return(int increase, int decrease)
+    {
+        r.shinkokuKubun = 0;
+        for (int i = 0; i < increase; ++i) {
+            CSZeiZoukaRow *row = r.zoukaRows.AddRow(0);
+            row->assetKind = 1 + i % 6;
+            row->name = QStringLiteral("増加資産%1").arg(i, 3, 10, QLatin1Char('0'));
+            row->cost = 1000 * (i + 1);
+            row->hyoukagaku = 500 + i;
+            row->kazeiHyoujun = 400.5;
+            row->quantity = 1 + i % 3;
+            row->reason = 1 + i % 4;
+        }
+        for (int i = 0; i < decrease; ++i) {
+            CSZeiGensyouRow *row = r.gensyouRows.AddRow(0);
+            row->name = QStringLiteral("減少資産%1").arg(i);
+            row->cost = 10 * (i + 1);
+        }
+        r.SetItemText(szei::companyName, QStringLiteral("株式会社テスト"));
+        r.SetItemText(szei::amount(0, 0), QStringLiteral("       123456"));
+    }
+    CSZeiShinkokusyoData r;
+};
+
+class ReturnPdfInParts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        m_savedDataDir = AppData().m_strProgramDataDir;
+        AppData().m_strProgramDataDir = TestDataDir() + QLatin1Char('/');
+    }
+    void TearDown() override { AppData().m_strProgramDataDir = m_savedDataDir; }
+
+    // Every choice on: the return, 7 increase and 3 decrease sheet pages,
+    // each in three copies.
+    std::shared_ptr<const szei::CSZeiReturnPrinter> job()
+    {
+        return std::make_shared<const szei::CSZeiReturnPrinter>(m_ret.r, szei::BuildPageList(CKakusyuSetteiData(), &m_ret.r));
+    }
+
+    TestDir m_dir;
+    QString m_savedDataDir;
+    Return m_ret{130, 50};
+};
+
+} // namespace
+
+// Cut into four parts, both sides of every cut and the copies' layers
+// included, the file is the one-piece printout page for page.
+TEST_F(ReturnPdfInParts, PagesAsInOnePiece)
+{
+    auto printer = job();
+    ASSERT_TRUE(printer->LayoutsLoaded());
+    const int pages = printer->PageCount();
+    ASSERT_EQ(pages, 3 + 7 * 3 + 3 * 3);
+    const QString one = m_dir.file(QStringLiteral("one.pdf")), parts = m_dir.file(QStringLiteral("parts.pdf"));
+    ASSERT_TRUE(printJob(printer, one, onePiece()));
+    ParallelPdfOptions four;
+    four.minPagesPerPart = 4;
+    four.maxParts = 4;
+    ASSERT_EQ(PdfPartCount(pages, four), 4);
+    QString error;
+    ASSERT_TRUE(printJob(printer, parts, four, &error)) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    expectSamePages(one, parts, pages);
+    // The job still draws the same after the parts have gone: its texts and
+    // layouts were only read.
+    const QString again = m_dir.file(QStringLiteral("again.pdf"));
+    ASSERT_TRUE(printJob(printer, again, four));
+    EXPECT_EQ(RenderPdfPage(again, pages), RenderPdfPage(one, pages));
+    EXPECT_EQ(PdfPageTexts(again), PdfPageTexts(one));
+}
+
+// A job that fails (the target is a folder) or is cancelled in the middle
+// leaves the target as it was: the message for the user on failure, none on
+// cancel.
+TEST_F(ReturnPdfInParts, FailureAndCancelLeaveTheTarget)
+{
+    auto printer = job();
+    ParallelPdfOptions four;
+    four.minPagesPerPart = 4;
+    four.maxParts = 4;
+    const QString folder = m_dir.file(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Through the return's print function (one piece: a short job) and cut
+    // into parts.
+    QString error;
+    {
+        PdfTarget target(folder);
+        CPrintDCEX dc;
+        dc.SetPaper(9, 2);
+        CKakusyuSetteiData all;
+        EXPECT_FALSE(szei::PrintReturn(dc, m_ret.r, all, &error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(printJob(printer, folder, four, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("PDF ファイルを作成できませんでした。"))) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QDir(folder).isEmpty());
+
+    const QString file = m_dir.file(QStringLiteral("kept.pdf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("what was there");
+    }
+    auto drawn = std::make_shared<std::atomic<int>>(0);
+    four.cancelled = [drawn] { return ++*drawn > 6; };
+    EXPECT_FALSE(printJob(printer, file, four, &error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(fileBytes(file), QByteArray("what was there"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.pdf")});
+}
+
+namespace {
+
+// A company with one municipality holding enough assets for a printout long
+// enough to be drawn in parts, the return screen opened from its command.
+class ReturnScreenPdf : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_program = std::make_unique<StartedProgram>(m_dir);
+        frame = TestApp().mainFrame();
+        frame->OpenCompanyPath(MakeCompanyFile(m_dir.path(), QStringLiteral("申告")));
+        ASSERT_TRUE(AppData().isCompanyOpen());
+        CShiTyouSonList munis;
+        ASSERT_TRUE(munis.Load());
+        CShiTyouSonData *e = munis.CreateEntry();
+        ASSERT_NE(e, nullptr);
+        e->prefNodeId = 13;
+        e->cityNodeId = 113101;
+        e->officeNodeId = 213101;
+        e->assetCodeMode = e->cancelCodeMode = e->partialMode = e->nameMode = 0;
+        ASSERT_TRUE(munis.Save());
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        for (int i = 0; i < kAssets; ++i) {
+            const int date = 20240401 + (i % 9) * 100 + 1 + i % 28;
+            const QString name = QStringLiteral("設備%1").arg(i, 3, 10, QLatin1Char('0'));
+            CSisanData *a = list.AddNewWithFreeSeq();
+            a->SetInt(SF_SISAN_CODE, 1000 + i);
+            a->SetText(SF_SISAN_MEI, name);
+            a->SetInt(SF_SYUTOKU_DATE, date);
+            a->SetInt(SF_KYOUYOU_DATE, date);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000 + 1000 * i);
+            a->SetInt(SF_GENSYOU_RIYUU, 0);
+            a->SetInt(SF_JOBAIKYAKU_MOTO_CODE, -1);
+            a->SetInt(SF_GENSYOU_DATE, -1);
+            a->SetInt(SF_SHINKOKU_SHITYOUSON, e->id);
+            a->SetInt(SF_SZEI_SISAN_SYURUI, 1 + i % 6);
+            a->SetText(SF_SZEI_SISAN_CODE_1, QString::number(1000 + i));
+            a->SetInt(SF_KYOUYOU_KANOU_DATE, date);
+            a->SetText(SF_SZEI_SISAN_MEI, name);
+            a->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, 100000 + 1000 * i);
+            a->SetInt(SF_SZEI_TAIYOUNENSUU, 5);
+            a->SetInt(SF_ZOUKA_JIYUU, 1);
+            a->SetInt(SF_GENSYOU_JIYUU, 0);
+            a->SetInt(SF_IDOU_DATE, -1);
+            a->SetInt(SF_IDOU_SHITYOUSON, -1);
+        }
+        ASSERT_TRUE(list.Save());
+        // Every form in every copy.
+        CKakusyuSetteiData choices;
+        ASSERT_TRUE(choices.Load());
+        using K = CKakusyuSetteiData;
+        for (int slot : {K::SZeiPrintCheck0, K::SZeiPrintCheck00, K::SZeiPrintCheck01, K::SZeiPrintCheck02,
+                         K::SZeiPrintCheck1, K::SZeiPrintCheck10, K::SZeiPrintCheck11, K::SZeiPrintCheck12,
+                         K::SZeiPrintCheck2, K::SZeiPrintCheck20, K::SZeiPrintCheck21, K::SZeiPrintCheck22})
+            choices.Set(slot, 1);
+        ASSERT_TRUE(choices.Save());
+    }
+    void TearDown() override
+    {
+        ScriptedMessageBoxes yes({IDYES, IDYES});
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static constexpr int kAssets = 300; // 16 sheet pages with the kind totals
+    TestDir m_dir;
+    std::unique_ptr<StartedProgram> m_program;
+    CMainFrame *frame = nullptr;
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// F2 on the return screen, F4 in dialog 667, into a PDF file: drawn in two
+// parts, the pages those of the one-piece printout of the same return.
+TEST_F(ReturnScreenPdf, PrintKeyToPdfInParts)
+{
+    QAction *action = frame->CommandAction(35084);
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    auto *frm = qobject_cast<CTVRSZeiShinkokusyoFrm *>(frame->mdiArea()->activeSubWindow());
+    ASSERT_NE(frm, nullptr);
+    frm->resize(1100, 720);
+    settle();
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    view->MunicipalityCombo()->setCurrentIndex(1);
+    emit view->MunicipalityCombo()->activated(1);
+    settle();
+    const CSZeiShinkokusyoData *ret = view->FindCurrentReturn();
+    ASSERT_NE(ret, nullptr);
+    ASSERT_EQ(ret->zoukaRows.GetCount(), kAssets + 6); // and the six kinds' totals
+    const int pages = 3 + 16 * 3;
+
+    const QString pdf = m_dir.file(QStringLiteral("return.pdf"));
+    {
+        PdfTarget target(pdf);
+        int dialogs = 0;
+        DialogAnswerer answer([&](QDialog *dlg) {
+            // The dialog comes back after the job: closed then.
+            if (dialogs++ == 0 && dlg->objectName() == QStringLiteral("667"))
+                QTest::keyClick(dlg, Qt::Key_F4);
+            else
+                dlg->done(0);
+        });
+        QApplication::setActiveWindow(frame);
+        view->MunicipalityCombo()->setFocus();
+        settle();
+        QTest::keyClick(view->MunicipalityCombo(), Qt::Key_F2);
+        settle();
+        EXPECT_EQ(answer.count(), 2);
+    }
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_GE(PdfPartCount(pages), 2);
+
+    // The same return in one piece.
+    CKakusyuSetteiData choices;
+    ASSERT_TRUE(choices.Load());
+    auto job = std::make_shared<const szei::CSZeiReturnPrinter>(*ret, szei::BuildPageList(choices, ret));
+    ASSERT_EQ(job->PageCount(), pages);
+    const QString one = m_dir.file(QStringLiteral("one.pdf"));
+    ASSERT_TRUE(printJob(job, one, onePiece()));
+    expectSamePages(one, pdf, pages);
+
+    // The first page of the second part, as a picture.
+    const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        const int page = pages / 2 + 1;
+        QImage::fromData(RenderPdfPage(pdf, page), "PPM")
+            .save(QDir(shots).filePath(QStringLiteral("return-pdf-in-parts-page-%1.png").arg(page)));
+    }
+}

@@ -1,0 +1,546 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The return screen reached through its menu command on a company with two
+// registered municipalities and a few assets: overriding an amount, 登録,
+// reopening (kept, yellow), Delete releasing it, closing in editing mode,
+// the choice pairs, the sheets, and pictures of the three tabs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTest>
+
+#include "../../appui/AppUiTestSupport.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "assets/SisanData.h"
+#include "assets/SisanDataList.h"
+#include "controls/EditEx.h"
+#include "controls/MTabCtrl.h"
+#include "forms/GraphicDrawInput.h"
+#include "framework/FunctionBar.h"
+#include "platform/prompt/MessageBox.h"
+#include "printing/PreviewViewExORG.h"
+#include "printing/PrinterDefaults.h"
+#include "reports/statements/KakusyuSetteiData.h"
+#include "session/AppData.h"
+#include "support/CompanyFixture.h"
+#include "taxreturn/SZeiShinkokusyo.h"
+#include "support/ScreenWindows.h"
+
+namespace {
+
+const QString kAskDiscard = QStringLiteral("作業を中止してもよろしいですか？");
+
+// Lets the canvas's posted notices and the view's posted recomputation run.
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool isYellow(QRgb c)
+{
+    return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 60;
+}
+
+class ReturnScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_program = std::make_unique<StartedProgram>(m_dir);
+        frame = TestApp().mainFrame();
+        const QString base = MakeCompanyFile(m_dir.path(), QStringLiteral("申告"));
+        frame->OpenCompanyPath(base);
+        ASSERT_TRUE(AppData().isCompanyOpen());
+        // 千代田区 (its office the metropolitan tax office) and 鎌倉市.
+        CShiTyouSonList munis;
+        ASSERT_TRUE(munis.Load());
+        const int codes[] = {13101, 14204};
+        for (int code : codes) {
+            CShiTyouSonData *e = munis.CreateEntry();
+            ASSERT_NE(e, nullptr);
+            e->prefNodeId = code / 1000;
+            e->cityNodeId = 100000 + code;
+            e->officeNodeId = 200000 + code;
+            e->assetCodeMode = e->cancelCodeMode = e->partialMode = e->nameMode = 0;
+            ids.push_back(e->id);
+        }
+        ASSERT_TRUE(munis.Save());
+        // Assets put in service in the year before the assessment date
+        // 2025-01-01 of the period 2024-04-01 … 2025-03-31.
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        auto add = [&](int code, const QString &name, int muni, int kind, int date, double cost) {
+            CSisanData *a = list.AddNewWithFreeSeq();
+            a->SetInt(SF_SISAN_CODE, code);
+            a->SetText(SF_SISAN_MEI, name);
+            a->SetInt(SF_SYUTOKU_DATE, date);
+            a->SetInt(SF_KYOUYOU_DATE, date);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, cost);
+            a->SetInt(SF_GENSYOU_RIYUU, 0);
+            a->SetInt(SF_JOBAIKYAKU_MOTO_CODE, -1);
+            a->SetInt(SF_GENSYOU_DATE, -1);
+            a->SetInt(SF_SHINKOKU_SHITYOUSON, muni);
+            a->SetInt(SF_SZEI_SISAN_SYURUI, kind);
+            a->SetText(SF_SZEI_SISAN_CODE_1, QString::number(code));
+            a->SetInt(SF_KYOUYOU_KANOU_DATE, date);
+            a->SetText(SF_SZEI_SISAN_MEI, name);
+            a->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, cost);
+            a->SetInt(SF_SZEI_TAIYOUNENSUU, 5);
+            a->SetInt(SF_ZOUKA_JIYUU, 1);
+            a->SetInt(SF_GENSYOU_JIYUU, 0);
+            a->SetInt(SF_IDOU_DATE, -1);
+            a->SetInt(SF_IDOU_SHITYOUSON, -1);
+        };
+        add(101, QStringLiteral("応接セット"), ids[0], 6, 20240601, 480000);
+        add(102, QStringLiteral("複合機"), ids[0], 6, 20240701, 1250000);
+        add(103, QStringLiteral("フォークリフト"), ids[0], 5, 20241015, 2300000);
+        add(201, QStringLiteral("看板"), ids[1], 1, 20240901, 900000);
+        ASSERT_TRUE(list.Save());
+    }
+    void TearDown() override
+    {
+        ScriptedMessageBoxes yes({IDYES, IDYES});
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CTVRSZeiShinkokusyoFrm *openScreen()
+    {
+        QAction *action = frame->CommandAction(35084);
+        EXPECT_NE(action, nullptr);
+        if (!action)
+            return nullptr;
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        auto *frm = qobject_cast<CTVRSZeiShinkokusyoFrm *>(frame->mdiArea()->activeSubWindow());
+        if (frm)
+            frm->resize(1100, 720);
+        settle();
+        return frm;
+    }
+
+    static void select(CTVRSZeiShinkokusyoView *view, int index)
+    {
+        view->MunicipalityCombo()->setCurrentIndex(index);
+        emit view->MunicipalityCombo()->activated(index);
+        settle();
+    }
+
+    static CEditEx *edit(CTVRSZeiShinkokusyoView *view, int field)
+    {
+        return qobject_cast<CEditEx *>(view->Canvas(0)->GetFieldWnd(field));
+    }
+
+    // The colour of a field's cell in the page picture (a corner, away from
+    // the value).
+    static QRgb cellColour(CTVRSZeiShinkokusyoView *view, int field)
+    {
+        CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+        sub->RefreshAllFields();
+        const QRect r = sub->PictureRect(*sub->Field(field));
+        return sub->Picture().pixel(r.left() + 2, r.top() + 2);
+    }
+
+    static void closeScreen(CTVRSZeiShinkokusyoFrm *frm)
+    {
+        frm->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static int storedOverride(int muniId, SZeiItem item, QString *text = nullptr)
+    {
+        CSZeiShinkokusyoList list;
+        list.Load();
+        CShiTyouSonData entry;
+        entry.id = muniId;
+        const CSZeiShinkokusyoData *ret = list.FindReturn(&entry);
+        if (!ret)
+            return -1;
+        if (text)
+            *text = ret->ItemText(item);
+        return ret->Override(item);
+    }
+
+    TestDir m_dir;
+    std::unique_ptr<StartedProgram> m_program;
+    CMainFrame *frame = nullptr;
+    std::vector<int> ids;
+};
+
+} // namespace
+
+TEST_F(ReturnScreenTest, OverrideRegisterReopenKeptAndDeleteReleases)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    // 選択無し and the two municipalities, each named by its tax office.
+    QComboBox *combo = view->MunicipalityCombo();
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("選択無し"));
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("1 東京都 千代田区 千代田都税事務所"));
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
+    // Nothing selected: every field read-only.
+    CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+    ASSERT_EQ(sub->FieldCount(), 106);
+    for (int i = 0; i < sub->FieldCount(); ++i)
+        ASSERT_TRUE(sub->Field(i)->readOnly) << i;
+
+    // A municipality without a stored return: its return is made, an
+    // unsaved change.
+    select(view, 1);
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 1);
+    const int keys1[12] = {57670, 33054, -1, -1, 35088, -1, 34000, 34001, -1, -1, 32835, 32837};
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(frm->functionBar()->GetKeyCommand(k), keys1[k]) << "F" << k + 1;
+    EXPECT_FALSE(frm->IsCommandEnabled(35088));
+    EXPECT_FALSE(sub->Field(55)->readOnly);
+    EXPECT_TRUE(sub->Field(61)->readOnly);
+    // An empty 事業開始年月 shows empty, not 0; passing through it types
+    // nothing.
+    ASSERT_NE(edit(view, 22), nullptr);
+    EXPECT_EQ(edit(view, 22)->text(), QString());
+    EXPECT_EQ(edit(view, 23)->text(), QString());
+    sub->ActivateField(22);
+    QTest::keyClick(edit(view, 22), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(view->FindCurrentReturn()->Override(szei::kaishiYear), 0);
+    EXPECT_EQ(edit(view, 22)->text(), QString());
+    // (ハ) 前年中に取得したもの: 工具、器具及び備品 480,000 + 1,250,000, the
+    // 車両及び運搬具 2,300,000; 合計 their sum.
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(69 + 5).toDouble(), 1730000);
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(69 + 4).toDouble(), 2300000);
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(75).toDouble(), 4030000);
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(82).toDouble(), 4030000);
+    EXPECT_FALSE(isYellow(cellColour(view, 55)));
+
+    // The user types 500,000 into (イ) 構築物 and leaves the field.
+    sub->ActivateField(55);
+    CEditEx *e55 = edit(view, 55);
+    ASSERT_NE(e55, nullptr);
+    e55->selectAll();
+    QTest::keyClicks(e55, QStringLiteral("500000"));
+    QTest::keyClick(e55, Qt::Key_Tab);
+    settle();
+    CSZeiShinkokusyoData *ret = view->FindCurrentReturn();
+    ASSERT_NE(ret, nullptr);
+    EXPECT_EQ(ret->Override(szei::amount(0, 0)), 1);
+    EXPECT_EQ(szei::ReadAmountItem(ret->ItemText(szei::amount(0, 0))), 500000);
+    // The totals follow it: 合計 (イ) and (ニ) of 構築物 and of 合計.
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(61).toDouble(), 500000);
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(76).toDouble(), 500000);
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(82).toDouble(), 4530000);
+    EXPECT_TRUE(isYellow(cellColour(view, 55)));
+    EXPECT_FALSE(isYellow(cellColour(view, 56)));
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 1);
+
+    // 登録 (F12): an increase/decrease return saves without a question.
+    {
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(32837);
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
+    QString stored;
+    EXPECT_EQ(storedOverride(ids[0], szei::amount(0, 0), &stored), 1);
+    EXPECT_EQ(szei::ReadAmountItem(stored), 500000);
+    closeScreen(frm);
+
+    // Reopened: the municipality last chosen, the value kept and yellow.
+    frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    view = frm->returnView();
+    sub = view->Canvas(0)->Sub();
+    EXPECT_EQ(view->MunicipalityCombo()->currentIndex(), 1);
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(55).toDouble(), 500000);
+    EXPECT_TRUE(isYellow(cellColour(view, 55)));
+
+    // Delete in the field releases it: the computed value (nothing carried
+    // from last year: 0) comes back, the cell is no longer yellow.
+    sub->ActivateField(55);
+    e55 = edit(view, 55);
+    ASSERT_NE(e55, nullptr);
+    QTest::keyClick(e55, Qt::Key_Delete);
+    settle();
+    ret = view->FindCurrentReturn();
+    EXPECT_EQ(ret->Override(szei::amount(0, 0)), 0);
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(55).toDouble(), 0);
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(82).toDouble(), 4030000);
+    EXPECT_FALSE(isYellow(cellColour(view, 55)));
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 1);
+
+    // Closing now would drop the release: the screen asks; No keeps it open.
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        frm->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown()[0].text, kAskDiscard);
+        EXPECT_EQ(boxes.shown()[0].flags, unsigned(MB_YESNO | MB_ICONINFORMATION));
+    }
+    ASSERT_EQ(OpenScreens(frame->mdiArea()).size(), 1);
+    EXPECT_TRUE(frm->isVisible());
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        closeScreen(frm);
+        EXPECT_EQ(boxes.count(), 1);
+    }
+    EXPECT_TRUE(OpenScreens(frame->mdiArea()).isEmpty());
+    // Nothing was saved: the override is still stored.
+    EXPECT_EQ(storedOverride(ids[0], szei::amount(0, 0)), 1);
+}
+
+TEST_F(ReturnScreenTest, ChoicesOptionsSheetsAndCancel)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    {
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(32837);
+    }
+    ASSERT_EQ(frm->GetFunctionKeyMode(), 0);
+    CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+
+    // Checking 33 unchecks 32; 42 and 43 are independent.
+    sub->ToggleCheck(*sub->Field(32));
+    settle();
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(32).toInt(), 1);
+    sub->ToggleCheck(*sub->Field(33));
+    settle();
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(33).toInt(), 1);
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(32).toInt(), 0);
+    sub->ToggleCheck(*sub->Field(42));
+    sub->ToggleCheck(*sub->Field(43));
+    settle();
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(42).toInt(), 1);
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(43).toInt(), 1);
+    CSZeiShinkokusyoData *ret = view->FindCurrentReturn();
+    EXPECT_EQ(ret->ItemText(szei::question(8, false)), QStringLiteral("0"));
+    EXPECT_EQ(ret->ItemText(szei::question(8, true)), QStringLiteral("1"));
+    EXPECT_EQ(ret->Override(szei::question(8, true)), 1);
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 1);
+
+    // All-asset return: 評価額 … now print, and an overridden (イ) asks
+    // before 登録; No saves nothing.
+    view->ClickOption(2484);
+    EXPECT_EQ(view->FindCurrentReturn()->shinkokuKubun, 0);
+    sub->ActivateField(56);
+    CEditEx *e = edit(view, 56);
+    ASSERT_NE(e, nullptr);
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("1000"));
+    QTest::keyClick(e, Qt::Key_Tab);
+    settle();
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        frm->SendCommand(32837);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("全資産申告で上書きされている項目があります。")));
+    }
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 1);
+    EXPECT_EQ(storedOverride(ids[0], szei::amount(1, 0)), 0);
+
+    // The increase sheet: the three assets, kind totals, its own options.
+    view->SelectTab(1);
+    settle();
+    EXPECT_TRUE(view->findChild<QCheckBox *>(QStringLiteral("1175"))->isVisible());
+    EXPECT_FALSE(view->findChild<QRadioButton *>(QStringLiteral("2484"))->isVisible());
+    EXPECT_EQ(view->SheetText(1, 2), QStringLiteral("1"));  // one page
+    EXPECT_EQ(view->SheetText(1, 4 + 2), QStringLiteral("フォークリフト")); // kind 5 first
+    EXPECT_EQ(view->SheetText(1, 4 + 16 + 2), QStringLiteral("　種　類　計　"));
+    EXPECT_EQ(view->SheetText(1, 4 + 32 + 2), QStringLiteral("応接セット"));
+    EXPECT_EQ(view->SheetText(1, 325), QStringLiteral("4030000")); // asset rows only
+    EXPECT_EQ(view->SheetText(1, 324), QString());                 // 数量の小計 表示しない
+    view->ClickOption(2487);
+    EXPECT_EQ(view->FindCurrentReturn()->zoukaTotalQty, 1);
+    EXPECT_EQ(view->SheetText(1, 324), QStringLiteral("3"));
+    // With the page break each kind starts a page: two pages; F8 and F7.
+    view->ClickOption(1175);
+    EXPECT_EQ(view->SheetPageCount(1), 2);
+    frm->SendCommand(34001);
+    EXPECT_EQ(view->SheetPage(1), 1);
+    EXPECT_EQ(view->SheetText(1, 3), QStringLiteral("2"));
+    frm->SendCommand(34001); // the last page: nothing
+    EXPECT_EQ(view->SheetPage(1), 1);
+    frm->SendCommand(34000);
+    EXPECT_EQ(view->SheetPage(1), 0);
+    // The decrease sheet keeps its own 数量の小計.
+    view->SelectTab(2);
+    settle();
+    EXPECT_TRUE(view->findChild<QRadioButton *>(QStringLiteral("2486"))->isChecked());
+
+    // 取り消し: everything since the last 登録 is dropped.
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        frm->SendCommand(32835);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown()[0].text, kAskDiscard);
+    }
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
+    ret = view->FindCurrentReturn();
+    ASSERT_NE(ret, nullptr);
+    EXPECT_EQ(ret->shinkokuKubun, 1);
+    EXPECT_EQ(ret->zoukaTotalQty, 0);
+    EXPECT_EQ(ret->Override(szei::question(8, true)), 0);
+    EXPECT_EQ(view->Canvas(0)->GetFieldValue(33).toInt(), 0);
+}
+
+// A first return kept as an increase/decrease return, with nothing carried
+// into (イ): before it is registered or printed the user is asked whether an
+// all-assets return is meant; いいえ does neither, はい goes on. An
+// all-assets return is not asked about.
+TEST_F(ReturnScreenTest, NothingCarriedIntoAnIncreaseDecreaseReturnAsksFirst)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    ASSERT_EQ(view->FindCurrentReturn()->shinkokuKubun, 1);
+    ASSERT_EQ(view->Canvas(0)->GetFieldValue(61).toDouble(), 0);      // (イ) 合計
+    ASSERT_EQ(view->Canvas(0)->GetFieldValue(75).toDouble(), 4030000); // (ハ) 合計
+    const auto isQuestion = [](const ScriptedMessageBoxes &boxes) {
+        return boxes.count() == 1 && boxes.shown()[0].text.contains(QStringLiteral("全資産申告")) &&
+               boxes.shown()[0].text.contains(QStringLiteral("（イ）")) &&
+               boxes.shown()[0].flags == unsigned(MB_YESNO | MB_ICONQUESTION);
+    };
+    // 登録: いいえ saves nothing, はい saves.
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        frm->SendCommand(32837);
+        EXPECT_TRUE(isQuestion(boxes));
+    }
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 1);
+    EXPECT_EQ(storedOverride(ids[0], szei::amount(0, 0)), -1);
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        frm->SendCommand(32837);
+        EXPECT_TRUE(isQuestion(boxes));
+    }
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
+    EXPECT_EQ(storedOverride(ids[0], szei::amount(0, 0)), 0);
+    // Print (F2, Ctrl+P and the preview alike): いいえ prints nothing.
+    for (int command : {33054, 57607, 57609}) {
+        SCOPED_TRACE(command);
+        ScriptedMessageBoxes boxes({IDNO});
+        DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
+        frm->SendCommand(command);
+        settle();
+        EXPECT_TRUE(isQuestion(boxes));
+        EXPECT_EQ(answer.count(), 0);
+        EXPECT_EQ(frm->findChild<CPreviewViewExORG *>(QStringLiteral("SZeiShinkokusyoPreview")), nullptr);
+    }
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
+        frm->SendCommand(33054);
+        settle();
+        EXPECT_TRUE(isQuestion(boxes));
+        EXPECT_EQ(answer.count(), 1); // the print settings
+    }
+    // An all-assets return goes on without the question.
+    view->ClickOption(2484);
+    {
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(32837);
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
+}
+
+// Pictures of the three tabs (written when TAVRO_SCREENSHOT_DIR is set).
+TEST_F(ReturnScreenTest, ThreeTabsPictured)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    view->ClickOption(2484); // all assets: every grid of the return filled
+    {
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(32837);
+    }
+    // F2 runs the print settings dialog for the selected return.
+    {
+        QString title;
+        DialogAnswerer answer([&](QDialog *dlg) {
+            title = dlg->windowTitle();
+            dlg->done(0);
+        });
+        frm->SendCommand(33054);
+        EXPECT_EQ(answer.count(), 1);
+        EXPECT_EQ(title, QStringLiteral("印刷設定"));
+    }
+    // Ctrl+P prints at once with the stored choices (here the return form's
+    // three copies, no sheet), no dialog.
+    {
+        CKakusyuSetteiData choices;
+        ASSERT_TRUE(choices.Load());
+        using K = CKakusyuSetteiData;
+        for (int slot : {K::SZeiPrintCheck0, K::SZeiPrintCheck00, K::SZeiPrintCheck01, K::SZeiPrintCheck02})
+            choices.Set(slot, 1);
+        for (int slot : {K::SZeiPrintCheck1, K::SZeiPrintCheck2})
+            choices.Set(slot, 0);
+        ASSERT_TRUE(choices.Save());
+        const QString pdf = m_dir.file(QStringLiteral("return.pdf"));
+        GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
+        CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
+        DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
+        // The key goes to the screen that has the focus.
+        QApplication::setActiveWindow(frame);
+        view->MunicipalityCombo()->setFocus();
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), view->MunicipalityCombo());
+        QTest::keyClick(view->MunicipalityCombo(), Qt::Key_P, Qt::ControlModifier);
+        settle();
+        CPrinterDefaults::SetPdfFileHook({});
+        EXPECT_EQ(answer.count(), 0);
+        ASSERT_TRUE(QFile::exists(pdf));
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLatin1(f.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))), 3);
+    }
+    // 57609 previews the same pages in the frame.
+    frm->SendCommand(57609);
+    settle();
+    auto *preview = frm->findChild<CPreviewViewExORG *>(QStringLiteral("SZeiShinkokusyoPreview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pageCount(), 3);
+    // Closing it brings the settings dialog back.
+    {
+        DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
+        preview->OnCommand(58112);
+        settle();
+        EXPECT_EQ(answer.count(), 1);
+    }
+    const QString dir = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR");
+    const char *const names[3] = {"return-screen-35084-tab0.png", "return-screen-35084-tab1.png",
+                                  "return-screen-35084-tab2.png"};
+    for (int tab = 0; tab < 3; ++tab) {
+        view->SelectTab(tab);
+        settle();
+        EXPECT_TRUE(view->Canvas(tab)->isVisible());
+        for (int other = 0; other < 3; ++other) {
+            if (other == tab)
+                continue;
+            EXPECT_FALSE(view->Canvas(other)->isVisible());
+        }
+        const QImage shot = frm->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        if (!dir.isEmpty())
+            shot.save(QDir(dir).filePath(QString::fromLatin1(names[tab])));
+    }
+}
