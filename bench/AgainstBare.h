@@ -7,10 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -32,20 +31,7 @@ void AgainstBareLoop(benchmark::State &state, Ours ours, Bare bare, After afterO
 {
     struct Clock {
         std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-        double cpu = cpuMs();
-        // This process's and its ended children's (a helper program's work
-        // is the path's too).
-        static double cpuMs()
-        {
-            double ms = 0;
-            for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-                rusage u{};
-                getrusage(who, &u);
-                ms += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
-                      double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-            }
-            return ms;
-        }
+        std::clock_t cpu = std::clock();
     };
     double wall[2] = {0, 0}, cpu[2] = {0, 0}; // 0 ours, 1 bare
     auto timed = [&](int who) {
@@ -56,7 +42,7 @@ void AgainstBareLoop(benchmark::State &state, Ours ours, Bare bare, After afterO
             bare();
         const Clock end;
         wall[who] += std::chrono::duration<double, std::milli>(end.wall - start.wall).count();
-        cpu[who] += end.cpu - start.cpu;
+        cpu[who] += 1000.0 * double(end.cpu - start.cpu) / CLOCKS_PER_SEC;
         if (who == 0)
             afterOurs();
     };

@@ -13,7 +13,9 @@
 #include <glib.h>
 #include <iconv.h>
 #include <mdbtools.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <functional>
 
 #include <benchmark/benchmark.h>
@@ -22,7 +24,6 @@
 #include <QFile>
 #include <QSet>
 
-#include "AgainstBare.h"
 #include "AssetTestSupport.h"
 #include "EngineWorld.h"
 #include "assets/SisanDataList.h"
@@ -143,6 +144,20 @@ QList<OldAssetRecord> ImportReadingInProcess(const QString &path, const QStringL
     return out;
 }
 
+// CPU milliseconds of this process and of its ended children (the
+// reader's work is the import's too).
+double CpuMs()
+{
+    double ms = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage u{};
+        getrusage(who, &u);
+        ms += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+              double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+    }
+    return ms;
+}
+
 void BM_ImportOldRegister(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -165,10 +180,29 @@ void BM_ImportOldRegister(benchmark::State &state)
         convertAndSave(ReadOldAssets(reading, pairs));
     };
     auto before = [&] { convertAndSave(ImportReadingInProcess(old.path, pairs)); };
-    // "bare" here is the import before the reader program.
-    AgainstBareLoop(state, ours, before);
+    // In turn, which goes first alternating, so that both meet the same load.
+    double wall[2] = {0, 0}, cpu[2] = {0, 0}; // 0 ours, 1 before
+    int n = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const int who = (n + k) % 2;
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = CpuMs();
+            who == 0 ? ours() : before();
+            cpu[who] += CpuMs() - cpuStart;
+            wall[who] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+        ++n;
+    }
     if (failed)
         state.SkipWithError("import failed");
+    n = std::max(n, 1);
+    state.counters["ours_ms"] = wall[0] / n;
+    state.counters["before_ms"] = wall[1] / n;
+    state.counters["ours_cpu_ms"] = cpu[0] / n;
+    state.counters["before_cpu_ms"] = cpu[1] / n;
+    state.counters["ratio"] = wall[0] / std::max(wall[1], 1e-9);
+    state.counters["ratio_cpu"] = cpu[0] / std::max(cpu[1], 1e-9);
 }
 BENCHMARK(BM_ImportOldRegister)->Arg(1500)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
