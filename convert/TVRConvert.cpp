@@ -114,11 +114,45 @@ double OldAmount(const QString &text)
     return QString(text).remove(u',').trimmed().toDouble();
 }
 
-QString OldCompanyNotice(const QString &path, const QString &companyName, int periodStart, int periodEnd)
+namespace {
+
+// The asset table's columns the import reads, in the order it reads them.
+constexpr const char *kAssetColumns[] = {
+    "m_getCodeF",   "m_getCodeS",      "m_getName",       "m_getPropertyItem", "m_getGdate",   "m_getCdate",
+    "m_getCost",    "m_getBCost",      "m_getCnt",        "m_getMethod",       "m_getYyear",   "m_getKeihi1",
+    "m_getKeihi2",  "m_getKeihi3",     "m_getKishuBook",  "m_getBcontOver",    "m_getBcontLack", "m_gSisanKi",
+    "m_gDecRange",  "m_gDecReason",    "m_gDecDate",      "m_gDisposalCost",   "m_gtSellCost", "m_gtPropertyFlag"};
+constexpr int kAccountItemColumn = 3;
+
+} // namespace
+
+OldRegister ReadOldRegister(const QString &path)
 {
-    const QList<QStringList> rows =
-        ReadMdbTable(path, QStringLiteral("BasicInformationTable"),
-                     {QStringLiteral("BaseKaishaName"), QStringLiteral("KaikeiKisyu"), QStringLiteral("Kaikeikimatsu")});
+    QStringList columns;
+    for (const char *c : kAssetColumns)
+        columns << QString::fromLatin1(c);
+    OldRegister old;
+    try {
+        // The account items on their own, as the matching always read
+        // them: a file that lacks one of the other columns still shows its
+        // items, and is refused when its rows are read.
+        QList<MdbAnswer> answers = ReadMdbTables(
+            path, {{QStringLiteral("BasicInformationTable"),
+                    {QStringLiteral("BaseKaishaName"), QStringLiteral("KaikeiKisyu"), QStringLiteral("Kaikeikimatsu")}},
+                   {QStringLiteral("GPropertyData"), {columns[kAccountItemColumn]}},
+                   {QStringLiteral("GPropertyData"), columns}});
+        old.company = std::move(answers[0]);
+        old.items = std::move(answers[1]);
+        old.assets = std::move(answers[2]);
+    } catch (const DaoException &e) {
+        old.company = old.items = old.assets = MdbAnswer{e.code(), e.description(), {}};
+    }
+    return old;
+}
+
+QString OldCompanyNotice(const OldRegister &old, const QString &companyName, int periodStart, int periodEnd)
+{
+    const QList<QStringList> &rows = MdbAnswerRows(old.company);
     const QStringList last = rows.isEmpty() ? QStringList() : rows.last();
     if (last.isEmpty())
         return QString();
@@ -134,30 +168,23 @@ QString OldCompanyNotice(const QString &path, const QString &companyName, int pe
     return notice;
 }
 
-QStringList CollectOldAccountItems(const QString &path)
+QStringList CollectOldAccountItems(const OldRegister &old)
 {
     QStringList items;
     QSet<QString> seen;
-    for (const QStringList &row : ReadMdbTable(path, QStringLiteral("GPropertyData"), {QStringLiteral("m_getPropertyItem")})) {
-        if (!seen.contains(row[0])) {
-            seen.insert(row[0]);
-            items << row[0];
+    for (const QStringList &row : MdbAnswerRows(old.items)) {
+        const QString &item = row[0];
+        if (!seen.contains(item)) {
+            seen.insert(item);
+            items << item;
         }
     }
     return items;
 }
 
-QList<OldAssetRecord> ReadOldAssets(const QString &path, const QStringList &pairs)
+QList<OldAssetRecord> ReadOldAssets(const OldRegister &old, const QStringList &pairs)
 {
-    static const char *const kColumns[] = {
-        "m_getCodeF",   "m_getCodeS",      "m_getName",       "m_getPropertyItem", "m_getGdate",   "m_getCdate",
-        "m_getCost",    "m_getBCost",      "m_getCnt",        "m_getMethod",       "m_getYyear",   "m_getKeihi1",
-        "m_getKeihi2",  "m_getKeihi3",     "m_getKishuBook",  "m_getBcontOver",    "m_getBcontLack", "m_gSisanKi",
-        "m_gDecRange",  "m_gDecReason",    "m_gDecDate",      "m_gDisposalCost",   "m_gtSellCost", "m_gtPropertyFlag"};
-    QStringList columns;
-    for (const char *c : kColumns)
-        columns << QString::fromLatin1(c);
-    const QList<QStringList> rows = ReadMdbTable(path, QStringLiteral("GPropertyData"), columns);
+    const QList<QStringList> &rows = MdbAnswerRows(old.assets);
     QList<OldAssetRecord> out;
     out.reserve(rows.size());
     for (const QStringList &row : rows) {
@@ -165,7 +192,7 @@ QList<OldAssetRecord> ReadOldAssets(const QString &path, const QStringList &pair
         OldAssetRecord r;
         r.code = OldAssetCode(row[0], row[1]);
         r.name = row[2];
-        r.account = GetPairValueInt(pairs, LookupPairIndex(pairs, row[3]));
+        r.account = GetPairValueInt(pairs, LookupPairIndex(pairs, row[kAccountItemColumn]));
         r.acquired = number(4);
         r.inUse = number(5);
         r.cost = OldAmount(row[6]);

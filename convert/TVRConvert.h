@@ -2,17 +2,20 @@
 // Taking over the asset register of the previous depreciation product from
 // its Jet files ("…G.MDB"): the company check, the old account items, the
 // old rows, the account pair list the user fills, and the conversion of
-// every old row into a new asset through the engine. The old files are read
-// by the reader program (platform/mdb/MdbReader.h), which needs no database
-// password; a damaged file, even one that crashes the reader, throws
-// DaoException. Nothing here changes the company file except
-// SaveImportedRegister, which writes the log rows and the register in one
-// transaction.
+// every old row into a new asset through the engine. An old file is read
+// once, by one start of the reader program (platform/mdb/MdbReader.h),
+// which needs no database password; each step then throws DaoException for
+// what could not be read of its table (a damaged file, even one that
+// crashes the reader, for every step). Nothing here changes the company
+// file except SaveImportedRegister, which writes the log rows and the
+// register in one transaction.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "platform/mdb/MdbAnswer.h"
 
 class CKamokuAttributeList;
 class CSisanDataList;
@@ -48,14 +51,24 @@ struct OldAssetRecord {
     double shortfallCarried = 0;
 };
 
+// What the import reads of an old file, in one reading: the company table,
+// the account items and the asset rows, each with its rows or the error met
+// reading it (a file that cannot be read at all gives each that error).
+struct OldRegister {
+    MdbAnswer company;
+    MdbAnswer items;
+    MdbAnswer assets;
+};
+OldRegister ReadOldRegister(const QString &path);
+
 // The lines of the notice on company name, period start and end that
 // differ from the open company's (empty when they agree or the old file
 // has no company row).
-QString OldCompanyNotice(const QString &path, const QString &companyName, int periodStart, int periodEnd);
+QString OldCompanyNotice(const OldRegister &old, const QString &companyName, int periodStart, int periodEnd);
 // The distinct old account items in the order of first appearance.
-QStringList CollectOldAccountItems(const QString &path);
+QStringList CollectOldAccountItems(const OldRegister &old);
 // Every old row; throws on any read error (the caller then changes nothing).
-QList<OldAssetRecord> ReadOldAssets(const QString &path, const QStringList &pairs);
+QList<OldAssetRecord> ReadOldAssets(const OldRegister &old, const QStringList &pairs);
 
 // Adds each record to the (empty) list as a new asset, its fields set in
 // the old program's order with the engine's recalculation after each.

@@ -20,9 +20,9 @@ const QString kSeparator = QStringLiteral("  ");
 
 } // namespace
 
-CTVRConvertKanjouMatchDlg::CTVRConvertKanjouMatchDlg(const QString &oldPath, const CKanjouMas *master,
+CTVRConvertKanjouMatchDlg::CTVRConvertKanjouMatchDlg(const OldRegister &old, const CKanjouMas *master,
                                                      QStringList *pairs, QWidget *parent)
-    : CMDialog(parent), m_strPath(oldPath), m_pMaster(master), m_pPairs(pairs)
+    : CMDialog(parent), m_old(old), m_pMaster(master), m_pPairs(pairs)
 {
     setObjectName(QStringLiteral("513"));
     setWindowTitle(QStringLiteral("勘定科目照合"));
@@ -55,7 +55,7 @@ void CTVRConvertKanjouMatchDlg::OnInitDialog()
 {
     QStringList items;
     try {
-        items = CollectOldAccountItems(m_strPath);
+        items = CollectOldAccountItems(m_old);
     } catch (const DaoException &e) {
         TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()), QString(),
                       MB_OK | MB_ICONERROR);

@@ -8,6 +8,7 @@
 #include "framework/MDialog.h"
 
 class CKanjouMas;
+struct OldRegister;
 class QComboBox;
 class QLabel;
 class QTreeWidget;
@@ -15,7 +16,8 @@ class QTreeWidget;
 class CTVRConvertKanjouMatchDlg : public CMDialog {
     Q_OBJECT
 public:
-    CTVRConvertKanjouMatchDlg(const QString &oldPath, const CKanjouMas *master, QStringList *pairs,
+    // old: the old file as read when it was chosen; it outlives the dialog.
+    CTVRConvertKanjouMatchDlg(const OldRegister &old, const CKanjouMas *master, QStringList *pairs,
                               QWidget *parent = nullptr);
 
     void OnInitDialog();
@@ -24,7 +26,7 @@ public:
     void accept() override;
 
 private:
-    QString m_strPath;
+    const OldRegister &m_old;
     const CKanjouMas *m_pMaster;
     QStringList *m_pPairs;
     QTreeWidget *m_list;

@@ -43,7 +43,7 @@ void CTVRCtrlSisanPropertyDlg::SetStatusText(const QString &text)
     m_status->setText(text);
 }
 
-bool CTVRCtrlSisanPropertyDlg::chooseOldFile(QString *path)
+bool CTVRCtrlSisanPropertyDlg::chooseOldFile(OldRegister *old)
 {
     CProfile profile;
     QFileDialog dlg(parentWidget(), QStringLiteral("開く"), profile.GetProfileString(kSection, QStringLiteral("InitDir")),
@@ -52,13 +52,14 @@ bool CTVRCtrlSisanPropertyDlg::chooseOldFile(QString *path)
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
-    *path = dlg.selectedFiles().first();
-    profile.WriteProfileString(kSection, QStringLiteral("initDir"), QFileInfo(*path).absolutePath() + u'/');
+    const QString path = dlg.selectedFiles().first();
+    profile.WriteProfileString(kSection, QStringLiteral("initDir"), QFileInfo(path).absolutePath() + u'/');
+    *old = ReadOldRegister(path);
 
     const CompanyInfo &rec = AppData().m_companyInfo;
     QString notice;
     try {
-        notice = OldCompanyNotice(*path, sjis::decode(rec.companyName, 41), rec.periodStart, rec.periodEnd);
+        notice = OldCompanyNotice(*old, sjis::decode(rec.companyName, 41), rec.periodStart, rec.periodEnd);
     } catch (const DaoException &e) {
         TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK | MB_ICONERROR);
     }
@@ -80,16 +81,16 @@ int CTVRCtrlSisanPropertyDlg::OnConvert()
     CSisanDataList list;
     list.SetTableName(CSisanDataList::kTableSisan);
 
-    QString path;
-    if (!chooseOldFile(&path))
+    OldRegister old;
+    if (!chooseOldFile(&old))
         return 0;
     QStringList pairs;
-    CTVRConvertKanjouMatchDlg match(path, &AppData().kanjouMas(), &pairs, parentWidget());
+    CTVRConvertKanjouMatchDlg match(old, &AppData().kanjouMas(), &pairs, parentWidget());
     if (match.exec() != QDialog::Accepted)
         return 0;
     QList<OldAssetRecord> records;
     try {
-        records = ReadOldAssets(path, pairs);
+        records = ReadOldAssets(old, pairs);
     } catch (const DaoException &e) {
         // Only a complete reading replaces the register.
         TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()), QString(),

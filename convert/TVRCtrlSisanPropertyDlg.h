@@ -12,6 +12,8 @@
 class CCommandSink;
 class QLabel;
 
+struct OldRegister;
+
 class CTVRCtrlSisanPropertyDlg : public CMDialog {
     Q_OBJECT
 public:
@@ -21,8 +23,9 @@ public:
     int OnConvert();
 
 private:
-    // Steps of the old file's choice and checks; false when the import ends.
-    bool chooseOldFile(QString *path);
+    // Steps of the old file's choice, its reading and checks; false when
+    // the import ends.
+    bool chooseOldFile(OldRegister *old);
     QLabel *m_status;
 };
 

@@ -5,23 +5,11 @@
 
 namespace {
 
-constexpr char kMagic[] = "TAVROMDB";
-constexpr char kEnd[] = "END\n";
-constexpr quint32 kVersion = 1;
-constexpr qsizetype kMagicSize = sizeof(kMagic) - 1;
-constexpr qsizetype kEndSize = sizeof(kEnd) - 1;
+using namespace MdbAnswerBytes;
 
-void putNumber(QByteArray &out, quint32 v)
+std::string_view view(QByteArrayView bytes)
 {
-    for (int i = 0; i < 4; ++i)
-        out.append(char((v >> (8 * i)) & 0xff));
-}
-
-void putText(QByteArray &out, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    putNumber(out, quint32(utf8.size()));
-    out.append(utf8);
+    return std::string_view(bytes.data(), size_t(bytes.size()));
 }
 
 // Reads forward through the answer; every read checks what is left, so a
@@ -32,6 +20,15 @@ public:
     explicit Cursor(QByteArrayView bytes) : m_bytes(bytes) {}
 
     qsizetype left() const { return m_bytes.size() - m_at; }
+    qsizetype at() const { return m_at; }
+
+    bool skip(quint32 size)
+    {
+        if (qsizetype(size) > left())
+            return false;
+        m_at += size;
+        return true;
+    }
 
     bool number(quint32 *v)
     {
@@ -55,9 +52,10 @@ public:
         return !utf8.hasError();
     }
 
-    bool literal(const char *expected, qsizetype size)
+    bool literal(std::string_view expected)
     {
-        if (left() < size || m_bytes.sliced(m_at, size) != QByteArrayView(expected, size))
+        const qsizetype size = qsizetype(expected.size());
+        if (left() < size || view(m_bytes.sliced(m_at, size)) != expected)
             return false;
         m_at += size;
         return true;
@@ -70,65 +68,68 @@ private:
 
 } // namespace
 
-quint32 MdbAnswerChecksum(QByteArrayView bytes)
-{
-    quint32 h = 2166136261u;
-    for (char c : bytes) {
-        h ^= quint8(c);
-        h *= 16777619u;
-    }
-    return h;
-}
-
 QByteArray EncodeMdbAnswer(const MdbAnswer &answer, qsizetype columns)
 {
-    QByteArray out(kMagic, kMagicSize);
-    putNumber(out, kVersion);
-    putNumber(out, quint32(answer.error));
+    MdbAnswerWriter w;
     if (answer.error != 0) {
-        putText(out, answer.description);
-    } else {
-        putNumber(out, quint32(columns));
-        putNumber(out, quint32(answer.rows.size()));
-        for (const QStringList &row : answer.rows)
-            for (qsizetype c = 0; c < columns; ++c)
-                putText(out, row.value(c));
+        const std::string &bytes = w.Error(answer.error, answer.description.toStdString());
+        return QByteArray(bytes.data(), qsizetype(bytes.size()));
     }
-    putNumber(out, MdbAnswerChecksum(out));
-    out.append(kEnd, kEndSize);
-    return out;
+    w.Begin(uint32_t(columns));
+    for (const QStringList &row : answer.rows)
+        for (qsizetype c = 0; c < columns; ++c)
+            w.Text(row.value(c).toStdString());
+    const std::string &bytes = w.Finish();
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
-bool DecodeMdbAnswer(QByteArrayView bytes, qsizetype columns, MdbAnswer *answer)
+qsizetype DecodeMdbAnswerAt(QByteArrayView bytes, qsizetype columns, MdbAnswer *answer)
 {
-    // The trailer first: a checksum that agrees means the counts and
-    // lengths below are the ones the reader wrote.
-    const qsizetype trailer = 4 + kEndSize;
-    if (bytes.size() < kMagicSize + 8 + trailer || !bytes.endsWith(QByteArrayView(kEnd, kEndSize)))
-        return false;
-    const QByteArrayView body = bytes.first(bytes.size() - trailer);
-    quint32 sum = 0;
-    Cursor tail(bytes.sliced(body.size(), 4));
-    if (!tail.number(&sum) || sum != MdbAnswerChecksum(body))
-        return false;
+    if (columns <= 0)
+        return -1;
+    // First the answer's extent from its counts and lengths, each checked
+    // against what is left, then its checksum and end mark: an answer that
+    // agrees is the one the reader wrote, and only then are its texts read.
+    qsizetype bodySize = -1;
+    {
+        Cursor walk(bytes);
+        quint32 version = 0, error = 0, width = 0, count = 0, size = 0;
+        if (!walk.literal(kMagic) || !walk.number(&version) || version != kVersion || !walk.number(&error))
+            return -1;
+        if (error != 0) {
+            if (!walk.number(&size) || !walk.skip(size))
+                return -1;
+        } else {
+            if (!walk.number(&width) || qsizetype(width) != columns || !walk.number(&count))
+                return -1;
+            // Each text takes at least its length: a count the bytes cannot
+            // hold is refused before anything is reserved for it.
+            if (qsizetype(count) > walk.left() / (4 * columns))
+                return -1;
+            for (qint64 n = qint64(count) * columns; n > 0; --n)
+                if (!walk.number(&size) || !walk.skip(size))
+                    return -1;
+        }
+        bodySize = walk.at();
+        quint32 sum = 0;
+        if (!walk.number(&sum) || sum != MdbAnswerChecksum(view(bytes.first(bodySize))) || !walk.literal(kEnd))
+            return -1;
+    }
 
-    Cursor in(body);
+    Cursor in(bytes.first(bodySize));
     quint32 version = 0, error = 0;
-    if (!in.literal(kMagic, kMagicSize) || !in.number(&version) || version != kVersion || !in.number(&error))
-        return false;
+    in.skip(quint32(kMagic.size()));
+    in.number(&version);
+    in.number(&error);
     MdbAnswer out;
     out.error = int(error);
     if (error != 0) {
         if (out.error <= 0 || !in.text(&out.description))
-            return false;
+            return -1;
     } else {
         quint32 width = 0, count = 0;
-        if (!in.number(&width) || qsizetype(width) != columns || !in.number(&count))
-            return false;
-        // Each text takes at least its length: a count the bytes cannot
-        // hold is refused before anything is reserved for it.
-        if (columns <= 0 || qsizetype(count) > in.left() / (4 * columns))
-            return false;
+        in.number(&width);
+        in.number(&count);
         out.rows.reserve(count);
         for (quint32 r = 0; r < count; ++r) {
             QStringList row;
@@ -136,13 +137,20 @@ bool DecodeMdbAnswer(QByteArrayView bytes, qsizetype columns, MdbAnswer *answer)
             for (qsizetype c = 0; c < columns; ++c) {
                 QString text;
                 if (!in.text(&text))
-                    return false;
+                    return -1;
                 row << text;
             }
             out.rows << row;
         }
     }
-    if (in.left() != 0)
+    *answer = std::move(out);
+    return bodySize + 4 + qsizetype(kEnd.size());
+}
+
+bool DecodeMdbAnswer(QByteArrayView bytes, qsizetype columns, MdbAnswer *answer)
+{
+    MdbAnswer out;
+    if (DecodeMdbAnswerAt(bytes, columns, &out) != bytes.size())
         return false;
     *answer = std::move(out);
     return true;

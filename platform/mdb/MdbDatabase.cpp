@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// libmdb pulls in glib: this file is built with QT_NO_KEYWORDS and includes
-// it before any Qt header. Its header opens a C linkage block around glib's
+// libmdb pulls in glib. Its header opens a C linkage block around glib's
 // headers, which hold C++ templates: glib comes in first, outside it.
 #include <glib.h>
 #include <iconv.h>
@@ -8,21 +7,22 @@
 
 #include "platform/mdb/MdbDatabase.h"
 
-#include <vector>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 
-#include <QFile>
-#include <QFileInfo>
-
-#include "platform/dao/DaoException.h"
 #include "platform/mdb/MdbFileCheck.h"
 
 namespace {
 
-const QString kOrigin = QStringLiteral("MdbDatabase");
-
-[[noreturn]] void fail(int code, const QString &text)
+[[noreturn]] void fail(int code, const std::string &text)
 {
-    throw DaoException(code, text, kOrigin);
+    throw MdbError(code, text);
+}
+
+std::string quoted(const std::string &name)
+{
+    return "'" + name + "'";
 }
 
 } // namespace
@@ -38,21 +38,20 @@ CMdbDatabase::~CMdbDatabase()
     Close();
 }
 
-void CMdbDatabase::Open(const QString &path, const QString &connect)
+void CMdbDatabase::Open(const std::string &path)
 {
-    Q_UNUSED(connect);
     Close();
-    if (!QFileInfo(path).isFile())
-        fail(DaoError::FileNotFound, QStringLiteral("ファイル '%1' が見つかりません。").arg(path));
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        fail(MdbCode::FileNotFound, "ファイル " + quoted(path) + " が見つかりません。");
     // The older format's texts are CP932; libmdb takes the character set
     // of that format from its environment when a file is opened.
-    if (qEnvironmentVariableIsEmpty("MDB_JET3_CHARSET"))
-        qputenv("MDB_JET3_CHARSET", "CP932");
+    ::setenv("MDB_JET3_CHARSET", "CP932", 0);
     if (MdbFileLooksWhole(path))
-        d->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+        d->mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
     if (!d->mdb || !mdb_read_catalog(d->mdb, MDB_ANY)) {
         Close();
-        fail(DaoError::NotADatabase, QStringLiteral("'%1' はデータベース ファイルではないか、壊れています。").arg(path));
+        fail(MdbCode::NotADatabase, quoted(path) + " はデータベース ファイルではないか、壊れています。");
     }
     m_path = path;
 }
@@ -75,18 +74,16 @@ struct CMdbRecordset::Private {
     std::vector<std::vector<char>> values;
     std::vector<int> lengths;
     int read = 0;
-    QString name;
-    QString path;
+    std::string name;
 };
 
-CMdbRecordset::CMdbRecordset(CMdbDatabase &db, const QString &table, const QStringList &columns)
+CMdbRecordset::CMdbRecordset(CMdbDatabase &db, const std::string &table, const std::vector<std::string> &columns)
     : d(std::make_unique<Private>())
 {
     if (!db.IsOpen())
-        fail(DaoError::InvalidOperation, QStringLiteral("データベースが開かれていません。"));
+        fail(MdbCode::InvalidOperation, "データベースが開かれていません。");
     d->name = table;
-    d->path = db.path();
-    QByteArray name = table.toUtf8();
+    std::string name = table;
     d->table = mdb_read_table_by_name(db.d->mdb, name.data(), MDB_TABLE);
     if (!d->table || !mdb_read_columns(d->table)) {
         if (d->table)
@@ -94,21 +91,21 @@ CMdbRecordset::CMdbRecordset(CMdbDatabase &db, const QString &table, const QStri
         d->table = nullptr;
         // A table the catalog names whose definition cannot be read (a
         // file cut short, a damaged page) is damage, not a missing table.
-        const MdbCatalogEntry *entry = mdb_get_catalogentry_by_name(db.d->mdb, name.constData());
+        const MdbCatalogEntry *entry = mdb_get_catalogentry_by_name(db.d->mdb, name.c_str());
         if (entry && entry->object_type == MDB_TABLE)
-            fail(DaoError::NotADatabase, QStringLiteral("テーブル '%1' のデータが壊れています。").arg(table));
-        fail(DaoError::TableNotFound, QStringLiteral("テーブル '%1' が見つかりません。").arg(table));
+            fail(MdbCode::NotADatabase, "テーブル " + quoted(table) + " のデータが壊れています。");
+        fail(MdbCode::TableNotFound, "テーブル " + quoted(table) + " が見つかりません。");
     }
-    d->values.resize(size_t(columns.size()));
-    d->lengths.assign(size_t(columns.size()), 0);
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        auto &buffer = d->values[size_t(i)];
+    d->values.resize(columns.size());
+    d->lengths.assign(columns.size(), 0);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        auto &buffer = d->values[i];
         buffer.assign(MDB_BIND_SIZE, '\0');
-        QByteArray column = columns[i].toUtf8();
-        if (mdb_bind_column_by_name(d->table, column.data(), buffer.data(), &d->lengths[size_t(i)]) < 0) {
+        std::string column = columns[i];
+        if (mdb_bind_column_by_name(d->table, column.data(), buffer.data(), &d->lengths[i]) < 0) {
             mdb_free_tabledef(d->table);
             d->table = nullptr;
-            fail(DaoError::ItemNotFound, QStringLiteral("この コレクションには項目 '%1' がありません。").arg(columns[i]));
+            fail(MdbCode::ItemNotFound, "この コレクションには項目 " + quoted(columns[i]) + " がありません。");
         }
     }
     mdb_rewind_table(d->table);
@@ -136,20 +133,13 @@ bool CMdbRecordset::MoveNext()
     // libmdb passes over a page it cannot read: a table that ends before
     // the rows its definition counts is damaged.
     if (d->read != RecordCount())
-        fail(DaoError::NotADatabase, QStringLiteral("テーブル '%1' のデータが壊れています。(%2/%3)")
-                                         .arg(d->name)
-                                         .arg(d->read)
-                                         .arg(RecordCount()));
+        fail(MdbCode::NotADatabase, "テーブル " + quoted(d->name) + " のデータが壊れています。(" +
+                                         std::to_string(d->read) + "/" + std::to_string(RecordCount()) + ")");
     return false;
 }
 
-QString CMdbRecordset::GetText(int column) const
+std::string_view CMdbRecordset::GetText(int column) const
 {
     const auto &buffer = d->values.at(size_t(column));
-    return QString::fromUtf8(buffer.data(), qsizetype(qstrnlen(buffer.data(), buffer.size())));
-}
-
-int CMdbRecordset::GetInt(int column) const
-{
-    return GetText(column).trimmed().toInt();
+    return std::string_view(buffer.data(), ::strnlen(buffer.data(), buffer.size()));
 }

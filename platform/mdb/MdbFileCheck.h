@@ -8,6 +8,7 @@
 // keeps such a file's faults out of the running program.
 #pragma once
 
-#include <QString>
+#include <string>
 
-bool MdbFileLooksWhole(const QString &path);
+// path in the file system's encoding. No Qt: the reader program runs it too.
+bool MdbFileLooksWhole(const std::string &path);

@@ -1,83 +1,114 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// tavro-mdbread FILE TABLE COLUMN…: the reader program of old Jet files.
-// The program starts it for every reading of an old register, so that a
-// crash or a hang of libmdb on a damaged file ends this process and never
-// the program. It reads every row of the named columns and writes one
-// answer (MdbAnswer.h) to its standard output: the rows, or the engine's
-// error code and description; the exit status is 0 whenever the whole
-// answer was written. Anything else that would go to standard output
+// tavro-mdbread FILE TABLE COLUMN… [+ TABLE COLUMN…]…: the reader program of
+// old Jet files. The program starts it for every reading of an old
+// register, so that a crash or a hang of libmdb on a damaged file ends this
+// process and never the program. For each table asked for it reads every
+// row of the named columns and writes one answer (MdbAnswerFormat.h) to its
+// standard output, in the order asked: the rows, or the engine's error code
+// and description; the exit status is 0 whenever every answer was written. Anything else that would go to standard output
 // (libmdb prints some of its warnings there) goes to standard error, so
 // that the pipe holds the answer alone.
+// It links no Qt and, where the build has them, libmdb and glib statically:
+// most of a reading's time used to go to loading and relocating libraries.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <malloc.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
-#include <QFile>
-
-#include "platform/dao/DaoException.h"
-#include "platform/mdb/MdbAnswer.h"
+#include "platform/mdb/MdbAnswerFormat.h"
 #include "platform/mdb/MdbDatabase.h"
 
 namespace {
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, const std::string &bytes)
 {
-    qsizetype done = 0;
+    size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        done += n;
+        done += size_t(n);
     }
     return true;
 }
 
-MdbAnswer readTable(const QString &path, const QString &table, const QStringList &columns)
+struct Request {
+    std::string table;
+    std::vector<std::string> columns;
+};
+
+// One table's answer appended to out.
+void answerTable(CMdbDatabase *db, const std::string &openError, int openCode, const Request &r, std::string *out)
 {
-    MdbAnswer answer;
-    try {
-        CMdbDatabase db;
-        db.Open(path);
-        CMdbRecordset rs(db, table, columns);
-        // No room is reserved from the definition's row count: in a
-        // damaged file it can be any number.
-        while (rs.MoveNext()) {
-            QStringList row;
-            row.reserve(columns.size());
-            for (qsizetype c = 0; c < columns.size(); ++c)
-                row << rs.GetText(int(c));
-            answer.rows << row;
-        }
-    } catch (const DaoException &e) {
-        answer = MdbAnswer{e.code(), e.description(), {}};
+    MdbAnswerWriter answer;
+    if (!db) {
+        *out += answer.Error(openCode, openError);
+        return;
     }
-    return answer;
+    try {
+        CMdbRecordset rs(*db, r.table, r.columns);
+        // Rows go straight into the answer: nothing is reserved from the
+        // definition's row count, which in a damaged file can be any number.
+        answer.Begin(uint32_t(r.columns.size()));
+        while (rs.MoveNext())
+            for (size_t c = 0; c < r.columns.size(); ++c)
+                answer.Text(rs.GetText(int(c)));
+        *out += answer.Finish();
+    } catch (const MdbError &e) {
+        *out += answer.Error(e.code(), e.what());
+    }
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 4) {
-        std::fputs("usage: tavro-mdbread FILE TABLE COLUMN...\n", stderr);
+    std::vector<Request> requests;
+    for (int i = 2; i < argc; ++i) {
+        if (requests.empty() || std::strcmp(argv[i], kMdbNextTableArgument) == 0) {
+            requests.emplace_back();
+            if (std::strcmp(argv[i], kMdbNextTableArgument) == 0 && ++i == argc)
+                break;
+            requests.back().table = argv[i];
+        } else {
+            requests.back().columns.emplace_back(argv[i]);
+        }
+    }
+    for (const Request &r : requests)
+        if (r.columns.empty()) {
+            std::fputs("usage: tavro-mdbread FILE TABLE COLUMN... [+ TABLE COLUMN...]...\n", stderr);
+            return 2;
+        }
+    if (requests.empty()) {
+        std::fputs("usage: tavro-mdbread FILE TABLE COLUMN... [+ TABLE COLUMN...]...\n", stderr);
         return 2;
     }
     // libmdb allocates and frees a value buffer for every column of every
     // row; a fresh process would grow and trim its heap for each of them.
-    // A generous pad and no trimming keep a reading as quick as it was in
-    // a running program.
-    mallopt(M_TOP_PAD, 64 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
     const int answerFd = ::dup(STDOUT_FILENO);
     if (answerFd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return 2;
-    QStringList columns;
-    for (int i = 3; i < argc; ++i)
-        columns << QString::fromLocal8Bit(argv[i]);
-    const MdbAnswer answer = readTable(QFile::decodeName(argv[1]), QString::fromLocal8Bit(argv[2]), columns);
-    const bool written = writeAll(answerFd, EncodeMdbAnswer(answer, columns.size()));
+    std::string out;
+    {
+        CMdbDatabase db;
+        std::string openError;
+        int openCode = 0;
+        try {
+            db.Open(argv[1]);
+        } catch (const MdbError &e) {
+            openCode = e.code();
+            openError = e.what();
+        }
+        for (const Request &r : requests)
+            answerTable(openCode == 0 ? &db : nullptr, openError, openCode, r, &out);
+    }
+    const bool written = writeAll(answerFd, out);
     return written && ::close(answerFd) == 0 ? 0 : 1;
 }

@@ -59,7 +59,7 @@ TEST(ConvertRules, CompanyNotice)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteMdbFile(path, MdbFormat::Jet3, OldProductTables(c.oldName, c.start, c.end, {})));
-        EXPECT_EQ(OldCompanyNotice(path, QStringLiteral("テスト商事"), 20240401, 20250331), c.notice);
+        EXPECT_EQ(OldCompanyNotice(ReadOldRegister(path), QStringLiteral("テスト商事"), 20240401, 20250331), c.notice);
     }
 }
 

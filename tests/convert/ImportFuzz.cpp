@@ -133,19 +133,20 @@ QByteArray mutate(QByteArray b, QRandomGenerator &random)
 
 void importOnce(const QString &path, EngineWorld &w, Counts &counts)
 {
+    const OldRegister old = ReadOldRegister(path);
     try {
-        OldCompanyNotice(path, QStringLiteral("テスト商事"), 20240401, 20250331);
+        OldCompanyNotice(old, QStringLiteral("テスト商事"), 20240401, 20250331);
     } catch (const DaoException &) {
         ++counts.notice; // the import goes on, as it does after this message
     }
     QStringList pairs;
     try {
-        for (const QString &item : CollectOldAccountItems(path))
+        for (const QString &item : CollectOldAccountItems(old))
             pairs << item << kAccount;
     } catch (const DaoException &) {
     }
     try {
-        const QList<OldAssetRecord> records = ReadOldAssets(path, pairs);
+        const QList<OldAssetRecord> records = ReadOldAssets(old, pairs);
         CSisanDataList list;
         list.SetTableName(CSisanDataList::kTableSisan);
         ConvertOldAssets(records, &list, &w.attrs, &w.life);

@@ -33,6 +33,12 @@ protected:
     QString path() const { return dir.file(QStringLiteral("oldG.MDB")); }
 };
 
+QString text(const CMdbRecordset &rs, int column)
+{
+    const std::string_view t = rs.GetText(column);
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+}
+
 TEST_P(MdbDatabaseTest, ReadsTextsNumbersAndNulls)
 {
     MdbTableSpec t = sampleTable(300); // several data pages
@@ -43,30 +49,28 @@ TEST_P(MdbDatabaseTest, ReadsTextsNumbersAndNulls)
     ASSERT_TRUE(WriteMdbFile(path(), GetParam(), {info, t}));
 
     CMdbDatabase db;
-    db.Open(path(), QStringLiteral(";pwd=secret"));
+    db.Open(path().toStdString());
     {
-        CMdbRecordset rs(db, QStringLiteral("BasicInformationTable"), {QStringLiteral("BaseKaishaName")});
+        CMdbRecordset rs(db, "BasicInformationTable", {"BaseKaishaName"});
         EXPECT_EQ(rs.RecordCount(), 1);
         ASSERT_TRUE(rs.MoveNext());
-        EXPECT_EQ(rs.GetText(0), QStringLiteral("株式会社 旧データ"));
+        EXPECT_EQ(text(rs, 0), QStringLiteral("株式会社 旧データ"));
         EXPECT_FALSE(rs.MoveNext());
     }
-    CMdbRecordset rs(db, QStringLiteral("GPropertyData"),
-                     {QStringLiteral("m_getYyear"), QStringLiteral("m_getName"), QStringLiteral("m_getCost"),
-                      QStringLiteral("m_getMethod")});
+    CMdbRecordset rs(db, "GPropertyData", {"m_getYyear", "m_getName", "m_getCost", "m_getMethod"});
     EXPECT_EQ(rs.RecordCount(), 300);
     int n = 0;
     while (rs.MoveNext()) {
         SCOPED_TRACE(n);
         if (n == 1) {
-            EXPECT_EQ(rs.GetText(1), QString());
-            EXPECT_EQ(rs.GetInt(3), 0);
-            EXPECT_EQ(rs.GetInt(0), 0);
+            EXPECT_EQ(text(rs, 1), QString());
+            EXPECT_EQ(text(rs, 3), QString());
+            EXPECT_EQ(text(rs, 0), QString());
         } else {
-            EXPECT_EQ(rs.GetText(1), QStringLiteral("事務所用ﾊﾟｿｺﾝ%1").arg(n));
-            EXPECT_EQ(rs.GetInt(3), n % 12 - 1);
-            EXPECT_EQ(rs.GetInt(0), n % 50);
-            EXPECT_EQ(rs.GetText(2), QStringLiteral("1,234,%1").arg(n % 1000, 3, 10, QLatin1Char('0')));
+            EXPECT_EQ(text(rs, 1), QStringLiteral("事務所用ﾊﾟｿｺﾝ%1").arg(n));
+            EXPECT_EQ(text(rs, 3), QString::number(n % 12 - 1));
+            EXPECT_EQ(text(rs, 0), QString::number(n % 50));
+            EXPECT_EQ(text(rs, 2), QStringLiteral("1,234,%1").arg(n % 1000, 3, 10, QLatin1Char('0')));
         }
         ++n;
     }
@@ -80,23 +84,23 @@ TEST_P(MdbDatabaseTest, WhatCannotBeReadRaisesTheEngineCodes)
     auto code = [](const std::function<void()> &f) {
         try {
             f();
-        } catch (const DaoException &e) {
+        } catch (const MdbError &e) {
             return e.code();
         }
         return 0;
     };
     CMdbDatabase db;
-    EXPECT_EQ(code([&] { db.Open(dir.file(QStringLiteral("none.mdb"))); }), DaoError::FileNotFound);
+    EXPECT_EQ(code([&] { db.Open(dir.file(QStringLiteral("none.mdb")).toStdString()); }), DaoError::FileNotFound);
     {
         QFile junk(dir.file(QStringLiteral("junk.mdb")));
         ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(5000, 'x'));
     }
-    EXPECT_EQ(code([&] { db.Open(dir.file(QStringLiteral("junk.mdb"))); }), DaoError::NotADatabase);
+    EXPECT_EQ(code([&] { db.Open(dir.file(QStringLiteral("junk.mdb")).toStdString()); }), DaoError::NotADatabase);
     EXPECT_FALSE(db.IsOpen());
-    db.Open(path());
-    EXPECT_EQ(code([&] { CMdbRecordset rs(db, QStringLiteral("NoSuchTable"), {}); }), DaoError::TableNotFound);
-    EXPECT_EQ(code([&] { CMdbRecordset rs(db, QStringLiteral("GPropertyData"), {QStringLiteral("m_none")}); }),
+    db.Open(path().toStdString());
+    EXPECT_EQ(code([&] { CMdbRecordset rs(db, "NoSuchTable", {}); }), DaoError::TableNotFound);
+    EXPECT_EQ(code([&] { CMdbRecordset rs(db, "GPropertyData", {"m_none"}); }),
               DaoError::ItemNotFound);
     db.Close();
 
@@ -106,8 +110,8 @@ TEST_P(MdbDatabaseTest, WhatCannotBeReadRaisesTheEngineCodes)
     f.seek(qint64(MdbFirstDataPage(GetParam(), {t}, 0) + 1) * MdbPageSize(GetParam()));
     f.write(QByteArray(16, '\x7f'));
     f.close();
-    db.Open(path());
-    CMdbRecordset rs(db, QStringLiteral("GPropertyData"), {QStringLiteral("m_getName")});
+    db.Open(path().toStdString());
+    CMdbRecordset rs(db, "GPropertyData", {"m_getName"});
     EXPECT_EQ(code([&] {
                   while (rs.MoveNext()) {
                   }

@@ -49,7 +49,7 @@ void putNumber(QByteArray &b, quint32 v)
 // A body with a checksum that agrees and the end mark.
 QByteArray sealed(QByteArray body)
 {
-    putNumber(body, MdbAnswerChecksum(body));
+    putNumber(body, MdbAnswerChecksum(std::string_view(body.constData(), size_t(body.size()))));
     return body + "END\n";
 }
 
@@ -136,6 +136,23 @@ TEST(MdbAnswer, RefusesCountsAndLengthsItsBytesCannotHoldEvenWithAGoodChecksum)
     }
 }
 
+// The reader's texts come from the library, which should give UTF-8; a
+// value that is not still makes a well-formed answer, its good characters
+// kept, as the program's reading layer did before the reader.
+TEST(MdbAnswer, TextThatIsNotUtf8IsSentRepaired)
+{
+    MdbAnswerWriter w;
+    w.Begin(3);
+    w.Text("\xff資産\xe3\x81");
+    w.Text("\xed\xa0\x80x"); // a UTF-16 surrogate written as UTF-8
+    w.Text("机");
+    const std::string &bytes = w.Finish();
+    MdbAnswer out;
+    ASSERT_TRUE(DecodeMdbAnswer(QByteArrayView(bytes.data(), qsizetype(bytes.size())), 3, &out));
+    const QString bad(QChar::ReplacementCharacter);
+    EXPECT_EQ(out.rows, (QList<QStringList>{{bad + QStringLiteral("資産") + bad + bad, bad + bad + bad + u'x', QStringLiteral("机")}}));
+}
+
 // Damage done to the bytes of a file the writer made.
 using Damage = std::function<void(QByteArray &bytes, MdbFormat format, const QList<MdbTableSpec> &tables)>;
 
@@ -215,10 +232,10 @@ TEST(MdbFileCheck, PassesWrittenFilesAndRefusesDamageThatIsCheapToSee)
             QByteArray bytes = whole;
             c.damage(bytes, format, tables);
             WriteFileBytes(path, bytes);
-            EXPECT_EQ(MdbFileLooksWhole(path), c.passes);
+            EXPECT_EQ(MdbFileLooksWhole(path.toStdString()), c.passes);
         }
     }
-    EXPECT_FALSE(MdbFileLooksWhole(dir.file(QStringLiteral("none.mdb"))));
+    EXPECT_FALSE(MdbFileLooksWhole(dir.file(QStringLiteral("none.mdb")).toStdString()));
 }
 
 class MdbReaderTest : public ::testing::TestWithParam<MdbFormat> {
@@ -243,10 +260,11 @@ TEST_P(MdbReaderTest, ReadsWhatTheReadingClassesRead)
     QList<QStringList> direct;
     {
         CMdbDatabase db;
-        db.Open(path());
-        CMdbRecordset rs(db, t.name, columns);
+        db.Open(path().toStdString());
+        CMdbRecordset rs(db, t.name.toStdString(), {"m_getYyear", "m_getName", "m_getMethod"});
+        auto text = [&](int c) { return QString::fromUtf8(rs.GetText(c).data(), qsizetype(rs.GetText(c).size())); };
         while (rs.MoveNext())
-            direct << QStringList{rs.GetText(0), rs.GetText(1), rs.GetText(2)};
+            direct << QStringList{text(0), text(1), text(2)};
     }
     ASSERT_EQ(direct.size(), 300);
     EXPECT_EQ(ReadMdbTable(path(), t.name, columns), direct);
@@ -298,12 +316,64 @@ TEST(MdbReader, AFileThatCrashesLibmdbGivesTheUnreadableFileError)
     ASSERT_EQ(bytes[at], '\x02');
     bytes[at] = '\x22';
     WriteFileBytes(path, bytes);
-    ASSERT_TRUE(MdbFileLooksWhole(path));
+    ASSERT_TRUE(MdbFileLooksWhole(path.toStdString()));
     QString description;
     EXPECT_EQ(codeOf([&] { ReadMdbTable(path, QStringLiteral("Assets"), columns); }, &description),
               DaoError::NotADatabase);
     EXPECT_TRUE(description.startsWith(QStringLiteral("'%1' はデータベース ファイルではないか、壊れています。").arg(path)))
         << description.toStdString();
+}
+
+// One reading of several tables: an answer each, in the order asked, each
+// with its own rows or error, as separate readings would give them.
+TEST(MdbReader, SeveralTablesInOneReadingAnswerEachAsAlone)
+{
+    TestDir dir;
+    const QString path = dir.file(QStringLiteral("oldG.MDB"));
+    MdbTableSpec info{QStringLiteral("BasicInformationTable"),
+                      {{QStringLiteral("BaseKaishaName"), MdbColumnSpec::Text}},
+                      {{QStringLiteral("株式会社 旧データ")}}};
+    MdbTableSpec assets{QStringLiteral("GPropertyData"),
+                        {{QStringLiteral("m_getName"), MdbColumnSpec::Text}, {QStringLiteral("m_getYyear"), MdbColumnSpec::Short}},
+                        {}};
+    for (int i = 0; i < 200; ++i)
+        assets.rows << QVariantList{QStringLiteral("資産%1").arg(i), i % 50};
+    ASSERT_TRUE(WriteMdbFile(path, MdbFormat::Jet4, {info, assets}));
+    const QList<MdbTableRequest> requests{
+        {info.name, {QStringLiteral("BaseKaishaName")}},
+        {QStringLiteral("NoSuchTable"), {QStringLiteral("x")}},
+        {assets.name, {QStringLiteral("m_getYyear"), QStringLiteral("m_getName")}},
+        {assets.name, {QStringLiteral("m_none")}},
+        {assets.name, {QStringLiteral("m_getName")}},
+    };
+    const QList<MdbAnswer> answers = ReadMdbTables(path, requests);
+    ASSERT_EQ(answers.size(), requests.size());
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(i);
+        QList<QStringList> alone;
+        const int code = codeOf([&] { alone = ReadMdbTable(path, requests[i].table, requests[i].columns); });
+        EXPECT_EQ(answers[i].error, code);
+        EXPECT_EQ(answers[i].rows, alone);
+    }
+    EXPECT_EQ(answers[1].error, DaoError::TableNotFound);
+    EXPECT_EQ(answers[3].error, DaoError::ItemNotFound);
+    ASSERT_EQ(answers[2].rows.size(), 200);
+    EXPECT_EQ(answers[2].rows[199], (QStringList{QStringLiteral("49"), QStringLiteral("資産199")}));
+
+    // A reader that answers fewer tables than asked, or more, is not answering.
+    const QString answer = dir.file(QStringLiteral("answer"));
+    WriteFileBytes(answer, EncodeMdbAnswer(MdbAnswer{0, {}, {{QStringLiteral("行")}}}, 1));
+    const QString program = dir.file(QStringLiteral("reader.sh"));
+    const QList<MdbTableRequest> two{{QStringLiteral("T"), {QStringLiteral("C")}}, {QStringLiteral("U"), {QStringLiteral("D")}}};
+    for (const auto &[script, code] : {std::pair{"cat '%1' '%1'", 0}, {"cat '%1'", int(DaoError::NotADatabase)},
+                                       {"cat '%1' '%1' '%1'", int(DaoError::NotADatabase)}}) {
+        SCOPED_TRACE(script);
+        WriteFileBytes(program, (QStringLiteral("#!/bin/sh\n") + QString::fromLatin1(script).replace(QStringLiteral("%1"), answer) + u'\n').toUtf8());
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+        QList<MdbAnswer> got;
+        EXPECT_EQ(codeOf([&] { got = ReadMdbTablesWith(program, 10000, path, two); }), code);
+        EXPECT_EQ(got.size(), code == 0 ? 2 : 0);
+    }
 }
 
 // Readers of our own making that fail the ways a reader on a damaged file

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/mdb/MdbAnswerFormat.h"
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at s[i], or 0.
+size_t utf8Sequence(std::string_view s, size_t i)
+{
+    const auto at = [&](size_t k) { return uint8_t(s[k]); };
+    const uint8_t c = at(i);
+    if (c < 0x80)
+        return 1;
+    size_t n = 0;
+    uint8_t lo = 0x80, hi = 0xbf; // the second byte's range
+    if (c >= 0xc2 && c <= 0xdf)
+        n = 2;
+    else if (c >= 0xe0 && c <= 0xef) {
+        n = 3;
+        lo = c == 0xe0 ? 0xa0 : 0x80;
+        hi = c == 0xed ? 0x9f : 0xbf;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        n = 4;
+        lo = c == 0xf0 ? 0x90 : 0x80;
+        hi = c == 0xf4 ? 0x8f : 0xbf;
+    } else
+        return 0;
+    if (i + n > s.size() || at(i + 1) < lo || at(i + 1) > hi)
+        return 0;
+    for (size_t k = 2; k < n; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xbf)
+            return 0;
+    return n;
+}
+
+} // namespace
+
+uint32_t MdbAnswerChecksum(std::string_view bytes)
+{
+    uint32_t h = 2166136261u;
+    for (char c : bytes) {
+        h ^= uint8_t(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+void MdbAnswerWriter::number(uint32_t v)
+{
+    const char b[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char(v >> 24)};
+    m_out.append(b, 4);
+}
+
+void MdbAnswerWriter::header(int error)
+{
+    m_out.assign(MdbAnswerBytes::kMagic);
+    number(MdbAnswerBytes::kVersion);
+    number(uint32_t(error));
+}
+
+void MdbAnswerWriter::seal()
+{
+    number(MdbAnswerChecksum(m_out));
+    m_out.append(MdbAnswerBytes::kEnd);
+}
+
+void MdbAnswerWriter::Begin(uint32_t columns)
+{
+    // A register's answer runs to some hundred kilobytes: room made once
+    // instead of copies as it grows.
+    m_out.reserve(size_t(1) << 20);
+    header(0);
+    number(columns);
+    m_countAt = m_out.size();
+    number(0);
+    m_columns = columns;
+    m_texts = 0;
+}
+
+void MdbAnswerWriter::Text(std::string_view text)
+{
+    ++m_texts;
+    size_t i = 0, n = 0;
+    while (i < text.size() && (n = utf8Sequence(text, i)) != 0)
+        i += n;
+    if (i == text.size()) {
+        number(uint32_t(text.size()));
+        m_out.append(text);
+        return;
+    }
+    std::string repaired(text.substr(0, i));
+    while (i < text.size()) {
+        n = utf8Sequence(text, i);
+        if (n == 0) {
+            repaired += "\xef\xbf\xbd";
+            ++i;
+        } else {
+            repaired.append(text.substr(i, n));
+            i += n;
+        }
+    }
+    number(uint32_t(repaired.size()));
+    m_out += repaired;
+}
+
+const std::string &MdbAnswerWriter::Finish()
+{
+    const uint32_t rows = m_columns == 0 ? 0 : uint32_t(m_texts / m_columns);
+    for (int i = 0; i < 4; ++i)
+        m_out[m_countAt + size_t(i)] = char((rows >> (8 * i)) & 0xff);
+    seal();
+    return m_out;
+}
+
+const std::string &MdbAnswerWriter::Error(int code, std::string_view description)
+{
+    header(code);
+    m_texts = 0;
+    Text(description);
+    seal();
+    return m_out;
+}
