@@ -357,17 +357,20 @@ bool ConvertOldCompany(const QString &companyPath, CompanyInfo *rec)
     SeedlinkWaitCursor wait;
     const QFileInfo fi(mk1);
     {
-        // The archive is a convenience copy: a failure is shown by the
-        // compressor and the conversion goes on (the old .mk1 stays as .m00).
+        // The archive is a convenience copy: a file missing from it is shown
+        // by the compressor and the conversion goes on (the old .mk1 stays
+        // as .m00). An archive that cannot be written (a full disk, a folder
+        // that takes no new file) ends the conversion there, which could not
+        // write its own files either: one message, the old files untouched.
         CCabinet cab({}, 1);
-        if (cab.CreateCabinet(fi.absolutePath(), companyPath)) {
-            bool all = true;
-            for (const char *ext : {"mk1", "md1", "mg1"})
-                if (!(all = cab.AddFile(companyPath + u'.' + QString::fromLatin1(ext))))
-                    break;
-            if (all)
-                cab.FlushCabinet();
-        }
+        if (!cab.CreateCabinet(fi.absolutePath(), companyPath))
+            return false;
+        bool all = true;
+        for (const char *ext : {"mk1", "md1", "mg1"})
+            if (!(all = cab.AddFile(companyPath + u'.' + QString::fromLatin1(ext))))
+                break;
+        if (all && !cab.FlushCabinet())
+            return false;
     }
     // The new .mk1 is built beside the old one and takes its place only
     // once it holds the record and the company tables.
