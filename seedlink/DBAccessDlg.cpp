@@ -20,6 +20,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/file/SafeFile.h"
 #include "platform/prompt/MessageBox.h"
 
 namespace {
@@ -160,8 +161,9 @@ QString DownloadCompanyList(const QString &url, const QString &localPath, QStrin
     }
     if (status != 200)
         return QStringLiteral("0120");
-    QFile out(localPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(t.body) != t.body.size() || !out.flush())
+    // Whole or not at all: a list cut off by a full disk would read as a
+    // shorter list.
+    if (WriteWholeFile(localPath, t.body, FileAccess::OwnerOnly) != 0)
         return QStringLiteral("0110");
     return QString();
 }
@@ -225,8 +227,7 @@ void CDBAccessDlg::showEvent(QShowEvent *event)
             m_workerResult = QStringLiteral("marker");
             return;
         }
-        QFile out(list);
-        if (!out.open(QIODevice::WriteOnly) || out.write(payload) != payload.size() || !out.flush()) {
+        if (WriteWholeFile(list, payload, FileAccess::OwnerOnly) != 0) {
             m_workerResult = QStringLiteral("0110");
             return;
         }

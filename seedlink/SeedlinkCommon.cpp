@@ -3,13 +3,37 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <mutex>
+
 #include <QCursor>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSettings>
 
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/file/SafeFile.h"
 #include "platform/prompt/MessageBox.h"
+
+int AppendSeedlinkLog(const QString &file, const QString &line)
+{
+    // Messages may come from the download thread as well.
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    QByteArray bytes;
+    QFile old(file);
+    if (old.open(QIODevice::ReadOnly)) {
+        bytes = old.readAll();
+        if (old.error() != QFileDevice::NoError)
+            return EIO; // a log that cannot be read is not written over
+    } else if (old.exists()) {
+        return QFileInfo(file).isDir() ? EISDIR : EACCES;
+    }
+    bytes += line.toUtf8();
+    return WriteWholeFile(file, bytes, FileAccess::OwnerOnly);
+}
 
 QString SeedlinkConnectString()
 {

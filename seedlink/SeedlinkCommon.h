@@ -19,6 +19,11 @@ QString FieldText(const DaoRecordset &rs, int column);
 // Stores the text, or Null when it is empty.
 void SetTextOrNull(DaoRecordset &rs, int column, const QString &text);
 
+// Adds one line at the end of Seedlink's log file, the file replaced whole
+// through the safe writer (a full disk never cuts what the log held).
+// 0 when written, else the errno: there is no one to tell but the caller.
+int AppendSeedlinkLog(const QString &file, const QString &line);
+
 // The running program's file (bounded like the host path buffer).
 QString SeedlinkProgramPath();
 // The department dialog mode of a program file: the lower-cased name

@@ -45,11 +45,9 @@ int logMessage(const QString &text, const QString &caption, unsigned flags)
                                   QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     std::fputs(line.toUtf8().constData(), stderr);
     const QString folder = logFolder();
-    if (QDir().mkpath(folder)) {
-        QFile log(QDir(folder).filePath(QStringLiteral("seedlink.log")));
-        if (log.open(QIODevice::WriteOnly | QIODevice::Append))
-            log.write(line.toUtf8());
-    }
+    // A log that cannot be written leaves the line on the error stream only.
+    if (QDir().mkpath(folder))
+        AppendSeedlinkLog(QDir(folder).filePath(QStringLiteral("seedlink.log")), line);
     return CautiousMessageBoxReply(flags);
 }
 

@@ -19,6 +19,7 @@
 #include "newcompany/SinkiDialogPrivate.h"
 #include "controls/EditEx.h"
 #include "controls/ImageButton.h"
+#include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "seedlink/DBAccessDlg.h"
 #include "platform/sjis/Sjis.h"
@@ -313,12 +314,12 @@ QString SeedlinkDataValue(const QString &name)
 
 bool SetSeedlinkDataValue(const QString &name, const QString &value)
 {
-    auto s = settings();
-    s->setValue(QStringLiteral("Data/") + name, value);
-    s->sync();
-    if (s->status() == QSettings::NoError)
+    // Written through the profile, which replaces the file whole: QSettings'
+    // own save can report success after a failed write.
+    CProfile profile(SeedlinkSettingsFile());
+    if (profile.WriteProfileString(QStringLiteral("Data"), name, value))
         return true;
-    TvrMessageBox(QStringLiteral("設定を保存できませんでした。(%1)").arg(s->fileName()), kCaption, MB_OK | MB_ICONERROR);
+    TvrMessageBox(profile.ErrorMessage(), kCaption, MB_OK | MB_ICONERROR);
     return false;
 }
 

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include "company/NewCompanyFile.h"
 #include "dbschema/TableCopier.h"
@@ -19,6 +20,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoRowRewrite.h"
 #include "platform/dao/DaoTransaction.h"
+#include "platform/file/SafeFile.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 #include "seedlink/SeedlinkCommon.h"
@@ -193,28 +195,33 @@ bool repairMd1(const QString &mk1Path, const QString &md1Path)
     return true;
 }
 
-// Copies whole files; the target must not exist.
-bool copyFile(const QString &from, const QString &to)
+// Copies a whole file through the safe writer (owner-only, as every
+// company file); a failure is said once, naming the company's file.
+bool copyFile(const QString &from, const QString &to, const QString &shownAs)
 {
-    QFile::remove(to);
-    if (QFile::copy(from, to))
+    const int err = ReplaceFileFrom(to, from, FileAccess::OwnerOnly);
+    if (err == 0)
         return true;
-    TvrMessageBox(QStringLiteral("ファイル '%1' を '%2' にコピーできません。").arg(from, to), QString(),
-                  MB_OK | MB_ICONERROR);
+    TvrMessageBox(FileWriteErrorText(shownAs, err), QString(), MB_OK | MB_ICONERROR);
     return false;
 }
 
-// A free name beside target for a file that is being built.
+// A free name beside target for a file that is being built; empty (and the
+// cause said, naming target) when the folder takes no new file.
 QString asideName(const QString &target, const QString &extension)
 {
     const QFileInfo fi(target);
-    QTemporaryFile probe(fi.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.%2").arg(fi.completeBaseName(), extension)));
-    if (!probe.open())
+    const QByteArray suffix = QFile::encodeName(u'.' + extension);
+    QByteArray pattern =
+        QFile::encodeName(fi.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(fi.completeBaseName()))) + suffix;
+    const int fd = ::mkostemps(pattern.data(), int(suffix.size()), O_CLOEXEC);
+    if (fd < 0) {
+        TvrMessageBox(FileWriteErrorText(target, errno), QString(), MB_OK | MB_ICONERROR);
         return QString();
-    const QString name = probe.fileName();
-    probe.close();
-    probe.remove();
-    return name;
+    }
+    ::close(fd);
+    ::unlink(pattern.constData());
+    return QFile::decodeName(pattern);
 }
 
 void removeDatabase(const QString &path)
@@ -350,17 +357,20 @@ bool ConvertOldCompany(const QString &companyPath, CompanyInfo *rec)
     SeedlinkWaitCursor wait;
     const QFileInfo fi(mk1);
     {
-        // The archive is a convenience copy: a failure is shown by the
-        // compressor and the conversion goes on (the old .mk1 stays as .m00).
+        // The archive is a convenience copy: a file missing from it is shown
+        // by the compressor and the conversion goes on (the old .mk1 stays
+        // as .m00). An archive that cannot be written (a full disk, a folder
+        // that takes no new file) ends the conversion there, which could not
+        // write its own files either: one message, the old files untouched.
         CCabinet cab({}, 1);
-        if (cab.CreateCabinet(fi.absolutePath(), companyPath)) {
-            bool all = true;
-            for (const char *ext : {"mk1", "md1", "mg1"})
-                if (!(all = cab.AddFile(companyPath + u'.' + QString::fromLatin1(ext))))
-                    break;
-            if (all)
-                cab.FlushCabinet();
-        }
+        if (!cab.CreateCabinet(fi.absolutePath(), companyPath))
+            return false;
+        bool all = true;
+        for (const char *ext : {"mk1", "md1", "mg1"})
+            if (!(all = cab.AddFile(companyPath + u'.' + QString::fromLatin1(ext))))
+                break;
+        if (all && !cab.FlushCabinet())
+            return false;
     }
     // The new .mk1 is built beside the old one and takes its place only
     // once it holds the record and the company tables.
@@ -468,11 +478,9 @@ SuiteStoreResult CreateSuiteCompany(const QString &basePath, CompanyInfo *rec, c
         return SuiteStoreResult::Failed;
     }
     const QString newMd1 = asideName(md1, QStringLiteral("md1"));
-    if (newMd1.isEmpty()) {
-        reportFileError(QFileInfo(md1).absolutePath());
+    if (newMd1.isEmpty())
         return SuiteStoreResult::Failed;
-    }
-    if (!copyFile(templ, newMd1))
+    if (!copyFile(templ, newMd1, md1))
         return SuiteStoreResult::Failed;
     const QString newMk1 = SiblingFile(newMd1, "mk1");
     const auto fail = [&] {

@@ -326,7 +326,7 @@ TEST_P(EltaxWriteFaults, LeaveTheFileAsItWas)
     const QString path = m_dir.file(QStringLiteral("out/申告.xml"));
     WriteFaultScope scope(GetParam(), path);
     if (!scope.Arm())
-        GTEST_SKIP() << "folder permissions are not enforced for this user";
+        GTEST_SKIP() << scope.WhyNotArmed();
     const bool written = WriteEltaxFile(path, true, true, true, f.values);
     scope.Disarm();
     EXPECT_FALSE(written);

@@ -6,9 +6,7 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -22,6 +20,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "../app/nextyear/NextYearFixture.h"
+#include "support/WriteFaults.h"
 
 using namespace nextyear;
 
@@ -47,43 +46,6 @@ QString moduleDump(const QString &file)
         out += TableDump(file, QString::fromUtf8(t));
     return out;
 }
-
-// Makes the folder refuse new and removed entries (a mode for an ordinary
-// user, the immutable flag for one whose rights ignore modes); false when
-// neither can be had here.
-struct FrozenFolder {
-    explicit FrozenFolder(const QString &path) : m_path(path)
-    {
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (!QFileInfo(path).isWritable()) {
-            frozen = true;
-            return;
-        }
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        int flags = 0;
-        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            frozen = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-    }
-    ~FrozenFolder()
-    {
-        if (m_fd >= 0) {
-            int flags = 0;
-            if (::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
-            }
-            ::close(m_fd);
-        }
-        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    bool frozen = false;
-
-private:
-    QString m_path;
-    int m_fd = -1;
-};
 
 } // namespace
 
@@ -173,8 +135,8 @@ TEST(NextYearLeftovers, RemovalThatFailsIsReported)
     bool removed = true;
     {
         FrozenFolder frozen(dir.path());
-        if (!frozen.frozen)
-            GTEST_SKIP() << "no way to make a folder refuse removals here";
+        if (!frozen.Frozen())
+            GTEST_SKIP() << frozen.WhyNot();
         removed = RemoveUpdateLeftovers(dir.path());
     }
     EXPECT_FALSE(removed);

@@ -443,7 +443,7 @@ TEST_P(PdfWriteFaults, LeaveTheFileAsItWas)
     QString error;
     if (!scope.Arm()) {
         CPrinterDefaults::SetPdfFileHook(previous);
-        GTEST_SKIP() << "folder permissions are not enforced for this user";
+        GTEST_SKIP() << scope.WhyNotArmed();
     }
     const bool printed = inParts ? PrintPages(dc, QStringLiteral("部分"), 12, testPages(), &error, &options)
                                  : PrintPages(dc, QStringLiteral("部分"), 3,

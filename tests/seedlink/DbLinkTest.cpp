@@ -21,6 +21,7 @@
 #include "seedlink/CsvTable.h"
 #include "seedlink/DBAccessDlg.h"
 #include "support/TestSupport.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -187,6 +188,28 @@ TEST(CompanyListDownload, OnlyACompleteAnswerOf200IsAList)
     EXPECT_EQ(download(QStringLiteral("http:///x"), file, nullptr), QStringLiteral("0010"));
     EXPECT_EQ(download(QStringLiteral("file:///etc/passwd"), file, nullptr), QStringLiteral("0010"));
 }
+
+class DownloadWriteFaults : public ::testing::TestWithParam<WriteFault> {};
+
+// A list that cannot be written: the file that was there stays byte for
+// byte with nothing beside it, and the download ends with its code 0110.
+TEST_P(DownloadWriteFaults, LeaveTheFileAndEndWithTheCode)
+{
+    TestServer server;
+    TestDir dir;
+    const QString file = dir.file(QStringLiteral("list/raw"));
+    server.answer(200, listBody("1,a"));
+    WriteFaultScope scope(GetParam(), file, "an earlier list");
+    if (!scope.Arm())
+        GTEST_SKIP() << scope.WhyNotArmed();
+    const QString code = download(server.url(), file, nullptr);
+    scope.Disarm();
+    EXPECT_EQ(code, QStringLiteral("0110"));
+    EXPECT_TRUE(scope.LeftAsItWas());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DownloadWriteFaults, ::testing::ValuesIn(kWriteFaults),
+                         [](const auto &info) { return WriteFaultName(info.param); });
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include "platform/sjis/Sjis.h"
 #include "session/CompanyInfo.h"
 #include "support/TestSupport.h"
+#include "support/WriteFaults.h"
 
 #include "SeedlinkLoader.h"
 
@@ -288,6 +289,45 @@ TEST_F(SeedlinkHost, FailedConversionLeavesTheOldFiles)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
         << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 }
+
+namespace {
+class ConversionWriteFaults : public SeedlinkHost, public ::testing::WithParamInterface<WriteFault> {};
+} // namespace
+
+// A conversion that cannot write (its archive comes first): the old files
+// stay byte for byte with nothing beside them, one message names the file
+// that could not be written, and the host is not given the company.
+TEST_P(ConversionWriteFaults, LeaveTheOldCompanyAsItWas)
+{
+    QDir().mkpath(dir.file(QStringLiteral("旧")));
+    const CompanyInfo old = sampleRecord("旧会社", 321);
+    const QString base = makeOldCompany(dir.file(QStringLiteral("旧")), QStringLiteral("旧会社"), old, true);
+    const QByteArray md1 = [&] {
+        QFile f(base + QStringLiteral(".md1"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    WriteFaultScope scope(GetParam(), base + QStringLiteral(".mk1"), old.toBytes() + QByteArray(100, '\x01'));
+    if (!scope.Arm())
+        GTEST_SKIP() << scope.WhyNotArmed();
+    CompanyInfo rec;
+    rec.clear();
+    const QByteArray path = utf8(base);
+    const char *back = lib().getCompany(path.constData(), &rec);
+    scope.Disarm();
+    EXPECT_EQ(back, nullptr);
+    EXPECT_TRUE(scope.LeftAsItWas());
+    QFile after(base + QStringLiteral(".md1"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), md1);
+    ASSERT_EQ(g_boxes.shown.size(), 1) << g_boxes.shown.join(u'|').toStdString();
+    EXPECT_TRUE(g_boxes.shown[0].contains(base + QStringLiteral(".cab"))) << g_boxes.shown[0].toStdString();
+    EXPECT_TRUE(g_boxes.shown[0].contains(QStringLiteral("保存できませんでした"))) << g_boxes.shown[0].toStdString();
+}
+
+// A folder where the record file should be is no company to convert.
+INSTANTIATE_TEST_SUITE_P(Table, ConversionWriteFaults, ::testing::Values(WriteFault::FileSizeLimit, WriteFault::ReadOnlyFolder),
+                         [](const auto &info) { return WriteFaultName(info.param); });
 
 // A host without a GUI application and without a box hook: the library's
 // messages go to its log and every call comes back to the host.

@@ -4,15 +4,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #include "dbschema/TableCopier.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
+#include "seedlink/SeedlinkCommon.h"
+#include "seedlink/SeedlinkNewCompany.h"
 #include "seedlink/SuiteCompanyFile.h"
 #include "session/CompanyInfo.h"
 #include "support/TestSupport.h"
+#include "support/WriteFaults.h"
 
 using namespace seedlink;
 
@@ -275,4 +279,109 @@ TEST(SuiteCompanyFile, TableRowsAreOneAfterAWrite)
     seedlink::ReadCompanyRecord(mk1, &read);
     EXPECT_EQ(read.companyCode, 44);
     EXPECT_EQ(read.setting216, 0); // this host reads part 0 only
+}
+
+namespace {
+
+// Settings files of the user's scope kept in folder while alive.
+class SettingsFolder {
+public:
+    explicit SettingsFolder(const QString &folder) : m_old(userFolder())
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    }
+    ~SettingsFolder() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_old); }
+    SettingsFolder(const SettingsFolder &) = delete;
+    SettingsFolder &operator=(const SettingsFolder &) = delete;
+
+private:
+    static QString userFolder()
+    {
+        const QString probe = QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("o"), QStringLiteral("a")).fileName();
+        return QFileInfo(QFileInfo(probe).absolutePath()).absolutePath();
+    }
+    QString m_old;
+};
+
+class SeedlinkWriteFaults : public ::testing::TestWithParam<WriteFault> {};
+
+} // namespace
+
+// Seedlink's writers that cannot write: a company's files, the suite's
+// settings and Seedlink's log stay byte for byte with nothing left beside
+// them; one message names the file (the log, which has no one to tell,
+// returns the cause) and nothing reports success.
+TEST_P(SeedlinkWriteFaults, LeaveTheFilesAsTheyWere)
+{
+    TemplatesBesideTheBuild templates;
+    TestDir dir;
+    {
+        SCOPED_TRACE("company");
+        QDir().mkpath(dir.file(QStringLiteral("会社")));
+        const QString base = dir.file(QStringLiteral("会社/co"));
+        const QByteArray oldMk1 = "the company's record";
+        WriteFileBytes(base + QStringLiteral(".mk1"), oldMk1);
+        WriteFaultScope scope(GetParam(), base + QStringLiteral(".md1"), "the company's books");
+        ScriptedMessageBoxes boxes({IDYES});
+        CompanyInfo rec = record(5);
+        if (!scope.Arm())
+            GTEST_SKIP() << scope.WhyNotArmed();
+        const SuiteStoreResult result = CreateSuiteCompany(base, &rec, QString());
+        scope.Disarm();
+        EXPECT_EQ(result, SuiteStoreResult::Failed);
+        EXPECT_TRUE(scope.LeftAsItWas());
+        EXPECT_EQ(ReadFileBytes(base + QStringLiteral(".mk1")), oldMk1);
+        ASSERT_EQ(boxes.count(), 2); // the question, then the one failure
+        EXPECT_EQ(boxes.shown()[0].text, kOverwrite);
+        EXPECT_TRUE(scope.NamesTheFile(boxes.shown()[1].text));
+    }
+    {
+        SCOPED_TRACE("settings");
+        SettingsFolder settingsIn(dir.file(QStringLiteral("config")));
+        const QString ini = SeedlinkSettingsFile();
+        ASSERT_TRUE(ini.startsWith(dir.path())) << ini.toStdString();
+        WriteFaultScope scope(GetParam(), ini, "[Data]\nDataOldFile=/srv/co\n");
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(scope.Arm());
+        const bool written = SetSeedlinkDataValue(QStringLiteral("DataOldFile"), QStringLiteral("/一時的な場所/とても長いフォルダ名/会社"));
+        scope.Disarm();
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(scope.LeftAsItWas());
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(scope.NamesTheFile(boxes.shown()[0].text));
+        if (GetParam() != WriteFault::FolderTarget) {
+            EXPECT_EQ(SeedlinkDataValue(QStringLiteral("DataOldFile")), QStringLiteral("/srv/co"));
+        }
+    }
+    {
+        SCOPED_TRACE("log");
+        const QString log = dir.file(QStringLiteral("cache/seedlink.log"));
+        WriteFaultScope scope(GetParam(), log, "2026-04-01T09:00:00 an earlier line\n");
+        ASSERT_TRUE(scope.Arm());
+        const int err = AppendSeedlinkLog(log, QStringLiteral("2026-04-01T09:00:01 書けない行\n"));
+        scope.Disarm();
+        EXPECT_NE(err, 0);
+        EXPECT_TRUE(scope.LeftAsItWas());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SeedlinkWriteFaults, ::testing::ValuesIn(kWriteFaults),
+                         [](const auto &info) { return WriteFaultName(info.param); });
+
+// What the writers write when they can: the settings value is kept and the
+// log grows by the line, both the owner's only.
+TEST(SeedlinkWrites, SettingsAndLogAreKeptWhole)
+{
+    TestDir dir;
+    SettingsFolder settingsIn(dir.file(QStringLiteral("config")));
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(SetSeedlinkDataValue(QStringLiteral("DataOldFile"), QStringLiteral("/srv/会社")));
+    EXPECT_EQ(SeedlinkDataValue(QStringLiteral("DataOldFile")), QStringLiteral("/srv/会社"));
+    EXPECT_EQ(QFileInfo(SeedlinkSettingsFile()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    const QString log = dir.file(QStringLiteral("seedlink.log"));
+    ASSERT_EQ(AppendSeedlinkLog(log, QStringLiteral("一行目\n")), 0);
+    ASSERT_EQ(AppendSeedlinkLog(log, QStringLiteral("二行目\n")), 0);
+    EXPECT_EQ(ReadFileBytes(log), QStringLiteral("一行目\n二行目\n").toUtf8());
+    EXPECT_EQ(QFileInfo(log).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(boxes.count(), 0);
 }

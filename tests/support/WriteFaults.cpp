@@ -2,8 +2,14 @@
 #include "support/WriteFaults.h"
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <mutex>
+#include <set>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -25,7 +31,115 @@ bool hasJapanese(const QString &text)
     return false;
 }
 
+// Folders carrying the immutable attribute now, freed at exit and when a
+// sanitizer ends the program: an immutable folder left behind could not be
+// removed even by root's rm -rf.
+std::mutex g_frozenLock;
+std::set<int> &frozenFolders()
+{
+    static std::set<int> fds;
+    return fds;
+}
+
+bool setImmutable(int fd, bool on)
+{
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        return false;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    return ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+void thawAll()
+{
+    // try_lock: the sanitizer may end the program inside a locked section.
+    std::unique_lock lock(g_frozenLock, std::try_to_lock);
+    for (int fd : frozenFolders())
+        setImmutable(fd, false);
+}
+
 } // namespace
+
+extern "C" void __sanitizer_set_death_callback(void (*)(void)) __attribute__((weak));
+
+namespace {
+
+void thawAtExit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit(thawAll);
+        if (__sanitizer_set_death_callback)
+            __sanitizer_set_death_callback(thawAll);
+    });
+}
+
+// 0 when a new file can be made in folder, else the errno of the refusal.
+int newFileRefused(const QString &folder)
+{
+    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.frozen-probe-%1").arg(::getpid()));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return 0;
+}
+
+} // namespace
+
+FrozenFolder::FrozenFolder(const QString &folder) : m_folder(folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        m_whyNot = "no folder " + path.toStdString();
+        return;
+    }
+    m_mode = st.st_mode & 07777;
+    ::chmod(path.constData(), S_IRUSR | S_IXUSR);
+    if (IsFrozenFolderError(newFileRefused(folder))) {
+        m_frozen = true;
+        return;
+    }
+    // The mode is passed over (root): the immutable attribute.
+    ::chmod(path.constData(), m_mode);
+    thawAtExit();
+    std::lock_guard lock(g_frozenLock);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || !setImmutable(fd, true)) {
+        m_whyNot = std::string("neither the folder's mode nor the immutable attribute holds for this user (") +
+                   std::strerror(errno) + "; the attribute needs CAP_LINUX_IMMUTABLE and a file system that keeps it)";
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    m_fd = fd;
+    frozenFolders().insert(fd);
+    m_frozen = IsFrozenFolderError(newFileRefused(folder));
+    if (!m_frozen)
+        m_whyNot = "the immutable folder still takes new files here";
+}
+
+FrozenFolder::~FrozenFolder()
+{
+    Thaw();
+}
+
+void FrozenFolder::Thaw()
+{
+    if (m_fd >= 0) {
+        std::lock_guard lock(g_frozenLock);
+        setImmutable(m_fd, false);
+        frozenFolders().erase(m_fd);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (m_mode != 0)
+        ::chmod(QFile::encodeName(m_folder).constData(), m_mode);
+    m_mode = 0;
+    m_frozen = false;
+}
 
 std::string WriteFaultName(WriteFault fault)
 {
@@ -78,20 +192,14 @@ bool WriteFaultScope::Arm()
         setrlimit(RLIMIT_FSIZE, &limit);
         break;
     }
-    case WriteFault::ReadOnlyFolder: {
-        const QString folder = QFileInfo(m_target).absolutePath();
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        // Root ignores folder permissions: the fault cannot be made.
-        const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.probe"));
-        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(probe.constData());
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    case WriteFault::ReadOnlyFolder:
+        m_frozen = std::make_unique<FrozenFolder>(QFileInfo(m_target).absolutePath());
+        if (!m_frozen->Frozen()) {
+            m_whyNot = m_frozen->WhyNot();
+            m_frozen.reset();
             return false;
         }
         break;
-    }
     case WriteFault::FolderTarget:
         break;
     }
@@ -114,8 +222,7 @@ void WriteFaultScope::Disarm()
         break;
     }
     case WriteFault::ReadOnlyFolder:
-        QFile::setPermissions(QFileInfo(m_target).absolutePath(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_frozen.reset();
         break;
     case WriteFault::FolderTarget:
         break;

@@ -914,6 +914,7 @@ TEST(AssetListScreen, CsvExportThatCannotWriteLeavesTheFile)
     CTVRSisanPropertyFrm *frm = company.open();
     ASSERT_NE(frm, nullptr);
     CTVRSisanPropertyView *view = frm->View();
+    std::string notArmed;
     for (const WriteFault fault : kWriteFaults) {
         SCOPED_TRACE(WriteFaultName(fault));
         const QString csv = company.dir.file(QStringLiteral("out/資産リスト.csv"));
@@ -928,7 +929,8 @@ TEST(AssetListScreen, CsvExportThatCannotWriteLeavesTheFile)
         if (!scope.Arm()) {
             CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
             CTVRSisanPropertyView::SetCsvPathChooser(nullptr);
-            continue; // folder permissions are not enforced for this user
+            notArmed += WriteFaultName(fault) + ": " + scope.WhyNotArmed() + "\n";
+            continue;
         }
         pressKey(view, Qt::Key_F2);
         scope.Disarm();
@@ -939,6 +941,8 @@ TEST(AssetListScreen, CsvExportThatCannotWriteLeavesTheFile)
         EXPECT_TRUE(scope.NamesTheFile(boxes.shown()[0].text));
         EXPECT_NE(boxes.shown()[0].text, QStringLiteral("ファイルを出力しました。"));
     }
+    if (!notArmed.empty())
+        GTEST_SKIP() << notArmed;
 }
 
 // A registered-municipality table that cannot be read: one box for the

@@ -458,7 +458,7 @@ TEST_P(MemoWriteFaults, LeaveTheFileAsItWas)
     CMainMenuMemoDlg::SetFileChooser([&](QWidget *, const QString &) { return out; });
     ScriptedMessageBoxes boxes;
     if (!scope.Arm())
-        GTEST_SKIP() << "folder permissions are not enforced for this user";
+        GTEST_SKIP() << scope.WhyNotArmed();
     dlg.findChild<QPushButton *>(QStringLiteral("20000"))->click();
     scope.Disarm();
     CMainMenuMemoDlg::SetFileChooser([](QWidget *, const QString &) { return QString(); });

@@ -261,7 +261,7 @@ TEST_P(BackupWriteFaults, LeaveTheCabinetAndTheCompanyFileAsTheyWere)
         WriteFaultScope scope(GetParam(), cab, ReadFileBytes(good).left(500));
         ScriptedMessageBoxes boxes({IDYES}); // replace the cabinet of that name
         if (!scope.Arm())
-            GTEST_SKIP() << "folder permissions are not enforced for this user";
+            GTEST_SKIP() << scope.WhyNotArmed();
         const int done = BackupToCabinet(backupDir(), base, when);
         scope.Disarm();
         EXPECT_EQ(0, done);

@@ -656,7 +656,7 @@ TEST_P(ExcelWriteFaults, LeaveTheWorkbookAsItWas)
         for (int r = 1; r <= 50; ++r)
             excel.SetCell(CExcel::CellName(1, r), QStringLiteral("行%1").arg(r));
         if (!scope.Arm())
-            GTEST_SKIP() << "folder permissions are not enforced for this user";
+            GTEST_SKIP() << scope.WhyNotArmed();
         saved = excel.SaveAndClose();
         scope.Disarm();
     } else {

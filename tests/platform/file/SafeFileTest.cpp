@@ -74,12 +74,20 @@ TEST_P(SafeFileFaults, LeaveTheTargetAsItWas)
     const QString target = dir.file(QStringLiteral("out/目標.csv"));
     WriteFaultScope scope(fault, target);
     if (!scope.Arm())
-        GTEST_SKIP() << "folder permissions are not enforced for this user";
+        GTEST_SKIP() << scope.WhyNotArmed();
     const int err = writeBy(way, target, bytes, scratch);
     scope.Disarm();
-    EXPECT_NE(err, 0);
-    const int expected = fault == WriteFault::FileSizeLimit ? EFBIG : fault == WriteFault::ReadOnlyFolder ? EACCES : EISDIR;
-    EXPECT_EQ(err, expected);
+    switch (fault) {
+    case WriteFault::FileSizeLimit:
+        EXPECT_EQ(err, EFBIG);
+        break;
+    case WriteFault::ReadOnlyFolder:
+        EXPECT_TRUE(IsFrozenFolderError(err)) << err;
+        break;
+    case WriteFault::FolderTarget:
+        EXPECT_EQ(err, EISDIR);
+        break;
+    }
     EXPECT_TRUE(scope.LeftAsItWas());
     EXPECT_TRUE(scope.NamesTheFile(FileWriteErrorText(target, err)));
 }

@@ -153,7 +153,7 @@ TEST_P(ProfileWriteFaults, LeaveTheFileAsItWas)
         }
         if (!scope.Arm()) {
             CProfile::SetProfileFile(QString());
-            GTEST_SKIP() << "folder permissions are not enforced for this user";
+            GTEST_SKIP() << scope.WhyNotArmed();
         }
         const bool written = profile.WriteProfileString(QStringLiteral("DATA"), QStringLiteral("BackupDir"),
                                                         QStringLiteral("/一時的な場所/とても長いフォルダ名/"));
