@@ -10,8 +10,9 @@
 namespace {
 
 const QString kNoDepartments = QStringLiteral(
-    "この会社は部門管理をしない設定のため、部門は登録できません。\n"
-    "部門を使うときは、設定 > 基本情報 で「部門管理」にチェックを付けてください。");
+    "この会社は部門管理をしない設定です。\n"
+    "部門を使うときは、設定 > 基本情報 で\n"
+    "「部門管理」にチェックを付けてください。");
 
 // The library's boxes go through the program's own prompt path.
 int hostMessageBox(const char *text, const char *caption, unsigned flags)

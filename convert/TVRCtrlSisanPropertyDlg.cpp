@@ -78,7 +78,7 @@ int CTVRCtrlSisanPropertyDlg::OnConvert()
     // Without the tables no asset could be converted; the user is told
     // instead of the import ending unseen.
     if (!life.Load()) {
-        TvrMessageBox(QStringLiteral("耐用年数表を読み込めないため、旧製品ﾃﾞｰﾀを取り込めません。"), LoadString(128),
+        TvrMessageBox(QStringLiteral("耐用年数表を読み込めないため、\n旧製品ﾃﾞｰﾀを取り込めません。"), LoadString(128),
                       MB_OK | MB_ICONERROR);
         return 0;
     }

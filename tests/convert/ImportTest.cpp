@@ -217,7 +217,7 @@ TEST_P(ImportTest, NothingChangesWithoutACompleteReadingOrConsent)
         // Told so before any file is asked for.
         EXPECT_TRUE(m_fileAtChoice.isEmpty());
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.shown().first().text, QStringLiteral("耐用年数表を読み込めないため、旧製品ﾃﾞｰﾀを取り込めません。"));
+        EXPECT_EQ(boxes.shown().first().text, QStringLiteral("耐用年数表を読み込めないため、\n旧製品ﾃﾞｰﾀを取り込めません。"));
     }
     EXPECT_EQ(TableDump(QStringLiteral("償却資産")), table);
     {
