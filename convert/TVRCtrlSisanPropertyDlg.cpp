@@ -76,8 +76,13 @@ int CTVRCtrlSisanPropertyDlg::OnConvert()
     CTaiyounensuuData life;
     life.m_nFiscalStart = rec.periodStart;
     life.m_nKojin = rec.kojinFlag != 0 ? 1 : 0;
-    if (!life.Load())
+    // Without the tables no asset could be converted; the user is told
+    // instead of the import ending unseen.
+    if (!life.Load()) {
+        TvrMessageBox(QStringLiteral("耐用年数表を読み込めないため、\n旧製品ﾃﾞｰﾀを取り込めません。"), LoadString(128),
+                      MB_OK | MB_ICONERROR);
         return 0;
+    }
     CSisanDataList list;
     list.SetTableName(CSisanDataList::kTableSisan);
 

@@ -20,8 +20,10 @@ CTVRBaseFrm *CTVRDocTemplate::CreateFrame()
 
 CTVRBaseFrm *CTVRDocTemplate::FindTemplateFrame() const
 {
+    // A frame closed but not yet deleted (its deletion waits for the event
+    // loop) is no longer open: the screen asked for again is a new one.
     for (const QPointer<CTVRBaseFrm> &f : m_frames)
-        if (f)
+        if (f && !f->isClosed())
             return f.data();
     return nullptr;
 }

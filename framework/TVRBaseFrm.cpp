@@ -138,4 +138,5 @@ void CTVRBaseFrm::closeEvent(QCloseEvent *e)
         return;
     }
     QMdiSubWindow::closeEvent(e);
+    m_bClosed = e->isAccepted();
 }

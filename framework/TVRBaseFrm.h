@@ -44,6 +44,9 @@ public:
     CNGStatusBar *statusBar() const { return m_pStatusBar; }
     CTVRBaseDoc *document() const { return m_pDoc; }
     CTVRBaseView *view() const { return m_pView; }
+    // Once a close is accepted the frame only waits to be deleted: it no
+    // longer counts as the open screen of its template.
+    bool isClosed() const { return m_bClosed; }
 
 signals:
     // A command for the main frame.
@@ -62,4 +65,5 @@ private:
     CTVRBaseView *m_pView = nullptr;
     int m_nMode = -1;
     bool m_bForceClose = false;
+    bool m_bClosed = false;
 };

@@ -57,6 +57,22 @@ std::function<bool(QWidget *, QString *)> &memoDialogHook()
 
 const QString kData = QStringLiteral("DATA");
 
+// Without a company a button runs only where its command does without one:
+// the file commands and what the menu without a company offers too.
+bool runsWithoutCompany(int id)
+{
+    switch (id) {
+    case 32812: // 開く
+    case 32935: // 新規登録
+    case 32772: // ﾊﾞｯｸｱｯﾌﾟ
+    case 337:   // オプション
+    case 57606: // ﾌﾟﾘﾝﾀの設定
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString pictDir()
 {
     return NaviPictFile(QString());
@@ -487,8 +503,19 @@ void CMainMenuView2::mouseReleaseEvent(QMouseEvent *e)
         if (set.nextYear != 0)
             postCommand(-2);
     } else if (id > 0) {
-        if (!app.isCompanyOpen() && id != 32812 && id != 32935 && id != 32937)
+        if (!app.isCompanyOpen() && !runsWithoutCompany(id)) {
+            // A button needing a company says so rather than doing nothing;
+            // where a company can be opened, the user is offered to open one.
+            const QString caption = LoadString(128);
+            if (id == 32937)
+                TvrMessageBox(QStringLiteral("開いている会社データはありません。"), caption, MB_OK | MB_ICONINFORMATION);
+            else if (app.m_bSiblingRunning == 1)
+                TvrMessageBox(QStringLiteral("会社データが開かれていません。"), caption, MB_OK | MB_ICONINFORMATION);
+            else if (TvrMessageBox(QStringLiteral("会社データが開かれていません。\n会社データを開きますか？"), caption,
+                                   MB_YESNO | MB_ICONQUESTION) == IDYES)
+                postCommand(32812);
             return;
+        }
         postCommand(id);
     }
 }

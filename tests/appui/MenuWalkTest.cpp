@@ -79,6 +79,18 @@ void closeScreens(CMainFrame *frame)
     settle();
 }
 
+// Closes every screen but keep, which stays only while it shows the key
+// mode it opened with (a screen left in another mode is opened afresh).
+// Opening a screen is the walk's dearest step: a screen that came through
+// a key or dialog unchanged serves the next one.
+void closeScreensBut(CMainFrame *frame, CTVRBaseFrm *keep, int mode)
+{
+    for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+        if (w != keep || keep->GetFunctionKeyMode() != mode)
+            w->close();
+    settle();
+}
+
 // The Qt warnings printed while alive, the program's own debug output
 // left aside.
 class WarningWatch {
@@ -347,9 +359,11 @@ TEST(MenuWalk, EveryScreenKey)
     for (int id : {35008, 35009, 35010, 35011, 35015, 35016, 35017, 33010, 35013, 35083, 35084}) {
         // The keys the screen offers as it opens.
         std::vector<int> keys;
+        int mode = 0;
         {
             CTVRBaseFrm *screen = openScreen(id);
             ASSERT_NE(screen, nullptr) << id;
+            mode = screen->GetFunctionKeyMode();
             CFunctionBar *bar = screen->functionBar();
             for (int key = 1; key <= 10; ++key) {
                 const QString caption = CFunctionBar::CommandCaption(bar->GetKeyCommand(key));
@@ -389,7 +403,8 @@ TEST(MenuWalk, EveryScreenKey)
                     QStringLiteral("key_%1_F%2_screen.png").arg(id).arg(key + 1))));
             // A screen left in its edit mode may refuse to close (the
             // question is answered Cancel): the next key finds it again.
-            closeScreens(frame);
+            // One left as it opened serves the next key.
+            closeScreensBut(frame, guard, mode);
             SetMessageBoxHandler(previous);
             if (qEnvironmentVariableIsSet("TAVRO_WALK_LOG"))
                 qInfo().noquote() << "KEY" << pressed << clock.elapsed() << id << key + 1 << caption << "dialogs:"
@@ -429,16 +444,22 @@ TEST(MenuWalk, EveryStartScreenButton)
             addAssets();
         }
         auto navigator = [&] {
-            closeScreens(frame);
-            // Closing the start screen by its close box keeps it closed;
-            // the walk opens it again as the option to show it would.
-            TestApp().m_nAsistantWindow = 1;
-            frame->OnCommand(32934);
-            settle();
+            // What a button opened is closed; the start screen stays.
             CTVRBaseFrm *f = TestApp().navigatorTemplate()->FindTemplateFrame();
-            if (f)
-                f->showMaximized();
-            settle();
+            closeScreensBut(frame, f, f ? f->GetFunctionKeyMode() : 0);
+            f = TestApp().navigatorTemplate()->FindTemplateFrame();
+            if (!f) {
+                // Closing the start screen by its close box keeps it
+                // closed; the walk opens it again as the option to show
+                // it would.
+                TestApp().m_nAsistantWindow = 1;
+                frame->OnCommand(32934);
+                settle();
+                f = TestApp().navigatorTemplate()->FindTemplateFrame();
+                if (f)
+                    f->showMaximized();
+                settle();
+            }
             return f ? qobject_cast<CMainMenuView2 *>(f->view()) : nullptr;
         };
         CMainMenuView2 *first = navigator();
@@ -554,7 +575,15 @@ TEST(MenuWalk, FunctionKeysInADialogStayInTheDialog)
     });
     popups.start(20);
     const std::vector<Press> presses = everyPress();
+    // The screen of a command, and the key mode it opened with; the one of
+    // the last round serves again while it is as it opened.
+    QPointer<CTVRBaseFrm> kept;
+    int keptId = 0;
+    int keptMode = 0;
     auto openScreen = [&](int id) {
+        if (kept && keptId == id && kept->GetFunctionKeyMode() == keptMode &&
+            frame->mdiArea()->subWindowList().size() == 1)
+            return kept.data();
         closeScreens(frame);
         frame->CommandAction(id)->trigger();
         settle();
@@ -562,6 +591,9 @@ TEST(MenuWalk, FunctionKeysInADialogStayInTheDialog)
         if (screen)
             screen->showMaximized();
         settle();
+        kept = screen;
+        keptId = id;
+        keptMode = screen ? screen->GetFunctionKeyMode() : 0;
         return screen;
     };
 
@@ -647,7 +679,7 @@ TEST(MenuWalk, FunctionKeysInADialogStayInTheDialog)
             settle();
             SetMessageBoxHandler(previous);
             QObject::disconnect(watch);
-            closeScreens(frame);
+            closeScreensBut(frame, kept, keptMode);
             for (const QString &line : warnings.take())
                 EXPECT_FALSE(faultWarning(line)) << line.toStdString();
             ASSERT_TRUE(AppData().isCompanyOpen());

@@ -215,7 +215,17 @@ TEST(ShellItems, ImportAndPersonalNumberLogOpenFromTheirItems)
         EXPECT_EQ(item, frame->CommandAction(c.second));
         EXPECT_TRUE(item->isEnabled());
     }
+    // The import starts at its file chooser (cancelled here: nothing
+    // changes), in a company with no depreciation settings yet.
     {
+        QStringList titles;
+        DialogAnswerer answer([&](QDialog *dlg) { titles << dlg->windowTitle(); });
+        menuItem(frame, QStringLiteral("旧製品ﾃﾞｰﾀの取込"))->trigger();
+        settle();
+        QStringList texts;
+        for (const auto &b : boxes.shown())
+            texts << b.text;
+        EXPECT_EQ(titles, QStringList{QStringLiteral("開く")}) << texts.join(u'|').toStdString();
     }
     // The log item of dialog 658, the personal-number log.
     QString name;

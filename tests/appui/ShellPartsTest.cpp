@@ -158,10 +158,13 @@ TEST(MainFrame, Screenshot)
         frm->Create(new CTVRBaseDoc, new CTVRBaseView);
         return frm;
     });
+    // (The start screen is open beside it.)
+    const qsizetype before = frame->mdiArea()->subWindowList().size();
     EXPECT_TRUE(frame->OnCommand(35013));
     EXPECT_TRUE(frame->OnCommand(35013));
-    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
-    frame->mdiArea()->subWindowList().front()->showMaximized();
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), before + 1);
+    ASSERT_NE(frame->mdiArea()->activeSubWindow(), nullptr);
+    frame->mdiArea()->activeSubWindow()->showMaximized();
     t->setFactory({});
     const QByteArray target = qgetenv("TAVRO_SCREENSHOT");
     if (target.isEmpty())

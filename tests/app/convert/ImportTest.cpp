@@ -4,6 +4,8 @@
 // register the company file holds afterwards.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -203,6 +205,21 @@ TEST_P(ImportTest, NothingChangesWithoutACompleteReadingOrConsent)
         Choose(d, 2, 180);
         Ok(d);
     };
+    {
+        SCOPED_TRACE("the useful-life tables missing");
+        WriteOld(oldRows());
+        TestDir empty;
+        const QString dataDir = std::exchange(AppData().m_strProgramDataDir, empty.path() + u'/');
+        ScriptedMessageBoxes boxes;
+        m_fileAtChoice.clear();
+        EXPECT_FALSE(Run(matchAll));
+        AppData().m_strProgramDataDir = dataDir;
+        // Told so before any file is asked for.
+        EXPECT_TRUE(m_fileAtChoice.isEmpty());
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown().first().text, QStringLiteral("耐用年数表を読み込めないため、\n旧製品ﾃﾞｰﾀを取り込めません。"));
+    }
+    EXPECT_EQ(TableDump(QStringLiteral("償却資産")), table);
     {
         SCOPED_TRACE("the replacement declined");
         WriteOld(oldRows());

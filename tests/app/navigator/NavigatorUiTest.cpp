@@ -147,14 +147,26 @@ TEST(Navigator, ButtonsGoThroughTheCommandPath)
     recordCommands({32813, 35010, 35011, 32822});
     reached().clear();
 
-    // No company: only open, new and close pass.
-    click(v, buttonCentre(0, 32813));
-    EXPECT_TRUE(reached().empty());
+    // No company: a button that needs one does not run; it says so and
+    // offers to open a company (answered No, then Yes: the open dialog of
+    // the real handler). Close says there is nothing to close.
     int dialogs = 0;
     {
+        ScriptedMessageBoxes boxes({IDNO, IDYES});
         DialogAnswerer answer([&](QDialog *) { ++dialogs; });
+        click(v, buttonCentre(0, 32813));
+        EXPECT_TRUE(reached().empty());
+        EXPECT_EQ(dialogs, 0);
+        click(v, buttonCentre(0, 32813));
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs, 1, 5000);
+        EXPECT_TRUE(reached().empty());
+        click(v, buttonCentre(0, 32937));
+        ASSERT_EQ(boxes.count(), 3);
+        EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("会社データが開かれていません。\n会社データを開きますか？"));
+        EXPECT_EQ(boxes.shown()[2].text, QStringLiteral("開いている会社データはありません。"));
         click(v, buttonCentre(0, 32812));
-        QTRY_COMPARE_WITH_TIMEOUT(dialogs, 1, 5000); // the open dialog of the real handler
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs, 2, 5000);
+        EXPECT_EQ(boxes.count(), 3);
     }
 
     const QString base = MakeCompanyFile(dir.path(), QStringLiteral("会社"));
