@@ -20,12 +20,12 @@ bool CSisanAmountCell::Create(QWidget *parent, int id, const QFont &font, int x,
     shown = false;
     twoRows = false;
     delete m_edit;
-    m_edit = new CTVREditEx(parent);
+    m_edit = new CTVREditEx(parent, EF_AMOUNT, 12, 0);
     m_edit->setObjectName(QString::number(id));
     m_edit->setFrame(false);
     m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_edit->setFont(font);
-    m_edit->SetFormat(EF_AMOUNT, 12, 0);
+    if (m_edit->font() != font) // the parent's font is inherited as it is
+        m_edit->setFont(font);
     m_edit->ApplyChar(EDIT_KEY_DELETE);
     m_edit->SetBackColor(Qt::white, true);
     m_edit->hide();

@@ -179,3 +179,17 @@ SisanFieldStates ComputeSisanFieldStates(const SisanLayoutInputs &in)
     }
     return s;
 }
+
+const std::array<int, kSisanFieldCount> &SisanFieldOrder(int category, bool simpleMode)
+{
+    // The order differs only where a lease's simple input brings 見積残存価額
+    // forward: two orders in all.
+    static const auto sorted = [](int c, bool simple) {
+        std::array<int, kSisanFieldCount> order{};
+        SortSisanFieldOrder(order.data(), c, simple);
+        return order;
+    };
+    static const std::array<int, kSisanFieldCount> plain = sorted(0, false);
+    static const std::array<int, kSisanFieldCount> lease = sorted(10, true);
+    return (category == 10 || category == 11) && simpleMode ? lease : plain;
+}

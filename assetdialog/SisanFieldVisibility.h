@@ -53,3 +53,8 @@ struct SisanFieldStates {
 };
 
 SisanFieldStates ComputeSisanFieldStates(const SisanLayoutInputs &in);
+
+// The fields in the dialog's order for a category and input mode (the
+// order SortSisanFieldOrder gives), sorted once: the dialog lays itself out
+// after every change.
+const std::array<int, kSisanFieldCount> &SisanFieldOrder(int category, bool simpleMode);

@@ -130,17 +130,12 @@ bool CSisanPropertyCell::Create(QWidget *parentWidget, CTaiyounensuuData *tables
     case SFK_KANJI:
     case SFK_NUMBER:
     case SFK_AMOUNT: {
-        auto *e = new CTVREditEx(parent);
         const int width = std::abs(r) / 10;
         const int decimals = std::abs(r) % 10;
-        if (kind == SFK_TEXT)
-            e->SetFormat(EF_TEXT, width, decimals);
-        else if (kind == SFK_KANJI)
-            e->SetFormat(EF_KANJI, width, decimals);
-        else if (kind == SFK_NUMBER)
-            e->SetFormat(EF_NUMBER, width + decimals, decimals);
-        else
-            e->SetFormat(EF_AMOUNT, width, decimals);
+        auto *e = kind == SFK_TEXT     ? new CTVREditEx(parent, EF_TEXT, width, decimals)
+                  : kind == SFK_KANJI  ? new CTVREditEx(parent, EF_KANJI, width, decimals)
+                  : kind == SFK_NUMBER ? new CTVREditEx(parent, EF_NUMBER, width + decimals, decimals)
+                                       : new CTVREditEx(parent, EF_AMOUNT, width, decimals);
         if (kind == SFK_KANJI)
             e->m_bCaptureReading = true;
         if (kind >= SFK_NUMBER)

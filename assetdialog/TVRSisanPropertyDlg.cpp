@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include "assetdialog/SisanAmountCell.h"
+#include "assetdialog/SisanFieldVisibility.h"
 #include "assetdialog/SisanPropertyCommands.h"
 #include "assetdialog/SisanRegistration.h"
 #include "assets/BaseSettingData.h"
@@ -91,9 +92,7 @@ bool CTVRSisanPropertyDlg::IsSole() const
 
 void CTVRSisanPropertyDlg::createCells()
 {
-    int order[kSisanFieldCount];
-    SortSisanFieldOrder(order, -1, m_bSimpleMode);
-    for (int n : order) {
+    for (int n : SisanFieldOrder(-1, m_bSimpleMode)) {
         const SisanFieldDef &d = g_SisanFieldDefs[n];
         const int lx = d.labelW || d.labelX ? ScaleX(d.labelX) + 10 : ScaleX(d.labelX);
         m_cells[size_t(n)].Create(this, m_pLife, d.kind, d.id, m_font, d.column, ScaleX(d.height), lx,

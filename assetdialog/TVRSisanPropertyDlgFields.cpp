@@ -159,6 +159,12 @@ void CTVRSisanPropertyDlg::fillFixedLists()
     auto fill = [this](int field, std::initializer_list<const char *> items) {
         QComboBox *c = m_cells[size_t(field)].Combo();
         const QSignalBlocker block(c);
+        if (c->count() == int(items.size())) {
+            // Filled by an earlier record: only the choice goes, as a refill
+            // would drop it.
+            c->setCurrentIndex(-1);
+            return;
+        }
         c->clear();
         int data = 0;
         for (const char *text : items)
@@ -714,8 +720,6 @@ void CTVRSisanPropertyDlg::UpdateLayout()
         m_cells[SF_KAITEI_SYOUKYAKU_RITSU].SetEnable(false, false);
     }
 
-    int order[kSisanFieldCount];
-    SortSisanFieldOrder(order, in.category < 0 ? 0 : in.category, m_bSimpleMode);
     int y[3] = {48, 48, 48};
     auto labelY = [this](int f) { return m_cells[size_t(f)].labelPos.y(); };
     auto firstShown = [this](std::initializer_list<int> fields) {
@@ -724,7 +728,7 @@ void CTVRSisanPropertyDlg::UpdateLayout()
                 return f;
         return -1;
     };
-    for (int n : order) {
+    for (int n : SisanFieldOrder(in.category < 0 ? 0 : in.category, m_bSimpleMode)) {
         CSisanPropertyCell &cell = m_cells[size_t(n)];
         if (!cell.shown || cell.column == -1)
             continue;

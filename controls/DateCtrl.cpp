@@ -157,14 +157,12 @@ bool CDateCtrl::Create(QWidget *pParent, int nID, const QColor &background, int 
     } layout[PartCount] = {{1000, 0, 0, 16}, {1100, 48, 0, 44}, {1200, 112, 64, 44}, {1300, 176, 128, 44}};
     const int spinW = ScaleX(11);
     for (int p = Era; p < PartCount; ++p) {
-        auto *edit = new CTVREditEx(this);
+        auto *edit = new CTVREditEx(this, EF_NUMBER, p == Era ? 1 : (p == Year ? 4 : 2), 0);
         d->parts[p] = edit;
         edit->setObjectName(QString::number(layout[p].id));
-        edit->setFont(font());
         const int left = ScaleX(western ? layout[p].westX : layout[p].eraX);
         const int w = ScaleX(layout[p].width);
         const int h = ScaleY(18);
-        edit->SetFormat(EF_NUMBER, p == Era ? 1 : (p == Year ? 4 : 2), 0);
         edit->setAlignment(p == Era ? Qt::AlignCenter : (Qt::AlignRight | Qt::AlignVCenter));
         edit->ApplyChar(EDIT_KEY_DELETE);
         edit->SetBackColor(Qt::white, false);

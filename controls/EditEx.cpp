@@ -49,10 +49,23 @@ bool hasColors(const QPalette &p, const QColor &back, const QColor &text)
 
 CEditEx::CEditEx(QWidget *parent) : QLineEdit(parent)
 {
-    m_crText = palette().color(QPalette::Text);
-    m_crBack = palette().color(QPalette::Base);
+    Init();
     m_model.SetFormat(EF_TEXT, 80, 0);
     setMaxLength(80);
+}
+
+CEditEx::CEditEx(QWidget *parent, unsigned nFormat, int nWidth, int nDecimals) : QLineEdit(parent)
+{
+    // Each change of the limit lays the text out again: a dialog of many
+    // number fields would pay twice per field for a limit it then lifts.
+    Init();
+    SetFormat(nFormat, nWidth, nDecimals);
+}
+
+void CEditEx::Init()
+{
+    m_crText = palette().color(QPalette::Text);
+    m_crBack = palette().color(QPalette::Base);
     connect(this, &QLineEdit::textChanged, this, &CEditEx::OnTextChanged);
 }
 

@@ -18,6 +18,9 @@ class CEditEx : public QLineEdit
     Q_OBJECT
 public:
     explicit CEditEx(QWidget *parent = nullptr);
+    // An edit made in its format at once (as SetFormat after the plain
+    // constructor, without first limiting it as an 80-character text).
+    CEditEx(QWidget *parent, unsigned nFormat, int nWidth, int nDecimals);
     ~CEditEx() override;
 
     void SetFormat(unsigned nFormat, int nWidth, int nDecimals, int unused = 0);
@@ -88,6 +91,7 @@ private:
     void ApplyInputMethodMode();
     void ApplyColors();
     void OnTextChanged();
+    void Init();
 
     QString m_szReadingBuf;
     bool m_bInChange = false;

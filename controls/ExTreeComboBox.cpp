@@ -63,10 +63,7 @@ private:
 
 } // namespace
 
-CExTreeComboBox::CExTreeComboBox(QWidget *parent) : QComboBox(parent)
-{
-    makeTree();
-}
+CExTreeComboBox::CExTreeComboBox(QWidget *parent) : QComboBox(parent) {}
 
 CExTreeComboBox::~CExTreeComboBox() = default;
 
@@ -78,6 +75,9 @@ void CExTreeComboBox::makeTree()
     m_pTree->setObjectName(QStringLiteral("65535"));
     m_pTree->setGeometry(0, 0, 100, 100);
     m_pTree->hide();
+    for (const QString &text : std::as_const(m_pendingRoots))
+        new QTreeWidgetItem(m_pTree, QStringList{text});
+    m_pendingRoots.clear();
 }
 
 void CExTreeComboBox::showPopup()
@@ -95,7 +95,6 @@ bool CExTreeComboBox::Create(const QRect &rect, QWidget *parent, int nID)
     setParent(parent);
     setObjectName(QString::number(nID));
     setGeometry(rect);
-    makeTree();
     return true;
 }
 
@@ -103,6 +102,7 @@ QTreeWidgetItem *CExTreeComboBox::TreeItemOfRow(int row) const
 {
     if (row < 0)
         return nullptr;
+    const_cast<CExTreeComboBox *>(this)->makeTree();
     QTreeWidgetItem *item = nextPreOrder(m_pTree, nullptr);
     for (int i = 0; item && i < row; ++i)
         item = nextPreOrder(m_pTree, item);
@@ -123,6 +123,14 @@ int CExTreeComboBox::AddItem(const QString &path)
     if (parts.isEmpty())
         return -1;
     const QString leaf = parts.takeLast();
+    if (parts.isEmpty() && !m_pTree) {
+        // Items without parents (a list of one level, as most are) wait
+        // for the tree until the list opens or a row's item is asked for.
+        m_pendingRoots.append(leaf);
+        addItem(leaf);
+        return count() - 1;
+    }
+    makeTree();
     QTreeWidgetItem *parent = nullptr;
     // Walk the parent path as far as it matches; the leaf goes under the
     // deepest matching item (the top level when the first part matches none).

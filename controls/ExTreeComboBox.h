@@ -3,10 +3,12 @@
 // path of names separated by "/", the rows follow the tree in pre-order,
 // and the open list indents each row by its depth with dotted tree lines
 // (the selection field shows the text alone). A hidden tree holds the
-// hierarchy.
+// hierarchy; it is made when the first item with a parent is added or a
+// row's item is first asked for.
 #pragma once
 
 #include <QComboBox>
+#include <QStringList>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -36,6 +38,8 @@ public:
 private:
     void makeTree();
     bool m_bPopupPrepared = false;
+    // Top-level items added before the tree was made, in order.
+    QStringList m_pendingRoots;
 };
 
 struct CBumonData;

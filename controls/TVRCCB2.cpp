@@ -84,11 +84,10 @@ CTVRCCB2::CTVRCCB2(QWidget *parent) : QWidget(parent), d(std::make_unique<Privat
     // The code edit is the picker's place in the dialog's tab order.
     setFocusPolicy(Qt::NoFocus);
     setFont(ScaledControlFont(13));
-    d->edit = new CTVREditEx(this);
+    d->edit = new CTVREditEx(this, EF_TEXT, 30, 0);
     d->edit->setObjectName(QStringLiteral("1000"));
     d->edit->setFrame(false);
     d->edit->setFont(font());
-    d->edit->SetFormat(EF_TEXT, 30, 0);
     d->edit->installEventFilter(this);
     setFocusProxy(d->edit);
     connect(d->edit, &QLineEdit::textEdited, this, &CTVRCCB2::RefillAndOpen);

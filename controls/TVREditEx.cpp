@@ -14,6 +14,12 @@ CTVREditEx::CTVREditEx(QWidget *parent)
 {
 }
 
+CTVREditEx::CTVREditEx(QWidget *parent, unsigned nFormat, int nWidth, int nDecimals)
+    : CEditEx(parent, nFormat, nWidth, nDecimals), m_crNormal(ColorFromRef(g_clrEditNormal)),
+      m_crChanged(ColorFromRef(g_clrEditChanged))
+{
+}
+
 void CTVREditEx::ShowChangedColor(bool bShow)
 {
     if (!bShow)

@@ -16,6 +16,7 @@ class CTVREditEx : public CEditEx
     Q_OBJECT
 public:
     explicit CTVREditEx(QWidget *parent = nullptr);
+    CTVREditEx(QWidget *parent, unsigned nFormat, int nWidth, int nDecimals);
 
     // White when bShow is false; else the changed colour once the user
     // changed the text, the normal colour before. Does not store bShow.

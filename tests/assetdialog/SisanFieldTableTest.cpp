@@ -103,6 +103,20 @@ TEST(SisanFieldTable, OrderFollowsIdsAndMovesResidualForLeases)
     }
 }
 
+TEST(SisanFieldTable, TheDialogsKeptOrderIsTheSortedOne)
+{
+    // The dialog sorts twice in all and keeps the results: for every
+    // category and mode it must lay out in the order sorting gives.
+    for (int category = -1; category <= 16; ++category)
+        for (const bool simple : {false, true}) {
+            SCOPED_TRACE(testing::Message() << category << " simple " << simple);
+            int order[kSisanFieldCount];
+            SortSisanFieldOrder(order, category, simple);
+            const auto &kept = SisanFieldOrder(category, simple);
+            EXPECT_TRUE(std::equal(kept.begin(), kept.end(), order));
+        }
+}
+
 TEST(SisanFieldTable, RateAndRateKindTexts)
 {
     const std::pair<const char *, int> rates[] = {

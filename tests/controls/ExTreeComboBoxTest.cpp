@@ -63,6 +63,11 @@ TEST(ExTreeComboBox, RowsFollowTheTreeInPreOrder)
     QWidget host;
     EXPECT_TRUE(combo.Create(QRect(0, 0, 200, 24), &host, 1234));
     EXPECT_EQ(host.findChild<CExTreeComboBox *>(QStringLiteral("1234")), &combo);
+    // The tree that holds the hierarchy (made when a row's item is asked
+    // for) never shows.
+    combo.AddItem(QStringLiteral("A"));
+    ASSERT_NE(combo.TreeItemOfRow(0), nullptr);
+    ASSERT_NE(combo.m_pTree, nullptr);
     EXPECT_FALSE(combo.m_pTree->isVisible());
     combo.setParent(nullptr);
 }
