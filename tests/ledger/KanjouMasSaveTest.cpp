@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         ResetSession();
-        base = MakeCompanyFile(dir.path(), QStringLiteral("科目"));
+        base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("科目"));
         DaoDatabase db;
         db.Open(file());
         // Class tree in pre-order: 資産 (流動 (現預金), 固定), 負債.

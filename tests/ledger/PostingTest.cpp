@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ResetSession();
-        base = MakeCompanyFile(dir.path(), QStringLiteral("転記"));
+        base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("転記"));
         ASSERT_EQ(1, open());
         CloseCompanyFile();
         AppData().m_nEndBackupFlag = 0;

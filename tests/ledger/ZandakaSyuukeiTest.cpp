@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         ResetSession();
-        base = MakeCompanyFile(dir.path(), QStringLiteral("試算"));
+        base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("試算"));
         DaoDatabase db;
         db.Open(base + QStringLiteral(".ma1"));
         // 資産 (流動, 固定 (有形)), 負債 (group 1), 損益 (group 2).

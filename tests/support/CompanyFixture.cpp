@@ -2,6 +2,10 @@
 #include "support/CompanyFixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QMap>
+
+#include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
 
@@ -12,6 +16,7 @@
 #include "session/AppData.h"
 #include "company/CompanySession.h"
 #include "session/TVRDatabase.h"
+#include "dbschema/SchemaUpgrade.h"
 
 namespace {
 
@@ -189,6 +194,48 @@ QString MakeCompanyFile(const QString &folder, const QString &title, const Fixtu
     const CompanyInfo rec = FixtureRecord(o.companyName);
     WriteCompanyPart(base + QStringLiteral(".ma1"), &rec, 0);
     WriteCompanyPart(base + QStringLiteral(".ma1"), &rec, 1);
+    return base;
+}
+
+namespace {
+
+// Runs the open's schema upgrade on a company file through session objects
+// of its own, leaving those of the test (and a company it has open) as
+// they were.
+void upgradeSchema(const QString &base)
+{
+    DaoDatabase *const database = g_pDaoDatabase;
+    DaoTableDef *const tableDef = g_pDaoTableDef;
+    const QString dataPath = AppData().m_strDataPath;
+    const int readOnly = AppData().m_bReadOnly;
+    g_pDaoDatabase = nullptr;
+    g_pDaoTableDef = nullptr;
+    CreateDaoGlobals(true);
+    AppData().m_strDataPath = base;
+    g_pDaoDatabase->Open(base + QStringLiteral(".ma1"), false, false, CompanyConnectString());
+    UpgradeCompanySchema();
+    CreateDaoGlobals(false);
+    g_pDaoDatabase = database;
+    g_pDaoTableDef = tableDef;
+    AppData().m_strDataPath = dataPath;
+    AppData().m_bReadOnly = readOnly;
+}
+
+} // namespace
+
+QString MakeCurrentCompanyFile(const QString &folder, const QString &title, const FixtureOptions &o)
+{
+    static TestDir built;
+    static QMap<QString, QString> files;
+    const QString key = QStringLiteral("%1|%2|%3").arg(o.version).arg(o.journalNameWidth).arg(o.companyName);
+    if (!files.contains(key)) {
+        const QString base = MakeCompanyFile(built.path(), QStringLiteral("c%1").arg(files.size()), o);
+        upgradeSchema(base);
+        files.insert(key, base + QStringLiteral(".ma1"));
+    }
+    const QString base = QDir(folder).filePath(title);
+    QFile::remove(base + QStringLiteral(".ma1"));
+    EXPECT_TRUE(QFile::copy(files.value(key), base + QStringLiteral(".ma1"))) << base.toStdString();
     return base;
 }
 

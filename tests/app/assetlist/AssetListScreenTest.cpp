@@ -144,7 +144,7 @@ struct ListCompany {
         frame->resize(1280, 800);
         FixtureOptions options;
         options.companyName = QStringLiteral("テスト商事");
-        const QString base = MakeCompanyFile(dir.path(), QStringLiteral("テスト商事"), options);
+        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("テスト商事"), options);
         {
             DaoDatabase db;
             db.Open(base + QStringLiteral(".ma1"));

@@ -505,21 +505,24 @@ TEST(KamokuAttributeScreen, ColumnWidthsRoundTripInDesignUnits)
     static const char *const keys[] = {"TVRKamokuAttributeWnd_COLUMN_MARK", "TVRKamokuAttributeWnd_COLUMN_KAMOKU",
                                        "TVRKamokuAttributeWnd_COLUMN_BUNRUI", "TVRKamokuAttributeWnd_COLUMN_SYURUI",
                                        "TVRKamokuAttributeWnd_COLUMN_HOUHOU"};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.stored.toStdString());
+    {
+        // One company: the screen is opened and closed again for each case.
         ScreenCompany company;
         writeRows({kTool1});
-        const QString key = QString::fromLatin1(keys[c.column]);
-        CProfile().WriteProfileString(QStringLiteral("WindowPostion"), key, c.stored);
-        const double dpiX = AppData().m_fDpiScaleX;
-        AppData().m_fDpiScaleX = c.dpi;
-        auto *frm = qobject_cast<CTVRKamokuAttributeFrm *>(company.open(35008));
-        ASSERT_NE(frm, nullptr);
-        EXPECT_EQ(frm->View()->grid()->m_nColumnWidth[c.column], c.shown);
-        frm->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        AppData().m_fDpiScaleX = dpiX;
-        EXPECT_EQ(CProfile().GetProfileString(QStringLiteral("WindowPostion"), key, QString()), c.storedBack);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.stored.toStdString());
+            const QString key = QString::fromLatin1(keys[c.column]);
+            CProfile().WriteProfileString(QStringLiteral("WindowPostion"), key, c.stored);
+            const double dpiX = AppData().m_fDpiScaleX;
+            AppData().m_fDpiScaleX = c.dpi;
+            auto *frm = qobject_cast<CTVRKamokuAttributeFrm *>(company.open(35008));
+            ASSERT_NE(frm, nullptr);
+            EXPECT_EQ(frm->View()->grid()->m_nColumnWidth[c.column], c.shown);
+            frm->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            AppData().m_fDpiScaleX = dpiX;
+            EXPECT_EQ(CProfile().GetProfileString(QStringLiteral("WindowPostion"), key, QString()), c.storedBack);
+        }
     }
 
     // Dragging: above 1000 snaps to 500, the mark column keeps 16.

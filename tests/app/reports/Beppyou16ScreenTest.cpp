@@ -65,7 +65,7 @@ struct ScreenCompany {
     explicit ScreenCompany(const std::array<int, 3> &lives = {}, std::vector<ScreenAsset> assets = {})
     {
         frame->resize(1100, 760);
-        const QString base = MakeCompanyFile(dir.path(), QStringLiteral("別表十六"));
+        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("別表十六"));
         {
             DaoDatabase db;
             db.Open(base + QStringLiteral(".ma1"));

@@ -114,7 +114,7 @@ protected:
     {
         m_program = std::make_unique<StartedProgram>(m_dir);
         frame = TestApp().mainFrame();
-        const QString base = MakeCompanyFile(m_dir.path(), QStringLiteral("明細"));
+        const QString base = MakeCurrentCompanyFile(m_dir.path(), QStringLiteral("明細"));
         {
             DaoDatabase db;
             db.Open(base + QStringLiteral(".ma1"));

@@ -245,7 +245,7 @@ protected:
     {
         m_program = std::make_unique<StartedProgram>(m_dir);
         frame = TestApp().mainFrame();
-        frame->OpenCompanyPath(MakeCompanyFile(m_dir.path(), QStringLiteral("申告")));
+        frame->OpenCompanyPath(MakeCurrentCompanyFile(m_dir.path(), QStringLiteral("申告")));
         ASSERT_TRUE(AppData().isCompanyOpen());
         CShiTyouSonList munis;
         ASSERT_TRUE(munis.Load());

@@ -56,7 +56,7 @@ protected:
     {
         m_program = std::make_unique<StartedProgram>(m_dir);
         frame = TestApp().mainFrame();
-        const QString base = MakeCompanyFile(m_dir.path(), QStringLiteral("申告"));
+        const QString base = MakeCurrentCompanyFile(m_dir.path(), QStringLiteral("申告"));
         frame->OpenCompanyPath(base);
         ASSERT_TRUE(AppData().isCompanyOpen());
         // 千代田区 (its office the metropolitan tax office) and 鎌倉市.

@@ -85,7 +85,7 @@ struct MuniCompany {
         frame->resize(1280, 800);
         FixtureOptions options;
         options.companyName = QStringLiteral("テスト商事");
-        const QString base = MakeCompanyFile(dir.path(), QStringLiteral("テスト商事"), options);
+        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("テスト商事"), options);
         frame->OpenCompanyPath(base);
         EXPECT_TRUE(AppData().isCompanyOpen());
     }
