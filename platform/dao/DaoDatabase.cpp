@@ -464,6 +464,10 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
     sqlite3_extended_result_codes(conn->db, 1);
     registerFunctions(conn->db);
     sqlite3_exec(conn->db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    // A company open reads the journal tables several times over (checks,
+    // repairs, caches): a page cache that holds them saves reading them from
+    // the file again each time. Memory is taken only as pages are read.
+    sqlite3_exec(conn->db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     // Opening writes nothing: the catalog is made by the first change of the
     // schema, so a file that turns out not to be ours stays as it was.
     conn->hasCatalog = probeCatalog(conn->db);
@@ -747,12 +751,13 @@ const DaoTableMeta &DaoDatabase::meta(const QString &table) const
 {
     sqlite3 *db = handle();
     // Another connection may have changed the schema or the catalog.
-    sqlite3_stmt *sv = const_cast<DaoDatabase *>(this)->cachedStatement(QStringLiteral("PRAGMA schema_version"));
-    int schema = sqlite3_step(sv) == SQLITE_ROW ? sqlite3_column_int(sv, 0) : -2;
-    sqlite3_reset(sv);
-    sqlite3_stmt *dv = const_cast<DaoDatabase *>(this)->cachedStatement(QStringLiteral("PRAGMA data_version"));
-    int data = sqlite3_step(dv) == SQLITE_ROW ? sqlite3_column_int(dv, 0) : -2;
-    sqlite3_reset(dv);
+    // Both versions in one statement: one read of the file's header.
+    sqlite3_stmt *v = const_cast<DaoDatabase *>(this)->cachedStatement(
+        QStringLiteral("SELECT s.schema_version, d.data_version FROM pragma_schema_version s, pragma_data_version d"));
+    const bool read = sqlite3_step(v) == SQLITE_ROW;
+    const int schema = read ? sqlite3_column_int(v, 0) : -2;
+    const int data = read ? sqlite3_column_int(v, 1) : -2;
+    sqlite3_reset(v);
     SharedConnection &conn = *d->conn;
     if (schema != conn.metaSchema || data != conn.metaData || conn.catalogGeneration != conn.metaGeneration) {
         conn.metaCache.clear();
