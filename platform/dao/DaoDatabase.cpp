@@ -464,10 +464,6 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
     sqlite3_extended_result_codes(conn->db, 1);
     registerFunctions(conn->db);
     sqlite3_exec(conn->db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
-    // A company open reads the journal tables several times over (checks,
-    // repairs, caches): a page cache that holds them saves reading them from
-    // the file again each time. Memory is taken only as pages are read.
-    sqlite3_exec(conn->db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     // Opening writes nothing: the catalog is made by the first change of the
     // schema, so a file that turns out not to be ours stays as it was.
     conn->hasCatalog = probeCatalog(conn->db);
