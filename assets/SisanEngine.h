@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 
+#include "assets/AssetEnums.h"
 #include "assets/SisanData.h"
 
 class CBaseSettingData;
@@ -47,13 +48,24 @@ struct Context {
     // 少額特例 assets acquired in the period, without the asset in hand.
     const double *syougakuOthers = nullptr;
     // While a range of fields is recalculated: the asset's method class,
-    // valid until a formula changes the record (-1: not known).
+    // valid until a formula changes the record. (A flag of its own: an
+    // asset without a method has a negative class.)
     bool cacheClass = false;
-    mutable int cachedClass = -1;
+    mutable bool classKnown = false;
+    mutable int cachedClass = 0;
 };
 
 // The asset's method class, from the context's cache when it holds one.
-int MethodClassOf(const CSisanData &a, const Context &ctx);
+inline int MethodClassOf(const CSisanData &a, const Context &ctx)
+{
+    if (!ctx.cacheClass)
+        return a.GetMethodClass();
+    if (!ctx.classKnown) {
+        ctx.cachedClass = a.GetMethodClass();
+        ctx.classKnown = true;
+    }
+    return ctx.cachedClass;
+}
 
 // Reads the open company's period, entity kind and settings now.
 Context MakeContext(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData);
@@ -101,11 +113,28 @@ inline bool IsOldRules(int methodClass)
 {
     return methodClass % 3 != 0;
 }
-double BookValue0(const CSisanData &a, const Context &ctx); // BV0
-double BookValue1(const CSisanData &a, const Context &ctx); // BV1
-bool IsDisposed(const CSisanData &a);
+// (The shared terms below are inline: every formula of a pass reads some.)
+// BV0
+inline double BookValue0(const CSisanData &a, const Context &ctx)
+{
+    return InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx) ? a.GetAmount(SF_SYUTOKU_KAGAKU) : a.GetAmount(SF_KISYU_BOKA);
+}
+// BV1
+inline double BookValue1(const CSisanData &a, const Context &ctx)
+{
+    if (InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx))
+        return a.GetAmount(SF_KISYU_BOKA) != 0 ? a.GetAmount(SF_KISYU_BOKA) : a.GetAmount(SF_SYUTOKU_KAGAKU);
+    return a.GetAmount(SF_KISYU_BOKA);
+}
+inline bool IsDisposed(const CSisanData &a)
+{
+    return a.GetInt(SF_GENSYOU_RIYUU) != 0;
+}
 // Disposed without depreciation in the disposal year (field 94 off).
-bool StopsInDisposalYear(const CSisanData &a);
+inline bool StopsInDisposalYear(const CSisanData &a)
+{
+    return IsDisposed(a) && a.GetInt(SF_GENSYOU_NENDO_SYOUKYAKU) == 0;
+}
 const CKamokuAttributeData *KindAttributes(const CSisanData &a, const Context &ctx);
 int LegalLifeOfCodes(const CSisanData &a, const Context &ctx);
 // The used-asset life (耐用年数省令 第3条, 簡便法) from the legal life and
@@ -113,9 +142,16 @@ int LegalLifeOfCodes(const CSisanData &a, const Context &ctx);
 int EstimateUsedLife(const CSisanData &a, int legalLife);
 // The asset's own date of the small-amount rules: 供用年月日 for a
 // corporation, 取得年月日 for a sole proprietor.
-int OwnDate(const CSisanData &a, const Context &ctx);
+inline int OwnDate(const CSisanData &a, const Context &ctx)
+{
+    return ctx.kojin ? a.GetInt(SF_SYUTOKU_DATE) : a.GetInt(SF_KYOUYOU_DATE);
+}
 double SyougakuOthersInList(const CSisanData &a, const Context &ctx);
-bool SyougakuCounts(const CSisanData &a, const Context &ctx);
+inline bool SyougakuCounts(const CSisanData &a, const Context &ctx)
+{
+    return a.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::SyougakuTokurei) &&
+           InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx);
+}
 
 // Writers that report a change of the stored value (the first two inline:
 // every formula ends in one).

@@ -366,29 +366,6 @@ double januaryValue(const CSisanData &a, const Context &ctx)
 
 } // namespace
 
-double BookValue0(const CSisanData &a, const Context &ctx)
-{
-    return InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx) ? a.GetAmount(SF_SYUTOKU_KAGAKU)
-                                                    : a.GetAmount(SF_KISYU_BOKA);
-}
-
-double BookValue1(const CSisanData &a, const Context &ctx)
-{
-    if (InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx))
-        return a.GetAmount(SF_KISYU_BOKA) != 0 ? a.GetAmount(SF_KISYU_BOKA) : a.GetAmount(SF_SYUTOKU_KAGAKU);
-    return a.GetAmount(SF_KISYU_BOKA);
-}
-
-bool IsDisposed(const CSisanData &a)
-{
-    return a.GetInt(SF_GENSYOU_RIYUU) != 0;
-}
-
-bool StopsInDisposalYear(const CSisanData &a)
-{
-    return IsDisposed(a) && a.GetInt(SF_GENSYOU_NENDO_SYOUKYAKU) == 0;
-}
-
 bool Formula59(CSisanData &a, const Context &ctx)
 {
     double value;

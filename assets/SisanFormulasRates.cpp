@@ -204,17 +204,6 @@ int EstimateUsedLife(const CSisanData &a, int legalLife)
                                           a.GetAmount(SF_TYUUKO_SAISYUTOKU_KAGAKU)));
 }
 
-int OwnDate(const CSisanData &a, const Context &ctx)
-{
-    return ctx.kojin ? a.GetInt(SF_SYUTOKU_DATE) : a.GetInt(SF_KYOUYOU_DATE);
-}
-
-bool SyougakuCounts(const CSisanData &a, const Context &ctx)
-{
-    return a.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::SyougakuTokurei) &&
-           InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx);
-}
-
 double SyougakuOthersInList(const CSisanData &a, const Context &ctx)
 {
     if (ctx.syougakuOthers)

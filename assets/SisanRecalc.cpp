@@ -5,6 +5,7 @@
 #include "assets/SisanEngine.h"
 
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
@@ -314,7 +315,7 @@ struct RunMemo {
         const bool changed = formula && formula(asset, ctx);
         if (changed) {
             fresh.reset();
-            ctx.cachedClass = -1;
+            ctx.classKnown = false;
         }
         fresh.set(field);
         return changed;
@@ -335,35 +336,92 @@ const std::array<FieldSet, kFields> &formulaRunMasks()
     return masks;
 }
 
-// Per field, every field that the rows of it and of the fields after it
-// run: once a pass finds all of them fresh, nothing is left to do.
-const std::array<FieldSet, kFields> &formulaRunTails()
+// A row's formulas as the first row of a pass runs them: each with its
+// place in the row; fields without a formula are left out.
+struct PlannedFormula {
+    Formula formula;
+    unsigned char place;
+};
+using RowPlans = std::array<std::vector<PlannedFormula>, kFields>;
+
+RowPlans planRows(const std::array<Formula, kFields> &formulas)
 {
-    static const std::array<FieldSet, kFields> tails = [] {
-        std::array<FieldSet, kFields> t{};
-        FieldSet acc;
-        for (int f = kFields - 1; f >= 0; --f) {
-            for (size_t i = 0; i < FieldSet::kWords; ++i)
-                acc.w[i] |= formulaRunMasks()[size_t(f)].w[i];
-            t[size_t(f)] = acc;
+    RowPlans plans{};
+    for (int row = 0; row < kFields; ++row) {
+        const std::vector<unsigned char> &runs = formulaRuns()[size_t(row)];
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (const Formula f = formulas[runs[i]])
+                plans[size_t(row)].push_back({f, (unsigned char)i});
         }
-        return t;
-    }();
-    return tails;
+    }
+    return plans;
 }
 
-// Per field f, the first field from f on whose row runs any formula
-// (kFields when none): the rows of the others are empty.
-const std::array<unsigned char, kFields + 1> &nextFieldWithRow()
+const RowPlans &rowPlans(bool interim)
 {
-    static const std::array<unsigned char, kFields + 1> next = [] {
-        std::array<unsigned char, kFields + 1> n{};
-        n[kFields] = (unsigned char)kFields;
-        for (int f = kFields - 1; f >= 0; --f)
-            n[size_t(f)] = formulaRuns()[size_t(f)].empty() ? n[size_t(f) + 1] : (unsigned char)f;
-        return n;
+    static const RowPlans normal = planRows(normalFormulas());
+    static const RowPlans interimPlans = planRows(interimFormulas());
+    return interim ? interimPlans : normal;
+}
+
+// Per field g, the rows (changed fields) that run g's formula.
+const std::array<FieldSet, kFields> &rowsRunning()
+{
+    static const std::array<FieldSet, kFields> rows = [] {
+        std::array<FieldSet, kFields> r{};
+        for (int changed = 0; changed < kFields; ++changed) {
+            for (unsigned char f : formulaRuns()[size_t(changed)])
+                r[f].set(changed);
+        }
+        return r;
     }();
-    return next;
+    return rows;
+}
+
+// Per field f, every field that the rows after f run.
+const std::array<FieldSet, kFields> &fieldsRunAfter()
+{
+    static const std::array<FieldSet, kFields> after = [] {
+        std::array<FieldSet, kFields> a{};
+        FieldSet acc;
+        for (int f = kFields - 1; f >= 0; --f) {
+            a[size_t(f)] = acc;
+            for (unsigned char g : formulaRuns()[size_t(f)])
+                acc.set(g);
+        }
+        return a;
+    }();
+    return after;
+}
+
+// The first row after field `after` (up to last) that would run a formula
+// not fresh in the memo, -1 when there is none: the rows between run only
+// fresh formulas and would change nothing. Found from the few formulas
+// that are not fresh rather than by testing every row in turn.
+int nextRowToRun(const FieldSet &fresh, int after, int last)
+{
+    const auto &running = rowsRunning();
+    const FieldSet &later = fieldsRunAfter()[size_t(after)];
+    FieldSet rows;
+    for (size_t w = 0; w < FieldSet::kWords; ++w) {
+        uint64_t stale = later.w[w] & ~fresh.w[w];
+        while (stale) {
+            const int g = int(w * 64) + std::countr_zero(stale);
+            stale &= stale - 1;
+            for (size_t i = 0; i < FieldSet::kWords; ++i)
+                rows.w[i] |= running[size_t(g)].w[i];
+        }
+    }
+    for (int f = after + 1; f <= last && f < kFields;) {
+        const size_t w = size_t(f) >> 6;
+        const uint64_t bits = rows.w[w] >> (f & 63);
+        if (bits) {
+            const int row = f + std::countr_zero(bits);
+            return row <= last && row < kFields ? row : -1;
+        }
+        f = int((w + 1) * 64);
+    }
+    return -1;
 }
 
 bool recalcOne(CSisanData &asset, int changedField, const Context &ctx, RunMemo *memo)
@@ -388,6 +446,32 @@ bool recalcOne(CSisanData &asset, int changedField, const Context &ctx, RunMemo 
     return changed;
 }
 
+// The first row of a pass, while nothing is fresh: a row names each field
+// once, so every formula of it runs, and those that ran after the last one
+// that changed the record are the fresh ones afterwards. The same as
+// recalcOne with an empty memo, without a test per formula. Not for a row
+// that runs 償却基礎価額 in a short period (the follow-up of recalcOne).
+bool recalcFirstRow(CSisanData &asset, int changedField, const Context &ctx, RunMemo &memo)
+{
+    int lastChange = -1;
+    for (const PlannedFormula &p : rowPlans(asset.m_bTyuukan)[size_t(changedField)]) {
+        if (p.formula(asset, ctx)) {
+            lastChange = p.place;
+            ctx.classKnown = false;
+        }
+    }
+    if (lastChange < 0) {
+        memo.fresh = formulaRunMasks()[size_t(changedField)];
+    } else {
+        const std::vector<unsigned char> &runs = formulaRuns()[size_t(changedField)];
+        memo.fresh.reset();
+        for (size_t i = size_t(lastChange); i < runs.size(); ++i)
+            memo.fresh.set(runs[i]);
+    }
+    const bool zeroChanged = memo.run(asset, SF_TOUROKU_NAIYOU, ctx);
+    return lastChange >= 0 || zeroChanged;
+}
+
 } // namespace
 
 Context MakeContext(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
@@ -402,15 +486,6 @@ Context MakeContext(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeDat
     ctx.attributes = attributes;
     ctx.lifeData = lifeData;
     return ctx;
-}
-
-int MethodClassOf(const CSisanData &a, const Context &ctx)
-{
-    if (!ctx.cacheClass)
-        return a.GetMethodClass();
-    if (ctx.cachedClass < 0)
-        ctx.cachedClass = a.GetMethodClass();
-    return ctx.cachedClass;
 }
 
 Formula GetFormula(const CSisanData &asset, int field)
@@ -438,12 +513,9 @@ bool RecalcRange(CSisanData &asset, int first, int last, const Context &outer)
 {
     Context ctx = outer;
     ctx.cacheClass = true;
-    ctx.cachedClass = -1;
+    ctx.classKnown = false;
     // Rows that would only rerun formulas on an unchanged record are passed
     // over: most rows of a whole-record pass find nothing left to do.
-    const auto &masks = formulaRunMasks();
-    const auto &tails = formulaRunTails();
-    const auto &next = nextFieldWithRow();
     RunMemo memo;
     memo.formulas = &(asset.m_bTyuukan ? interimFormulas() : normalFormulas());
     bool changed = false;
@@ -451,16 +523,12 @@ bool RecalcRange(CSisanData &asset, int first, int last, const Context &outer)
     if (first > last || first >= kFields)
         return false;
     // The first field's row always runs; each row ends with field 0, so
-    // from then on field 0 is fresh and a field whose row is empty is
-    // passed over without a look.
-    if (recalcOne(asset, first, ctx, &memo))
+    // from then on field 0 is fresh and a row runs only when one of its
+    // formulas is not fresh.
+    const bool followUp = ctx.months <= 11 && formulaRunMasks()[size_t(first)].test(SF_SYOUKYAKU_KISO_KAGAKU);
+    if (followUp ? recalcOne(asset, first, ctx, &memo) : recalcFirstRow(asset, first, ctx, memo))
         changed = true;
-    for (int f = next[size_t(first) + 1]; f <= last && f < kFields; f = next[size_t(f) + 1]) {
-        if (memo.fresh.test(0) && masks[size_t(f)].within(memo.fresh)) {
-            if (tails[size_t(f)].within(memo.fresh))
-                break; // every row from here on would be passed over
-            continue;
-        }
+    for (int f = nextRowToRun(memo.fresh, first, last); f >= 0; f = nextRowToRun(memo.fresh, f, last)) {
         if (recalcOne(asset, f, ctx, &memo))
             changed = true;
     }

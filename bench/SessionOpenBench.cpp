@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and closing a current company file as the session (every check
 // and upgrade step, caches, posting) against opening the same SQLite file
-// bare and reading its asset and journal rows.
+// bare and reading its asset and journal rows: each alone, and both in
+// turn within each iteration (the same-run ratio, both under one load).
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -18,6 +19,7 @@
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "company/CompanySession.h"
+#include "AgainstBareLoop.h"
 #include "BareSqliteRead.h"
 
 namespace {
@@ -108,19 +110,41 @@ void BM_SessionOpenClose(benchmark::State &state)
 }
 BENCHMARK(BM_SessionOpenClose)->Unit(benchmark::kMillisecond);
 
+void bareReads(const QByteArray &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    BareReadAll(db, "SELECT * FROM \"償却資産\"");
+    BareReadAll(db, "SELECT * FROM \"Data\"");
+    sqlite3_close(db);
+}
+
 void BM_BareReads(benchmark::State &state)
 {
     Company &c = company();
     const QByteArray path = QFile::encodeName(c.base + QStringLiteral(".ma1"));
-    for (auto _ : state) {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        BareReadAll(db, "SELECT * FROM \"償却資産\"");
-        BareReadAll(db, "SELECT * FROM \"Data\"");
-        sqlite3_close(db);
-    }
+    for (auto _ : state)
+        bareReads(path);
 }
 BENCHMARK(BM_BareReads)->Unit(benchmark::kMillisecond);
+
+void BM_SessionOpenCloseAgainstBare(benchmark::State &state)
+{
+    Company &c = company();
+    const QByteArray path = QFile::encodeName(c.base + QStringLiteral(".ma1"));
+    bool failed = false;
+    AgainstBareLoop(
+        state,
+        [&] {
+            if (!c.open())
+                failed = true;
+            CloseCompanyFile();
+        },
+        [&] { bareReads(path); });
+    if (failed)
+        state.SkipWithError("open failed");
+}
+BENCHMARK(BM_SessionOpenCloseAgainstBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

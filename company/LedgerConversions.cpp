@@ -110,6 +110,16 @@ void WidenJournalNameColumns(DaoDatabase &db)
 void ResetMinusOneDepartments(DaoDatabase &db)
 {
     try {
+        // One pass over the journal for the three columns; should it fail
+        // (it changes nothing then), one column after another as before.
+        db.Execute(QStringLiteral("UPDATE [Data] SET [BumonCode] = CASE WHEN [BumonCode] = -1 THEN 0 ELSE [BumonCode] END, "
+                                  "[BumonCode1] = CASE WHEN [BumonCode1] = -1 THEN 0 ELSE [BumonCode1] END, "
+                                  "[BumonCode2] = CASE WHEN [BumonCode2] = -1 THEN 0 ELSE [BumonCode2] END "
+                                  "WHERE [BumonCode] = -1 OR [BumonCode1] = -1 OR [BumonCode2] = -1"));
+        return;
+    } catch (const DaoException &) {
+    }
+    try {
         for (const char *column : {"BumonCode", "BumonCode1", "BumonCode2"})
             db.Execute(QStringLiteral("UPDATE [Data] SET [%1] = 0 WHERE [%1] = -1").arg(QString::fromUtf8(column)));
     } catch (const DaoException &) {
@@ -131,9 +141,11 @@ std::vector<OrphanLine> readOrphans(DaoDatabase &db)
     std::vector<OrphanLine> lines;
     DaoRecordset rs(&db);
     rs.Open(dbOpenSnapshot,
-            QStringLiteral("SELECT Data.* FROM Data LEFT JOIN DataHed ON Data.[HedAutoNo]=DataHed.[AutoNo] WHERE "
-                           "(((DataHed.AutoNo) Is Null))  ORDER BY Data.[HedAutoNo] ASC, Data.[日付] ASC, "
-                           "Data.[Code] ASC, Data.[AutoNo] ASC"));
+            // Lines whose header number no header has (the set of header
+            // numbers is built once, smaller than a join's index).
+            QStringLiteral("SELECT Data.* FROM Data WHERE Data.[HedAutoNo] Is Null OR Data.[HedAutoNo] NOT IN "
+                           "(SELECT DataHed.[AutoNo] FROM DataHed WHERE DataHed.[AutoNo] Is Not Null) "
+                           "ORDER BY Data.[HedAutoNo] ASC, Data.[日付] ASC, Data.[Code] ASC, Data.[AutoNo] ASC"));
     for (; !rs.IsEOF(); rs.MoveNext()) {
         OrphanLine l;
         l.autoNo = RowInt(rs, 0);

@@ -47,6 +47,10 @@ using Row = QList<QPair<QString, QVariant>>;
 void CreateModuleTable(DaoDatabase &db, const QString &name, const std::function<void(DaoTableDef &)> &fields,
                        const QList<Row> &rows = {})
 {
+    // Every open comes here for every table: an existing one is passed over
+    // before its fields are built (the creation would fail on it anyway).
+    if (db.TableExists(name))
+        return;
     DaoTableDef def(&db);
     try {
         def.Create(name);

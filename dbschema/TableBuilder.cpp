@@ -6,6 +6,9 @@
 
 int CreateTableIfMissing(const QString &table, const DaoFieldDef *list)
 {
+    // Most tables exist on every open: asked without reading their fields.
+    if (g_pDaoDatabase && g_pDaoDatabase->IsOpen() && g_pDaoDatabase->TableExists(table))
+        return 0;
     try {
         g_pDaoTableDef->Open(table);
         g_pDaoTableDef->Close();

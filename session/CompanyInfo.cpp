@@ -47,12 +47,13 @@ void applyPart(CompanyInfo *rec, int part, const QByteArray &bytes)
 enum class PartRead { Read, Unreadable, Damaged };
 
 // One part of the record; a part without a row or bytes, or one the engine
-// could not read, leaves the record's bytes as they were.
-PartRead readPart(const QString &file, CompanyInfo *rec, int part)
+// could not read, leaves the record's bytes as they were. db is opened on
+// the file when it is not open yet (both parts are read on one connection).
+PartRead readPart(DaoDatabase &db, const QString &file, CompanyInfo *rec, int part)
 {
     try {
-        DaoDatabase db;
-        db.Open(file, false, true, CompanyConnectString());
+        if (!db.IsOpen())
+            db.Open(file, false, true, CompanyConnectString());
         DaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM ") + partTable(part));
         bool read = false;
@@ -65,7 +66,6 @@ PartRead readPart(const QString &file, CompanyInfo *rec, int part)
             }
         }
         rs.Close();
-        db.Close();
         return read ? PartRead::Read : PartRead::Unreadable;
     } catch (const DaoException &e) {
         return e.code() == DaoError::NotADatabase ? PartRead::Damaged : PartRead::Unreadable;
@@ -104,11 +104,13 @@ bool repairFile(const QString &file)
 
 CompanyRecordRead ReadCompanyRecord(const QString &file, CompanyInfo *rec)
 {
-    PartRead parts[2] = {readPart(file, rec, 0), PartRead::Unreadable};
+    DaoDatabase db;
+    PartRead parts[2] = {readPart(db, file, rec, 0), PartRead::Unreadable};
     // A damaged file fails both parts alike: one question for the file, and
     // no second part read from a file the user chose not to repair.
     if (parts[0] != PartRead::Damaged)
-        parts[1] = readPart(file, rec, 1);
+        parts[1] = readPart(db, file, rec, 1);
+    db.Close();
     if (parts[0] == PartRead::Damaged || parts[1] == PartRead::Damaged) {
         const int answer = TvrMessageBox(
             QStringLiteral("'%1'のファイルが破損している可能性があります。\n自動修復を行いますか？").arg(file),
@@ -116,8 +118,9 @@ CompanyRecordRead ReadCompanyRecord(const QString &file, CompanyInfo *rec)
         if (answer != IDYES || !repairFile(file))
             return CompanyRecordRead::Refused;
         // Read the record again, from part 0, out of the repaired file.
-        parts[0] = readPart(file, rec, 0);
-        parts[1] = readPart(file, rec, 1);
+        parts[0] = readPart(db, file, rec, 0);
+        parts[1] = readPart(db, file, rec, 1);
+        db.Close();
         if (parts[0] == PartRead::Damaged || parts[1] == PartRead::Damaged)
             return CompanyRecordRead::Refused;
     }

@@ -251,6 +251,13 @@ struct SharedConnection {
     int depth = 0;           // open transaction levels
     int catalogGeneration = 0;
     bool hasCatalog = false;
+    // The tables' descriptions read on this connection, shared by every
+    // object on it, and the schema, data and catalog versions they were
+    // read at (-1: none yet).
+    QHash<QString, std::shared_ptr<DaoTableMeta>> metaCache;
+    int metaSchema = -1;
+    int metaData = -1;
+    int metaGeneration = -1;
     // For ChangeMark: which connection this is (a later one of the same file
     // is another), and how many write transactions ended on it, committed or
     // rolled back (counted by the engine's hooks, whoever wrote).
@@ -287,10 +294,9 @@ struct DaoDatabase::Private {
     int ownDepth = 0; // transaction levels this object began
     long affected = 0;
     QHash<QString, sqlite3_stmt *> statements;
-    mutable QHash<QString, std::shared_ptr<DaoTableMeta>> metaCache;
-    mutable int schemaVersion = -1;
-    mutable int dataVersion = -1;
-    mutable int catalogGeneration = -1;
+    // The description meta() returned last, kept alive for its caller
+    // whatever another object on the connection does to the cache.
+    mutable std::shared_ptr<DaoTableMeta> lastMeta;
     bool hasCatalog = false;
 };
 
@@ -497,15 +503,12 @@ void DaoDatabase::Close()
     for (sqlite3_stmt *st : std::as_const(d->statements))
         sqlite3_finalize(st);
     d->statements.clear();
-    d->metaCache.clear();
+    d->lastMeta.reset();
     // Levels this object began and left open are rolled back.
     while (d->ownDepth > 0)
         Rollback();
     d->db = nullptr;
     d->conn.reset(); // the last object of a file closes its connection
-    d->schemaVersion = -1;
-    d->dataVersion = -1;
-    d->catalogGeneration = -1;
 }
 
 bool DaoDatabase::IsOpen() const { return d->db != nullptr; }
@@ -733,33 +736,37 @@ QStringList DaoDatabase::GetTableNames() const
 
 void DaoDatabase::invalidateSchema()
 {
-    d->metaCache.clear();
-    d->schemaVersion = -1;
-    if (d->conn)
-        ++d->conn->catalogGeneration; // other objects on the connection re-read too
+    if (d->conn) {
+        // Every object on the connection reads the descriptions again.
+        d->conn->metaCache.clear();
+        ++d->conn->catalogGeneration;
+    }
 }
 
 const DaoTableMeta &DaoDatabase::meta(const QString &table) const
 {
     sqlite3 *db = handle();
     // Another connection may have changed the schema or the catalog.
-    sqlite3_stmt *sv = const_cast<DaoDatabase *>(this)->cachedStatement(QStringLiteral("PRAGMA schema_version"));
-    int schema = sqlite3_step(sv) == SQLITE_ROW ? sqlite3_column_int(sv, 0) : -2;
-    sqlite3_reset(sv);
-    sqlite3_stmt *dv = const_cast<DaoDatabase *>(this)->cachedStatement(QStringLiteral("PRAGMA data_version"));
-    int data = sqlite3_step(dv) == SQLITE_ROW ? sqlite3_column_int(dv, 0) : -2;
-    sqlite3_reset(dv);
-    if (schema != d->schemaVersion || data != d->dataVersion ||
-        d->conn->catalogGeneration != d->catalogGeneration) {
-        d->metaCache.clear();
-        d->schemaVersion = schema;
-        d->dataVersion = data;
-        d->catalogGeneration = d->conn->catalogGeneration;
+    // Both versions in one statement: one read of the file's header.
+    sqlite3_stmt *v = const_cast<DaoDatabase *>(this)->cachedStatement(
+        QStringLiteral("SELECT s.schema_version, d.data_version FROM pragma_schema_version s, pragma_data_version d"));
+    const bool read = sqlite3_step(v) == SQLITE_ROW;
+    const int schema = read ? sqlite3_column_int(v, 0) : -2;
+    const int data = read ? sqlite3_column_int(v, 1) : -2;
+    sqlite3_reset(v);
+    SharedConnection &conn = *d->conn;
+    if (schema != conn.metaSchema || data != conn.metaData || conn.catalogGeneration != conn.metaGeneration) {
+        conn.metaCache.clear();
+        conn.metaSchema = schema;
+        conn.metaData = data;
+        conn.metaGeneration = conn.catalogGeneration;
     }
     const QString key = table.toLower();
-    auto it = d->metaCache.constFind(key);
-    if (it != d->metaCache.constEnd())
-        return *it.value();
+    auto it = conn.metaCache.constFind(key);
+    if (it != conn.metaCache.constEnd()) {
+        d->lastMeta = it.value();
+        return *d->lastMeta;
+    }
 
     auto m = std::make_shared<DaoTableMeta>();
     // Physical columns in creation order, with their declared affinity.
@@ -866,7 +873,8 @@ const DaoTableMeta &DaoDatabase::meta(const QString &table) const
         m->indexOfLower.insert(e.info.name.toLower(), int(m->fields.size()));
         m->fields.append(e.info);
     }
-    d->metaCache.insert(key, m);
+    conn.metaCache.insert(key, m);
+    d->lastMeta = m;
     return *m;
 }
 

@@ -97,7 +97,7 @@ struct DaoRecordset::Private {
         case CellVariant:
             return buffer[i];
         case CellInt:
-            return QVariant(int(bufferInt[size_t(i)])); // only dbLong values in range
+            return QVariant(int(bufferInt[size_t(i)])); // only values in the range of int
         case CellDouble:
             return QVariant(bufferDouble[size_t(i)]);
         case CellText:
@@ -778,16 +778,43 @@ QVariant DaoRecordset::GetFieldValue(const QString &name) const
 
 void DaoRecordset::SetFieldValue(int index, const QVariant &value)
 {
-    d->ensureOpen();
-    if (index < 0 || index >= d->fields.size())
-        throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
-                           QString::number(index));
-    if (d->editMode == dbEditNone)
-        throw DaoException(DaoError::UpdateWithoutEdit,
-                           QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
-                                          "CancelUpdate メソッドを実行したか、フィールドを変更しようとしました。"));
-    d->buffer[index] = CoerceFieldValue(d->fields[index], value);
-    d->bufferSet[size_t(index)] = Private::CellVariant;
+    Private &p = *d;
+    p.requireSettable(index);
+    const DaoFieldInfo &f = p.fields[index];
+    const size_t i = size_t(index);
+    // A value that already is what the field keeps goes into a typed cell,
+    // as the typed writes put it: no QVariant is copied or converted.
+    switch (value.typeId()) {
+    case QMetaType::Int: {
+        const int n = *static_cast<const int *>(value.constData());
+        if (f.type == dbLong || (f.type == dbInteger && n >= -32768 && n <= 32767) || f.type == dbBoolean) {
+            p.bufferInt[i] = f.type == dbBoolean ? (n != 0 ? -1 : 0) : n;
+            p.bufferSet[i] = Private::CellInt;
+            return;
+        }
+        break;
+    }
+    case QMetaType::Double:
+        if (f.type == dbDouble || f.type == dbCurrency) {
+            p.bufferDouble[i] = *static_cast<const double *>(value.constData());
+            p.bufferSet[i] = Private::CellDouble;
+            return;
+        }
+        break;
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        if (f.type == dbText && (f.size <= 0 || text.size() <= f.size)) {
+            p.bufferText[i] = text;
+            p.bufferSet[i] = Private::CellText;
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    p.buffer[index] = CoerceFieldValue(f, value);
+    p.bufferSet[i] = Private::CellVariant;
 }
 
 void DaoRecordset::SetFieldInt(int index, qint64 value)

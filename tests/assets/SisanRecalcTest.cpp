@@ -101,37 +101,87 @@ TEST_F(Corporation200, RecalcAllReportsOnlyRealChanges)
 }
 
 // The whole-list recalculation skips a formula whose record has not changed
-// since it last ran; the result must be that of one call per field.
+// since it last ran and passes over rows with nothing left to do; the result
+// must be that of one call per field, from the first field on. A register
+// of every method, old and current rules, opening balances, disposals,
+// manual values, a used asset and 少額特例 assets sharing the yearly limit,
+// in a full year, a short period (the follow-up of 償却基礎価額 for 定率法)
+// and a sole proprietor's year, recomputed from several first fields.
 TEST(SisanRecalc, RecalcAllEqualsOneCallPerField)
 {
-    EngineWorld w(20230401, 20240331);
-    w.addKind(kAccount, kKind, 10, 2, 10, 5, 1);
-    w.addKind(kAccount + 1, kKind + 1, 5, 1, 10, 5, 1);
-    w.addAsset(kAccount, 20230601, 1000000);
-    w.addAsset(kAccount + 1, 20050401, 800000)->SetAmount(SF_KISYU_BOKA, 45000);
-    w.addAsset(kAccount, 20200101, 3000000)->SetAmount(SF_KISYU_BOKA, 900000);
-    w.addAsset(kAccount + 1, 20230901, 250000)->SetInt(SF_SYOUKYAKU_HOUHOU, 8);
-    w.asset(3).SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
-    CSisanDataList reference;
-    for (int i = 0; i < w.list->GetCount(); ++i) {
-        CSisanData *copy = reference.AddCopy(w.asset(i));
-        copy->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, w.asset(i).GetFieldFlag(SF_SYOUKYAKU_HOUHOU));
-    }
-    w.recalc(SF_KANJOU_KAMOKU);
-    for (int i = 0; i < reference.GetCount(); ++i) {
-        for (int f = 3; f < CSisanData::kFieldCount; ++f)
-            reference.GetAt(i)->RecalcAfterChange(f, &w.attrs, &w.life);
-    }
-    for (int i = 0; i < reference.GetCount(); ++i) {
-        SCOPED_TRACE(i);
-        const CSisanData &x = w.asset(i);
-        const CSisanData &y = *reference.GetAt(i);
-        for (int f = 0; f < CSisanData::kFieldCount; ++f) {
-            SCOPED_TRACE(f);
-            EXPECT_EQ(x.GetInt(f), y.GetInt(f));
-            EXPECT_EQ(x.GetAmount(f), y.GetAmount(f));
-            EXPECT_EQ(x.GetChinpuka(f), y.GetChinpuka(f));
-            EXPECT_EQ(x.GetText(f), y.GetText(f));
+    struct Period {
+        const char *name;
+        int start, end;
+        bool kojin;
+        int months;
+    };
+    const Period periods[] = {
+        {"corporation, full year", 20230401, 20240331, false, 12},
+        {"corporation, six months", 20230401, 20230930, false, 6},
+        {"sole proprietor", 20230101, 20231231, true, 12},
+    };
+    const int firstFields[] = {SF_KANJOU_KAMOKU, SF_SAIMOKU, SF_SYOUKYAKU_KISO_KAGAKU, SF_TOUKI_SYOUKYAKU_GENDOGAKU};
+    for (const Period &p : periods) {
+        for (int first : firstFields) {
+            SCOPED_TRACE(testing::Message() << p.name << ", from field " << first);
+            EngineWorld w(p.start, p.end, p.kojin, p.months);
+            const int methods[] = {1, 2, 3, 4, 5, 6, 8, 0};
+            for (int m = 0; m < 8; ++m)
+                w.addKind(kAccount + m, kKind + m * 100, 4 + 3 * m, methods[m], 10, 5, 1);
+            for (int i = 0; i < 48; ++i) {
+                const int m = i % 8;
+                const int acquired = (2004 + (i * 5) % 20) * 10000 + (1 + i % 12) * 100 + 1 + i % 28;
+                CSisanData *a = w.addAsset(kAccount + m, acquired, 150000.0 + 97531.0 * i, 1 + i % 3);
+                if (acquired < p.start)
+                    a->SetAmount(SF_KISYU_BOKA, 20000.0 + 31337.0 * i);
+                if (i % 7 == 3) {
+                    a->SetInt(SF_GENSYOU_RIYUU, 1 + i % 5);
+                    a->SetInt(SF_GENSYOU_DATE, p.start + 500);
+                    a->SetInt(SF_GENSYOU_NENDO_SYOUKYAKU, i % 2);
+                }
+                if (i % 11 == 5) {
+                    a->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 1234);
+                    a->SetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU, 1);
+                }
+                if (i % 13 == 6) {
+                    a->SetInt(SF_TYUUKO_SISAN, 1);
+                    a->SetInt(SF_TYUUKO_KEIKA_TSUKISUU, 30);
+                }
+            }
+            // 定率法 (life 10, 200%) whose opening value falls under the
+            // guarantee amount below: the revised rate, computed before the
+            // base in a row, follows the base only when a later row reruns it.
+            w.addKind(kAccount + 8, kKind + 800, 10, 2, 0, 0, 1);
+            CSisanData *revised = w.addAsset(kAccount + 8, 20150401, 1000000);
+            revised->SetAmount(SF_KISYU_BOKA, 400000);
+            // Everything known before the pass under test, as a register is;
+            // then some inputs changed.
+            if (first != SF_KANJOU_KAMOKU)
+                w.recalc(SF_KANJOU_KAMOKU);
+            for (int i = 0; i < w.list->GetCount(); i += 5)
+                w.asset(i).SetAmount(SF_SYUTOKU_KAGAKU, w.asset(i).GetAmount(SF_SYUTOKU_KAGAKU) + 1000);
+            revised->SetAmount(SF_KISYU_BOKA, 200000);
+            CSisanDataList reference;
+            for (int i = 0; i < w.list->GetCount(); ++i) {
+                CSisanData *copy = reference.AddCopy(w.asset(i));
+                for (int f = 0; f < CSisanData::kFieldCount; ++f)
+                    copy->SetFieldFlag(f, w.asset(i).GetFieldFlag(f));
+            }
+            w.recalc(first);
+            for (int i = 0; i < reference.GetCount(); ++i) {
+                for (int f = first; f < CSisanData::kFieldCount; ++f)
+                    reference.GetAt(i)->RecalcAfterChange(f, &w.attrs, &w.life);
+            }
+            for (int i = 0; i < reference.GetCount(); ++i) {
+                const CSisanData &x = w.asset(i);
+                const CSisanData &y = *reference.GetAt(i);
+                for (int f = 0; f < CSisanData::kFieldCount; ++f) {
+                    const bool same = x.GetInt(f) == y.GetInt(f) && x.GetAmount(f) == y.GetAmount(f) &&
+                                      x.GetChinpuka(f) == y.GetChinpuka(f) && x.GetText(f) == y.GetText(f);
+                    EXPECT_TRUE(same) << "asset " << i << ", field " << f << ": " << x.GetAmount(f) << " / "
+                                      << y.GetAmount(f) << ", " << x.GetInt(f) << " / " << y.GetInt(f);
+                }
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
@@ -74,6 +75,66 @@ TEST_F(CompanySessionTest, FirstOpenUpgradesAndSecondOpenChangesNothing)
     CloseCompanyFile();
     EXPECT_EQ(first, shapeOf(base));
     EXPECT_EQ(0, boxes.count()) << (boxes.count() ? boxes.shown().front().text.toStdString() : std::string());
+}
+
+// An open mends the journal: a department of -1 in any of the three
+// columns becomes 0 (the others stay), and lines whose header is missing
+// (a number no header has, or none at all) get headers of their own,
+// grouped by their former number; lines with a header stay as they are.
+TEST_F(CompanySessionTest, OpenResetsDepartmentsAndGivesOrphanLinesHeaders)
+{
+    ScriptedMessageBoxes boxes;
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("仕訳"));
+    {
+        DaoDatabase db;
+        db.Open(base + QStringLiteral(".ma1"));
+        QVariantList hed{1, 20240401, 1, 0, 0, 0, 0, 1000.0, 1000.0, 0, 0, 1};
+        for (int i = 1; i < 42; ++i)
+            hed << -1;
+        QStringList marks;
+        for (int i = 0; i < hed.size(); ++i)
+            marks << QStringLiteral("?");
+        db.Execute(QStringLiteral("INSERT INTO [DataHed] VALUES (%1)").arg(marks.join(u',')), hed);
+        struct Line {
+            int autoNo;
+            QVariant hedAutoNo;
+            int b, b1, b2;
+        };
+        const Line lines[] = {{1, 1, -1, 5, -1}, {2, 7, 3, -1, 0}, {3, 7, 0, 0, 0},
+                              {4, QVariant(), -1, -1, -1}, {5, 9, 2, 2, 2}};
+        for (const Line &l : lines)
+            db.Execute(QStringLiteral("INSERT INTO [Data] ([AutoNo],[HedAutoNo],[日付],[Code],[BumonCode],[BumonCode1],"
+                                      "[BumonCode2]) VALUES (?,?,?,?,?,?,?)"),
+                       {l.autoNo, l.hedAutoNo, 20240401, 1, l.b, l.b1, l.b2});
+    }
+    ASSERT_EQ(1, openCompany(base));
+    CloseCompanyFile();
+    DaoDatabase db;
+    db.Open(base + QStringLiteral(".ma1"), false, true);
+    auto value = [&](const char *column, int autoNo) {
+        return db.QueryValue(QStringLiteral("SELECT [%1] FROM [Data] WHERE [AutoNo] = ?").arg(QString::fromUtf8(column)),
+                             {autoNo});
+    };
+    const int departments[][3] = {{0, 5, 0}, {3, 0, 0}, {0, 0, 0}, {0, 0, 0}, {2, 2, 2}};
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(value("BumonCode", n).toInt(), departments[n - 1][0]);
+        EXPECT_EQ(value("BumonCode1", n).toInt(), departments[n - 1][1]);
+        EXPECT_EQ(value("BumonCode2", n).toInt(), departments[n - 1][2]);
+    }
+    // Line 1 keeps its header; 2 and 3 (former 7) share a new one; 4 (none)
+    // and 5 (former 9) get one each.
+    EXPECT_EQ(value("HedAutoNo", 1).toInt(), 1);
+    const int h2 = value("HedAutoNo", 2).toInt(), h3 = value("HedAutoNo", 3).toInt();
+    const int h4 = value("HedAutoNo", 4).toInt(), h5 = value("HedAutoNo", 5).toInt();
+    EXPECT_EQ(h2, h3);
+    EXPECT_EQ(QSet<int>({1, h2, h4, h5}).size(), 4);
+    for (int h : {h2, h4, h5})
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [DataHed] WHERE [AutoNo] = ?"), {h}).toInt(), 1);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Data] WHERE [HedAutoNo] NOT IN "
+                                           "(SELECT [AutoNo] FROM [DataHed]) OR [HedAutoNo] Is Null"))
+                  .toInt(),
+              0);
 }
 
 TEST_F(CompanySessionTest, OlderFileComesOutConverted)

@@ -14,6 +14,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
 #include "platform/dao/DaoTransaction.h"
+#include "platform/dao/DaoValue.h"
 #include "platform/dao/JetSql.h"
 #include "support/TestSupport.h"
 
@@ -586,6 +587,58 @@ TEST_F(DaoTest, TypedWritesMatchTheVariantForm)
     EXPECT_EQ(rs.GetFieldValue(5), QVariant(QStringLiteral("edit")));
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT L FROM t WHERE rowid = 1")).toInt(), 41);
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT T FROM t WHERE rowid = 1")).toString(), QStringLiteral("edit"));
+}
+
+// A QVariant that already is what its field keeps is set without the
+// conversion; it must read, refuse and store exactly as the converted value
+// (CoerceFieldValue bound as a parameter) does, at the edges of each type.
+TEST_F(DaoTest, ValuesOfTheFieldsOwnTypeMatchTheConvertedForm)
+{
+    const QList<DaoFieldInfo> fields = {field("B", dbBoolean), field("I", dbInteger), field("L", dbLong),
+                                        field("D", dbDouble),  field("C", dbCurrency), field("S", dbSingle),
+                                        field("T", dbText, 5),  field("M", dbMemo)};
+    db.CreateTable(QStringLiteral("t"), fields);
+    db.CreateTable(QStringLiteral("ref"), fields);
+    struct Case {
+        const char *field;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"B", 0},          {"B", 1},           {"B", -1},          {"B", 5},          {"B", 0.5},
+        {"I", 32767},      {"I", -32768},      {"I", 32768},       {"I", -32769},     {"L", INT_MAX},
+        {"L", INT_MIN},    {"L", 2.5},         {"D", 1.0 / 3.0},   {"D", -0.0},       {"D", 7},
+        {"C", 1234.5678},  {"S", 0.1},         {"T", QString()},   {"T", QStringLiteral("減価償却費")},
+        {"T", QStringLiteral("減価償却費用")}, {"T", QStringLiteral("")}, {"T", 12}, {"M", QString(3000, u'あ')},
+    };
+    DaoTransaction trans(db);
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("t"));
+    int stored = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().left(12).toStdString());
+        const int idx = rs.GetFieldIndex(QString::fromLatin1(c.field));
+        QVariant converted;
+        const int convertedCode = errorCode([&] { converted = CoerceFieldValue(fields[idx], c.value); });
+        rs.AddNew();
+        EXPECT_EQ(errorCode([&] { rs.SetFieldValue(idx, c.value); }), convertedCode);
+        if (convertedCode) {
+            rs.CancelUpdate();
+            continue;
+        }
+        EXPECT_EQ(rs.GetFieldValue(idx).typeId(), converted.typeId());
+        EXPECT_EQ(rs.GetFieldValue(idx), converted);
+        rs.Update();
+        ++stored;
+        db.Execute(QStringLiteral("INSERT INTO [ref] ([%1]) VALUES (?)").arg(QString::fromLatin1(c.field)),
+                   QVariantList{converted});
+        const QString sql = QStringLiteral("SELECT typeof([%1]) & ':' & hex([%1]) FROM [%2] WHERE rowid = ?")
+                                .arg(QString::fromLatin1(c.field));
+        EXPECT_EQ(db.QueryValue(sql.arg(QStringLiteral("t")), {stored}).toString(),
+                  db.QueryValue(sql.arg(QStringLiteral("ref")), {stored}).toString());
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetFieldValue(idx), converted);
+    }
+    trans.commit();
 }
 
 // The one-step reads give what the separate reads give, Null as false with
