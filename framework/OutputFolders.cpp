@@ -59,7 +59,7 @@ void RememberOutputFolder(OutputKind kind, const QString &chosenFolder)
 {
     const QString folder = existingFolder(chosenFolder);
     if (!folder.isEmpty())
-        CProfile().WriteProfileString(kSection, kindKey(kind), folder);
+        CProfile().WriteProfileStrings(kSection, {{kindKey(kind), folder}});
 }
 
 QString ChooseOutputFile(QWidget *parent, OutputKind kind, const QString &title, const QString &proposedName,

@@ -140,9 +140,9 @@ bool CExcelFileDialog::OnOK()
             return false;
         }
     }
-    CProfile profile;
-    profile.WriteProfileString(kSection, profileKey(), m_strFileName);
-    profile.WriteProfileInt(kSection, QStringLiteral("ExcelCheckFlag") + m_strReportKey, m_nMode);
+    // Both in one profile write (none when they are stored as they are).
+    CProfile().WriteProfileStrings(kSection, {{profileKey(), m_strFileName},
+                                              {QStringLiteral("ExcelCheckFlag") + m_strReportKey, QString::number(m_nMode)}});
     // The next workbook of any report is proposed in this folder.
     RememberOutputFolder(OutputKind::Excel, folder);
     return true;

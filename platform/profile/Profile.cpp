@@ -252,6 +252,24 @@ bool CProfile::WriteProfileString(const QString &section, const QString &entry, 
     return flush();
 }
 
+bool CProfile::WriteProfileStrings(const QString &section, const std::vector<std::pair<QString, QString>> &values)
+{
+    bool changed = false;
+    for (const auto &[entry, text] : values) {
+        const QString key = keyForWrite(section, entry);
+        const QVariant stored = m_settings->value(key);
+        if (stored.typeId() == QMetaType::QString && stored.toString() == text)
+            continue;
+        m_settings->setValue(key, text);
+        changed = true;
+    }
+    if (!changed) {
+        m_error = 0;
+        return true;
+    }
+    return flush();
+}
+
 bool CProfile::WriteProfileBinary(const QString &section, const QString &entry, const QByteArray &data)
 {
     m_settings->setValue(keyForWrite(section, entry), data);

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -43,6 +45,11 @@ public:
     bool WriteProfileInt(const QString &section, const QString &entry, int nValue);
     bool WriteProfileString(const QString &section, const QString &entry, const QString &value);
     bool WriteProfileBinary(const QString &section, const QString &entry, const QByteArray &data);
+    // Several texts of one section (entry, text; later ones win) put on disk
+    // in one write: the file holds what writing them one by one would leave.
+    // Texts already stored as given are not written again, and when none
+    // changes the file is left alone. False when the file cannot be written.
+    bool WriteProfileStrings(const QString &section, const std::vector<std::pair<QString, QString>> &values);
     // After a failed write: one sentence naming the file and the cause.
     QString ErrorMessage() const;
 

@@ -34,20 +34,26 @@ CTVROutputMeisaiList::~CTVROutputMeisaiList()
     RemoveAll();
     for (CTVROutputMeisaiRec *row : m_spare)
         delete row;
+    for (CTVROutputMeisaiRecL *row : m_spareL)
+        delete row;
 }
 
 template <class Row> Row *CTVROutputMeisaiList::insert(int index, int kind, void *source, unsigned int flags)
 {
     Row *row = nullptr;
-    if constexpr (std::is_same_v<Row, CTVROutputMeisaiRec>) {
-        if (!m_spare.empty()) {
-            // Emptied here, not when it was put aside: each old text is
-            // freed just before new ones are made, which reuse its memory.
-            static const CTVROutputMeisaiRec kNew;
-            row = m_spare.back();
-            m_spare.pop_back();
-            *row = kNew;
-        }
+    std::vector<Row *> &spare = [this]() -> std::vector<Row *> & {
+        if constexpr (std::is_same_v<Row, CTVROutputMeisaiRec>)
+            return m_spare;
+        else
+            return m_spareL;
+    }();
+    if (!spare.empty()) {
+        // Emptied here, not when it was put aside: each old text is freed
+        // just before new ones are made, which reuse its memory.
+        static const Row kNew;
+        row = spare.back();
+        spare.pop_back();
+        *row = kNew;
     }
     if (!row)
         row = new Row;
@@ -87,13 +93,14 @@ void CTVROutputMeisaiList::RemoveRec(const void *row)
 
 void CTVROutputMeisaiList::RemoveAll()
 {
-    m_spare.reserve(m_spare.size() + size_t(m_rows.GetCount()));
     for (int i = 0; i < m_rows.GetCount(); ++i) {
         auto *row = static_cast<CTVROutputMeisaiRow *>(m_rows.GetAt(i));
         // A kept row is made as new (every cell empty, no kind or source)
         // when it is taken again.
         if (auto *rec = dynamic_cast<CTVROutputMeisaiRec *>(row)) {
             m_spare.push_back(rec);
+        } else if (auto *wide = dynamic_cast<CTVROutputMeisaiRecL *>(row)) {
+            m_spareL.push_back(wide);
         } else {
             delete row;
         }

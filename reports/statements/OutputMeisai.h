@@ -80,9 +80,11 @@ private:
     template <class Row> Row *insert(int index, int kind, void *source, unsigned int flags);
 
     CPtrVector m_rows; // of CTVROutputMeisaiRow*
-    // Statement rows of the last RemoveAll, emptied, for the next build:
-    // a statement of 10,000 assets rebuilds about 20 MB of rows each time.
+    // Rows of the last RemoveAll, emptied, for the next build: a statement
+    // of 10,000 assets rebuilds about 20 MB of rows each time, a forecast
+    // (wide rows) over 100 MB.
     std::vector<CTVROutputMeisaiRec *> m_spare;
+    std::vector<CTVROutputMeisaiRecL *> m_spareL;
 };
 
 // The forecast's list of wide rows: the same list.

@@ -80,7 +80,30 @@ int CStatementOptions::Get(const QString &key, const QString &defaultText, int e
 
 void CStatementOptions::Set(const QString &key, int value)
 {
-    CProfile().WriteProfileString(m_section, key, FormatIntText(value));
+    if (m_held) {
+        m_kept.emplace_back(key, FormatIntText(value));
+        return;
+    }
+    CProfile profile;
+    m_error = profile.WriteProfileString(m_section, key, FormatIntText(value)) ? QString() : profile.ErrorMessage();
+}
+
+bool CStatementOptions::Hold()
+{
+    if (m_held)
+        return false;
+    m_held = true;
+    return true;
+}
+
+bool CStatementOptions::Commit()
+{
+    m_held = false;
+    CProfile profile;
+    const bool ok = profile.WriteProfileStrings(m_section, m_kept);
+    m_kept.clear();
+    m_error = ok ? QString() : profile.ErrorMessage();
+    return ok;
 }
 
 // ---------------------------------------------------------------- view
@@ -378,6 +401,34 @@ std::function<QString(int key)> StatementGroupLabels(const CTaiyounensuuData &li
         const CTaiyounensuuItem *item = lifeData.FindByCode(version, key);
         return item ? lifeData.GetDisplayName(item) : QString();
     };
+}
+
+namespace {
+
+void stampDepartments(QByteArray &out, const std::vector<std::unique_ptr<CBumonData>> &list)
+{
+    for (const auto &d : list) {
+        out += QByteArray::number(d->code) + ':' + d->name.toUtf8() + '(';
+        stampDepartments(out, d->children);
+        out += ')';
+    }
+}
+
+} // namespace
+
+QByteArray StatementMasterStamp(bool byAccount)
+{
+    QByteArray out;
+    if (byAccount)
+        for (const auto &k : AppData().kanjouMas().m_kamokuList)
+            out += k->codeText.toUtf8() + '\t' + k->name.toUtf8() + '\n';
+    out += '|';
+    for (const CBumonData *d : AppData().bumonMas().m_treeList) {
+        out += QByteArray::number(quintptr(d)) + '=' + QByteArray::number(d->code) + ':' + d->name.toUtf8() + '(';
+        stampDepartments(out, d->children);
+        out += ')';
+    }
+    return out;
 }
 
 QStringList StatementExcelBlock(const CBumonData *department)

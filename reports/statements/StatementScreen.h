@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -48,10 +49,23 @@ class CStatementOptions {
 public:
     explicit CStatementOptions(QString section) : m_section(std::move(section)) {}
     int Get(const QString &key, const QString &defaultText, int emptyValue = 0) const;
+    // Writes the value at once, or keeps it for Commit() while held.
     void Set(const QString &key, int value);
+    // From here on Set() keeps its values until Commit(), which writes them
+    // all in one profile write (a form setting every control from the
+    // profile). False when already held.
+    bool Hold();
+    // Writes what was kept and ends the hold; false when the profile could
+    // not be written (ErrorMessage() says why).
+    bool Commit();
+    QString ErrorMessage() const { return m_error; }
+    const QString &section() const { return m_section; }
 
 private:
     QString m_section;
+    bool m_held = false;
+    std::vector<std::pair<QString, QString>> m_kept;
+    QString m_error;
 };
 
 // The print commands every statement view answers.
@@ -149,6 +163,11 @@ int DrawStatementGrid(QPainter &dc, double scale, const CTVROutputMeisaiList &ro
 // Group labels: "code name" of an account, or the name of a kind in the
 // life table in force.
 std::function<QString(int key)> StatementGroupLabels(const CTaiyounensuuData &lifeData, bool byAccount);
+// What rows built from the register take from the masters outside the
+// screen's document: the accounts' codes and names (when grouped by
+// account) and the department tree. Rows built under the same options and
+// the same stamp are the same rows.
+QByteArray StatementMasterStamp(bool byAccount);
 // The workbook's facts A2-A7: company code and name, period, department
 // (or "全社"), unit, processing date and time.
 QStringList StatementExcelBlock(const CBumonData *department);

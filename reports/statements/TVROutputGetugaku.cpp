@@ -52,7 +52,7 @@ CTVROutputGetugakuView::CTVROutputGetugakuView(QWidget *parent) : CTVROutputGetu
 }
 
 CTVROutputGetugakuView::CTVROutputGetugakuView(const QString &section, int top, QWidget *parent)
-    : CStatementView(parent), m_section(section)
+    : CStatementView(parent), m_options(section)
 {
     createControls(top);
 }
@@ -133,7 +133,7 @@ void CTVROutputGetugakuView::createControls(int top)
 
 void CTVROutputGetugakuView::store(const char *key, int value)
 {
-    CStatementOptions(m_section).Set(QString::fromLatin1(key), value);
+    m_options.Set(QString::fromLatin1(key), value);
 }
 
 void CTVROutputGetugakuView::setCheck(int id, const char *key, bool on)
@@ -177,9 +177,11 @@ void CTVROutputGetugakuView::OnInitialUpdate()
     }
     FillStatementDepartmentCombo(m_pBumonCombo);
 
-    // Every key is read first; each control then stores its value at once,
-    // so the defaults are kept from the first use.
-    const CStatementOptions o(m_section);
+    // Every key is read first; each control then stores its value, so the
+    // defaults are kept from the first use. The profile is written once,
+    // when every control is set.
+    const bool held = m_options.Hold();
+    const CStatementOptions &o = m_options;
     int checks[std::size(kChecks)];
     for (size_t i = 0; i < std::size(kChecks); ++i)
         checks[i] = o.Get(QString::fromLatin1(kChecks[i].key), QString::fromLatin1(kChecks[i].defaultText));
@@ -197,6 +199,8 @@ void CTVROutputGetugakuView::OnInitialUpdate()
     setPair(kRadios[3].first, kRadios[3].second, kRadios[3].key, radios[3]);
     for (size_t i = 5; i < std::size(kChecks); ++i)
         setCheck(kChecks[i].id, kChecks[i].key, checks[i] == 1);
+    if (held)
+        m_options.Commit();
 }
 
 void CTVROutputGetugakuView::SelectDepartment(int code, bool common)

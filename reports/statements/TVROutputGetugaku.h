@@ -40,14 +40,16 @@ protected:
     // below a row of its own (top dialog units).
     CTVROutputGetugakuView(const QString &section, int top, QWidget *parent);
     void store(const char *key, int value);
-    const QString &section() const { return m_section; }
+    const QString &section() const { return m_options.section(); }
+    // The form's options; held while the form is set from the profile.
+    CStatementOptions &options() { return m_options; }
 
 private:
     void createControls(int top);
     void setCheck(int id, const char *key, bool on);
     void setPair(int first, int second, const char *key, int n);
 
-    QString m_section;
+    CStatementOptions m_options;
     CTVROutputMeisaiList m_rows;
     int m_nWidthMode = 12;
     CExTreeComboBox *m_pBumonCombo = nullptr;

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
-#include <QRegularExpression>
 
 #include "assetlist/SisanListPrintout.h"
 #include "controls/ExTreeComboBox.h"
@@ -34,11 +33,27 @@ bool isKojin()
     return AppData().m_companyInfo.isKojin();
 }
 
-// An amount text as a number for the workbook ("1,234" → "1234").
+// An amount text as a number for the workbook ("1,234" → "1234"): an
+// optional minus, one to three digits, then groups of a comma and three
+// digits.
 QString excelText(const QString &text)
 {
-    static const QRegularExpression amount(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})+$"));
-    return amount.match(text).hasMatch() ? QString(text).remove(u',') : text;
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && text[0] == u'-' ? 1 : 0;
+    const qsizetype first = i;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    const qsizetype lead = i - first;
+    if (lead < 1 || lead > 3 || i == n)
+        return text;
+    for (; i < n; i += 4) {
+        if (n - i < 4 || text[i] != u',')
+            return text;
+        for (qsizetype k = i + 1; k < i + 4; ++k)
+            if (text[k] < u'0' || text[k] > u'9')
+                return text;
+    }
+    return QString(text).remove(u',');
 }
 
 } // namespace
@@ -74,13 +89,17 @@ QString CTVROutputYoteihyouView::ReportName() const
 
 void CTVROutputYoteihyouView::OnInitialUpdate()
 {
-    const int kind = CStatementOptions(section()).Get(QStringLiteral("rad_syubetsu"), QStringLiteral("0"));
+    // The form's own options and the kind written in one go.
+    const bool held = options().Hold();
+    const int kind = options().Get(QStringLiteral("rad_syubetsu"), QStringLiteral("0"));
     CTVROutputGetugakuView::OnInitialUpdate();
     if (isKojin())
         for (int id : {6022, 7105, 7106})
             findChild<QWidget *>(QString::number(id))->hide();
     yearsEdit()->setText(QStringLiteral("10"));
     SetReportKind(kind);
+    if (held)
+        options().Commit();
 }
 
 void CTVROutputYoteihyouView::SetReportKind(int kind)
@@ -134,9 +153,26 @@ void CTVROutputYoteihyouView::BuildForecastRows(bool bForExport)
     o.attributes = &doc->m_attributes;
     o.lifeData = &doc->m_lifeData;
     bool common = false;
-    o.departmentFilter = StatementDepartmentFilter(SelectedStatementDepartment(departmentCombo(), &common), common);
+    const CBumonData *department = SelectedStatementDepartment(departmentCombo(), &common);
+    // The register and its attributes are the document's, read when the
+    // screen opened: the same options over the same masters give the rows
+    // already built (a second export, or a print after a print).
+    QByteArray key = StatementMasterStamp(o.byAccount);
+    for (const bool b : {o.shortfall, o.fixed, o.deferred, o.cumulative, o.byAccount, o.byServiceDate, o.totalsOnly,
+                         o.categoryTotals, o.tokurei, o.disposed, o.kojin, o.western, o.forExport, common})
+        key += b ? '1' : '0';
+    for (const bool b : o.income)
+        key += b ? '1' : '0';
+    for (const qlonglong n : {qlonglong(o.years), qlonglong(o.fiscalStart), qlonglong(o.fiscalEnd),
+                              qlonglong(o.bodyHeight), qlonglong(quintptr(department))})
+        key += ',' + QByteArray::number(n);
+    if (key == m_rowsKey)
+        return;
+    m_rowsKey.clear();
+    o.departmentFilter = StatementDepartmentFilter(department, common);
     o.groupLabel = StatementGroupLabels(doc->m_lifeData, o.byAccount);
     m_nForecastWidthMode = Yoteihyou::BuildRows(m_rowsL, doc->m_assets, o, m_sections);
+    m_rowsKey = key;
 }
 
 int CTVROutputYoteihyouView::PreparePages()
@@ -216,6 +252,7 @@ void CTVROutputYoteihyouView::ExportExcel()
             columns.push_back({c, 2, c != 1});
         columns.push_back({total, 2, true});
     }
+    const QString standard = QStringLiteral("G/標準");
     for (int section = 0; section < 2; ++section) {
         if (!m_sections[section])
             continue;
@@ -244,13 +281,16 @@ void CTVROutputYoteihyouView::ExportExcel()
                         text.startsWith(u'(') && text.endsWith(u')'))
                         text = text.mid(1, text.size() - 2);
                     const int x = int(c) + 2;
-                    excel.SetBackColor(CExcel::CellName(x, line), CExcel::CellName(x, line), grey ? 0xE0E0E0 : 0xFFFFFF);
-                    excel.SetCellEx(x, line, excelText(text), col.right ? xlRight : xlLeft, QStringLiteral("G/標準"));
+                    // The cell's own background (grey and white read the
+                    // same as 0xBBGGRR).
+                    excel.m_nBackColor = grey ? 0xE0E0E0 : 0xFFFFFF;
+                    excel.SetCellEx(x, line, excelText(text), col.right ? xlRight : xlLeft, standard);
                     excel.DrawFrame(x, line, x, line, 0);
                 }
             }
             ++line;
         }
+        excel.m_nBackColor = 0;
         excel.FreezePanes(4, 12);
         excel.FlushCells();
     }

@@ -35,6 +35,8 @@ private:
     CTVROutputMeisaiListL m_rowsL;
     bool m_sections[2] = {false, false};
     int m_nForecastWidthMode = 12;
+    // What the rows were last built from (empty: build them again).
+    QByteArray m_rowsKey;
 };
 
 CTVRBaseFrm *CreateOutputYoteihyouScreen();

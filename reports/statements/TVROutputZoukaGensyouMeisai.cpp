@@ -315,7 +315,18 @@ Zougen::Options CTVROutputZoukaGensyouMeisaiView::formOptions() const
 bool CTVROutputZoukaGensyouMeisaiView::BuildRows()
 {
     CTVROutputZoukaGensyouMeisaiDoc *doc = GetDocument();
-    return Zougen::BuildRows(m_rows, doc->m_assets, doc->m_pastAssets, doc->m_pipes, formOptions(), &m_nWidthMode);
+    const Zougen::Options o = formOptions();
+    // The rows come from the document's registers, read when the screen
+    // opened, and the options alone: the same options give the rows already
+    // built.
+    const std::array<int, 11> key = {o.increases, o.decreases, o.byDate,    o.noVehicles, o.western, o.startYear,
+                                     o.startMonth, o.startDay, o.endYear, o.endMonth,   o.endDay};
+    if (m_builtFrom && *m_builtFrom == key)
+        return m_bBuilt;
+    m_builtFrom.reset();
+    m_bBuilt = Zougen::BuildRows(m_rows, doc->m_assets, doc->m_pastAssets, doc->m_pipes, o, &m_nWidthMode);
+    m_builtFrom = key;
+    return m_bBuilt;
 }
 
 int CTVROutputZoukaGensyouMeisaiView::PreparePages()

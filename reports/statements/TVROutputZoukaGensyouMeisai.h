@@ -4,6 +4,9 @@
 // the screen closes; the two lists seen in the framework preview and printed.
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include "assets/SisanPipeList.h"
 #include "reports/statements/KakusyuSetteiData.h"
 #include "reports/statements/OutputMeisai.h"
@@ -61,6 +64,9 @@ private:
     int readYear(int eraId, int yearId) const;
     int editValue(int id) const;
 
+    // The options the rows were last built from, and what the build said.
+    std::optional<std::array<int, 11>> m_builtFrom;
+    bool m_bBuilt = false;
     CTVROutputMeisaiList m_rows;
     int m_nWidthMode = 12;
     CExTreeComboBox *m_pBumonCombo = nullptr;

@@ -3,6 +3,7 @@
 // a small register: its options, preview, PDF printout and workbook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include <QAction>
@@ -25,6 +26,7 @@
 #include "assets/BaseSettingData.h"
 #include "controls/ExTreeComboBox.h"
 #include "framework/FunctionBar.h"
+#include "ledger/KanjouMas.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/excel/Excel.h"
 #include "platform/prompt/MessageBox.h"
@@ -729,6 +731,54 @@ TEST_F(MeisaiScreenTest, ForecastProjectsPrintsAndWritesItsWorkbook)
     const auto fusoku = sheetTexts(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_EQ(fusoku.at(QStringLiteral("E11")), QStringLiteral("数量"));
     EXPECT_EQ(fusoku.at(QStringLiteral("L11")), QStringLiteral("過年度償却不足額"));
+    closeScreen(frm);
+}
+
+// Rows built once are used again only while what they were built from
+// stays: an account renamed in the master, or an option changed, builds
+// them afresh; the same options print the same rows.
+TEST_F(MeisaiScreenTest, ForecastRowsFollowTheAccountNamesAndTheOptions)
+{
+    CStatementFrm *frm = openStatement(35017);
+    ASSERT_NE(frm, nullptr);
+    auto *view = qobject_cast<CTVROutputYoteihyouView *>(frm->statementView());
+    ASSERT_NE(view, nullptr);
+    view->clickControl(6042); // 勘定科目ごと
+    auto texts = [view] {
+        QStringList out;
+        const CTVROutputMeisaiListL &rows = view->forecastRows();
+        for (int i = 0; i < rows.GetCount(); ++i)
+            for (const CTVROutputMeisaiCell &cell : rows.GetRecL(i)->m_Cells)
+                if (!cell.m_strText.isEmpty())
+                    out << cell.m_strText;
+        return out;
+    };
+    const int pages = view->PreparePages();
+    const QStringList first = texts();
+    ASSERT_GT(pages, 0);
+    EXPECT_EQ(view->PreparePages(), pages);
+    EXPECT_EQ(texts(), first);
+
+    auto &accounts = AppData().kanjouMas().m_kamokuList;
+    auto used = std::find_if(accounts.begin(), accounts.end(), [&](const auto &k) {
+        return first.contains(QStringLiteral("%1 %2").arg(k->codeText, k->name));
+    });
+    ASSERT_NE(used, accounts.end());
+    const QString oldName = (*used)->name;
+    (*used)->name = QStringLiteral("改名した科目");
+    view->PreparePages();
+    const QStringList renamed = texts();
+    (*used)->name = oldName;
+    EXPECT_TRUE(renamed.contains(QStringLiteral("%1 改名した科目").arg((*used)->codeText)));
+    EXPECT_FALSE(renamed.contains(QStringLiteral("%1 %2").arg((*used)->codeText, oldName)));
+
+    view->clickControl(1200); // 繰延資産 off: the deferred section goes
+    view->PreparePages();
+    EXPECT_TRUE(view->sectionFlags()[0]);
+    EXPECT_FALSE(view->sectionFlags()[1]);
+    view->clickControl(1200);
+    view->PreparePages();
+    EXPECT_EQ(texts(), first);
     closeScreen(frm);
 }
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include <QFile>
 #include <QSettings>
 
@@ -112,6 +116,63 @@ TEST_F(ProfileTest, AnExplicitFileIsIndependentOfTheDefaultOne)
     EXPECT_TRUE(QFile::exists(m_dir.file(QStringLiteral("other.ini"))));
 }
 
+// Texts written together leave the file byte for byte as writing them one
+// by one does: names matched without regard to case, new sections and
+// entries, a text given twice (the later wins), an empty text, a text
+// already stored, a text over a number-like or list-like value.
+TEST_F(ProfileTest, TextsWrittenTogetherLeaveWhatSingleWritesLeave)
+{
+    const QByteArray start = "[OutputYoteihyou]\nrad_syubetsu=1\n\n[outputgetugaku]\nCHK_YUUKEI=0\nchk_zero=1\n"
+                             "list=a,b\n\n[DATA]\nMaxWindow=2\n";
+    const std::vector<std::pair<QString, QString>> values = {
+        {QStringLiteral("chk_yuukei"), QStringLiteral("1")},  {QStringLiteral("chk_zero"), QStringLiteral("1")},
+        {QStringLiteral("cmb_bumon"), QString()},            {QStringLiteral("rad_keisan"), QStringLiteral("0")},
+        {QStringLiteral("rad_keisan"), QStringLiteral("1")}, {QStringLiteral("LIST"), QStringLiteral("a,b")},
+        {QStringLiteral("名前"), QStringLiteral("株式会社テスト")}};
+    for (const QString &section : {QStringLiteral("OutputGetugaku"), QStringLiteral("NewSection")}) {
+        SCOPED_TRACE(section.toStdString());
+        const QString one = m_dir.file(section + QStringLiteral("-one.ini"));
+        const QString together = m_dir.file(section + QStringLiteral("-together.ini"));
+        WriteFileBytes(one, start);
+        WriteFileBytes(together, start);
+        CProfile single(one);
+        for (const auto &[entry, text] : values)
+            ASSERT_TRUE(single.WriteProfileString(section, entry, text));
+        ASSERT_TRUE(CProfile(together).WriteProfileStrings(section, values));
+        EXPECT_EQ(ReadFileBytes(together), ReadFileBytes(one));
+        EXPECT_NE(ReadFileBytes(together), start);
+        CProfile read(together);
+        EXPECT_EQ(read.GetProfileString(section, QStringLiteral("RAD_KEISAN")), QStringLiteral("1"));
+        EXPECT_EQ(read.GetProfileString(section, QStringLiteral("cmb_bumon"), QStringLiteral("missing")), QString());
+    }
+}
+
+// Texts that are all stored as given already leave the file alone: not
+// rewritten, not even touched.
+TEST_F(ProfileTest, TextsAlreadyStoredAreNotWrittenAgain)
+{
+    const QString ini = CProfile::ProfileFile();
+    const std::vector<std::pair<QString, QString>> values = {{QStringLiteral("chk_yuukei"), QStringLiteral("1")},
+                                                             {QStringLiteral("cmb_bumon"), QString()}};
+    ASSERT_TRUE(CProfile().WriteProfileStrings(QStringLiteral("OutputGetugaku"), values));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &before), 0);
+    const QByteArray bytes = ReadFileBytes(ini);
+    ASSERT_TRUE(CProfile().WriteProfileStrings(QStringLiteral("outputGETUGAKU"),
+                                               {{QStringLiteral("CMB_BUMON"), QString()}, values[0]}));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(ReadFileBytes(ini), bytes);
+    // One text changed: the file is written, with the other as it was.
+    ASSERT_TRUE(CProfile().WriteProfileStrings(QStringLiteral("OutputGetugaku"),
+                                               {values[0], {QStringLiteral("cmb_bumon"), QStringLiteral("3")}}));
+    EXPECT_EQ(CProfile().GetProfileInt(QStringLiteral("OutputGetugaku"), QStringLiteral("cmb_bumon"), 0), 3);
+    EXPECT_EQ(CProfile().GetProfileInt(QStringLiteral("OutputGetugaku"), QStringLiteral("chk_yuukei"), 0), 1);
+}
+
 TEST(ProfileLocation, DefaultProfileIsTheCompanysIniFile)
 {
     CProfile::SetProfileFile(QString());
@@ -131,7 +192,8 @@ TEST_F(ProfileTest, AnUnwritableFileReportsFailure)
 
 namespace {
 
-class ProfileWriteFaults : public ::testing::TestWithParam<WriteFault> {};
+// The fault, and whether the value goes alone or with others in one write.
+class ProfileWriteFaults : public ::testing::TestWithParam<std::tuple<WriteFault, bool>> {};
 
 } // namespace
 
@@ -143,34 +205,41 @@ TEST_P(ProfileWriteFaults, LeaveTheFileAsItWas)
 {
     TestDir dir;
     const QString ini = dir.file(QStringLiteral("conf/Velnor.ini"));
+    const auto [fault, together] = GetParam();
     const QByteArray old = "[DATA]\nMaxWindow=2\nBackupDir=/srv/backup/\n";
-    WriteFaultScope scope(GetParam(), ini, old);
+    WriteFaultScope scope(fault, ini, old);
     CProfile::SetProfileFile(ini);
     {
         CProfile profile;
-        if (GetParam() != WriteFault::FolderTarget) {
+        if (fault != WriteFault::FolderTarget) {
             EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 2);
         }
         if (!scope.Arm()) {
             CProfile::SetProfileFile(QString());
             GTEST_SKIP() << scope.WhyNotArmed();
         }
-        const bool written = profile.WriteProfileString(QStringLiteral("DATA"), QStringLiteral("BackupDir"),
-                                                        QStringLiteral("/一時的な場所/とても長いフォルダ名/"));
+        const QString far = QStringLiteral("/一時的な場所/とても長いフォルダ名/");
+        const bool written = together ? profile.WriteProfileStrings(QStringLiteral("DATA"),
+                                                                    {{QStringLiteral("MaxWindow"), QStringLiteral("2")},
+                                                                     {QStringLiteral("BackupDir"), far}})
+                                      : profile.WriteProfileString(QStringLiteral("DATA"), QStringLiteral("BackupDir"), far);
         scope.Disarm();
         EXPECT_FALSE(written);
         EXPECT_TRUE(scope.LeftAsItWas());
         EXPECT_TRUE(scope.NamesTheFile(profile.ErrorMessage()));
     }
-    if (GetParam() != WriteFault::FolderTarget) {
+    if (fault != WriteFault::FolderTarget) {
         CProfile again;
         EXPECT_EQ(again.GetProfileString(QStringLiteral("DATA"), QStringLiteral("BackupDir")), QStringLiteral("/srv/backup/"));
     }
     CProfile::SetProfileFile(QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProfileWriteFaults, ::testing::ValuesIn(kWriteFaults),
-                         [](const auto &info) { return WriteFaultName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Table, ProfileWriteFaults, ::testing::Combine(::testing::ValuesIn(kWriteFaults), ::testing::Bool()),
+                         [](const auto &info) {
+                             return WriteFaultName(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "Together" : "Alone");
+                         });
 
 TEST_F(ProfileTest, TheFileIsTheOwnersOnlyAndChangesMadeOutsideAreRead)
 {
