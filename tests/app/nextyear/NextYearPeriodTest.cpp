@@ -23,7 +23,7 @@
 #include "taxreturn/SZeiRecords.h"
 #include "taxreturn/ScsTree.h"
 #include "AppUiTestSupport.h"
-#include "../app/nextyear/NextYearFixture.h"
+#include "NextYearFixture.h"
 
 namespace {
 
