@@ -155,7 +155,7 @@ protected:
     void SetUp() override
     {
         program = std::make_unique<StartedProgram>(dir);
-        base = MakeCompanyFile(dir.path(), QStringLiteral("寸法"));
+        base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("寸法"));
         TestApp().mainFrame()->OpenCompanyPath(base);
         ASSERT_TRUE(AppData().isCompanyOpen());
     }

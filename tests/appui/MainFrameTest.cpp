@@ -48,7 +48,7 @@ TEST(MainFrame, OpenRefuseCloseReopenSwitchYear)
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Velnor"));
     EXPECT_TRUE(frame->companyLabel()->text().isEmpty());
 
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("テスト"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("テスト"));
     frame->OpenCompanyPath(base);
     ASSERT_TRUE(AppData().isCompanyOpen());
     EXPECT_EQ(frame->CurrentMenuId(), 128);
@@ -78,7 +78,7 @@ TEST(MainFrame, OpenRefuseCloseReopenSwitchYear)
     EXPECT_EQ(AppData().m_strDataPath, base);
 
     // The next year's file beside it lights the message bar; switching opens it.
-    const QString next = MakeCompanyFile(dir.path(), QStringLiteral("株式会社テストH38年3月期"));
+    const QString next = MakeCurrentCompanyFile(dir.path(), QStringLiteral("株式会社テストH38年3月期"));
     frame->OnCommand(32970);
     EXPECT_FALSE(frame->messageBar()->isHidden());
     EXPECT_EQ(frame->messageBar()->PaneText(1), QStringLiteral("次年度更新済みデータ"));
@@ -115,7 +115,7 @@ TEST(MainFrame, SoleProprietorGetsItsMenuWithTheExtrasOnce)
     TestDir dir;
     StartedProgram program(dir);
     CMainFrame *frame = TestApp().mainFrame();
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("個人"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("個人"));
     {
         CompanyInfo rec;
         g_szCompanyBasePath = base;
@@ -140,7 +140,7 @@ TEST(MainFrame, ThreeWrongPasswordsDropTheFileAndTheProgramRuns)
     TestDir dir;
     StartedProgram program(dir);
     CMainFrame *frame = TestApp().mainFrame();
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("ログイン"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("ログイン"));
     frame->OpenCompanyPath(base);
     ASSERT_TRUE(AppData().isCompanyOpen());
     AppData().filePassword().AddUser(0, QStringLiteral("山田"), QStringLiteral("pass"));
@@ -181,7 +181,7 @@ TEST(MainFrame, RightsDialogCreatesGroupAndUserAndTheRefusalsFollow)
     TestDir dir;
     StartedProgram program(dir);
     CMainFrame *frame = TestApp().mainFrame();
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("権限"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("権限"));
     frame->OpenCompanyPath(base);
     ASSERT_TRUE(AppData().isCompanyOpen());
 

@@ -94,7 +94,7 @@ TEST(MenuMode, CommandsThatChangeTheMenuWorkFromTheMenuItself)
     const QString folder = dir.file(QStringLiteral("data"));
     CMainFrame *frame = TestApp().mainFrame();
     ASSERT_NE(frame, nullptr);
-    const QString existing = MakeCompanyFile(dir.path(), QStringLiteral("既存"));
+    const QString existing = MakeCurrentCompanyFile(dir.path(), QStringLiteral("既存"));
 
     // Every dialog a step opens, answered as a user would.
     auto answer = [&](QDialog *dlg) {

@@ -149,7 +149,7 @@ std::vector<Item> menuItems(const CMainFrame *frame)
 QString companyFile(const TestDir &dir, const QString &title, bool kojin, bool departments = false,
                     bool combined = false)
 {
-    const QString base = MakeCompanyFile(dir.path(), title);
+    const QString base = MakeCurrentCompanyFile(dir.path(), title);
     {
         DaoDatabase db;
         db.Open(base + QStringLiteral(".ma1"));

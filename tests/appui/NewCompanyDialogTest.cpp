@@ -360,7 +360,7 @@ TEST_F(NewCompanyDialogTest, CompanyInformationWritesChangesAndRecalculatesForAN
 TEST_F(NewCompanyDialogTest, CompanyInformationAsksOnlyBeforeWritingOverAnotherFile)
 {
     CMainFrame *frame = TestApp().mainFrame();
-    const QString base = MakeCompanyFile(folder, QStringLiteral("改名"));
+    const QString base = MakeCurrentCompanyFile(folder, QStringLiteral("改名"));
     frame->OpenCompanyPath(base);
     ASSERT_TRUE(AppData().isCompanyOpen());
     auto accounts = [](const QString &file) {
@@ -401,7 +401,7 @@ TEST_F(NewCompanyDialogTest, CompanyInformationAsksOnlyBeforeWritingOverAnotherF
 
     // The editing form pointed at another company's file: No keeps that
     // file and the record as they were; Yes writes the record there.
-    const QString other = MakeCompanyFile(folder, QStringLiteral("別会社"));
+    const QString other = MakeCurrentCompanyFile(folder, QStringLiteral("別会社"));
     QFile otherFile(other + QStringLiteral(".ma1"));
     ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
     const QByteArray otherBytes = otherFile.readAll();

@@ -139,7 +139,7 @@ TEST(SecondStart, ARunningProgramWithADialogOpenStaysAndComesToTheFront)
     StartedProgram program(dir);
     CMainFrame *frame = TestApp().mainFrame();
     ASSERT_NE(frame, nullptr);
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("二重"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("二重"));
     frame->OpenCompanyPath(base);
     ASSERT_TRUE(AppData().isCompanyOpen());
     const QString name = TestApp().options().instanceName;
@@ -212,7 +212,7 @@ TEST(SecondStart, AFileHeldByAnotherProgramOfThisComputerIsNamedSo)
 {
     TestDir dir;
     StartedProgram program(dir);
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("使用中"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("使用中"));
     struct Case {
         QByteArray holder;
         QString name;

@@ -78,7 +78,7 @@ QAction *menuItem(CMainFrame *frame, const QString &name)
 // depreciable account unless told otherwise.
 void openCompany(const TestDir &dir, const QString &title, bool kojin, bool combined, bool account = true)
 {
-    const QString base = MakeCompanyFile(dir.path(), title);
+    const QString base = MakeCurrentCompanyFile(dir.path(), title);
     if (account) {
         DaoDatabase db;
         db.Open(base + QStringLiteral(".ma1"));
@@ -353,7 +353,7 @@ TEST(ShellItems, OutputChoosersStartInTheCompanyFolderAndRememberPerKind)
     const QString previousWorking = QDir::currentPath();
     QDir::setCurrent(QDir::tempPath());
     {
-        const QString base = MakeCompanyFile(companyDir, QStringLiteral("出力"));
+        const QString base = MakeCurrentCompanyFile(companyDir, QStringLiteral("出力"));
         TestApp().mainFrame()->OpenCompanyPath(base);
         ASSERT_TRUE(AppData().isCompanyOpen());
     }

@@ -148,7 +148,7 @@ TEST(MainFrame, Screenshot)
     StartedProgram program(dir);
     CMainFrame *frame = TestApp().mainFrame();
     frame->resize(1024, 640);
-    frame->OpenCompanyPath(MakeCompanyFile(dir.path(), QStringLiteral("画面")));
+    frame->OpenCompanyPath(MakeCurrentCompanyFile(dir.path(), QStringLiteral("画面")));
     ASSERT_TRUE(AppData().isCompanyOpen());
     // A bare screen in a slot shows the screen frame with its key bar; the
     // command opens it once and activates it the second time.

@@ -33,7 +33,7 @@ inline QStringList Texts(const ScriptedMessageBoxes &boxes)
 inline QString OpenCompany(const TestDir &dir, bool soleProprietor, const QString &title = QStringLiteral("番号"))
 {
     CCommandSink *frame = MainCommandSink();
-    const QString base = MakeCompanyFile(dir.path(), title);
+    const QString base = MakeCurrentCompanyFile(dir.path(), title);
     CompanyInfo rec;
     g_szCompanyBasePath = base;
     GetCompanyInfo(&rec);

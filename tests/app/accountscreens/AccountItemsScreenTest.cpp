@@ -67,7 +67,7 @@ struct EditorCompany {
     {
         frame = TestApp().mainFrame();
         frame->resize(1280, 800);
-        const QString base = MakeCompanyFile(dir.path(), QStringLiteral("科目商事"));
+        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("科目商事"));
         file = base + QStringLiteral(".ma1");
         // A combined (合算) file: its menus carry 設定 > 勘定科目.
         CompanyInfo rec = FixtureRecord(QStringLiteral("株式会社テスト"));

@@ -55,7 +55,7 @@ struct ListCompany {
 
     ListCompany()
     {
-        const QString base = MakeCompanyFile(dir.path(), QStringLiteral("新規入力"));
+        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("新規入力"));
         {
             DaoDatabase db;
             db.Open(base + QStringLiteral(".ma1"));

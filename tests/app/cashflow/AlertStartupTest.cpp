@@ -28,7 +28,7 @@ namespace {
 // next month, inside the window of one month.
 QString companyWithShortage(const TestDir &dir)
 {
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("資金不足"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("資金不足"));
     const QDate today = QDate::currentDate();
     const QDate borrowed = today.addDays(-60);
     const QDate next = QDate(today.year(), today.month(), 1).addMonths(1);
@@ -159,7 +159,7 @@ TEST(PlwOpen, EmptyHeaderIsFilledAtOpenAndASecondOpenKeepsTheRows)
 {
     TestDir dir;
     ResetSession();
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("資金表"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("資金表"));
     const QString file = base + QStringLiteral(".ma1");
     {
         DaoDatabase db;

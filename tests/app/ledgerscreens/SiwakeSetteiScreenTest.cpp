@@ -47,7 +47,7 @@ protected:
     {
         m_program = std::make_unique<StartedProgram>(m_dir);
         frame = TestApp().mainFrame();
-        base = MakeCompanyFile(m_dir.path(), QStringLiteral("仕訳"));
+        base = MakeCurrentCompanyFile(m_dir.path(), QStringLiteral("仕訳"));
         {
             DaoDatabase db;
             db.Open(base + QStringLiteral(".ma1"));

@@ -45,7 +45,7 @@ protected:
     {
         m_program = std::make_unique<StartedProgram>(m_dir);
         frame = TestApp().mainFrame();
-        base = MakeCompanyFile(m_dir.path(), QStringLiteral("確認"));
+        base = MakeCurrentCompanyFile(m_dir.path(), QStringLiteral("確認"));
         {
             DaoDatabase db;
             db.Open(base + QStringLiteral(".ma1"));

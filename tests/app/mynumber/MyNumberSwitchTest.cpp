@@ -45,7 +45,7 @@ TEST(MyNumberSwitch, RegisterShowHideAndWrongPassword)
     TestDir dir;
     StartedProgram program(dir);
     CMainFrame *frame = TestApp().mainFrame();
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("個人"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("個人"));
     {
         CompanyInfo rec;
         g_szCompanyBasePath = base;

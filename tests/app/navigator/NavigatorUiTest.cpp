@@ -169,7 +169,7 @@ TEST(Navigator, ButtonsGoThroughTheCommandPath)
         EXPECT_EQ(boxes.count(), 3);
     }
 
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("会社"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("会社"));
     TestApp().mainFrame()->OpenCompanyPath(base);
     ASSERT_TRUE(AppData().isCompanyOpen());
     click(v, buttonCentre(0, 32813));
@@ -241,8 +241,8 @@ TEST(Navigator, YearButtonsAndCloseBox)
     flush(); // the screens of an earlier start are gone
     StartedProgram program(dir);
     CTavroApp &app = TestApp();
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("今年"));
-    const QString prev = MakeCompanyFile(dir.path(), QStringLiteral("前年"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("今年"));
+    const QString prev = MakeCurrentCompanyFile(dir.path(), QStringLiteral("前年"));
     app.mainFrame()->OpenCompanyPath(base);
     CMainMenuView2 *v = navigator();
     ASSERT_NE(v, nullptr);
@@ -285,7 +285,7 @@ TEST(Navigator, LocalDataNotice)
     flush(); // the screens of an earlier start are gone
     StartedProgram program(dir);
     CTavroApp &app = TestApp();
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("手元"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("手元"));
     app.mainFrame()->OpenCompanyPath(base);
     CMainMenuView2 *v = navigator();
     ASSERT_NE(v, nullptr);
@@ -351,7 +351,7 @@ TEST(Navigator, MemoWarningsAndNews)
     flush(); // the screens of an earlier start are gone
     StartedProgram program(dir);
     CTavroApp &app = TestApp();
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("メモ会社"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("メモ会社"));
     app.mainFrame()->OpenCompanyPath(base);
     CMainMenuView2 *v = navigator();
     ASSERT_NE(v, nullptr);

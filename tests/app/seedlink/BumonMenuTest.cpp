@@ -108,7 +108,7 @@ protected:
     void SetUp() override
     {
         ResetSession();
-        base = MakeCompanyFile(dir.path(), QStringLiteral("部門テスト"));
+        base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("部門テスト"));
         {
             DaoDatabase db;
             db.Open(base + QStringLiteral(".ma1"));

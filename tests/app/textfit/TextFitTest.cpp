@@ -480,7 +480,7 @@ private:
 // A company with two depreciable accounts (a sole proprietor's when kojin).
 QString companyFile(const TestDir &dir, const QString &title, bool kojin)
 {
-    const QString base = MakeCompanyFile(dir.path(), title);
+    const QString base = MakeCurrentCompanyFile(dir.path(), title);
     {
         DaoDatabase db;
         db.Open(base + QStringLiteral(".ma1"));
