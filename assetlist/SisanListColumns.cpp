@@ -377,6 +377,17 @@ SisanColumnLayout ReadColumnLayout(bool kojin)
 
 void WriteColumnWidth(int column, int width)
 {
-    const QString key = QStringLiteral("TVRSisanPropertyView_ListColumnW%1").arg(column, 2, 10, QLatin1Char('0'));
-    CProfile().WriteProfileInt(kSection, key, width == 0 ? 100 : width);
+    WriteColumnWidths({{column, width}});
+}
+
+bool WriteColumnWidths(const std::vector<std::pair<int, int>> &columnWidths)
+{
+    // One write for the whole list: each profile write is a synced rewrite
+    // of the file, and the list saves every column's width at once.
+    std::vector<std::pair<QString, QString>> values;
+    values.reserve(columnWidths.size());
+    for (const auto &[column, width] : columnWidths)
+        values.emplace_back(QStringLiteral("TVRSisanPropertyView_ListColumnW%1").arg(column, 2, 10, QLatin1Char('0')),
+                            QString::number(width == 0 ? 100 : width));
+    return CProfile().WriteProfileStrings(kSection, values);
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -85,3 +86,5 @@ struct SisanColumnLayout {
 SisanColumnLayout ReadColumnLayout(bool kojin);
 // Stores a list column's width (0 is stored as 100).
 void WriteColumnWidth(int column, int width);
+// Several columns in one profile write: (column number, width) pairs.
+bool WriteColumnWidths(const std::vector<std::pair<int, int>> &columnWidths);

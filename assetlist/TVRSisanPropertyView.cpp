@@ -249,8 +249,11 @@ void CTVRSisanPropertyView::SaveColumnWidths()
 {
     if (!m_list)
         return;
+    std::vector<std::pair<int, int>> widths;
+    widths.reserve(m_columnMap.size());
     for (size_t k = 0; k < m_columnMap.size(); ++k)
-        WriteColumnWidth(m_columnMap[k], m_list->horizontalHeader()->sectionSize(int(k)));
+        widths.emplace_back(m_columnMap[k], m_list->horizontalHeader()->sectionSize(int(k)));
+    WriteColumnWidths(widths);
 }
 
 void CTVRSisanPropertyView::fillRowTexts(CSisanData *asset, QStringList *texts, const SisanListContext &ctx) const

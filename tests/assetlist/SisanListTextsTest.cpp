@@ -265,6 +265,12 @@ TEST(SisanListColumns, LayoutFromTheProfile)
     EXPECT_EQ(corp.widths[2], 1);
     WriteColumnWidth(7, 0);
     EXPECT_EQ(CProfile().GetProfileInt(section, QStringLiteral("TVRSisanPropertyView_ListColumnW07"), 0), 100);
+    // The list saves all its widths in one write; each reads back as written alone.
+    EXPECT_TRUE(WriteColumnWidths({{1, 250}, {4, 0}, {7, 80}}));
+    corp = ReadColumnLayout(false);
+    EXPECT_EQ(corp.widths[1], 250);
+    EXPECT_EQ(CProfile().GetProfileInt(section, QStringLiteral("TVRSisanPropertyView_ListColumnW04"), 0), 100);
+    EXPECT_EQ(CProfile().GetProfileInt(section, QStringLiteral("TVRSisanPropertyView_ListColumnW07"), 0), 80);
     CProfile::SetProfileFile(QString());
 }
 
