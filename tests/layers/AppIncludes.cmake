@@ -22,7 +22,7 @@ foreach(top IN LISTS tops)
   file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
     "${SOURCE_DIR}/${top}/*.cpp" "${SOURCE_DIR}/${top}/*.h" "${SOURCE_DIR}/${top}/*.hpp" "${SOURCE_DIR}/${top}/*.cc")
   foreach(f IN LISTS files)
-    if(f MATCHES "^tests/(app|appui)/" OR f MATCHES "^tools/updatetrial/")
+    if(f MATCHES "^tests/(app|appui)/")
       continue()
     endif()
     file(STRINGS "${SOURCE_DIR}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]app/")
