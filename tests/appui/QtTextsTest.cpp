@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSignalSpy>
+#include <QTest>
 
 #include "AppUiTestSupport.h"
 #include "app/OpenDialog.h"
@@ -50,12 +50,12 @@ TEST(QtTexts, FileDialogListsKindsAndDatesInJapanese)
     dlg.setViewMode(QFileDialog::Detail);
     auto *model = dlg.findChild<QFileSystemModel *>();
     ASSERT_NE(model, nullptr);
-    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
     dlg.show();
     const QModelIndex root = model->index(dir.path());
-    if (model->rowCount(root) < 2) {
-        ASSERT_TRUE(loaded.wait(10000));
-    }
+    // The model lists the folder on a thread of its own and adds the rows in
+    // batches; "directoryLoaded" can come for a parent folder or before the
+    // rows are in, so wait for the rows themselves.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 2; }, 10000));
     ASSERT_EQ(model->rowCount(root), 2);
     const QRegularExpression latinWord(QStringLiteral("\\b(?!SQLite)[A-Za-z]{3,}"));
     for (int row = 0; row < 2; ++row) {
