@@ -144,18 +144,18 @@ QList<OldAssetRecord> ImportReadingInProcess(const QString &path, const QStringL
     return out;
 }
 
+double CpuMsOf(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
 // CPU milliseconds of this process and of its ended children (the
 // reader's work is the import's too).
 double CpuMs()
 {
-    double ms = 0;
-    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        rusage u{};
-        getrusage(who, &u);
-        ms += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
-              double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-    }
-    return ms;
+    return CpuMsOf(RUSAGE_SELF) + CpuMsOf(RUSAGE_CHILDREN);
 }
 
 void BM_ImportOldRegister(benchmark::State &state)
@@ -173,13 +173,25 @@ void BM_ImportOldRegister(benchmark::State &state)
         ConvertOldAssets(records, &list, &w.attrs, &w.life);
         failed |= list.GetCount() != count || !SaveImportedRegister(list);
     };
+    // The reading alone (up to the records, the part that differs), and
+    // the reader's own share of it.
+    double reading[2] = {0, 0}, reader = 0;
     auto ours = [&] {
-        const OldRegister reading = ReadOldRegister(old.path);
-        const bool checked = OldCompanyNotice(reading, QStringLiteral("テスト商事"), 20240401, 20250331).isEmpty();
-        failed |= !checked || CollectOldAccountItems(reading).size() != 1;
-        convertAndSave(ReadOldAssets(reading, pairs));
+        const double start = CpuMs(), readerStart = CpuMsOf(RUSAGE_CHILDREN);
+        const OldRegister register_ = ReadOldRegister(old.path);
+        reader += CpuMsOf(RUSAGE_CHILDREN) - readerStart;
+        const bool checked = OldCompanyNotice(register_, QStringLiteral("テスト商事"), 20240401, 20250331).isEmpty();
+        failed |= !checked || CollectOldAccountItems(register_).size() != 1;
+        const QList<OldAssetRecord> records = ReadOldAssets(register_, pairs);
+        reading[0] += CpuMs() - start;
+        convertAndSave(records);
     };
-    auto before = [&] { convertAndSave(ImportReadingInProcess(old.path, pairs)); };
+    auto before = [&] {
+        const double start = CpuMs();
+        const QList<OldAssetRecord> records = ImportReadingInProcess(old.path, pairs);
+        reading[1] += CpuMs() - start;
+        convertAndSave(records);
+    };
     // In turn, which goes first alternating, so that both meet the same load.
     double wall[2] = {0, 0}, cpu[2] = {0, 0}; // 0 ours, 1 before
     int n = 0;
@@ -201,6 +213,9 @@ void BM_ImportOldRegister(benchmark::State &state)
     state.counters["before_ms"] = wall[1] / n;
     state.counters["ours_cpu_ms"] = cpu[0] / n;
     state.counters["before_cpu_ms"] = cpu[1] / n;
+    state.counters["ours_read_cpu_ms"] = reading[0] / n;
+    state.counters["before_read_cpu_ms"] = reading[1] / n;
+    state.counters["reader_cpu_ms"] = reader / n;
     state.counters["ratio"] = wall[0] / std::max(wall[1], 1e-9);
     state.counters["ratio_cpu"] = cpu[0] / std::max(cpu[1], 1e-9);
 }

@@ -131,19 +131,30 @@ OldRegister ReadOldRegister(const QString &path)
     QStringList columns;
     for (const char *c : kAssetColumns)
         columns << QString::fromLatin1(c);
+    const MdbTableRequest items{QStringLiteral("GPropertyData"), {columns[kAccountItemColumn]}};
     OldRegister old;
     try {
-        // The account items on their own, as the matching always read
-        // them: a file that lacks one of the other columns still shows its
-        // items, and is refused when its rows are read.
         QList<MdbAnswer> answers = ReadMdbTables(
             path, {{QStringLiteral("BasicInformationTable"),
                     {QStringLiteral("BaseKaishaName"), QStringLiteral("KaikeiKisyu"), QStringLiteral("Kaikeikimatsu")}},
-                   {QStringLiteral("GPropertyData"), {columns[kAccountItemColumn]}},
                    {QStringLiteral("GPropertyData"), columns}});
         old.company = std::move(answers[0]);
-        old.items = std::move(answers[1]);
-        old.assets = std::move(answers[2]);
+        old.assets = std::move(answers[1]);
+        if (old.assets.error == 0) {
+            // The account items are a column of the rows: read once.
+            old.items.rows.reserve(old.assets.rows.size());
+            for (const QStringList &row : std::as_const(old.assets.rows))
+                old.items.rows << QStringList{row[kAccountItemColumn]};
+        } else {
+            // The account items on their own, as the matching always read
+            // them: a file that lacks one of the other columns still shows
+            // its items, and is refused when its rows are read.
+            try {
+                old.items = ReadMdbTables(path, {items}).first();
+            } catch (const DaoException &e) {
+                old.items = MdbAnswer{e.code(), e.description(), {}};
+            }
+        }
     } catch (const DaoException &e) {
         old.company = old.items = old.assets = MdbAnswer{e.code(), e.description(), {}};
     }

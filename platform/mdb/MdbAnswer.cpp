@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/mdb/MdbAnswer.h"
 
-#include <QStringDecoder>
-
 namespace {
 
 using namespace MdbAnswerBytes;
@@ -46,10 +44,12 @@ public:
         quint32 size = 0;
         if (!number(&size) || qsizetype(size) > left())
             return false;
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        *out = utf8(m_bytes.sliced(m_at, size));
+        const QByteArrayView bytes = m_bytes.sliced(m_at, size);
+        if (!bytes.isValidUtf8())
+            return false;
+        *out = QString::fromUtf8(bytes);
         m_at += size;
-        return !utf8.hasError();
+        return true;
     }
 
     bool literal(std::string_view expected)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/mdb/MdbAnswerFormat.h"
 
+#include <cstring>
+
 namespace {
 
 // The length of the well-formed UTF-8 sequence at s[i], or 0.
@@ -36,12 +38,21 @@ size_t utf8Sequence(std::string_view s, size_t i)
 
 uint32_t MdbAnswerChecksum(std::string_view bytes)
 {
-    uint32_t h = 2166136261u;
-    for (char c : bytes) {
-        h ^= uint8_t(c);
-        h *= 16777619u;
+    // FNV-1a over 8-byte words, the last few bytes one by one: each step
+    // is one to one, so any single changed word changes the sum as surely
+    // as byte by byte, in an eighth of the steps (a register's answer is a
+    // few hundred kilobytes, summed by the reader and again by the program).
+    constexpr uint64_t prime = 1099511628211ull;
+    uint64_t h = 14695981039346656037ull;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        h = (h ^ w) * prime;
     }
-    return h;
+    for (; i < bytes.size(); ++i)
+        h = (h ^ uint8_t(bytes[i])) * prime;
+    return uint32_t(h ^ (h >> 32));
 }
 
 void MdbAnswerWriter::number(uint32_t v)

@@ -9,7 +9,7 @@
 //   "TAVROMDB" u32 version u32 error
 //   error != 0: text description
 //   error == 0: u32 columns u32 rows, then rows × columns texts
-//   u32 FNV-1a checksum of every byte before it, "END\n"
+//   u32 checksum of every byte before it (MdbAnswerChecksum), "END\n"
 //
 // A text is a u32 length and that many bytes of UTF-8; numbers are little
 // endian. This half, the writing, uses no Qt: the reader links none. The
@@ -23,7 +23,7 @@
 namespace MdbAnswerBytes {
 constexpr std::string_view kMagic = "TAVROMDB";
 constexpr std::string_view kEnd = "END\n";
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 } // namespace MdbAnswerBytes
 
 // The argument between two tables' requests on the reader's command line

@@ -71,7 +71,12 @@ bool CMdbDatabase::IsOpen() const
 
 struct CMdbRecordset::Private {
     MdbTableDef *table = nullptr;
-    std::vector<std::vector<char>> values;
+    // One buffer of MDB_BIND_SIZE per column, left uncleared: libmdb ends
+    // every value it writes with a NUL and MoveNext clears the first byte,
+    // so only the bytes of values are ever read. Clearing them all would
+    // touch every page of them, and in the reader's fresh process each
+    // page touched first is a fault, dearer than reading a row.
+    std::unique_ptr<char[]> values;
     std::vector<int> lengths;
     int read = 0;
     std::string name;
@@ -96,13 +101,13 @@ CMdbRecordset::CMdbRecordset(CMdbDatabase &db, const std::string &table, const s
             fail(MdbCode::NotADatabase, "テーブル " + quoted(table) + " のデータが壊れています。");
         fail(MdbCode::TableNotFound, "テーブル " + quoted(table) + " が見つかりません。");
     }
-    d->values.resize(columns.size());
+    d->values.reset(new char[columns.size() * MDB_BIND_SIZE]);
     d->lengths.assign(columns.size(), 0);
     for (size_t i = 0; i < columns.size(); ++i) {
-        auto &buffer = d->values[i];
-        buffer.assign(MDB_BIND_SIZE, '\0');
+        char *buffer = d->values.get() + i * MDB_BIND_SIZE;
+        buffer[0] = '\0';
         std::string column = columns[i];
-        if (mdb_bind_column_by_name(d->table, column.data(), buffer.data(), &d->lengths[i]) < 0) {
+        if (mdb_bind_column_by_name(d->table, column.data(), buffer, &d->lengths[i]) < 0) {
             mdb_free_tabledef(d->table);
             d->table = nullptr;
             fail(MdbCode::ItemNotFound, "この コレクションには項目 " + quoted(columns[i]) + " がありません。");
@@ -124,8 +129,8 @@ int CMdbRecordset::RecordCount() const
 
 bool CMdbRecordset::MoveNext()
 {
-    for (auto &buffer : d->values)
-        buffer[0] = '\0';
+    for (size_t i = 0; i < d->lengths.size(); ++i)
+        d->values[i * MDB_BIND_SIZE] = '\0';
     if (mdb_fetch_row(d->table)) {
         ++d->read;
         return true;
@@ -140,6 +145,8 @@ bool CMdbRecordset::MoveNext()
 
 std::string_view CMdbRecordset::GetText(int column) const
 {
-    const auto &buffer = d->values.at(size_t(column));
-    return std::string_view(buffer.data(), ::strnlen(buffer.data(), buffer.size()));
+    if (column < 0 || size_t(column) >= d->lengths.size())
+        throw std::out_of_range("CMdbRecordset::GetText");
+    const char *buffer = d->values.get() + size_t(column) * MDB_BIND_SIZE;
+    return std::string_view(buffer, ::strnlen(buffer, MDB_BIND_SIZE));
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -85,6 +86,22 @@ struct Spawn {
     {
         QElapsedTimer clock;
         clock.start();
+        // Woken by the reader's end itself, not by a clock: the reader has
+        // closed the pipe and is about to end, and a pause of even 1 ms
+        // was a good part of a small reading's time.
+        if (ms >= 0) {
+            const int end = int(::syscall(SYS_pidfd_open, pid, 0));
+            if (end >= 0) {
+                pollfd ended{end, POLLIN, 0};
+                int r = 0;
+                do
+                    r = ::poll(&ended, 1, int(std::max<qint64>(ms - clock.elapsed(), 0)));
+                while (r < 0 && errno == EINTR);
+                ::close(end);
+                if (r == 0)
+                    return std::nullopt;
+            }
+        }
         for (int pause = 1;; pause = std::min(pause * 2, 20)) {
             int status = 0;
             const pid_t r = ::waitpid(pid, &status, ms < 0 ? 0 : WNOHANG);

@@ -42,14 +42,13 @@ struct Request {
     std::vector<std::string> columns;
 };
 
-// One table's answer appended to out.
-void answerTable(CMdbDatabase *db, const std::string &openError, int openCode, const Request &r, std::string *out)
+// One table's answer, written by answer (whose buffer serves every
+// table: its pages, once touched, are not touched afresh for the next).
+const std::string &answerTable(CMdbDatabase *db, const std::string &openError, int openCode, const Request &r,
+                               MdbAnswerWriter &answer)
 {
-    MdbAnswerWriter answer;
-    if (!db) {
-        *out += answer.Error(openCode, openError);
-        return;
-    }
+    if (!db)
+        return answer.Error(openCode, openError);
     try {
         CMdbRecordset rs(*db, r.table, r.columns);
         // Rows go straight into the answer: nothing is reserved from the
@@ -58,9 +57,9 @@ void answerTable(CMdbDatabase *db, const std::string &openError, int openCode, c
         while (rs.MoveNext())
             for (size_t c = 0; c < r.columns.size(); ++c)
                 answer.Text(rs.GetText(int(c)));
-        *out += answer.Finish();
+        return answer.Finish();
     } catch (const MdbError &e) {
-        *out += answer.Error(e.code(), e.what());
+        return answer.Error(e.code(), e.what());
     }
 }
 
@@ -95,7 +94,7 @@ int main(int argc, char **argv)
     const int answerFd = ::dup(STDOUT_FILENO);
     if (answerFd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return 2;
-    std::string out;
+    bool written = true;
     {
         CMdbDatabase db;
         std::string openError;
@@ -106,9 +105,11 @@ int main(int argc, char **argv)
             openCode = e.code();
             openError = e.what();
         }
+        // Each answer goes into the pipe as soon as it is whole; the
+        // program takes them only once the reader has ended well.
+        MdbAnswerWriter answer;
         for (const Request &r : requests)
-            answerTable(openCode == 0 ? &db : nullptr, openError, openCode, r, &out);
+            written = written && writeAll(answerFd, answerTable(openCode == 0 ? &db : nullptr, openError, openCode, r, answer));
     }
-    const bool written = writeAll(answerFd, out);
     return written && ::close(answerFd) == 0 ? 0 : 1;
 }

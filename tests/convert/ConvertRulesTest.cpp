@@ -5,6 +5,7 @@
 
 #include "OldProductFixture.h"
 #include "convert/TVRConvert.h"
+#include "platform/dao/DaoException.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -60,6 +61,47 @@ TEST(ConvertRules, CompanyNotice)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteMdbFile(path, MdbFormat::Jet3, OldProductTables(c.oldName, c.start, c.end, {})));
         EXPECT_EQ(OldCompanyNotice(ReadOldRegister(path), QStringLiteral("テスト商事"), 20240401, 20250331), c.notice);
+    }
+}
+
+// The account items are taken from the rows' reading; when the rows cannot
+// be read (here a column the import reads is missing) they are still read
+// on their own, so the matching shows them and only the rows' reading
+// stops the import.
+TEST(ConvertRules, AccountItemsWithAndWithoutTheRows)
+{
+    TestDir dir;
+    const QString path = dir.file(QStringLiteral("会社G.MDB"));
+    QList<OldRow> rows;
+    for (const QString &item : {QStringLiteral("180  車両運搬具"), QStringLiteral("160  工具器具備品"),
+                                QStringLiteral("180  車両運搬具")}) {
+        OldRow r;
+        r.codeF = QString::number(rows.size() + 1);
+        r.item = item;
+        rows << r;
+    }
+    const QStringList items{QStringLiteral("180  車両運搬具"), QStringLiteral("160  工具器具備品")};
+    QList<MdbTableSpec> tables =
+        OldProductTables(QStringLiteral("テスト商事"), QStringLiteral("2024/4/1"), QStringLiteral("2025/3/31"), rows);
+    ASSERT_TRUE(WriteMdbFile(path, MdbFormat::Jet4, tables));
+    OldRegister old = ReadOldRegister(path);
+    EXPECT_EQ(CollectOldAccountItems(old), items);
+    EXPECT_EQ(ReadOldAssets(old, {}).size(), 3);
+
+    MdbTableSpec &assets = tables[1];
+    ASSERT_EQ(assets.columns.last().name, QStringLiteral("m_gtPropertyFlag"));
+    assets.columns.removeLast();
+    for (QVariantList &row : assets.rows)
+        row.removeLast();
+    ASSERT_TRUE(WriteMdbFile(path, MdbFormat::Jet4, tables));
+    old = ReadOldRegister(path);
+    EXPECT_EQ(OldCompanyNotice(old, QStringLiteral("テスト商事"), 20240401, 20250331), QString());
+    EXPECT_EQ(CollectOldAccountItems(old), items);
+    try {
+        ReadOldAssets(old, {});
+        ADD_FAILURE() << "rows read without a column";
+    } catch (const DaoException &e) {
+        EXPECT_EQ(e.code(), DaoError::ItemNotFound);
     }
 }
 

@@ -101,7 +101,7 @@ TEST(MdbAnswer, RefusesCountsAndLengthsItsBytesCannotHoldEvenWithAGoodChecksum)
         QByteArray bytes;
     };
     auto rows = [](quint32 columns, quint32 count, const QByteArray &texts) {
-        QByteArray b = header(1, 0);
+        QByteArray b = header(MdbAnswerBytes::kVersion, 0);
         putNumber(b, columns);
         putNumber(b, count);
         return b + texts;
@@ -114,9 +114,9 @@ TEST(MdbAnswer, RefusesCountsAndLengthsItsBytesCannotHoldEvenWithAGoodChecksum)
     QByteArray badUtf8;
     putNumber(badUtf8, 2);
     badUtf8 += "\xff\xfe";
-    QByteArray negative = header(1, 0x80000000u);
+    QByteArray negative = header(MdbAnswerBytes::kVersion, 0x80000000u);
     negative += oneText;
-    QByteArray otherVersion = header(2, 0);
+    QByteArray otherVersion = header(MdbAnswerBytes::kVersion + 1, 0);
     putNumber(otherVersion, 1);
     putNumber(otherVersion, 0);
     const Case cases[] = {
@@ -126,7 +126,7 @@ TEST(MdbAnswer, RefusesCountsAndLengthsItsBytesCannotHoldEvenWithAGoodChecksum)
         {"text that is not UTF-8", rows(1, 1, badUtf8)},
         {"another version", otherVersion},
         {"a negative error code", negative},
-        {"an error without its description", header(1, 3343)},
+        {"an error without its description", header(MdbAnswerBytes::kVersion, 3343)},
     };
     MdbAnswer out;
     ASSERT_TRUE(DecodeMdbAnswer(sealed(rows(1, 1, oneText)), 1, &out)) << "the cases' own frame is good";
