@@ -87,28 +87,45 @@ qsizetype DecodeMdbAnswerAt(QByteArrayView bytes, qsizetype columns, MdbAnswer *
 {
     if (columns <= 0)
         return -1;
-    // First the answer's extent from its counts and lengths, each checked
+    // First the answer's extent from its lengths and counts, each checked
     // against what is left, then its checksum and end mark: an answer that
     // agrees is the one the reader wrote, and only then are its texts read.
-    qsizetype bodySize = -1;
+    qsizetype bodySize = -1, descriptionAt = -1;
+    quint32 error = 0, rows = 0;
     {
         Cursor walk(bytes);
-        quint32 version = 0, error = 0, width = 0, count = 0, size = 0;
+        quint32 version = 0, width = 0, size = 0;
         if (!walk.literal(kMagic) || !walk.number(&version) || version != kVersion || !walk.number(&error))
             return -1;
         if (error != 0) {
+            descriptionAt = walk.at();
             if (!walk.number(&size) || !walk.skip(size))
                 return -1;
         } else {
-            if (!walk.number(&width) || qsizetype(width) != columns || !walk.number(&count))
+            if (!walk.number(&width) || qsizetype(width) != columns)
                 return -1;
-            // Each text takes at least its length: a count the bytes cannot
-            // hold is refused before anything is reserved for it.
-            if (qsizetype(count) > walk.left() / (4 * columns))
-                return -1;
-            for (qint64 n = qint64(count) * columns; n > 0; --n)
-                if (!walk.number(&size) || !walk.skip(size))
+            qint64 texts = 0;
+            for (;;) {
+                if (!walk.number(&size))
                     return -1;
+                if (size == kRowsEnd) {
+                    // The count agrees with the texts, whole rows of them.
+                    if (!walk.number(&rows) || texts != qint64(rows) * columns)
+                        return -1;
+                    break;
+                }
+                if (size == kRowsFailed) {
+                    if (!walk.number(&error) || error == 0)
+                        return -1;
+                    descriptionAt = walk.at();
+                    if (!walk.number(&size) || !walk.skip(size))
+                        return -1;
+                    break;
+                }
+                if (!walk.skip(size))
+                    return -1;
+                ++texts;
+            }
         }
         bodySize = walk.at();
         quint32 sum = 0;
@@ -116,22 +133,15 @@ qsizetype DecodeMdbAnswerAt(QByteArrayView bytes, qsizetype columns, MdbAnswer *
             return -1;
     }
 
-    Cursor in(bytes.first(bodySize));
-    quint32 version = 0, error = 0;
-    in.skip(quint32(kMagic.size()));
-    in.number(&version);
-    in.number(&error);
     MdbAnswer out;
     out.error = int(error);
-    if (error != 0) {
-        if (out.error <= 0 || !in.text(&out.description))
-            return -1;
-    } else {
-        quint32 width = 0, count = 0;
-        in.number(&width);
-        in.number(&count);
-        out.rows.reserve(count);
-        for (quint32 r = 0; r < count; ++r) {
+    if (out.error < 0)
+        return -1;
+    if (out.error == 0) {
+        Cursor in(bytes.first(bodySize));
+        in.skip(quint32(kMagic.size() + 3 * 4)); // the version, no error, the columns
+        out.rows.reserve(rows);
+        for (quint32 r = 0; r < rows; ++r) {
             QStringList row;
             row.reserve(columns);
             for (qsizetype c = 0; c < columns; ++c) {
@@ -142,6 +152,13 @@ qsizetype DecodeMdbAnswerAt(QByteArrayView bytes, qsizetype columns, MdbAnswer *
             }
             out.rows << row;
         }
+    } else {
+        // The texts of a reading that failed part way, before the
+        // description, count for nothing.
+        Cursor in(bytes.first(bodySize));
+        in.skip(quint32(descriptionAt));
+        if (!in.text(&out.description))
+            return -1;
     }
     *answer = std::move(out);
     return bodySize + 4 + qsizetype(kEnd.size());

@@ -36,24 +36,40 @@ size_t utf8Sequence(std::string_view s, size_t i)
 
 } // namespace
 
-uint32_t MdbAnswerChecksum(std::string_view bytes)
+void MdbAnswerSum::Add(std::string_view bytes)
 {
     // FNV-1a over 8-byte words, the last few bytes one by one: each step
     // is one to one, so any single changed word changes the sum as surely
     // as byte by byte, in an eighth of the steps (a register's answer is a
     // few hundred kilobytes, summed by the reader and again by the program).
     constexpr uint64_t prime = 1099511628211ull;
-    uint64_t h = 14695981039346656037ull;
     size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8) {
         uint64_t w;
         std::memcpy(&w, bytes.data() + i, 8);
-        h = (h ^ w) * prime;
+        m_h = (m_h ^ w) * prime;
     }
     for (; i < bytes.size(); ++i)
-        h = (h ^ uint8_t(bytes[i])) * prime;
-    return uint32_t(h ^ (h >> 32));
+        m_h = (m_h ^ uint8_t(bytes[i])) * prime;
 }
+
+uint32_t MdbAnswerSum::Value() const
+{
+    return uint32_t(m_h ^ (m_h >> 32));
+}
+
+uint32_t MdbAnswerChecksum(std::string_view bytes)
+{
+    MdbAnswerSum sum;
+    sum.Add(bytes);
+    return sum.Value();
+}
+
+namespace {
+// What the writer holds before it hands bytes to its sink: every page of
+// it is touched once, in the reader's fresh process a fault each.
+constexpr size_t kPiece = size_t(64) << 10;
+} // namespace
 
 void MdbAnswerWriter::number(uint32_t v)
 {
@@ -64,31 +80,45 @@ void MdbAnswerWriter::number(uint32_t v)
 void MdbAnswerWriter::header(int error)
 {
     m_out.assign(MdbAnswerBytes::kMagic);
+    m_sum = MdbAnswerSum();
     number(MdbAnswerBytes::kVersion);
     number(uint32_t(error));
 }
 
 void MdbAnswerWriter::seal()
 {
-    number(MdbAnswerChecksum(m_out));
+    m_sum.Add(m_out);
+    number(m_sum.Value());
     m_out.append(MdbAnswerBytes::kEnd);
+    m_rows = false;
+}
+
+// The whole words written so far go to the sink, summed; the few bytes
+// after them stay, so that every piece summed but the last is of words.
+void MdbAnswerWriter::pass()
+{
+    const std::string_view words(m_out.data(), m_out.size() & ~size_t(7));
+    m_sum.Add(words);
+    m_sink(words);
+    m_out.erase(0, words.size());
 }
 
 void MdbAnswerWriter::Begin(uint32_t columns)
 {
-    // A register's answer runs to some hundred kilobytes: room made once
-    // instead of copies as it grows.
-    m_out.reserve(size_t(1) << 20);
+    // Room made once for a piece and the longest value after it, instead
+    // of copies as it grows; without a sink the answer grows as it must.
+    m_out.reserve(kPiece + (size_t(32) << 10));
     header(0);
     number(columns);
-    m_countAt = m_out.size();
-    number(0);
     m_columns = columns;
     m_texts = 0;
+    m_rows = true;
 }
 
 void MdbAnswerWriter::Text(std::string_view text)
 {
+    if (m_sink && m_out.size() >= kPiece)
+        pass();
     ++m_texts;
     size_t i = 0, n = 0;
     while (i < text.size() && (n = utf8Sequence(text, i)) != 0)
@@ -116,16 +146,20 @@ void MdbAnswerWriter::Text(std::string_view text)
 const std::string &MdbAnswerWriter::Finish()
 {
     const uint32_t rows = m_columns == 0 ? 0 : uint32_t(m_texts / m_columns);
-    for (int i = 0; i < 4; ++i)
-        m_out[m_countAt + size_t(i)] = char((rows >> (8 * i)) & 0xff);
+    number(MdbAnswerBytes::kRowsEnd);
+    number(rows);
     seal();
     return m_out;
 }
 
 const std::string &MdbAnswerWriter::Error(int code, std::string_view description)
 {
-    header(code);
-    m_texts = 0;
+    if (m_rows) {
+        number(MdbAnswerBytes::kRowsFailed);
+        number(uint32_t(code));
+    } else {
+        header(code);
+    }
     Text(description);
     seal();
     return m_out;

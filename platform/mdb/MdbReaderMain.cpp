@@ -15,6 +15,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-bool writeAll(int fd, const std::string &bytes)
+bool writeAll(int fd, std::string_view bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -42,8 +43,8 @@ struct Request {
     std::vector<std::string> columns;
 };
 
-// One table's answer, written by answer (whose buffer serves every
-// table: its pages, once touched, are not touched afresh for the next).
+// One table's answer, written by answer, which sends it on as it grows;
+// what is left of it is returned.
 const std::string &answerTable(CMdbDatabase *db, const std::string &openError, int openCode, const Request &r,
                                MdbAnswerWriter &answer)
 {
@@ -53,6 +54,7 @@ const std::string &answerTable(CMdbDatabase *db, const std::string &openError, i
         CMdbRecordset rs(*db, r.table, r.columns);
         // Rows go straight into the answer: nothing is reserved from the
         // definition's row count, which in a damaged file can be any number.
+        // A failure after some rows makes the answer an error all the same.
         answer.Begin(uint32_t(r.columns.size()));
         while (rs.MoveNext())
             for (size_t c = 0; c < r.columns.size(); ++c)
@@ -105,11 +107,15 @@ int main(int argc, char **argv)
             openCode = e.code();
             openError = e.what();
         }
-        // Each answer goes into the pipe as soon as it is whole; the
-        // program takes them only once the reader has ended well.
-        MdbAnswerWriter answer;
-        for (const Request &r : requests)
-            written = written && writeAll(answerFd, answerTable(openCode == 0 ? &db : nullptr, openError, openCode, r, answer));
+        // The answers go into the pipe as they are written, a piece at a
+        // time, so that the reader never holds a whole one (each page it
+        // touches first is a fault, dearer than reading a row); the program
+        // takes them only once the reader has ended well.
+        MdbAnswerWriter answer([&](std::string_view piece) { written = written && writeAll(answerFd, piece); });
+        for (const Request &r : requests) {
+            const std::string &rest = answerTable(openCode == 0 ? &db : nullptr, openError, openCode, r, answer);
+            written = written && writeAll(answerFd, rest);
+        }
     }
     return written && ::close(answerFd) == 0 ? 0 : 1;
 }

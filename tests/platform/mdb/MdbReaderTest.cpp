@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -75,6 +76,46 @@ TEST(MdbAnswer, RoundTripsRowsAndErrors)
     }
 }
 
+// The reader sends a long answer in pieces as it writes it: the pieces and
+// what is left make the very answer written whole, and a reading that fails
+// after some pieces were sent still ends as the error alone.
+TEST(MdbAnswer, AnAnswerSentInPiecesIsTheAnswerWrittenWhole)
+{
+    const std::string value(40, 'x');
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing part way" : "every row");
+        std::string sent;
+        int pieces = 0;
+        MdbAnswerWriter streamed([&](std::string_view piece) {
+            sent += piece;
+            ++pieces;
+        });
+        MdbAnswerWriter whole;
+        for (MdbAnswerWriter *w : {&streamed, &whole}) {
+            w->Begin(2);
+            for (int r = 0; r < 5000; ++r) {
+                w->Text(std::to_string(r));
+                w->Text(value);
+            }
+        }
+        const std::string all = fails ? whole.Error(3343, "テーブル 'GPropertyData' のデータが壊れています。")
+                                      : whole.Finish();
+        sent += fails ? streamed.Error(3343, "テーブル 'GPropertyData' のデータが壊れています。") : streamed.Finish();
+        EXPECT_GT(pieces, 2);
+        EXPECT_EQ(sent, all);
+        MdbAnswer out;
+        ASSERT_TRUE(DecodeMdbAnswer(QByteArrayView(sent.data(), qsizetype(sent.size())), 2, &out));
+        if (fails) {
+            EXPECT_EQ(out.error, DaoError::NotADatabase);
+            EXPECT_EQ(out.description, QStringLiteral("テーブル 'GPropertyData' のデータが壊れています。"));
+            EXPECT_TRUE(out.rows.isEmpty());
+        } else {
+            ASSERT_EQ(out.rows.size(), 5000);
+            EXPECT_EQ(out.rows[4999], (QStringList{QStringLiteral("4999"), QString::fromStdString(value)}));
+        }
+    }
+}
+
 TEST(MdbAnswer, RefusesEveryCutEveryChangedByteAndWhatFollows)
 {
     const QByteArray good = EncodeMdbAnswer(sampleAnswer(), 2);
@@ -100,17 +141,19 @@ TEST(MdbAnswer, RefusesCountsAndLengthsItsBytesCannotHoldEvenWithAGoodChecksum)
         const char *name;
         QByteArray bytes;
     };
-    auto rows = [](quint32 columns, quint32 count, const QByteArray &texts) {
+    auto rows = [](quint32 columns, quint32 count, const QByteArray &texts, quint32 end = MdbAnswerBytes::kRowsEnd) {
         QByteArray b = header(MdbAnswerBytes::kVersion, 0);
         putNumber(b, columns);
+        b += texts;
+        putNumber(b, end);
         putNumber(b, count);
-        return b + texts;
+        return b;
     };
     QByteArray oneText;
     putNumber(oneText, 2);
     oneText += "ab";
     QByteArray longText;
-    putNumber(longText, 0xffffffffu);
+    putNumber(longText, MdbAnswerBytes::kRowsFailed - 1);
     QByteArray badUtf8;
     putNumber(badUtf8, 2);
     badUtf8 += "\xff\xfe";
@@ -127,6 +170,8 @@ TEST(MdbAnswer, RefusesCountsAndLengthsItsBytesCannotHoldEvenWithAGoodChecksum)
         {"another version", otherVersion},
         {"a negative error code", negative},
         {"an error without its description", header(MdbAnswerBytes::kVersion, 3343)},
+        {"rows without their end", rows(1, 1, oneText).chopped(8)},
+        {"a failure after the rows with no code", rows(1, 0, oneText + oneText, MdbAnswerBytes::kRowsFailed)},
     };
     MdbAnswer out;
     ASSERT_TRUE(DecodeMdbAnswer(sealed(rows(1, 1, oneText)), 1, &out)) << "the cases' own frame is good";
