@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/mdb/MdbAnswer.h"
 
+#include <vector>
+
 namespace {
 
 using namespace MdbAnswerBytes;
@@ -39,16 +41,23 @@ public:
         return true;
     }
 
-    bool text(QString *out)
+    // The next text; when its bytes are those of *last, *out shares its
+    // string instead of decoding them again (a column repeats its values
+    // from row to row: zeros, dates, the account item).
+    bool text(QString *out, QByteArrayView *last = nullptr)
     {
         quint32 size = 0;
         if (!number(&size) || qsizetype(size) > left())
             return false;
         const QByteArrayView bytes = m_bytes.sliced(m_at, size);
+        m_at += size;
+        if (last && last->data() && *last == bytes)
+            return true;
         if (!bytes.isValidUtf8())
             return false;
         *out = QString::fromUtf8(bytes);
-        m_at += size;
+        if (last)
+            *last = bytes;
         return true;
     }
 
@@ -141,16 +150,14 @@ qsizetype DecodeMdbAnswerAt(QByteArrayView bytes, qsizetype columns, MdbAnswer *
         Cursor in(bytes.first(bodySize));
         in.skip(quint32(kMagic.size() + 3 * 4)); // the version, no error, the columns
         out.rows.reserve(rows);
+        // Each column's value in the row before, and its bytes (none yet).
+        QStringList previous(columns);
+        std::vector<QByteArrayView> previousBytes(static_cast<size_t>(columns));
         for (quint32 r = 0; r < rows; ++r) {
-            QStringList row;
-            row.reserve(columns);
-            for (qsizetype c = 0; c < columns; ++c) {
-                QString text;
-                if (!in.text(&text))
+            for (qsizetype c = 0; c < columns; ++c)
+                if (!in.text(&previous[c], &previousBytes[size_t(c)]))
                     return -1;
-                row << text;
-            }
-            out.rows << row;
+            out.rows << previous;
         }
     } else {
         // The texts of a reading that failed part way, before the

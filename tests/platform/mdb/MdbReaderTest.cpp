@@ -35,10 +35,12 @@ int codeOf(const std::function<void()> &f, QString *description = nullptr)
     return 0;
 }
 
+// Values that repeat in their column from row to row, and that change.
 MdbAnswer sampleAnswer()
 {
     return MdbAnswer{0, {}, {{QStringLiteral("事務机"), QStringLiteral("1,200,000")}, {QString(), QStringLiteral("0")},
-                             {QStringLiteral("営業車\n2台"), QString()}}};
+                             {QStringLiteral("営業車\n2台"), QStringLiteral("0")}, {QStringLiteral("営業車\n2台"), QString()},
+                             {QStringLiteral("営業車"), QString()}}};
 }
 
 void putNumber(QByteArray &b, quint32 v)
