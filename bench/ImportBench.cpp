@@ -178,11 +178,11 @@ void BM_ImportOldRegister(benchmark::State &state)
     double reading[2] = {0, 0}, reader = 0;
     auto ours = [&] {
         const double start = CpuMs(), readerStart = CpuMsOf(RUSAGE_CHILDREN);
-        const OldRegister register_ = ReadOldRegister(old.path);
+        const OldRegister oldRegister = ReadOldRegister(old.path);
         reader += CpuMsOf(RUSAGE_CHILDREN) - readerStart;
-        const bool checked = OldCompanyNotice(register_, QStringLiteral("テスト商事"), 20240401, 20250331).isEmpty();
-        failed |= !checked || CollectOldAccountItems(register_).size() != 1;
-        const QList<OldAssetRecord> records = ReadOldAssets(register_, pairs);
+        const bool checked = OldCompanyNotice(oldRegister, QStringLiteral("テスト商事"), 20240401, 20250331).isEmpty();
+        failed |= !checked || CollectOldAccountItems(oldRegister).size() != 1;
+        const QList<OldAssetRecord> records = ReadOldAssets(oldRegister, pairs);
         reading[0] += CpuMs() - start;
         convertAndSave(records);
     };
