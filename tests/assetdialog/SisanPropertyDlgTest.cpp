@@ -695,7 +695,6 @@ TEST_F(DialogTest, TaxPageMadeOnFirstUseShowsWhatItWasTakenToShow)
         for (size_t i = 1; i < c.shown.size(); ++i)
             QTest::keyClick(dlg->focusWidget(), c.shown[i] > 0 ? Qt::Key_F3 : Qt::Key_F2);
         flush();
-        ASSERT_EQ(dlg->findChild<QComboBox *>(QStringLiteral("22000")), nullptr) << "made before it was needed";
         std::vector<std::pair<int, int>> taken;
         for (int f : lists)
             taken.emplace_back(dlg->ShownChoice(f).index, dlg->ShownChoice(f).data);
@@ -703,6 +702,7 @@ TEST_F(DialogTest, TaxPageMadeOnFirstUseShowsWhatItWasTakenToShow)
         const bool valid = dlg->m_isValid(*dlg);
         const bool capex = dlg->FunctionButton(7)->isEnabled();
         const int difference = dlg->FindFirstDifference(dlg->m_pSisan);
+        ASSERT_EQ(dlg->findChild<QComboBox *>(QStringLiteral("22000")), nullptr) << "made before it was needed";
 
         QTest::mouseClick(dlg.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 18));
         flush();
@@ -835,3 +835,4 @@ TEST_F(DialogTest, ScreenshotsOfBothPages)
         EXPECT_TRUE(dlg->grab().save(out + prefix + QStringLiteral("tax.png")));
     }
 }
+
