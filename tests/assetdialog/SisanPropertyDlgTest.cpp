@@ -835,4 +835,3 @@ TEST_F(DialogTest, ScreenshotsOfBothPages)
         EXPECT_TRUE(dlg->grab().save(out + prefix + QStringLiteral("tax.png")));
     }
 }
-
