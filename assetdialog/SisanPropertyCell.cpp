@@ -84,6 +84,8 @@ void CSisanPropertyCell::reset()
     delete m_amount;
     m_amount = nullptr;
     m_ownFrame = false;
+    m_deferred = false;
+    m_deferredMask.clear();
     parent = nullptr;
     kind = -1;
     id = 0;
@@ -97,7 +99,8 @@ void CSisanPropertyCell::reset()
 bool CSisanPropertyCell::Create(QWidget *parentWidget, CTaiyounensuuData *tables, int kindOf, int idOf,
                                 const QFont &font, int columnOf, int height, int labelX, int labelW, int editorX,
                                 int editorW, int unitX, int unitW, const QString &labelText,
-                                const QString &mask, const QString &unitText, int style, int format, int tabOf)
+                                const QString &mask, const QString &unitText, int style, int format, int tabOf,
+                                bool deferEditor)
 {
     reset();
     parent = parentWidget;
@@ -118,7 +121,41 @@ bool CSisanPropertyCell::Create(QWidget *parentWidget, CTaiyounensuuData *tables
     label = CSisanPropertyCaption(labelText, QPoint(labelX, 0), QPoint(labelX + labelW, height));
     label.flags = r != 1 ? CSisanPropertyCaption::kBand : 0;
     unit = CSisanPropertyCaption(unitText, QPoint(unitX, 0), QPoint(unitX + unitW, height));
+    // Edits of two or three digits have no room for the style's frame and
+    // margins: the cell draws a one-pixel frame around them.
+    m_ownFrame = isEditKind(kind) && editorW < 48;
 
+    if (deferEditor) {
+        m_deferred = true;
+        m_deferredMask = mask;
+        m_deferredStyle = style;
+        m_deferredFormat = format;
+    } else {
+        createEditor(font, mask, style, format);
+    }
+    if (tab != 0)
+        PushHide();
+    return true;
+}
+
+void CSisanPropertyCell::BuildEditor(const QFont &font)
+{
+    if (!m_deferred)
+        return;
+    m_deferred = false;
+    createEditor(font, m_deferredMask, m_deferredStyle, m_deferredFormat);
+    m_deferredMask.clear();
+    if (m_window && !enabled)
+        m_window->setEnabled(false);
+    if (IsVisible())
+        showEditor(true);
+    Layout();
+}
+
+void CSisanPropertyCell::createEditor(const QFont &font, const QString &mask, int style, int format)
+{
+    const int q = format / 10000;
+    const int r = format - 10000 * q;
     const QRect R(editorPos, editorSize);
     const QString name = QString::number(id);
     switch (kind) {
@@ -140,13 +177,9 @@ bool CSisanPropertyCell::Create(QWidget *parentWidget, CTaiyounensuuData *tables
             e->m_bCaptureReading = true;
         if (kind >= SFK_NUMBER)
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // Edits of two or three digits show all of them.
-        // Edits of two or three digits have no room for the style's frame
-        // and margins: the cell draws a one-pixel frame around them.
-        if (editorW < 48) {
+        if (m_ownFrame) {
             e->setFrame(false);
             e->setTextMargins(-2, 0, -2, 0);
-            m_ownFrame = true;
         }
         if (r < 0) {
             e->setReadOnly(true);
@@ -202,7 +235,7 @@ bool CSisanPropertyCell::Create(QWidget *parentWidget, CTaiyounensuuData *tables
     }
     case SFK_KIND_PICKER: {
         auto *c = new CTVRSyuruiCombo(parent);
-        c->Create(parent, font, tables, id, (r / 10) % 10, r % 10);
+        c->Create(parent, font, lifeTables, id, (r / 10) % 10, r % 10);
         m_window = c;
         break;
     }
@@ -230,9 +263,6 @@ bool CSisanPropertyCell::Create(QWidget *parentWidget, CTaiyounensuuData *tables
             m_window->setFont(font);
         m_window->hide();
     }
-    if (tab != 0)
-        PushHide();
-    return true;
 }
 
 void CSisanPropertyCell::Layout()

@@ -53,9 +53,17 @@ public:
     CSisanPropertyCell &operator=(const CSisanPropertyCell &) = delete;
 
     // Positions and widths in pixels (the dialog converts design units).
+    // deferEditor: the editor is made by BuildEditor, when it is first
+    // needed; until then the cell keeps its place, captions and states and
+    // its typed accessors return null.
     bool Create(QWidget *parent, CTaiyounensuuData *lifeTables, int kind, int id, const QFont &font, int column,
                 int height, int labelX, int labelW, int editorX, int editorW, int unitX, int unitW,
-                const QString &label, const QString &mask, const QString &unit, int style, int format, int tab);
+                const QString &label, const QString &mask, const QString &unit, int style, int format, int tab,
+                bool deferEditor = false);
+    // Makes a deferred editor, placed, shown and enabled as the cell's
+    // states say; nothing when it is made already.
+    void BuildEditor(const QFont &font);
+    bool IsEditorDeferred() const { return m_deferred; }
     void Layout();
     void Repaint();
     void SetShow(bool show, bool force);
@@ -105,9 +113,15 @@ public:
 private:
     void reset();
     void showEditor(bool show);
+    void createEditor(const QFont &font, const QString &mask, int style, int format);
 
     QWidget *m_window = nullptr;           // kinds 1-4, 6-12
     CSisanAmountCell *m_amount = nullptr;  // kind 5
     CSisanPropertyCaption *m_caption = nullptr; // kind 0
     bool m_ownFrame = false; // the cell draws the editor's frame
+    // A deferred editor's making: its mask, style and format word.
+    bool m_deferred = false;
+    QString m_deferredMask;
+    int m_deferredStyle = 0;
+    int m_deferredFormat = 0;
 };

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include <QComboBox>
 
 #include "assetdialog/SisanDialogDisposal.h"
 #include "assetdialog/SisanFieldVisibility.h"
@@ -54,7 +53,7 @@ QString validate(CTVRSisanPropertyDlg &dlg, SisanCellSnapshot *cellsOut, SisanVa
 {
     SisanFieldStates states;
     for (int f = 0; f < kSisanFieldCount; ++f)
-        states.shown[size_t(f)] = dlg.Cell(f).IsVisible();
+        states.shown[size_t(f)] = dlg.IsFieldShown(f);
     SisanCellSnapshot cells = ReadCellValues(dlg.Work(), states);
     // 資産コード as typed: a code another asset has stays in its cell (the
     // work copy keeps the asset's own), and the check is to refuse it.
@@ -65,15 +64,12 @@ QString validate(CTVRSisanPropertyDlg &dlg, SisanCellSnapshot *cellsOut, SisanVa
     SisanValidationContext ctx = MakeValidationContext(dlg.Work(), dlg.m_pSisanList, dlg.m_pSisan);
     for (int f : {SF_SHINKOKU_SHITYOUSON, SF_SZEI_SISAN_SYURUI, SF_ZOUKA_JIYUU, SF_GENSYOU_JIYUU,
                   SF_IDOU_SHITYOUSON}) {
-        const QComboBox *c = dlg.Cell(f).Combo();
-        if (!c)
-            continue;
-        cells[size_t(f)].listIndex = c->currentIndex();
-        cells[size_t(f)].itemData = c->currentIndex() >= 0 ? std::max(c->currentData().toInt(), 0) : 0;
+        const CTVRSisanPropertyDlg::ListChoice c = dlg.ShownChoice(f);
+        cells[size_t(f)].listIndex = c.index;
+        cells[size_t(f)].itemData = c.index >= 0 ? std::max(c.data, 0) : 0;
     }
-    const int municipality = cells[SF_SHINKOKU_SHITYOUSON].listIndex > 0
-                                 ? dlg.Cell(SF_SHINKOKU_SHITYOUSON).Combo()->currentData().toInt()
-                                 : -1;
+    const CTVRSisanPropertyDlg::ListChoice chosen = dlg.ShownChoice(SF_SHINKOKU_SHITYOUSON);
+    const int municipality = chosen.index > 0 ? chosen.data : -1;
     ctx.municipalityChosen = municipality >= 0;
     for (const auto &m : dlg.m_municipalities)
         if (m.code == municipality)

@@ -17,6 +17,30 @@ namespace {
 
 using Kind = CSisanData::FieldKind;
 
+// The small-amount costs of a whole register in a fiscal period, kept
+// while the register does not change: every opening of the asset dialog
+// asks for it, and a register is large.
+double registerSyougaku(const CSisanDataList &list, const SisanEngine::Context &ctx)
+{
+    static struct {
+        const CSisanDataList *list = nullptr;
+        unsigned long long changes = 0;
+        int start = 0, end = 0;
+        double total = 0;
+    } kept;
+    if (kept.list != &list || kept.changes != list.GetChangeCount() || kept.start != ctx.start ||
+        kept.end != ctx.end) {
+        double total = 0;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const CSisanData *a = list.GetAt(i);
+            if (SisanEngine::SyougakuCounts(*a, ctx))
+                total += a->GetAmount(SF_SYUTOKU_KAGAKU);
+        }
+        kept = {&list, list.GetChangeCount(), ctx.start, ctx.end, total};
+    }
+    return kept.total;
+}
+
 bool isSelection(int field)
 {
     switch (field) {
@@ -384,15 +408,11 @@ double CSisanWorkRecord::othersSyougaku(const SisanEngine::Context &ctx) const
 {
     // The small-amount costs of the register's other assets: the asset in
     // hand is the edited one, whose register entry is not counted again.
-    double used = 0;
     if (!m_pList)
-        return used;
-    for (int i = 0; i < m_pList->GetCount(); ++i) {
-        const CSisanData *other = m_pList->GetAt(i);
-        if (other != m_pEdited && SisanEngine::SyougakuCounts(*other, ctx))
-            used += other->GetAmount(SF_SYUTOKU_KAGAKU);
-    }
-    return used;
+        return 0;
+    const bool counted =
+        m_pEdited && SisanEngine::SyougakuCounts(*m_pEdited, ctx) && m_pList->IndexOf(m_pEdited) >= 0;
+    return registerSyougaku(*m_pList, ctx) - (counted ? m_pEdited->GetAmount(SF_SYUTOKU_KAGAKU) : 0);
 }
 
 void CSisanWorkRecord::recalc(int field)

@@ -76,7 +76,8 @@ CTVRSisanPropertyDlg::CTVRSisanPropertyDlg(QWidget *parent, CTaiyounensuuData *l
     m_work = std::make_unique<CSisanWorkRecord>(nullptr, m_pLife, nullptr);
     createCells();
     createButtons();
-    connectCells();
+    for (int f = 0; f < kFirstTaxPageField; ++f)
+        connectCell(f);
     qApp->installEventFilter(this);
 }
 
@@ -92,29 +93,46 @@ bool CTVRSisanPropertyDlg::IsSole() const
 
 void CTVRSisanPropertyDlg::createCells()
 {
+    // The tax page's editors (a fifth of the dialog's) wait until that page
+    // is first opened: most openings never show it.
     for (int n : SisanFieldOrder(-1, m_bSimpleMode)) {
         const SisanFieldDef &d = g_SisanFieldDefs[n];
         const int lx = d.labelW || d.labelX ? ScaleX(d.labelX) + 10 : ScaleX(d.labelX);
         m_cells[size_t(n)].Create(this, m_pLife, d.kind, d.id, m_font, d.column, ScaleX(d.height), lx,
                                   ScaleX(d.labelW), ScaleX(d.editorX) + 10, ScaleX(d.editorW),
                                   ScaleX(d.unitX) + 10, ScaleX(d.unitW), QString::fromUtf8(d.label),
-                                  QString::fromUtf8(d.mask), QString::fromUtf8(d.unit), d.style, d.format, d.tab);
+                                  QString::fromUtf8(d.mask), QString::fromUtf8(d.unit), d.style, d.format, d.tab,
+                                  IsTaxPageField(n));
     }
-    // Tab passes over the service date.
-    if (CDateCtrl *d = m_cells[SF_KYOUYOU_DATE].DateCtrl()) {
-        for (int i = 0; i < 4; ++i)
-            if (CTVREditEx *part = d->GetPart(i))
-                part->setFocusPolicy(Qt::ClickFocus);
-    }
-    // Codes are digit strings as typed, shown left-aligned.
-    for (int f : {SF_SZEI_SISAN_CODE_1, SF_SZEI_SISAN_CODE_2, SF_MASSYOU_CODE_1, SF_MASSYOU_CODE_2}) {
-        if (CTVREditEx *e = m_cells[size_t(f)].Edit())
+    for (int f = 0; f < kFirstTaxPageField; ++f)
+        tuneEditor(f);
+}
+
+void CTVRSisanPropertyDlg::tuneEditor(int field)
+{
+    switch (field) {
+    case SF_KYOUYOU_DATE:
+        // Tab passes over the service date.
+        if (CDateCtrl *d = m_cells[SF_KYOUYOU_DATE].DateCtrl()) {
+            for (int i = 0; i < 4; ++i)
+                if (CTVREditEx *part = d->GetPart(i))
+                    part->setFocusPolicy(Qt::ClickFocus);
+        }
+        break;
+    case SF_SZEI_SISAN_CODE_1:
+    case SF_SZEI_SISAN_CODE_2:
+    case SF_MASSYOU_CODE_1:
+    case SF_MASSYOU_CODE_2:
+        // Codes are digit strings as typed, shown left-aligned.
+        if (CTVREditEx *e = m_cells[size_t(field)].Edit())
             e->m_nInputMode = 2;
-    }
-    for (int f :
-         {SF_SISAN_CODE, SF_SZEI_SISAN_CODE_1, SF_SZEI_SISAN_CODE_2, SF_MASSYOU_CODE_1, SF_MASSYOU_CODE_2}) {
-        if (CTVREditEx *e = m_cells[size_t(f)].Edit())
+        [[fallthrough]];
+    case SF_SISAN_CODE:
+        if (CTVREditEx *e = m_cells[size_t(field)].Edit())
             e->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        break;
+    default:
+        break;
     }
 }
 
@@ -302,6 +320,8 @@ void CTVRSisanPropertyDlg::SelectPage(int page)
 {
     if (page == m_nPage || page < 0 || page > 1)
         return;
+    if (page == 1)
+        buildTaxPage();
     m_nPage = page;
     for (CSisanPropertyCell &cell : m_cells) {
         if ((cell.tab != 0) == (page == 1))
@@ -444,6 +464,11 @@ void CTVRSisanPropertyDlg::SetModified(bool modified, bool force)
 
 void CTVRSisanPropertyDlg::SyncEditModifyFlags(bool flag)
 {
+    syncEditModifyFlags(0, kSisanFieldCount, flag);
+}
+
+void CTVRSisanPropertyDlg::syncEditModifyFlags(int first, int last, bool flag)
+{
     auto sync = [flag](CTVREditEx *e) {
         if (!e)
             return;
@@ -454,7 +479,8 @@ void CTVRSisanPropertyDlg::SyncEditModifyFlags(bool flag)
             e->m_strBaseline = e->GetValue();
         }
     };
-    for (CSisanPropertyCell &cell : m_cells) {
+    for (int f = first; f < last; ++f) {
+        CSisanPropertyCell &cell = m_cells[size_t(f)];
         if (CDateCtrl *d = cell.DateCtrl()) {
             for (int i = 0; i < 4; ++i)
                 sync(d->GetPart(i));

@@ -136,8 +136,30 @@ public:
     void OnInheritance();
     void SelectPage(int page);
 
-    CSisanPropertyCell &Cell(int field) { return m_cells[size_t(field)]; }
-    const CSisanPropertyCell &Cell(int field) const { return m_cells[size_t(field)]; }
+    // A field's cell. The tax page's editors are made when that page first
+    // opens or one of its cells is asked for here, whichever comes first.
+    CSisanPropertyCell &Cell(int field)
+    {
+        if (IsTaxPageField(field))
+            buildTaxPage();
+        return m_cells[size_t(field)];
+    }
+    const CSisanPropertyCell &Cell(int field) const
+    {
+        // Making the editors changes nothing the dialog shows or holds.
+        return const_cast<CTVRSisanPropertyDlg *>(this)->Cell(field);
+    }
+    // Whether the field's cell is shown on its page (the page need not be
+    // on top); makes no editor.
+    bool IsFieldShown(int field) const { return m_cells[size_t(field)].IsVisible(); }
+    // The choice a list field shows: its index (-1 none) and the item's
+    // data (-1 for none); makes no editor.
+    struct ListChoice {
+        int index = -1;
+        int data = -1;
+    };
+    ListChoice ShownChoice(int field) const;
+    static bool IsTaxPageField(int field) { return field >= kFirstTaxPageField && field < kSisanFieldCount; }
     CSisanWorkRecord &Work() { return *m_work; }
     CImageButton *FunctionButton(int key) const; // key 1-12, null for 4, 8, 10
     int Page() const { return m_nPage; }
@@ -157,9 +179,18 @@ protected:
     void accept() override;
 
 private:
+    // The tax page's fields are the last ones of the field table.
+    static constexpr int kFirstTaxPageField = SF_SHINKOKU_SHITYOUSON;
+
     void createCells();
     void createButtons();
-    void connectCells();
+    void connectCell(int field);
+    // The input rules of some editors beyond their field table row.
+    void tuneEditor(int field);
+    // Makes the tax page's editors and shows the record's values in them.
+    void buildTaxPage();
+    // SyncEditModifyFlags for the fields first to last - 1.
+    void syncEditModifyFlags(int first, int last, bool flag);
     // Keyboard of the whole dialog; true when the key was taken.
     bool handleKey(QKeyEvent *k, bool release);
     void navigate(int direction);
@@ -206,6 +237,9 @@ private:
     bool m_bInChange = false;
     bool m_bClosing = false;
     bool m_bAddedPlaceholder = false;
+    bool m_bTaxPageBuilt = false;
+    // Records shown by LoadRecord so far.
+    int m_nRecordsLoaded = 0;
     int m_nAccountSel = -1;
     QRect m_keyRects[12];
 };

@@ -144,6 +144,8 @@ void CTVRSisanPropertyDlg::fillMethodList()
 
 void CTVRSisanPropertyDlg::fillMunicipalityLists()
 {
+    if (!m_bTaxPageBuilt)
+        return; // filled as the page's lists are made
     for (int field : {SF_SHINKOKU_SHITYOUSON, SF_IDOU_SHITYOUSON}) {
         QComboBox *c = m_cells[size_t(field)].Combo();
         const QSignalBlocker block(c);
@@ -156,6 +158,8 @@ void CTVRSisanPropertyDlg::fillMunicipalityLists()
 
 void CTVRSisanPropertyDlg::fillFixedLists()
 {
+    if (!m_bTaxPageBuilt)
+        return; // filled as the page's lists are made
     auto fill = [this](int field, std::initializer_list<const char *> items) {
         QComboBox *c = m_cells[size_t(field)].Combo();
         const QSignalBlocker block(c);
@@ -206,6 +210,8 @@ void CTVRSisanPropertyDlg::selectByData(int field, int value)
 
 void CTVRSisanPropertyDlg::showField(int field)
 {
+    if (IsTaxPageField(field) && !m_bTaxPageBuilt)
+        return; // shown as the page's editors are made
     CSisanPropertyCell &cell = m_cells[size_t(field)];
     const QString text = m_work->GetText(field);
     switch (cell.kind) {
@@ -351,6 +357,7 @@ void CTVRSisanPropertyDlg::LoadRecord(CSisanData *record)
         return;
     m_work->SetEditedAsset(record);
     m_work->LoadRecord(*record);
+    ++m_nRecordsLoaded;
     fillAccountList();
     fillDepartmentList();
     fillLifeLists();
@@ -432,8 +439,8 @@ int CTVRSisanPropertyDlg::fieldOfWidget(const QObject *w) const
 
 void CTVRSisanPropertyDlg::taxPageState(bool *selected, bool *furigana) const
 {
-    const QComboBox *c = m_cells[SF_SHINKOKU_SHITYOUSON].Combo();
-    const int code = c->currentIndex() > 0 ? c->currentData().toInt() : -1;
+    const ListChoice c = ShownChoice(SF_SHINKOKU_SHITYOUSON);
+    const int code = c.index > 0 ? c.data : -1;
     *selected = code >= 0;
     *furigana = false;
     for (const Municipality &m : m_municipalities)
@@ -443,34 +450,45 @@ void CTVRSisanPropertyDlg::taxPageState(bool *selected, bool *furigana) const
 
 // ---- Notifications ----
 
-void CTVRSisanPropertyDlg::connectCells()
+void CTVRSisanPropertyDlg::connectCell(int f)
 {
-    for (int f = 0; f < kSisanFieldCount; ++f) {
-        CSisanPropertyCell &cell = m_cells[size_t(f)];
-        if (CTVREditEx *e = cell.Edit()) {
-            connect(e, &CTVREditEx::editKillFocus, this, [this, f](QWidget *) { onEditCommitted(f); });
-            connect(e, &CTVREditEx::editDelete, this, [this, f] { OnEditDelete(f); });
-            connect(e, &CTVREditEx::editChange, this, [this] {
-                if (!m_bModified && !m_bInChange && AnyEditModified())
-                    SetModified(true, false);
-            });
-        }
+    CSisanPropertyCell &cell = m_cells[size_t(f)];
+    if (CTVREditEx *e = cell.Edit()) {
+        connect(e, &CTVREditEx::editKillFocus, this, [this, f](QWidget *) { onEditCommitted(f); });
+        connect(e, &CTVREditEx::editDelete, this, [this, f] { OnEditDelete(f); });
+        connect(e, &CTVREditEx::editChange, this, [this] {
+            if (!m_bModified && !m_bInChange && AnyEditModified())
+                SetModified(true, false);
+        });
     }
-    connect(m_cells[SF_KANJOU_KAMOKU].CodeCombo(), &CTVRCCB2::committed, this, [this] {
-        if (m_cells[SF_KANJOU_KAMOKU].CodeCombo()->m_nCurSel != m_nAccountSel) {
-            m_nAccountSel = m_cells[SF_KANJOU_KAMOKU].CodeCombo()->m_nCurSel;
-            OnFieldChanged(SF_KANJOU_KAMOKU);
-        }
-    });
-    for (int f : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE, SF_KYOUYOU_KANOU_DATE, SF_IDOU_DATE})
-        connect(m_cells[size_t(f)].DateCtrl(), &CDateCtrl::dateKillFocus, this,
-                [this, f](CTVREditEx *) { onEditCommitted(f); });
-    connect(m_cells[SF_SYURUI].KindPicker(), &CTVRSyuruiCombo::committed, this,
-            [this](int) { OnFieldChanged(SF_SYURUI); });
-    for (int f : {SF_BUMON, SF_KOUZOU, SF_SAIMOKU, SF_SYOUKYAKU_HOUHOU, SF_SHINKOKU_SHITYOUSON,
-                  SF_SZEI_SISAN_SYURUI, SF_ZOUKA_JIYUU, SF_GENSYOU_JIYUU, SF_IDOU_SHITYOUSON}) {
-        QComboBox *c = m_cells[size_t(f)].Combo();
-        connect(c, qOverload<int>(&QComboBox::activated), this, [this, f](int index) {
+    switch (f) {
+    case SF_KANJOU_KAMOKU:
+        connect(cell.CodeCombo(), &CTVRCCB2::committed, this, [this] {
+            if (m_cells[SF_KANJOU_KAMOKU].CodeCombo()->m_nCurSel != m_nAccountSel) {
+                m_nAccountSel = m_cells[SF_KANJOU_KAMOKU].CodeCombo()->m_nCurSel;
+                OnFieldChanged(SF_KANJOU_KAMOKU);
+            }
+        });
+        break;
+    case SF_SYUTOKU_DATE:
+    case SF_KYOUYOU_DATE:
+    case SF_KYOUYOU_KANOU_DATE:
+    case SF_IDOU_DATE:
+        connect(cell.DateCtrl(), &CDateCtrl::dateKillFocus, this, [this, f](CTVREditEx *) { onEditCommitted(f); });
+        break;
+    case SF_SYURUI:
+        connect(cell.KindPicker(), &CTVRSyuruiCombo::committed, this, [this](int) { OnFieldChanged(SF_SYURUI); });
+        break;
+    case SF_BUMON:
+    case SF_KOUZOU:
+    case SF_SAIMOKU:
+    case SF_SYOUKYAKU_HOUHOU:
+    case SF_SHINKOKU_SHITYOUSON:
+    case SF_SZEI_SISAN_SYURUI:
+    case SF_ZOUKA_JIYUU:
+    case SF_GENSYOU_JIYUU:
+    case SF_IDOU_SHITYOUSON:
+        connect(cell.Combo(), qOverload<int>(&QComboBox::activated), this, [this, f](int index) {
             if (f == SF_SYOUKYAKU_HOUHOU || f == SF_SZEI_SISAN_SYURUI || f == SF_ZOUKA_JIYUU ||
                 f == SF_GENSYOU_JIYUU)
                 m_cells[size_t(f)].SetUserChanged(true);
@@ -478,25 +496,117 @@ void CTVRSisanPropertyDlg::connectCells()
                 clearTaxPage();
             OnFieldChanged(f);
         });
-    }
-    for (int f : {SF_KEIHI_KUBUN_HANKANHI, SF_KEIHI_KUBUN_SEIZOU_GENKA}) {
-        connect(m_cells[size_t(f)].Button(), &QAbstractButton::clicked, this, [this, f] {
+        break;
+    case SF_KEIHI_KUBUN_HANKANHI:
+    case SF_KEIHI_KUBUN_SEIZOU_GENKA:
+        connect(cell.Button(), &QAbstractButton::clicked, this, [this, f] {
             const QSignalBlocker a(m_cells[SF_KEIHI_KUBUN_HANKANHI].Button()),
                 b(m_cells[SF_KEIHI_KUBUN_SEIZOU_GENKA].Button());
             m_cells[SF_KEIHI_KUBUN_HANKANHI].Button()->setChecked(f == SF_KEIHI_KUBUN_HANKANHI);
             m_cells[SF_KEIHI_KUBUN_SEIZOU_GENKA].Button()->setChecked(f == SF_KEIHI_KUBUN_SEIZOU_GENKA);
             OnFieldChanged(SF_KEIHI_KUBUN_HANKANHI);
         });
-    }
-    connect(m_cells[SF_TYUUKO_SISAN].Button(), &QAbstractButton::clicked, this,
-            [this] { OnFieldChanged(SF_TYUUKO_SISAN); });
-    for (int f :
-         {SF_TAIYOUNENSUU_MITSUMORI_BUTTON, SF_TEIRITSU_HANTEI_BUTTON, SF_WARIMASHI_TOKUBETSU_BUTTON}) {
-        connect(m_cells[size_t(f)].Button(), &QAbstractButton::clicked, this, [this, f] {
+        break;
+    case SF_TYUUKO_SISAN:
+        connect(cell.Button(), &QAbstractButton::clicked, this, [this] { OnFieldChanged(SF_TYUUKO_SISAN); });
+        break;
+    case SF_TAIYOUNENSUU_MITSUMORI_BUTTON:
+    case SF_TEIRITSU_HANTEI_BUTTON:
+    case SF_WARIMASHI_TOKUBETSU_BUTTON:
+        connect(cell.Button(), &QAbstractButton::clicked, this, [this, f] {
             if (m_onFieldButton)
                 m_onFieldButton(*this, f);
         });
+        break;
+    default:
+        break;
     }
+}
+
+void CTVRSisanPropertyDlg::buildTaxPage()
+{
+    if (m_bTaxPageBuilt)
+        return;
+    m_bTaxPageBuilt = true;
+    for (int f = kFirstTaxPageField; f < kSisanFieldCount; ++f) {
+        m_cells[size_t(f)].BuildEditor(m_font);
+        tuneEditor(f);
+    }
+    if (m_nRecordsLoaded > 0) {
+        // The record's values, as LoadRecord would have shown them: lists
+        // filled, choices made, manual marks, and edits unchanged unless the
+        // dialog is.
+        fillMunicipalityLists();
+        fillFixedLists();
+        if (m_nRecordsLoaded > 1) {
+            // Lists filled for an earlier record keep their items and lose
+            // only their choice (see fillFixedLists).
+            for (int f : {SF_SZEI_SISAN_SYURUI, SF_ZOUKA_JIYUU, SF_GENSYOU_JIYUU}) {
+                QComboBox *c = m_cells[size_t(f)].Combo();
+                const QSignalBlocker block(c);
+                c->setCurrentIndex(-1);
+            }
+        }
+        for (int f = kFirstTaxPageField; f < kSisanFieldCount; ++f) {
+            showField(f);
+            if (CSisanWorkRecord::HasManualMark(f) && m_cells[size_t(f)].kind != SFK_DATE)
+                m_cells[size_t(f)].SetUserChanged(m_work->IsManual(f));
+        }
+        syncEditModifyFlags(kFirstTaxPageField, kSisanFieldCount, m_bModified);
+    }
+    for (int f = kFirstTaxPageField; f < kSisanFieldCount; ++f)
+        connectCell(f);
+}
+
+CTVRSisanPropertyDlg::ListChoice CTVRSisanPropertyDlg::ShownChoice(int field) const
+{
+    ListChoice choice;
+    if (field < 0 || field >= kSisanFieldCount)
+        return choice;
+    if (const QComboBox *c = m_cells[size_t(field)].Combo()) {
+        choice.index = c->currentIndex();
+        choice.data = choice.index >= 0 ? c->currentData().toInt() : -1;
+        return choice;
+    }
+    if (!IsTaxPageField(field) || m_bTaxPageBuilt || m_nRecordsLoaded == 0)
+        return choice;
+    // The tax page's lists not made yet: the choice that showing the work
+    // record's value in them makes (selectByData after the lists' filling).
+    const QString text = m_work->GetText(field);
+    const int value = text.isEmpty() ? -1 : text.toInt();
+    switch (field) {
+    case SF_SHINKOKU_SHITYOUSON:
+    case SF_IDOU_SHITYOUSON:
+        // The empty item (data -1) first, then the municipalities; a value
+        // not among them leaves the first item chosen.
+        choice.index = 0;
+        if (value != -1) {
+            for (size_t i = 0; i < m_municipalities.size(); ++i) {
+                if (m_municipalities[i].code == value) {
+                    choice.index = int(i) + 1;
+                    choice.data = value;
+                    break;
+                }
+            }
+        }
+        break;
+    case SF_SZEI_SISAN_SYURUI:
+    case SF_ZOUKA_JIYUU:
+    case SF_GENSYOU_JIYUU: {
+        // Items numbered from 0; a value not among them leaves the choice
+        // the filling left (the first item for the first record, none after).
+        const int count = field == SF_SZEI_SISAN_SYURUI ? 7 : 5;
+        if (value >= 0 && value < count)
+            choice.index = value;
+        else if (value != -1 && m_nRecordsLoaded == 1)
+            choice.index = 0;
+        choice.data = choice.index;
+        break;
+    }
+    default:
+        break;
+    }
+    return choice;
 }
 
 void CTVRSisanPropertyDlg::onEditCommitted(int field)
@@ -513,6 +623,8 @@ bool CTVRSisanPropertyDlg::OnFieldChanged(int field)
 {
     if (field < 0 || field >= kSisanFieldCount || m_bInChange)
         return true;
+    if (IsTaxPageField(field))
+        buildTaxPage(); // the change is read from the field's editor
     if (AnyEditModified())
         SetModified(true, false);
     m_bInChange = true;
@@ -561,9 +673,9 @@ void CTVRSisanPropertyDlg::applyChanged(const QList<int> &changed, int edited)
 
 void CTVRSisanPropertyDlg::OnEditDelete(int field)
 {
-    if (field < 0 || !m_bStarted)
+    if (field < 0 || field >= kSisanFieldCount || !m_bStarted)
         return;
-    CSisanPropertyCell &cell = m_cells[size_t(field)];
+    CSisanPropertyCell &cell = Cell(field);
     if (!CSisanWorkRecord::HasManualMark(field))
         return;
     m_bInChange = true;
@@ -581,6 +693,7 @@ void CTVRSisanPropertyDlg::OnEditDelete(int field)
 void CTVRSisanPropertyDlg::clearTaxPage()
 {
     // No municipality: the page's values go, and so do their marks.
+    buildTaxPage();
     m_bInChange = true;
     m_cells[SF_SZEI_SISAN_SYURUI].Combo()->setCurrentIndex(0);
     for (int f :
@@ -699,9 +812,9 @@ void CTVRSisanPropertyDlg::UpdateLayout()
     taxPageState(&selected, &furigana);
     in.municipalitySelected = selected;
     in.returnMunicipalityHasFurigana = furigana;
-    const QComboBox *moved = m_cells[SF_IDOU_SHITYOUSON].Combo();
+    const ListChoice moved = ShownChoice(SF_IDOU_SHITYOUSON);
     for (const Municipality &m : m_municipalities)
-        if (moved->currentIndex() > 0 && m.code == moved->currentData().toInt() && m.furigana)
+        if (moved.index > 0 && m.code == moved.data && m.furigana)
             in.movedMunicipalityHasFurigana = true;
     in.movedDate = w.GetInt(SF_IDOU_DATE);
     const QString original = m_cells[SF_JOBAIKYAKU_MOTO_CODE].GetText();

@@ -7,6 +7,7 @@
 
 #include "session/AppData.h"
 #include "assets/AssetEnums.h"
+#include "assets/SisanDataList.h"
 #include "assets/TVRXchgultbl.h"
 #include "assets/TaiyounensuuData.h"
 #include "platform/dao/DaoException.h"
@@ -94,12 +95,15 @@ void CSisanData::Clear()
     m_nPendingDate = 0;
     m_nPendingReason = 0;
     m_nTeiritsuSyubetsu = int(TeiritsuSyubetsu::Rate250);
+    noteChange();
 }
 
 bool CSisanData::InitNew(CSisanDataList *owner, int seq)
 {
     Clear();
     m_pOwner = owner;
+    m_pListChanges = owner ? &owner->m_nChanges : nullptr;
+    noteChange();
     m_nSeq = seq;
     m_nValue[SF_HANKANHI] = 100;
     m_nValue[SF_SUURYOU] = 1;
@@ -154,6 +158,7 @@ void CSisanData::CopyFrom(const CSisanData &src)
         m_nFlag[size_t(f)] = src.m_nFlag[size_t(f)];
     for (int f = SF_SHINKOKU_SHITYOUSON; f <= SF_TEKIYOU_GENSYOU; ++f)
         m_nFlag[size_t(f)] = src.m_nFlag[size_t(f)];
+    noteChange();
 }
 
 void CSisanData::SetAmount(int field, double value)
@@ -162,6 +167,7 @@ void CSisanData::SetAmount(int field, double value)
     if (k != Kind::Amount && k != Kind::TwoAmount && k != Kind::TaxEval)
         return;
     m_dValue[size_t(canonical(field))] = floorsOnSet(field) ? FloorToYenNonNegative(value) : value;
+    noteChange();
 }
 
 double CSisanData::GetChinpuka(int field) const
@@ -173,8 +179,10 @@ double CSisanData::GetChinpuka(int field) const
 void CSisanData::SetChinpuka(int field, double value)
 {
     const int slot = chinpukaSlot(field);
-    if (slot >= 0)
+    if (slot >= 0) {
         m_dChinpuka[size_t(slot)] = floorsOnSet(field) ? FloorToYenNonNegative(value) : value;
+        noteChange();
+    }
 }
 
 QString CSisanData::GetText(int field) const
@@ -186,8 +194,10 @@ QString CSisanData::GetText(int field) const
 void CSisanData::SetText(int field, const QString &value)
 {
     const int slot = validField(field) ? textSlot(field) : -1;
-    if (slot >= 0)
+    if (slot >= 0) {
         m_strValue[size_t(slot)] = value;
+        noteChange();
+    }
 }
 
 // ---- Row format ------------------------------------------------------------
@@ -354,6 +364,7 @@ void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgu
                          const QList<int> *resolved)
 {
     error.clear();
+    noteChange();
     try {
         const auto &cols = columns();
         std::array<float, 3> rates{};

@@ -69,7 +69,11 @@ public:
     int GetCheckCode() const { return m_nCheckCode; }
     void SetCheckCode(int code) { m_nCheckCode = code; }
     int GetTeiritsuSyubetsu() const { return m_nTeiritsuSyubetsu; }
-    void SetTeiritsuSyubetsu(int kind) { m_nTeiritsuSyubetsu = kind; }
+    void SetTeiritsuSyubetsu(int kind)
+    {
+        m_nTeiritsuSyubetsu = kind;
+        noteChange();
+    }
 
     // The disposal waiting to be committed into fields 37, 38 and 36.
     int m_nPendingMotoCode = 0;
@@ -131,7 +135,17 @@ public:
 
 private:
     void convertKindCodes(QString &error, const CTVRXchgultbl *xchg1, const CTVRXchgultbl *xchg2);
+    // A value or manual flag was set: the change count of the list that
+    // keeps the record moves on (see CSisanDataList::GetChangeCount).
+    void noteChange()
+    {
+        if (m_pListChanges)
+            ++*m_pListChanges;
+    }
 
+    // The change count of the list that made the record (InitNew with an
+    // owner); a copy does not take it.
+    unsigned long long *m_pListChanges = nullptr;
     CSisanDataList *m_pOwner = nullptr;
     int m_nSeq = -1;
     int m_nCheckCode = -1;
@@ -222,8 +236,10 @@ inline void CSisanData::SetInt(int field, int value)
     if (unsigned(field) >= unsigned(kFieldCount))
         return;
     const unsigned char slot = SisanDataLayout::kIntSlot[size_t(field)];
-    if (slot != SisanDataLayout::kNoSlot)
+    if (slot != SisanDataLayout::kNoSlot) {
         m_nValue[slot] = value;
+        noteChange();
+    }
 }
 
 inline double CSisanData::GetAmount(int field) const
@@ -236,8 +252,10 @@ inline double CSisanData::GetAmount(int field) const
 
 inline void CSisanData::SetFieldFlag(int field, int value)
 {
-    if (SisanDataLayout::hasFieldFlag(field))
+    if (SisanDataLayout::hasFieldFlag(field)) {
         m_nFlag[size_t(field)] = value;
+        noteChange();
+    }
 }
 
 inline int CSisanData::GetFieldFlag(int field) const

@@ -38,6 +38,14 @@ CSisanDataList::~CSisanDataList()
     RemoveAll();
 }
 
+unsigned long long CSisanDataList::firstChangeCount()
+{
+    // Each list counts from its own block, so that a list made where a
+    // removed one was does not take up its counts.
+    static unsigned long long lists = 0;
+    return ++lists << 32;
+}
+
 bool CSisanDataList::SetTableName(const QString &table)
 {
     if (table != kTableSisan && table != kTableKakoSisan)
@@ -49,6 +57,7 @@ bool CSisanDataList::SetTableName(const QString &table)
 void CSisanDataList::RemoveAll()
 {
     m_records.clear();
+    ++m_nChanges;
     m_strTableName.clear();
 }
 
@@ -77,8 +86,10 @@ CSisanData *CSisanDataList::AddCopy(const CSisanData &src)
 
 void CSisanDataList::RemoveAt(int index)
 {
-    if (index >= 0 && index < GetCount())
+    if (index >= 0 && index < GetCount()) {
         m_records.erase(m_records.begin() + index);
+        ++m_nChanges;
+    }
 }
 
 CSisanData *CSisanDataList::GetAt(int index) const

@@ -41,6 +41,11 @@ public:
     void RemoveAt(int index);
 
     int GetCount() const { return int(m_records.size()); }
+    // Moves on with every record added, removed or loaded and every value
+    // or manual flag set in a record of the list (copies made of them do
+    // not count); no two lists ever have the same count. Lets a reader keep
+    // a figure over the whole list until the list changes.
+    unsigned long long GetChangeCount() const { return m_nChanges; }
     CSisanData *GetAt(int index) const;
     int IndexOf(const CSisanData *record) const;
     CSisanData *FindByCode(int sisanCode) const;
@@ -63,9 +68,13 @@ public:
     void RefreshCheckCodes();
 
 private:
+    friend class CSisanData; // moves m_nChanges on
+    static unsigned long long firstChangeCount();
+
     bool loadRows(const QString &path, std::vector<CSisanData *> *needsRepair);
     static void repairTaxEvaluation(CSisanData &record);
 
     QString m_strTableName;
     std::vector<std::unique_ptr<CSisanData>> m_records;
+    unsigned long long m_nChanges = firstChangeCount();
 };

@@ -76,22 +76,41 @@ void BM_DialogConstruct(benchmark::State &state)
 }
 BENCHMARK(BM_DialogConstruct)->Unit(benchmark::kMillisecond);
 
+// A dialog with one placed and filled line edit per field.
+void bareDialog()
+{
+    QDialog dlg;
+    for (int f = 0; f < kSisanFieldCount; ++f) {
+        const SisanFieldDef &d = g_SisanFieldDefs[f];
+        auto *e = new QLineEdit(&dlg);
+        e->setObjectName(QString::number(d.id));
+        e->setGeometry(ScaleX(d.editorX) + 10, 48 + f * 20, ScaleX(d.editorW), ScaleX(d.height));
+        e->setText(QString::number(f));
+    }
+    dlg.resize(760, 800);
+    benchmark::DoNotOptimize(&dlg);
+}
+
 void BM_BareDialogOpen(benchmark::State &state)
 {
-    for (auto _ : state) {
-        QDialog dlg;
-        for (int f = 0; f < kSisanFieldCount; ++f) {
-            const SisanFieldDef &d = g_SisanFieldDefs[f];
-            auto *e = new QLineEdit(&dlg);
-            e->setObjectName(QString::number(d.id));
-            e->setGeometry(ScaleX(d.editorX) + 10, 48 + f * 20, ScaleX(d.editorW), ScaleX(d.height));
-            e->setText(QString::number(f));
-        }
-        dlg.resize(760, 800);
-        benchmark::DoNotOptimize(&dlg);
-    }
+    for (auto _ : state)
+        bareDialog();
 }
 BENCHMARK(BM_BareDialogOpen)->Unit(benchmark::kMillisecond);
+
+__attribute__((noinline)) void countDialogOpenings(int n)
+{
+    for (int i = 0; i < n; ++i) {
+        auto dlg = openDialog((i + 1) % kAssets);
+        benchmark::DoNotOptimize(dlg.get());
+    }
+}
+
+__attribute__((noinline)) void countBareOpenings(int n)
+{
+    for (int i = 0; i < n; ++i)
+        bareDialog();
+}
 
 void BM_AccountEdit(benchmark::State &state)
 {
@@ -115,6 +134,14 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (const char *openings = std::getenv("ASSET_DIALOG_OPENINGS")) {
+        const int n = std::atoi(openings);
+        openDialog(0);
+        bareDialog();
+        countDialogOpenings(n);
+        countBareOpenings(n);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "assets/SisanFieldDefs.h"
 #include "assets/SisanLog.h"
 #include "assets/SisanPipeList.h"
 
@@ -62,4 +63,11 @@ void EnsureTestApplication()
     static char *argv[] = {name, nullptr};
     if (!QApplication::instance())
         new QApplication(argc, argv); // lives until the process ends
+}
+
+void AskDialogField(CTVRSisanPropertyDlg &dlg, int id)
+{
+    for (int f = 0; f < kSisanFieldCount; ++f)
+        if (g_SisanFieldDefs[f].id == id)
+            dlg.Cell(f);
 }

@@ -8,10 +8,22 @@
 #include <QPair>
 
 #include "AssetTestSupport.h"
+#include "assetdialog/TVRSisanPropertyDlg.h"
 #include "EngineWorld.h"
 
 // The application object of the widget tests (made once, kept).
 void EnsureTestApplication();
+
+// The field with this control id is asked of the asset dialog, as the tax
+// page's editors are made when first needed.
+void AskDialogField(CTVRSisanPropertyDlg &dlg, int id);
+// The asset dialog's control with this control id (a field's editor or a
+// function key).
+template <class W> W *FindDialogControl(CTVRSisanPropertyDlg &dlg, int id)
+{
+    AskDialogField(dlg, id);
+    return dlg.findChild<W *>(QString::number(id));
+}
 
 class DialogCompany {
 public:

@@ -9,6 +9,7 @@
 #include "assets/SisanData.h"
 #include "assets/SisanFieldDefs.h"
 #include "assetdialog/SisanFieldVisibility.h"
+#include "assetdialog/TVRSisanPropertyDlg.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
@@ -51,6 +52,8 @@ TEST(SisanFieldTable, RowsAgreeWithTheirRoles)
         EXPECT_GE(d.kind, SFK_CAPTION);
         EXPECT_LE(d.kind, SFK_SEPARATOR);
         EXPECT_EQ(d.tab, n >= 114 ? 1 : 0);
+        // The dialog makes the tax page's editors as a block.
+        EXPECT_EQ(d.tab != 0, CTVRSisanPropertyDlg::IsTaxPageField(n));
         EXPECT_EQ(d.column == -1, n >= 84 && n <= 96);
         if (n != 124) {
             EXPECT_TRUE(ids.insert(d.id).second) << "id " << d.id << " used twice";

@@ -83,8 +83,8 @@ struct Commands : ::testing::Test, DialogCompany {
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
         flush();
     }
-    CTVREditEx *edit(int id) const { return dlg->findChild<CTVREditEx *>(QString::number(id)); }
-    CImageButton *key(int id) const { return dlg->findChild<CImageButton *>(QString::number(id)); }
+    CTVREditEx *edit(int id) const { return FindDialogControl<CTVREditEx>(*dlg, id); }
+    CImageButton *key(int id) const { return FindDialogControl<CImageButton>(*dlg, id); }
     void type(int id, const QString &value)
     {
         CTVREditEx *e = edit(id);

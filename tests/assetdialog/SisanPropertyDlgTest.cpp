@@ -15,8 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "DialogCompany.h"
 #include "EngineWorld.h"
 #include "assetdialog/SisanAmountCell.h"
+#include "assetdialog/SisanPropertyCommands.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
 #include "assets/TaiyounensuuData.h"
 #include "controls/DateCtrl.h"
@@ -135,7 +137,7 @@ struct DialogTest : ::testing::Test {
     }
     template <class W = CTVREditEx> W *control(int id) const
     {
-        return dlg->findChild<W *>(QString::number(id));
+        return FindDialogControl<W>(*dlg, id);
     }
     QString text(int id) const { return control(id)->text(); }
     // Types into an edit as a user does and leaves it (commits the value).
@@ -641,6 +643,111 @@ TEST_F(DialogTest, IconButtonsHaveTheirIcons)
     EXPECT_TRUE(dlg->FunctionButton(1)->IconRect().isValid());
     EXPECT_TRUE(dlg->FunctionButton(12)->IconRect().isValid());
     EXPECT_FALSE(dlg->FunctionButton(2)->IconRect().isValid());
+}
+
+// The tax page's editors are made when the page first opens. Until then
+// the list choices the dialog goes by (whether the page is filled, the
+// moved-to municipality's reading, the checks before F7 and F12) must be
+// those the lists show once made: for a municipality found, not found and
+// none, fixed-list values in and out of range, on the first record shown
+// and after F2/F3.
+TEST_F(DialogTest, TaxPageMadeOnFirstUseShowsWhatItWasTakenToShow)
+{
+    struct Tax {
+        int municipality, kind, increase, decrease, moved;
+    };
+    const Tax taxes[] = {
+        {1, 9, 2, -1, 2},  // found (asks for the reading); kind out of range
+        {5, 3, 1, 3, -1},  // not among the municipalities
+        {-1, -1, 7, 0, 1}, // none; increase reason out of range
+    };
+    struct Case {
+        std::vector<int> shown; // the first asset shown, then F3 (+1) / F2 (-1) steps
+    };
+    const Case cases[] = {{{0}}, {{1}}, {{2}}, {{0, +1}}, {{1, +1}}, {{2, -1, -1}}, {{0, +1, +1}}};
+    const int lists[] = {SF_SHINKOKU_SHITYOUSON, SF_SZEI_SISAN_SYURUI, SF_ZOUKA_JIYUU, SF_GENSYOU_JIYUU,
+                         SF_IDOU_SHITYOUSON};
+    w = std::make_unique<EngineWorld>(20230401, 20240331);
+    w->addKind(kAccount, kKind, 10, 2, 0, 0, 1);
+    for (const Tax &t : taxes) {
+        CSisanData *a = w->addAsset(kAccount, 20230401, 1000000);
+        a->SetInt(SF_SHINKOKU_SHITYOUSON, t.municipality);
+        a->SetInt(SF_SZEI_SISAN_SYURUI, t.kind);
+        a->SetFieldFlag(SF_SZEI_SISAN_SYURUI, 1);
+        a->SetInt(SF_ZOUKA_JIYUU, t.increase);
+        a->SetFieldFlag(SF_ZOUKA_JIYUU, 1);
+        a->SetInt(SF_GENSYOU_JIYUU, t.decrease);
+        a->SetInt(SF_IDOU_SHITYOUSON, t.moved);
+        a->SetText(SF_TEKIYOU_ZOUKA, QStringLiteral("摘要"));
+    }
+    w->recalc();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.shown));
+        dlg = std::make_unique<CTVRSisanPropertyDlg>(nullptr, &w->life);
+        dlg->m_pSisanList = w->list.get();
+        dlg->m_pKamokuAttrs = &w->attrs;
+        dlg->m_pSisan = w->list->GetAt(c.shown[0]);
+        dlg->m_municipalities = {{1, QStringLiteral("1 東京都 千代田区 麹町税務署"), true, QString()},
+                                 {2, QStringLiteral("2 大阪府 大阪市"), false, QStringLiteral("移動先 大阪")}};
+        InstallSisanPropertyCommands(*dlg);
+        dlg->show();
+        flush();
+        for (size_t i = 1; i < c.shown.size(); ++i)
+            QTest::keyClick(dlg->focusWidget(), c.shown[i] > 0 ? Qt::Key_F3 : Qt::Key_F2);
+        flush();
+        std::vector<std::pair<int, int>> taken;
+        for (int f : lists)
+            taken.emplace_back(dlg->ShownChoice(f).index, dlg->ShownChoice(f).data);
+        const bool filled = dlg->Work().IsTaxPageFilled(), reading = dlg->Work().IsFuriganaWanted();
+        const bool valid = dlg->m_isValid(*dlg);
+        const bool capex = dlg->FunctionButton(7)->isEnabled();
+        const int difference = dlg->FindFirstDifference(dlg->m_pSisan);
+        ASSERT_EQ(dlg->findChild<QComboBox *>(QStringLiteral("22000")), nullptr) << "made before it was needed";
+
+        QTest::mouseClick(dlg.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 18));
+        flush();
+        ASSERT_EQ(dlg->Page(), 1);
+        for (size_t i = 0; i < std::size(lists); ++i) {
+            const QComboBox *list = dlg->Cell(lists[i]).Combo();
+            ASSERT_TRUE(list && list->isVisible()) << lists[i];
+            EXPECT_EQ(taken[i].first, list->currentIndex()) << lists[i];
+            if (list->currentIndex() >= 0) {
+                EXPECT_EQ(taken[i].second, list->currentData().toInt()) << lists[i];
+            }
+        }
+        EXPECT_EQ(filled, dlg->Work().IsTaxPageFilled());
+        EXPECT_EQ(reading, dlg->Work().IsFuriganaWanted());
+        EXPECT_EQ(valid, dlg->m_isValid(*dlg));
+        EXPECT_EQ(capex, dlg->FunctionButton(7)->isEnabled());
+        // The record's values are in the new editors, unchanged.
+        EXPECT_EQ(control(22210)->text(), QStringLiteral("摘要"));
+        EXPECT_FALSE(dlg->AnyEditModified());
+        EXPECT_FALSE(dlg->IsModified());
+        EXPECT_EQ(dlg->FindFirstDifference(dlg->m_pSisan), difference);
+    }
+}
+
+// An edit on the first page before the tax page was ever opened: the page's
+// new editors count as changed with the dialog, and F11 leaves both pages
+// as the record has them.
+TEST_F(DialogTest, TaxPageMadeWhileModifiedFollowsTheModifiedState)
+{
+    CSisanData *a = corporation();
+    a->SetText(SF_TEKIYOU_ZOUKA, QStringLiteral("摘要"));
+    open(a);
+    type(21020, QStringLiteral("ABC"));
+    ASSERT_TRUE(dlg->IsModified());
+    dlg->SelectPage(1);
+    flush();
+    EXPECT_EQ(control(22210)->text(), QStringLiteral("摘要"));
+    EXPECT_TRUE(control(22210)->IsModified());
+    QTest::keyClick(control(22210), Qt::Key_F11);
+    flush();
+    EXPECT_FALSE(dlg->IsModified());
+    EXPECT_FALSE(dlg->AnyEditModified());
+    EXPECT_EQ(control(22210)->text(), QStringLiteral("摘要"));
+    dlg->SelectPage(0);
+    EXPECT_EQ(text(21020), a->GetText(SF_SISAN_MEI));
 }
 
 // With TAVRO_SCREENSHOT_DIR set, a filled-in asset of a corporation and of

@@ -3,6 +3,8 @@
 // them back, and live recalculation of committed edits through the engine.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EngineWorld.h"
 #include "assetdialog/SisanWorkRecord.h"
 #include "session/DateHelpers.h"
@@ -188,3 +190,51 @@ TEST_F(WorkRecord, StoreKeepsValuesTheDialogDoesNotOwn)
 }
 
 } // namespace
+
+// 損金算入可能額残高 takes the register's other small-amount assets as they are
+// when the record is shown, whatever changed in the register since the last
+// one was shown: values set in place, assets added and removed.
+TEST(WorkRecordSmallAmounts, BalanceFollowsTheRegisterBetweenLoads)
+{
+    EngineWorld w{20230401, 20240331};
+    w.addKind(kAccount, kKind, 10, 1);
+    CSisanData *a = w.addAsset(kAccount, 20230501, 250000);
+    CSisanData *b = w.addAsset(kAccount, 20230601, 100000);
+    w.recalc();
+    for (CSisanData *r : {a, b})
+        r->SetInt(SF_SYOUKYAKU_HOUHOU, 8); // 少額減価償却資産の特例
+    CSisanWorkRecord work(&w.attrs, &w.life, w.list.get());
+    work.SetEditedAsset(a);
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        int balance; // 3,000,000 less the others' costs and a's own
+    };
+    const Step steps[] = {
+        {"as registered", [] {}, 2650000},
+        {"b's cost set in place", [&] { b->SetAmount(SF_SYUTOKU_KAGAKU, 400000); }, 2350000},
+        {"b another method", [&] { b->SetInt(SF_SYOUKYAKU_HOUHOU, 1); }, 2750000},
+        {"b acquired before the period",
+         [&] {
+             b->SetInt(SF_SYOUKYAKU_HOUHOU, 8);
+             b->SetInt(SF_SYUTOKU_DATE, 20220401);
+         },
+         2750000},
+        {"an asset added",
+         [&] {
+             CSisanData *c = w.list->AddNewWithFreeSeq();
+             c->SetInt(SF_SYOUKYAKU_HOUHOU, 8);
+             c->SetInt(SF_SYUTOKU_DATE, 20230701);
+             c->SetAmount(SF_SYUTOKU_KAGAKU, 50000);
+         },
+         2700000},
+        {"that asset removed", [&] { w.list->RemoveAt(w.list->GetCount() - 1); }, 2750000},
+        {"a's own cost", [&] { a->SetAmount(SF_SYUTOKU_KAGAKU, 300000); }, 2700000},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        work.LoadRecord(*a);
+        EXPECT_EQ(work.GetText(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA), QString::number(s.balance));
+    }
+}

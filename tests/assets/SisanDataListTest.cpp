@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "AssetTestSupport.h"
 #include "session/AppData.h"
 #include "assets/BaseSettingData.h"
@@ -422,4 +425,51 @@ TEST(SisanDataList, SmallAmountAllowance)
     }
     EXPECT_EQ(list.GetSyougakuTokureiRemaining(nullptr, settings), 3000000 - 350000);
     EXPECT_EQ(list.GetSyougakuTokureiRemaining(first, settings), 3000000 - 100000);
+}
+
+// The change count moves on with every change of the list and of its
+// records' values, not with changes of copies of them; no two lists share
+// a count, not even one made where another was.
+TEST(SisanDataList, ChangeCountFollowsTheListAndItsRecords)
+{
+    AssetCompany company(20240401, 20250331);
+    auto list = std::make_unique<CSisanDataList>();
+    CSisanData *a = list->AddNewWithFreeSeq();
+    list->AddNewWithFreeSeq();
+    CSisanData copy;
+    copy.CopyFrom(*a);
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Step steps[] = {
+        {"int", [&] { a->SetInt(SF_SYOUKYAKU_HOUHOU, 8); }, true},
+        {"amount", [&] { a->SetAmount(SF_SYUTOKU_KAGAKU, 1000); }, true},
+        {"part amount", [&] { a->SetChinpuka(SF_TOUKI_SYOUKYAKUGAKU, 10); }, true},
+        {"text", [&] { a->SetText(SF_SISAN_MEI, QStringLiteral("机")); }, true},
+        {"manual flag", [&] { a->SetFieldFlag(SF_TAIYOUNENSUU, 1); }, true},
+        {"declining-balance kind", [&] { a->SetTeiritsuSyubetsu(200); }, true},
+        {"copied over", [&] { a->CopyFrom(copy); }, true},
+        {"cleared", [&] { a->Clear(); }, true},
+        {"added", [&] { list->AddNewWithFreeSeq(); }, true},
+        {"added as a copy", [&] { list->AddCopy(copy); }, true},
+        {"removed", [&] { list->RemoveAt(1); }, true},
+        {"a copy's value", [&] { copy.SetAmount(SF_SYUTOKU_KAGAKU, 5); }, false},
+        {"a copy of a record", [&] { copy.CopyFrom(*a); }, false},
+        {"a record of no list", [&] { CSisanData r; r.InitNew(nullptr, 1); r.SetInt(SF_SUURYOU, 2); }, false},
+        {"all removed", [&] { list->RemoveAll(); }, true},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        const unsigned long long before = list->GetChangeCount();
+        s.change();
+        EXPECT_EQ(list->GetChangeCount() != before, s.moves);
+    }
+    CSisanDataList other;
+    EXPECT_NE(other.GetChangeCount(), list->GetChangeCount());
+    const unsigned long long last = list->GetChangeCount();
+    list = std::make_unique<CSisanDataList>();
+    EXPECT_NE(list->GetChangeCount(), last);
+    EXPECT_NE(list->GetChangeCount(), other.GetChangeCount());
 }
