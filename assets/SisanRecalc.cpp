@@ -473,6 +473,26 @@ const std::array<int, kFields> &basePlaces()
     return places;
 }
 
+// Per row, for each place i, the fields the row runs from place i on (one
+// more entry, empty, for the end of the row).
+const std::array<std::vector<FieldSet>, kFields> &rowSuffixes()
+{
+    static const std::array<std::vector<FieldSet>, kFields> suffixes = [] {
+        std::array<std::vector<FieldSet>, kFields> r{};
+        for (int row = 0; row < kFields; ++row) {
+            const std::vector<unsigned char> &runs = formulaRuns()[size_t(row)];
+            std::vector<FieldSet> &v = r[size_t(row)];
+            v.resize(runs.size() + 1);
+            for (size_t i = runs.size(); i-- > 0;) {
+                v[i] = v[i + 1];
+                v[i].set(runs[i]);
+            }
+        }
+        return r;
+    }();
+    return suffixes;
+}
+
 // The first row of a pass, while nothing is fresh: a row names each field
 // once, so every formula of it runs, and those that ran after the last one
 // that changed the record are the fresh ones afterwards. The same as
@@ -481,7 +501,7 @@ const std::array<int, kFields> &basePlaces()
 // as recalcOne runs it.
 bool recalcFirstRow(CSisanData &asset, int changedField, const Context &ctx, RunMemo &memo)
 {
-    const std::vector<unsigned char> &runs = formulaRuns()[size_t(changedField)];
+    const std::vector<FieldSet> &from = rowSuffixes()[size_t(changedField)];
     const std::vector<PlannedFormula> &plan = rowPlans(asset.m_bTyuukan)[size_t(changedField)];
     const int basePlace = ctx.months <= 11 ? basePlaces()[size_t(changedField)] : -1;
     bool changed = false;
@@ -501,8 +521,8 @@ bool recalcFirstRow(CSisanData &asset, int changedField, const Context &ctx, Run
         for (; next < plan.size() && plan[next].place <= basePlace; ++next)
             runPlanned(plan[next]);
         if (MethodClassOf(asset, ctx) == 6) {
-            for (size_t i = since; i <= size_t(basePlace); ++i)
-                memo.fresh.set(runs[i]);
+            for (size_t w = 0; w < FieldSet::kWords; ++w)
+                memo.fresh.w[w] = from[since].w[w] & ~from[size_t(basePlace) + 1].w[w];
             since = size_t(basePlace) + 1;
             // The revised rate depends on the base just computed (the
             // guarantee test); its own results do not count.
@@ -512,8 +532,8 @@ bool recalcFirstRow(CSisanData &asset, int changedField, const Context &ctx, Run
     }
     for (; next < plan.size(); ++next)
         runPlanned(plan[next]);
-    for (size_t i = since; i < runs.size(); ++i)
-        memo.fresh.set(runs[i]);
+    for (size_t w = 0; w < FieldSet::kWords; ++w)
+        memo.fresh.w[w] |= from[since].w[w];
     const bool zeroChanged = memo.run(asset, SF_TOUROKU_NAIYOU, ctx);
     return changed || zeroChanged;
 }
@@ -700,6 +720,13 @@ bool CSisanDataList::RecalcAll(CKamokuAttributeList *attributes, CTaiyounensuuDa
     bool changed = false;
     for (int i = 0; i < GetCount(); ++i) {
         CSisanData &asset = *GetAt(i);
+        // Each record lies apart in the heap: its successor is fetched from
+        // memory while this one is computed.
+        if (i + 1 < GetCount()) {
+            const char *next = reinterpret_cast<const char *>(GetAt(i + 1));
+            for (size_t at = 0; at < sizeof(CSisanData); at += 64)
+                __builtin_prefetch(next + at);
+        }
         const double own = SyougakuCounts(asset, ctx) ? asset.GetAmount(SF_SYUTOKU_KAGAKU) : 0;
         others = syougakuTotal - own;
         if (RecalcRange(asset, firstField, CSisanData::kFieldCount - 1, ctx))
