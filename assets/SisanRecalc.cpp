@@ -4,6 +4,7 @@
 // (SisanFormulasRates.cpp, SisanFormulasAmounts.cpp, SisanInterim.cpp).
 #include "assets/SisanEngine.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <bitset>
@@ -424,6 +425,9 @@ int nextRowToRun(const FieldSet &fresh, int after, int last)
     return -1;
 }
 
+// The formulas rerun after 償却基礎価額 for 定率法 in a short period.
+constexpr int kBaseFollowUp[] = {21, 25, 26, 34, 49, 50, 51, 52};
+
 bool recalcOne(CSisanData &asset, int changedField, const Context &ctx, RunMemo *memo)
 {
     bool changed = false;
@@ -437,7 +441,7 @@ bool recalcOne(CSisanData &asset, int changedField, const Context &ctx, RunMemo 
         if (f == SF_SYOUKYAKU_KISO_KAGAKU && MethodClassOf(asset, ctx) == 6 && ctx.months <= 11) {
             // The revised rate depends on the base just computed (the
             // guarantee test); its own results do not count.
-            for (int g : {21, 25, 26, 34, 49, 50, 51, 52})
+            for (int g : kBaseFollowUp)
                 run(g);
         }
     }
@@ -446,30 +450,92 @@ bool recalcOne(CSisanData &asset, int changedField, const Context &ctx, RunMemo 
     return changed;
 }
 
+// Per row, the place of 償却基礎価額 among the fields it runs, -1 when the
+// row does not run it. The follow-up's fields all come before the base in
+// the evaluation order, so no field the row runs after the base is one the
+// follow-up may have left fresh.
+const std::array<int, kFields> &basePlaces()
+{
+    static const std::array<int, kFields> places = [] {
+        std::array<int, kFields> p{};
+        for (int row = 0; row < kFields; ++row) {
+            const std::vector<unsigned char> &runs = formulaRuns()[size_t(row)];
+            p[size_t(row)] = -1;
+            for (size_t i = 0; i < runs.size(); ++i) {
+                if (runs[i] == SF_SYOUKYAKU_KISO_KAGAKU)
+                    p[size_t(row)] = int(i);
+            }
+            for (size_t i = size_t(p[size_t(row)] + 1); p[size_t(row)] >= 0 && i < runs.size(); ++i)
+                Q_ASSERT(std::ranges::find(kBaseFollowUp, runs[i]) == std::end(kBaseFollowUp));
+        }
+        return p;
+    }();
+    return places;
+}
+
+// Per row, for each place i, the fields the row runs from place i on (one
+// more entry, empty, for the end of the row).
+const std::array<std::vector<FieldSet>, kFields> &rowSuffixes()
+{
+    static const std::array<std::vector<FieldSet>, kFields> suffixes = [] {
+        std::array<std::vector<FieldSet>, kFields> r{};
+        for (int row = 0; row < kFields; ++row) {
+            const std::vector<unsigned char> &runs = formulaRuns()[size_t(row)];
+            std::vector<FieldSet> &v = r[size_t(row)];
+            v.resize(runs.size() + 1);
+            for (size_t i = runs.size(); i-- > 0;) {
+                v[i] = v[i + 1];
+                v[i].set(runs[i]);
+            }
+        }
+        return r;
+    }();
+    return suffixes;
+}
+
 // The first row of a pass, while nothing is fresh: a row names each field
 // once, so every formula of it runs, and those that ran after the last one
 // that changed the record are the fresh ones afterwards. The same as
-// recalcOne with an empty memo, without a test per formula. Not for a row
-// that runs 償却基礎価額 in a short period (the follow-up of recalcOne).
+// recalcOne with an empty memo, without a test per formula; in a short
+// period the follow-up of 償却基礎価額 runs through the memo at its place,
+// as recalcOne runs it.
 bool recalcFirstRow(CSisanData &asset, int changedField, const Context &ctx, RunMemo &memo)
 {
-    int lastChange = -1;
-    for (const PlannedFormula &p : rowPlans(asset.m_bTyuukan)[size_t(changedField)]) {
+    const std::vector<FieldSet> &from = rowSuffixes()[size_t(changedField)];
+    const std::vector<PlannedFormula> &plan = rowPlans(asset.m_bTyuukan)[size_t(changedField)];
+    const int basePlace = ctx.months <= 11 ? basePlaces()[size_t(changedField)] : -1;
+    bool changed = false;
+    // Fresh afterwards: memo.fresh and the row's fields from place `since`.
+    size_t since = 0;
+    memo.fresh.reset();
+    auto runPlanned = [&](const PlannedFormula &p) {
         if (p.formula(asset, ctx)) {
-            lastChange = p.place;
+            changed = true;
+            since = p.place;
+            memo.fresh.reset();
             ctx.classKnown = false;
         }
+    };
+    size_t next = 0;
+    if (basePlace >= 0) {
+        for (; next < plan.size() && plan[next].place <= basePlace; ++next)
+            runPlanned(plan[next]);
+        if (MethodClassOf(asset, ctx) == 6) {
+            for (size_t w = 0; w < FieldSet::kWords; ++w)
+                memo.fresh.w[w] = from[since].w[w] & ~from[size_t(basePlace) + 1].w[w];
+            since = size_t(basePlace) + 1;
+            // The revised rate depends on the base just computed (the
+            // guarantee test); its own results do not count.
+            for (int g : kBaseFollowUp)
+                memo.run(asset, g, ctx);
+        }
     }
-    if (lastChange < 0) {
-        memo.fresh = formulaRunMasks()[size_t(changedField)];
-    } else {
-        const std::vector<unsigned char> &runs = formulaRuns()[size_t(changedField)];
-        memo.fresh.reset();
-        for (size_t i = size_t(lastChange); i < runs.size(); ++i)
-            memo.fresh.set(runs[i]);
-    }
+    for (; next < plan.size(); ++next)
+        runPlanned(plan[next]);
+    for (size_t w = 0; w < FieldSet::kWords; ++w)
+        memo.fresh.w[w] |= from[since].w[w];
     const bool zeroChanged = memo.run(asset, SF_TOUROKU_NAIYOU, ctx);
-    return lastChange >= 0 || zeroChanged;
+    return changed || zeroChanged;
 }
 
 } // namespace
@@ -505,7 +571,7 @@ void RunFollowUpAfterBase(CSisanData &asset, const Context &ctx)
 {
     if (asset.GetMethodClass() != 6 || ctx.months > 11)
         return;
-    for (int g : {21, 25, 26, 34, 49, 50, 51, 52})
+    for (int g : kBaseFollowUp)
         RunFormula(asset, g, ctx);
 }
 
@@ -525,8 +591,7 @@ bool RecalcRange(CSisanData &asset, int first, int last, const Context &outer)
     // The first field's row always runs; each row ends with field 0, so
     // from then on field 0 is fresh and a row runs only when one of its
     // formulas is not fresh.
-    const bool followUp = ctx.months <= 11 && formulaRunMasks()[size_t(first)].test(SF_SYOUKYAKU_KISO_KAGAKU);
-    if (followUp ? recalcOne(asset, first, ctx, &memo) : recalcFirstRow(asset, first, ctx, memo))
+    if (recalcFirstRow(asset, first, ctx, memo))
         changed = true;
     for (int f = nextRowToRun(memo.fresh, first, last); f >= 0; f = nextRowToRun(memo.fresh, f, last)) {
         if (recalcOne(asset, f, ctx, &memo))
@@ -655,6 +720,13 @@ bool CSisanDataList::RecalcAll(CKamokuAttributeList *attributes, CTaiyounensuuDa
     bool changed = false;
     for (int i = 0; i < GetCount(); ++i) {
         CSisanData &asset = *GetAt(i);
+        // Each record lies apart in the heap: its successor is fetched from
+        // memory while this one is computed.
+        if (i + 1 < GetCount()) {
+            const char *next = reinterpret_cast<const char *>(GetAt(i + 1));
+            for (size_t at = 0; at < sizeof(CSisanData); at += 64)
+                __builtin_prefetch(next + at);
+        }
         const double own = SyougakuCounts(asset, ctx) ? asset.GetAmount(SF_SYUTOKU_KAGAKU) : 0;
         others = syougakuTotal - own;
         if (RecalcRange(asset, firstField, CSisanData::kFieldCount - 1, ctx))

@@ -153,21 +153,19 @@ bool openDatabase(int mode)
         app.m_bReadOnly = 1;
         holder = holderName(e);
     }
-    try {
-        closeSessionDb();
-    } catch (const DaoException &e) {
-        ShowDaoError(e);
+    // Nobody else holds the file: the session keeps the connection the test
+    // opened and shares the file from here on.
+    if (app.m_bReadOnly == 0) {
+        g_pDaoDatabase->EndExclusive();
+        return true;
+    }
+    if (app.m_bSiblingRunning)
+        holder = QStringLiteral("他");
+    const int answer = TvrMessageBox(
+        QStringLiteral("このファイルは %1のコンピューターで開いています。\n\n読み込み専用でオープンしますか？").arg(holder),
+        QString(), MB_YESNO);
+    if (answer != IDYES || !switchToPrivateCopy())
         return false;
-    }
-    if (app.m_bReadOnly == 1) {
-        if (app.m_bSiblingRunning)
-            holder = QStringLiteral("他");
-        const int answer = TvrMessageBox(
-            QStringLiteral("このファイルは %1のコンピューターで開いています。\n\n読み込み専用でオープンしますか？").arg(holder),
-            QString(), MB_YESNO);
-        if (answer != IDYES || !switchToPrivateCopy())
-            return false;
-    }
     try {
         g_pDaoDatabase->Open(g_szCompanyDbFile, false, false, CompanyConnectString());
     } catch (const DaoException &e) {

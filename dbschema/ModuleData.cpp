@@ -70,11 +70,35 @@ void DeleteTableInFile(const QString &path, const QString &table)
     });
 }
 
-KindCodeCheck LifeTableCheck(const CTaiyounensuuData &tables)
+// The useful-life tables of a period, read on first use: an open that
+// converts and creates nothing never needs them.
+class LifeTables {
+public:
+    LifeTables(int periodStart, int kojin)
+    {
+        m_tables.m_nFiscalStart = periodStart;
+        m_tables.m_nKojin = kojin;
+    }
+    CTaiyounensuuData &get()
+    {
+        if (!m_loaded) {
+            m_tables.Load();
+            m_loaded = true;
+        }
+        return m_tables;
+    }
+
+private:
+    CTaiyounensuuData m_tables;
+    bool m_loaded = false;
+};
+
+KindCodeCheck LifeTableCheck(LifeTables &tables)
 {
     return [&tables](int code) {
-        const int version = tables.GetCurrentVersion();
-        return version >= 0 && tables.FindByCode(version, code) != nullptr;
+        const CTaiyounensuuData &t = tables.get();
+        const int version = t.GetCurrentVersion();
+        return version >= 0 && t.FindByCode(version, code) != nullptr;
     };
 }
 
@@ -164,7 +188,7 @@ const AssetColumnLists &AssetColumns()
 // merges in the default rows of kinds the company lacks. Returns false, and
 // changes nothing, when an input it needs did not load.
 bool ConvertAttributes(const QString &file, int target, const QString &dataDir,
-                       const CTaiyounensuuData &tables, int periodStart, int codeFlag)
+                       LifeTables &tables, int periodStart, int codeFlag)
 {
     CKamokuAttributeList list;
     if (!list.Load(nullptr, file)) {
@@ -255,7 +279,7 @@ StoredCodes ReadStoredCodes(const QString &file)
 // The load converts the codes (and refuses when a conversion table is
 // missing); nothing is saved unless every asset loaded.
 void ConvertAssetCodes(const QString &file, int target, CKamokuAttributeList *attributes,
-                       CTaiyounensuuData *tables)
+                       LifeTables &tables)
 {
     const StoredCodes stored = ReadStoredCodes(file);
     if (stored.version == -1 || stored.version >= target)
@@ -277,8 +301,8 @@ void ConvertAssetCodes(const QString &file, int target, CKamokuAttributeList *at
             copy->SetInt(10 + k, raw[size_t(k)]);
         for (int f = SF_TAIYOUNENSUU; f <= SF_TYUUKO_KEIKA_TSUKISUU; ++f)
             a->SetFieldFlag(f, 0);
-        a->CalcTyuukoTaiyounensuu(attributes, tables);
-        a->RecalcAfterChange(SF_TAIYOUNENSUU, attributes, tables);
+        a->CalcTyuukoTaiyounensuu(attributes, &tables.get());
+        a->RecalcAfterChange(SF_TAIYOUNENSUU, attributes, &tables.get());
         before.push_back(std::move(copy));
         changed.push_back(a);
     }
@@ -304,10 +328,7 @@ int UpgradeSteps(const QString &basePath, const QString &file)
     const int codeFlag = app.m_companyInfo.fourDigitCodes != 0 ? 1 : 0;
     const QString dataDir = app.m_strProgramDataDir;
     const int target = LifeTableVersionFor(start, kojin);
-    CTaiyounensuuData tables;
-    tables.m_nFiscalStart = start;
-    tables.m_nKojin = kojin;
-    tables.Load();
+    LifeTables tables(start, kojin);
     const KindCodeCheck check = LifeTableCheck(tables);
 
     // A file without the module's settings table has no module data yet:
@@ -361,7 +382,7 @@ int UpgradeSteps(const QString &basePath, const QString &file)
     {
         CKamokuAttributeList attributes;
         if (attributes.Load(nullptr, file))
-            ConvertAssetCodes(file, target, &attributes, &tables);
+            ConvertAssetCodes(file, target, &attributes, tables);
     }
     // Assets whose account has no attribute row are kept: nothing deletes
     // assets at open.
@@ -436,10 +457,7 @@ int RecreateModuleTables(int periodStart, int periodEnd, const QString &basePath
                 db.DeleteTable(table);
         }
         CreateBaseSettingTable(db, periodStart, periodEnd);
-        CTaiyounensuuData tables;
-        tables.m_nFiscalStart = periodStart;
-        tables.m_nKojin = kojin;
-        tables.Load();
+        LifeTables tables(periodStart, kojin);
         const KindCodeCheck check = LifeTableCheck(tables);
         CreateKamokuAttributeTable(db, -1, dataDir, &check, periodStart, fourDigitCodes);
         CreateSisanTable(db);

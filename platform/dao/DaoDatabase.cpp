@@ -496,6 +496,29 @@ void DaoDatabase::Create(const QString &path, const QString &connect)
     Open(path, false, false, connect);
 }
 
+void DaoDatabase::EndExclusive()
+{
+    if (!d->db || !d->exclusive)
+        return;
+    d->exclusive = false;
+    if (!d->conn->registered)
+        return;
+    LockFile lock(lockPathOf(d->conn->path));
+    if (!lock.ok())
+        return;
+    QList<LockEntry> entries = lock.read();
+    bool found = false;
+    for (LockEntry &e : entries) {
+        if (sameHolder(e)) {
+            e.exclusive = false;
+            found = true;
+        }
+    }
+    if (!found)
+        entries.append({DaoThisHost(), ::getpid(), false, processStartTicks(::getpid())});
+    lock.write(entries);
+}
+
 void DaoDatabase::Close()
 {
     if (!d->db)

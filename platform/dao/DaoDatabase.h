@@ -46,6 +46,11 @@ public:
               const QString &connect = QString());
     // Creates a new, empty database (3204 when the file exists).
     void Create(const QString &path, const QString &connect = QString());
+    // Lets other holders in: an exclusive open becomes a shared one on the
+    // same connection (its lock entry changed in place), as closing it and
+    // opening shared would leave it, without a second read of the schema
+    // and without a moment in which the file is not held.
+    void EndExclusive();
     void Close();
     bool IsOpen() const;
     QString GetName() const;

@@ -120,7 +120,10 @@ TEST(SisanRecalc, RecalcAllEqualsOneCallPerField)
         {"corporation, six months", 20230401, 20230930, false, 6},
         {"sole proprietor", 20230101, 20231231, true, 12},
     };
-    const int firstFields[] = {SF_KANJOU_KAMOKU, SF_SAIMOKU, SF_SYOUKYAKU_KISO_KAGAKU, SF_TOUKI_SYOUKYAKU_GENDOGAKU};
+    // 細目 and 耐用年数 are where the settings commands start; from 期首帳簿価額
+    // on, only the follow-up of 償却基礎価額 reruns the revised rate.
+    const int firstFields[] = {SF_KANJOU_KAMOKU, SF_SAIMOKU, SF_TAIYOUNENSUU, SF_KISYU_BOKA, SF_SYOUKYAKU_KISO_KAGAKU,
+                               SF_TOUKI_SYOUKYAKU_GENDOGAKU};
     for (const Period &p : periods) {
         for (int first : firstFields) {
             SCOPED_TRACE(testing::Message() << p.name << ", from field " << first);
@@ -164,8 +167,11 @@ TEST(SisanRecalc, RecalcAllEqualsOneCallPerField)
             CSisanDataList reference;
             for (int i = 0; i < w.list->GetCount(); ++i) {
                 CSisanData *copy = reference.AddCopy(w.asset(i));
+                // A copy keeps its own flags and 定率法種別 (the dialog's
+                // way); the reference takes the register's.
                 for (int f = 0; f < CSisanData::kFieldCount; ++f)
                     copy->SetFieldFlag(f, w.asset(i).GetFieldFlag(f));
+                copy->SetTeiritsuSyubetsu(w.asset(i).GetTeiritsuSyubetsu());
             }
             w.recalc(first);
             for (int i = 0; i < reference.GetCount(); ++i) {

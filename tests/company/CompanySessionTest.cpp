@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +74,15 @@ TEST_F(CompanySessionTest, FirstOpenUpgradesAndSecondOpenChangesNothing)
     EXPECT_FALSE(first.filter(QStringLiteral("作成仕訳:11")).isEmpty()) << "the poster's department column";
 
     ASSERT_EQ(1, openCompany(base));
+    {
+        // Past the in-use test the session shares the file: one entry, ours.
+        QFile lock(base + QStringLiteral(".ma1.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = lock.readAll().trimmed().split('\n');
+        ASSERT_EQ(1, lines.size());
+        EXPECT_TRUE(lines[0].startsWith(DaoThisHost().toUtf8() + '\t' + QByteArray::number(::getpid()) + "\tS\t"))
+            << lines[0].constData();
+    }
     CloseCompanyFile();
     EXPECT_EQ(first, shapeOf(base));
     EXPECT_EQ(0, boxes.count()) << (boxes.count() ? boxes.shown().front().text.toStdString() : std::string());

@@ -159,3 +159,21 @@ TEST_F(DaoLockFile, EntriesOfThisComputerCountWhileTheirProcessLives)
         EXPECT_EQ(readLock(path), c.line) << "a refused open leaves the entries as they were";
     }
 }
+
+TEST_F(DaoLockFile, EndingExclusiveUseKeepsTheConnectionAndLetsOthersShare)
+{
+    DaoDatabase db;
+    db.Open(path, true);
+    db.Execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    sqlite3 *const connection = db.handle();
+    db.EndExclusive();
+    EXPECT_FALSE(db.IsExclusive());
+    EXPECT_EQ(connection, db.handle()) << "no second connection, no second read of the schema";
+    EXPECT_TRUE(db.TableExists(QStringLiteral("t")));
+    const QList<QByteArray> lines = readLock(path).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(DaoThisHost().toUtf8() + '\t' + QByteArray::number(::getpid()) + "\tS\t"))
+        << lines[0].constData();
+    db.Close();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".lock")));
+}
