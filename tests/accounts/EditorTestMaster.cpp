@@ -10,8 +10,6 @@ std::array<int, 10> GroupPath(std::initializer_list<int> levels)
 
 namespace {
 
-const auto P = GroupPath;
-
 CCfItem *AddItem(CCfItemList &list, int code, const char *name)
 {
     auto item = std::make_unique<CCfItem>();

@@ -13,6 +13,7 @@
 
 // A group path from its first levels, the rest 0.
 std::array<int, 10> GroupPath(std::initializer_list<int> levels);
+inline const auto P = GroupPath;
 
 struct EditorTestMaster {
     EditorTestMaster();

@@ -11,8 +11,6 @@
 
 namespace {
 
-const auto P = GroupPath;
-
 TEST(TAAccountEdit, CodeRefusals)
 {
     EditorTestMaster fx;

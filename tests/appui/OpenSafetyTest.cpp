@@ -22,7 +22,7 @@
 namespace {
 
 const QString kVersionRefused = QStringLiteral("データのバージョンが違うため読込ができませんでした");
-const QString kTitle = QStringLiteral("Velnor 《 株式会社テスト  令和06年04月01日～令和07年03月31日 第5期 》");
+const QString kFixtureTitle = QStringLiteral("Velnor 《 株式会社テスト  令和06年04月01日～令和07年03月31日 第5期 》");
 
 QByteArray fileHash(const QString &path)
 {
@@ -195,7 +195,7 @@ TEST_F(OpenSafety, ReadOnlyCopyRollsBackAnUnfinishedSave)
     ASSERT_EQ(boxes.count(), 1) << boxes.shown().last().text.toStdString();
     EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("'OTHERHOST'のコンピューター")));
     EXPECT_EQ(AppData().m_bReadOnly, 1);
-    EXPECT_EQ(frame->windowTitle(), kTitle);
+    EXPECT_EQ(frame->windowTitle(), kFixtureTitle);
     EXPECT_EQ(AppData().m_companyInfo.periodStart, 20240401);
     {
         DaoDatabase copy;

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "DialogCompany.h"
+#include "support/TestSupport.h"
 #include "assetdialog/SisanPropertyCommands.h"
 #include "assetdialog/SisanRegistration.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
@@ -28,12 +29,6 @@
 namespace {
 
 using Pair = QPair<int, int>;
-
-void flush()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
 
 // Runs answer on the next modal dialog with the given id once it shows.
 void answerDialog(const QString &id, std::function<void(QDialog *)> answer)
@@ -81,7 +76,7 @@ struct Commands : ::testing::Test, DialogCompany {
         dlg->show();
         dlg->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
-        flush();
+        ProcessPostedEvents();
     }
     CTVREditEx *edit(int id) const { return FindDialogControl<CTVREditEx>(*dlg, id); }
     CImageButton *key(int id) const { return FindDialogControl<CImageButton>(*dlg, id); }
@@ -89,7 +84,7 @@ struct Commands : ::testing::Test, DialogCompany {
     {
         CTVREditEx *e = edit(id);
         e->setFocus();
-        flush();
+        ProcessPostedEvents();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
         // Japanese text comes in as an input method commits it.
@@ -97,7 +92,7 @@ struct Commands : ::testing::Test, DialogCompany {
         commit.setCommitString(value);
         QApplication::sendEvent(e, &commit);
         edit(id == 21020 ? 21010 : 21020)->setFocus();
-        flush();
+        ProcessPostedEvents();
     }
 };
 
@@ -120,7 +115,7 @@ TEST_F(Commands, F12RegistersTheChangeInTheFile)
     EXPECT_EQ(key(kF12)->text(), QStringLiteral("登  録"));
     ScriptedMessageBoxes boxes;
     key(kF12)->click();
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown()[0].text.toStdString() : "");
     EXPECT_EQ(key(kF12)->text(), QStringLiteral("閉じる"));
     EXPECT_EQ(company.value(QStringLiteral("SELECT data002 FROM \"償却資産\" WHERE data049=2")).toString(),
@@ -132,7 +127,7 @@ TEST_F(Commands, F12RegistersTheChangeInTheFile)
     // An invalid value: the message, the focus on its field, nothing written.
     type(21020, QString());
     key(kF12)->click();
-    flush();
+    ProcessPostedEvents();
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("資産名が入力されていません\n(11660-302)"));
     EXPECT_EQ(key(kF12)->text(), QStringLiteral("登  録"));
@@ -145,17 +140,17 @@ TEST_F(Commands, F7ThenF11AndF12LeaveTheRegisterAsItWas)
     open(&w.asset(0));
     ASSERT_TRUE(key(kF7)->isEnabled());
     key(kF7)->click();
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(w.list->GetCount(), 3);
     EXPECT_EQ(dlg->m_nEditMode, CTVRSisanPropertyDlg::kCapitalExpenditure);
     EXPECT_EQ(edit(21010)->text(), QStringLiteral("3"));
     EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(SF_SIHONTEKI_SISYUTSU_MOTO_CODE), 1);
     EXPECT_EQ(key(kF12)->text(), QStringLiteral("登  録"));
     key(kF11)->click();
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(dlg->m_nEditMode, CTVRSisanPropertyDlg::kNewAsset);
     key(kF12)->click(); // unchanged: closes
-    flush();
+    ProcessPostedEvents();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(w.list->GetCount(), 2);
     ASSERT_TRUE(w.list->Save());
@@ -172,7 +167,7 @@ TEST_F(Commands, EscapeInNewAssetEntryLeavesNoPlaceholder)
     type(21020, QStringLiteral("書棚"));
     ScriptedMessageBoxes boxes({IDYES});
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(boxes.count(), 1); // the question before the changes go
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(w.list->GetCount(), 2);
@@ -203,7 +198,7 @@ TEST_F(Commands, F6DisposesOfPartThroughTheSaleDialog)
     });
     ScriptedMessageBoxes boxes;
     key(kF6)->click();
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(boxes.count(), 0);
     ASSERT_EQ(w.list->GetCount(), 3);
     EXPECT_EQ(dlg->m_pSisan, w.list->GetAt(2));
@@ -272,7 +267,7 @@ TEST_F(Commands, DisposalSetsTheDecreaseReasonOfTheReturn)
         });
         ScriptedMessageBoxes boxes;
         key(kF6)->click();
-        flush();
+        ProcessPostedEvents();
         EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown()[0].text.toStdString() : "");
         const QComboBox *jiyuu = dlg->Cell(SF_GENSYOU_JIYUU).Combo();
         EXPECT_EQ(jiyuu->currentData().toInt(), c.jiyuu);
@@ -280,7 +275,7 @@ TEST_F(Commands, DisposalSetsTheDecreaseReasonOfTheReturn)
         if (c.quantity == 0) {
             EXPECT_EQ(stored(codes[i]), 0); // registered only by F12
             key(kF12)->click();
-            flush();
+            ProcessPostedEvents();
             EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown()[0].text.toStdString() : "");
             EXPECT_EQ(stored(codes[i]), c.jiyuu);
         } else {
@@ -315,7 +310,7 @@ TEST_F(Commands, NewAssetWithACodeInUseIsRefused)
     ScriptedMessageBoxes boxes;
     QTest::keyPress(edit(21020), Qt::Key_F12);
     QTest::keyRelease(edit(21020), Qt::Key_F12);
-    flush();
+    ProcessPostedEvents();
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("資産コードが重複しています\n(11660-301)"));
     EXPECT_TRUE(edit(21010)->hasFocus());
@@ -327,7 +322,7 @@ TEST_F(Commands, NewAssetWithACodeInUseIsRefused)
     // A code no asset has: registered under it.
     type(21010, QStringLiteral("7"));
     key(kF12)->click();
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(boxes.count(), 1) << boxes.shown().last().text.toStdString();
     EXPECT_EQ(company.value(QStringLiteral("SELECT data002 FROM \"償却資産\" WHERE data049=7")).toString(),
               QStringLiteral("書棚"));

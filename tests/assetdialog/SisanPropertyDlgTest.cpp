@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr int kAccount = 160;
-constexpr int kKind = 201070000; // 工具、器具及び備品: a used asset may be ticked
 
 QApplication *testApp()
 {
@@ -44,12 +42,6 @@ QApplication *testApp()
     static char *argv[] = {name, nullptr};
     static QApplication *app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
     return app ? app : qobject_cast<QApplication *>(QApplication::instance());
-}
-
-void flush()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
 }
 
 // Accounts of the session's ledger master while a test runs: code, name,
@@ -133,7 +125,7 @@ struct DialogTest : ::testing::Test {
         dlg->show();
         dlg->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
-        flush();
+        ProcessPostedEvents();
     }
     template <class W = CTVREditEx> W *control(int id) const
     {
@@ -145,12 +137,12 @@ struct DialogTest : ::testing::Test {
     {
         CTVREditEx *e = control(id);
         e->setFocus();
-        flush();
+        ProcessPostedEvents();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, value);
         control(id == 21020 ? 21010 : 21020)->setFocus();
-        flush();
+        ProcessPostedEvents();
     }
     bool shown(int field) const { return dlg->Cell(field).IsVisible(); }
     CTVRCCB2 *accountPicker() const { return control<CTVRCCB2>(21030); }
@@ -169,7 +161,7 @@ struct DialogTest : ::testing::Test {
     {
         CTVREditEx *e = accountPicker()->CodeEdit();
         e->setFocus();
-        flush();
+        ProcessPostedEvents();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
         bool ascii = true;
@@ -179,7 +171,7 @@ struct DialogTest : ::testing::Test {
             QTest::keyClicks(e, typed);
         else
             commitText(e, typed);
-        flush();
+        ProcessPostedEvents();
     }
     // The kind picker's entry chosen with the keyboard: Space opens the
     // drop-down, the arrows walk to the entry, Enter takes it.
@@ -187,26 +179,26 @@ struct DialogTest : ::testing::Test {
     {
         auto *picker = control<CTVRSyuruiCombo>(21100);
         picker->setFocus();
-        flush();
+        ProcessPostedEvents();
         QTest::keyClick(picker, Qt::Key_Space);
-        flush();
+        ProcessPostedEvents();
         QWidget *drop = picker->dropDown();
         ASSERT_TRUE(drop->isVisible());
         for (int i = 0; i < 3000 && !(picker->m_pEntry && picker->m_pEntry->GetCode() == code); ++i)
             QTest::keyClick(drop, Qt::Key_Down);
         ASSERT_TRUE(picker->m_pEntry && picker->m_pEntry->GetCode() == code) << code;
         QTest::keyClick(drop, Qt::Key_Return);
-        flush();
+        ProcessPostedEvents();
     }
     // A list entry chosen with the arrow keys on the focused list.
     void pickListEntry(int id, const QString &text)
     {
         auto *list = control<QComboBox>(id);
         list->setFocus();
-        flush();
+        ProcessPostedEvents();
         for (int i = 0; i < list->count() && list->currentText() != text; ++i)
             QTest::keyClick(list, Qt::Key_Down);
-        flush();
+        ProcessPostedEvents();
         ASSERT_EQ(list->currentText(), text) << id;
     }
     QStringList entries(int id) const
@@ -267,9 +259,9 @@ TEST_F(DialogTest, TypedLifeSurvivesEveryChainAndDeleteRestoresIt)
     // Delete: back to the life of the kind and everything after it.
     CTVREditEx *life = control(21160);
     life->setFocus();
-    flush();
+    ProcessPostedEvents();
     QTest::keyClick(life, Qt::Key_Delete);
-    flush();
+    ProcessPostedEvents();
     EXPECT_FALSE(dlg->Cell(SF_TAIYOUNENSUU).IsUserChanged());
     EXPECT_EQ(text(21160), QStringLiteral("10"));
     EXPECT_EQ(text(21190), QStringLiteral("0.200"));
@@ -334,7 +326,7 @@ TEST_F(DialogTest, AccountPickerListsActiveAccountsByNameAndFindsThemByReadingAn
     // Enter takes the account found by its reading; its name shows.
     typeAccount(QStringLiteral("ふぞく"));
     QTest::keyClick(accountPicker()->CodeEdit(), Qt::Key_Return);
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(SF_KANJOU_KAMOKU), 202);
     EXPECT_EQ(dlg->Cell(SF_KANJOU_KAMOKU).GetText(), QStringLiteral("建物附属設備"));
     EXPECT_EQ(accountPicker()->CodeEdit()->text(), QStringLiteral("202"));
@@ -442,7 +434,7 @@ TEST_F(DialogTest, UsedAssetLifeIsTheEstimate)
         open(a);
         ASSERT_TRUE(dlg->Cell(SF_TYUUKO_SISAN).enabled);
         QTest::mouseClick(control<QCheckBox>(21140), Qt::LeftButton);
-        flush();
+        ProcessPostedEvents();
         EXPECT_EQ(text(21160), QString::fromLatin1(c.life));
         EXPECT_EQ(text(21190), QString::fromLatin1(c.rate));
         dlg.reset();
@@ -464,7 +456,7 @@ TEST_F(DialogTest, UsedAssetLifeAtTheEdgesIsTheEngines)
             open(a);
             ASSERT_TRUE(dlg->Cell(SF_TYUUKO_SISAN).enabled);
             QTest::mouseClick(control<QCheckBox>(21140), Qt::LeftButton);
-            flush();
+            ProcessPostedEvents();
             const int engine = int(EstimateTyuukoTaiyounensuu(life, elapsed, 1000000, 0, 0, 0));
             EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(SF_TAIYOUNENSUU), engine);
             EXPECT_EQ(text(21160), QString::number(engine));
@@ -489,7 +481,7 @@ TEST_F(DialogTest, CellsShownAndEnabledByMethodAndInputMode)
     // F9: simple input hides the detailed-only fields, and the profile
     // remembers the choice.
     QTest::keyClick(control(21020), Qt::Key_F9);
-    flush();
+    ProcessPostedEvents();
     EXPECT_TRUE(dlg->IsSimpleMode());
     EXPECT_EQ(control<CImageButton>(7035)->text(), QStringLiteral("詳細入力"));
     for (int f : {8, 20, 61, 62, 69})
@@ -499,7 +491,7 @@ TEST_F(DialogTest, CellsShownAndEnabledByMethodAndInputMode)
     EXPECT_EQ(CProfile().GetProfileString(QStringLiteral("TVRSisanPropertyDlg"), QStringLiteral("SimpleMode")),
               QStringLiteral("1"));
     QTest::keyClick(control(21020), Qt::Key_F9);
-    flush();
+    ProcessPostedEvents();
     EXPECT_FALSE(dlg->IsSimpleMode());
     EXPECT_TRUE(shown(SF_ZOUKA_SYOUKYAKU_RITSU));
 
@@ -545,7 +537,7 @@ TEST_F(DialogTest, UnsavedEditsAreNotDroppedWithoutAsking)
     {
         ScriptedMessageBoxes boxes({IDNO});
         dlg->close(); // the close box
-        flush();
+        ProcessPostedEvents();
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("作業を中止してもよろしいですか？"));
         EXPECT_TRUE(dlg->isVisible());
@@ -554,20 +546,20 @@ TEST_F(DialogTest, UnsavedEditsAreNotDroppedWithoutAsking)
         // The hidden keyword asks the same.
         ScriptedMessageBoxes boxes({IDNO});
         QTest::keyClicks(control(21010), QStringLiteral("wumpyx"));
-        flush();
+        ProcessPostedEvents();
         EXPECT_EQ(boxes.count(), 1);
         EXPECT_TRUE(dlg->isVisible());
     }
     // F11 brings the record back; nothing was stored.
     QTest::keyClick(control(21010), Qt::Key_F11);
-    flush();
+    ProcessPostedEvents();
     EXPECT_FALSE(dlg->IsModified());
     EXPECT_EQ(text(21020), QStringLiteral("資産"));
     EXPECT_EQ(dlg->m_pSisan->GetText(SF_SISAN_MEI), QStringLiteral("資産"));
     {
         ScriptedMessageBoxes boxes;
         QTest::keyClick(dlg.get(), Qt::Key_Escape);
-        flush();
+        ProcessPostedEvents();
         EXPECT_EQ(boxes.count(), 0);
         EXPECT_FALSE(dlg->isVisible());
     }
@@ -580,22 +572,22 @@ TEST_F(DialogTest, NavigationAndRegistration)
     w->recalc();
     open(a);
     QTest::keyClick(control(21020), Qt::Key_F2); // first row: nothing
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(dlg->m_pSisan, a);
     QTest::keyClick(control(21020), Qt::Key_F3);
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(dlg->m_pSisan, b);
     EXPECT_EQ(text(21070), QStringLiteral("300,000"));
 
     type(21070, QStringLiteral("400000"));
     QTest::keyClick(control(21020), Qt::Key_F2); // changes: no navigation
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(dlg->m_pSisan, b);
     // F12 acts on its release: the work copy goes into the asset.
     QTest::keyPress(control(21020), Qt::Key_F12);
     EXPECT_EQ(b->GetAmount(SF_SYUTOKU_KAGAKU), 300000);
     QTest::keyRelease(control(21020), Qt::Key_F12);
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(b->GetAmount(SF_SYUTOKU_KAGAKU), 400000);
     EXPECT_EQ(b->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 80000);
     EXPECT_FALSE(dlg->IsModified());
@@ -617,12 +609,12 @@ TEST_F(DialogTest, DateSpinArrowStepsAndCommits)
     QTest::mousePress(monthSpin, Qt::LeftButton, Qt::NoModifier, up);
     EXPECT_EQ(date->GetDate(), 20230401);
     QTest::mouseRelease(monthSpin, Qt::LeftButton, Qt::NoModifier, up);
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(date->GetDate(), 20230501);
     EXPECT_EQ(text(21260), QStringLiteral("11")); // 当期償却月数 through the engine
     const QPoint down(monthSpin->width() / 2, monthSpin->height() - 2);
     QTest::mouseClick(monthSpin, Qt::LeftButton, Qt::NoModifier, down);
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(date->GetDate(), 20230401);
     EXPECT_EQ(text(21260), QStringLiteral("12"));
 }
@@ -801,12 +793,12 @@ TEST_F(DialogTest, ScreenshotsOfBothPages)
         dlg->show();
         dlg->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
-        flush();
+        ProcessPostedEvents();
         // The municipality brings the tax page to life as a user's choice does.
         QComboBox *m = control<QComboBox>(22000);
         m->setCurrentIndex(1);
         emit m->activated(1);
-        flush();
+        ProcessPostedEvents();
         const QString out = QString::fromLocal8Bit(dirName);
         EXPECT_TRUE(dlg->grab().save(out + prefix + QStringLiteral("basic.png")));
 
@@ -826,11 +818,11 @@ TEST_F(DialogTest, ScreenshotsOfBothPages)
             }
             EXPECT_TRUE(shot.save(out + QStringLiteral("/asset-dialog-account-picker.png")));
             QTest::keyClick(code, Qt::Key_Escape);
-            flush();
+            ProcessPostedEvents();
         }
 
         QTest::mouseClick(dlg.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 18));
-        flush();
+        ProcessPostedEvents();
         EXPECT_EQ(dlg->Page(), 1);
         EXPECT_TRUE(dlg->grab().save(out + prefix + QStringLiteral("tax.png")));
     }

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kAccount = 160;
-constexpr int kKind = 201070000;
 
 struct Exchange : ::testing::Test {
     EngineWorld w{20240401, 20250331};

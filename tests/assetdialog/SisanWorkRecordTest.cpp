@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kAccount = 160;
-constexpr int kKind = 201070000;
 
 struct WorkRecord : ::testing::Test {
     EngineWorld w{20230401, 20240331};

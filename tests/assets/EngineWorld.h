@@ -12,6 +12,11 @@
 #include "assets/SisanDataList.h"
 #include "assets/TaiyounensuuData.h"
 
+// The account and useful-life kind most engine tests register under:
+// 工具、器具及び備品, where a used asset may be ticked.
+inline constexpr int kAccount = 160;
+inline constexpr int kKind = 201070000;
+
 class EngineWorld {
 public:
     EngineWorld(int start, int end, bool kojin = false, int months = 12);

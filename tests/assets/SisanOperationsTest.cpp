@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kAccount = 160;
-constexpr int kKind = 201070000;
 
 TEST(SisanDisposal, SplitThreeOfTenUnits)
 {

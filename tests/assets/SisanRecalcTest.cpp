@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kAccount = 160;
-constexpr int kKind = 201070000;
 
 struct Corporation200 : ::testing::Test {
     EngineWorld w{20230401, 20240331};

@@ -19,8 +19,6 @@ struct YearRow {
     double closing;
 };
 
-constexpr int kAccount = 160;
-constexpr int kKind = 201070000;
 
 double openingOf(const CSisanData &a, const EngineWorld &w)
 {

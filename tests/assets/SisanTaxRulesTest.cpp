@@ -12,7 +12,6 @@ namespace {
 constexpr int kTeigaku = 160;
 constexpr int kTeiritsu = 161;
 constexpr int kLumpSum = 162;
-constexpr int kKind = 201070000;
 
 struct InterimCase {
     const char *name;

@@ -9,7 +9,7 @@
 namespace
 {
 
-QByteArray le32(int32_t v)
+QByteArray int32Bytes(int32_t v)
 {
     QByteArray b(4, '\0');
     for (int i = 0; i < 4; ++i)
@@ -17,7 +17,7 @@ QByteArray le32(int32_t v)
     return b;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeTable(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -30,7 +30,7 @@ TEST(TVRXchgultbl, ConversionRules)
 {
     TestDir dir;
     // 12 bytes: one pair and an unpaired integer that is ignored.
-    writeFile(dir.file(QStringLiteral("xchgultbl00000001.bin")), le32(160) + le32(101020100) + le32(7));
+    writeTable(dir.file(QStringLiteral("xchgultbl00000001.bin")), int32Bytes(160) + int32Bytes(101020100) + int32Bytes(7));
     CTVRXchgultbl00000001 table;
     ASSERT_EQ(table.LoadFrom(dir.path() + QLatin1Char('/')), 1);
     EXPECT_EQ(table.GetPairCount(), 1);

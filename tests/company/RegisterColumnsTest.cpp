@@ -15,7 +15,7 @@
 
 namespace {
 
-int openCompany(const QString &base)
+int openFixture(const QString &base)
 {
     CTavroAppData &app = AppData();
     app.m_strDataPath = base;
@@ -46,7 +46,7 @@ TEST_F(RegisterColumns, LostColumnsComeBackAtOpen)
 {
     ScriptedMessageBoxes boxes;
     const QString base = MakeCompanyFile(dir.path(), QStringLiteral("列"));
-    ASSERT_EQ(1, openCompany(base));
+    ASSERT_EQ(1, openFixture(base));
     for (const QString &table : {CSisanDataList::kTableSisan, CSisanDataList::kTableKakoSisan}) {
         CSisanDataList list;
         list.SetTableName(table);
@@ -66,7 +66,7 @@ TEST_F(RegisterColumns, LostColumnsComeBackAtOpen)
                                   .arg(QString::fromUtf8(table), QLatin1String(column)));
     }
 
-    ASSERT_EQ(1, openCompany(base));
+    ASSERT_EQ(1, openFixture(base));
     EXPECT_EQ(boxes.count(), 0) << boxes.shown().value(0).text.toStdString();
     for (const QString &table : {CSisanDataList::kTableSisan, CSisanDataList::kTableKakoSisan}) {
         SCOPED_TRACE(table.toStdString());

@@ -25,7 +25,7 @@ DaoFieldInfo Field(const QString &name, int16_t type, int32_t size = 0, bool zer
     return f;
 }
 
-QList<QVariantList> Rows(DaoDatabase &db, const QString &sql)
+QList<QVariantList> RowsOf(DaoDatabase &db, const QString &sql)
 {
     QList<QVariantList> out;
     DaoRecordset rs(&db);
@@ -86,7 +86,7 @@ TEST_F(TableCopierTest, CopyReplacesTheTableAndAllowsEmptyTexts)
     copier.Close();
     DaoDatabase db;
     db.Open(dst);
-    const QList<QVariantList> rows = Rows(db, QStringLiteral("SELECT * FROM [勘定試算]"));
+    const QList<QVariantList> rows = RowsOf(db, QStringLiteral("SELECT * FROM [勘定試算]"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][0].toInt(), 1);
     EXPECT_EQ(rows[0][1].toString(), QStringLiteral("元"));
@@ -113,7 +113,7 @@ TEST_F(TableCopierTest, FailedCopyKeepsTheOldTable)
     copier.Close();
     DaoDatabase db;
     db.Open(dst);
-    const QList<QVariantList> rows = Rows(db, QStringLiteral("SELECT * FROM [勘定試算]"));
+    const QList<QVariantList> rows = RowsOf(db, QStringLiteral("SELECT * FROM [勘定試算]"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][0].toInt(), 7);
     for (const QString &t : db.GetTableNames())
@@ -129,7 +129,7 @@ TEST_F(TableCopierTest, CopyRowsWhereReplacesOnlyThatPosition)
     copier.Close();
     DaoDatabase db;
     db.Open(dst);
-    const QList<QVariantList> rows = Rows(db, QStringLiteral("SELECT POS, CODE FROM [CF-CODE] ORDER BY POS"));
+    const QList<QVariantList> rows = RowsOf(db, QStringLiteral("SELECT POS, CODE FROM [CF-CODE] ORDER BY POS"));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], (QVariantList{0, 200}));
     EXPECT_EQ(rows[1], (QVariantList{1, 100}));
@@ -148,7 +148,7 @@ TEST_F(TableCopierTest, CopyRowsWhereCopiesTheWholeTableWhenTheDestinationLacksI
     copier.Close();
     DaoDatabase db;
     db.Open(dst);
-    EXPECT_EQ(Rows(db, QStringLiteral("SELECT * FROM [CF-CODE]")).size(), 2);
+    EXPECT_EQ(RowsOf(db, QStringLiteral("SELECT * FROM [CF-CODE]")).size(), 2);
 }
 
 TEST_F(TableCopierTest, MissingSourceOpensNothingAndCloseKeepsTheSession)

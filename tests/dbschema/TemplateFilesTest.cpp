@@ -81,7 +81,7 @@ QHash<int, Account> Accounts(DaoDatabase &db)
 
 // Everything the upgrade could change: tables, fields with their
 // properties, and row counts.
-QStringList Snapshot(DaoDatabase &db)
+QStringList TemplateSnapshot(DaoDatabase &db)
 {
     QStringList out;
     QStringList tables = db.GetTableNames();
@@ -280,9 +280,9 @@ TEST(TemplateFilesTest, CompanyMadeFromATemplateIsAlreadyCurrent)
         QFile(company).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         AppData().m_strDataPath = dir.file(QStringLiteral("co"));
         g_pDaoDatabase->Open(company, false, false, CompanyConnectString());
-        const QStringList before = Snapshot(*g_pDaoDatabase);
+        const QStringList before = TemplateSnapshot(*g_pDaoDatabase);
         UpgradeCompanySchema();
-        EXPECT_EQ(Snapshot(*g_pDaoDatabase), before);
+        EXPECT_EQ(TemplateSnapshot(*g_pDaoDatabase), before);
         g_pDaoDatabase->Close();
     }
     CreateDaoGlobals(false);

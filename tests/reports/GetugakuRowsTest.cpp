@@ -5,6 +5,10 @@
 #include "EngineWorld.h"
 #include "reports/statements/GetugakuRows.h"
 
+// A namespace of its own keeps the names this file brings in out of the
+// other tests compiled together with it.
+namespace getugaku_rows_test {
+
 namespace {
 
 using namespace Getugaku;
@@ -70,3 +74,5 @@ TEST(GetugakuRows, SplitGivesTheRemainderToTheLargestShare)
 }
 
 } // namespace
+
+} // namespace getugaku_rows_test

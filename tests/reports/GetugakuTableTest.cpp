@@ -9,6 +9,10 @@
 #include "EngineWorld.h"
 #include "reports/statements/GetugakuRows.h"
 
+// A namespace of its own keeps the names this file brings in out of the
+// other tests compiled together with it.
+namespace getugaku_table_test {
+
 namespace {
 
 using namespace Getugaku;
@@ -312,3 +316,5 @@ TEST_F(GetugakuTable, SoleProprietorIncomeClassesSpreadOneByOne)
 }
 
 } // namespace
+
+} // namespace getugaku_table_test

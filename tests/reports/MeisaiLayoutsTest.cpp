@@ -10,6 +10,10 @@
 #include "reports/statements/MeisaiLayouts.h"
 #include "session/DateHelpers.h"
 
+// A namespace of its own keeps the names this file brings in out of the
+// other tests compiled together with it.
+namespace meisai_layouts_test {
+
 namespace {
 
 using namespace Meisai;
@@ -459,7 +463,7 @@ TEST(MeisaiLayouts, AmountTextAsFormatAmountWritesIt)
     for (double v : values) {
         QString want;
         FormatAmount(want, true, v);
-        EXPECT_EQ(AmountText(v), want) << v;
+        EXPECT_EQ(Meisai::AmountText(v), want) << v;
     }
 }
 
@@ -515,3 +519,5 @@ TEST(MeisaiLayouts, SmallAmountTotalsCarryTheirAmounts)
         EXPECT_EQ(text(*s.row(kAsset), 7, 1), QStringLiteral("100"));
     }
 }
+
+} // namespace meisai_layouts_test

@@ -8,6 +8,10 @@
 #include "EngineWorld.h"
 #include "reports/statements/MeisaiRows.h"
 
+// A namespace of its own keeps the names this file brings in out of the
+// other tests compiled together with it.
+namespace meisai_rows_test {
+
 namespace {
 
 using namespace Meisai;
@@ -213,3 +217,5 @@ TEST(MeisaiRows, DisposedMeansGoneFromTheBooks)
 }
 
 } // namespace
+
+} // namespace meisai_rows_test

@@ -9,6 +9,10 @@
 #include "reports/statements/Yoteihyou.h"
 #include "session/AppData.h"
 
+// A namespace of its own keeps the names this file brings in out of the
+// other tests compiled together with it.
+namespace yoteihyou_rows_test {
+
 namespace {
 
 using namespace Yoteihyou;
@@ -185,3 +189,5 @@ TEST_F(YoteihyouRows, YearBlocksDroppedAssetsAndTheShortfall)
 }
 
 } // namespace
+
+} // namespace yoteihyou_rows_test

@@ -8,6 +8,10 @@
 #include "reports/statements/Yoteihyou.h"
 #include "session/AppData.h"
 
+// A namespace of its own keeps the names this file brings in out of the
+// other tests compiled together with it.
+namespace yoteihyou_test {
+
 namespace {
 
 using namespace Yoteihyou;
@@ -96,3 +100,5 @@ TEST(Yoteihyou, DisposedAndSmallAssetsStopAndThePeriodComesBackAfterAFailure)
 }
 
 } // namespace
+
+} // namespace yoteihyou_test

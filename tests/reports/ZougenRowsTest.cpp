@@ -9,6 +9,10 @@
 #include "assets/SisanPipeList.h"
 #include "reports/statements/ZougenRows.h"
 
+// A namespace of its own keeps the names this file brings in out of the
+// other tests compiled together with it.
+namespace zougen_rows_test {
+
 namespace {
 
 using namespace Zougen;
@@ -200,3 +204,5 @@ TEST_F(ZougenRows, AnInvalidPeriodGivesNoRows)
 }
 
 } // namespace
+
+} // namespace zougen_rows_test

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 TestDir::TestDir() : m_dir(QDir::tempPath() + QStringLiteral("/tavro-test-XXXXXX")) {}
@@ -17,3 +18,9 @@ QString TestDataDir()
 #endif
 }
 
+
+void ProcessPostedEvents(int rounds)
+{
+    for (int i = 0; i < rounds; ++i)
+        QCoreApplication::processEvents();
+}

@@ -26,6 +26,10 @@ QByteArray ReadFileBytes(const QString &path);
 // Replaces a file's content with bytes; a failure to open it fails the test.
 void WriteFileBytes(const QString &path, const QByteArray &bytes);
 
+// Lets what the program posted run (notices, deferred recomputations):
+// the given number of rounds of the event loop.
+void ProcessPostedEvents(int rounds = 3);
+
 // Lets GoogleTest print texts readably in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os)
 {

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kTools = 171, kSoftware = 181, kDeferred = 191, kUnused = 172, kAccum = 179;
+constexpr int kToolsCode = 171, kSoftwareCode = 181, kDeferredCode = 191, kUnusedCode = 172, kAccumCode = 179;
 
 void kubun(DaoDatabase &db, const char *name, int children)
 {
@@ -54,11 +54,11 @@ protected:
             kubun(db, "流動資産", 0);
             kubun(db, "固定資産", 1);
             kubun(db, "有形固定資産", 0);
-            AddAccount(db, kTools, QStringLiteral("工具器具備品"));
-            AddAccount(db, kUnused, QStringLiteral("車両運搬具"));
-            AddAccount(db, kSoftware, QStringLiteral("ソフトウェア"));
-            AddAccount(db, kDeferred, QStringLiteral("開業費"));
-            AddAccount(db, kAccum, QStringLiteral("減価償却累計額"), 0, 0, 1);
+            AddAccount(db, kToolsCode, QStringLiteral("工具器具備品"));
+            AddAccount(db, kUnusedCode, QStringLiteral("車両運搬具"));
+            AddAccount(db, kSoftwareCode, QStringLiteral("ソフトウェア"));
+            AddAccount(db, kDeferredCode, QStringLiteral("開業費"));
+            AddAccount(db, kAccumCode, QStringLiteral("減価償却累計額"), 0, 0, 1);
             db.Execute(QStringLiteral("UPDATE [勘定科目] SET [期首残高]=500000 WHERE [ｺｰﾄﾞ]='171'"));
             db.Execute(QStringLiteral("UPDATE [勘定科目] SET [期首残高]=80000 WHERE [ｺｰﾄﾞ]='181'"));
             db.Execute(QStringLiteral("UPDATE [勘定科目] SET [期首残高]=40000 WHERE [ｺｰﾄﾞ]='179'"));
@@ -92,11 +92,11 @@ protected:
         CKamokuAttributeList attrs;
         attrs.Load(nullptr);
         attrs.RemoveAll();
-        attrs.AddNew(kTools, 1, 0, 2, 10, 5, 1);
-        attrs.AddNew(kTools, 1, 0, 1, 10, 5, 1); // a second row of the same account
-        attrs.AddNew(kUnused, 1, 0, 2, 10, 5, 1);
-        attrs.AddNew(kSoftware, 0, 0, 1, 0, 0, 0);
-        attrs.AddNew(kDeferred, 2, 0, 10, 0, 0, 0);
+        attrs.AddNew(kToolsCode, 1, 0, 2, 10, 5, 1);
+        attrs.AddNew(kToolsCode, 1, 0, 1, 10, 5, 1); // a second row of the same account
+        attrs.AddNew(kUnusedCode, 1, 0, 2, 10, 5, 1);
+        attrs.AddNew(kSoftwareCode, 0, 0, 1, 0, 0, 0);
+        attrs.AddNew(kDeferredCode, 2, 0, 10, 0, 0, 0);
         ASSERT_TRUE(attrs.Save());
 
         CSisanDataList list;
@@ -113,13 +113,13 @@ protected:
             a->SetAmount(SF_KIMATSU_BOKA, book);
         };
         // Tools in four forms, one of them (一) through method 3.
-        add(101, kTools, 1, 300000);
-        add(102, kTools, 3, 20000);
-        add(103, kTools, 2, 200000);
-        add(104, kTools, 6, 90000);
-        add(105, kTools, 4, 5000); // その他
-        add(201, kSoftware, 1, 64000);
-        add(301, kDeferred, 10, 30000);
+        add(101, kToolsCode, 1, 300000);
+        add(102, kToolsCode, 3, 20000);
+        add(103, kToolsCode, 2, 200000);
+        add(104, kToolsCode, 6, 90000);
+        add(105, kToolsCode, 4, 5000); // その他
+        add(201, kSoftwareCode, 1, 64000);
+        add(301, kDeferredCode, 10, 30000);
         ASSERT_TRUE(list.Save());
 
         // Indirect booking; two settings rows name the same accumulated
@@ -129,11 +129,11 @@ protected:
         siwake.IncSyoukyakuHouhou = 1;
         siwake.IndSyoukyakuHouhou = 1;
         siwake.rows.clear();
-        for (int code : {kTools, kUnused}) {
+        for (int code : {kToolsCode, kUnusedCode}) {
             SiwakeSetteiRow r;
             r.code = code;
-            r.params[3] = kAccum; // a corporation's column
-            r.params[4] = kAccum; // a sole proprietor's
+            r.params[3] = kAccumCode; // a corporation's column
+            r.params[4] = kAccumCode; // a sole proprietor's
             siwake.rows.push_back(r);
         }
         ASSERT_TRUE(siwake.Save(AppData().m_strDataPath));

@@ -45,6 +45,10 @@
 #include "support/CompanyFixture.h"
 #include "support/ZipParts.h"
 
+// A namespace of its own keeps this file's helpers apart from those of the
+// other tests compiled together with it.
+namespace meisai_screen_test {
+
 namespace {
 
 using Slot = CKakusyuSetteiData::Slot;
@@ -783,3 +787,5 @@ TEST_F(MeisaiScreenTest, ForecastRowsFollowTheAccountNamesAndTheOptions)
 }
 
 } // namespace
+
+} // namespace meisai_screen_test

@@ -45,6 +45,10 @@
 #include "taxreturn/SZeiRecords.h"
 #include "taxreturn/SZeiShinkokusyo.h"
 
+// A namespace of its own keeps this file's helpers apart from those of the
+// other tests compiled together with it.
+namespace printed_forms_test {
+
 namespace {
 
 // The longest names of the useful-life tables in force (a kind, a
@@ -646,3 +650,5 @@ TEST_F(CellFitStatements, StatementPdfHoldsTheCharactersDrawn)
 }
 
 } // namespace
+
+} // namespace printed_forms_test

@@ -119,8 +119,8 @@ void expectSamePages(const QString &onePiece, const QString &inParts, int pages)
 }
 
 // A return with n increase rows and m decrease rows, attached to no list.
-struct Return {
-    Return(int increase, int decrease)
+struct SampleReturn {
+    SampleReturn(int increase, int decrease)
     {
         r.shinkokuKubun = 0;
         for (int i = 0; i < increase; ++i) {
@@ -163,7 +163,7 @@ protected:
 
     TestDir m_dir;
     QString m_savedDataDir;
-    Return m_ret{130, 50};
+    SampleReturn m_ret{130, 50};
 };
 
 } // namespace
@@ -308,12 +308,6 @@ protected:
     CMainFrame *frame = nullptr;
 };
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
 } // namespace
 
 // F2 on the return screen, F4 in dialog 667, into a PDF file: drawn in two
@@ -326,11 +320,11 @@ TEST_F(ReturnScreenPdf, PrintKeyToPdfInParts)
     auto *frm = qobject_cast<CTVRSZeiShinkokusyoFrm *>(frame->mdiArea()->activeSubWindow());
     ASSERT_NE(frm, nullptr);
     frm->resize(1100, 720);
-    settle();
+    ProcessPostedEvents(5);
     CTVRSZeiShinkokusyoView *view = frm->returnView();
     view->MunicipalityCombo()->setCurrentIndex(1);
     emit view->MunicipalityCombo()->activated(1);
-    settle();
+    ProcessPostedEvents(5);
     const CSZeiShinkokusyoData *ret = view->FindCurrentReturn();
     ASSERT_NE(ret, nullptr);
     ASSERT_EQ(ret->zoukaRows.GetCount(), kAssets + 6); // and the six kinds' totals
@@ -349,9 +343,9 @@ TEST_F(ReturnScreenPdf, PrintKeyToPdfInParts)
         });
         QApplication::setActiveWindow(frame);
         view->MunicipalityCombo()->setFocus();
-        settle();
+        ProcessPostedEvents(5);
         QTest::keyClick(view->MunicipalityCombo(), Qt::Key_F2);
-        settle();
+        ProcessPostedEvents(5);
         EXPECT_EQ(answer.count(), 2);
     }
     ASSERT_TRUE(QFile::exists(pdf));

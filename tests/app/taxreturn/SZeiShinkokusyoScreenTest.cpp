@@ -38,13 +38,6 @@ namespace {
 
 const QString kAskDiscard = QStringLiteral("作業を中止してもよろしいですか？");
 
-// Lets the canvas's posted notices and the view's posted recomputation run.
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
 bool isYellow(QRgb c)
 {
     return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 60;
@@ -125,7 +118,7 @@ protected:
         auto *frm = qobject_cast<CTVRSZeiShinkokusyoFrm *>(frame->mdiArea()->activeSubWindow());
         if (frm)
             frm->resize(1100, 720);
-        settle();
+        ProcessPostedEvents(5);
         return frm;
     }
 
@@ -133,7 +126,7 @@ protected:
     {
         view->MunicipalityCombo()->setCurrentIndex(index);
         emit view->MunicipalityCombo()->activated(index);
-        settle();
+        ProcessPostedEvents(5);
     }
 
     static CEditEx *edit(CTVRSZeiShinkokusyoView *view, int field)
@@ -214,7 +207,7 @@ TEST_F(ReturnScreenTest, OverrideRegisterReopenKeptAndDeleteReleases)
     EXPECT_EQ(edit(view, 23)->text(), QString());
     sub->ActivateField(22);
     QTest::keyClick(edit(view, 22), Qt::Key_Tab);
-    settle();
+    ProcessPostedEvents(5);
     EXPECT_EQ(view->FindCurrentReturn()->Override(szei::kaishiYear), 0);
     EXPECT_EQ(edit(view, 22)->text(), QString());
     // (ハ) 前年中に取得したもの: 工具、器具及び備品 480,000 + 1,250,000, the
@@ -232,7 +225,7 @@ TEST_F(ReturnScreenTest, OverrideRegisterReopenKeptAndDeleteReleases)
     e55->selectAll();
     QTest::keyClicks(e55, QStringLiteral("500000"));
     QTest::keyClick(e55, Qt::Key_Tab);
-    settle();
+    ProcessPostedEvents(5);
     CSZeiShinkokusyoData *ret = view->FindCurrentReturn();
     ASSERT_NE(ret, nullptr);
     EXPECT_EQ(ret->Override(szei::amount(0, 0)), 1);
@@ -273,7 +266,7 @@ TEST_F(ReturnScreenTest, OverrideRegisterReopenKeptAndDeleteReleases)
     e55 = edit(view, 55);
     ASSERT_NE(e55, nullptr);
     QTest::keyClick(e55, Qt::Key_Delete);
-    settle();
+    ProcessPostedEvents(5);
     ret = view->FindCurrentReturn();
     EXPECT_EQ(ret->Override(szei::amount(0, 0)), 0);
     EXPECT_EQ(view->Canvas(0)->GetFieldValue(55).toDouble(), 0);
@@ -317,15 +310,15 @@ TEST_F(ReturnScreenTest, ChoicesOptionsSheetsAndCancel)
 
     // Checking 33 unchecks 32; 42 and 43 are independent.
     sub->ToggleCheck(*sub->Field(32));
-    settle();
+    ProcessPostedEvents(5);
     EXPECT_EQ(view->Canvas(0)->GetFieldValue(32).toInt(), 1);
     sub->ToggleCheck(*sub->Field(33));
-    settle();
+    ProcessPostedEvents(5);
     EXPECT_EQ(view->Canvas(0)->GetFieldValue(33).toInt(), 1);
     EXPECT_EQ(view->Canvas(0)->GetFieldValue(32).toInt(), 0);
     sub->ToggleCheck(*sub->Field(42));
     sub->ToggleCheck(*sub->Field(43));
-    settle();
+    ProcessPostedEvents(5);
     EXPECT_EQ(view->Canvas(0)->GetFieldValue(42).toInt(), 1);
     EXPECT_EQ(view->Canvas(0)->GetFieldValue(43).toInt(), 1);
     CSZeiShinkokusyoData *ret = view->FindCurrentReturn();
@@ -344,7 +337,7 @@ TEST_F(ReturnScreenTest, ChoicesOptionsSheetsAndCancel)
     e->selectAll();
     QTest::keyClicks(e, QStringLiteral("1000"));
     QTest::keyClick(e, Qt::Key_Tab);
-    settle();
+    ProcessPostedEvents(5);
     {
         ScriptedMessageBoxes boxes({IDNO});
         frm->SendCommand(32837);
@@ -356,7 +349,7 @@ TEST_F(ReturnScreenTest, ChoicesOptionsSheetsAndCancel)
 
     // The increase sheet: the three assets, kind totals, its own options.
     view->SelectTab(1);
-    settle();
+    ProcessPostedEvents(5);
     EXPECT_TRUE(view->findChild<QCheckBox *>(QStringLiteral("1175"))->isVisible());
     EXPECT_FALSE(view->findChild<QRadioButton *>(QStringLiteral("2484"))->isVisible());
     EXPECT_EQ(view->SheetText(1, 2), QStringLiteral("1"));  // one page
@@ -380,7 +373,7 @@ TEST_F(ReturnScreenTest, ChoicesOptionsSheetsAndCancel)
     EXPECT_EQ(view->SheetPage(1), 0);
     // The decrease sheet keeps its own 数量の小計.
     view->SelectTab(2);
-    settle();
+    ProcessPostedEvents(5);
     EXPECT_TRUE(view->findChild<QRadioButton *>(QStringLiteral("2486"))->isChecked());
 
     // 取り消し: everything since the last 登録 is dropped.
@@ -438,7 +431,7 @@ TEST_F(ReturnScreenTest, NothingCarriedIntoAnIncreaseDecreaseReturnAsksFirst)
         ScriptedMessageBoxes boxes({IDNO});
         DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
         frm->SendCommand(command);
-        settle();
+        ProcessPostedEvents(5);
         EXPECT_TRUE(isQuestion(boxes));
         EXPECT_EQ(answer.count(), 0);
         EXPECT_EQ(frm->findChild<CPreviewViewExORG *>(QStringLiteral("SZeiShinkokusyoPreview")), nullptr);
@@ -447,7 +440,7 @@ TEST_F(ReturnScreenTest, NothingCarriedIntoAnIncreaseDecreaseReturnAsksFirst)
         ScriptedMessageBoxes boxes({IDYES});
         DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
         frm->SendCommand(33054);
-        settle();
+        ProcessPostedEvents(5);
         EXPECT_TRUE(isQuestion(boxes));
         EXPECT_EQ(answer.count(), 1); // the print settings
     }
@@ -502,10 +495,10 @@ TEST_F(ReturnScreenTest, ThreeTabsPictured)
         // The key goes to the screen that has the focus.
         QApplication::setActiveWindow(frame);
         view->MunicipalityCombo()->setFocus();
-        settle();
+        ProcessPostedEvents(5);
         ASSERT_EQ(QApplication::focusWidget(), view->MunicipalityCombo());
         QTest::keyClick(view->MunicipalityCombo(), Qt::Key_P, Qt::ControlModifier);
-        settle();
+        ProcessPostedEvents(5);
         CPrinterDefaults::SetPdfFileHook({});
         EXPECT_EQ(answer.count(), 0);
         ASSERT_TRUE(QFile::exists(pdf));
@@ -515,7 +508,7 @@ TEST_F(ReturnScreenTest, ThreeTabsPictured)
     }
     // 57609 previews the same pages in the frame.
     frm->SendCommand(57609);
-    settle();
+    ProcessPostedEvents(5);
     auto *preview = frm->findChild<CPreviewViewExORG *>(QStringLiteral("SZeiShinkokusyoPreview"));
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pageCount(), 3);
@@ -523,7 +516,7 @@ TEST_F(ReturnScreenTest, ThreeTabsPictured)
     {
         DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
         preview->OnCommand(58112);
-        settle();
+        ProcessPostedEvents(5);
         EXPECT_EQ(answer.count(), 1);
     }
     const QString dir = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR");
@@ -531,7 +524,7 @@ TEST_F(ReturnScreenTest, ThreeTabsPictured)
                                   "return-screen-35084-tab2.png"};
     for (int tab = 0; tab < 3; ++tab) {
         view->SelectTab(tab);
-        settle();
+        ProcessPostedEvents(5);
         EXPECT_TRUE(view->Canvas(tab)->isVisible());
         for (int other = 0; other < 3; ++other) {
             if (other == tab)

@@ -42,14 +42,6 @@
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QApplication::processEvents();
-    }
-}
-
 void exec(const QString &sql)
 {
     DaoDatabase db;
@@ -106,11 +98,11 @@ struct MuniCompany {
             return nullptr;
         EXPECT_TRUE(action->isEnabled());
         action->trigger();
-        settle();
+        ProcessPostedEvents();
         for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
             if (auto *frm = qobject_cast<CTVRSZeiShiTyouSonFrm *>(w)) {
                 frm->showMaximized();
-                settle();
+                ProcessPostedEvents();
                 return frm;
             }
         return nullptr;
@@ -120,7 +112,7 @@ struct MuniCompany {
 void pressKey(CTVRSZeiShiTyouSonFrm *frm, Qt::Key key)
 {
     QTest::keyClick(frm->View()->list(), key);
-    settle();
+    ProcessPostedEvents();
 }
 
 // The dialog's controls.
@@ -334,7 +326,7 @@ TEST(ShiTyouSonScreen, RegisterEditDeleteAndReopen)
 
     // F8 without a selection does nothing; with one it edits the row.
     list->clearSelection();
-    settle();
+    ProcessPostedEvents();
     EXPECT_FALSE(frm->functionBar()->IsKeyEnabled(7));
     EXPECT_FALSE(frm->functionBar()->IsKeyEnabled(4));
     {
@@ -342,7 +334,7 @@ TEST(ShiTyouSonScreen, RegisterEditDeleteAndReopen)
         pressKey(frm, Qt::Key_F8);
     }
     list->SelectRow(0);
-    settle();
+    ProcessPostedEvents();
     EXPECT_TRUE(frm->functionBar()->IsKeyEnabled(7));
     {
         DialogAnswerer answer([](QDialog *dlg) {
@@ -386,7 +378,7 @@ TEST(ShiTyouSonScreen, RegisterEditDeleteAndReopen)
         EXPECT_EQ(frm->Doc()->m_list.GetCount(), 2);
         EXPECT_EQ(list->GetItemCount(), 2);
         list->SelectRow(1);
-        settle();
+        ProcessPostedEvents();
         boxes.addReply(IDYES);
         pressKey(frm, Qt::Key_F5);
         const QStringList texts = shownTexts(boxes);
@@ -406,7 +398,7 @@ TEST(ShiTyouSonScreen, RegisterEditDeleteAndReopen)
     // gone, the new last row is selected.
     boxes.clear();
     list->SelectRow(1);
-    settle();
+    ProcessPostedEvents();
     boxes.addReply(IDNO);
     pressKey(frm, Qt::Key_F5);
     EXPECT_EQ(list->GetItemCount(), 2);
@@ -430,7 +422,7 @@ TEST(ShiTyouSonScreen, RegisterEditDeleteAndReopen)
 
     // The only row deleted: nothing is selected.
     list->SelectRow(0);
-    settle();
+    ProcessPostedEvents();
     boxes.addReply(IDYES);
     pressKey(frm, Qt::Key_F5);
     EXPECT_EQ(list->GetItemCount(), 0);
@@ -495,7 +487,7 @@ TEST(ShiTyouSonScreen, OfficeDefaultsAndVanishedOffice)
     // The stored 漢字 wins over the office's カナ default when the dialog
     // opens; choosing the office again applies the default.
     list->SelectRow(0);
-    settle();
+    ProcessPostedEvents();
     {
         DialogAnswerer answer([](QDialog *dlg) {
             EXPECT_TRUE(radio(dlg, 2491)->isChecked());
@@ -513,7 +505,7 @@ TEST(ShiTyouSonScreen, OfficeDefaultsAndVanishedOffice)
     }
     // The vanished office: empty boxes until a complete choice is made.
     list->SelectRow(1);
-    settle();
+    ProcessPostedEvents();
     {
         DialogAnswerer answer([&](QDialog *dlg) {
             EXPECT_EQ(box(dlg, 1234)->currentIndex(), -1);
@@ -544,11 +536,11 @@ TEST(ShiTyouSonScreen, Picture)
     CTVRSZeiShiTyouSonFrm *frm = company.open();
     ASSERT_NE(frm, nullptr);
     frm->View()->list()->SelectRow(1);
-    settle();
+    ProcessPostedEvents();
     DialogAnswerer answer([&](QDialog *dlg) {
         fill(dlg, QStringLiteral("3"), QStringLiteral("東京都"), QStringLiteral("八王子市"), QStringLiteral("八王子市"),
              {2484, 2486, 2489});
-        settle();
+        ProcessPostedEvents();
         // The screen with the dialog over its middle, as a user sees them.
         QPixmap picture = company.frame->grab();
         const QPixmap dialog = dlg->grab();
@@ -596,7 +588,7 @@ TEST(ShiTyouSonScreen, PrintsTheList)
     {
         ScriptedMessageBoxes boxes;
         QTest::keyClick(view->list(), Qt::Key_P, Qt::ControlModifier);
-        settle();
+        ProcessPostedEvents();
         EXPECT_EQ(boxes.count(), 0);
     }
     CPrinterDefaults::SetPdfFileHook({});
@@ -607,7 +599,7 @@ TEST(ShiTyouSonScreen, PrintsTheList)
                                                        QStringLiteral("-singlefile"), pdf, shot.chopped(4)});
 
     frm->SendCommand(57609);
-    settle();
+    ProcessPostedEvents();
     auto *preview = frm->findChild<CPreviewViewExORG *>(QStringLiteral("ShiTyouSonPreview"));
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pageCount(), 1);

@@ -20,7 +20,7 @@
 
 namespace {
 
-void mark(const QString &ma1, int n)
+void markFile(const QString &ma1, int n)
 {
     DaoDatabase db;
     db.Open(ma1);
@@ -93,7 +93,7 @@ TEST_F(BackupRestore, BackupThenRestoreGivesTheSameBytes)
     EXPECT_EQ(original, ReadFileBytes(other + QStringLiteral("/会社.ma1")));
 
     // Over a changed file in place, after Yes: the backed-up bytes return.
-    mark(base + QStringLiteral(".ma1"), 42);
+    markFile(base + QStringLiteral(".ma1"), 42);
     ASSERT_NE(original, ReadFileBytes(base + QStringLiteral(".ma1")));
     boxes.addReply(IDYES);
     EXPECT_EQ(1, RestoreFromCabinet(cab, dataDir()));
@@ -103,7 +103,7 @@ TEST_F(BackupRestore, BackupThenRestoreGivesTheSameBytes)
     EXPECT_EQ(QStringList{QStringLiteral("会社.ma1")}, entries(dataDir())) << "no work folder left";
 
     // No keeps the file in place.
-    mark(base + QStringLiteral(".ma1"), 43);
+    markFile(base + QStringLiteral(".ma1"), 43);
     const QByteArray changed = ReadFileBytes(base + QStringLiteral(".ma1"));
     boxes.addReply(IDNO);
     EXPECT_EQ(1, RestoreFromCabinet(cab, dataDir()));
@@ -121,7 +121,7 @@ TEST_F(BackupRestore, ExistingCabinetIsReplacedOnlyByACompleteOne)
     const QString question = QStringLiteral("バックアップ先に同一ファイルが存在します。\n上書きしてもよろしいですか？");
 
     // The same second again: No writes nothing and still counts as done.
-    mark(base + QStringLiteral(".ma1"), 7);
+    markFile(base + QStringLiteral(".ma1"), 7);
     boxes.addReply(IDNO);
     EXPECT_EQ(1, BackupToCabinet(backupDir(), base, when));
     ASSERT_EQ(1, boxes.count());
