@@ -683,10 +683,10 @@ TEST_F(DialogTest, TaxPageMadeOnFirstUseShowsWhatItWasTakenToShow)
                                  {2, QStringLiteral("2 大阪府 大阪市"), false, QStringLiteral("移動先 大阪")}};
         InstallSisanPropertyCommands(*dlg);
         dlg->show();
-        flush();
+        ProcessPostedEvents();
         for (size_t i = 1; i < c.shown.size(); ++i)
             QTest::keyClick(dlg->focusWidget(), c.shown[i] > 0 ? Qt::Key_F3 : Qt::Key_F2);
-        flush();
+        ProcessPostedEvents();
         std::vector<std::pair<int, int>> taken;
         for (int f : lists)
             taken.emplace_back(dlg->ShownChoice(f).index, dlg->ShownChoice(f).data);
@@ -697,7 +697,7 @@ TEST_F(DialogTest, TaxPageMadeOnFirstUseShowsWhatItWasTakenToShow)
         ASSERT_EQ(dlg->findChild<QComboBox *>(QStringLiteral("22000")), nullptr) << "made before it was needed";
 
         QTest::mouseClick(dlg.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 18));
-        flush();
+        ProcessPostedEvents();
         ASSERT_EQ(dlg->Page(), 1);
         for (size_t i = 0; i < std::size(lists); ++i) {
             const QComboBox *list = dlg->Cell(lists[i]).Combo();
@@ -730,11 +730,11 @@ TEST_F(DialogTest, TaxPageMadeWhileModifiedFollowsTheModifiedState)
     type(21020, QStringLiteral("ABC"));
     ASSERT_TRUE(dlg->IsModified());
     dlg->SelectPage(1);
-    flush();
+    ProcessPostedEvents();
     EXPECT_EQ(control(22210)->text(), QStringLiteral("摘要"));
     EXPECT_TRUE(control(22210)->IsModified());
     QTest::keyClick(control(22210), Qt::Key_F11);
-    flush();
+    ProcessPostedEvents();
     EXPECT_FALSE(dlg->IsModified());
     EXPECT_FALSE(dlg->AnyEditModified());
     EXPECT_EQ(control(22210)->text(), QStringLiteral("摘要"));
