@@ -169,7 +169,7 @@ void CTeiritsuCnvDlg::addRow(const QStringList &texts)
     const QColor back = (row & 2) ? QColor(255, 251, 248) : QColor(224, 240, 255);
     for (int c = 0; c < m_list->columnCount(); ++c) {
         auto *item = new QTableWidgetItem(texts.value(c));
-        const int align = c == 0 || c == 2 ? Qt::AlignLeft : Qt::AlignRight;
+        const Qt::Alignment align = c == 0 || c == 2 ? Qt::AlignLeft : Qt::AlignRight;
         item->setTextAlignment(align | Qt::AlignVCenter);
         item->setBackground(back);
         m_list->setItem(row, c, item);

@@ -1,0 +1,65 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# tavro_unity_folders(target …): each target's C++ sources are compiled in
+# unity batches, one per source folder.
+
+# Files that keep a translation unit of their own: their file-local helpers
+# share a name with another file's of the same folder.
+set(TAVRO_UNITY_OWN_UNIT
+  dbschema/SuiteTablesImport.cpp
+  dbschema/SuiteTablesBudget.cpp
+  dbschema/SuiteTablesCashFlow.cpp
+  assets/SisanFormulasAmounts.cpp
+  dbschema/SuiteTablesReceivables.cpp
+  assets/TVRXchgultbl.cpp
+  dbschema/SuiteTablesBills.cpp
+  app/TavroApp.cpp
+  assets/SisanDataList.cpp
+  dbschema/SuiteTablesTax.cpp
+  reports/statements/TVROutputZoukaGensyouMeisai.cpp
+  accountscreens/TAPrintPreview.cpp
+  app/SettingsCommands.cpp
+  assetlist/TVRSisanPropertyView.cpp
+  assets/SisanData.cpp
+  assetscreens/TVRTaiyounensuuhyou.cpp
+  cashflow/PlwTegata.cpp
+  dbschema/SuiteTablesSettings.cpp
+  reports/statements/TVROutputGetugaku.cpp
+  accountscreens/TAPrint.cpp
+  app/OpenDialog.cpp
+  assetdialog/TVRSisanPropertySubDialogs.cpp
+  assetlist/SisanListPrintout.cpp
+  assets/KamokuAttributeData.cpp
+  assetscreens/TVRMatomete.cpp
+  cashflow/PlwSettei.cpp
+  dbschema/SuiteTablesStatements.cpp
+  eltax/EltaxIdouRows.cpp
+  ledger/KanendoData.cpp
+  ledgerscreens/TVRSiwakeSettei.cpp
+  mynumber/LogData2.cpp
+  reports/statements/MeisaiLayouts.cpp
+  reports/statements/StatementScreen.cpp
+  session/SyouhizeiSettei.cpp
+  taxreturn/SZeiShinkokusyo.cpp
+)
+
+function(tavro_unity_folders)
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # A file's own types in an unnamed namespace would otherwise be reported
+    # as if they came from a header once the file is included in its batch.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source ${sources})
+      if(NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${source}")
+      if(rel IN_LIST TAVRO_UNITY_OWN_UNIT)
+        continue()
+      endif()
+      get_filename_component(folder "${rel}" DIRECTORY)
+      string(MAKE_C_IDENTIFIER "${folder}" group)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+    endforeach()
+  endforeach()
+endfunction()
