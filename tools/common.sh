@@ -10,7 +10,7 @@ TAVRO_BUILD="${TAVRO_BUILD:-$TAVRO_ROOT/build}"
 TAVRO_SANITIZE_BUILD="${TAVRO_SANITIZE_BUILD:-$TAVRO_ROOT/build-sanitize}"
 
 TAVRO_PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ lld pkg-config ccache
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libsqlite3-dev libgcab-dev libxlsxwriter-dev nettle-dev
   libcurl4-openssl-dev mdbtools-dev libkakasi2-dev kakasi-dic
   fonts-ipaexfont fonts-noto-cjk libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
