@@ -357,14 +357,14 @@ CEditExModel::Edit CEditExModel::ApplyDateChar(int ch, const Edit &in)
             field[f] = field[f] - field[f] % 10 + c;
         }
         field[MonthField()] = std::min(field[MonthField()], 12L);
-        if (DayField() >= 0) {
-            field[DayField()] = std::min(field[DayField()], 31L);
+        if (const int day = DayField(); day >= 0) {
+            field[day] = std::min(field[day], 31L);
             // No day beyond the month's end: once the year is whole (or is
             // not typed here), a day or month typed, or the year completed,
             // brings the day back to the month's last day.
             const bool yearDone = f != 0 || m_nFieldDigits == FieldWidth();
             if (yearDone)
-                field[DayField()] = std::min(field[DayField()], long(LastDayOfMonth(field[0], field[MonthField()])));
+                field[day] = std::min(field[day], long(LastDayOfMonth(field[0], field[MonthField()])));
         }
         if (f == 0 && m_nFieldDigits == FieldWidth()) {
             f = 1;
