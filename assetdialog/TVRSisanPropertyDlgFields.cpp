@@ -4,6 +4,7 @@
 #include "assetdialog/TVRSisanPropertyDlg.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,6 +31,18 @@
 #include "session/DateHelpers.h"
 
 namespace {
+
+// The tax page's fixed lists; item i holds i as its data.
+constexpr int kFixedListFields[] = {SF_SZEI_SISAN_SYURUI, SF_ZOUKA_JIYUU, SF_GENSYOU_JIYUU};
+
+const std::vector<const char *> &fixedListItems(int field)
+{
+    static const std::vector<const char *> kinds{"0", "1 構築物", "2 機械及び装置", "3 船舶", "4 航空機",
+                                                 "5 車両及び運搬具", "6 工具、器具及び備品"};
+    static const std::vector<const char *> increases{"0", "1 新品取得", "2 中古取得", "3 移動", "4 その他"};
+    static const std::vector<const char *> decreases{"0", "1 売却", "2 除却", "3 移動", "4 その他"};
+    return field == SF_SZEI_SISAN_SYURUI ? kinds : field == SF_ZOUKA_JIYUU ? increases : decreases;
+}
 
 // Lists whose item data is the value (-1 for the empty item).
 bool isDataList(int field)
@@ -160,23 +173,21 @@ void CTVRSisanPropertyDlg::fillFixedLists()
 {
     if (!m_bTaxPageBuilt)
         return; // filled as the page's lists are made
-    auto fill = [this](int field, std::initializer_list<const char *> items) {
+    for (int field : kFixedListFields) {
+        const std::vector<const char *> &items = fixedListItems(field);
         QComboBox *c = m_cells[size_t(field)].Combo();
         const QSignalBlocker block(c);
         if (c->count() == int(items.size())) {
             // Filled by an earlier record: only the choice goes, as a refill
             // would drop it.
             c->setCurrentIndex(-1);
-            return;
+            continue;
         }
         c->clear();
         int data = 0;
         for (const char *text : items)
             c->addItem(QString::fromUtf8(text), data++);
-    };
-    fill(SF_SZEI_SISAN_SYURUI, {"0", "1 構築物", "2 機械及び装置", "3 船舶", "4 航空機", "5 車両及び運搬具", "6 工具、器具及び備品"});
-    fill(SF_ZOUKA_JIYUU, {"0", "1 新品取得", "2 中古取得", "3 移動", "4 その他"});
-    fill(SF_GENSYOU_JIYUU, {"0", "1 売却", "2 除却", "3 移動", "4 その他"});
+    }
 }
 
 void CTVRSisanPropertyDlg::selectByData(int field, int value)
@@ -541,7 +552,7 @@ void CTVRSisanPropertyDlg::buildTaxPage()
         if (m_nRecordsLoaded > 1) {
             // Lists filled for an earlier record keep their items and lose
             // only their choice (see fillFixedLists).
-            for (int f : {SF_SZEI_SISAN_SYURUI, SF_ZOUKA_JIYUU, SF_GENSYOU_JIYUU}) {
+            for (int f : kFixedListFields) {
                 QComboBox *c = m_cells[size_t(f)].Combo();
                 const QSignalBlocker block(c);
                 c->setCurrentIndex(-1);
@@ -595,7 +606,7 @@ CTVRSisanPropertyDlg::ListChoice CTVRSisanPropertyDlg::ShownChoice(int field) co
     case SF_GENSYOU_JIYUU: {
         // Items numbered from 0; a value not among them leaves the choice
         // the filling left (the first item for the first record, none after).
-        const int count = field == SF_SZEI_SISAN_SYURUI ? 7 : 5;
+        const int count = int(fixedListItems(field).size());
         if (value >= 0 && value < count)
             choice.index = value;
         else if (value != -1 && m_nRecordsLoaded == 1)
