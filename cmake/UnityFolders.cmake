@@ -5,16 +5,10 @@
 # Files that keep a translation unit of their own: their file-local helpers
 # share a name with another file's of the same folder.
 set(TAVRO_UNITY_OWN_UNIT
-  dbschema/SuiteTablesImport.cpp
-  dbschema/SuiteTablesBudget.cpp
-  dbschema/SuiteTablesCashFlow.cpp
   assets/SisanFormulasAmounts.cpp
-  dbschema/SuiteTablesReceivables.cpp
   assets/TVRXchgultbl.cpp
-  dbschema/SuiteTablesBills.cpp
   app/TavroApp.cpp
   assets/SisanDataList.cpp
-  dbschema/SuiteTablesTax.cpp
   reports/statements/TVROutputZoukaGensyouMeisai.cpp
   accountscreens/TAPrintPreview.cpp
   app/SettingsCommands.cpp
@@ -22,7 +16,6 @@ set(TAVRO_UNITY_OWN_UNIT
   assets/SisanData.cpp
   assetscreens/TVRTaiyounensuuhyou.cpp
   cashflow/PlwTegata.cpp
-  dbschema/SuiteTablesSettings.cpp
   reports/statements/TVROutputGetugaku.cpp
   accountscreens/TAPrint.cpp
   app/OpenDialog.cpp
@@ -31,7 +24,6 @@ set(TAVRO_UNITY_OWN_UNIT
   assets/KamokuAttributeData.cpp
   assetscreens/TVRMatomete.cpp
   cashflow/PlwSettei.cpp
-  dbschema/SuiteTablesStatements.cpp
   eltax/EltaxIdouRows.cpp
   ledger/KanendoData.cpp
   ledgerscreens/TVRSiwakeSettei.cpp

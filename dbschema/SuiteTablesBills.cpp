@@ -8,7 +8,7 @@
 namespace {
 
 // 手形-仕訳
-const DaoFieldDef kT00Create[] = {
+const DaoFieldDef kBillsT00Create[] = {
     {"UketoriHouhou", dbInteger, 1},
     {"UketoriCount", dbInteger, 1},
     {"UketoriBumonCode0_", dbInteger, 1},
@@ -222,7 +222,7 @@ const DaoFieldDef kT00Create[] = {
 };
 
 // 手形-銀行
-const DaoFieldDef kT01Create[] = {
+const DaoFieldDef kBillsT01Create[] = {
     {"Code", dbInteger, 1},
     {"Kana", dbText, 8},
     {"Name", dbText, 24},
@@ -232,7 +232,7 @@ const DaoFieldDef kT01Create[] = {
 };
 
 // 手形-受取
-const DaoFieldDef kT02Create[] = {
+const DaoFieldDef kBillsT02Create[] = {
     {"AutoNo", dbLong, -1},
     {"Kaisyuubi", dbLong, 1},
     {"Syurui", dbInteger, 1},
@@ -256,14 +256,14 @@ const DaoFieldDef kT02Create[] = {
 };
 
 // 手形-受取, added at 19
-const DaoFieldDef kT02At19[] = {
+const DaoFieldDef kBillsT02At19[] = {
     {"Bumon", dbInteger, 1},
     {"Bikou", dbText, 50},
     {"", 0, 0},
 };
 
 // 手形-支払
-const DaoFieldDef kT03Create[] = {
+const DaoFieldDef kBillsT03Create[] = {
     {"AutoNo", dbLong, -1},
     {"Kaisyuubi", dbLong, 1},
     {"Syurui", dbInteger, 1},
@@ -289,7 +289,7 @@ const DaoFieldDef kT03Create[] = {
 };
 
 // 手形-受取顛末
-const DaoFieldDef kT04Create[] = {
+const DaoFieldDef kBillsT04Create[] = {
     {"AutoNo", dbLong, 1},
     {"nFlag", dbInteger, 1},
     {"Date", dbLong, 1},
@@ -306,7 +306,7 @@ const DaoFieldDef kT04Create[] = {
 };
 
 // 手形-支払顛末
-const DaoFieldDef kT05Create[] = {
+const DaoFieldDef kBillsT05Create[] = {
     {"AutoNo", dbLong, 1},
     {"nFlag", dbInteger, 1},
     {"Date", dbLong, 1},
@@ -322,14 +322,14 @@ const DaoFieldDef kT05Create[] = {
     {"", 0, 0},
 };
 
-const SuiteFieldList kLists[] = {
-    {"手形-仕訳", -1, kT00Create},
-    {"手形-銀行", -1, kT01Create},
-    {"手形-受取", -1, kT02Create},
-    {"手形-受取", 19, kT02At19},
-    {"手形-支払", -1, kT03Create},
-    {"手形-受取顛末", -1, kT04Create},
-    {"手形-支払顛末", -1, kT05Create},
+const SuiteFieldList kBillsLists[] = {
+    {"手形-仕訳", -1, kBillsT00Create},
+    {"手形-銀行", -1, kBillsT01Create},
+    {"手形-受取", -1, kBillsT02Create},
+    {"手形-受取", 19, kBillsT02At19},
+    {"手形-支払", -1, kBillsT03Create},
+    {"手形-受取顛末", -1, kBillsT04Create},
+    {"手形-支払顛末", -1, kBillsT05Create},
     {nullptr, 0, nullptr},
 };
 
@@ -337,5 +337,5 @@ const SuiteFieldList kLists[] = {
 
 const SuiteFieldList *BillsTableLists()
 {
-    return kLists;
+    return kBillsLists;
 }

@@ -9,7 +9,7 @@
 namespace {
 
 // 予算実績-CBRDataItem002
-const DaoFieldDef kT00Create[] = {
+const DaoFieldDef kBudgetT00Create[] = {
     {"grand", dbLong, 1},
     {"parent", dbLong, 1},
     {"uid", dbLong, 1},
@@ -34,7 +34,7 @@ const DaoFieldDef kT00Create[] = {
 };
 
 // 予算実績-CBRDataBumon000
-const DaoFieldDef kT01Create[] = {
+const DaoFieldDef kBudgetT01Create[] = {
     {"parent", dbLong, 1},
     {"uid", dbLong, 1},
     {"bumon", dbLong, 1},
@@ -42,7 +42,7 @@ const DaoFieldDef kT01Create[] = {
 };
 
 // 予算実績-CBRData002
-const DaoFieldDef kT02Create[] = {
+const DaoFieldDef kBudgetT02Create[] = {
     {"uid", dbLong, 1},
     {"name", dbText, 80},
     {"tax", dbLong, 1},
@@ -51,7 +51,7 @@ const DaoFieldDef kT02Create[] = {
 };
 
 // 予算実績-CBRCEDDataItem000
-const DaoFieldDef kT03Create[] = {
+const DaoFieldDef kBudgetT03Create[] = {
     {"uid", dbLong, 1},
     {"code", dbLong, 1},
     {"weight", dbLong, 1},
@@ -59,21 +59,21 @@ const DaoFieldDef kT03Create[] = {
 };
 
 // 予算実績-CBRCEDData000
-const DaoFieldDef kT04Create[] = {
+const DaoFieldDef kBudgetT04Create[] = {
     {"uid", dbLong, 1},
     {"name", dbText, 80},
     {"", 0, 0},
 };
 
 // 予算実績-CBRCEDAssignData000
-const DaoFieldDef kT05Create[] = {
+const DaoFieldDef kBudgetT05Create[] = {
     {"code", dbLong, 1},
     {"assign", dbLong, 1},
     {"", 0, 0},
 };
 
 // 予算実績-CBRViewSettingv084
-const DaoFieldDef kT06Create[] = {
+const DaoFieldDef kBudgetT06Create[] = {
     {"BRSettingBudget", dbLong, 1},
     {"BRSettingInput", dbLong, 1},
     {"BRSettingKessan", dbLong, 1},
@@ -127,7 +127,7 @@ const DaoFieldDef kT06Create[] = {
 };
 
 // 予算実績-CBRComparisonItem001
-const DaoFieldDef kT07Create[] = {
+const DaoFieldDef kBudgetT07Create[] = {
     {"datauid", dbLong, 1},
     {"bumonuid", dbLong, 1},
     {"code", dbLong, 1},
@@ -138,7 +138,7 @@ const DaoFieldDef kT07Create[] = {
 };
 
 // 予算実績-ComparisonTax001
-const DaoFieldDef kT08Create[] = {
+const DaoFieldDef kBudgetT08Create[] = {
     {"data0000", dbDouble, 1},
     {"data0001", dbDouble, 1},
     {"data0002", dbDouble, 1},
@@ -329,7 +329,7 @@ const DaoFieldDef kT08Create[] = {
 };
 
 // 予算実績-CBRTanaorosiData000
-const DaoFieldDef kT09Create[] = {
+const DaoFieldDef kBudgetT09Create[] = {
     {"code", dbLong, 1},
     {"kisyu_code", dbLong, 1},
     {"kimatu_code", dbLong, 1},
@@ -337,7 +337,7 @@ const DaoFieldDef kT09Create[] = {
 };
 
 // 予算実績-CBRSaikenOWData001
-const DaoFieldDef kT10Create[] = {
+const DaoFieldDef kBudgetT10Create[] = {
     {"BROWValue0", dbLongBinary, 1},
     {"BROWValue1", dbLongBinary, 1},
     {"BROWValue2", dbLongBinary, 1},
@@ -346,7 +346,7 @@ const DaoFieldDef kT10Create[] = {
 };
 
 // 予算実績-CBRSettingCFOWData001
-const DaoFieldDef kT11Create[] = {
+const DaoFieldDef kBudgetT11Create[] = {
     {"parent", dbLong, 1},
     {"grand", dbLong, 1},
     {"id", dbLong, 1},
@@ -370,50 +370,50 @@ const DaoFieldDef kT11Create[] = {
 };
 
 // 年計表-CBunNENSetting
-const DaoFieldDef kT12Create[] = {
+const DaoFieldDef kBudgetT12Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 経営計画-CMPSetting
-const DaoFieldDef kT13Create[] = {
+const DaoFieldDef kBudgetT13Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 経営計画-CMPData
-const DaoFieldDef kT14Create[] = {
+const DaoFieldDef kBudgetT14Create[] = {
     {"data", dbLongBinary, 1},
     {"data1", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 経営計画-CMPCommentData
-const DaoFieldDef kT15Create[] = {
+const DaoFieldDef kBudgetT15Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 経営計画-CMPInv
-const DaoFieldDef kT16Create[] = {
+const DaoFieldDef kBudgetT16Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 経営計画-CMPBor
-const DaoFieldDef kT17Create[] = {
+const DaoFieldDef kBudgetT17Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 経営計画-CMPBSKamoku
-const DaoFieldDef kT18Create[] = {
+const DaoFieldDef kBudgetT18Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // CF-CODE
-const DaoFieldDef kT19Create[] = {
+const DaoFieldDef kBudgetT19Create[] = {
     {"ID", dbLong, -1},
     {"POS", dbInteger, 1},
     {"CODE", dbLong, 1},
@@ -423,7 +423,7 @@ const DaoFieldDef kT19Create[] = {
 };
 
 // CF-INPUT
-const DaoFieldDef kT20Create[] = {
+const DaoFieldDef kBudgetT20Create[] = {
     {"ID", dbLong, -1},
     {"Ki", dbInteger, 1},
     {"POS", dbInteger, 1},
@@ -433,7 +433,7 @@ const DaoFieldDef kT20Create[] = {
 };
 
 // CF-SIWAKE
-const DaoFieldDef kT21Create[] = {
+const DaoFieldDef kBudgetT21Create[] = {
     {"ID", dbLong, -1},
     {"POS", dbInteger, 1},
     {"Line", dbInteger, 1},
@@ -451,7 +451,7 @@ const DaoFieldDef kT21Create[] = {
 };
 
 // CF-MAS1
-const DaoFieldDef kT22Create[] = {
+const DaoFieldDef kBudgetT22Create[] = {
     {"ID", dbLong, -1},
     {"Tree", dbInteger, 1},
     {"Code", dbInteger, 1},
@@ -466,7 +466,7 @@ const DaoFieldDef kT22Create[] = {
 };
 
 // CF-MAS2
-const DaoFieldDef kT23Create[] = {
+const DaoFieldDef kBudgetT23Create[] = {
     {"ID", dbLong, -1},
     {"Tree", dbInteger, 1},
     {"Code", dbInteger, 1},
@@ -481,7 +481,7 @@ const DaoFieldDef kT23Create[] = {
 };
 
 // CF-過年度データ
-const DaoFieldDef kT24Create[] = {
+const DaoFieldDef kBudgetT24Create[] = {
     {"ID", dbLong, -1},
     {"年度", dbInteger, 1},
     {"POS", dbInteger, 1},
@@ -504,38 +504,38 @@ const DaoFieldDef kT24Create[] = {
 };
 
 // CF-SIWAKE-SETTING
-const DaoFieldDef kT25Create[] = {
+const DaoFieldDef kBudgetT25Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
-const SuiteFieldList kLists[] = {
-    {"予算実績-CBRDataItem002", -1, kT00Create},
-    {"予算実績-CBRDataBumon000", -1, kT01Create},
-    {"予算実績-CBRData002", -1, kT02Create},
-    {"予算実績-CBRCEDDataItem000", -1, kT03Create},
-    {"予算実績-CBRCEDData000", -1, kT04Create},
-    {"予算実績-CBRCEDAssignData000", -1, kT05Create},
-    {"予算実績-CBRViewSettingv084", -1, kT06Create},
-    {"予算実績-CBRComparisonItem001", -1, kT07Create},
-    {"予算実績-ComparisonTax001", -1, kT08Create},
-    {"予算実績-CBRTanaorosiData000", -1, kT09Create},
-    {"予算実績-CBRSaikenOWData001", -1, kT10Create},
-    {"予算実績-CBRSettingCFOWData001", -1, kT11Create},
-    {"年計表-CBunNENSetting", -1, kT12Create},
-    {"経営計画-CMPSetting", -1, kT13Create},
-    {"経営計画-CMPData", -1, kT14Create},
-    {"経営計画-CMPCommentData", -1, kT15Create},
-    {"経営計画-CMPInv", -1, kT16Create},
-    {"経営計画-CMPBor", -1, kT17Create},
-    {"経営計画-CMPBSKamoku", -1, kT18Create},
-    {"CF-CODE", -1, kT19Create},
-    {"CF-INPUT", -1, kT20Create},
-    {"CF-SIWAKE", -1, kT21Create},
-    {"CF-MAS1", -1, kT22Create},
-    {"CF-MAS2", -1, kT23Create},
-    {"CF-過年度データ", -1, kT24Create},
-    {"CF-SIWAKE-SETTING", -1, kT25Create},
+const SuiteFieldList kBudgetLists[] = {
+    {"予算実績-CBRDataItem002", -1, kBudgetT00Create},
+    {"予算実績-CBRDataBumon000", -1, kBudgetT01Create},
+    {"予算実績-CBRData002", -1, kBudgetT02Create},
+    {"予算実績-CBRCEDDataItem000", -1, kBudgetT03Create},
+    {"予算実績-CBRCEDData000", -1, kBudgetT04Create},
+    {"予算実績-CBRCEDAssignData000", -1, kBudgetT05Create},
+    {"予算実績-CBRViewSettingv084", -1, kBudgetT06Create},
+    {"予算実績-CBRComparisonItem001", -1, kBudgetT07Create},
+    {"予算実績-ComparisonTax001", -1, kBudgetT08Create},
+    {"予算実績-CBRTanaorosiData000", -1, kBudgetT09Create},
+    {"予算実績-CBRSaikenOWData001", -1, kBudgetT10Create},
+    {"予算実績-CBRSettingCFOWData001", -1, kBudgetT11Create},
+    {"年計表-CBunNENSetting", -1, kBudgetT12Create},
+    {"経営計画-CMPSetting", -1, kBudgetT13Create},
+    {"経営計画-CMPData", -1, kBudgetT14Create},
+    {"経営計画-CMPCommentData", -1, kBudgetT15Create},
+    {"経営計画-CMPInv", -1, kBudgetT16Create},
+    {"経営計画-CMPBor", -1, kBudgetT17Create},
+    {"経営計画-CMPBSKamoku", -1, kBudgetT18Create},
+    {"CF-CODE", -1, kBudgetT19Create},
+    {"CF-INPUT", -1, kBudgetT20Create},
+    {"CF-SIWAKE", -1, kBudgetT21Create},
+    {"CF-MAS1", -1, kBudgetT22Create},
+    {"CF-MAS2", -1, kBudgetT23Create},
+    {"CF-過年度データ", -1, kBudgetT24Create},
+    {"CF-SIWAKE-SETTING", -1, kBudgetT25Create},
     {nullptr, 0, nullptr},
 };
 
@@ -543,5 +543,5 @@ const SuiteFieldList kLists[] = {
 
 const SuiteFieldList *BudgetTableLists()
 {
-    return kLists;
+    return kBudgetLists;
 }

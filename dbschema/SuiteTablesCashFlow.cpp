@@ -7,7 +7,7 @@
 namespace {
 
 // PLWヘッダー
-const DaoFieldDef kT00Create[] = {
+const DaoFieldDef kCashFlowT00Create[] = {
     {"Data00", dbLong, 1},
     {"Data01", dbLong, 1},
     {"Data02", dbLong, 1},
@@ -16,7 +16,7 @@ const DaoFieldDef kT00Create[] = {
 };
 
 // PLWUID
-const DaoFieldDef kT01Create[] = {
+const DaoFieldDef kCashFlowT01Create[] = {
     {"Data00", dbLong, 1},
     {"Data01", dbLong, 1},
     {"Data02", dbLong, 1},
@@ -41,7 +41,7 @@ const DaoFieldDef kT01Create[] = {
 };
 
 // PLW計科目
-const DaoFieldDef kT02Create[] = {
+const DaoFieldDef kCashFlowT02Create[] = {
     {"UID", dbLong, 1},
     {"計科目", dbByte, 1},
     {"計科目名", dbText, 20},
@@ -50,7 +50,7 @@ const DaoFieldDef kT02Create[] = {
 };
 
 // PLW科目
-const DaoFieldDef kT03Create[] = {
+const DaoFieldDef kCashFlowT03Create[] = {
     {"UID", dbLong, 1},
     {"計科目", dbByte, 1},
     {"科目", dbInteger, 1},
@@ -62,7 +62,7 @@ const DaoFieldDef kT03Create[] = {
 };
 
 // PLW科目設定
-const DaoFieldDef kT04Create[] = {
+const DaoFieldDef kCashFlowT04Create[] = {
     {"設定0", dbLong, 1},
     {"設定1", dbLong, 1},
     {"設定2", dbLong, 1},
@@ -72,7 +72,7 @@ const DaoFieldDef kT04Create[] = {
 };
 
 // PLW借入金
-const DaoFieldDef kT05Create[] = {
+const DaoFieldDef kCashFlowT05Create[] = {
     {"UID", dbLong, 1},
     {"借入先", dbText, 20},
     {"借入金額", dbDouble, 1},
@@ -95,7 +95,7 @@ const DaoFieldDef kT05Create[] = {
 };
 
 // PLW借入金利息
-const DaoFieldDef kT06Create[] = {
+const DaoFieldDef kCashFlowT06Create[] = {
     {"UID", dbLong, 1},
     {"借入金UID", dbLong, 1},
     {"年", dbInteger, 1},
@@ -106,7 +106,7 @@ const DaoFieldDef kT06Create[] = {
 };
 
 // PLW借入金詳細修正
-const DaoFieldDef kT07Create[] = {
+const DaoFieldDef kCashFlowT07Create[] = {
     {"UID", dbLong, 1},
     {"借入金UID", dbLong, 1},
     {"回次", dbInteger, 1},
@@ -118,7 +118,7 @@ const DaoFieldDef kT07Create[] = {
 };
 
 // PLW継続
-const DaoFieldDef kT08Create[] = {
+const DaoFieldDef kCashFlowT08Create[] = {
     {"UID", dbLong, 1},
     {"種別", dbByte, 1},
     {"週引数", dbByte, 1},
@@ -143,7 +143,7 @@ const DaoFieldDef kT08Create[] = {
 };
 
 // PLW入出金
-const DaoFieldDef kT09Create[] = {
+const DaoFieldDef kCashFlowT09Create[] = {
     {"UID", dbLong, 1},
     {"年", dbInteger, 1},
     {"月", dbByte, 1},
@@ -164,7 +164,7 @@ const DaoFieldDef kT09Create[] = {
 };
 
 // PLW手形
-const DaoFieldDef kT10Create[] = {
+const DaoFieldDef kCashFlowT10Create[] = {
     {"オートナンバー", dbLong, 1},
     {"回収日", dbLong, 1},
     {"手形種類", dbLong, 1},
@@ -191,7 +191,7 @@ const DaoFieldDef kT10Create[] = {
 };
 
 // PLW手形顛末
-const DaoFieldDef kT11Create[] = {
+const DaoFieldDef kCashFlowT11Create[] = {
     {"手形オートナンバー", dbLong, 1},
     {"顛末", dbLong, 1},
     {"日付", dbLong, 1},
@@ -208,20 +208,20 @@ const DaoFieldDef kT11Create[] = {
 };
 
 // PLW手形合算親
-const DaoFieldDef kT12Create[] = {
+const DaoFieldDef kCashFlowT12Create[] = {
     {"UID", dbLong, 1},
     {"", 0, 0},
 };
 
 // PLW手形合算子
-const DaoFieldDef kT13Create[] = {
+const DaoFieldDef kCashFlowT13Create[] = {
     {"親UID", dbLong, 1},
     {"UID", dbLong, 1},
     {"", 0, 0},
 };
 
 // PLW設定
-const DaoFieldDef kT14Create[] = {
+const DaoFieldDef kCashFlowT14Create[] = {
     {"Window0000_0", dbLong, 1},
     {"Window0000_1", dbLong, 1},
     {"Window0000_2", dbLong, 1},
@@ -349,22 +349,22 @@ const DaoFieldDef kT14Create[] = {
     {"", 0, 0},
 };
 
-const SuiteFieldList kLists[] = {
-    {"PLWヘッダー", -1, kT00Create},
-    {"PLWUID", -1, kT01Create},
-    {"PLW計科目", -1, kT02Create},
-    {"PLW科目", -1, kT03Create},
-    {"PLW科目設定", -1, kT04Create},
-    {"PLW借入金", -1, kT05Create},
-    {"PLW借入金利息", -1, kT06Create},
-    {"PLW借入金詳細修正", -1, kT07Create},
-    {"PLW継続", -1, kT08Create},
-    {"PLW入出金", -1, kT09Create},
-    {"PLW手形", -1, kT10Create},
-    {"PLW手形顛末", -1, kT11Create},
-    {"PLW手形合算親", -1, kT12Create},
-    {"PLW手形合算子", -1, kT13Create},
-    {"PLW設定", -1, kT14Create},
+const SuiteFieldList kCashFlowLists[] = {
+    {"PLWヘッダー", -1, kCashFlowT00Create},
+    {"PLWUID", -1, kCashFlowT01Create},
+    {"PLW計科目", -1, kCashFlowT02Create},
+    {"PLW科目", -1, kCashFlowT03Create},
+    {"PLW科目設定", -1, kCashFlowT04Create},
+    {"PLW借入金", -1, kCashFlowT05Create},
+    {"PLW借入金利息", -1, kCashFlowT06Create},
+    {"PLW借入金詳細修正", -1, kCashFlowT07Create},
+    {"PLW継続", -1, kCashFlowT08Create},
+    {"PLW入出金", -1, kCashFlowT09Create},
+    {"PLW手形", -1, kCashFlowT10Create},
+    {"PLW手形顛末", -1, kCashFlowT11Create},
+    {"PLW手形合算親", -1, kCashFlowT12Create},
+    {"PLW手形合算子", -1, kCashFlowT13Create},
+    {"PLW設定", -1, kCashFlowT14Create},
     {nullptr, 0, nullptr},
 };
 
@@ -372,5 +372,5 @@ const SuiteFieldList kLists[] = {
 
 const SuiteFieldList *CashFlowPlanTableLists()
 {
-    return kLists;
+    return kCashFlowLists;
 }

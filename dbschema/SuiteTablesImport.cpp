@@ -7,105 +7,105 @@
 namespace {
 
 // TAI-ソース内初期値1
-const DaoFieldDef kT00Create[] = {
+const DaoFieldDef kImportT00Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 仕訳取込-CAPICondList
-const DaoFieldDef kT01Create[] = {
+const DaoFieldDef kImportT01Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 仕訳取込-CImportSiwakeData
-const DaoFieldDef kT02Create[] = {
+const DaoFieldDef kImportT02Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 仕訳取込-CImportRegiData
-const DaoFieldDef kT03Create[] = {
+const DaoFieldDef kImportT03Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 試算表取込-CImportSisanhyouData
-const DaoFieldDef kT04Create[] = {
+const DaoFieldDef kImportT04Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 銀行同期-CBankDoukiData
-const DaoFieldDef kT05Create[] = {
+const DaoFieldDef kImportT05Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 銀行・カード取込-CBankAccessData
-const DaoFieldDef kT06Create[] = {
+const DaoFieldDef kImportT06Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 銀行・カード取込-CBankAccessSetting
-const DaoFieldDef kT07Create[] = {
+const DaoFieldDef kImportT07Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // 銀行・カード取込-CBankAccessLog
-const DaoFieldDef kT08Create[] = {
+const DaoFieldDef kImportT08Create[] = {
     {"uid", dbLong, 1},
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // FreeeData
-const DaoFieldDef kT09Create[] = {
+const DaoFieldDef kImportT09Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // FreeeCategory
-const DaoFieldDef kT10Create[] = {
+const DaoFieldDef kImportT10Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // FreeeZKubun
-const DaoFieldDef kT11Create[] = {
+const DaoFieldDef kImportT11Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // FreeeTying
-const DaoFieldDef kT12Create[] = {
+const DaoFieldDef kImportT12Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
 // FreeeDataData
-const DaoFieldDef kT13Create[] = {
+const DaoFieldDef kImportT13Create[] = {
     {"data", dbLongBinary, 1},
     {"", 0, 0},
 };
 
-const SuiteFieldList kLists[] = {
-    {"TAI-ソース内初期値1", -1, kT00Create},
-    {"仕訳取込-CAPICondList", -1, kT01Create},
-    {"仕訳取込-CImportSiwakeData", -1, kT02Create},
-    {"仕訳取込-CImportRegiData", -1, kT03Create},
-    {"試算表取込-CImportSisanhyouData", -1, kT04Create},
-    {"銀行同期-CBankDoukiData", -1, kT05Create},
-    {"銀行・カード取込-CBankAccessData", -1, kT06Create},
-    {"銀行・カード取込-CBankAccessSetting", -1, kT07Create},
-    {"銀行・カード取込-CBankAccessLog", -1, kT08Create},
-    {"FreeeData", -1, kT09Create},
-    {"FreeeCategory", -1, kT10Create},
-    {"FreeeZKubun", -1, kT11Create},
-    {"FreeeTying", -1, kT12Create},
-    {"FreeeDataData", -1, kT13Create},
+const SuiteFieldList kImportLists[] = {
+    {"TAI-ソース内初期値1", -1, kImportT00Create},
+    {"仕訳取込-CAPICondList", -1, kImportT01Create},
+    {"仕訳取込-CImportSiwakeData", -1, kImportT02Create},
+    {"仕訳取込-CImportRegiData", -1, kImportT03Create},
+    {"試算表取込-CImportSisanhyouData", -1, kImportT04Create},
+    {"銀行同期-CBankDoukiData", -1, kImportT05Create},
+    {"銀行・カード取込-CBankAccessData", -1, kImportT06Create},
+    {"銀行・カード取込-CBankAccessSetting", -1, kImportT07Create},
+    {"銀行・カード取込-CBankAccessLog", -1, kImportT08Create},
+    {"FreeeData", -1, kImportT09Create},
+    {"FreeeCategory", -1, kImportT10Create},
+    {"FreeeZKubun", -1, kImportT11Create},
+    {"FreeeTying", -1, kImportT12Create},
+    {"FreeeDataData", -1, kImportT13Create},
     {nullptr, 0, nullptr},
 };
 
@@ -113,5 +113,5 @@ const SuiteFieldList kLists[] = {
 
 const SuiteFieldList *ImportTableLists()
 {
-    return kLists;
+    return kImportLists;
 }

@@ -9,7 +9,7 @@
 namespace {
 
 // 売掛-基本
-const DaoFieldDef kT00Create[] = {
+const DaoFieldDef kReceivablesT00Create[] = {
     {"PrintStr1", dbText, 80},
     {"PrintStr2", dbText, 80},
     {"PrintStr3", dbText, 80},
@@ -29,7 +29,7 @@ const DaoFieldDef kT00Create[] = {
 };
 
 // 売掛-基本, added at 15
-const DaoFieldDef kT00At15[] = {
+const DaoFieldDef kReceivablesT00At15[] = {
     {"PMFormat", dbText, 255},
     {"PJFormat", dbText, 255},
     {"CheckName1", dbText, 80},
@@ -46,31 +46,31 @@ const DaoFieldDef kT00At15[] = {
 };
 
 // 売掛-基本, added at 27
-const DaoFieldDef kT00At27[] = {
+const DaoFieldDef kReceivablesT00At27[] = {
     {"Service", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 売掛-基本, added at 28
-const DaoFieldDef kT00At28[] = {
+const DaoFieldDef kReceivablesT00At28[] = {
     {"ZeiHouhou", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 売掛-基本, added at 29
-const DaoFieldDef kT00At29[] = {
+const DaoFieldDef kReceivablesT00At29[] = {
     {"ZeiHouhou2", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 売掛-基本, added at 30
-const DaoFieldDef kT00At30[] = {
+const DaoFieldDef kReceivablesT00At30[] = {
     {"SeiNo", dbText, 80},
     {"", 0, 0},
 };
 
 // 売掛-基本, added at 31
-const DaoFieldDef kT00At31[] = {
+const DaoFieldDef kReceivablesT00At31[] = {
     {"SeikyuuCheck1", dbInteger, 1},
     {"SeikyuuCheck2", dbInteger, 1},
     {"SeikyuuCheck3", dbInteger, 1},
@@ -81,25 +81,25 @@ const DaoFieldDef kT00At31[] = {
 };
 
 // 売掛-基本, added at 37
-const DaoFieldDef kT00At37[] = {
+const DaoFieldDef kReceivablesT00At37[] = {
     {"SeikyuuGoukei", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 売掛-基本, added at 38
-const DaoFieldDef kT00At38[] = {
+const DaoFieldDef kReceivablesT00At38[] = {
     {"Zeihouhou3", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 売掛-基本, added at 39
-const DaoFieldDef kT00At39[] = {
+const DaoFieldDef kReceivablesT00At39[] = {
     {"ZeroFormat", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 売掛-得意先
-const DaoFieldDef kT01Create[] = {
+const DaoFieldDef kReceivablesT01Create[] = {
     {"Code", dbInteger, 1},
     {"Name", dbText, 80},
     {"Kana", dbText, 80},
@@ -123,7 +123,7 @@ const DaoFieldDef kT01Create[] = {
 };
 
 // 売掛-得意先, added at 19
-const DaoFieldDef kT01At19[] = {
+const DaoFieldDef kReceivablesT01At19[] = {
     {"HojoCode", dbInteger, 1},
     {"KisyuSeikyuu", dbDouble, 1},
     {"Key", dbText, 10},
@@ -136,13 +136,13 @@ const DaoFieldDef kT01At19[] = {
 };
 
 // 売掛-得意先, added at 27
-const DaoFieldDef kT01At27[] = {
+const DaoFieldDef kReceivablesT01At27[] = {
     {"KanjouCode", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 売掛-商品
-const DaoFieldDef kT02Create[] = {
+const DaoFieldDef kReceivablesT02Create[] = {
     {"Code", dbInteger, 1},
     {"Name", dbText, 80},
     {"Jan", dbText, 30},
@@ -157,7 +157,7 @@ const DaoFieldDef kT02Create[] = {
 };
 
 // 売掛-商品, added at 10
-const DaoFieldDef kT02At10[] = {
+const DaoFieldDef kReceivablesT02At10[] = {
     {"AutoNo", dbLong, -1},
     {"Dum1", dbDouble, 1},
     {"Dum2", dbDouble, 1},
@@ -167,19 +167,19 @@ const DaoFieldDef kT02At10[] = {
 };
 
 // 売掛-商品, added at 15
-const DaoFieldDef kT02At15[] = {
+const DaoFieldDef kReceivablesT02At15[] = {
     {"Gensen", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 売掛-商品, added at 16
-const DaoFieldDef kT02At16[] = {
+const DaoFieldDef kReceivablesT02At16[] = {
     {"Keigen", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 売掛-担当
-const DaoFieldDef kT03Create[] = {
+const DaoFieldDef kReceivablesT03Create[] = {
     {"Code", dbInteger, 1},
     {"Name", dbText, 80},
     {"Key", dbText, 10},
@@ -187,19 +187,19 @@ const DaoFieldDef kT03Create[] = {
 };
 
 // 売掛-担当, added at 3
-const DaoFieldDef kT03At3[] = {
+const DaoFieldDef kReceivablesT03At3[] = {
     {"BumonCode", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 売掛-担当, added at 4
-const DaoFieldDef kT03At4[] = {
+const DaoFieldDef kReceivablesT03At4[] = {
     {"AutoNo", dbLong, -1},
     {"", 0, 0},
 };
 
 // 売掛-過年度入金
-const DaoFieldDef kT04Create[] = {
+const DaoFieldDef kReceivablesT04Create[] = {
     {"Code", dbInteger, 1},
     {"Date", dbLong, 1},
     {"Kingaku", dbDouble, 1},
@@ -208,7 +208,7 @@ const DaoFieldDef kT04Create[] = {
 };
 
 // 売掛-見積HEARD
-const DaoFieldDef kT05Create[] = {
+const DaoFieldDef kReceivablesT05Create[] = {
     {"AutoNo", dbLong, -1},
     {"Code", dbInteger, 1},
     {"Date", dbLong, 1},
@@ -230,13 +230,13 @@ const DaoFieldDef kT05Create[] = {
 };
 
 // 売掛-見積HEARD, added at 17
-const DaoFieldDef kT05At17[] = {
+const DaoFieldDef kReceivablesT05At17[] = {
     {"Gensen", dbDouble, 1},
     {"", 0, 0},
 };
 
 // 売掛-見積HEARD, added at 18
-const DaoFieldDef kT05At18[] = {
+const DaoFieldDef kReceivablesT05At18[] = {
     {"Goukei1", dbDouble, 1},
     {"Zei1", dbDouble, 1},
     {"Goukei2", dbDouble, 1},
@@ -245,7 +245,7 @@ const DaoFieldDef kT05At18[] = {
 };
 
 // 売掛-見積DATA
-const DaoFieldDef kT06Create[] = {
+const DaoFieldDef kReceivablesT06Create[] = {
     {"AutoNo", dbLong, -1},
     {"HeardAutoNo", dbLong, 1},
     {"Flag", dbInteger, 1},
@@ -262,7 +262,7 @@ const DaoFieldDef kT06Create[] = {
 };
 
 // 売掛-見積DATA, added at 12
-const DaoFieldDef kT06At12[] = {
+const DaoFieldDef kReceivablesT06At12[] = {
     {"Line", dbInteger, 1},
     {"Zei", dbDouble, 1},
     {"Genka", dbDouble, 1},
@@ -271,19 +271,19 @@ const DaoFieldDef kT06At12[] = {
 };
 
 // 売掛-見積DATA, added at 16
-const DaoFieldDef kT06At16[] = {
+const DaoFieldDef kReceivablesT06At16[] = {
     {"Gensen", dbDouble, 1},
     {"", 0, 0},
 };
 
 // 売掛-見積DATA, added at 17
-const DaoFieldDef kT06At17[] = {
+const DaoFieldDef kReceivablesT06At17[] = {
     {"Keigen", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 売掛-受注HEARD
-const DaoFieldDef kT07Create[] = {
+const DaoFieldDef kReceivablesT07Create[] = {
     {"AutoNo", dbLong, -1},
     {"Code", dbInteger, 1},
     {"Date", dbLong, 1},
@@ -301,20 +301,20 @@ const DaoFieldDef kT07Create[] = {
 };
 
 // 売掛-受注HEARD, added at 13
-const DaoFieldDef kT07At13[] = {
+const DaoFieldDef kReceivablesT07At13[] = {
     {"NKeisan1", dbDouble, 1},
     {"NKeisan2", dbDouble, 1},
     {"", 0, 0},
 };
 
 // 売掛-受注HEARD, added at 15
-const DaoFieldDef kT07At15[] = {
+const DaoFieldDef kReceivablesT07At15[] = {
     {"Gensen", dbDouble, 1},
     {"", 0, 0},
 };
 
 // 売掛-受注HEARD, added at 16
-const DaoFieldDef kT07At16[] = {
+const DaoFieldDef kReceivablesT07At16[] = {
     {"Goukei1", dbDouble, 1},
     {"Zei1", dbDouble, 1},
     {"Goukei2", dbDouble, 1},
@@ -323,7 +323,7 @@ const DaoFieldDef kT07At16[] = {
 };
 
 // 売掛-受注DATA
-const DaoFieldDef kT08Create[] = {
+const DaoFieldDef kReceivablesT08Create[] = {
     {"AutoNo", dbLong, -1},
     {"HeardAutoNo", dbLong, 1},
     {"Flag", dbInteger, 1},
@@ -340,7 +340,7 @@ const DaoFieldDef kT08Create[] = {
 };
 
 // 売掛-受注DATA, added at 12
-const DaoFieldDef kT08At12[] = {
+const DaoFieldDef kReceivablesT08At12[] = {
     {"NouhinSuu", dbDouble, 1},
     {"jCode", dbInteger, 1},
     {"Line", dbInteger, 1},
@@ -351,19 +351,19 @@ const DaoFieldDef kT08At12[] = {
 };
 
 // 売掛-受注DATA, added at 18
-const DaoFieldDef kT08At18[] = {
+const DaoFieldDef kReceivablesT08At18[] = {
     {"Gensen", dbDouble, 1},
     {"", 0, 0},
 };
 
 // 売掛-受注DATA, added at 19
-const DaoFieldDef kT08At19[] = {
+const DaoFieldDef kReceivablesT08At19[] = {
     {"Keigen", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 売掛-納品HEARD
-const DaoFieldDef kT09Create[] = {
+const DaoFieldDef kReceivablesT09Create[] = {
     {"AutoNo", dbLong, -1},
     {"Code", dbInteger, 1},
     {"Date", dbLong, 1},
@@ -382,25 +382,25 @@ const DaoFieldDef kT09Create[] = {
 };
 
 // 売掛-納品HEARD, added at 14
-const DaoFieldDef kT09At14[] = {
+const DaoFieldDef kReceivablesT09At14[] = {
     {"SiwakeAutoNo", dbLong, 1},
     {"", 0, 0},
 };
 
 // 売掛-納品HEARD, added at 15
-const DaoFieldDef kT09At15[] = {
+const DaoFieldDef kReceivablesT09At15[] = {
     {"Gensen", dbDouble, 1},
     {"", 0, 0},
 };
 
 // 売掛-納品HEARD, added at 16
-const DaoFieldDef kT09At16[] = {
+const DaoFieldDef kReceivablesT09At16[] = {
     {"PrintCount", dbLong, 1},
     {"", 0, 0},
 };
 
 // 売掛-納品HEARD, added at 17
-const DaoFieldDef kT09At17[] = {
+const DaoFieldDef kReceivablesT09At17[] = {
     {"Tekiyou2", dbText, 80},
     {"Tekiyou3", dbText, 80},
     {"Tekiyou4", dbText, 80},
@@ -409,7 +409,7 @@ const DaoFieldDef kT09At17[] = {
 };
 
 // 売掛-納品HEARD, added at 21
-const DaoFieldDef kT09At21[] = {
+const DaoFieldDef kReceivablesT09At21[] = {
     {"Goukei1", dbDouble, 1},
     {"Zei1", dbDouble, 1},
     {"Goukei2", dbDouble, 1},
@@ -418,7 +418,7 @@ const DaoFieldDef kT09At21[] = {
 };
 
 // 売掛-納品DATA
-const DaoFieldDef kT10Create[] = {
+const DaoFieldDef kReceivablesT10Create[] = {
     {"AutoNo", dbLong, -1},
     {"HeardAutoNo", dbLong, 1},
     {"Flag", dbInteger, 1},
@@ -435,7 +435,7 @@ const DaoFieldDef kT10Create[] = {
 };
 
 // 売掛-納品DATA, added at 12
-const DaoFieldDef kT10At12[] = {
+const DaoFieldDef kReceivablesT10At12[] = {
     {"jCode", dbInteger, 1},
     {"jLine", dbInteger, 1},
     {"Line", dbInteger, 1},
@@ -446,19 +446,19 @@ const DaoFieldDef kT10At12[] = {
 };
 
 // 売掛-納品DATA, added at 18
-const DaoFieldDef kT10At18[] = {
+const DaoFieldDef kReceivablesT10At18[] = {
     {"Gensen", dbDouble, 1},
     {"", 0, 0},
 };
 
 // 売掛-納品DATA, added at 19
-const DaoFieldDef kT10At19[] = {
+const DaoFieldDef kReceivablesT10At19[] = {
     {"Keigen", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 売掛-請求HEARD
-const DaoFieldDef kT11Create[] = {
+const DaoFieldDef kReceivablesT11Create[] = {
     {"AutoNo", dbLong, -1},
     {"Code", dbInteger, 1},
     {"Date", dbLong, 1},
@@ -484,19 +484,19 @@ const DaoFieldDef kT11Create[] = {
 };
 
 // 売掛-請求HEARD, added at 21
-const DaoFieldDef kT11At21[] = {
+const DaoFieldDef kReceivablesT11At21[] = {
     {"SiwakeAutoNo", dbLong, 1},
     {"", 0, 0},
 };
 
 // 売掛-請求HEARD, added at 22
-const DaoFieldDef kT11At22[] = {
+const DaoFieldDef kReceivablesT11At22[] = {
     {"Gensen", dbDouble, 1},
     {"", 0, 0},
 };
 
 // 売掛-請求HEARD, added at 23
-const DaoFieldDef kT11At23[] = {
+const DaoFieldDef kReceivablesT11At23[] = {
     {"Goukei1", dbDouble, 1},
     {"Zei1", dbDouble, 1},
     {"Goukei2", dbDouble, 1},
@@ -505,7 +505,7 @@ const DaoFieldDef kT11At23[] = {
 };
 
 // 売掛-請求DATA
-const DaoFieldDef kT12Create[] = {
+const DaoFieldDef kReceivablesT12Create[] = {
     {"AutoNo", dbLong, -1},
     {"HeardAutoNo", dbLong, 1},
     {"DenAutoNo", dbLong, 1},
@@ -534,78 +534,78 @@ const DaoFieldDef kT12Create[] = {
 };
 
 // 売掛-請求DATA, added at 24
-const DaoFieldDef kT12At24[] = {
+const DaoFieldDef kReceivablesT12At24[] = {
     {"Gensen", dbDouble, 1},
     {"", 0, 0},
 };
 
 // 売掛-請求DATA, added at 25
-const DaoFieldDef kT12At25[] = {
+const DaoFieldDef kReceivablesT12At25[] = {
     {"lGensen", dbDouble, 1},
     {"", 0, 0},
 };
 
 // 売掛-請求DATA, added at 26
-const DaoFieldDef kT12At26[] = {
+const DaoFieldDef kReceivablesT12At26[] = {
     {"Keigen", dbInteger, 1},
     {"", 0, 0},
 };
 
-const SuiteFieldList kLists[] = {
-    {"売掛-基本", -1, kT00Create},
-    {"売掛-基本", 15, kT00At15},
-    {"売掛-基本", 27, kT00At27},
-    {"売掛-基本", 28, kT00At28},
-    {"売掛-基本", 29, kT00At29},
-    {"売掛-基本", 30, kT00At30},
-    {"売掛-基本", 31, kT00At31},
-    {"売掛-基本", 37, kT00At37},
-    {"売掛-基本", 38, kT00At38},
-    {"売掛-基本", 39, kT00At39},
-    {"売掛-得意先", -1, kT01Create},
-    {"売掛-得意先", 19, kT01At19},
-    {"売掛-得意先", 27, kT01At27},
-    {"売掛-商品", -1, kT02Create},
-    {"売掛-商品", 10, kT02At10},
-    {"売掛-商品", 15, kT02At15},
-    {"売掛-商品", 16, kT02At16},
-    {"売掛-担当", -1, kT03Create},
-    {"売掛-担当", 3, kT03At3},
-    {"売掛-担当", 4, kT03At4},
-    {"売掛-過年度入金", -1, kT04Create},
-    {"売掛-見積HEARD", -1, kT05Create},
-    {"売掛-見積HEARD", 17, kT05At17},
-    {"売掛-見積HEARD", 18, kT05At18},
-    {"売掛-見積DATA", -1, kT06Create},
-    {"売掛-見積DATA", 12, kT06At12},
-    {"売掛-見積DATA", 16, kT06At16},
-    {"売掛-見積DATA", 17, kT06At17},
-    {"売掛-受注HEARD", -1, kT07Create},
-    {"売掛-受注HEARD", 13, kT07At13},
-    {"売掛-受注HEARD", 15, kT07At15},
-    {"売掛-受注HEARD", 16, kT07At16},
-    {"売掛-受注DATA", -1, kT08Create},
-    {"売掛-受注DATA", 12, kT08At12},
-    {"売掛-受注DATA", 18, kT08At18},
-    {"売掛-受注DATA", 19, kT08At19},
-    {"売掛-納品HEARD", -1, kT09Create},
-    {"売掛-納品HEARD", 14, kT09At14},
-    {"売掛-納品HEARD", 15, kT09At15},
-    {"売掛-納品HEARD", 16, kT09At16},
-    {"売掛-納品HEARD", 17, kT09At17},
-    {"売掛-納品HEARD", 21, kT09At21},
-    {"売掛-納品DATA", -1, kT10Create},
-    {"売掛-納品DATA", 12, kT10At12},
-    {"売掛-納品DATA", 18, kT10At18},
-    {"売掛-納品DATA", 19, kT10At19},
-    {"売掛-請求HEARD", -1, kT11Create},
-    {"売掛-請求HEARD", 21, kT11At21},
-    {"売掛-請求HEARD", 22, kT11At22},
-    {"売掛-請求HEARD", 23, kT11At23},
-    {"売掛-請求DATA", -1, kT12Create},
-    {"売掛-請求DATA", 24, kT12At24},
-    {"売掛-請求DATA", 25, kT12At25},
-    {"売掛-請求DATA", 26, kT12At26},
+const SuiteFieldList kReceivablesLists[] = {
+    {"売掛-基本", -1, kReceivablesT00Create},
+    {"売掛-基本", 15, kReceivablesT00At15},
+    {"売掛-基本", 27, kReceivablesT00At27},
+    {"売掛-基本", 28, kReceivablesT00At28},
+    {"売掛-基本", 29, kReceivablesT00At29},
+    {"売掛-基本", 30, kReceivablesT00At30},
+    {"売掛-基本", 31, kReceivablesT00At31},
+    {"売掛-基本", 37, kReceivablesT00At37},
+    {"売掛-基本", 38, kReceivablesT00At38},
+    {"売掛-基本", 39, kReceivablesT00At39},
+    {"売掛-得意先", -1, kReceivablesT01Create},
+    {"売掛-得意先", 19, kReceivablesT01At19},
+    {"売掛-得意先", 27, kReceivablesT01At27},
+    {"売掛-商品", -1, kReceivablesT02Create},
+    {"売掛-商品", 10, kReceivablesT02At10},
+    {"売掛-商品", 15, kReceivablesT02At15},
+    {"売掛-商品", 16, kReceivablesT02At16},
+    {"売掛-担当", -1, kReceivablesT03Create},
+    {"売掛-担当", 3, kReceivablesT03At3},
+    {"売掛-担当", 4, kReceivablesT03At4},
+    {"売掛-過年度入金", -1, kReceivablesT04Create},
+    {"売掛-見積HEARD", -1, kReceivablesT05Create},
+    {"売掛-見積HEARD", 17, kReceivablesT05At17},
+    {"売掛-見積HEARD", 18, kReceivablesT05At18},
+    {"売掛-見積DATA", -1, kReceivablesT06Create},
+    {"売掛-見積DATA", 12, kReceivablesT06At12},
+    {"売掛-見積DATA", 16, kReceivablesT06At16},
+    {"売掛-見積DATA", 17, kReceivablesT06At17},
+    {"売掛-受注HEARD", -1, kReceivablesT07Create},
+    {"売掛-受注HEARD", 13, kReceivablesT07At13},
+    {"売掛-受注HEARD", 15, kReceivablesT07At15},
+    {"売掛-受注HEARD", 16, kReceivablesT07At16},
+    {"売掛-受注DATA", -1, kReceivablesT08Create},
+    {"売掛-受注DATA", 12, kReceivablesT08At12},
+    {"売掛-受注DATA", 18, kReceivablesT08At18},
+    {"売掛-受注DATA", 19, kReceivablesT08At19},
+    {"売掛-納品HEARD", -1, kReceivablesT09Create},
+    {"売掛-納品HEARD", 14, kReceivablesT09At14},
+    {"売掛-納品HEARD", 15, kReceivablesT09At15},
+    {"売掛-納品HEARD", 16, kReceivablesT09At16},
+    {"売掛-納品HEARD", 17, kReceivablesT09At17},
+    {"売掛-納品HEARD", 21, kReceivablesT09At21},
+    {"売掛-納品DATA", -1, kReceivablesT10Create},
+    {"売掛-納品DATA", 12, kReceivablesT10At12},
+    {"売掛-納品DATA", 18, kReceivablesT10At18},
+    {"売掛-納品DATA", 19, kReceivablesT10At19},
+    {"売掛-請求HEARD", -1, kReceivablesT11Create},
+    {"売掛-請求HEARD", 21, kReceivablesT11At21},
+    {"売掛-請求HEARD", 22, kReceivablesT11At22},
+    {"売掛-請求HEARD", 23, kReceivablesT11At23},
+    {"売掛-請求DATA", -1, kReceivablesT12Create},
+    {"売掛-請求DATA", 24, kReceivablesT12At24},
+    {"売掛-請求DATA", 25, kReceivablesT12At25},
+    {"売掛-請求DATA", 26, kReceivablesT12At26},
     {nullptr, 0, nullptr},
 };
 
@@ -613,5 +613,5 @@ const SuiteFieldList kLists[] = {
 
 const SuiteFieldList *ReceivablesTableLists()
 {
-    return kLists;
+    return kReceivablesLists;
 }

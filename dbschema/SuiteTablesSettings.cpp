@@ -7,7 +7,7 @@
 namespace {
 
 // 共通設定D
-const DaoFieldDef kT00Create[] = {
+const DaoFieldDef kSettingsT00Create[] = {
     {"ID", dbLong, -1},
     {"Flag", dbInteger, 1},
     {"Pos", dbInteger, 1},
@@ -16,7 +16,7 @@ const DaoFieldDef kT00Create[] = {
 };
 
 // レジストリ
-const DaoFieldDef kT01Create[] = {
+const DaoFieldDef kSettingsT01Create[] = {
     {"ID", dbLong, -1},
     {"SECTION", dbText, 255},
     {"ENTRY", dbText, 255},
@@ -25,13 +25,13 @@ const DaoFieldDef kT01Create[] = {
 };
 
 // レジストリ, added at 4
-const DaoFieldDef kT01At4[] = {
+const DaoFieldDef kSettingsT01At4[] = {
     {"STRING", dbText, 255},
     {"", 0, 0},
 };
 
 // その他の設定
-const DaoFieldDef kT02Create[] = {
+const DaoFieldDef kSettingsT02Create[] = {
     {"Data1", dbInteger, 1},
     {"Data2", dbInteger, 1},
     {"Data3", dbInteger, 1},
@@ -46,7 +46,7 @@ const DaoFieldDef kT02Create[] = {
 };
 
 // メモ帳
-const DaoFieldDef kT03Create[] = {
+const DaoFieldDef kSettingsT03Create[] = {
     {"日付", dbDate, 1},
     {"メモ", dbText, 255},
     {"Flag", dbInteger, 1},
@@ -54,7 +54,7 @@ const DaoFieldDef kT03Create[] = {
 };
 
 // 一括メモ
-const DaoFieldDef kT04Create[] = {
+const DaoFieldDef kSettingsT04Create[] = {
     {"日付1", dbDate, 1},
     {"日付2", dbDate, 1},
     {"Msg", dbText, 255},
@@ -67,13 +67,13 @@ const DaoFieldDef kT04Create[] = {
 };
 
 // DUVODB
-const DaoFieldDef kT05Create[] = {
+const DaoFieldDef kSettingsT05Create[] = {
     {"uid", dbInteger, 1},
     {"", 0, 0},
 };
 
 // Sec-Group
-const DaoFieldDef kT06Create[] = {
+const DaoFieldDef kSettingsT06Create[] = {
     {"AutoNo", dbLong, -1},
     {"GroupCode", dbInteger, 1},
     {"GroupName", dbText, 21},
@@ -81,7 +81,7 @@ const DaoFieldDef kT06Create[] = {
 };
 
 // Sec-User
-const DaoFieldDef kT07Create[] = {
+const DaoFieldDef kSettingsT07Create[] = {
     {"AutoNo", dbLong, -1},
     {"UserCode", dbInteger, 1},
     {"UserName", dbText, 21},
@@ -90,7 +90,7 @@ const DaoFieldDef kT07Create[] = {
 };
 
 // Sec-User, added at 4
-const DaoFieldDef kT07At4[] = {
+const DaoFieldDef kSettingsT07At4[] = {
     {"Last1", dbDouble, 1},
     {"Last2", dbDouble, 1},
     {"Last3", dbDouble, 1},
@@ -100,7 +100,7 @@ const DaoFieldDef kT07At4[] = {
 };
 
 // Sec-User, added at 9
-const DaoFieldDef kT07At9[] = {
+const DaoFieldDef kSettingsT07At9[] = {
     {"Last6", dbDouble, 1},
     {"Last7", dbDouble, 1},
     {"Last8", dbDouble, 1},
@@ -250,7 +250,7 @@ const DaoFieldDef kT07At9[] = {
 };
 
 // Sec-GroFlag
-const DaoFieldDef kT08Create[] = {
+const DaoFieldDef kSettingsT08Create[] = {
     {"AutoNo", dbLong, -1},
     {"GroupCode", dbInteger, 1},
     {"ChakeFlag1", dbInteger, 1},
@@ -268,7 +268,7 @@ const DaoFieldDef kT08Create[] = {
 };
 
 // LOGDATA
-const DaoFieldDef kT09Create[] = {
+const DaoFieldDef kSettingsT09Create[] = {
     {"AutoNo", dbLong, -1},
     {"MenuID", dbLong, 1},
     {"Flag", dbInteger, 1},
@@ -280,20 +280,20 @@ const DaoFieldDef kT09Create[] = {
     {"", 0, 0},
 };
 
-const SuiteFieldList kLists[] = {
-    {"共通設定D", -1, kT00Create},
-    {"レジストリ", -1, kT01Create},
-    {"レジストリ", 4, kT01At4},
-    {"その他の設定", -1, kT02Create},
-    {"メモ帳", -1, kT03Create},
-    {"一括メモ", -1, kT04Create},
-    {"DUVODB", -1, kT05Create},
-    {"Sec-Group", -1, kT06Create},
-    {"Sec-User", -1, kT07Create},
-    {"Sec-User", 4, kT07At4},
-    {"Sec-User", 9, kT07At9},
-    {"Sec-GroFlag", -1, kT08Create},
-    {"LOGDATA", -1, kT09Create},
+const SuiteFieldList kSettingsLists[] = {
+    {"共通設定D", -1, kSettingsT00Create},
+    {"レジストリ", -1, kSettingsT01Create},
+    {"レジストリ", 4, kSettingsT01At4},
+    {"その他の設定", -1, kSettingsT02Create},
+    {"メモ帳", -1, kSettingsT03Create},
+    {"一括メモ", -1, kSettingsT04Create},
+    {"DUVODB", -1, kSettingsT05Create},
+    {"Sec-Group", -1, kSettingsT06Create},
+    {"Sec-User", -1, kSettingsT07Create},
+    {"Sec-User", 4, kSettingsT07At4},
+    {"Sec-User", 9, kSettingsT07At9},
+    {"Sec-GroFlag", -1, kSettingsT08Create},
+    {"LOGDATA", -1, kSettingsT09Create},
     {nullptr, 0, nullptr},
 };
 
@@ -301,5 +301,5 @@ const SuiteFieldList kLists[] = {
 
 const SuiteFieldList *SettingsTableLists()
 {
-    return kLists;
+    return kSettingsLists;
 }

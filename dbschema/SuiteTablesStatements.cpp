@@ -9,7 +9,7 @@
 namespace {
 
 // 決算区分, added at 8
-const DaoFieldDef kT00At8[] = {
+const DaoFieldDef kStatementsT00At8[] = {
     {"Mainasu", dbInteger, 1},
     {"Taisyaku", dbInteger, 1},
     {"PrintName", dbText, 50},
@@ -19,27 +19,27 @@ const DaoFieldDef kT00At8[] = {
 };
 
 // 決算区分, added at 9
-const DaoFieldDef kT00At9[] = {
+const DaoFieldDef kStatementsT00At9[] = {
     {"Sort", dbLong, -1},
     {"", 0, 0},
 };
 
 // 決算表題
-const DaoFieldDef kT01Create[] = {
+const DaoFieldDef kStatementsT01Create[] = {
     {"No", dbInteger, 1},
     {"Name", dbText, 60},
     {"", 0, 0},
 };
 
 // 決算比較表題
-const DaoFieldDef kT02Create[] = {
+const DaoFieldDef kStatementsT02Create[] = {
     {"No", dbInteger, 1},
     {"Name", dbText, 60},
     {"", 0, 0},
 };
 
 // 分析項目
-const DaoFieldDef kT03Create[] = {
+const DaoFieldDef kStatementsT03Create[] = {
     {"Bunrui", dbInteger, 1},
     {"Code", dbLong, 1},
     {"Name", dbText, 40},
@@ -50,19 +50,19 @@ const DaoFieldDef kT03Create[] = {
 };
 
 // 分析項目, added at 7
-const DaoFieldDef kT03At7[] = {
+const DaoFieldDef kStatementsT03At7[] = {
     {"Tani", dbText, 6},
     {"", 0, 0},
 };
 
 // 分析項目, added at 6
-const DaoFieldDef kT03At6[] = {
+const DaoFieldDef kStatementsT03At6[] = {
     {"SikiName", dbText, 255},
     {"", 0, 0},
 };
 
 // 分析科目
-const DaoFieldDef kT04Create[] = {
+const DaoFieldDef kStatementsT04Create[] = {
     {"Code", dbLong, 1},
     {"Name", dbText, 20},
     {"Key", dbText, 8},
@@ -120,13 +120,13 @@ const DaoFieldDef kT04Create[] = {
 };
 
 // 分析科目, added at 54
-const DaoFieldDef kT04At54[] = {
+const DaoFieldDef kStatementsT04At54[] = {
     {"Flag", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 分析基礎データ
-const DaoFieldDef kT05Create[] = {
+const DaoFieldDef kStatementsT05Create[] = {
     {"Kessanki", dbInteger, 1},
     {"Code", dbInteger, 1},
     {"Bumon", dbInteger, 1},
@@ -136,21 +136,21 @@ const DaoFieldDef kT05Create[] = {
 };
 
 // 分析分類
-const DaoFieldDef kT06Create[] = {
+const DaoFieldDef kStatementsT06Create[] = {
     {"Code", dbInteger, 1},
     {"Name", dbText, 20},
     {"", 0, 0},
 };
 
 // 分析その他
-const DaoFieldDef kT07Create[] = {
+const DaoFieldDef kStatementsT07Create[] = {
     {"業種", dbInteger, 1},
     {"集計方法", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 分析基礎
-const DaoFieldDef kT08Create[] = {
+const DaoFieldDef kStatementsT08Create[] = {
     {"年度", dbInteger, 1},
     {"従業員数", dbInteger, 1},
     {"売場面積", dbDouble, 1},
@@ -160,7 +160,7 @@ const DaoFieldDef kT08Create[] = {
 };
 
 // 分析分岐点
-const DaoFieldDef kT09Create[] = {
+const DaoFieldDef kStatementsT09Create[] = {
     {"KanjouCode", dbInteger, 1},
     {"HojoCode", dbInteger, 1},
     {"Kubun", dbInteger, 1},
@@ -169,7 +169,7 @@ const DaoFieldDef kT09Create[] = {
 };
 
 // 内訳書-表題
-const DaoFieldDef kT10Create[] = {
+const DaoFieldDef kStatementsT10Create[] = {
     {"AutoNo", dbLong, -1},
     {"Pos", dbInteger, 1},
     {"Name1", dbText, 80},
@@ -184,7 +184,7 @@ const DaoFieldDef kT10Create[] = {
 };
 
 // 内訳書-データ
-const DaoFieldDef kT11Create[] = {
+const DaoFieldDef kStatementsT11Create[] = {
     {"AutoNo", dbLong, -1},
     {"Pos1", dbInteger, 1},
     {"Pos2", dbInteger, 1},
@@ -214,7 +214,7 @@ const DaoFieldDef kT11Create[] = {
 };
 
 // 内訳書-データ, added at 26
-const DaoFieldDef kT11At26[] = {
+const DaoFieldDef kStatementsT11At26[] = {
     {"Date3", dbLong, 1},
     {"Date4", dbLong, 1},
     {"Date5", dbLong, 1},
@@ -223,14 +223,14 @@ const DaoFieldDef kT11At26[] = {
 };
 
 // 内訳書-設定
-const DaoFieldDef kT12Create[] = {
+const DaoFieldDef kStatementsT12Create[] = {
     {"AutoNo", dbLong, -1},
     {"Code", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 事業概況-MAS
-const DaoFieldDef kT13Create[] = {
+const DaoFieldDef kStatementsT13Create[] = {
     {"AutoNo", dbLong, -1},
     {"Flag", dbInteger, 1},
     {"Pos", dbInteger, 1},
@@ -239,7 +239,7 @@ const DaoFieldDef kT13Create[] = {
 };
 
 // 事業概況-DATA
-const DaoFieldDef kT14Create[] = {
+const DaoFieldDef kStatementsT14Create[] = {
     {"AutoNo", dbLong, -1},
     {"Date", dbLong, 1},
     {"Data", dbLongBinary, 1},
@@ -247,7 +247,7 @@ const DaoFieldDef kT14Create[] = {
 };
 
 // 事業概況-MAS2
-const DaoFieldDef kT15Create[] = {
+const DaoFieldDef kStatementsT15Create[] = {
     {"AutoNo", dbLong, -1},
     {"Flag", dbInteger, 1},
     {"Pos", dbInteger, 1},
@@ -256,7 +256,7 @@ const DaoFieldDef kT15Create[] = {
 };
 
 // 事業概況-DATA2
-const DaoFieldDef kT16Create[] = {
+const DaoFieldDef kStatementsT16Create[] = {
     {"AutoNo", dbLong, -1},
     {"Date", dbLong, 1},
     {"Data", dbLongBinary, 1},
@@ -264,13 +264,13 @@ const DaoFieldDef kT16Create[] = {
 };
 
 // 事業概況-DATA2, added at 4
-const DaoFieldDef kT16At4[] = {
+const DaoFieldDef kStatementsT16At4[] = {
     {"Ver", dbInteger, 1},
     {"", 0, 0},
 };
 
 // 決算データ-個人
-const DaoFieldDef kT17Create[] = {
+const DaoFieldDef kStatementsT17Create[] = {
     {"AutoNo", dbLong, -1},
     {"Kihon", dbLongBinary, 1},
     {"AoIppan", dbLongBinary, 1},
@@ -283,7 +283,7 @@ const DaoFieldDef kT17Create[] = {
 };
 
 // 決算データ-設定
-const DaoFieldDef kT18Create[] = {
+const DaoFieldDef kStatementsT18Create[] = {
     {"ID", dbLong, -1},
     {"PrintFlag1", dbInteger, 1},
     {"PrintFlag2", dbInteger, 1},
@@ -306,32 +306,32 @@ const DaoFieldDef kT18Create[] = {
     {"", 0, 0},
 };
 
-const SuiteFieldList kLists[] = {
-    {"決算区分", 8, kT00At8},
-    {"決算区分", 9, kT00At9},
-    {"決算表題", -1, kT01Create},
-    {"決算比較表題", -1, kT02Create},
-    {"分析項目", -1, kT03Create},
-    {"分析項目", 7, kT03At7},
-    {"分析項目", 6, kT03At6},
-    {"分析科目", -1, kT04Create},
-    {"分析科目", 54, kT04At54},
-    {"分析基礎データ", -1, kT05Create},
-    {"分析分類", -1, kT06Create},
-    {"分析その他", -1, kT07Create},
-    {"分析基礎", -1, kT08Create},
-    {"分析分岐点", -1, kT09Create},
-    {"内訳書-表題", -1, kT10Create},
-    {"内訳書-データ", -1, kT11Create},
-    {"内訳書-データ", 26, kT11At26},
-    {"内訳書-設定", -1, kT12Create},
-    {"事業概況-MAS", -1, kT13Create},
-    {"事業概況-DATA", -1, kT14Create},
-    {"事業概況-MAS2", -1, kT15Create},
-    {"事業概況-DATA2", -1, kT16Create},
-    {"事業概況-DATA2", 4, kT16At4},
-    {"決算データ-個人", -1, kT17Create},
-    {"決算データ-設定", -1, kT18Create},
+const SuiteFieldList kStatementsLists[] = {
+    {"決算区分", 8, kStatementsT00At8},
+    {"決算区分", 9, kStatementsT00At9},
+    {"決算表題", -1, kStatementsT01Create},
+    {"決算比較表題", -1, kStatementsT02Create},
+    {"分析項目", -1, kStatementsT03Create},
+    {"分析項目", 7, kStatementsT03At7},
+    {"分析項目", 6, kStatementsT03At6},
+    {"分析科目", -1, kStatementsT04Create},
+    {"分析科目", 54, kStatementsT04At54},
+    {"分析基礎データ", -1, kStatementsT05Create},
+    {"分析分類", -1, kStatementsT06Create},
+    {"分析その他", -1, kStatementsT07Create},
+    {"分析基礎", -1, kStatementsT08Create},
+    {"分析分岐点", -1, kStatementsT09Create},
+    {"内訳書-表題", -1, kStatementsT10Create},
+    {"内訳書-データ", -1, kStatementsT11Create},
+    {"内訳書-データ", 26, kStatementsT11At26},
+    {"内訳書-設定", -1, kStatementsT12Create},
+    {"事業概況-MAS", -1, kStatementsT13Create},
+    {"事業概況-DATA", -1, kStatementsT14Create},
+    {"事業概況-MAS2", -1, kStatementsT15Create},
+    {"事業概況-DATA2", -1, kStatementsT16Create},
+    {"事業概況-DATA2", 4, kStatementsT16At4},
+    {"決算データ-個人", -1, kStatementsT17Create},
+    {"決算データ-設定", -1, kStatementsT18Create},
     {nullptr, 0, nullptr},
 };
 
@@ -339,5 +339,5 @@ const SuiteFieldList kLists[] = {
 
 const SuiteFieldList *StatementTableLists()
 {
-    return kLists;
+    return kStatementsLists;
 }
