@@ -11,23 +11,23 @@
 namespace
 {
 
-using Member = int CKamokuAttributeData::*;
-constexpr std::array<Member, 9> kMembers = {
+using KamokuMember = int CKamokuAttributeData::*;
+constexpr std::array<KamokuMember, 9> kKamokuMembers = {
     &CKamokuAttributeData::Seq,    &CKamokuAttributeData::Status, &CKamokuAttributeData::Kamoku,
     &CKamokuAttributeData::Bunrui, &CKamokuAttributeData::Syurui, &CKamokuAttributeData::Houhou,
     &CKamokuAttributeData::Zanzon, &CKamokuAttributeData::Gendo,  &CKamokuAttributeData::Bibou,
 };
-const std::array<const char *, 9> kColumns = {"Seq",    "Status", "Kamoku", "Bunrui", "Syurui",
+const std::array<const char *, 9> kKamokuColumns = {"Seq",    "Status", "Kamoku", "Bunrui", "Syurui",
                                               "Houhou", "Zanzon", "Gendo",  "Bibou"};
 // The log keeps an attribute's image in the asset image's first flag columns.
-constexpr int kFirstLogColumn = 86;
+constexpr int kKamokuFirstLogColumn = 86;
 
 } // namespace
 
 void CKamokuAttributeData::Clear()
 {
     m_pOwner = nullptr;
-    for (Member m : kMembers)
+    for (KamokuMember m : kKamokuMembers)
         this->*m = -1;
 }
 
@@ -40,7 +40,7 @@ void CKamokuAttributeData::SetSyurui(int kindCode)
 
 void CKamokuAttributeData::CopyValuesFrom(const CKamokuAttributeData &src)
 {
-    for (Member m : kMembers)
+    for (KamokuMember m : kKamokuMembers)
         this->*m = src.*m;
 }
 
@@ -48,7 +48,7 @@ int CKamokuAttributeData::Compare(const CKamokuAttributeData &other) const
 {
     if ((m_pOwner != nullptr) != (other.m_pOwner != nullptr))
         return 1;
-    for (Member m : kMembers) {
+    for (KamokuMember m : kKamokuMembers) {
         if (this->*m != other.*m)
             return this->*m - other.*m;
     }
@@ -59,11 +59,11 @@ void CKamokuAttributeData::WriteRow(QString &error, DaoRecordset &rs, bool asLog
 {
     error.clear();
     try {
-        for (size_t i = 0; i < kMembers.size(); ++i) {
+        for (size_t i = 0; i < kKamokuMembers.size(); ++i) {
             const QString column =
-                asLog ? QStringLiteral("data%1").arg(kFirstLogColumn + int(i), 3, 10, QLatin1Char('0'))
-                      : QString::fromLatin1(kColumns[i]);
-            rs.SetFieldValue(column, this->*kMembers[i]);
+                asLog ? QStringLiteral("data%1").arg(kKamokuFirstLogColumn + int(i), 3, 10, QLatin1Char('0'))
+                      : QString::fromLatin1(kKamokuColumns[i]);
+            rs.SetFieldValue(column, this->*kKamokuMembers[i]);
         }
     } catch (const DaoException &e) {
         error = DaoErrorText(e);
@@ -74,8 +74,8 @@ void CKamokuAttributeData::ReadRow(QString &error, const DaoRecordset &rs)
 {
     error.clear();
     try {
-        for (size_t i = 0; i < kMembers.size(); ++i)
-            this->*kMembers[i] = rs.GetFieldValue(QString::fromLatin1(kColumns[i])).toInt();
+        for (size_t i = 0; i < kKamokuMembers.size(); ++i)
+            this->*kKamokuMembers[i] = rs.GetFieldValue(QString::fromLatin1(kKamokuColumns[i])).toInt();
         Status = 0;
     } catch (const DaoException &e) {
         error = DaoErrorText(e);

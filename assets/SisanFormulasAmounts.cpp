@@ -6,7 +6,7 @@
 // 施行令 第120条・第120条の2), and the January-1 evaluation of the
 // depreciable-asset tax (地方税法 第341条, 固定資産評価基準).
 //
-// Rounding: products are rounded by the basic settings' rounding (S) where
+// Rounding: products are rounded by the basic settings' rounding (roundS) where
 // the law rounds them, and every stored amount is floored to the yen and
 // kept at 0 or above, except 除売却損益 and 期末償却累計額. Where an amount is
 // prorated by months (N of D) the multiplication by N comes before the
@@ -25,12 +25,12 @@ namespace SisanEngine {
 
 namespace {
 
-bool isManual(const CSisanData &a, int field)
+bool amountIsManual(const CSisanData &a, int field)
 {
     return a.GetFieldFlag(field) != 0;
 }
 
-double S(const Context &ctx, double x)
+double roundS(const Context &ctx, double x)
 {
     return RoundSyoukyakugaku(ctx, x);
 }
@@ -52,7 +52,7 @@ double corporationPart(const CSisanData &a, int cls)
 bool writeTwoAmounts(CSisanData &a, int field, double part, bool hasAmount, double amount)
 {
     bool changed = SetPartIfChanged(a, field, FloorYenNonNegative(part));
-    if (hasAmount && !isManual(a, field))
+    if (hasAmount && !amountIsManual(a, field))
         changed = SetAmountIfChanged(a, field, FloorYenNonNegative(amount)) || changed;
     return changed;
 }
@@ -104,32 +104,32 @@ bool amountCorporation(const CSisanData &a, const Context &ctx, double *out)
         shortPeriod ? a.GetInt(SF_KAITEI_SYOUKYAKU_RITSU) : a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU);
     switch (cls) {
     case 0: case 21: *out = 0; return true;
-    case 3: case 4: *out = S(ctx, prorateThousandths(S(ctx, r * b), n, d)); return true;
-    case 5: case 8: *out = S(ctx, (b - a.GetAmount(SF_BIBOU_KAGAKU)) * n / 60); return true;
+    case 3: case 4: *out = roundS(ctx, prorateThousandths(roundS(ctx, r * b), n, d)); return true;
+    case 5: case 8: *out = roundS(ctx, (b - a.GetAmount(SF_BIBOU_KAGAKU)) * n / 60); return true;
     case 6: {
         // 法人税法施行令 第48条の2: the revised rate on the revised cost once
         // the rate on the book value falls under the guarantee amount.
         const double x =
             a.UsesKaiteiRate()
-                ? S(ctx, prorate(double(rr) * a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU), n, d))
-                : S(ctx, prorate(double(r) * b, n, d));
-        *out = S(ctx, x / 1000);
+                ? roundS(ctx, prorate(double(rr) * a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU), n, d))
+                : roundS(ctx, prorate(double(r) * b, n, d));
+        *out = roundS(ctx, x / 1000);
         return true;
     }
     case 7: {
-        double v = S(ctx, prorateThousandths(S(ctx, r * b), n, d));
+        double v = roundS(ctx, prorateThousandths(roundS(ctx, r * b), n, d));
         if (a.GetInt(SF_KAITEI_TAIYOUNENSUU) > 100)
-            v = S(ctx, v * ctx.months / 12);
+            v = roundS(ctx, v * ctx.months / 12);
         *out = v;
         return true;
     }
-    case 9: case 10: *out = S(ctx, S(ctx, r * b) / 1000); return true;
+    case 9: case 10: *out = roundS(ctx, roundS(ctx, r * b) / 1000); return true;
     case 12: *out = BookValue0(a, ctx); return true;
     case 15:
     case 16:
-        *out = a.GetInt(SF_LEASE_TSUKISUU) == 0 ? 0 : S(ctx, n * b / a.GetInt(SF_LEASE_TSUKISUU));
+        *out = a.GetInt(SF_LEASE_TSUKISUU) == 0 ? 0 : roundS(ctx, n * b / a.GetInt(SF_LEASE_TSUKISUU));
         return true;
-    case 18: *out = S(ctx, a.GetAmount(SF_SYUTOKU_KAGAKU) * ctx.months / 36); return true;
+    case 18: *out = roundS(ctx, a.GetAmount(SF_SYUTOKU_KAGAKU) * ctx.months / 36); return true;
     case 24: *out = syougakuCost(a, ctx); return true;
     case 27: *out = b; return true;
     case 30: *out = prorate(b, n, d); return true;
@@ -147,24 +147,24 @@ double amountSoleProprietor(const CSisanData &a, const Context &ctx)
     const double b = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
     const int r = a.GetInt(SF_SYOUKYAKU_RITSU);
     const int rr = a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU);
-    const double p = d == 0 ? 0 : S(ctx, S(ctx, prorate(double(r) * b, n, d)) / 1000);
+    const double p = d == 0 ? 0 : roundS(ctx, roundS(ctx, prorate(double(r) * b, n, d)) / 1000);
     const double q =
         d == 0 ? 0
-               : S(ctx,
-                   S(ctx, prorate(double(rr) * a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU), n, d)) / 1000);
+               : roundS(ctx,
+                   roundS(ctx, prorate(double(rr) * a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU), n, d)) / 1000);
     switch (cls) {
     case 3: case 4: case 7: return p;
-    case 5: case 8: return S(ctx, (b - a.GetAmount(SF_BIBOU_KAGAKU)) * n / 60);
+    case 5: case 8: return roundS(ctx, (b - a.GetAmount(SF_BIBOU_KAGAKU)) * n / 60);
     case 6: return a.UsesKaiteiRate() ? q : p;
-    case 9: case 10: return S(ctx, r * b / 1000);
+    case 9: case 10: return roundS(ctx, r * b / 1000);
     case 12: return BookValue0(a, ctx);
     case 15:
     case 16:
-        return a.GetInt(SF_LEASE_TSUKISUU) == 0 ? 0 : S(ctx, n * b / a.GetInt(SF_LEASE_TSUKISUU));
-    case 18: return S(ctx, a.GetAmount(SF_SYUTOKU_KAGAKU) * 12 / 36);
+        return a.GetInt(SF_LEASE_TSUKISUU) == 0 ? 0 : roundS(ctx, n * b / a.GetInt(SF_LEASE_TSUKISUU));
+    case 18: return roundS(ctx, a.GetAmount(SF_SYUTOKU_KAGAKU) * 12 / 36);
     case 24: return syougakuCost(a, ctx);
     case 27: return b;
-    case 30: return d == 0 ? 0 : S(ctx, n * b / d);
+    case 30: return d == 0 ? 0 : roundS(ctx, n * b / d);
     default: return 0;
     }
 }
@@ -369,29 +369,29 @@ double januaryValue(const CSisanData &a, const Context &ctx)
 bool Formula59(CSisanData &a, const Context &ctx)
 {
     double value;
-    if (isManual(a, SF_SYOUKYAKU_KISO_KAGAKU) || !base(a, ctx, &value))
+    if (amountIsManual(a, SF_SYOUKYAKU_KISO_KAGAKU) || !base(a, ctx, &value))
         return false;
     return SetAmountIfChanged(a, SF_SYOUKYAKU_KISO_KAGAKU, FloorYenNonNegative(value));
 }
 
 bool Formula60(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, SF_SANSYUTSU_SYOUKYAKUGAKU))
+    if (amountIsManual(a, SF_SANSYUTSU_SYOUKYAKUGAKU))
         return false;
     double value;
     if (ctx.kojin)
         value = amountSoleProprietor(a, ctx);
     else if (!amountCorporation(a, ctx, &value))
         return false;
-    return SetAmountIfChanged(a, SF_SANSYUTSU_SYOUKYAKUGAKU, FloorYenNonNegative(S(ctx, value)));
+    return SetAmountIfChanged(a, SF_SANSYUTSU_SYOUKYAKUGAKU, FloorYenNonNegative(roundS(ctx, value)));
 }
 
 bool Formula62(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, SF_ZOUKA_SYOUKYAKUGAKU))
+    if (amountIsManual(a, SF_ZOUKA_SYOUKYAKUGAKU))
         return false;
     return SetAmountIfChanged(a, SF_ZOUKA_SYOUKYAKUGAKU,
-                              FloorYenNonNegative(S(ctx, a.GetInt(SF_ZOUKA_SYOUKYAKU_RITSU) *
+                              FloorYenNonNegative(roundS(ctx, a.GetInt(SF_ZOUKA_SYOUKYAKU_RITSU) *
                                                              a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU) / 100)));
 }
 
@@ -440,7 +440,7 @@ bool Formula68(CSisanData &a, const Context &ctx)
 
 bool Formula69(CSisanData &a, const Context &)
 {
-    if (isManual(a, SF_TOUKI_SYOUKYAKU_TYOUKAGAKU))
+    if (amountIsManual(a, SF_TOUKI_SYOUKYAKU_TYOUKAGAKU))
         return false;
     return SetAmountIfChanged(
         a, SF_TOUKI_SYOUKYAKU_TYOUKAGAKU,
@@ -449,7 +449,7 @@ bool Formula69(CSisanData &a, const Context &)
 
 bool Formula70(CSisanData &a, const Context &)
 {
-    if (isManual(a, SF_TOUKI_SYOUKYAKU_FUSOKUGAKU))
+    if (amountIsManual(a, SF_TOUKI_SYOUKYAKU_FUSOKUGAKU))
         return false;
     return SetAmountIfChanged(
         a, SF_TOUKI_SYOUKYAKU_FUSOKUGAKU,
@@ -458,7 +458,7 @@ bool Formula70(CSisanData &a, const Context &)
 
 bool Formula71(CSisanData &a, const Context &)
 {
-    if (isManual(a, SF_TOUKI_SONKIN_NINYOUGAKU))
+    if (amountIsManual(a, SF_TOUKI_SONKIN_NINYOUGAKU))
         return false;
     const double value =
         IsDisposed(a)
@@ -469,7 +469,7 @@ bool Formula71(CSisanData &a, const Context &)
 
 bool Formula72(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, SF_SYOBUN_BOKA))
+    if (amountIsManual(a, SF_SYOBUN_BOKA))
         return false;
     double value = ctx.kojin ? BookValue1(a, ctx) - a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU)
                              : BookValue0(a, ctx) - a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
@@ -480,7 +480,7 @@ bool Formula72(CSisanData &a, const Context &ctx)
 
 bool Formula74(CSisanData &a, const Context &)
 {
-    if (isManual(a, SF_JOBAIKYAKU_SONEKI))
+    if (amountIsManual(a, SF_JOBAIKYAKU_SONEKI))
         return false;
     // A sale below the book value is a loss: the one amount that may be negative.
     const double value =
@@ -490,7 +490,7 @@ bool Formula74(CSisanData &a, const Context &)
 
 bool Formula75(CSisanData &a, const Context &)
 {
-    if (isManual(a, SF_YOKUKI_KURIKOSI_TYOUKAGAKU))
+    if (amountIsManual(a, SF_YOKUKI_KURIKOSI_TYOUKAGAKU))
         return false;
     const double value = IsDisposed(a) ? 0
                                        : a.GetAmount(SF_TOUKI_SYOUKYAKU_TYOUKAGAKU) +
@@ -501,7 +501,7 @@ bool Formula75(CSisanData &a, const Context &)
 
 bool Formula76(CSisanData &a, const Context &)
 {
-    if (isManual(a, SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU))
+    if (amountIsManual(a, SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU))
         return false;
     const double value =
         IsDisposed(a)
@@ -514,7 +514,7 @@ bool Formula76(CSisanData &a, const Context &)
 
 bool Formula77(CSisanData &a, const Context &)
 {
-    if (isManual(a, SF_TOUKI_KIRISUTE_FUSOKUGAKU))
+    if (amountIsManual(a, SF_TOUKI_KIRISUTE_FUSOKUGAKU))
         return false;
     const double carried = a.GetAmount(SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU);
     const double special = a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU);
@@ -524,7 +524,7 @@ bool Formula77(CSisanData &a, const Context &)
 
 bool Formula78(CSisanData &a, const Context &)
 {
-    if (isManual(a, SF_YOKUKI_KURIKOSI_FUSOKUGAKU))
+    if (amountIsManual(a, SF_YOKUKI_KURIKOSI_FUSOKUGAKU))
         return false;
     const double value = IsDisposed(a) ? 0
                                        : a.GetAmount(SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU) -
@@ -534,7 +534,7 @@ bool Formula78(CSisanData &a, const Context &)
 
 bool Formula79(CSisanData &a, const Context &ctx)
 {
-    if (isManual(a, SF_KIMATSU_BOKA))
+    if (amountIsManual(a, SF_KIMATSU_BOKA))
         return false;
     double value;
     if (!IsDisposed(a) || soldLumpSum(a))
@@ -549,7 +549,7 @@ bool Formula79(CSisanData &a, const Context &ctx)
 
 bool Formula80(CSisanData &a, const Context &)
 {
-    if (isManual(a, SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU))
+    if (amountIsManual(a, SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU))
         return false;
     const double closing =
         IsDisposed(a) && !soldLumpSum(a) ? a.GetAmount(SF_SYOBUN_BOKA) : a.GetAmount(SF_KIMATSU_BOKA);
@@ -563,13 +563,13 @@ bool Formula133(CSisanData &a, const Context &ctx)
     const int usable = a.GetInt(SF_KYOUYOU_KANOU_DATE);
     const int life = a.GetInt(SF_SZEI_TAIYOUNENSUU);
     const int ratio = usable >= assessment - 9999 && usable <= assessment ? zanzonFirst(life) : zanzonLater(life);
-    return isManual(a, SF_SZEI_ZANZON_RITSU) ? false : SetIntIfChanged(a, SF_SZEI_ZANZON_RITSU, ratio);
+    return amountIsManual(a, SF_SZEI_ZANZON_RITSU) ? false : SetIntIfChanged(a, SF_SZEI_ZANZON_RITSU, ratio);
 }
 
 bool Formula132(CSisanData &a, const Context &ctx)
 {
     const double value = januaryValue(a, ctx);
-    return isManual(a, SF_TOUNEN_HYOUKAGAKU) ? false : SetAmountIfChanged(a, SF_TOUNEN_HYOUKAGAKU, value);
+    return amountIsManual(a, SF_TOUNEN_HYOUKAGAKU) ? false : SetAmountIfChanged(a, SF_TOUNEN_HYOUKAGAKU, value);
 }
 
 bool Formula136(CSisanData &a, const Context &)
@@ -581,7 +581,7 @@ bool Formula136(CSisanData &a, const Context &)
     // No January value gives no value after the special rule either.
     if (numerator > 0 && denominator > 0 && january != CSisanData::kNotEntered)
         value = FloorYen(january * numerator / denominator);
-    return isManual(a, SF_TOKUREI_HYOUKAGAKU) ? false : SetAmountIfChanged(a, SF_TOKUREI_HYOUKAGAKU, value);
+    return amountIsManual(a, SF_TOKUREI_HYOUKAGAKU) ? false : SetAmountIfChanged(a, SF_TOKUREI_HYOUKAGAKU, value);
 }
 
 } // namespace SisanEngine

@@ -10,8 +10,8 @@
 namespace
 {
 // A conversion file holds a few thousand pairs; anything far larger is not one.
-constexpr qint64 kMaxFileSize = 8 * 1024 * 1024;
-constexpr int kCodesPerVersion = 100000000;
+constexpr qint64 kXchgMaxFileSize = 8 * 1024 * 1024;
+constexpr int kXchgCodesPerVersion = 100000000;
 } // namespace
 
 int CTVRXchgultbl::Load()
@@ -24,7 +24,7 @@ int CTVRXchgultbl::LoadFrom(const QString &folder)
     Close();
     const QString path = folder + GetFileName();
     QFile file(path);
-    if (GetFileName().isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+    if (GetFileName().isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kXchgMaxFileSize)
         return 0;
     const QByteArray bytes = file.readAll();
     if (bytes.size() != file.size())
@@ -44,7 +44,7 @@ int CTVRXchgultbl::LoadFrom(const QString &folder)
 
 int CTVRXchgultbl::Convert(int code) const
 {
-    if (code / kCodesPerVersion == GetVersion())
+    if (code / kXchgCodesPerVersion == GetVersion())
         return code;
     for (size_t i = 0; i + 1 < m_pairs.size(); i += 2) {
         if (m_pairs[i] == code)

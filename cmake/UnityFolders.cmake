@@ -5,15 +5,11 @@
 # Files that keep a translation unit of their own: their file-local helpers
 # share a name with another file's of the same folder.
 set(TAVRO_UNITY_OWN_UNIT
-  assets/SisanFormulasAmounts.cpp
-  assets/TVRXchgultbl.cpp
   app/TavroApp.cpp
-  assets/SisanDataList.cpp
   reports/statements/TVROutputZoukaGensyouMeisai.cpp
   accountscreens/TAPrintPreview.cpp
   app/SettingsCommands.cpp
   assetlist/TVRSisanPropertyView.cpp
-  assets/SisanData.cpp
   assetscreens/TVRTaiyounensuuhyou.cpp
   cashflow/PlwTegata.cpp
   reports/statements/TVROutputGetugaku.cpp
@@ -21,7 +17,6 @@ set(TAVRO_UNITY_OWN_UNIT
   app/OpenDialog.cpp
   assetdialog/TVRSisanPropertySubDialogs.cpp
   assetlist/SisanListPrintout.cpp
-  assets/KamokuAttributeData.cpp
   assetscreens/TVRMatomete.cpp
   cashflow/PlwSettei.cpp
   eltax/EltaxIdouRows.cpp
