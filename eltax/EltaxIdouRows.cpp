@@ -56,8 +56,8 @@ struct Source {
     }
 };
 
-const QString kTooLong = QStringLiteral(":文字数が多すぎます");
-const QString kBadChar = QStringLiteral(":適切ではない文字が使われています");
+const QString kIdouTooLong = QStringLiteral(":文字数が多すぎます");
+const QString kIdouBadChar = QStringLiteral(":適切ではない文字が使われています");
 
 void Report(EltaxErrors &errors, const Source &source, const QString &suffix)
 {
@@ -110,24 +110,24 @@ void AppendText(QString &out, EltaxErrors &errors, const QString &value, const F
     case Kind::Full: {
         const QString full = EltaxToFullWidth(value, kana);
         if (EltaxCharCount(full) > f.n)
-            Report(errors, source, kTooLong);
+            Report(errors, source, kIdouTooLong);
         else if (!IsFullWidthText(full))
-            Report(errors, source, kBadChar);
+            Report(errors, source, kIdouBadChar);
         else
             out.append(full);
         return;
     }
     case Kind::Half:
         if (EltaxByteLength(value) > f.n)
-            Report(errors, source, kTooLong);
+            Report(errors, source, kIdouTooLong);
         else if (!IsSafeHalfWidthField(value))
-            Report(errors, source, kBadChar);
+            Report(errors, source, kIdouBadChar);
         else
             out.append(value);
         return;
     case Kind::Digits:
         if (AppendNumber(out, EltaxLeadingInt(value)) > f.n)
-            Report(errors, source, kTooLong);
+            Report(errors, source, kIdouTooLong);
         return;
     default:
         ReportUnknown(errors, source, f.code);
@@ -140,7 +140,7 @@ void AppendInt(QString &out, EltaxErrors &errors, int value, const Format &f, co
     switch (f.kind) {
     case Kind::Syurui:
         if (AppendNumber(out, value) > 1)
-            Report(errors, source, kTooLong);
+            Report(errors, source, kIdouTooLong);
         else if (value < 1 || value > 6)
             Report(errors, source, QStringLiteral(":定義されていない種類です"));
         return;
@@ -161,7 +161,7 @@ void AppendInt(QString &out, EltaxErrors &errors, int value, const Format &f, co
     }
     case Kind::Digits:
         if (AppendNumber(out, value) > f.n)
-            Report(errors, source, kTooLong);
+            Report(errors, source, kIdouTooLong);
         return;
     case Kind::Special:
         if (f.n == 0) {
@@ -172,7 +172,7 @@ void AppendInt(QString &out, EltaxErrors &errors, int value, const Format &f, co
                     : QString::asprintf("0.%03d", value);
             out.append(text);
             if (text.size() > 5)
-                Report(errors, source, kTooLong);
+                Report(errors, source, kIdouTooLong);
             return;
         }
         ReportUnknown(errors, source, f.code);
@@ -200,7 +200,7 @@ void AppendAmount(QString &out, EltaxErrors &errors, double value, const Format 
         length = int(text.size());
     }
     if (length > f.n)
-        Report(errors, source, kTooLong);
+        Report(errors, source, kIdouTooLong);
 }
 
 const Format kSyurui = ParseFormat(u"syurui");
