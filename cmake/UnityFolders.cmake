@@ -21,7 +21,6 @@ set(TAVRO_UNITY_OWN_UNIT
   cashflow/PlwSettei.cpp
   ledger/KanendoData.cpp
   ledgerscreens/TVRSiwakeSettei.cpp
-  mynumber/LogData2.cpp
   reports/statements/MeisaiLayouts.cpp
   reports/statements/StatementScreen.cpp
   session/SyouhizeiSettei.cpp

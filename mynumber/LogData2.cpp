@@ -17,7 +17,7 @@
 
 namespace {
 
-QString CompanyName()
+QString logCompanyName()
 {
     return sjis::decode(AppData().m_companyInfo.companyName, 41);
 }
@@ -163,7 +163,7 @@ int AppendLogData2(CLogData2List *log, const QString &work, const QString &comme
         rs.SetFieldValue(QStringLiteral("UserName"), log ? log->m_userName : QString(""));
         if (!comment.isNull())
             rs.SetFieldValue(QStringLiteral("Comment"), comment);
-        rs.SetFieldValue(QStringLiteral("顧客名"), CompanyName());
+        rs.SetFieldValue(QStringLiteral("顧客名"), logCompanyName());
         rs.Update();
         rs.Close();
         db.Close();
