@@ -19,7 +19,6 @@ set(TAVRO_UNITY_OWN_UNIT
   assetlist/SisanListPrintout.cpp
   assetscreens/TVRMatomete.cpp
   cashflow/PlwSettei.cpp
-  ledger/KanendoData.cpp
   ledgerscreens/TVRSiwakeSettei.cpp
   reports/statements/MeisaiLayouts.cpp
   reports/statements/StatementScreen.cpp

@@ -19,7 +19,7 @@
 
 namespace {
 
-DaoDatabase *sessionDb()
+DaoDatabase *kanendoSessionDb()
 {
     return g_pDaoDatabase && g_pDaoDatabase->IsOpen() ? g_pDaoDatabase : nullptr;
 }
@@ -127,7 +127,7 @@ void CKanendoData::Load(int term)
 
 int CKanendoData::ConvertTopFlag()
 {
-    DaoDatabase *db = sessionDb();
+    DaoDatabase *db = kanendoSessionDb();
     if (!db || AppData().m_companyInfo.departments != 1)
         return 0;
     try {
@@ -169,7 +169,7 @@ int CKanendoData::ConvertTopFlag()
 
 bool CKanendoData::Read()
 {
-    DaoDatabase *db = sessionDb();
+    DaoDatabase *db = kanendoSessionDb();
     if (!db)
         return false;
     ConvertTopFlag();
