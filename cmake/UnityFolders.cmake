@@ -22,7 +22,6 @@ set(TAVRO_UNITY_OWN_UNIT
   ledgerscreens/TVRSiwakeSettei.cpp
   reports/statements/MeisaiLayouts.cpp
   reports/statements/StatementScreen.cpp
-  session/SyouhizeiSettei.cpp
   taxreturn/SZeiShinkokusyo.cpp
 )
 

@@ -23,7 +23,7 @@ long leadingNumber(const QString &text)
     return std::strtol(a.constData(), nullptr, 10);
 }
 
-bool sessionOpen()
+bool syouhizeiSessionOpen()
 {
     return g_pDaoDatabase && g_pDaoDatabase->IsOpen();
 }
@@ -42,7 +42,7 @@ bool findEntry(DaoRecordset &rs, const QString &section, const QString &entry)
 
 int setValue(const QString &entry, int column, const QVariant &value)
 {
-    if (!sessionOpen())
+    if (!syouhizeiSessionOpen())
         return 0;
     try {
         DaoRecordset rs(g_pDaoDatabase);
@@ -77,7 +77,7 @@ int SetZeiritsuString(const QString &entry, const QString &value)
 int GetZeiritsuString(const QString &entry, QString *out)
 {
     out->clear();
-    if (!sessionOpen())
+    if (!syouhizeiSessionOpen())
         return 0;
     try {
         DaoRecordset rs(g_pDaoDatabase);
@@ -93,7 +93,7 @@ int GetZeiritsuString(const QString &entry, QString *out)
 
 int GetRegistryTableInt(const QString &section, const QString &entry, int defaultValue)
 {
-    if (!sessionOpen())
+    if (!syouhizeiSessionOpen())
         return defaultValue;
     try {
         DaoRecordset rs(g_pDaoDatabase);
