@@ -54,7 +54,7 @@ bool isDouble(int index)
     return PlwSetteiFields()[index].type[0] == 'd';
 }
 
-int serial(int y, int m, int d)
+int setteiSerial(int y, int m, int d)
 {
     return y * 372 + m * 31 + d;
 }
@@ -183,31 +183,31 @@ int CPLWSettei::SetOwner(void *newOwner)
     Save();
     Load();
     owner = newOwner;
-    const int s = serial(StartYear(), StartMonth(), StartDay());
+    const int s = setteiSerial(StartYear(), StartMonth(), StartDay());
     bool changed = false;
-    if (serial(PLWPLWMStartYear(), PLWPLWMStartMonth(), 1) < s) {
+    if (setteiSerial(PLWPLWMStartYear(), PLWPLWMStartMonth(), 1) < s) {
         PLWPLWMStartYear() = StartYear();
         PLWPLWMStartMonth() = StartMonth();
         changed = true;
     }
-    if (serial(PLWPLWMEndYear(), PLWPLWMEndMonth(), 1) < s) {
+    if (setteiSerial(PLWPLWMEndYear(), PLWPLWMEndMonth(), 1) < s) {
         PLWPLWMEndYear() = StartYear();
         PLWPLWMEndMonth() = StartMonth();
         changed = true;
     }
-    if (serial(PLWPLWWStartYear(), PLWPLWWStartMonth(), PLWPLWWStartDay()) < s) {
+    if (setteiSerial(PLWPLWWStartYear(), PLWPLWWStartMonth(), PLWPLWWStartDay()) < s) {
         PLWPLWWStartYear() = StartYear();
         PLWPLWWStartMonth() = StartMonth();
         PLWPLWWStartDay() = StartDay();
         changed = true;
     }
-    if (serial(PLWPLWDStartYear(), PLWPLWDStartMonth(), PLWPLWDStartDay()) < s) {
+    if (setteiSerial(PLWPLWDStartYear(), PLWPLWDStartMonth(), PLWPLWDStartDay()) < s) {
         PLWPLWDStartYear() = StartYear();
         PLWPLWDStartMonth() = StartMonth();
         PLWPLWDStartDay() = StartDay();
         changed = true;
     }
-    if (serial(PLWPLWDEndYear(), PLWPLWDEndMonth(), PLWPLWDEndDay()) < s) {
+    if (setteiSerial(PLWPLWDEndYear(), PLWPLWDEndMonth(), PLWPLWDEndDay()) < s) {
         PLWPLWDEndYear() = StartYear();
         PLWPLWDEndMonth() = StartMonth();
         PLWPLWDEndDay() = StartDay();

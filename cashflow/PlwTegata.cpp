@@ -23,21 +23,21 @@ using plw::field;
 using plw::forEachRow;
 using plw::intField;
 
-const QString kNullText = QStringLiteral("@NULL STR@");
+const QString kTegataNullText = QStringLiteral("@NULL STR@");
 constexpr qint64 kTypeBase = 1000000000;
 
 // A text cut to its field: the field's size less the terminating byte.
 QString cut(const QVariant &v, int size)
 {
     QString s = IsNull(v) ? QString() : v.toString();
-    if (s == kNullText)
+    if (s == kTegataNullText)
         s.clear();
     return s.left(size - 1);
 }
 
 QVariant stored(const QString &s)
 {
-    return s.isEmpty() ? QVariant(kNullText) : QVariant(s);
+    return s.isEmpty() ? QVariant(kTegataNullText) : QVariant(s);
 }
 
 int asInt(const QVariant &v)

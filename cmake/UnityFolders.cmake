@@ -11,14 +11,12 @@ set(TAVRO_UNITY_OWN_UNIT
   app/SettingsCommands.cpp
   assetlist/TVRSisanPropertyView.cpp
   assetscreens/TVRTaiyounensuuhyou.cpp
-  cashflow/PlwTegata.cpp
   reports/statements/TVROutputGetugaku.cpp
   accountscreens/TAPrint.cpp
   app/OpenDialog.cpp
   assetdialog/TVRSisanPropertySubDialogs.cpp
   assetlist/SisanListPrintout.cpp
   assetscreens/TVRMatomete.cpp
-  cashflow/PlwSettei.cpp
   ledgerscreens/TVRSiwakeSettei.cpp
   reports/statements/MeisaiLayouts.cpp
   reports/statements/StatementScreen.cpp
