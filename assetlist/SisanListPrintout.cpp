@@ -50,7 +50,7 @@ const LabelPair kLabels[6][kLines] = {
 // Offset of the second text of a column (0: none).
 constexpr int kSecondOffset[6] = {172, 294, 0, 414, 0, 0};
 
-QString amount(double value)
+QString printoutAmount(double value)
 {
     return AmountText(value);
 }
@@ -79,8 +79,8 @@ void assetTexts(Texts &v, const CSisanData &a, const SisanListContext &ctx)
     v[0][3][1] = slashDate(a.GetInt(SF_KYOUYOU_DATE), w);
     v[0][4][0] = FormatIntText(a.GetInt(SF_SUURYOU));
     v[0][4][1] = ctx.bumonName ? ctx.bumonName(a.GetInt(SF_BUMON)) : QString();
-    v[0][5][0] = amount(a.GetAmount(SF_SYUTOKU_KAGAKU));
-    v[0][5][1] = amount(a.GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU));
+    v[0][5][0] = printoutAmount(a.GetAmount(SF_SYUTOKU_KAGAKU));
+    v[0][5][1] = printoutAmount(a.GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU));
     for (int r = 6; r <= 8; ++r)
         v[0][r][0] = CutToSjisBytes(LifeItemName(ctx, a.GetInt(10 + r - 6)), 25);
 
@@ -101,30 +101,30 @@ void assetTexts(Texts &v, const CSisanData &a, const SisanListContext &ctx)
                      .arg(a.GetInt(SF_HANKANHI))
                      .arg(a.GetInt(SF_SEIZOU_KEIHI))
                      .arg(a.GetInt(SF_EIGYOUGAI_HIYOU));
-    v[1][5][0] = amount(a.GetAmount(SF_BIBOU_KAGAKU));
-    v[1][5][1] = amount(a.GetAmount(SF_KISYU_BOKA));
-    v[1][6][0] = PercentOrEmpty(a.GetInt(SF_ZANZON_RITSU)) + u'/' + amount(a.GetAmount(SF_ZANZON_KAGAKU));
+    v[1][5][0] = printoutAmount(a.GetAmount(SF_BIBOU_KAGAKU));
+    v[1][5][1] = printoutAmount(a.GetAmount(SF_KISYU_BOKA));
+    v[1][6][0] = PercentOrEmpty(a.GetInt(SF_ZANZON_RITSU)) + u'/' + printoutAmount(a.GetAmount(SF_ZANZON_KAGAKU));
     v[1][6][1] =
-        PercentOrEmpty(a.GetInt(SF_GENDO_ZANZON_RITSU)) + u'/' + amount(a.GetAmount(SF_GENDO_ZANZON_KAGAKU));
-    v[1][7][0] = amount(a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU));
+        PercentOrEmpty(a.GetInt(SF_GENDO_ZANZON_RITSU)) + u'/' + printoutAmount(a.GetAmount(SF_GENDO_ZANZON_KAGAKU));
+    v[1][7][0] = printoutAmount(a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU));
     v[1][7][1] = v[1][7][0];
-    v[1][8][0] = amount(a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU));
-    v[1][8][1] = amount(a.GetAmount(SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU));
+    v[1][8][0] = printoutAmount(a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU));
+    v[1][8][1] = printoutAmount(a.GetAmount(SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU));
 
-    v[2][0][0] = amount(a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU));
+    v[2][0][0] = printoutAmount(a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU));
     v[2][1][0] = Rate3OrEmpty(a.GetInt(SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU), QStringLiteral("%"));
-    v[2][2][0] = amount(AdjustedAmount(a, ctx));
+    v[2][2][0] = printoutAmount(AdjustedAmount(a, ctx));
     v[2][3][0] = FormatRate5Text(a.GetHosyouRitsu(), QStringLiteral("%"));
-    v[2][4][0] = amount(GuaranteeAmount(a, ctx));
+    v[2][4][0] = printoutAmount(GuaranteeAmount(a, ctx));
 
     static constexpr int kAmounts3[kLines][2] = {{58, 59}, {60, -1}, {63, -1}, {65, 67}, {68, 69},
                                                  {70, 71}, {75, 76}, {77, 78}, {79, 80}};
     for (int r = 0; r < kLines; ++r)
         for (int s = 0; s < 2; ++s)
             if (kAmounts3[r][s] >= 0)
-                v[3][r][s] = amount(a.GetAmount(kAmounts3[r][s]));
+                v[3][r][s] = printoutAmount(a.GetAmount(kAmounts3[r][s]));
     v[3][1][1] = PercentOrEmpty(a.GetInt(SF_ZOUKA_SYOUKYAKU_RITSU)) + u'/' +
-                 amount(a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU));
+                 printoutAmount(a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU));
     v[3][2][1] = SpecialDepreciationText(a);
 
     const int reason = a.GetInt(SF_GENSYOU_RIYUU);
@@ -132,10 +132,10 @@ void assetTexts(Texts &v, const CSisanData &a, const SisanListContext &ctx)
         v[4][0][0] = slashDate(a.GetInt(SF_GENSYOU_DATE), w);
         v[4][1][0] = GetJobaikyakuKindName(unsigned(reason));
         v[4][2][0] = FormatIntText(a.GetInt(SF_JOBAIKYAKU_MOTO_CODE));
-        v[4][3][0] = amount(a.GetAmount(SF_SYOBUN_BOKA));
-        v[4][4][0] = reason != 4 ? amount(a.GetAmount(SF_BAIKYAKU_KINGAKU)) : QStringLiteral("0");
-        v[4][5][0] = reason == 4 ? amount(a.GetAmount(SF_BAIKYAKU_KINGAKU)) : QStringLiteral("0");
-        v[4][6][0] = amount(a.GetAmount(SF_JOBAIKYAKU_SONEKI));
+        v[4][3][0] = printoutAmount(a.GetAmount(SF_SYOBUN_BOKA));
+        v[4][4][0] = reason != 4 ? printoutAmount(a.GetAmount(SF_BAIKYAKU_KINGAKU)) : QStringLiteral("0");
+        v[4][5][0] = reason == 4 ? printoutAmount(a.GetAmount(SF_BAIKYAKU_KINGAKU)) : QStringLiteral("0");
+        v[4][6][0] = printoutAmount(a.GetAmount(SF_JOBAIKYAKU_SONEKI));
         v[4][7][0] = a.GetInt(SF_GENSYOU_NENDO_SYOUKYAKU) != 0 ? QStringLiteral("する") : QStringLiteral("しない");
         v[4][8][0] = FormatIntText(a.GetInt(SF_SIHONTEKI_SISYUTSU_MOTO_CODE));
     }

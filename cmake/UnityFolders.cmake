@@ -9,13 +9,11 @@ set(TAVRO_UNITY_OWN_UNIT
   reports/statements/TVROutputZoukaGensyouMeisai.cpp
   accountscreens/TAPrintPreview.cpp
   app/SettingsCommands.cpp
-  assetlist/TVRSisanPropertyView.cpp
   assetscreens/TVRTaiyounensuuhyou.cpp
   reports/statements/TVROutputGetugaku.cpp
   accountscreens/TAPrint.cpp
   app/OpenDialog.cpp
   assetdialog/TVRSisanPropertySubDialogs.cpp
-  assetlist/SisanListPrintout.cpp
   assetscreens/TVRMatomete.cpp
   ledgerscreens/TVRSiwakeSettei.cpp
   reports/statements/MeisaiLayouts.cpp
