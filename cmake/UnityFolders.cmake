@@ -15,7 +15,6 @@ set(TAVRO_UNITY_OWN_UNIT
   app/OpenDialog.cpp
   assetdialog/TVRSisanPropertySubDialogs.cpp
   assetscreens/TVRMatomete.cpp
-  ledgerscreens/TVRSiwakeSettei.cpp
   reports/statements/MeisaiLayouts.cpp
   reports/statements/StatementScreen.cpp
   taxreturn/SZeiShinkokusyo.cpp

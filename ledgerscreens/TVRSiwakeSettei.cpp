@@ -27,9 +27,9 @@
 
 namespace {
 
-constexpr int kCmdHelp = 57670, kCmdCancel = 32835, kCmdClose = 32836, kCmdRegister = 32837;
+constexpr int kSiwakeCmdHelp = 57670, kCmdCancel = 32835, kSiwakeCmdClose = 32836, kCmdRegister = 32837;
 constexpr int kHelpTopic = 11850;
-const QString kTitle = QStringLiteral("仕訳設定");
+const QString kSiwakeTitle = QStringLiteral("仕訳設定");
 const QString kAskDiscard = QStringLiteral("作業を中止してもよろしいですか？");
 const QColor kScreenBack(254, 247, 242);
 const QColor kComboOn(255, 255, 255);
@@ -43,7 +43,7 @@ constexpr int kDirect = 1100, kIndirect = 1101, kExpense = 1102, kCapitalise = 1
 
 bool CTVRSiwakeSetteiDoc::OnNewDocument()
 {
-    SetTitle(kTitle);
+    SetTitle(kSiwakeTitle);
     m_attributes.Load(nullptr);
     m_siwake.Load(AppData().m_strDataPath);
     m_bModified = false;
@@ -69,7 +69,7 @@ bool CTVRSiwakeSetteiDoc::SaveModified()
 {
     if (!m_bModified)
         return true;
-    return TvrMessageBox(kAskDiscard, kTitle, MB_YESNO | MB_ICONINFORMATION) == IDYES;
+    return TvrMessageBox(kAskDiscard, kSiwakeTitle, MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
 bool CTVRSiwakeSetteiDoc::Register()
@@ -477,7 +477,7 @@ void CTVRSiwakeSetteiView::enterCurrentCell()
 
 CTVRSiwakeSetteiFrm::CTVRSiwakeSetteiFrm(QWidget *parent) : CTVRBaseFrm(parent)
 {
-    setWindowTitle(kTitle);
+    setWindowTitle(kSiwakeTitle);
 }
 
 CTVRSiwakeSetteiView *CTVRSiwakeSetteiFrm::settingsView() const
@@ -493,9 +493,9 @@ void CTVRSiwakeSetteiFrm::UpdateFunctionKeys()
     const bool modified = GetFunctionKeyMode() == 1;
     for (int k = 0; k < 12; ++k)
         bar->SetKeyCommand(k, -1);
-    bar->SetKeyCommand(0, kCmdHelp);
+    bar->SetKeyCommand(0, kSiwakeCmdHelp);
     bar->SetKeyCommand(10, modified ? kCmdCancel : -1);
-    bar->SetKeyCommand(11, modified ? kCmdRegister : kCmdClose);
+    bar->SetKeyCommand(11, modified ? kCmdRegister : kSiwakeCmdClose);
     bar->UpdateKeyStates();
 }
 
@@ -503,7 +503,7 @@ bool CTVRSiwakeSetteiFrm::OnCommand(int command)
 {
     auto *doc = static_cast<CTVRSiwakeSetteiDoc *>(document());
     switch (command) {
-    case kCmdHelp: OpenHelpTopic(kHelpTopic); return true;
+    case kSiwakeCmdHelp: OpenHelpTopic(kHelpTopic); return true;
     case kCmdCancel: OnCancelEdit(); return true;
     case kCmdRegister:
         if (doc)
@@ -517,7 +517,7 @@ void CTVRSiwakeSetteiFrm::OnCancelEdit()
 {
     auto *doc = static_cast<CTVRSiwakeSetteiDoc *>(document());
     CTVRSiwakeSetteiView *v = settingsView();
-    if (!doc || !v || TvrMessageBox(kAskDiscard, kTitle, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    if (!doc || !v || TvrMessageBox(kAskDiscard, kSiwakeTitle, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
     doc->Reload();
     doc->SetModifiedFlag(false);
