@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("WindowPostion");
+const QString kPrintSection = QStringLiteral("WindowPostion");
 
 // The list printout's columns: heading, width in thousandths of the table
 // and alignment.
@@ -85,12 +85,12 @@ QString TAPrintOptionKey(int option)
 
 int GetTAPrintOption(int option)
 {
-    return CProfile().GetProfileInt(kSection, TAPrintOptionKey(option), 0);
+    return CProfile().GetProfileInt(kPrintSection, TAPrintOptionKey(option), 0);
 }
 
 void SetTAPrintOption(int option, int value)
 {
-    CProfile().WriteProfileInt(kSection, TAPrintOptionKey(option), value);
+    CProfile().WriteProfileInt(kPrintSection, TAPrintOptionKey(option), value);
 }
 
 // True when a later sibling of the node is drawn as one (a 当期製品製造原価

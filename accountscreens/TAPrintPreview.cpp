@@ -12,11 +12,11 @@
 
 namespace {
 
-struct ButtonDef {
+struct PreviewButtonDef {
     int id;
     const char16_t *text;
 };
-constexpr ButtonDef kButtons[] = {
+constexpr PreviewButtonDef kPreviewButtons[] = {
     {6061, u"次ページ(&N)"}, {6062, u"前ページ(&V)"}, {6056, u"2ページ(&T)"},
     {6057, u"拡大(&I)"},     {6058, u"縮小(&O)"},     {6063, u"閉じる(&C)"},
 };
@@ -37,7 +37,7 @@ CTAPrvDlg::CTAPrvDlg(QWidget *parent) : QWidget(parent), m_scroll(new QScrollBar
     m_image = QImage(2100, 2970, QImage::Format_RGB32);
     m_image.fill(Qt::white);
     int x = 4;
-    for (const ButtonDef &b : kButtons) {
+    for (const PreviewButtonDef &b : kPreviewButtons) {
         auto *button = new QPushButton(QString::fromUtf16(b.text), this);
         button->setObjectName(QString::number(b.id));
         button->setAutoDefault(false);

@@ -7,11 +7,9 @@
 set(TAVRO_UNITY_OWN_UNIT
   app/TavroApp.cpp
   reports/statements/TVROutputZoukaGensyouMeisai.cpp
-  accountscreens/TAPrintPreview.cpp
   app/SettingsCommands.cpp
   assetscreens/TVRTaiyounensuuhyou.cpp
   reports/statements/TVROutputGetugaku.cpp
-  accountscreens/TAPrint.cpp
   app/OpenDialog.cpp
   assetdialog/TVRSisanPropertySubDialogs.cpp
   assetscreens/TVRMatomete.cpp
