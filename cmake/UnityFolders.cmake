@@ -6,15 +6,11 @@
 # share a name with another file's of the same folder.
 set(TAVRO_UNITY_OWN_UNIT
   app/TavroApp.cpp
-  reports/statements/TVROutputZoukaGensyouMeisai.cpp
   app/SettingsCommands.cpp
   assetscreens/TVRTaiyounensuuhyou.cpp
-  reports/statements/TVROutputGetugaku.cpp
   app/OpenDialog.cpp
   assetdialog/TVRSisanPropertySubDialogs.cpp
   assetscreens/TVRMatomete.cpp
-  reports/statements/MeisaiLayouts.cpp
-  reports/statements/StatementScreen.cpp
   taxreturn/SZeiShinkokusyo.cpp
 )
 

@@ -39,7 +39,7 @@ QString AmountText(double value)
 
 namespace {
 
-constexpr int kSmallSpecialMethod = 8;
+constexpr int kLayoutSmallSpecialMethod = 8;
 constexpr double kNoValue = 0.5;
 
 // One character as CP932 gives it back (a character CP932 lacks becomes
@@ -276,7 +276,7 @@ void fillMethod(CTVROutputMeisaiRec &row, int column, int line, const CSisanData
 
 QString monthsText(const CSisanData &a)
 {
-    if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == kSmallSpecialMethod || a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU) == -1 ||
+    if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == kLayoutSmallSpecialMethod || a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU) == -1 ||
         a.GetInt(SF_TOUKI_TSUKISUU) == -1)
         return QString();
     return printed("%2d/%2d", a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), a.GetInt(SF_TOUKI_TSUKISUU));

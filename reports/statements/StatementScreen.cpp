@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr int kCmdHelp = 57670, kCmdPreview = 57609, kCmdSetup = 57606, kCmdPrint = 57607;
-constexpr int kCmdExcel = 35001, kCmdOptions = 35002, kCmdClose = 32836;
+constexpr int kScreenCmdHelp = 57670, kScreenCmdPreview = 57609, kScreenCmdSetup = 57606, kScreenCmdPrint = 57607;
+constexpr int kScreenCmdExcel = 35001, kScreenCmdOptions = 35002, kScreenCmdClose = 32836;
 
 } // namespace
 
@@ -177,8 +177,8 @@ void CStatementFrm::UpdateFunctionKeys()
     CFunctionBar *bar = functionBar();
     if (!bar)
         return;
-    const int keys[12] = {kCmdHelp, kCmdPreview, kCmdSetup, kCmdPrint, -1, m_bExportKey ? kCmdExcel : -1,
-                          -1,       -1,          -1,        kCmdOptions, -1, kCmdClose};
+    const int keys[12] = {kScreenCmdHelp, kScreenCmdPreview, kScreenCmdSetup, kScreenCmdPrint, -1, m_bExportKey ? kScreenCmdExcel : -1,
+                          -1,       -1,          -1,        kScreenCmdOptions, -1, kScreenCmdClose};
     for (int k = 0; k < 12; ++k)
         bar->SetKeyCommand(k, keys[k]);
 }
@@ -194,12 +194,12 @@ bool CStatementFrm::OnCommand(int command)
     if (!v)
         return CTVRBaseFrm::OnCommand(command);
     switch (command) {
-    case kCmdHelp: OpenHelpTopic(m_nHelpTopic); return true;
-    case kCmdPreview: v->OnPrintPreview(); return true;
-    case kCmdPrint: v->OnPrint(); return true;
-    case kCmdSetup: v->OnPrinterSetup(); return true;
-    case kCmdOptions: v->OnPrintOptions(); return true;
-    case kCmdExcel:
+    case kScreenCmdHelp: OpenHelpTopic(m_nHelpTopic); return true;
+    case kScreenCmdPreview: v->OnPrintPreview(); return true;
+    case kScreenCmdPrint: v->OnPrint(); return true;
+    case kScreenCmdSetup: v->OnPrinterSetup(); return true;
+    case kScreenCmdOptions: v->OnPrintOptions(); return true;
+    case kScreenCmdExcel:
         if (!m_bExportKey)
             return false;
         v->OnExport();

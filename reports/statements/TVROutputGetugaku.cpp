@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kBumonCombo = 10000;
+constexpr int kGetugakuBumonCombo = 10000;
 const QString kSection = QStringLiteral("OutputGetugaku");
 
 struct CheckOption {
@@ -126,7 +126,7 @@ void CTVROutputGetugakuView::createControls(int top)
     check(1214, QStringLiteral("当期償却額が0の資産を出力する"), 44, 256, 140, 10);
 
     m_pBumonCombo = new CExTreeComboBox;
-    m_pBumonCombo->Create(placeholder->geometry(), this, kBumonCombo);
+    m_pBumonCombo->Create(placeholder->geometry(), this, kGetugakuBumonCombo);
     m_pBumonCombo->setMaxVisibleItems(12);
     connect(m_pBumonCombo, qOverload<int>(&QComboBox::activated), this, [this] { OnDepartmentChanged(); });
 }

@@ -21,11 +21,11 @@
 namespace {
 
 using Slot = CKakusyuSetteiData::Slot;
-constexpr int kBumonCombo = 10000;
+constexpr int kZoukaGensyouBumonCombo = 10000;
 constexpr int kStartEra = 1234, kEndEra = 1245;
 constexpr int kStartYear = 9255, kStartMonth = 9256, kStartDay = 9257;
 constexpr int kEndYear = 9258, kEndMonth = 9259, kEndDay = 9260;
-const QString kReportName = QStringLiteral("償却資産申告資料");
+const QString kZoukaGensyouReportName = QStringLiteral("償却資産申告資料");
 
 // The stored date when it names a year 1900-3000, a month and a day of at
 // most 31; else the fallback.
@@ -77,7 +77,7 @@ CTVROutputZoukaGensyouMeisaiDoc *CTVROutputZoukaGensyouMeisaiView::GetDocument()
 
 QString CTVROutputZoukaGensyouMeisaiView::ReportName() const
 {
-    return kReportName;
+    return kZoukaGensyouReportName;
 }
 
 QLineEdit *CTVROutputZoukaGensyouMeisaiView::edit(int id) const
@@ -159,7 +159,7 @@ void CTVROutputZoukaGensyouMeisaiView::createControls()
 
     // The department box takes no room on this form.
     m_pBumonCombo = new CExTreeComboBox;
-    m_pBumonCombo->Create(QRect(), this, kBumonCombo);
+    m_pBumonCombo->Create(QRect(), this, kZoukaGensyouBumonCombo);
     connect(m_pBumonCombo, qOverload<int>(&QComboBox::activated), this, [this] { OnDepartmentChanged(); });
 }
 
@@ -388,6 +388,6 @@ void CTVROutputZoukaGensyouMeisaiView::DrawPrintPage(QPainter &dc, int page)
 CTVRBaseFrm *CreateOutputZoukaGensyouMeisaiScreen()
 {
     auto *view = new CTVROutputZoukaGensyouMeisaiView;
-    return CreateStatementScreen(new CTVROutputZoukaGensyouMeisaiDoc, new CStatementFrm(kReportName, 30320, false),
+    return CreateStatementScreen(new CTVROutputZoukaGensyouMeisaiDoc, new CStatementFrm(kZoukaGensyouReportName, 30320, false),
                                  view, [view] { view->OnInitialUpdate(); });
 }
