@@ -27,10 +27,10 @@
 #include "session/FilePasswordData.h"
 
 namespace {
-constexpr int kScreenCommand = 35010;
-constexpr int kCmdHelp = 57670, kCmdRecalc = 32939, kCmdCancel = 32835, kCmdClose = 32836, kCmdRegister = 32837;
-const QColor kScreenBack(236, 233, 216);
-const QColor kGridBack(255, 255, 255);
+constexpr int kMatometeScreenCommand = 35010;
+constexpr int kMatometeCmdHelp = 57670, kCmdRecalc = 32939, kMatometeCmdCancel = 32835, kMatometeCmdClose = 32836, kMatometeCmdRegister = 32837;
+const QColor kMatometeScreenBack(236, 233, 216);
+const QColor kMatometeGridBack(255, 255, 255);
 const QString kCommonMark = QStringLiteral("(共通)　 ");
 constexpr int kFieldKamoku = 3, kFieldBumon = 9, kFieldMethod = 13, kFieldLimit = 67, kFieldAmount = 68;
 constexpr int kMethodSyougaku = 8;
@@ -123,7 +123,7 @@ bool CTVRMatometeDoc::IsLineAsset(const CSisanData &asset, const CKamokuAttribut
 
 bool CTVRMatometeDoc::Register()
 {
-    if (!AppData().filePassword().CheckMenuRight(kScreenCommand, RightEdit))
+    if (!AppData().filePassword().CheckMenuRight(kMatometeScreenCommand, RightEdit))
         return false;
     const CBaseSettingData &settings = AppData().kihonSettei();
     const bool ok = RunInCompanyTransaction([&] {
@@ -396,9 +396,9 @@ void CTVRMatometeView::resizeEvent(QResizeEvent *e)
 void CTVRMatometeView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), kScreenBack);
+    p.fillRect(rect(), kMatometeScreenBack);
     if (m_grid)
-        p.fillRect(m_grid->geometry(), kGridBack);
+        p.fillRect(m_grid->geometry(), kMatometeGridBack);
 }
 
 // ---- frame --------------------------------------------------------------------
@@ -427,10 +427,10 @@ void CTVRMatometeFrm::UpdateFunctionKeys()
     const bool edit = GetFunctionKeyMode() == 1;
     for (int k = 0; k < 12; ++k)
         bar->SetKeyCommand(k, -1);
-    bar->SetKeyCommand(0, kCmdHelp);
+    bar->SetKeyCommand(0, kMatometeCmdHelp);
     bar->SetKeyCommand(6, kCmdRecalc);
-    bar->SetKeyCommand(10, edit ? kCmdCancel : -1);
-    bar->SetKeyCommand(11, edit ? kCmdRegister : kCmdClose);
+    bar->SetKeyCommand(10, edit ? kMatometeCmdCancel : -1);
+    bar->SetKeyCommand(11, edit ? kMatometeCmdRegister : kMatometeCmdClose);
     bar->UpdateKeyStates();
 }
 
@@ -445,7 +445,7 @@ bool CTVRMatometeFrm::OnCommand(int command)
 {
     CTVRMatometeView *v = View();
     switch (command) {
-    case kCmdHelp:
+    case kMatometeCmdHelp:
         OpenHelpTopic(30230);
         return true;
     case kCmdRecalc:
@@ -454,7 +454,7 @@ bool CTVRMatometeFrm::OnCommand(int command)
             v->ResetRatioEdit();
         }
         return true;
-    case kCmdCancel:
+    case kMatometeCmdCancel:
         if (TvrMessageBox(QStringLiteral("作業を中止してもよろしいですか？"), QString(), MB_YESNO | MB_ICONINFORMATION) ==
                 IDYES &&
             Doc()->ReloadAssets()) {
@@ -462,7 +462,7 @@ bool CTVRMatometeFrm::OnCommand(int command)
             Doc()->SetModifiedMode(false);
         }
         return true;
-    case kCmdRegister:
+    case kMatometeCmdRegister:
         if (GetFunctionKeyMode() == 1)
             Doc()->Register();
         return true;

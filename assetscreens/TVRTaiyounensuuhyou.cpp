@@ -19,7 +19,7 @@
 
 namespace {
 const QColor kViewBack(236, 233, 216);
-constexpr int kHelpTopic = 30340;
+constexpr int kTaiyounensuuHelpTopic = 30340;
 } // namespace
 
 // ---- document ---------------------------------------------------------------
@@ -267,7 +267,7 @@ bool CTVRTaiyounensuuhyouFrm::OnCommand(int command)
 {
     switch (command) {
     case 57670:
-        OpenHelpTopic(kHelpTopic);
+        OpenHelpTopic(kTaiyounensuuHelpTopic);
         return true;
     case 35006:
     case 32835:

@@ -7,10 +7,8 @@
 set(TAVRO_UNITY_OWN_UNIT
   app/TavroApp.cpp
   app/SettingsCommands.cpp
-  assetscreens/TVRTaiyounensuuhyou.cpp
   app/OpenDialog.cpp
   assetdialog/TVRSisanPropertySubDialogs.cpp
-  assetscreens/TVRMatomete.cpp
   taxreturn/SZeiShinkokusyo.cpp
 )
 
