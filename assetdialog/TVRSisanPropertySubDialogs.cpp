@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int kTemplatePoints = 8;
+constexpr int kSubTemplatePoints = 8;
 
-QLabel *label(const char *text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+QLabel *subLabel(const char *text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto *l = new QLabel(QString::fromUtf8(text));
     l->setAlignment(align);
@@ -50,19 +50,19 @@ CTVRSisanProperty_TeiritsuhouHanteiKeisanDlg::CTVRSisanProperty_TeiritsuhouHante
 {
     setObjectName(QString::number(kId));
     setWindowTitle(QStringLiteral("定率法判定計算"));
-    SetTemplateSize(176, 137, kTemplatePoints);
-    Place(label("定率法の償却率"), 0, 8, 9, 78, 10);
+    SetTemplateSize(176, 137, kSubTemplatePoints);
+    Place(subLabel("定率法の償却率"), 0, 8, 9, 78, 10);
     Place(edit(EF_NUMBER, 4, 3, true), 9297, 90, 8, 76, 12);
-    Place(label("調整前償却額"), 0, 8, 25, 78, 10);
+    Place(subLabel("調整前償却額"), 0, 8, 25, 78, 10);
     Place(edit(EF_AMOUNT, 12, 0, true), 9255, 90, 24, 76, 12);
-    Place(label("保証率"), 0, 8, 41, 78, 10);
+    Place(subLabel("保証率"), 0, 8, 41, 78, 10);
     Place(edit(EF_NUMBER, 6, 5, true), 9296, 90, 40, 76, 12);
-    Place(label("償却保証額"), 0, 8, 57, 78, 10);
+    Place(subLabel("償却保証額"), 0, 8, 57, 78, 10);
     Place(edit(EF_AMOUNT, 12, 0, true), 9256, 90, 56, 76, 12);
     Place(new QGroupBox(QStringLiteral("判定結果")), 0, 6, 74, 164, 38);
-    Place(label("調整前償却額を限度額とする。"), 7047, 12, 86, 152, 10)->raise();
-    Place(label("定率法改定取得価額 及び"), 7048, 12, 86, 152, 10)->raise();
-    Place(label("定率法改定償却率 により限度額計算を行う。"), 7117, 12, 98, 152, 10)->raise();
+    Place(subLabel("調整前償却額を限度額とする。"), 7047, 12, 86, 152, 10)->raise();
+    Place(subLabel("定率法改定取得価額 及び"), 7048, 12, 86, 152, 10)->raise();
+    Place(subLabel("定率法改定償却率 により限度額計算を行う。"), 7117, 12, 98, 152, 10)->raise();
     auto *close = Place(new QPushButton(QStringLiteral("閉じる")), 1, 62, 117, 52, 16);
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -102,23 +102,23 @@ CTVRSisanProperty_TyuukosisanTaiyounensuuMitsumoriDlg::CTVRSisanProperty_Tyuukos
 {
     setObjectName(QString::number(kId));
     setWindowTitle(QStringLiteral("中古資産耐用年数見積"));
-    SetTemplateSize(205, 116, kTemplatePoints);
-    Place(label("計算前耐用年数"), 0, 8, 9, 76, 10);
+    SetTemplateSize(205, 116, kSubTemplatePoints);
+    Place(subLabel("計算前耐用年数"), 0, 8, 9, 76, 10);
     m_pBefore = Place(edit(EF_NUMBER, 5, 0, true), 9300, 88, 8, 40, 12);
-    Place(label("年"), 0, 131, 9, 12, 10);
+    Place(subLabel("年"), 0, 131, 9, 12, 10);
     m_pElapsed = Place(new QRadioButton(QStringLiteral("耐用年数経過済み")), kIdElapsed, 8, 26, 110, 12);
     m_pInput = Place(new QRadioButton(QStringLiteral("経過年数入力")), kIdInput, 8, 42, 110, 12);
     m_pElapsed->setAutoExclusive(false);
     m_pInput->setAutoExclusive(false);
-    Place(label("経過年数"), 0, 20, 59, 64, 10);
+    Place(subLabel("経過年数"), 0, 20, 59, 64, 10);
     // Three digits: a legal life of 100 years may have passed in whole.
     m_pYears = Place(edit(EF_NUMBER, 3, 0), kIdYears, 88, 58, 24, 12);
-    Place(label("年"), 0, 115, 59, 10, 10);
+    Place(subLabel("年"), 0, 115, 59, 10, 10);
     m_pMonths = Place(edit(EF_NUMBER, 2, 0), kIdMonths, 128, 58, 24, 12);
-    Place(label("月"), 0, 155, 59, 10, 10);
-    Place(label("耐用年数"), 0, 8, 77, 76, 10);
+    Place(subLabel("月"), 0, 155, 59, 10, 10);
+    Place(subLabel("耐用年数"), 0, 8, 77, 76, 10);
     m_pResult = Place(edit(EF_NUMBER, 5, 0, true), kIdResult, 88, 76, 40, 12);
-    Place(label("年"), 0, 131, 77, 12, 10);
+    Place(subLabel("年"), 0, 131, 77, 12, 10);
     auto *ok = Place(new QPushButton(QStringLiteral("OK")), kIdOk, 46, 96, 52, 16);
     auto *cancel = Place(new QPushButton(QStringLiteral("キャンセル")), kIdCancel, 108, 96, 52, 16);
     connect(m_pElapsed, &QRadioButton::clicked, this, [this] { setElapsed(true); });
@@ -213,25 +213,25 @@ CTVRSisanProperty_WarimashiTokubetsuNyuuryoku::CTVRSisanProperty_WarimashiTokube
 {
     setObjectName(QString::number(kId));
     setWindowTitle(QStringLiteral("割増・特別入力"));
-    SetTemplateSize(189, 152, kTemplatePoints);
+    SetTemplateSize(189, 152, kSubTemplatePoints);
     m_pWarimashi = Place(new QRadioButton(QStringLiteral("割増償却")), kIdWarimashi, 10, 8, 64, 12);
     m_pTokubetsu = Place(new QRadioButton(QStringLiteral("特別償却")), kIdTokubetsu, 84, 8, 64, 12);
     auto *kinds = new QButtonGroup(this);
     kinds->addButton(m_pWarimashi);
     kinds->addButton(m_pTokubetsu);
-    Place(label("措置法"), 0, 10, 29, 28, 10);
+    Place(subLabel("措置法"), 0, 10, 29, 28, 10);
     m_pArticle = Place(edit(EF_NUMBER, 4, 0), kIdArticle, 40, 28, 26, 12);
-    Place(label("条の"), 0, 69, 29, 18, 10);
+    Place(subLabel("条の"), 0, 69, 29, 18, 10);
     m_pBranch = Place(edit(EF_NUMBER, 4, 0), kIdBranch, 88, 28, 26, 12);
     m_pParagraph = Place(edit(EF_NUMBER, 4, 0), kIdParagraph, 120, 28, 26, 12);
-    Place(label("項"), 0, 149, 29, 10, 10);
+    Place(subLabel("項"), 0, 149, 29, 10, 10);
     m_pRate = Place(edit(EF_NUMBER, 4, 0), kIdRate, 40, 46, 26, 12);
-    Place(label("％"), 0, 69, 47, 10, 10);
-    Place(label("当期限度額"), 0, 10, 65, 50, 10);
+    Place(subLabel("％"), 0, 69, 47, 10, 10);
+    Place(subLabel("当期限度額"), 0, 10, 65, 50, 10);
     m_pLimit = Place(edit(EF_AMOUNT, 12, 0), kIdLimit, 64, 64, 82, 12);
-    Place(label("当システムでは原則的な計算式によっています。"), 0, 10, 86, 176, 10);
-    Place(label("制度により計算式が違う場合もありますので、"), 0, 10, 97, 176, 10);
-    Place(label("必ずご確認の上、正しい金額に修正してください。"), 0, 10, 108, 176, 10);
+    Place(subLabel("当システムでは原則的な計算式によっています。"), 0, 10, 86, 176, 10);
+    Place(subLabel("制度により計算式が違う場合もありますので、"), 0, 10, 97, 176, 10);
+    Place(subLabel("必ずご確認の上、正しい金額に修正してください。"), 0, 10, 108, 176, 10);
     auto *ok = Place(new QPushButton(QStringLiteral("OK")), kIdOk, 40, 128, 52, 16);
     auto *cancel = Place(new QPushButton(QStringLiteral("キャンセル")), kIdCancel, 100, 128, 52, 16);
     connect(m_pWarimashi, &QRadioButton::clicked, this, [this] { recalcLimit(); });
@@ -327,11 +327,11 @@ CTVRSouzokuInputDlg::CTVRSouzokuInputDlg(QWidget *parent) : CMDialog(parent)
 {
     setObjectName(QString::number(kId));
     setWindowTitle(QStringLiteral("未償却残高入力"));
-    SetTemplateSize(209, 120, kTemplatePoints);
-    Place(label("相続等による取得の場合未償却残高を入力します", Qt::AlignCenter), 0, 8, 12, 193, 10);
-    Place(label("期首帳簿価額"), 0, 20, 37, 84, 10);
+    SetTemplateSize(209, 120, kSubTemplatePoints);
+    Place(subLabel("相続等による取得の場合未償却残高を入力します", Qt::AlignCenter), 0, 8, 12, 193, 10);
+    Place(subLabel("期首帳簿価額"), 0, 20, 37, 84, 10);
     m_pKisyuBoka = Place(edit(EF_AMOUNT, 12, 0), kIdKisyuBoka, 108, 36, 80, 12);
-    Place(label("定率法改定取得価額"), kIdKaiteiLabel, 20, 57, 84, 10);
+    Place(subLabel("定率法改定取得価額"), kIdKaiteiLabel, 20, 57, 84, 10);
     m_pKaitei = Place(edit(EF_AMOUNT, 12, 0), kIdKaitei, 108, 56, 80, 12);
     auto *ok = Place(new QPushButton(QStringLiteral("OK")), 1, 48, 94, 52, 16);
     auto *cancel = Place(new QPushButton(QStringLiteral("キャンセル")), 2, 108, 94, 52, 16);

@@ -8,7 +8,6 @@ set(TAVRO_UNITY_OWN_UNIT
   app/TavroApp.cpp
   app/SettingsCommands.cpp
   app/OpenDialog.cpp
-  assetdialog/TVRSisanPropertySubDialogs.cpp
   taxreturn/SZeiShinkokusyo.cpp
 )
 
