@@ -11,7 +11,7 @@
 namespace {
 const QString kSettings = QStringLiteral("Settings");
 
-QString withSlash(QString f)
+QString openWithSlash(QString f)
 {
     if (!f.isEmpty() && !f.endsWith(QLatin1Char('/')))
         f += QLatin1Char('/');
@@ -67,7 +67,7 @@ void COpenDialog::AddRecentFolder(const QString &folder)
     QStringList all;
     for (int i = 1; i <= 6; ++i)
         all.append(profile.GetProfileString(kSettings, QStringLiteral("MRU_DIR%1").arg(i)));
-    const QString f = withSlash(folder);
+    const QString f = openWithSlash(folder);
     int pos = -1;
     for (int i = 0; i < 6 && pos < 0; ++i)
         if (all[i].compare(f, Qt::CaseInsensitive) == 0)

@@ -63,7 +63,7 @@
 #include "taxreturn/SZeiShinkokusyo.h"
 
 namespace {
-const QString kData = QStringLiteral("DATA");
+const QString kAppData = QStringLiteral("DATA");
 
 struct SlotDef {
     int slot;
@@ -189,40 +189,40 @@ void CTavroApp::readFolders(CProfile &profile)
     // The picture folder sits beside the data folder ("…/data/" → "…/pict/").
     m_strPictDir = app.m_strProgramDataDir.left(app.m_strProgramDataDir.size() - 5) + QStringLiteral("pict/");
 
-    QString dataDir = profile.GetProfileString(kData, QStringLiteral("DataDirKaikei"));
+    QString dataDir = profile.GetProfileString(kAppData, QStringLiteral("DataDirKaikei"));
     if (dataDir.isEmpty()) {
-        dataDir = profile.GetProfileString(kData, QStringLiteral("DataDir"));
+        dataDir = profile.GetProfileString(kAppData, QStringLiteral("DataDir"));
         if (!dataDir.isEmpty())
-            profile.WriteProfileString(kData, QStringLiteral("DataDirKaikei"), dataDir);
+            profile.WriteProfileString(kAppData, QStringLiteral("DataDirKaikei"), dataDir);
     }
     if (dataDir.isEmpty()) {
         dataDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (!dataDir.endsWith(QLatin1Char('/')))
             dataDir += QLatin1Char('/');
         dataDir += QStringLiteral("Velnorデータ");
-        profile.WriteProfileString(kData, QStringLiteral("DataDirKaikei"), dataDir);
+        profile.WriteProfileString(kAppData, QStringLiteral("DataDirKaikei"), dataDir);
     }
     m_strDataDirKaikei = dataDir;
-    app.m_strMyNumberDir = profile.GetProfileString(kData, QStringLiteral("MymunberDir"));
+    app.m_strMyNumberDir = profile.GetProfileString(kAppData, QStringLiteral("MymunberDir"));
     if (app.m_strMyNumberDir.isEmpty()) {
         app.m_strMyNumberDir = dataDir;
-        profile.WriteProfileString(kData, QStringLiteral("MymunberDir"), dataDir);
+        profile.WriteProfileString(kAppData, QStringLiteral("MymunberDir"), dataDir);
     }
-    app.m_strLogDir = profile.GetProfileString(kData, QStringLiteral("LogDir"));
+    app.m_strLogDir = profile.GetProfileString(kAppData, QStringLiteral("LogDir"));
     if (app.m_strLogDir.isEmpty()) {
         app.m_strLogDir = dataDir + (dataDir.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
                           QStringLiteral("Log/");
         QDir().mkpath(app.m_strLogDir);
-        profile.WriteProfileString(kData, QStringLiteral("LogDir"), app.m_strLogDir);
+        profile.WriteProfileString(kAppData, QStringLiteral("LogDir"), app.m_strLogDir);
     }
 }
 
 void CTavroApp::readDataSettings(CProfile &profile)
 {
     CTavroAppData &app = AppData();
-    auto num = [&](const char *key, int def) { return profile.GetProfileInt(kData, QLatin1String(key), def); };
+    auto num = [&](const char *key, int def) { return profile.GetProfileInt(kAppData, QLatin1String(key), def); };
     m_nMaxWindow = num("MaxWindow", 1);
-    app.m_strFontFace = profile.GetProfileString(kData, QStringLiteral("Settings"), QStringLiteral("ＭＳ 明朝"));
+    app.m_strFontFace = profile.GetProfileString(kAppData, QStringLiteral("Settings"), QStringLiteral("ＭＳ 明朝"));
     m_nAsistantWindow = num("AsistantWindow", 1);
     m_nMemoWnd = num("MemoWnd", 1);
     m_nInfoWnd = num("InfoWnd", 1);
@@ -230,13 +230,13 @@ void CTavroApp::readDataSettings(CProfile &profile)
     m_nTimerFlag = num("TimerFlag", 1);
     m_nTimer = num("Timer", 30);
     app.m_nEndBackupFlag = num("EndBackupFlag", 1);
-    app.m_strEndBackupDir = profile.GetProfileString(kData, QStringLiteral("EndBackupDir"));
+    app.m_strEndBackupDir = profile.GetProfileString(kAppData, QStringLiteral("EndBackupDir"));
     m_nSyokutiFlag = num("SyokutiFlag", 0);
     m_nOcrMainasu = num("OcrMainasu", 0);
     m_nKaikeiKikanWindow = num("KaikeiKikanWindow", 1);
     for (int i = 0; i < 3; ++i) {
-        m_tabOrder[size_t(i)] = profile.GetProfileInt(kData, QStringLiteral("MainMenuTabOrder%1").arg(i), i);
-        m_tabShow[size_t(i)] = profile.GetProfileInt(kData, QStringLiteral("MainMenuTabShow%1").arg(i), 1);
+        m_tabOrder[size_t(i)] = profile.GetProfileInt(kAppData, QStringLiteral("MainMenuTabOrder%1").arg(i), i);
+        m_tabShow[size_t(i)] = profile.GetProfileInt(kAppData, QStringLiteral("MainMenuTabShow%1").arg(i), 1);
     }
 }
 
@@ -291,7 +291,7 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
             RunUpdateFromCommandLine(basePath);
             return false;
         }
-        profile.WriteProfileString(kData, QStringLiteral("DataOldFile"), basePath);
+        profile.WriteProfileString(kAppData, QStringLiteral("DataOldFile"), basePath);
         break;
     }
 

@@ -5,9 +5,6 @@
 # Files that keep a translation unit of their own: their file-local helpers
 # share a name with another file's of the same folder.
 set(TAVRO_UNITY_OWN_UNIT
-  app/TavroApp.cpp
-  app/SettingsCommands.cpp
-  app/OpenDialog.cpp
   taxreturn/SZeiShinkokusyo.cpp
 )
 
