@@ -2,10 +2,11 @@
 # tavro_unity_folders(target …): each target's C++ sources are compiled in
 # unity batches, one per source folder.
 
-# Files that keep a translation unit of their own: their file-local helpers
-# share a name with another file's of the same folder.
+# Files that keep a translation unit of their own, kept out of their folder's
+# batch (none at present). File-local names (unnamed namespace, static) must be
+# unique within a folder, since the batch compiles the folder's files as one
+# unit; give a clashing name the file's subject rather than listing the file.
 set(TAVRO_UNITY_OWN_UNIT
-  taxreturn/SZeiShinkokusyo.cpp
 )
 
 function(tavro_unity_folders)

@@ -14,10 +14,10 @@
 #include "taxreturn/SZeiPrint.h"
 
 namespace {
-constexpr int kCmdHelp = 57670, kCmdPrintSetup = 33054, kCmdMyNumber = 35088, kCmdPrevPage = 34000,
-              kCmdNextPage = 34001, kCmdCancel = 32835, kCmdClose = 32836, kCmdRegister = 32837,
-              kCmdPrint = 57607, kCmdPreview = 57609;
-const QString kTitle = QStringLiteral("償却資産税");
+constexpr int kShinkokusyoCmdHelp = 57670, kCmdPrintSetup = 33054, kCmdMyNumber = 35088, kCmdPrevPage = 34000,
+              kCmdNextPage = 34001, kCmdCancel = 32835, kShinkokusyoCmdClose = 32836, kCmdRegister = 32837,
+              kShinkokusyoCmdPrint = 57607, kShinkokusyoCmdPreview = 57609;
+const QString kShinkokusyoTitle = QStringLiteral("償却資産税");
 const QString kAskDiscard = QStringLiteral("作業を中止してもよろしいですか？");
 } // namespace
 
@@ -34,7 +34,7 @@ CTVRSZeiShinkokusyoDoc::~CTVRSZeiShinkokusyoDoc()
 
 bool CTVRSZeiShinkokusyoDoc::OnNewDocument()
 {
-    SetTitle(kTitle);
+    SetTitle(kShinkokusyoTitle);
     printContext().SetReportNo(0);
     if (!printContext().SetPaper(9, 1))
         return false;
@@ -73,7 +73,7 @@ void CTVRSZeiShinkokusyoDoc::setMode(int mode)
 
 bool CTVRSZeiShinkokusyoDoc::Rebuild(bool bAsk, bool bRefresh)
 {
-    if (bAsk && TvrMessageBox(kAskDiscard, kTitle, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    if (bAsk && TvrMessageBox(kAskDiscard, kShinkokusyoTitle, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return true;
     if (!build())
         return false;
@@ -99,14 +99,14 @@ bool CTVRSZeiShinkokusyoDoc::SaveModified()
     // Editing mode holds changes only in memory: closing would drop them.
     if (!m_pFrame || m_pFrame->GetFunctionKeyMode() != 1)
         return true;
-    return TvrMessageBox(kAskDiscard, kTitle, MB_YESNO | MB_ICONINFORMATION) == IDYES;
+    return TvrMessageBox(kAskDiscard, kShinkokusyoTitle, MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
 // ---------------------------------------------------------------- frame
 
 CTVRSZeiShinkokusyoFrm::CTVRSZeiShinkokusyoFrm(QWidget *parent) : CTVRBaseFrm(parent)
 {
-    setWindowTitle(kTitle);
+    setWindowTitle(kShinkokusyoTitle);
 }
 
 CTVRSZeiShinkokusyoView *CTVRSZeiShinkokusyoFrm::returnView() const
@@ -120,8 +120,8 @@ void CTVRSZeiShinkokusyoFrm::UpdateFunctionKeys()
     if (!bar)
         return;
     const bool editing = GetFunctionKeyMode() == 1;
-    const int keys[12] = {kCmdHelp,     kCmdPrintSetup, -1, -1, kCmdMyNumber, -1, kCmdPrevPage, kCmdNextPage,
-                          -1,           -1,             editing ? kCmdCancel : -1, editing ? kCmdRegister : kCmdClose};
+    const int keys[12] = {kShinkokusyoCmdHelp,     kCmdPrintSetup, -1, -1, kCmdMyNumber, -1, kCmdPrevPage, kCmdNextPage,
+                          -1,           -1,             editing ? kCmdCancel : -1, editing ? kCmdRegister : kShinkokusyoCmdClose};
     for (int k = 0; k < 12; ++k)
         bar->SetKeyCommand(k, keys[k]);
     bar->UpdateKeyStates();
@@ -145,8 +145,8 @@ bool CTVRSZeiShinkokusyoFrm::OnCommand(int command)
     case kCmdPrevPage: v->OnPage(false); return true;
     case kCmdNextPage: v->OnPage(true); return true;
     case kCmdPrintSetup:
-    case kCmdPrint:
-    case kCmdPreview: {
+    case kShinkokusyoCmdPrint:
+    case kShinkokusyoCmdPreview: {
         // The values typed so far are what prints.
         v->CollectReturnEdits();
         v->Recompute();
@@ -158,7 +158,7 @@ bool CTVRSZeiShinkokusyoFrm::OnCommand(int command)
             szei::RunReturnPrint(this, &doc->m_returns, v->SelectedMunicipality(), doc->printContext());
         else
             szei::PrintSelectedReturn(this, &doc->m_returns, v->SelectedMunicipality(), doc->printContext(),
-                                      command == kCmdPreview);
+                                      command == kShinkokusyoCmdPreview);
         return true;
     }
     case kCmdMyNumber:
@@ -185,7 +185,7 @@ CTVRBaseFrm *CreateSZeiShinkokusyoScreen()
     // Ctrl+P prints the return at once.
     auto *print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), frm);
     print->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(print, &QShortcut::activated, frm, [frm] { frm->SendCommand(kCmdPrint); });
+    QObject::connect(print, &QShortcut::activated, frm, [frm] { frm->SendCommand(kShinkokusyoCmdPrint); });
     auto *view = new CTVRSZeiShinkokusyoView;
     if (!frm->Create(doc, view)) {
         delete frm;
