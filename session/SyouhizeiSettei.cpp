@@ -17,7 +17,7 @@ namespace {
 const QString kZeiritsu = QStringLiteral("Zeiritsu");
 
 // The decimal value of a text's leading digits (after blanks and a sign).
-long leadingNumber(const QString &text)
+long syouhizeiLeadingNumber(const QString &text)
 {
     const QByteArray a = text.toLatin1();
     return std::strtol(a.constData(), nullptr, 10);
@@ -117,7 +117,7 @@ void LoadTaxRates()
 
     QString first;
     const int found = GetZeiritsuString(QStringLiteral("Date1"), &first);
-    const long firstDate = leadingNumber(first);
+    const long firstDate = syouhizeiLeadingNumber(first);
     if (!found || firstDate == 0 || firstDate == 20140401) {
         for (int n = 1; n <= 4; ++n) {
             const auto &d = kDefaults[n - 1];
@@ -132,7 +132,7 @@ void LoadTaxRates()
         QString text;
         if (!GetZeiritsuString(QStringLiteral("Date%1").arg(n), &text))
             break;
-        const long date = leadingNumber(text);
+        const long date = syouhizeiLeadingNumber(text);
         if (date == 0)
             break;
         TaxRateEntry e;
