@@ -34,7 +34,10 @@
 NextYearCompany::NextYearCompany(const QString &title, int start, int end, bool kojin, bool western)
 {
     ResetSession();
-    base = MakeCompanyFile(dir.path(), title);
+    // A file the session has opened before, as every company file the
+    // update meets: the schema upgrade of an open is not what these tests
+    // are about, and each program start would pay for it again.
+    base = MakeCurrentCompanyFile(dir.path(), title);
     rec = FixtureRecord(QStringLiteral("株式会社テスト"));
     rec.periodStart = start;
     rec.periodEnd = end;
