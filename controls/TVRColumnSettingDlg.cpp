@@ -83,12 +83,13 @@ void CTVRColumnSettingDlg::CheckAll(bool check)
 
 void CTVRColumnSettingDlg::accept()
 {
-    CProfile profile;
+    // One write of the profile for all the columns, not one per column.
+    std::vector<std::pair<QString, QString>> values;
     for (int i = 0; i < m_list->count(); ++i) {
         const QListWidgetItem *item = m_list->item(i);
-        profile.WriteProfileString(kSection,
-                                   AssetListColumnKey(item->data(Qt::UserRole).toInt(), m_strKeyPrefix, m_nKeyOffset),
-                                   item->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
+        values.emplace_back(AssetListColumnKey(item->data(Qt::UserRole).toInt(), m_strKeyPrefix, m_nKeyOffset),
+                            item->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
     }
+    CProfile().WriteProfileStrings(kSection, values);
     QDialog::accept();
 }

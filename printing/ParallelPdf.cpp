@@ -664,6 +664,11 @@ PdfJobResult PrintPdfInParts(const QPrinter &job, int pageCount, const PdfPartDr
     if (!work.isValid())
         return failed(work.errorString());
 
+    // A file that cannot be written is said before any page is drawn.
+    CSafeFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return failed(OsErrorText(out.Error()));
+
     std::vector<PartJob> list(static_cast<size_t>(parts));
     for (int i = 0; i < parts; ++i) {
         PartJob &part = list[size_t(i)];
@@ -693,9 +698,6 @@ PdfJobResult PrintPdfInParts(const QPrinter &job, int pageCount, const PdfPartDr
     QStringList files;
     for (const PartJob &part : list)
         files << part.file;
-    CSafeFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return failed(OsErrorText(out.Error()));
     QString why;
     if (!JoinPdfFiles(files, out, &why)) {
         const QString cause = out.Error() ? OsErrorText(out.Error()) : why;

@@ -95,7 +95,7 @@ TEST_F(CompanySessionTest, FirstOpenUpgradesAndSecondOpenChangesNothing)
 TEST_F(CompanySessionTest, OpenResetsDepartmentsAndGivesOrphanLinesHeaders)
 {
     ScriptedMessageBoxes boxes;
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("仕訳"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("仕訳"));
     {
         DaoDatabase db;
         db.Open(base + QStringLiteral(".ma1"));
@@ -193,7 +193,7 @@ TEST_F(CompanySessionTest, OlderFileComesOutConverted)
 
 TEST_F(CompanySessionTest, FileInUseElsewhereOpensOnPrivateCopy)
 {
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("共有"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("共有"));
     QFile lock(base + QStringLiteral(".ma1.lock"));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write("OTHERHOST\t1234\tS\n");
@@ -255,8 +255,10 @@ TEST_F(CompanySessionTest, RefusedFiles)
 TEST_F(CompanySessionTest, CompanySettingsNeverReachTheNextCompany)
 {
     ScriptedMessageBoxes boxes;
-    const QString a = MakeCompanyFile(dir.path(), QStringLiteral("甲"));
-    const QString b = MakeCompanyFile(dir.path(), QStringLiteral("乙"));
+    // Both already upgraded: what reaches the next company is what the
+    // session holds, and the first open of each still fills its 共通設定H.
+    const QString a = MakeCurrentCompanyFile(dir.path(), QStringLiteral("甲"));
+    const QString b = MakeCurrentCompanyFile(dir.path(), QStringLiteral("乙"));
     {
         DaoDatabase db;
         db.Open(a + QStringLiteral(".ma1"));
@@ -281,8 +283,9 @@ TEST_F(CompanySessionTest, CompanySettingsNeverReachTheNextCompany)
 TEST_F(CompanySessionTest, BasicSettingsAreThoseOfTheOpenCompany)
 {
     ScriptedMessageBoxes boxes;
-    const QString a = MakeCompanyFile(dir.path(), QStringLiteral("甲"));
-    const QString b = MakeCompanyFile(dir.path(), QStringLiteral("乙"));
+    const QString a = MakeCurrentCompanyFile(dir.path(), QStringLiteral("甲"));
+    const QString b = MakeCurrentCompanyFile(dir.path(), QStringLiteral("乙"));
+    // Opened once each, so that every row an open adds is there.
     for (const QString &base : {a, b}) {
         ASSERT_EQ(1, openCompany(base));
         CloseCompanyFile();

@@ -45,7 +45,7 @@ protected:
 TEST_F(RegisterColumns, LostColumnsComeBackAtOpen)
 {
     ScriptedMessageBoxes boxes;
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("列"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("列"));
     ASSERT_EQ(1, openFixture(base));
     for (const QString &table : {CSisanDataList::kTableSisan, CSisanDataList::kTableKakoSisan}) {
         CSisanDataList list;

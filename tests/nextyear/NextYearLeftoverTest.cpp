@@ -9,11 +9,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QProcess>
-#include <QThread>
+#include <QTimer>
 
 #include "nextyear/NextYearJob.h"
 #include "nextyear/UpdateLeftovers.h"
@@ -36,6 +37,27 @@ void touch(const QString &path)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("x");
+}
+
+// Waits until an update's private register file is in the folder, woken
+// by the folder's changes instead of looking again and again, so that the
+// wait costs no processor time while the update runs.
+void waitForPrivateRegister(const QString &folder, int ms)
+{
+    auto there = [&] { return !leftovers(folder).filter(QStringLiteral(".ma1")).isEmpty(); };
+    QFileSystemWatcher watcher({folder});
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+        if (there())
+            loop.quit();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (there())
+        return;
+    guard.start(ms);
+    loop.exec();
 }
 
 // The tables an update reads from the current file.
@@ -73,10 +95,7 @@ TEST(NextYearLeftovers, KilledUpdateIsClearedByTheNextOne)
     while (!child.canReadLine())
         ASSERT_TRUE(child.waitForReadyRead(120000)) << child.readAllStandardError().toStdString();
     ASSERT_EQ(child.readLine().trimmed(), QByteArray("running"));
-    QElapsedTimer clock;
-    clock.start();
-    while (leftovers(co.folder()).filter(QStringLiteral(".ma1")).isEmpty() && clock.elapsed() < 60000)
-        QThread::yieldCurrentThread();
+    waitForPrivateRegister(co.folder(), 60000);
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished();
     ASSERT_FALSE(leftovers(co.folder()).isEmpty());

@@ -317,15 +317,22 @@ TEST(ParallelPdf, FailureAndCancelLeaveTheFile)
     }
 
     // A folder that cannot take the file: the join's file is never put in
-    // place, and the error says so.
+    // place, and the error says so before any page is drawn.
     const QString blocked = state.dir().file(QStringLiteral("blocked"));
     ASSERT_TRUE(QDir().mkpath(blocked));
     QPrinter job(QPrinter::HighResolution);
     setUpJob(job, blocked); // a folder where the file should go
     QString error;
-    const PdfPartDrawerFactory plain = []() -> PdfPageDrawer { return [](QPainter &, int) { return true; }; };
+    std::atomic<int> drawn{0};
+    const PdfPartDrawerFactory plain = [&drawn]() -> PdfPageDrawer {
+        return [&drawn](QPainter &, int) {
+            ++drawn;
+            return true;
+        };
+    };
     EXPECT_EQ(PrintPdfInParts(job, 12, plain, options, &error), PdfJobResult::Failed);
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(drawn.load(), 0);
     EXPECT_TRUE(entries(blocked).isEmpty());
     EXPECT_TRUE(entries(work).isEmpty());
 }

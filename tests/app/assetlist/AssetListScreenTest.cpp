@@ -522,10 +522,11 @@ TEST(AssetListScreen, CsvAndPrintDialog)
 }
 
 // Printing to a PDF file from the screen as a user does: F2, then F4 in the
-// print dialog. A register of some fifty pages is drawn in parts at once
-// (on a machine with more than one core) and joined: every page holds its
-// own assets in list order, and nothing is left beside the file. A file
-// that cannot be written is reported.
+// print dialog. A register of some forty pages, just past what one part
+// takes, is drawn in two parts at once (on a machine with more than one
+// core) and joined: every page holds its own assets in list order, and
+// nothing is left beside the file. A file that cannot be written is
+// reported.
 TEST(AssetListScreen, PrintToPdfFromTheMenu)
 {
     ListCompany company;
@@ -537,7 +538,7 @@ TEST(AssetListScreen, PrintToPdfFromTheMenu)
         CSisanDataList list;
         list.SetTableName(CSisanDataList::kTableSisan);
         ASSERT_TRUE(list.Load());
-        for (int code = 101; code <= 250; ++code)
+        for (int code = 101; code <= 220; ++code)
             addAsset(list, code, QStringLiteral("備品%1").arg(code), 160, 20230401 + code % 28, 10000 * code, 1,
                      4 + code % 6);
         list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
@@ -547,9 +548,9 @@ TEST(AssetListScreen, PrintToPdfFromTheMenu)
     ASSERT_NE(frm, nullptr);
     CTVRSisanPropertyView *view = frm->View();
     const std::vector<const CSisanData *> listed = view->ListedAssets();
-    ASSERT_EQ(listed.size(), 154u);
+    ASSERT_EQ(listed.size(), 124u);
     const int pages = view->PrintPageCount();
-    ASSERT_EQ(pages, 52);
+    ASSERT_EQ(pages, 42);
     EXPECT_EQ(PdfPartCount(pages), std::min(2, QThread::idealThreadCount()));
 
     const QString folder = company.dir.file(QStringLiteral("printed"));
@@ -606,10 +607,10 @@ TEST(AssetListScreen, PrintToPdfFromTheMenu)
         for (int i = (page - 1) * perPage; i < std::min(int(listed.size()), page * perPage); ++i)
             EXPECT_TRUE(texts[page - 1].contains(listed[size_t(i)]->GetText(SF_SISAN_MEI)))
                 << "page " << page << ", asset " << i;
-    if (const QString shot = shotPath(QStringLiteral("asset-list-pdf-page-27")); !shot.isEmpty())
+    if (const QString shot = shotPath(QStringLiteral("asset-list-pdf-page-22")); !shot.isEmpty())
         QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                       QStringLiteral("-f"), QStringLiteral("27"), QStringLiteral("-l"),
-                                                       QStringLiteral("27"), QStringLiteral("-singlefile"), pdf, shot});
+                                                       QStringLiteral("-f"), QStringLiteral("22"), QStringLiteral("-l"),
+                                                       QStringLiteral("22"), QStringLiteral("-singlefile"), pdf, shot});
 }
 
 namespace {

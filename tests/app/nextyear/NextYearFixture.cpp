@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,23 +33,55 @@
 #include "taxreturn/ScsTree.h"
 #include "../../appui/AppUiTestSupport.h"
 
-NextYearCompany::NextYearCompany(const QString &title, int start, int end, bool kojin, bool western)
+namespace {
+
+CompanyInfo periodRecord(int start, int end, bool kojin, bool western)
 {
-    ResetSession();
-    base = MakeCompanyFile(dir.path(), title);
-    rec = FixtureRecord(QStringLiteral("株式会社テスト"));
+    CompanyInfo rec = FixtureRecord(QStringLiteral("株式会社テスト"));
     rec.periodStart = start;
     rec.periodEnd = end;
     rec.kojinFlag = kojin ? 1 : 0;
     rec.westernCalendar = western ? 1 : 0;
     rec.accountSystem = kojin ? 13 : 10;
-    WriteCompanyPart(file(), &rec, 0);
-    WriteCompanyPart(file(), &rec, 1);
+    return rec;
+}
+
+// The company file of a period with its record and fresh module tables:
+// built once per program for each period and kind of company, and copied
+// for each test. None of it depends on the file's name or folder.
+QString periodCompanyFile(int start, int end, bool kojin, bool western)
+{
+    static TestDir built;
+    static QMap<QString, QString> files;
+    const QString key = QStringLiteral("%1-%2-%3-%4").arg(start).arg(end).arg(kojin).arg(western);
+    if (!files.contains(key)) {
+        const QString base = MakeCurrentCompanyFile(built.path(), QStringLiteral("y%1").arg(files.size()));
+        const QString file = base + QStringLiteral(".ma1");
+        const CompanyInfo rec = periodRecord(start, end, kojin, western);
+        WriteCompanyPart(file, &rec, 0);
+        WriteCompanyPart(file, &rec, 1);
+        RecreateModuleTables(start, end, base, 0, kojin ? 1 : 0);
+        files.insert(key, file);
+    }
+    return files.value(key);
+}
+
+} // namespace
+
+NextYearCompany::NextYearCompany(const QString &title, int start, int end, bool kojin, bool western)
+{
+    ResetSession();
+    // A file the session has opened before, as every company file the
+    // update meets: the schema upgrade of an open is not what these tests
+    // are about, and each program start would pay for it again.
+    const QString built = periodCompanyFile(start, end, kojin, western);
+    base = QDir(dir.path()).filePath(title);
+    EXPECT_TRUE(QFile::copy(built, file())) << file().toStdString();
+    rec = periodRecord(start, end, kojin, western);
     CTavroAppData &app = AppData();
     app.m_strDataPath = base;
     g_szCompanyBasePath = base;
     app.m_companyInfo = rec;
-    RecreateModuleTables(start, end, base, 0, kojin ? 1 : 0);
     app.kihonSettei().Read(file());
 }
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "assets/KamokuAttributeList.h"
@@ -131,11 +132,11 @@ QStringList carriedTotals(const QString &file)
     return out;
 }
 
-QString nextFileIn(const NextYearCompany &co)
+QString nextFileIn(const QString &folder, const QString &current)
 {
-    for (const QString &name : FolderFiles(co.folder()))
-        if (name.endsWith(QStringLiteral(".ma1")) && co.folder() + name != co.file() && !name.startsWith(QLatin1Char('.')))
-            return co.folder() + name;
+    for (const QString &name : FolderFiles(folder))
+        if (name.endsWith(QStringLiteral(".ma1")) && folder + name != current && !name.startsWith(QLatin1Char('.')))
+            return folder + name;
     return QString();
 }
 
@@ -145,34 +146,41 @@ TEST(NextYearPeriod, CarriesTheYearBeingLeftThroughMenuAndUpdateStart)
 {
     TestApp();
     for (const PeriodCase &c : kCases) {
-        for (const bool menu : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (menu ? " (menu)" : " (/update)"));
-            ScriptedMessageBoxes boxes;
-            NextYearCompany co(QStringLiteral("期間"), c.start, c.end);
-            const QList<int> m = co.addMunicipalities(2);
-            ASSERT_EQ(m.size(), 2);
-            co.addAssets(c.assets(m[0], m[1]));
-            const QStringList expected = builtTotals(co, c.start, c.end);
-            // The fixture tells the two periods apart.
-            ASSERT_NE(expected, builtTotals(co, c.nextStart, c.nextEnd));
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        NextYearCompany co(QStringLiteral("期間"), c.start, c.end);
+        const QList<int> m = co.addMunicipalities(2);
+        ASSERT_EQ(m.size(), 2);
+        co.addAssets(c.assets(m[0], m[1]));
+        const QStringList expected = builtTotals(co, c.start, c.end);
+        // The fixture tells the two periods apart.
+        ASSERT_NE(expected, builtTotals(co, c.nextStart, c.nextEnd));
 
+        // Each way runs on a copy of the same company in a folder of its own.
+        for (const bool menu : {false, true}) {
+            SCOPED_TRACE(menu ? "menu" : "/update");
+            TestDir copy;
+            const QString folder = copy.path() + QLatin1Char('/');
+            const QString base = folder + QStringLiteral("期間");
+            const QString file = base + QStringLiteral(".ma1");
+            ASSERT_TRUE(QFile::copy(co.file(), file));
             TestDir profile;
             WizardWalk walk;
             if (menu) {
                 CProfile::SetProfileFile(profile.file(QStringLiteral("profile.ini")));
-                CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"), co.base);
+                CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"), base);
                 StartedProgram program(profile);
-                ASSERT_EQ(AppData().m_strDataPath, co.base);
+                ASSERT_EQ(AppData().m_strDataPath, base);
                 ASSERT_TRUE(RunMenuUpdate(walk));
                 // The main frame went on to the next year's file.
                 EXPECT_EQ(AppData().m_companyInfo.periodStart, c.nextStart);
                 EXPECT_EQ(AppData().m_companyInfo.periodEnd, c.nextEnd);
             } else {
                 DialogAnswerer answer([&](QDialog *d) { walk(d); });
-                StartWithUpdate(profile, {co.file(), QStringLiteral("/update")});
+                StartWithUpdate(profile, {file, QStringLiteral("/update")});
             }
             EXPECT_EQ(walk.endText, QStringLiteral("更新処理が終了しました。"));
-            const QString next = nextFileIn(co);
+            const QString next = nextFileIn(folder, file);
             ASSERT_FALSE(next.isEmpty());
             const CompanyInfo rec = ReadRecord(next);
             EXPECT_EQ(rec.periodStart, c.nextStart);
