@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -39,8 +40,9 @@ namespace {
 
 const QString kDocName = QStringLiteral("償却資産申告書");
 
-// Every page of a PDF file rendered at 100 dpi (PPM bytes, in page order);
-// empty without pdftoppm.
+// Every page of a PDF file rendered at 100 dpi, each as the SHA-256 of its
+// PPM bytes (read in pieces: a page is some 3 MB), in page order; empty
+// without pdftoppm.
 QList<QByteArray> renderedPages(const QString &pdf)
 {
     if (!HaveTool(QStringLiteral("pdftoppm")))
@@ -54,8 +56,9 @@ QList<QByteArray> renderedPages(const QString &pdf)
     const QStringList names = QDir(dir.path()).entryList({QStringLiteral("p-*.ppm")}, QDir::Files, QDir::Name);
     for (const QString &name : names) {
         QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            pages << f.readAll();
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (f.open(QIODevice::ReadOnly) && hash.addData(&f))
+            pages << hash.result();
     }
     return pages;
 }
@@ -98,8 +101,9 @@ ParallelPdfOptions onePiece()
 }
 
 // Both files hold the same pages: page count, a clean qpdf check of the
-// second, each page rendered alike and the same text.
-void expectSamePages(const QString &onePiece, const QString &inParts, int pages)
+// second, each page rendered alike and the same text (returned: the pages'
+// texts of the first).
+QStringList expectSamePages(const QString &onePiece, const QString &inParts, int pages)
 {
     const int info = PdfInfoPages(inParts);
     if (info >= 0) {
@@ -110,12 +114,14 @@ void expectSamePages(const QString &onePiece, const QString &inParts, int pages)
     EXPECT_NE(QpdfCheck(inParts, &report), 0) << report.toStdString();
     const QList<QByteArray> a = renderedPages(onePiece), b = renderedPages(inParts);
     if (!a.isEmpty() || !b.isEmpty()) {
-        ASSERT_EQ(a.size(), pages);
-        ASSERT_EQ(b.size(), pages);
-        for (int i = 0; i < pages; ++i)
+        EXPECT_EQ(a.size(), pages);
+        EXPECT_EQ(b.size(), pages);
+        for (int i = 0; i < std::min(a.size(), b.size()); ++i)
             EXPECT_TRUE(a[i] == b[i]) << "page " << i + 1;
     }
-    EXPECT_EQ(PdfPageTexts(inParts), PdfPageTexts(onePiece));
+    QStringList texts = PdfPageTexts(onePiece);
+    EXPECT_EQ(PdfPageTexts(inParts), texts);
+    return texts;
 }
 
 // A return with n increase rows and m decrease rows, attached to no list.
@@ -154,28 +160,32 @@ protected:
     }
     void TearDown() override { AppData().m_strProgramDataDir = m_savedDataDir; }
 
-    // Every choice on: the return, 7 increase and 3 decrease sheet pages,
-    // each in three copies.
-    std::shared_ptr<const szei::CSZeiReturnPrinter> job()
+    // Every choice on: the return and its sheets, each in three copies.
+    static std::shared_ptr<const szei::CSZeiReturnPrinter> job(const CSZeiShinkokusyoData &r)
     {
-        return std::make_shared<const szei::CSZeiReturnPrinter>(m_ret.r, szei::BuildPageList(CKakusyuSetteiData(), &m_ret.r));
+        return std::make_shared<const szei::CSZeiReturnPrinter>(r, szei::BuildPageList(CKakusyuSetteiData(), &r));
     }
 
     TestDir m_dir;
     QString m_savedDataDir;
-    SampleReturn m_ret{130, 50};
+    // 3 increase and 1 decrease sheet pages: 15 pages in all.
+    SampleReturn m_ret{50, 12};
 };
 
 } // namespace
 
 // Cut into four parts, both sides of every cut and the copies' layers
-// included, the file is the one-piece printout page for page.
+// included, the file is the one-piece printout page for page. The parts
+// are pages 1-3 (the return's copies), 4-7 (the increase sheet's first copy
+// and the first page of its second), 8-11 and 12-15 (the last increase page
+// and the decrease sheet's copies): one cut between forms, two inside a
+// copy of a sheet.
 TEST_F(ReturnPdfInParts, PagesAsInOnePiece)
 {
-    auto printer = job();
+    auto printer = job(m_ret.r);
     ASSERT_TRUE(printer->LayoutsLoaded());
     const int pages = printer->PageCount();
-    ASSERT_EQ(pages, 3 + 7 * 3 + 3 * 3);
+    ASSERT_EQ(pages, 3 + 3 * 3 + 1 * 3);
     const QString one = m_dir.file(QStringLiteral("one.pdf")), parts = m_dir.file(QStringLiteral("parts.pdf"));
     ASSERT_TRUE(printJob(printer, one, onePiece()));
     ParallelPdfOptions four;
@@ -185,24 +195,28 @@ TEST_F(ReturnPdfInParts, PagesAsInOnePiece)
     QString error;
     ASSERT_TRUE(printJob(printer, parts, four, &error)) << error.toStdString();
     EXPECT_TRUE(error.isEmpty());
-    expectSamePages(one, parts, pages);
+    const QStringList texts = expectSamePages(one, parts, pages);
     // The job still draws the same after the parts have gone: its texts and
     // layouts were only read.
     const QString again = m_dir.file(QStringLiteral("again.pdf"));
     ASSERT_TRUE(printJob(printer, again, four));
     EXPECT_EQ(RenderPdfPage(again, pages), RenderPdfPage(one, pages));
-    EXPECT_EQ(PdfPageTexts(again), PdfPageTexts(one));
+    EXPECT_EQ(PdfPageTexts(again), texts);
 }
 
 // A job that fails (the target is a folder) or is cancelled in the middle
 // leaves the target as it was: the message for the user on failure, none on
-// cancel.
+// cancel. A return of 9 pages (one sheet page of each kind in three
+// copies) is enough: 3 parts, cancelled when the seventh page is asked for.
 TEST_F(ReturnPdfInParts, FailureAndCancelLeaveTheTarget)
 {
-    auto printer = job();
+    const SampleReturn small(1, 1);
+    auto printer = job(small.r);
+    ASSERT_EQ(printer->PageCount(), 9);
     ParallelPdfOptions four;
     four.minPagesPerPart = 4;
     four.maxParts = 4;
+    ASSERT_EQ(PdfPartCount(9, four), 3);
     const QString folder = m_dir.file(QStringLiteral("folder.pdf"));
     ASSERT_TRUE(QDir().mkpath(folder));
     // Through the return's print function (one piece: a short job) and cut
@@ -213,7 +227,7 @@ TEST_F(ReturnPdfInParts, FailureAndCancelLeaveTheTarget)
         CPrintDCEX dc;
         dc.SetPaper(9, 2);
         CKakusyuSetteiData all;
-        EXPECT_FALSE(szei::PrintReturn(dc, m_ret.r, all, &error));
+        EXPECT_FALSE(szei::PrintReturn(dc, small.r, all, &error));
     }
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(printJob(printer, folder, four, &error));
@@ -302,7 +316,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static constexpr int kAssets = 300; // 16 sheet pages with the kind totals
+    // 13 sheet pages with the kind totals: with the return's, 42 pages in
+    // three copies, just over the 40 a part holds at least.
+    static constexpr int kAssets = 250;
     TestDir m_dir;
     std::unique_ptr<StartedProgram> m_program;
     CMainFrame *frame = nullptr;
@@ -328,7 +344,7 @@ TEST_F(ReturnScreenPdf, PrintKeyToPdfInParts)
     const CSZeiShinkokusyoData *ret = view->FindCurrentReturn();
     ASSERT_NE(ret, nullptr);
     ASSERT_EQ(ret->zoukaRows.GetCount(), kAssets + 6); // and the six kinds' totals
-    const int pages = 3 + 16 * 3;
+    const int pages = 3 + 13 * 3;
 
     const QString pdf = m_dir.file(QStringLiteral("return.pdf"));
     {

@@ -75,9 +75,9 @@ struct MuniCompany {
     {
         frame = TestApp().mainFrame();
         frame->resize(1280, 800);
-        FixtureOptions options;
-        options.companyName = QStringLiteral("テスト商事");
-        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("テスト商事"), options);
+        // The fixture company the return screens' tests use too: its file
+        // is made and brought up to date once for the program.
+        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("テスト商事"));
         frame->OpenCompanyPath(base);
         EXPECT_TRUE(AppData().isCompanyOpen());
     }

@@ -16,12 +16,14 @@
 #include <map>
 
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -461,18 +463,23 @@ class Watcher {
 public:
     Watcher(const QString &stage, FitLog &log, std::function<void(QDialog *)> extra = {})
         : m_answerer([this, stage, &log, extra](QDialog *dlg) {
+              ++m_shown;
               look(dlg, windowName(dlg, stage), log);
               if (extra)
                   extra(dlg);
           }),
-          m_previous(SetMessageBoxHandler([](const QString &, const QString &, unsigned flags) {
+          m_previous(SetMessageBoxHandler([this](const QString &, const QString &, unsigned flags) {
+              ++m_shown;
               return cautiousReply(flags);
           }))
     {
     }
     ~Watcher() { SetMessageBoxHandler(m_previous); }
+    // The dialogs and boxes answered so far.
+    int shown() const { return m_shown; }
 
 private:
+    int m_shown = 0;
     DialogAnswerer m_answerer;
     MessageBoxHandler m_previous;
 };
@@ -547,49 +554,112 @@ std::vector<int> menuItems(const CMainFrame *frame)
     return items;
 }
 
-// Returns the items that opened a screen.
-std::vector<int> walkMenu(CMainFrame *frame, const QString &stage, FitLog &log)
+// What an open screen shows: its key bar, and each visible widget's class,
+// place, state and text (the rows of its lists included), with a picture of
+// the whole (focus and selection included). A screen that shows the same as
+// when it opened is as good as opened again.
+struct ScreenState {
+    QStringList widgets;
+    QImage picture;
+};
+
+QString widgetState(const QWidget *w)
 {
-    std::vector<int> screens;
-    for (int id : menuItems(frame)) {
-        if (skipped(id))
-            continue;
-        QAction *action = frame->CommandAction(id);
-        if (!action || !action->isEnabled())
-            continue;
-        SCOPED_TRACE(id);
-        const auto before = frame->mdiArea()->subWindowList();
-        {
-            Watcher watcher(stage, log, [&](QDialog *dlg) {
-                if (auto *asset = qobject_cast<CTVRSisanPropertyDlg *>(dlg))
-                    walkAssetDialog(asset, stage, log);
-            });
-            action->trigger();
-            settle();
-            for (QMdiSubWindow *w : frame->mdiArea()->subWindowList()) {
-                if (before.contains(w))
-                    continue;
-                QPointer<QMdiSubWindow> guard(w);
-                if (qobject_cast<CTVRBaseFrm *>(w))
-                    screens.push_back(id);
-                w->showMaximized();
-                settle();
-                if (guard)
-                    look(w, windowName(w, stage), log);
-            }
-        }
-        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
-            if (!before.contains(w))
-                w->close();
-        settle();
+    const QRect g = w->geometry();
+    QString s = QStringLiteral("%1 %2 %3,%4 %5x%6 %7")
+                    .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                    .arg(g.x())
+                    .arg(g.y())
+                    .arg(g.width())
+                    .arg(g.height())
+                    .arg(w->isEnabled());
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        s += QLatin1Char(' ') + l->text();
+    else if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        s += QStringLiteral(" %1 %2").arg(b->text()).arg(b->isChecked());
+    else if (auto *e = qobject_cast<const QLineEdit *>(w))
+        s += QStringLiteral(" %1 %2").arg(e->text()).arg(e->isReadOnly());
+    else if (auto *c = qobject_cast<const QComboBox *>(w))
+        s += QStringLiteral(" %1/%2 %3").arg(c->currentIndex()).arg(c->count()).arg(c->currentText());
+    else if (auto *t = qobject_cast<const QTabBar *>(w))
+        s += QStringLiteral(" tab %1").arg(t->currentIndex());
+    else if (auto *a = qobject_cast<const QAbstractSlider *>(w))
+        s += QStringLiteral(" at %1").arg(a->value());
+    if (auto *v = qobject_cast<const QAbstractItemView *>(w); v && v->model()) {
+        const QAbstractItemModel *m = v->model();
+        const QModelIndex current = v->currentIndex();
+        s += QStringLiteral(" rows %1 current %2,%3").arg(m->rowCount()).arg(current.row()).arg(current.column());
+        if (v->selectionModel())
+            for (const QModelIndex &i : v->selectionModel()->selectedIndexes())
+                s += QStringLiteral(" sel %1,%2").arg(i.row()).arg(i.column());
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                s += QLatin1Char('|') + m->data(m->index(r, c)).toString();
     }
-    return screens;
+    return s;
 }
 
-// Every key of every screen: what it opens is looked at and cancelled.
-void walkScreenKeys(CMainFrame *frame, const std::vector<int> &screens, const QString &stage, FitLog &log)
+QStringList widgetStates(CTVRBaseFrm *screen)
 {
-    auto openScreen = [&](int id) -> CTVRBaseFrm * {
+    QStringList states{QString::number(screen->GetFunctionKeyMode())};
+    if (CFunctionBar *bar = screen->functionBar())
+        for (int key = 0; key < 12; ++key)
+            states << QStringLiteral("F%1 %2 %3")
+                          .arg(key + 1)
+                          .arg(bar->GetKeyCommand(key))
+                          .arg(bar->IsKeyEnabled(key));
+    for (const QWidget *w : screen->findChildren<QWidget *>())
+        if (w->isVisibleTo(screen))
+            states << widgetState(w);
+    return states;
+}
+
+ScreenState screenState(CTVRBaseFrm *screen)
+{
+    return {widgetStates(screen), screen->grab().toImage()};
+}
+
+// The picture is drawn only when the widgets agree.
+bool showsAsOpened(CTVRBaseFrm *screen, const ScreenState &opened)
+{
+    return widgetStates(screen) == opened.widgets && screen->grab().toImage() == opened.picture;
+}
+
+// The keys of a screen worth pressing: print keys open their dialog, which
+// is cancelled; help is left out.
+std::vector<int> screenKeys(CTVRBaseFrm *screen)
+{
+    std::vector<int> keys;
+    if (CFunctionBar *bar = screen->functionBar())
+        for (int key = 1; key <= 10; ++key) {
+            const QString caption = CFunctionBar::CommandCaption(bar->GetKeyCommand(key));
+            if (bar->GetKeyCommand(key) > 0 && bar->IsKeyEnabled(key) && !caption.isEmpty() &&
+                !caption.contains(QStringLiteral("ヘルプ")))
+                keys.push_back(key);
+        }
+    return keys;
+}
+
+// Closes the windows the menu or a key opened, all but keep.
+void closeScreens(CMainFrame *frame, const QMdiSubWindow *keep = nullptr)
+{
+    ScriptedMessageBoxes quiet;
+    for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+        if (w != keep && !w->inherits("CMainMenuFrm2"))
+            w->close();
+    settle();
+}
+
+// Every key of a screen the menu opened (and that was looked at): what it
+// opens is looked at and cancelled. Each key is pressed on the screen as it
+// opens with its boxes given their default answer and its dialogs
+// cancelled: the menu's screen serves when it asked nothing on the way, and
+// after a key that left it showing something else the screen is closed and
+// opened again for the next key.
+void walkScreenKeys(CMainFrame *frame, int id, CTVRBaseFrm *opened, bool asked, const QString &stage, FitLog &log)
+{
+    auto reopen = [&]() -> CTVRBaseFrm * {
+        closeScreens(frame);
         ScriptedMessageBoxes quiet;
         DialogAnswerer cancel([](QDialog *) {});
         frame->CommandAction(id)->trigger();
@@ -601,41 +671,79 @@ void walkScreenKeys(CMainFrame *frame, const std::vector<int> &screens, const QS
         }
         return screen;
     };
-    auto closeAll = [&] {
-        ScriptedMessageBoxes quiet;
-        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
-            if (!w->inherits("CMainMenuFrm2"))
-                w->close();
-        settle();
-    };
-    for (int id : screens) {
-        std::vector<int> keys;
-        if (CTVRBaseFrm *screen = openScreen(id); screen && screen->functionBar()) {
-            CFunctionBar *bar = screen->functionBar();
-            for (int key = 1; key <= 10; ++key) {
-                const QString caption = CFunctionBar::CommandCaption(bar->GetKeyCommand(key));
-                // Print keys open their dialog, which is cancelled.
-                if (bar->GetKeyCommand(key) > 0 && bar->IsKeyEnabled(key) && !caption.isEmpty() &&
-                    !caption.contains(QStringLiteral("ヘルプ")))
-                    keys.push_back(key);
-            }
-        }
-        closeAll();
-        for (int key : keys) {
-            SCOPED_TRACE(QStringLiteral("%1 F%2").arg(id).arg(key + 1).toStdString());
-            CTVRBaseFrm *screen = openScreen(id);
+    QPointer<CTVRBaseFrm> screen = opened;
+    if (asked)
+        screen = reopen();
+    else
+        closeScreens(frame, screen); // whatever else the menu item opened
+    if (!screen || !screen->functionBar())
+        return;
+    const std::vector<int> keys = screenKeys(screen);
+    ScreenState fresh = screenState(screen);
+    bool asOpened = true;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const int key = keys[k];
+        SCOPED_TRACE(QStringLiteral("%1 F%2").arg(id).arg(key + 1).toStdString());
+        if (!asOpened) {
+            screen = reopen();
             if (!screen || !screen->functionBar())
                 continue;
-            {
-                Watcher watcher(stage, log, [&](QDialog *dlg) {
-                    if (auto *asset = qobject_cast<CTVRSisanPropertyDlg *>(dlg))
-                        walkAssetDialog(asset, stage, log);
-                });
-                screen->functionBar()->keyButton(key)->click();
-                settle();
-            }
-            closeAll();
+            fresh = screenState(screen);
         }
+        {
+            Watcher watcher(stage, log, [&](QDialog *dlg) {
+                if (auto *asset = qobject_cast<CTVRSisanPropertyDlg *>(dlg))
+                    walkAssetDialog(asset, stage, log);
+            });
+            screen->functionBar()->keyButton(key)->click();
+            settle();
+        }
+        closeScreens(frame, screen);
+        asOpened = k + 1 < keys.size() && screen && !screen->isClosed() &&
+                   frame->mdiArea()->activeSubWindow() == screen && showsAsOpened(screen, fresh);
+    }
+}
+
+// Every item of the menu on the bar: what it opens is looked at, and the
+// keys of each screen it opens are walked.
+void walkMenu(CMainFrame *frame, const QString &stage, FitLog &log, bool keys)
+{
+    for (int id : menuItems(frame)) {
+        if (skipped(id))
+            continue;
+        QAction *action = frame->CommandAction(id);
+        if (!action || !action->isEnabled())
+            continue;
+        SCOPED_TRACE(id);
+        const auto before = frame->mdiArea()->subWindowList();
+        QPointer<CTVRBaseFrm> screen;
+        bool asked = false;
+        {
+            Watcher watcher(stage, log, [&](QDialog *dlg) {
+                if (auto *asset = qobject_cast<CTVRSisanPropertyDlg *>(dlg))
+                    walkAssetDialog(asset, stage, log);
+            });
+            action->trigger();
+            settle();
+            for (QMdiSubWindow *w : frame->mdiArea()->subWindowList()) {
+                if (before.contains(w))
+                    continue;
+                QPointer<QMdiSubWindow> guard(w);
+                if (auto *frm = qobject_cast<CTVRBaseFrm *>(w))
+                    screen = frm;
+                w->showMaximized();
+                settle();
+                if (guard)
+                    look(w, windowName(w, stage), log);
+            }
+            asked = watcher.shown() > 0;
+        }
+        if (keys && screen && screen->functionBar())
+            walkScreenKeys(frame, id, screen, asked, stage, log);
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            if (!before.contains(w))
+                w->close();
+        settle();
     }
 }
 
@@ -679,7 +787,7 @@ TEST(TextFit, EveryDialogAndScreen)
     settle();
     FitLog log;
     look(frame, QStringLiteral("none main frame"), log);
-    walkMenu(frame, QStringLiteral("none"), log);
+    walkMenu(frame, QStringLiteral("none"), log, false);
     for (const bool kojin : {false, true}) {
         const QString stage = kojin ? QStringLiteral("kojin") : QStringLiteral("corporation");
         SCOPED_TRACE(stage.toStdString());
@@ -694,8 +802,7 @@ TEST(TextFit, EveryDialogAndScreen)
             look(w, windowName(w, stage), log);
         }
         walkAssets(stage, log);
-        const std::vector<int> screens = walkMenu(frame, stage, log);
-        walkScreenKeys(frame, screens, stage, log);
+        walkMenu(frame, stage, log, true);
         for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
             w->close();
         settle();
