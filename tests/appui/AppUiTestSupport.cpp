@@ -2,7 +2,9 @@
 #include "AppUiTestSupport.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QDir>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -13,6 +15,7 @@
 #include "support/CompanyFixture.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
+#include "framework/TVRBaseFrm.h"
 #include "platform/profile/Profile.h"
 
 CTavroApp &TestApp()
@@ -94,4 +97,25 @@ int pushButtonNeed(const QPushButton *b)
     if (!b->icon().isNull())
         contents.rwidth() += b->iconSize().width() + 4;
     return b->style()->sizeFromContents(QStyle::CT_PushButton, &opt, contents, b).width();
+}
+
+void SettleAndDeleteClosed()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+CTVRBaseFrm *OpenCommandScreen(CMainFrame *frame, int id)
+{
+    frame->CommandAction(id)->trigger();
+    SettleAndDeleteClosed();
+    auto *screen = qobject_cast<CTVRBaseFrm *>(frame->mdiArea()->activeSubWindow());
+    if (screen) {
+        screen->showMaximized();
+        SettleAndDeleteClosed();
+    }
+    return screen;
 }

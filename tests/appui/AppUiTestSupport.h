@@ -10,7 +10,9 @@
 
 #include "support/TestSupport.h"
 
+class CMainFrame;
 class CTavroApp;
+class CTVRBaseFrm;
 
 // The one application object of the test program.
 CTavroApp &TestApp();
@@ -42,3 +44,13 @@ class QPushButton;
 // caption) is left out: the hint is taken as for an empty caption around
 // the same contents.
 int pushButtonNeed(const QPushButton *b);
+
+// Lets the program finish what the last step set going: posted events are
+// delivered and processed a few rounds, then the windows closed meanwhile
+// are deleted.
+void SettleAndDeleteClosed();
+
+// Triggers the command's menu action, as a click on the item does, and
+// returns the screen it brought to the front shown maximised (none when the
+// command opened no screen).
+CTVRBaseFrm *OpenCommandScreen(CMainFrame *frame, int id);

@@ -62,21 +62,12 @@ bool skipped(int id)
     }
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QApplication::processEvents();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // Closes every screen, the start screen too.
 void closeScreens(CMainFrame *frame)
 {
     for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
         w->close();
-    settle();
+    SettleAndDeleteClosed();
 }
 
 // Closes every screen but keep, which stays only while it shows the key
@@ -88,7 +79,7 @@ void closeScreensBut(CMainFrame *frame, CTVRBaseFrm *keep, int mode)
     for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
         if (w != keep || keep->GetFunctionKeyMode() != mode)
             w->close();
-    settle();
+    SettleAndDeleteClosed();
 }
 
 // The Qt warnings printed while alive, the program's own debug output
@@ -239,19 +230,19 @@ void walkMenu(CMainFrame *frame, const QString &stage)
         QElapsedTimer clock;
         clock.start();
         action->trigger();
-        settle();
+        SettleAndDeleteClosed();
         // A screen that opened: pictured at a usual size, then closed.
         const auto windows = frame->mdiArea()->subWindowList();
         for (qsizetype i = before; i < windows.size(); ++i) {
             QPointer<QMdiSubWindow> w = windows[i];
             EXPECT_FALSE(w->windowTitle().isEmpty()) << w->metaObject()->className();
             w->showMaximized();
-            settle();
+            SettleAndDeleteClosed();
             if (w)
                 picture(w);
             if (w)
                 w->close();
-            settle();
+            SettleAndDeleteClosed();
         }
         SetMessageBoxHandler(previous);
         // The item did something a user sees.
@@ -282,7 +273,7 @@ TEST(MenuWalk, EveryItemWithoutAndWithACompany)
     CMainFrame *frame = TestApp().mainFrame();
     ASSERT_NE(frame, nullptr);
     frame->resize(1024, 768);
-    settle();
+    SettleAndDeleteClosed();
     ASSERT_FALSE(AppData().isCompanyOpen());
     walkMenu(frame, QStringLiteral("none"));
 
@@ -345,23 +336,13 @@ TEST(MenuWalk, EveryScreenKey)
     WarningWatch warnings;
     // Boxes while a screen opens are answered the same way.
     ScriptedMessageBoxes opening;
-    // The screen of a command, opened (or brought up) through its action.
-    auto openScreen = [&](int id) {
-        frame->CommandAction(id)->trigger();
-        settle();
-        auto *screen = qobject_cast<CTVRBaseFrm *>(frame->mdiArea()->activeSubWindow());
-        if (screen) {
-            screen->showMaximized();
-            settle();
-        }
-        return screen;
-    };
+    // Each screen is opened (or brought up) through its command's action.
     for (int id : {35008, 35009, 35010, 35011, 35015, 35016, 35017, 33010, 35013, 35083, 35084}) {
         // The keys the screen offers as it opens.
         std::vector<int> keys;
         int mode = 0;
         {
-            CTVRBaseFrm *screen = openScreen(id);
+            CTVRBaseFrm *screen = OpenCommandScreen(frame, id);
             ASSERT_NE(screen, nullptr) << id;
             mode = screen->GetFunctionKeyMode();
             CFunctionBar *bar = screen->functionBar();
@@ -373,7 +354,7 @@ TEST(MenuWalk, EveryScreenKey)
             }
         }
         for (int key : keys) {
-            CTVRBaseFrm *screen = openScreen(id);
+            CTVRBaseFrm *screen = OpenCommandScreen(frame, id);
             ASSERT_NE(screen, nullptr) << id;
             CFunctionBar *bar = screen->functionBar();
             const int command = bar->GetKeyCommand(key);
@@ -395,7 +376,7 @@ TEST(MenuWalk, EveryScreenKey)
             QElapsedTimer clock;
             clock.start();
             bar->keyButton(key)->click();
-            settle();
+            SettleAndDeleteClosed();
             const qint64 pressed = clock.elapsed();
             QPointer<CTVRBaseFrm> guard(screen);
             if (!shots.isEmpty() && guard)
@@ -429,7 +410,7 @@ TEST(MenuWalk, EveryStartScreenButton)
     CMainFrame *frame = TestApp().mainFrame();
     ASSERT_NE(frame, nullptr);
     frame->resize(1024, 768);
-    settle();
+    SettleAndDeleteClosed();
     WarningWatch warnings;
     const struct {
         const char *stage;
@@ -454,11 +435,11 @@ TEST(MenuWalk, EveryStartScreenButton)
                 // it would.
                 TestApp().m_nAsistantWindow = 1;
                 frame->OnCommand(32934);
-                settle();
+                SettleAndDeleteClosed();
                 f = TestApp().navigatorTemplate()->FindTemplateFrame();
                 if (f)
                     f->showMaximized();
-                settle();
+                SettleAndDeleteClosed();
             }
             return f ? qobject_cast<CMainMenuView2 *>(f->view()) : nullptr;
         };
@@ -472,7 +453,7 @@ TEST(MenuWalk, EveryStartScreenButton)
                 CMainMenuView2 *v = navigator();
                 ASSERT_NE(v, nullptr);
                 QTest::mouseClick(v, Qt::LeftButton, {}, v->tabRect(page).center());
-                settle();
+                SettleAndDeleteClosed();
                 for (int i = 0; i < v->buttons().count(); ++i)
                     ids.push_back(v->buttons().at(i)->id());
             }
@@ -483,7 +464,7 @@ TEST(MenuWalk, EveryStartScreenButton)
                 CMainMenuView2 *v = navigator();
                 ASSERT_NE(v, nullptr);
                 QTest::mouseClick(v, Qt::LeftButton, {}, v->tabRect(page).center());
-                settle();
+                SettleAndDeleteClosed();
                 const NaviButton *button = v->buttons().FindButton(id);
                 ASSERT_NE(button, nullptr);
                 const float s = NaviScale();
@@ -499,7 +480,7 @@ TEST(MenuWalk, EveryStartScreenButton)
                 const auto before = frame->mdiArea()->subWindowList();
                 QTest::mouseMove(v, centre);
                 QTest::mouseClick(v, Qt::LeftButton, {}, centre);
-                settle();
+                SettleAndDeleteClosed();
                 bool newWindow = false;
                 for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
                     newWindow = newWindow || !before.contains(w);
@@ -585,12 +566,7 @@ TEST(MenuWalk, FunctionKeysInADialogStayInTheDialog)
             frame->mdiArea()->subWindowList().size() == 1)
             return kept.data();
         closeScreens(frame);
-        frame->CommandAction(id)->trigger();
-        settle();
-        auto *screen = qobject_cast<CTVRBaseFrm *>(frame->mdiArea()->activeSubWindow());
-        if (screen)
-            screen->showMaximized();
-        settle();
+        CTVRBaseFrm *screen = OpenCommandScreen(frame, id);
         kept = screen;
         keptId = id;
         keptMode = screen ? screen->GetFunctionKeyMode() : 0;
@@ -676,7 +652,7 @@ TEST(MenuWalk, FunctionKeysInADialogStayInTheDialog)
                 screen->functionBar()->keyButton(opener.key)->click();
             else
                 frame->CommandAction(opener.item)->trigger();
-            settle();
+            SettleAndDeleteClosed();
             SetMessageBoxHandler(previous);
             QObject::disconnect(watch);
             closeScreensBut(frame, kept, keptMode);

@@ -48,15 +48,6 @@
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QApplication::processEvents();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // The item of the menu bar whose name (the text without its mnemonic) is
 // name, as a user finds it; null when the bar has none.
 QAction *menuItem(CMainFrame *frame, const QString &name)
@@ -201,10 +192,10 @@ TEST(ShellItems, ImportAndPersonalNumberLogOpenFromTheirItems)
                 if (!top->menu() || CMainMenu::DisplayName(top->text()) != QString::fromUtf8(m.first))
                     continue;
                 top->menu()->popup(frame->mapToGlobal(QPoint(0, 0)));
-                settle();
+                SettleAndDeleteClosed();
                 top->menu()->grab().save(QDir(shots).filePath(QString::fromUtf8(m.second)));
                 top->menu()->close();
-                settle();
+                SettleAndDeleteClosed();
             }
         }
     }
@@ -221,7 +212,7 @@ TEST(ShellItems, ImportAndPersonalNumberLogOpenFromTheirItems)
         QStringList titles;
         DialogAnswerer answer([&](QDialog *dlg) { titles << dlg->windowTitle(); });
         menuItem(frame, QStringLiteral("旧製品ﾃﾞｰﾀの取込"))->trigger();
-        settle();
+        SettleAndDeleteClosed();
         QStringList texts;
         for (const auto &b : boxes.shown())
             texts << b.text;
@@ -232,7 +223,7 @@ TEST(ShellItems, ImportAndPersonalNumberLogOpenFromTheirItems)
     {
         DialogAnswerer answer([&](QDialog *dlg) { name = dlg->objectName(); });
         menuItem(frame, QStringLiteral("ログ情報"))->trigger();
-        settle();
+        SettleAndDeleteClosed();
     }
     EXPECT_EQ(name, QStringLiteral("658"));
     closeCompany();
@@ -269,7 +260,7 @@ TEST(ShellItems, PersonalNumberSwitchIsReadableInEveryState)
         s.store.m_strPassword = st.password;
         s.m_bShowMyNumber = st.shown;
         frame->UpdateCommandStates();
-        settle();
+        SettleAndDeleteClosed();
         EXPECT_EQ(sw->text(), QString::fromUtf8(st.text));
         EXPECT_TRUE(sw->icon().isNull());
         // The bar gives the item room for its whole text.
@@ -293,7 +284,7 @@ TEST(ShellItems, PrinterSetupOfTheMenuSetsTheDefaults)
     CMainFrame *frame = TestApp().mainFrame();
     openCompany(dir, QStringLiteral("印刷"), false, false);
     frame->OnCommand(35008); // a screen with its own set-up is open
-    settle();
+    SettleAndDeleteClosed();
     ASSERT_NE(frame->mdiArea()->activeSubWindow(), nullptr);
     CPrinterDefaults *defaults = GetAppDevMode();
     const CPrinterDefaults saved = *defaults;
@@ -311,7 +302,7 @@ TEST(ShellItems, PrinterSetupOfTheMenuSetsTheDefaults)
             dlg->findChild<QPushButton *>(QStringLiteral("1"))->click();
         });
         item->trigger();
-        settle();
+        SettleAndDeleteClosed();
     }
     EXPECT_EQ(defaults->paperSize, 8);
     EXPECT_EQ(defaults->orientation, 2);
@@ -324,7 +315,7 @@ TEST(ShellItems, PrinterSetupOfTheMenuSetsTheDefaults)
             landscape = dlg->findChild<QRadioButton *>(QStringLiteral("1057"))->isChecked();
         });
         item->trigger();
-        settle();
+        SettleAndDeleteClosed();
     }
     EXPECT_EQ(paperShown, 8);
     EXPECT_TRUE(landscape);
@@ -445,7 +436,7 @@ TEST(ShellItems, ReportTitlesAndTheDisplayDialogsHelp)
         QAction *item = menuItem(frame, QString::fromUtf8(sc.item));
         ASSERT_NE(item, nullptr);
         item->trigger();
-        settle();
+        SettleAndDeleteClosed();
         ASSERT_NE(frame->mdiArea()->activeSubWindow(), nullptr);
         EXPECT_EQ(frame->mdiArea()->activeSubWindow()->windowTitle(), QString::fromUtf8(sc.title));
     }
@@ -487,18 +478,18 @@ TEST(ShellItems, ScreenKeysWorkRightAfterAPreviewCloses)
     const auto previousPdf = CPrinterDefaults::SetPdfFileHook([](const QString &) { return QString(); });
     ScriptedMessageBoxes boxes;
     menuItem(frame, QStringLiteral("法人税別表十六"))->trigger();
-    settle();
+    SettleAndDeleteClosed();
     auto *screen = qobject_cast<CTVRBaseFrm *>(frame->mdiArea()->activeSubWindow());
     ASSERT_NE(screen, nullptr);
     screen->showMaximized();
-    settle();
+    SettleAndDeleteClosed();
     std::vector<int> reached;
     QObject::connect(screen, &CTVRBaseFrm::commandSent, [&](int c) { reached.push_back(c); });
     QWidget *content = screen->widget();
     auto press = [&](Qt::Key key) {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : frame;
         QTest::keyClick(target, key);
-        settle();
+        SettleAndDeleteClosed();
     };
     press(Qt::Key_F2);
     ASSERT_NE(screen->widget(), content) << "no preview";
@@ -508,7 +499,7 @@ TEST(ShellItems, ScreenKeysWorkRightAfterAPreviewCloses)
             close = b;
     ASSERT_NE(close, nullptr);
     close->click();
-    settle();
+    SettleAndDeleteClosed();
     ASSERT_EQ(screen->widget(), content);
     reached.clear();
     press(Qt::Key_F4);

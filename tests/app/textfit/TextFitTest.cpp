@@ -64,15 +64,6 @@
 namespace
 {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QApplication::processEvents();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 QString plain(const QString &text)
 {
     QString out = text;
@@ -525,7 +516,7 @@ void walkAssetDialog(CTVRSisanPropertyDlg *dlg, const QString &stage, FitLog &lo
     for (int mode = 0; mode < 2; ++mode) {
         for (int page = 0; page < 2; ++page) {
             dlg->SelectPage(page);
-            settle();
+            SettleAndDeleteClosed();
             look(dlg, QStringLiteral("%1 %2 page%3").arg(base, dlg->IsSimpleMode() ? QStringLiteral("simple")
                                                                                     : QStringLiteral("detailed"))
                           .arg(page),
@@ -533,7 +524,7 @@ void walkAssetDialog(CTVRSisanPropertyDlg *dlg, const QString &stage, FitLog &lo
         }
         dlg->SelectPage(0);
         dlg->OnToggleSimpleMode();
-        settle();
+        SettleAndDeleteClosed();
     }
     // The sub-dialogs of the buttons inside the cells (looked at by the
     // watcher as they open).
@@ -543,7 +534,7 @@ void walkAssetDialog(CTVRSisanPropertyDlg *dlg, const QString &stage, FitLog &lo
     for (int key : {5, 6}) // 相続等取得, 除売却
         if (CImageButton *b = dlg->FunctionButton(key); b && b->isVisible() && b->isEnabled())
             b->click();
-    settle();
+    SettleAndDeleteClosed();
 }
 
 // The command items of the menu on the bar.
@@ -647,7 +638,7 @@ void closeScreens(CMainFrame *frame, const QMdiSubWindow *keep = nullptr)
     for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
         if (w != keep && !w->inherits("CMainMenuFrm2"))
             w->close();
-    settle();
+    SettleAndDeleteClosed();
 }
 
 // Every key of a screen the menu opened (and that was looked at): what it
@@ -662,14 +653,7 @@ void walkScreenKeys(CMainFrame *frame, int id, CTVRBaseFrm *opened, bool asked, 
         closeScreens(frame);
         ScriptedMessageBoxes quiet;
         DialogAnswerer cancel([](QDialog *) {});
-        frame->CommandAction(id)->trigger();
-        settle();
-        auto *screen = qobject_cast<CTVRBaseFrm *>(frame->mdiArea()->activeSubWindow());
-        if (screen) {
-            screen->showMaximized();
-            settle();
-        }
-        return screen;
+        return OpenCommandScreen(frame, id);
     };
     QPointer<CTVRBaseFrm> screen = opened;
     if (asked)
@@ -696,7 +680,7 @@ void walkScreenKeys(CMainFrame *frame, int id, CTVRBaseFrm *opened, bool asked, 
                     walkAssetDialog(asset, stage, log);
             });
             screen->functionBar()->keyButton(key)->click();
-            settle();
+            SettleAndDeleteClosed();
         }
         closeScreens(frame, screen);
         asOpened = k + 1 < keys.size() && screen && !screen->isClosed() &&
@@ -724,7 +708,7 @@ void walkMenu(CMainFrame *frame, const QString &stage, FitLog &log, bool keys)
                     walkAssetDialog(asset, stage, log);
             });
             action->trigger();
-            settle();
+            SettleAndDeleteClosed();
             for (QMdiSubWindow *w : frame->mdiArea()->subWindowList()) {
                 if (before.contains(w))
                     continue;
@@ -732,7 +716,7 @@ void walkMenu(CMainFrame *frame, const QString &stage, FitLog &log, bool keys)
                 if (auto *frm = qobject_cast<CTVRBaseFrm *>(w))
                     screen = frm;
                 w->showMaximized();
-                settle();
+                SettleAndDeleteClosed();
                 if (guard)
                     look(w, windowName(w, stage), log);
             }
@@ -743,7 +727,7 @@ void walkMenu(CMainFrame *frame, const QString &stage, FitLog &log, bool keys)
         for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
             if (!before.contains(w))
                 w->close();
-        settle();
+        SettleAndDeleteClosed();
     }
 }
 
@@ -763,7 +747,7 @@ void walkAssets(const QString &stage, FitLog &log)
                 walkAssetDialog(asset, stage, log);
         });
         CTVRSisanPropertyDlg::OpenAsset(TestApp().mainFrame(), &list, &attrs, code);
-        settle();
+        SettleAndDeleteClosed();
     }
     // The used-asset life estimate opens only on a used asset of a kind
     // with a legal life: here with the longest life and elapsed period.
@@ -772,7 +756,7 @@ void walkAssets(const QString &stage, FitLog &log)
     estimate.m_dKeisanmaeTaiyounensuu = 100;
     estimate.m_dKeikaTsukisuu = 1199;
     estimate.exec();
-    settle();
+    SettleAndDeleteClosed();
 }
 
 } // namespace
@@ -784,7 +768,7 @@ TEST(TextFit, EveryDialogAndScreen)
     CMainFrame *frame = TestApp().mainFrame();
     ASSERT_NE(frame, nullptr);
     frame->resize(1024, 768);
-    settle();
+    SettleAndDeleteClosed();
     FitLog log;
     look(frame, QStringLiteral("none main frame"), log);
     walkMenu(frame, QStringLiteral("none"), log, false);
@@ -794,21 +778,21 @@ TEST(TextFit, EveryDialogAndScreen)
         frame->OpenCompanyPath(companyFile(dir, stage, kojin));
         ASSERT_TRUE(AppData().isCompanyOpen());
         addAssets();
-        settle();
+        SettleAndDeleteClosed();
         // The start screen the program opens with the company.
         for (QMdiSubWindow *w : frame->mdiArea()->subWindowList()) {
             w->showMaximized();
-            settle();
+            SettleAndDeleteClosed();
             look(w, windowName(w, stage), log);
         }
         walkAssets(stage, log);
         walkMenu(frame, stage, log, true);
         for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
             w->close();
-        settle();
+        SettleAndDeleteClosed();
         ScriptedMessageBoxes boxes({IDYES});
         frame->CommandAction(32937)->trigger();
-        settle();
+        SettleAndDeleteClosed();
         ASSERT_FALSE(AppData().isCompanyOpen());
     }
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().size() << " texts do not fit:\n"
