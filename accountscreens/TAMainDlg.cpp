@@ -52,8 +52,6 @@ constexpr Route kRoutes[] = {
     {HojoCopy, "補助コピー"}, {Cancel, "キャンセル"}, {Register, "登録"},
 };
 
-const QString kSection = QStringLiteral("WindowPostion");
-
 QString ProfileKey(int n) { return QStringLiteral("CTAMain_%1").arg(n, 4, 10, QLatin1Char('0')); }
 
 void FillGroupDialog(CKanjouNewDialog *dlg, const TAGroupValues &v)
@@ -206,7 +204,7 @@ void CTAMainDlg::ApplySavedPlacement()
     int v[22];
     const int defaults[22] = {0, 0, 0, 0, 250, 400, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1};
     for (int i = 0; i < 22; ++i)
-        v[i] = profile.GetProfileInt(kSection, ProfileKey(i), defaults[i]);
+        v[i] = profile.GetProfileInt(kProfileWindowSection, ProfileKey(i), defaults[i]);
     m_nTreeWidth = std::clamp(v[4], 100, 2000);
     m_nLowerTop = v[5];
     m_nFilterMode = v[6];
@@ -252,7 +250,7 @@ void CTAMainDlg::SavePlacement()
     v[20] = m_pList->GetSelectedRow();
     v[21] = m_pList->CurrentColumn();
     for (int i = 0; i < 22; ++i)
-        profile.WriteProfileInt(kSection, ProfileKey(i), v[i]);
+        profile.WriteProfileInt(kProfileWindowSection, ProfileKey(i), v[i]);
 }
 
 void CTAMainDlg::RepositionControls(int cx, int cy)

@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString kPrintSection = QStringLiteral("WindowPostion");
-
 // The list printout's columns: heading, width in thousandths of the table
 // and alignment.
 struct ListColumn {
@@ -85,12 +83,12 @@ QString TAPrintOptionKey(int option)
 
 int GetTAPrintOption(int option)
 {
-    return CProfile().GetProfileInt(kPrintSection, TAPrintOptionKey(option), 0);
+    return CProfile().GetProfileInt(kProfileWindowSection, TAPrintOptionKey(option), 0);
 }
 
 void SetTAPrintOption(int option, int value)
 {
-    CProfile().WriteProfileInt(kPrintSection, TAPrintOptionKey(option), value);
+    CProfile().WriteProfileInt(kProfileWindowSection, TAPrintOptionKey(option), value);
 }
 
 // True when a later sibling of the node is drawn as one (a 当期製品製造原価

@@ -41,7 +41,7 @@ enum PageId { Page1 = 0, Page2, Page3, Page4, Page5 };
 
 QString profileValue(const char *name, const QString &fallback = QString())
 {
-    return CProfile().GetProfileString(QStringLiteral("DATA"), QString::fromLatin1(name), fallback);
+    return CProfile().GetProfileString(kProfileDataSection, QString::fromLatin1(name), fallback);
 }
 
 // Bitmap 517: a cabinet box taking in a data file, drawn for this wizard.
@@ -107,7 +107,7 @@ void dropCompany(CMainFrame *frame)
     app.m_strDataPath.clear();
     CloseSideDatabases();
     app.m_companyInfo.clear();
-    CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"), QString());
+    CProfile().WriteProfileString(kProfileDataSection, QStringLiteral("DataOldFile"), QString());
     // The reopen command with no company resets screens, caches, menus,
     // title and label.
     frame->OnCommand(32949);
@@ -298,7 +298,7 @@ void CBackupPage2::OnBrowseFolder()
         return;
     m_strBackupDir = dlg.selectedFiles().first();
     m_folder->setText(m_strBackupDir);
-    CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("BackupDir"), m_strBackupDir);
+    CProfile().WriteProfileString(kProfileDataSection, QStringLiteral("BackupDir"), m_strBackupDir);
 }
 
 void CBackupPage2::OnBrowseDataFile()

@@ -62,7 +62,7 @@ bool CMainFrame::Create()
 
     // Reopen the last company file.
     CProfile profile;
-    const QString last = profile.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"));
+    const QString last = profile.GetProfileString(kProfileDataSection, QStringLiteral("DataOldFile"));
     if (!last.isEmpty() && QFileInfo::exists(last + QStringLiteral(".ma1"))) {
         OpenCompanyPath(last);
         if (AppData().isCompanyOpen())

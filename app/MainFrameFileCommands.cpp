@@ -29,7 +29,6 @@
 #include "platform/sjis/Sjis.h"
 
 namespace {
-const QString kData = QStringLiteral("DATA");
 
 QString periodPart(int date, bool western)
 {
@@ -60,7 +59,7 @@ QString CMainFrame::buildTitle() const
 void CMainFrame::rememberLastFile(const QString &basePath)
 {
     CProfile profile;
-    profile.WriteProfileString(kData, QStringLiteral("DataOldFile"), basePath);
+    profile.WriteProfileString(kProfileDataSection, QStringLiteral("DataOldFile"), basePath);
 }
 
 void CMainFrame::rememberBackupDir()
@@ -68,8 +67,8 @@ void CMainFrame::rememberBackupDir()
     // The first backup settles its folder; it is kept for the next ones.
     CProfile profile;
     const QString dir = AppData().m_strEndBackupDir;
-    if (!dir.isEmpty() && profile.GetProfileString(kData, QStringLiteral("EndBackupDir")) != dir)
-        profile.WriteProfileString(kData, QStringLiteral("EndBackupDir"), dir);
+    if (!dir.isEmpty() && profile.GetProfileString(kProfileDataSection, QStringLiteral("EndBackupDir")) != dir)
+        profile.WriteProfileString(kProfileDataSection, QStringLiteral("EndBackupDir"), dir);
 }
 
 CompanyOpenLogin CMainFrame::loginHook()
@@ -175,8 +174,8 @@ void CMainFrame::cmdFileOpen(int)
         return;
     }
     CProfile profile;
-    if (profile.GetProfileString(kData, QStringLiteral("DataDirKaikei")).isEmpty())
-        profile.WriteProfileString(kData, QStringLiteral("DataDirKaikei"), QFileInfo(base).absolutePath());
+    if (profile.GetProfileString(kProfileDataSection, QStringLiteral("DataDirKaikei")).isEmpty())
+        profile.WriteProfileString(kProfileDataSection, QStringLiteral("DataDirKaikei"), QFileInfo(base).absolutePath());
     OpenCompanyPath(base);
 }
 
@@ -235,7 +234,7 @@ void CMainFrame::CheckDataFiles()
         return;
     }
     CProfile profile;
-    QString last = profile.GetProfileString(kData, QStringLiteral("DataOldFile"), data.m_strDataPath);
+    QString last = profile.GetProfileString(kProfileDataSection, QStringLiteral("DataOldFile"), data.m_strDataPath);
     if (last.isEmpty())
         last = data.m_strDataPath;
     const QString folder = QFileInfo(last).absolutePath() + QLatin1Char('/');

@@ -37,8 +37,6 @@
 namespace
 {
 
-const QString kSettingsData = QStringLiteral("DATA");
-
 CMainFrame *mainFrame()
 {
     CTavroApp *app = TavroApp();
@@ -49,7 +47,7 @@ void rereadFontFace()
 {
     CProfile profile;
     AppData().m_strFontFace =
-        profile.GetProfileString(kSettingsData, QStringLiteral("Settings"), QStringLiteral("ＭＳ 明朝"));
+        profile.GetProfileString(kProfileDataSection, QStringLiteral("Settings"), QStringLiteral("ＭＳ 明朝"));
 }
 
 // The closing note of a new file's first term: the notes table counts
@@ -130,7 +128,7 @@ void RunNewCompanyCommand(CMainFrame *frame)
     if (!copySource.isEmpty())
         TakeAssignmentsFromCompany(copySource);
     frame->SetMenusForMode(1);
-    CProfile().WriteProfileString(kSettingsData, QStringLiteral("DataOldFile"), base);
+    CProfile().WriteProfileString(kProfileDataSection, QStringLiteral("DataOldFile"), base);
     rereadFontFace();
     // The first open prepares the new file; the second is the ordinary open.
     frame->OpenCompanyFile(1);
@@ -203,7 +201,7 @@ void RunOptionsCommand(CMainFrame *frame)
     dlg.m_nTimerFlag = app->m_nTimerFlag;
     dlg.m_nEndBackupFlag = data.m_nEndBackupFlag;
     dlg.m_strEndBackupDir = data.m_strEndBackupDir;
-    dlg.m_strDataDirKaikei = profile.GetProfileString(kSettingsData, QStringLiteral("DataDirKaikei"));
+    dlg.m_strDataDirKaikei = profile.GetProfileString(kProfileDataSection, QStringLiteral("DataDirKaikei"));
     dlg.m_nMemoWnd = app->m_nMemoWnd;
     dlg.m_nWarnWnd = app->m_nWarnWnd;
     dlg.m_nInfoWnd = app->m_nInfoWnd;
@@ -215,7 +213,7 @@ void RunOptionsCommand(CMainFrame *frame)
     if (dlg.exec() != QDialog::Accepted)
         return;
     auto writeInt = [&](const char *key, int value) {
-        profile.WriteProfileInt(kSettingsData, QLatin1String(key), value);
+        profile.WriteProfileInt(kProfileDataSection, QLatin1String(key), value);
     };
     app->m_nMaxWindow = dlg.m_nMaxWindow;
     writeInt("MaxWindow", dlg.m_nMaxWindow);
@@ -226,19 +224,19 @@ void RunOptionsCommand(CMainFrame *frame)
     data.m_nEndBackupFlag = dlg.m_nEndBackupFlag;
     writeInt("EndBackupFlag", dlg.m_nEndBackupFlag);
     data.m_strEndBackupDir = dlg.m_strEndBackupDir;
-    profile.WriteProfileString(kSettingsData, QStringLiteral("EndBackupDir"), dlg.m_strEndBackupDir);
-    profile.WriteProfileString(kSettingsData, QStringLiteral("DataDirKaikei"), dlg.m_strDataDirKaikei);
+    profile.WriteProfileString(kProfileDataSection, QStringLiteral("EndBackupDir"), dlg.m_strEndBackupDir);
+    profile.WriteProfileString(kProfileDataSection, QStringLiteral("DataDirKaikei"), dlg.m_strDataDirKaikei);
     app->m_strDataDirKaikei = dlg.m_strDataDirKaikei;
     if (dlg.m_strMyNumberDir != data.m_strMyNumberDir) {
         data.m_strMyNumberDir = dlg.m_strMyNumberDir;
-        profile.WriteProfileString(kSettingsData, QStringLiteral("MymunberDir"), dlg.m_strMyNumberDir);
+        profile.WriteProfileString(kProfileDataSection, QStringLiteral("MymunberDir"), dlg.m_strMyNumberDir);
         if (data.isCompanyOpen()) {
             OpenSideDatabases();
             frame->UpdateCommandStates();
         }
     }
     data.m_strLogDir = dlg.m_strLogDir;
-    profile.WriteProfileString(kSettingsData, QStringLiteral("LogDir"), dlg.m_strLogDir);
+    profile.WriteProfileString(kProfileDataSection, QStringLiteral("LogDir"), dlg.m_strLogDir);
     if (dlg.m_nAsistantWindow != app->m_nAsistantWindow) {
         app->m_nAsistantWindow = dlg.m_nAsistantWindow;
         writeInt("AsistantWindow", dlg.m_nAsistantWindow);
@@ -263,9 +261,9 @@ void RunOptionsCommand(CMainFrame *frame)
     app->m_tabOrder = dlg.m_tabOrder;
     app->m_tabShow = dlg.m_tabShow;
     for (int i = 0; i < 3; ++i) {
-        profile.WriteProfileInt(kSettingsData, QStringLiteral("MainMenuTabOrder%1").arg(i),
+        profile.WriteProfileInt(kProfileDataSection, QStringLiteral("MainMenuTabOrder%1").arg(i),
                                 dlg.m_tabOrder[size_t(i)]);
-        profile.WriteProfileInt(kSettingsData, QStringLiteral("MainMenuTabShow%1").arg(i), dlg.m_tabShow[size_t(i)]);
+        profile.WriteProfileInt(kProfileDataSection, QStringLiteral("MainMenuTabShow%1").arg(i), dlg.m_tabShow[size_t(i)]);
     }
     updateNavigatorViews();
 }

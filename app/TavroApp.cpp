@@ -63,7 +63,6 @@
 #include "taxreturn/SZeiShinkokusyo.h"
 
 namespace {
-const QString kAppData = QStringLiteral("DATA");
 
 struct SlotDef {
     int slot;
@@ -189,40 +188,40 @@ void CTavroApp::readFolders(CProfile &profile)
     // The picture folder sits beside the data folder ("…/data/" → "…/pict/").
     m_strPictDir = app.m_strProgramDataDir.left(app.m_strProgramDataDir.size() - 5) + QStringLiteral("pict/");
 
-    QString dataDir = profile.GetProfileString(kAppData, QStringLiteral("DataDirKaikei"));
+    QString dataDir = profile.GetProfileString(kProfileDataSection, QStringLiteral("DataDirKaikei"));
     if (dataDir.isEmpty()) {
-        dataDir = profile.GetProfileString(kAppData, QStringLiteral("DataDir"));
+        dataDir = profile.GetProfileString(kProfileDataSection, QStringLiteral("DataDir"));
         if (!dataDir.isEmpty())
-            profile.WriteProfileString(kAppData, QStringLiteral("DataDirKaikei"), dataDir);
+            profile.WriteProfileString(kProfileDataSection, QStringLiteral("DataDirKaikei"), dataDir);
     }
     if (dataDir.isEmpty()) {
         dataDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (!dataDir.endsWith(QLatin1Char('/')))
             dataDir += QLatin1Char('/');
         dataDir += QStringLiteral("Velnorデータ");
-        profile.WriteProfileString(kAppData, QStringLiteral("DataDirKaikei"), dataDir);
+        profile.WriteProfileString(kProfileDataSection, QStringLiteral("DataDirKaikei"), dataDir);
     }
     m_strDataDirKaikei = dataDir;
-    app.m_strMyNumberDir = profile.GetProfileString(kAppData, QStringLiteral("MymunberDir"));
+    app.m_strMyNumberDir = profile.GetProfileString(kProfileDataSection, QStringLiteral("MymunberDir"));
     if (app.m_strMyNumberDir.isEmpty()) {
         app.m_strMyNumberDir = dataDir;
-        profile.WriteProfileString(kAppData, QStringLiteral("MymunberDir"), dataDir);
+        profile.WriteProfileString(kProfileDataSection, QStringLiteral("MymunberDir"), dataDir);
     }
-    app.m_strLogDir = profile.GetProfileString(kAppData, QStringLiteral("LogDir"));
+    app.m_strLogDir = profile.GetProfileString(kProfileDataSection, QStringLiteral("LogDir"));
     if (app.m_strLogDir.isEmpty()) {
         app.m_strLogDir = dataDir + (dataDir.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
                           QStringLiteral("Log/");
         QDir().mkpath(app.m_strLogDir);
-        profile.WriteProfileString(kAppData, QStringLiteral("LogDir"), app.m_strLogDir);
+        profile.WriteProfileString(kProfileDataSection, QStringLiteral("LogDir"), app.m_strLogDir);
     }
 }
 
 void CTavroApp::readDataSettings(CProfile &profile)
 {
     CTavroAppData &app = AppData();
-    auto num = [&](const char *key, int def) { return profile.GetProfileInt(kAppData, QLatin1String(key), def); };
+    auto num = [&](const char *key, int def) { return profile.GetProfileInt(kProfileDataSection, QLatin1String(key), def); };
     m_nMaxWindow = num("MaxWindow", 1);
-    app.m_strFontFace = profile.GetProfileString(kAppData, QStringLiteral("Settings"), QStringLiteral("ＭＳ 明朝"));
+    app.m_strFontFace = profile.GetProfileString(kProfileDataSection, QStringLiteral("Settings"), QStringLiteral("ＭＳ 明朝"));
     m_nAsistantWindow = num("AsistantWindow", 1);
     m_nMemoWnd = num("MemoWnd", 1);
     m_nInfoWnd = num("InfoWnd", 1);
@@ -230,13 +229,13 @@ void CTavroApp::readDataSettings(CProfile &profile)
     m_nTimerFlag = num("TimerFlag", 1);
     m_nTimer = num("Timer", 30);
     app.m_nEndBackupFlag = num("EndBackupFlag", 1);
-    app.m_strEndBackupDir = profile.GetProfileString(kAppData, QStringLiteral("EndBackupDir"));
+    app.m_strEndBackupDir = profile.GetProfileString(kProfileDataSection, QStringLiteral("EndBackupDir"));
     m_nSyokutiFlag = num("SyokutiFlag", 0);
     m_nOcrMainasu = num("OcrMainasu", 0);
     m_nKaikeiKikanWindow = num("KaikeiKikanWindow", 1);
     for (int i = 0; i < 3; ++i) {
-        m_tabOrder[size_t(i)] = profile.GetProfileInt(kAppData, QStringLiteral("MainMenuTabOrder%1").arg(i), i);
-        m_tabShow[size_t(i)] = profile.GetProfileInt(kAppData, QStringLiteral("MainMenuTabShow%1").arg(i), 1);
+        m_tabOrder[size_t(i)] = profile.GetProfileInt(kProfileDataSection, QStringLiteral("MainMenuTabOrder%1").arg(i), i);
+        m_tabShow[size_t(i)] = profile.GetProfileInt(kProfileDataSection, QStringLiteral("MainMenuTabShow%1").arg(i), 1);
     }
 }
 
@@ -291,7 +290,7 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
             RunUpdateFromCommandLine(basePath);
             return false;
         }
-        profile.WriteProfileString(kAppData, QStringLiteral("DataOldFile"), basePath);
+        profile.WriteProfileString(kProfileDataSection, QStringLiteral("DataOldFile"), basePath);
         break;
     }
 

@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("WindowPostion");
 
 QString amount(double value)
 {
@@ -364,13 +363,13 @@ SisanColumnLayout ReadColumnLayout(bool kojin)
     SisanColumnLayout layout;
     for (int n = 0; n < kSisanListColumns; ++n) {
         const QString key = QStringLiteral("TVRSisanPropertyView_ListColumn%1").arg(n, 2, 10, QLatin1Char('0'));
-        const bool shown = profile.GetProfileString(kSection, key, QStringLiteral("1")) != QStringLiteral("0");
+        const bool shown = profile.GetProfileString(kProfileWindowSection, key, QStringLiteral("1")) != QStringLiteral("0");
         // 陳腐化償却額 is never listed; a sole proprietor has no 供用年月日.
         if (!shown || n == 38 || (n == 5 && kojin))
             continue;
         const QString wkey = QStringLiteral("TVRSisanPropertyView_ListColumnW%1").arg(n, 2, 10, QLatin1Char('0'));
         layout.columns.push_back(n);
-        layout.widths.push_back(std::clamp(profile.GetProfileInt(kSection, wkey, 100), 1, 2000));
+        layout.widths.push_back(std::clamp(profile.GetProfileInt(kProfileWindowSection, wkey, 100), 1, 2000));
     }
     return layout;
 }
@@ -389,5 +388,5 @@ bool WriteColumnWidths(const std::vector<std::pair<int, int>> &columnWidths)
     for (const auto &[column, width] : columnWidths)
         values.emplace_back(QStringLiteral("TVRSisanPropertyView_ListColumnW%1").arg(column, 2, 10, QLatin1Char('0')),
                             QString::number(width == 0 ? 100 : width));
-    return CProfile().WriteProfileStrings(kSection, values);
+    return CProfile().WriteProfileStrings(kProfileWindowSection, values);
 }

@@ -38,7 +38,6 @@
 namespace {
 
 constexpr int kWmSisanListConvert = 0x8022;
-const QString kPropertyViewSection = QStringLiteral("WindowPostion");
 const QString kFace = QStringLiteral("ＭＳ Ｐゴシック");
 const QColor kScreenBack(236, 233, 216);
 
@@ -105,7 +104,7 @@ bool CTVRSisanPropertyView::Create()
     m_comboColumns = new CMComboBox(this);
     m_comboColumns->setObjectName(QStringLiteral("1000"));
     m_comboColumns->addItems({QStringLiteral("選択項目"), QStringLiteral("全項目")});
-    m_comboColumns->setCurrentIndex(std::clamp(profile.GetProfileInt(kPropertyViewSection, QStringLiteral("TVRSisanPropertyView_DisplayCB"), 1), 0, 1));
+    m_comboColumns->setCurrentIndex(std::clamp(profile.GetProfileInt(kProfileWindowSection, QStringLiteral("TVRSisanPropertyView_DisplayCB"), 1), 0, 1));
     m_comboColumns->setFont(m_fontText);
     // The choice itself changes nothing; choosing rebuilds the list.
     connect(m_comboColumns, &QComboBox::currentIndexChanged, this, [this] {
@@ -125,7 +124,7 @@ bool CTVRSisanPropertyView::Create()
     for (int i = 0; i < 8; ++i) {
         const int index = (i / 4) * 10 + i % 4;
         const QString key = QStringLiteral("TVRSisanPropertyView_DisplayCheck%1").arg(index, 2, 10, QLatin1Char('0'));
-        SetFilterCheck(index, profile.GetProfileString(kPropertyViewSection, key, i % 4 == 0 ? QStringLiteral("1") : QStringLiteral("0")).toInt() != 0);
+        SetFilterCheck(index, profile.GetProfileString(kProfileWindowSection, key, i % 4 == 0 ? QStringLiteral("1") : QStringLiteral("0")).toInt() != 0);
     }
 
     m_list = new CTVRSisanPropertyListCtrl(this);

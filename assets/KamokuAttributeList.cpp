@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "assets/TVRXchgultbl.h"
 #include "session/TVRDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
@@ -15,7 +16,6 @@ const QString CKamokuAttributeList::kTableName = QStringLiteral("科目属性");
 namespace
 {
 
-constexpr int kCodesPerVersion = 100000000;
 constexpr int kMaxAccountCode = 9999;
 
 CKamokuAttributeList::AccountSource &accountSource()
@@ -213,7 +213,7 @@ int CKamokuAttributeList::GetCodeVersion() const
 {
     for (const auto &r : m_rows) {
         if (r->Syurui != -1)
-            return r->Syurui / kCodesPerVersion;
+            return KindCodeVersion(r->Syurui);
     }
     return -1;
 }

@@ -21,7 +21,6 @@ const QString CSisanData::kNullString = QStringLiteral("$NULLSTRING$");
 namespace
 {
 
-constexpr int kSisanCodesPerVersion = 100000000;
 
 using SisanDataLayout::canonical;
 
@@ -462,7 +461,7 @@ void CSisanData::convertKindCodes(QString &error, const CTVRXchgultbl *xchg1, co
         int code = m_nValue[size_t(field)];
         if (code == -1)
             continue;
-        const int version = code / kSisanCodesPerVersion;
+        const int version = KindCodeVersion(code);
         const bool needs1 = target >= 1 && version == 0;
         const bool needs2 = target == 2 && (version == 0 || version == 1);
         // Without its table a code cannot be carried over; dropping it would

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "assets/TVRXchgultbl.h"
 #include "session/AppData.h"
 #include "assets/AssetEnums.h"
 #include "assets/BaseSettingData.h"
@@ -21,7 +22,6 @@ const QString CSisanDataList::kTableKakoSisan = QStringLiteral("過去償却資�
 namespace
 {
 
-constexpr int kListCodesPerVersion = 100000000;
 // 租税特別措置法 第67条の5: 少額減価償却資産 up to 3,000,000 yen a year.
 constexpr qint64 kSyougakuTokureiYearlyLimit = 3000000;
 
@@ -141,7 +141,7 @@ int CSisanDataList::GetCodeVersion() const
     for (const auto &r : m_records) {
         for (int field : {SF_SYURUI, SF_KOUZOU, SF_SAIMOKU}) {
             if (r->GetInt(field) != -1)
-                return r->GetInt(field) / kListCodesPerVersion;
+                return KindCodeVersion(r->GetInt(field));
         }
     }
     return -1;

@@ -11,7 +11,6 @@ namespace
 {
 // A conversion file holds a few thousand pairs; anything far larger is not one.
 constexpr qint64 kXchgMaxFileSize = 8 * 1024 * 1024;
-constexpr int kXchgCodesPerVersion = 100000000;
 } // namespace
 
 int CTVRXchgultbl::Load()
@@ -44,7 +43,7 @@ int CTVRXchgultbl::LoadFrom(const QString &folder)
 
 int CTVRXchgultbl::Convert(int code) const
 {
-    if (code / kXchgCodesPerVersion == GetVersion())
+    if (KindCodeVersion(code) == GetVersion())
         return code;
     for (size_t i = 0; i + 1 < m_pairs.size(); i += 2) {
         if (m_pairs[i] == code)

@@ -10,6 +10,10 @@
 
 #include <QString>
 
+// The useful-life table version a kind, structure or detail code belongs
+// to: a code is its version times 100,000,000 plus its number there.
+constexpr int KindCodeVersion(int code) { return code / 100000000; }
+
 class CTVRXchgultbl
 {
 public:

@@ -27,8 +27,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("WindowPostion");
-
 struct ColumnDef {
     const char *key;
     int defaultWidth;
@@ -132,7 +130,7 @@ CTVRKamokuAttributeWnd::~CTVRKamokuAttributeWnd()
         return; // never created
     CProfile profile;
     for (int i = 0; i < kColumns; ++i)
-        profile.WriteProfileString(kSection, QString::fromLatin1(kColumnDefs[i].key),
+        profile.WriteProfileString(kProfileWindowSection, QString::fromLatin1(kColumnDefs[i].key),
                                    QString::asprintf("%d", int(std::floor(m_nColumnWidth[i] / widthScale()))));
 }
 
@@ -151,7 +149,7 @@ bool CTVRKamokuAttributeWnd::Create(QWidget *parent, int id)
     m_nRowHeight = std::max(1, int(std::floor(24 * app.m_fUiScale * app.m_fDpiScaleY)));
     CProfile profile;
     for (int i = 0; i < kColumns; ++i) {
-        const QString stored = profile.GetProfileString(kSection, QString::fromLatin1(kColumnDefs[i].key),
+        const QString stored = profile.GetProfileString(kProfileWindowSection, QString::fromLatin1(kColumnDefs[i].key),
                                                         QString::number(kColumnDefs[i].defaultWidth));
         m_nColumnWidth[i] = clampWidth(i, int(std::floor(stored.toInt() * scale)));
     }

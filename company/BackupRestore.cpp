@@ -87,7 +87,7 @@ int BackupToCabinet(const QString &backupDir, const QString &sourceBase, const Q
                     CCabinet::Progress progress)
 {
     const QString folder = BackupFolderWithSeparator(backupDir);
-    CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("BackupDir"), folder);
+    CProfile().WriteProfileString(kProfileDataSection, QStringLiteral("BackupDir"), folder);
     const QString title = BackupFileTitle(sourceBase);
     const QString stamped = BackupCabinetName(title, when).chopped(4);
     // An existing cabinet of that name is replaced only by a complete new

@@ -8,11 +8,6 @@
 #include "platform/profile/Profile.h"
 #include "session/AppData.h"
 
-namespace
-{
-const QString kSection = QStringLiteral("WindowPostion");
-}
-
 CTVRColumnSettingDlg::CTVRColumnSettingDlg(QWidget *parent)
     : CTVRColumnSettingDlg(parent, AppData().m_companyInfo.isKojin())
 {
@@ -69,7 +64,7 @@ void CTVRColumnSettingDlg::fill(bool bKojin)
             continue;
         auto *item = new QListWidgetItem(AssetListColumnTitle(j), m_list);
         item->setData(Qt::UserRole, j);
-        const QString v = profile.GetProfileString(kSection, AssetListColumnKey(j, m_strKeyPrefix, m_nKeyOffset),
+        const QString v = profile.GetProfileString(kProfileWindowSection, AssetListColumnKey(j, m_strKeyPrefix, m_nKeyOffset),
                                                    QStringLiteral("1"));
         item->setCheckState(v == QStringLiteral("0") ? Qt::Unchecked : Qt::Checked);
     }
@@ -90,6 +85,6 @@ void CTVRColumnSettingDlg::accept()
         values.emplace_back(AssetListColumnKey(item->data(Qt::UserRole).toInt(), m_strKeyPrefix, m_nKeyOffset),
                             item->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    CProfile().WriteProfileStrings(kSection, values);
+    CProfile().WriteProfileStrings(kProfileWindowSection, values);
     QDialog::accept();
 }

@@ -203,8 +203,8 @@ bool ConvertAttributes(const QString &file, int target, const QString &dataDir,
     bool needs1 = false, needs2 = false;
     for (int i = 0; i < list.GetCount(); ++i) {
         const int syurui = list.GetAt(i)->Syurui;
-        needs1 = needs1 || (target >= 1 && syurui >= 0 && syurui / 100000000 == 0);
-        needs2 = needs2 || (target >= 2 && syurui >= 0 && syurui / 100000000 <= 1);
+        needs1 = needs1 || (target >= 1 && syurui >= 0 && KindCodeVersion(syurui) == 0);
+        needs2 = needs2 || (target >= 2 && syurui >= 0 && KindCodeVersion(syurui) <= 1);
     }
     CTVRXchgultbl00000001 table1;
     CTVRXchgultbl00000002 table2;
@@ -218,7 +218,7 @@ bool ConvertAttributes(const QString &file, int target, const QString &dataDir,
         CKamokuAttributeData *row = list.GetAt(i);
         for (const CTVRXchgultbl *t :
              {static_cast<const CTVRXchgultbl *>(&table1), static_cast<const CTVRXchgultbl *>(&table2)}) {
-            if (t->GetVersion() > target || row->Syurui < 0 || row->Syurui / 100000000 != t->GetVersion() - 1)
+            if (t->GetVersion() > target || row->Syurui < 0 || KindCodeVersion(row->Syurui) != t->GetVersion() - 1)
                 continue;
             const int converted = t->Convert(row->Syurui);
             if (converted == -1) {
@@ -267,7 +267,7 @@ StoredCodes ReadStoredCodes(const QString &file)
             const QVariant v = rs.GetFieldValue(1 + i);
             codes[size_t(i)] = v.isValid() ? v.toInt() : -1;
             if (out.version == -1 && codes[size_t(i)] != -1)
-                out.version = codes[size_t(i)] / 100000000;
+                out.version = KindCodeVersion(codes[size_t(i)]);
         }
         out.bySeq.insert(rs.GetFieldValue(0).toInt(), codes);
     }

@@ -51,7 +51,7 @@ QString OutputStartFolder(OutputKind kind)
     if (folder.isEmpty() && AppData().isCompanyOpen())
         folder = existingFolder(QFileInfo(AppData().companyDbFile()).absolutePath());
     if (folder.isEmpty())
-        folder = existingFolder(profile.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataDirKaikei")));
+        folder = existingFolder(profile.GetProfileString(kProfileDataSection, QStringLiteral("DataDirKaikei")));
     return folder;
 }
 

@@ -55,8 +55,6 @@ std::function<bool(QWidget *, QString *)> &memoDialogHook()
     return hook;
 }
 
-const QString kData = QStringLiteral("DATA");
-
 // Without a company a button runs only where its command does without one:
 // the file commands and what the menu without a company offers too.
 bool runsWithoutCompany(int id)
@@ -170,7 +168,7 @@ void CMainMenuFrm2::closeEvent(QCloseEvent *e)
     CCommandSink *main = MainCommandSink();
     if (app && main && !main->isClosing()) {
         app->m_nAsistantWindow = 0;
-        CProfile().WriteProfileInt(kData, QStringLiteral("AsistantWindow"), 0);
+        CProfile().WriteProfileInt(kProfileDataSection, QStringLiteral("AsistantWindow"), 0);
     }
     CTVRBaseFrm::closeEvent(e);
 }
@@ -303,7 +301,7 @@ void CMainMenuView2::feedArrived(quint64 generation, NaviFeedList list)
 void CMainMenuView2::BuildTabs()
 {
     const NaviSettings set = settings();
-    m_curPage = CProfile().GetProfileInt(kData, QStringLiteral("AsistantWindowPosition"), 0);
+    m_curPage = CProfile().GetProfileInt(kProfileDataSection, QStringLiteral("AsistantWindowPosition"), 0);
     m_tabSlots = {-1, -1, -1};
     int used = 0;
     for (size_t i = 0; i < 3; ++i)
@@ -460,7 +458,7 @@ void CMainMenuView2::mousePressEvent(QMouseEvent *e)
             if (!m_tabRects[size_t(i)].contains(pt))
                 continue;
             m_curPage = m_tabSlots[size_t(i)];
-            CProfile().WriteProfileInt(kData, QStringLiteral("AsistantWindowPosition"), m_curPage);
+            CProfile().WriteProfileInt(kProfileDataSection, QStringLiteral("AsistantWindowPosition"), m_curPage);
             LoadPage();
             update();
             break;

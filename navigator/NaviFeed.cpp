@@ -242,7 +242,7 @@ void ReadNaviFeed(NaviFeedList &list, const QDateTime &now, const std::function<
 
 QString NaviFeedUrl()
 {
-    const QString configured = CProfile().GetProfileString(QStringLiteral("DATA"), QStringLiteral("InfoFeedUrl"));
+    const QString configured = CProfile().GetProfileString(kProfileDataSection, QStringLiteral("InfoFeedUrl"));
     return configured.isEmpty() ? MakerWebSite() + QStringLiteral("/rss/depreciation.xml") : configured;
 }
 

@@ -35,7 +35,7 @@ COptDialog::COptDialog(QWidget *parent) : CMDialog(parent)
 
     CProfile profile;
     const QString face =
-        profile.GetProfileString(QStringLiteral("DATA"), QStringLiteral("Settings")).left(256);
+        profile.GetProfileString(kProfileDataSection, QStringLiteral("Settings")).left(256);
     (face == kMincho ? m_mincho : m_gothic)->setChecked(true);
 }
 
@@ -49,7 +49,7 @@ QString COptDialog::SelectedFace() const
 void COptDialog::onOK()
 {
     CProfile profile;
-    if (!profile.WriteProfileString(QStringLiteral("DATA"), QStringLiteral("Settings"), SelectedFace()))
+    if (!profile.WriteProfileString(kProfileDataSection, QStringLiteral("Settings"), SelectedFace()))
         TvrMessageBox(QStringLiteral("設定を保存できませんでした。(%1)").arg(CProfile::ProfileFile()),
                       LoadString(128), MB_OK | MB_ICONERROR);
     accept();

@@ -23,8 +23,6 @@
 namespace
 {
 
-const QString kData = QStringLiteral("DATA");
-
 void warn(const QString &text)
 {
     TvrMessageBox(text, LoadString(128), MB_OK | MB_ICONWARNING);
@@ -35,7 +33,7 @@ void warn(const QString &text)
 void writeDataValue(const QString &entry, const QString &value)
 {
     CProfile profile;
-    if (!profile.WriteProfileString(kData, entry, value))
+    if (!profile.WriteProfileString(kProfileDataSection, entry, value))
         TvrMessageBox(QStringLiteral("設定を保存できませんでした。(%1)").arg(CProfile::ProfileFile()),
                       LoadString(128), MB_OK | MB_ICONERROR);
 }
@@ -65,7 +63,7 @@ public:
     QString folderTitle() const override { return QStringLiteral("Velnorの保存フォルダを選んで下さい"); }
     QString dataFolder() const override
     {
-        return CProfile().GetProfileString(kData, QStringLiteral("DataDirKaikei"));
+        return CProfile().GetProfileString(kProfileDataSection, QStringLiteral("DataDirKaikei"));
     }
     QString copySourceFilter() const override { return QStringLiteral("Velnor (*.ma1);;全ファイル (*)"); }
     QString copySourcePath(const QString &chosenFile) const override

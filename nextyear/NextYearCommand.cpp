@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString kData = QStringLiteral("DATA");
 const QString kLastFile = QStringLiteral("DataOldFile");
 
 } // namespace
@@ -36,7 +35,7 @@ void RunNextYearCommand(CCommandSink *frame)
     const QString next = sheet.m_strNextFile;
     app.m_strDataPath.clear();
     frame->SetMenusForMode(0);
-    CProfile().WriteProfileString(kData, kLastFile, QString());
+    CProfile().WriteProfileString(kProfileDataSection, kLastFile, QString());
     CloseCompanySession();
     ClearSessionCaches();
     frame->OpenCompanyPath(next);
@@ -46,7 +45,7 @@ int RunNextYearUpdateStart(const QString &basePath)
 {
     CTavroAppData &app = AppData();
     CProfile profile;
-    const QString lastFile = profile.GetProfileString(kData, kLastFile);
+    const QString lastFile = profile.GetProfileString(kProfileDataSection, kLastFile);
 
     app.m_strDataPath = basePath;
     g_szCompanyBasePath = basePath;
@@ -72,7 +71,7 @@ int RunNextYearUpdateStart(const QString &basePath)
         if (sheet.Run() == CKousinSheet::Finished)
             exitCode = 0;
     }
-    profile.WriteProfileString(kData, kLastFile, lastFile);
+    profile.WriteProfileString(kProfileDataSection, kLastFile, lastFile);
     CloseCompanySession();
     ClearSessionCaches();
     app.m_strDataPath.clear();

@@ -466,7 +466,7 @@ void LoadPrintSettings(int nReportNo, PrintSettingsBlock *pOut)
 int RunPrintSettingsDialog(int nMode, int nReportNo, short nPaperSize, short nOrientation, int nHelpTopic)
 {
     CProfile profile;
-    const int ocr = profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("OcrMainasu"), 0);
+    const int ocr = profile.GetProfileInt(kProfileDataSection, QStringLiteral("OcrMainasu"), 0);
     CDllPrintDialog dlg;
     dlg.m_nHelpTopic = nHelpTopic;
     dlg.m_nOcrMainasu = ocr;
@@ -478,7 +478,7 @@ int RunPrintSettingsDialog(int nMode, int nReportNo, short nPaperSize, short nOr
     const int result = dlg.DoModal();
     if (result == IDOK) {
         if (dlg.m_nOcrMainasu != ocr)
-            profile.WriteProfileInt(QStringLiteral("DATA"), QStringLiteral("OcrMainasu"), dlg.m_nOcrMainasu);
+            profile.WriteProfileInt(kProfileDataSection, QStringLiteral("OcrMainasu"), dlg.m_nOcrMainasu);
         *GetAppDevMode() = dlg.m_devMode;
         GetAppDevMode()->copies = dlg.m_nCopies;
     }

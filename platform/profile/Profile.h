@@ -17,6 +17,12 @@
 
 class QSettings;
 
+// The program's own sections: its folders and start-up and backup choices;
+// and window places, list columns and print options (spelt so in every
+// profile ever written).
+inline constexpr QLatin1String kProfileDataSection("DATA");
+inline constexpr QLatin1String kProfileWindowSection("WindowPostion");
+
 class CProfile {
 public:
     // The user's profile (or the file set by SetProfileFile).
