@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Interim (中間申告) recomputation: every asset as if the fiscal period were
-// its first six months, with the statutory 6-month rates (耐用年数省令 別表
-// 第七〜第十, 中間 columns; 定率法 with the rates of its stretched life,
-// assets/TeiritsuInterim.h). The formulas here replace those of the months,
+// its first six months. 定額法, 旧定額法 and 定率法 take the year's rates
+// times 6 / 12, rounded up at the third decimal (the 中間 columns of the rate
+// tables; 定率法 judged and figured as assets/TeiritsuInterim.h says);
+// 旧定率法 takes the rate of the life stretched to 耐用年数 × 12 / 6. The formulas here replace those of the months,
 // base, amounts and limits while the asset's interim flag is set.
 #include "assets/SisanEngine.h"
 
@@ -161,10 +162,6 @@ bool InterimFormula27(CSisanData &a, const Context &ctx)
         n = 6;
         d = 12;
     }
-    // 定率法 beyond the tables' stretched lives: the year's own rates over
-    // the months of use of twelve.
-    if (category == 5 && a.GetInt(SF_TAIYOUNENSUU) * 2 > kMaxTaiyounensuu)
-        d = 12;
     const bool changed = SetIntIfChanged(a, SF_TOUKI_SYOUKYAKU_TSUKISUU, n);
     return SetIntIfChanged(a, SF_TOUKI_TSUKISUU, d) || changed;
 }

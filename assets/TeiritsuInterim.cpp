@@ -21,28 +21,25 @@ double prorated(int rate, double amount, int n, int d)
 
 } // namespace
 
-int TeiritsuInterimLife(int life)
-{
-    return life * 2 > kMaxTaiyounensuu ? life : life * 2;
-}
-
 TeiritsuInterimFigures GetTeiritsuInterimFigures(const CSisanData &a)
 {
     TeiritsuInterimFigures y;
-    y.life = TeiritsuInterimLife(a.GetInt(SF_TAIYOUNENSUU));
+    const int life = a.GetInt(SF_TAIYOUNENSUU);
     const bool r250 = a.GetTeiritsuSyubetsu() == 250;
-    y.rate = r250 ? GetTeiritsu250Rate(y.life) : GetTeiritsu200Rate(y.life);
-    y.revisedRate = r250 ? GetTeiritsu250KaiteiRate(y.life) : GetTeiritsu200KaiteiRate(y.life);
-    y.guaranteeRate = r250 ? GetTeiritsu250HosyouRate(y.life) : GetTeiritsu200HosyouRate(y.life);
+    y.annualRate = r250 ? GetTeiritsu250Rate(life) : GetTeiritsu200Rate(life);
+    y.rate = r250 ? GetTeiritsu250RateTyuukan(life) : GetTeiritsu200RateTyuukan(life);
+    y.revisedRate = r250 ? GetTeiritsu250KaiteiRateTyuukan(life) : GetTeiritsu200KaiteiRateTyuukan(life);
+    y.guaranteeRate = r250 ? GetTeiritsu250HosyouRate(life) : GetTeiritsu200HosyouRate(life);
     const double base = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
     const int n = a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU);
     const int d = a.GetInt(SF_TOUKI_TSUKISUU);
     y.guarantee = rounded(a.GetAmount(SF_SYUTOKU_KAGAKU) * y.guaranteeRate / 100000);
-    y.adjusted = rounded(double(y.rate) * base / 1000);
+    y.adjusted = rounded(double(y.annualRate) * base / 1000);
     y.prorated = prorated(y.rate, base, n, d);
     // 法人税法施行令 第48条の2: the revised rate once the year's amount falls
     // under the guarantee amount, on the cost fixed in the first such year
-    // (this one, when no earlier year fixed it).
+    // (this one, when no earlier year fixed it). The year's amount is the
+    // annual one even in a shorter year: the test does not shrink with it.
     y.revised = y.adjusted < y.guarantee;
     const double fixedCost = a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU);
     y.revisedCost = fixedCost > 0 ? fixedCost : base;

@@ -258,7 +258,10 @@ DecliningLines decliningLines(const CBeppyou16Report &r, const CSisanData &a)
     if (r.options.interim) {
         // The six months are deemed a fiscal year of their own: every line
         // takes that year's figures, as the engine's interim amount does.
+        // The parentheses of lines 25 and 26 show what the switch is judged
+        // on: the annual rate and the opening book value times it.
         const TeiritsuInterimFigures y = GetTeiritsuInterimFigures(a);
+        d.ordinaryRate = y.annualRate;
         d.rate = y.rate;
         d.guaranteeRate = y.guaranteeRate;
         d.revisedRate = y.revisedRate;
@@ -383,9 +386,11 @@ void Form2Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
         col.t[29] = FormatRate3(d.rate);
         col.t[30] = QStringLiteral("(%1)").arg(Amount(v[30]));
         col.amount(31, v[31]);
-        const int g = d.guaranteeRate;
-        col.t[32] = QStringLiteral("%1.%2").arg(g / 100000).arg(g % 100000, 5, 10, QLatin1Char('0'));
-        col.amount(33, v[33]);
+        // Lives whose table has no guarantee rate (2 years) leave 27 and 28 blank.
+        if (const int g = d.guaranteeRate; g > 0) {
+            col.t[32] = QStringLiteral("%1.%2").arg(g / 100000).arg(g % 100000, 5, 10, QLatin1Char('0'));
+            col.amount(33, v[33]);
+        }
         const double P = v[30] != 0 ? v[30] : v[31];
         if (v[33] > P) {
             col.amount(34, v[34]);

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Interim months of lump-sum assets beside 定額/定率 assets, and the check
-// codes of on-site disposals.
+// Interim months of lump-sum assets beside 定額/定率 assets, the 定率法
+// figures of the six months, and the check codes of on-site disposals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 
+#include <QString>
+
 #include "EngineWorld.h"
+#include "TeiritsuInterimCases.h"
+#include "assets/TeiritsuInterim.h"
 
 namespace {
 
@@ -90,6 +95,52 @@ TEST(SisanInterim, LumpSumSixMonthsEndTheDayBeforeTheSeventhMonthsStart)
     EXPECT_EQ(w.asset(0).GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 60000);
     EXPECT_EQ(w.asset(1).GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 0);
     EXPECT_EQ(w.asset(1).GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 0);
+}
+
+// A printed amount or rate ("1,234", "(1,234)", "0.334") as a number.
+double number(const char *text)
+{
+    return QString::fromLatin1(text).remove(QLatin1Char(',')).remove(QLatin1Char('(')).remove(QLatin1Char(')')).toDouble();
+}
+
+int thousandths(const char *text)
+{
+    return int(std::lround(number(text) * 1000));
+}
+
+// Each asset alone in a session of its own fiscal year, recomputed for the
+// year and then for the six months as the interim return does: the engine
+// takes what the law gives (see TeiritsuInterimCases.h), and its figures
+// are the ones Schedule 16 prints.
+TEST(SisanInterim, DecliningBalanceTakesTheYearsRatesHalvedAndJudgesTheSwitchOnTheYearsRate)
+{
+    for (const TeiritsuInterim::Case &c : TeiritsuInterim::kCases) {
+        SCOPED_TRACE(c.name);
+        EngineWorld w(c.start, c.end);
+        w.addKind(kTeiritsu, kKind + 1, c.life, 2);
+        CSisanData *a = w.addAsset(kTeiritsu, c.acquired, c.cost);
+        if (c.opening > 0)
+            a->SetAmount(SF_KISYU_BOKA, c.opening);
+        if (c.fixedCost > 0)
+            a->SetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU, c.fixedCost);
+        ASSERT_TRUE(w.recalc());
+        ASSERT_EQ(a->GetTeiritsuSyubetsu(), c.kind);
+        w.list->RecalcAllForInterim(&w.attrs, &w.life);
+        EXPECT_EQ(a->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), c.held);
+        EXPECT_EQ(a->GetInt(SF_TOUKI_TSUKISUU), 6);
+        const TeiritsuInterimFigures y = GetTeiritsuInterimFigures(*a);
+        EXPECT_EQ(y.annualRate, thousandths(c.annualRate));
+        EXPECT_EQ(y.rate, thousandths(c.rate));
+        EXPECT_EQ(y.adjusted, number(c.judged));
+        EXPECT_EQ(y.prorated, number(c.adjusted));
+        EXPECT_EQ(y.guarantee, number(c.guarantee));
+        EXPECT_EQ(y.revised, c.revised);
+        const double amount = number(c.line33);
+        EXPECT_EQ(a->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), amount);
+        EXPECT_EQ(a->GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU), amount);
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), amount);
+        EXPECT_EQ(a->GetInterimRate(), thousandths(c.revised ? c.revisedRate : c.rate));
+    }
 }
 
 TEST(SisanCheckCode, OnSiteDisposalKeepingAValueIsConsistent)

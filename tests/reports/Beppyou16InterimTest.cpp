@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Schedule 16 of an interim return: the six months are deemed a fiscal year,
-// so every line of forms (一) and (二) takes that year's figures (耐用年数省令
-// 第4条: the straight-line rate for six months, the declining-balance rates
-// of the life stretched to the year) and the amount each form carries is
-// what its lines above say; every form's header shows the six months.
+// so every line of forms (一) and (二) takes that year's figures (the
+// year's rates × 6 / 12 rounded up; 旧定率法 the rate of the life stretched
+// to 耐用年数 × 12 / 6) and the amount each form carries is what its lines
+// above say; every form's header shows the six months.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,9 +11,8 @@
 #include <QPainter>
 
 #include "Beppyou16Register.h"
+#include "TeiritsuInterimCases.h"
 #include "assets/BaseSettingData.h"
-#include "assets/SyoukyakuRitsu.h"
-#include "assets/TeiritsuInterim.h"
 #include "printing/RecordingSurface.h"
 #include "reports/beppyou16/Beppyou16Text.h"
 #include "session/AppData.h"
@@ -36,10 +35,10 @@ double amountOf(const QString &text)
     return t.toDouble();
 }
 
-// Thousandths or 1/100000 of a printed rate ("0.200", "0.06552").
+// Thousandths or 1/100000 of a printed rate ("0.200", "(0.400)", "0.06552").
 int rateOf(const QString &text, int scale)
 {
-    return int(std::lround(text.toDouble() * scale));
+    return int(std::lround(amountOf(text) * scale));
 }
 
 // An interim return over a register of one asset of a life and method,
@@ -70,89 +69,47 @@ struct InterimRegister : Register {
 
 // ---- (二): 定率法 ------------------------------------------------------
 
-struct DecliningCase {
-    const char *name;
-    int start, end;  // fiscal period
-    int life;
-    int acquired;    // and put to use
-    double cost;
-    double opening;  // 期首帳簿価額 of an asset of an earlier year
-    double fixedCost; // 定率法改定取得価額 fixed by an earlier year
-    int held;        // months of use of the six
-    // Worked by hand from 耐用年数省令 別表第九・第十, row 耐用年数 × 2 (the
-    // life itself over twelve months beyond 50 years):
-    const char *rate, *adjusted, *prorated, *guaranteeRate, *guarantee;
-    bool revised;
-    const char *revisedCost, *revisedRate, *revisedAmount;
-    const char *line33;
-};
-
-const DecliningCase kDeclining[] = {
-    // The asset: 10-year row for a 5-year life; four of six months.
-    {"5 years, acquired 6/15 of a 4/1 year", 20240401, 20250331, 5, 20240615, 600000, 0, 0, 4, "0.200",
-     "(120,000)", "80,000", "0.06552", "39,312", false, "", "", "", "80,000"},
-    // The year's figures would not switch (0.400 × 300,000 > 108,000), the
-    // six months' do (0.200 × 300,000 < 65,520): the revised rate on this
-    // period's base.
-    {"5 years, the deemed year switches", 20240401, 20250331, 5, 20210401, 1000000, 300000, 0, 6, "0.200", "",
-     "60,000", "0.06552", "65,520", true, "300,000", "0.250", "75,000", "75,000"},
-    {"5 years, revised cost fixed before", 20240401, 20250331, 5, 20200401, 1000000, 129600, 216000, 6, "0.200",
-     "", "25,920", "0.06552", "65,520", true, "216,000", "0.250", "54,000", "54,000"},
-    // 10/16 year: the months run 16th to 15th; put to use 12/20, in the
-    // third of them.
-    {"2 years, within the six months of a 10/16 year", 20241016, 20251015, 2, 20241220, 400000, 0, 0, 4, "0.500",
-     "(200,000)", "133,333", "0.12499", "49,996", false, "", "", "", "133,333"},
-    {"10 years of a 10/16 year", 20241016, 20251015, 10, 20221101, 2000000, 1280000, 0, 6, "0.100", "", "128,000",
-     "0.03486", "69,720", false, "", "", "", "128,000"},
-    {"50 years, year ending in February", 20240301, 20250228, 50, 20240301, 10000000, 0, 0, 6, "0.020", "",
-     "200,000", "0.00742", "74,200", false, "", "", "", "200,000"},
-    // 250% (acquired before 2012-04-01); the six months end on 2024-02-29.
-    {"10 years 250%, interim ending 2/29", 20230901, 20240831, 10, 20100901, 1000000, 100000, 180000, 6, "0.125",
-     "", "12,500", "0.02517", "25,170", true, "180,000", "0.143", "25,740", "25,740"},
-    {"5 years, put to use in the last month", 20230901, 20240831, 5, 20240201, 300000, 0, 0, 1, "0.200",
-     "(60,000)", "10,000", "0.06552", "19,656", false, "", "", "", "10,000"},
-    // Beyond the tables' stretched lives: the 60-year row over 6/12.
-    {"60 years, the year's own row", 20240401, 20250331, 60, 20240401, 6000000, 0, 0, 6, "0.033", "(198,000)",
-     "99,000", "0.01240", "74,400", false, "", "", "", "99,000"},
-};
-
+// Each asset of the hand-worked table printed alone on form (二): every line
+// as the law gives it (TeiritsuInterimCases.h), and line 33 what lines
+// 25-31 say when read back as a reader of the form would.
 TEST(Beppyou16Interim, FormTwoLinesAreTheDeemedYearsAndLineThirtyThreeFollowsThem)
 {
-    for (const DecliningCase &c : kDeclining) {
+    for (const TeiritsuInterim::Case &c : TeiritsuInterim::kCases) {
         SCOPED_TRACE(c.name);
         InterimRegister r(c.start, c.end, c.life, Teiritsu, c.acquired, c.cost, c.opening, c.fixedCost);
         ASSERT_EQ(r.report.PageCount(), 1);
         const CSisanData &a = *r.asset;
+        ASSERT_EQ(a.GetTeiritsuSyubetsu(), c.kind);
         ASSERT_EQ(a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), c.held);
         auto line = [&](int k) { return r.line(1, k); };
         EXPECT_EQ(line(7), QString::number(c.life));
-        // Lines 25-28 (slots 28-33): no year's rate in parentheses.
-        EXPECT_TRUE(line(28).isEmpty());
+        // Lines 25-28 (slots 28-33), the year's rate and the amount judged
+        // on it in the parentheses of 25 and 26.
+        EXPECT_EQ(line(28), QStringLiteral("(%1)").arg(QLatin1String(c.annualRate)));
         EXPECT_EQ(line(29), QLatin1String(c.rate));
-        EXPECT_EQ(line(30), QLatin1String(c.adjusted));
-        EXPECT_EQ(line(31), QLatin1String(c.prorated));
+        EXPECT_EQ(line(30), QLatin1String(c.judged));
+        EXPECT_EQ(line(31), QLatin1String(c.adjusted));
         EXPECT_EQ(line(32), QLatin1String(c.guaranteeRate));
         EXPECT_EQ(line(33), QLatin1String(c.guarantee));
-        // Lines 29-31 (slots 34-36) only when the deemed year switches.
+        // Lines 29-31 (slots 34-36) only when the year switches.
         EXPECT_EQ(line(34), QLatin1String(c.revisedCost));
         EXPECT_EQ(line(35), QLatin1String(c.revisedRate));
         EXPECT_EQ(line(36), QLatin1String(c.revisedAmount));
         EXPECT_EQ(line(39), QLatin1String(c.line33));
 
         // What the lines above line 33 say, read back from the printed form.
-        const int over = c.life * 2 > kMaxTaiyounensuu ? 12 : 6;
         const double base = amountOf(line(20)); // line 18
+        const int annual = rateOf(line(28), 1000);
         const int rate = rateOf(line(29), 1000);
-        const double year = S(base * rate / 1000);
-        const double months = S(base * rate * c.held / over / 1000);
-        EXPECT_EQ(amountOf(line(31)), months);
-        EXPECT_EQ(line(30).isEmpty() ? months : amountOf(line(30)), year);
+        EXPECT_EQ(rate, (annual * 6 + 11) / 12); // the year's × 6/12, rounded up
+        EXPECT_EQ(amountOf(line(30)), S(base * annual / 1000));
+        EXPECT_EQ(amountOf(line(31)), S(base * rate * c.held / 6 / 1000));
         EXPECT_EQ(amountOf(line(33)), S(amountOf(line(10)) * rateOf(line(32), 100000) / 100000)); // (9)×(27)
-        const bool under = year < amountOf(line(33));                                           // (26)<(28)
+        const bool under = amountOf(line(30)) < amountOf(line(33)); // (26)'s ( ) < (28)
         EXPECT_EQ(under, c.revised);
-        double ordinary = months;
+        double ordinary = amountOf(line(31));
         if (under) {
-            ordinary = S(amountOf(line(34)) * rateOf(line(35), 1000) * c.held / over / 1000); // (29)×(30)
+            ordinary = S(amountOf(line(34)) * rateOf(line(35), 1000) * c.held / 6 / 1000); // (29)×(30)
             EXPECT_EQ(amountOf(line(36)), ordinary);
         }
         EXPECT_EQ(amountOf(line(39)), ordinary + amountOf(line(38))); // ((26)又は(31))+(32)

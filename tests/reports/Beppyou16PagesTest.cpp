@@ -320,8 +320,9 @@ TEST(Beppyou16Pages, FormTwoRatesAndGuaranteeAmounts)
 
     three->SetInt(SF_TAIYOUNENSUU, 101);
     r.report.PreparePages();
-    EXPECT_EQ(r.slot(1, 0, 0, 32), QStringLiteral("0.00000"));
-    EXPECT_TRUE(r.slot(1, 0, 0, 33).isEmpty() || r.slot(1, 0, 0, 33) == QStringLiteral("0"));
+    // No row of the table, no guarantee rate: lines 27 and 28 stay blank.
+    EXPECT_TRUE(r.slot(1, 0, 0, 32).isEmpty());
+    EXPECT_TRUE(r.slot(1, 0, 0, 33).isEmpty());
 }
 
 TEST(Beppyou16Pages, FormFourOldAndNewLeasesFillTheirOwnLines)

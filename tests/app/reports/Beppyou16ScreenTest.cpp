@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QMap>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -41,6 +43,8 @@
 #include "reports/beppyou16/TVROutputBeppyou16.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "../../printing/PdfTools.h"
+#include "printing/RecordingSurface.h"
 
 namespace {
 
@@ -310,16 +314,90 @@ TEST(Beppyou16Screen, AnInterimReturnPrintsTheSixMonthsFromTheMenu)
     }
 
     // What the pages printed: the six months in the header, the interim
-    // rate on (一), the 10-year row's figures on (二).
+    // rate on (一), on (二) the six months' rate (the year's 0.400 × 6/12)
+    // beside the year's own rate, 保証率 and the amount judged on them.
     CBeppyou16Report &report = frm->beppyouView()->report();
     EXPECT_EQ(report.ReturnEnd(), 20240930);
     const QStringList &one = report.Texts(0);
     EXPECT_EQ(one.value(29), QStringLiteral("0.034"));
     EXPECT_EQ(one.value(34), QStringLiteral("102,000"));
     const QStringList &two = report.Texts(1);
-    const QStringList lines25to33 = {two.value(29), two.value(30), two.value(31), two.value(32), two.value(33),
-                                     two.value(39)};
-    EXPECT_EQ(lines25to33.join(u'|'), QStringLiteral("0.200|(120,000)|80,000|0.06552|39,312|80,000"));
+    const QStringList lines25to33 = {two.value(28), two.value(29), two.value(30), two.value(31),
+                                     two.value(32), two.value(33), two.value(39)};
+    EXPECT_EQ(lines25to33.join(u'|'), QStringLiteral("(0.400)|0.200|(240,000)|80,000|0.10800|64,800|80,000"));
+    ScreenCompany::close(frm);
+}
+
+// The texts drawn inside each of a page's fields (cell number → text), as
+// the page is drawn for the printer.
+QMap<int, QString> drawnCells(CBeppyou16Report &report, int page)
+{
+    CRecordingSurface surface;
+    QPainter painter(&surface);
+    report.DrawPage(&painter, page);
+    painter.end();
+    QMap<int, QString> cells;
+    for (const FormItem &item : report.FormPage(report.Pages()[size_t(page - 1)].first).Form().items) {
+        if (item.type() != kFormField)
+            continue;
+        const QRect box(QPoint(item.left, item.top), QPoint(item.right, item.bottom));
+        for (const auto &t : surface.texts())
+            if (box.contains(t.rect.center()))
+                cells[item.text.toInt()] += t.text;
+    }
+    return cells;
+}
+
+// The 4-year 200 % asset on both sides of its switch, in one
+// interim return of 2024-04-01 to 09-30: one of 2022 at 250,000 (judged
+// 250,000 × 0.500 = 125,000 ≥ 124,990: 250,000 × 0.250) and one of 2021
+// at 125,000 (62,500 < 124,990: switched, 125,000 × 0.500). Form (二)
+// printed from the screen to PDF; the lines read back from the page.
+TEST(Beppyou16Screen, AnInterimDecliningBalanceSwitchIsJudgedOnTheYearsRate)
+{
+    ScreenCompany company({15, 4, 0}, {{170, 20210401, 1000000, 125000}, {170, 20220401, 1000000, 250000}});
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    QWidget *view = frm->view();
+    ScreenCompany::control<QRadioButton>(view, 2486)->click();
+    ScreenCompany::control<QPushButton>(view, 1095)->click();
+
+    CPrinterDefaults *defaults = GetAppDevMode();
+    const QString savedPrinter = defaults->printerName;
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    const QString pdf = company.dir.file(QStringLiteral("interim-switch.pdf"));
+    auto previous = CPrinterDefaults::SetPdfFileHook([pdf](const QString &) { return pdf; });
+    QTest::keyClick(ScreenCompany::control<QCheckBox>(view, 1175), Qt::Key_F4);
+    QApplication::processEvents();
+    CPrinterDefaults::SetPdfFileHook(previous);
+    defaults->printerName = savedPrinter;
+
+    CBeppyou16Report &report = frm->beppyouView()->report();
+    int page = 0;
+    for (int p = 1; p <= report.PageCount() && page == 0; ++p)
+        if (report.Pages()[size_t(p - 1)].first == 1)
+            page = p;
+    ASSERT_NE(page, 0);
+    // Lines 25 ( ), 25, 26 ( ), 26, 27, 28, 29, 30, 31 and 33 of the two
+    // columns: slots 28-36 and 39 of a column of 61 cells.
+    const QMap<int, QString> cells = drawnCells(report, page);
+    auto column = [&](int c) {
+        QStringList lines;
+        for (int k : {28, 29, 30, 31, 32, 33, 34, 35, 36, 39})
+            lines << cells.value(c * 61 + k);
+        return lines.join(u'|');
+    };
+    // (The parentheses of 25 and 26 are drawn beside their figures.)
+    EXPECT_EQ(column(0), QStringLiteral("0.500|0.250|62,500|31,250|0.12499|124,990|125,000|0.500|62,500|62,500"));
+    EXPECT_EQ(column(1), QStringLiteral("0.500|0.250|125,000|62,500|0.12499|124,990||||62,500"));
+    // The PDF's page carries the same figures, the judged ones in parentheses.
+    if (HaveTool(QStringLiteral("pdftotext"))) {
+        const QString text = PdfPageTexts(pdf).value(page - 1);
+        for (const char *figure : {"25 \\( 0.500 \\) +0.250 +25 \\( 0.500 \\) +0.250", "\\( 62,500 +\\) +\\( 125,000 +\\)",
+                                   " 31,250 +62,500 +93,750", "27 +0.12499 +27 +0.12499", "28 +124,990 +28 +124,990"})
+            EXPECT_TRUE(text.contains(QRegularExpression(QLatin1String(figure)))) << figure;
+    }
     ScreenCompany::close(frm);
 }
 
