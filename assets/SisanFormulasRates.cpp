@@ -514,14 +514,16 @@ double EstimateTyuukoTaiyounensuu(double legalLife, double elapsedMonths, double
         return 0;
     const int64_t elapsed = int64_t(std::trunc(elapsedMonths));
     // The whole legal life elapsed: 20% of it; partly elapsed: the rest
-    // plus 20% of the elapsed months; never under 2 years.
+    // plus 20% of the elapsed months; never under 2 years. More months
+    // than the legal life holds are the whole life elapsed, however many
+    // (耐用年数省令 第3条第1項第2号).
     const int whole = std::max(g * 20 / 100, 2);
     int part = g;
-    if (elapsed > 0 && elapsed != kTyuukoWholeLifeElapsed) {
-        const int64_t months = elapsed * 20 / 100 + std::max<int64_t>(int64_t(g) * 12 - elapsed, 0);
+    if (elapsed > 0 && elapsed < int64_t(g) * 12) {
+        const int64_t months = elapsed * 20 / 100 + (int64_t(g) * 12 - elapsed);
         part = std::max(int(months / 12), 2);
     }
-    const int simple = elapsed == kTyuukoWholeLifeElapsed ? whole : part;
+    const int simple = elapsed == kTyuukoWholeLifeElapsed || elapsed >= int64_t(g) * 12 ? whole : part;
     if (capexFlag == 0)
         return simple;
     // Capital expenditure on the used asset (耐用年数の適用等に関する取扱通達

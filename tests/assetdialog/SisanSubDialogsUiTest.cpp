@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "UsedLifeCases.h"
 #include "DialogCompany.h"
 #include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
 #include "assetdialog/TVRSisanPropertySubDialogs.h"
@@ -289,6 +290,29 @@ TEST_F(SubDialogs, UsedAssetLifeEstimateAtTheEdgesIsTheEngines)
             const int engine = int(EstimateTyuukoTaiyounensuu(life, elapsed, 1000000, 0, 0, 0));
             EXPECT_EQ(d.Control<QLineEdit>(D::kIdResult)->text(), QString::number(engine));
         }
+    }
+}
+
+// The hand-worked used-asset lives shown by the dialog: opened with the
+// stored elapsed months (as the asset dialog opens it), and again with the
+// years and months typed in.
+TEST_F(SubDialogs, UsedAssetLifePastTheLegalLifeIsTwentyPercentOfIt)
+{
+    using D = CTVRSisanProperty_TyuukosisanTaiyounensuuMitsumoriDlg;
+    for (const UsedLife::Case &c : UsedLife::kCases) {
+        SCOPED_TRACE(testing::Message() << "life " << c.life << ", elapsed " << c.elapsed);
+        D d;
+        d.m_dKeisanmaeTaiyounensuu = c.life;
+        d.m_dSyutokuKagaku = 1000000;
+        d.m_dKeikaTsukisuu = c.elapsed;
+        d.OnInitDialog();
+        d.show();
+        EXPECT_EQ(d.Control<QLineEdit>(D::kIdResult)->text(), QString::number(c.years));
+        if (c.elapsed == 0)
+            continue;
+        type(d.Control(D::kIdYears), QString::number(c.elapsed / 12));
+        type(d.Control(D::kIdMonths), QString::number(c.elapsed % 12));
+        EXPECT_EQ(d.Control<QLineEdit>(D::kIdResult)->text(), QString::number(c.years));
     }
 }
 

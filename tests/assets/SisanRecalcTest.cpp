@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineWorld.h"
+#include "UsedLifeCases.h"
 #include "assets/AssetEnums.h"
 
 namespace {
@@ -269,6 +270,26 @@ TEST(SisanRecalc, UsedAssetLife)
         EXPECT_EQ(a->GetInt(SF_TAIYOUNENSUU), 0);
         EXPECT_TRUE(a->CalcTyuukoTaiyounensuu(&w.attrs, &w.life) || c.expected == 0);
         EXPECT_EQ(a->GetInt(SF_TAIYOUNENSUU), c.expected);
+    }
+}
+
+// A used asset's life from its stored elapsed months, as the engine
+// estimates it for a ticked used asset: past the legal life the whole-life
+// rule holds, however many months are stored.
+TEST(SisanRecalc, UsedLifeOnceTheLegalLifeHasPassedIsTwentyPercentOfIt)
+{
+    for (const UsedLife::Case &c : UsedLife::kCases) {
+        SCOPED_TRACE(testing::Message() << "life " << c.life << ", elapsed " << c.elapsed);
+        EngineWorld w(20230401, 20240331);
+        w.addKind(kAccount, kKind, c.life, 1);
+        CSisanData *a = w.addAsset(kAccount, 20230401, 1000000);
+        w.recalc();
+        a->SetInt(SF_TYUUKO_SISAN, 1);
+        a->SetInt(SF_TYUUKO_KEIKA_TSUKISUU, c.elapsed);
+        a->SetInt(SF_TAIYOUNENSUU, 0);
+        a->CalcTyuukoTaiyounensuu(&w.attrs, &w.life);
+        EXPECT_EQ(a->GetInt(SF_TAIYOUNENSUU), c.years);
+        EXPECT_EQ(EstimateTyuukoTaiyounensuu(c.life, c.elapsed, 1000000, 0, 0, 0), c.years);
     }
 }
 
