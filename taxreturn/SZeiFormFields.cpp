@@ -450,6 +450,14 @@ QString eraName(const QString &code)
 
 } // namespace
 
+QString NendoYearText(const CSZeiShinkokusyoData &r)
+{
+    const QString text = r.ItemText(szei::nendo).trimmed();
+    bool ok = false;
+    const int year = text.toInt(&ok);
+    return ok ? QString::number(year) : text;
+}
+
 std::vector<QString> ReturnFormTexts(const CSZeiShinkokusyoData &r)
 {
     std::vector<QString> t(kReturnFieldCount);
@@ -467,6 +475,7 @@ std::vector<QString> ReturnFormTexts(const CSZeiShinkokusyoData &r)
         }
         t[size_t(f)] = text;
     }
+    t[0] = NendoYearText(r);
     return t;
 }
 
@@ -479,7 +488,9 @@ std::vector<QString> SheetTexts(const CSZeiShinkokusyoData *r, int sheet, int pa
     const bool zouka = sheet == kZoukaSheet;
     const int rowCount = zouka ? r->zoukaRows.GetCount() : r->gensyouRows.GetCount();
     const int perLine = zouka ? kZoukaLineValues : kGensyouLineValues;
-    t[0] = r->ItemText(szei::nendo);
+    // The sheets have no era field of their own: 「令和 8」 before their 「年度」.
+    const QString era = r->ItemText(szei::nendoEra).trimmed();
+    t[0] = era.isEmpty() ? NendoYearText(*r) : era + QLatin1Char(' ') + NendoYearText(*r);
     t[1] = r->ItemText(szei::companyName);
     t[2] = QString::number(szei::SheetPageCount(rowCount));
     double cost = 0, hyouka = 0, kazei = 0;

@@ -90,12 +90,17 @@ bool IsFieldSuppressed(int sheet, int index, bool inputCopy, int shinkokuKubun);
 // an empty amount of the return's digit boxes is drawn as "0".
 void PaintValue(QPainter *dc, const QRect &r, PaintStyle style, const QString &text, bool onReturn);
 
+// The era year of the return's 年度 as the forms print it: "8", not the
+// stored "08".
+QString NendoYearText(const CSZeiShinkokusyoData &r);
+
 // The texts the return form's 106 fields print: the header items, numbers
-// without padding, the era lists by name. Field 18 is painted from the
+// (and the year of 年度) without padding, the era lists by name. Field 18 is painted from the
 // personal-number store, not from its text.
 std::vector<QString> ReturnFormTexts(const CSZeiShinkokusyoData &r);
 // The kSheetTextCount texts of one page (0-based) of a sheet: heading
-// (年度, owner, pages, this page), the page's lines and the page totals.
+// (年度 with its era, owner, pages, this page), the page's lines and the
+// page totals.
 // Without a return only the page number.
 std::vector<QString> SheetTexts(const CSZeiShinkokusyoData *r, int sheet, int page);
 

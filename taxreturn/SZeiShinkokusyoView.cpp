@@ -457,6 +457,8 @@ void CTVRSZeiShinkokusyoView::fillReturnForm(CSZeiShinkokusyoData *ret)
     for (int i = 0; i < kReturnFieldCount; ++i)
         if (const ReturnFieldDef *def = ReturnField(i))
             BindField(kReturnForm, i, ret, def->item);
+    if (ret)
+        showInField(0, szeiform::NendoYearText(*ret), false);
 }
 
 void CTVRSZeiShinkokusyoView::fillSheet(int sheet, CSZeiShinkokusyoData *ret)

@@ -667,7 +667,8 @@ void Form7Column(CBeppyou16Report &r, int mode, const Beppyou16Keys &keys, const
             col.t[1] = StructureName(r, *a);
             col.t[2] = DetailName(r, *a);
         }
-        col.t[3] = FormatDate(a->GetInt(SF_KYOUYOU_DATE), r.Western());
+        // Line 4 asks the era, year and month of 事業の用に供した年月.
+        col.t[3] = EraYearMonthText(r, a->GetInt(SF_KYOUYOU_DATE));
         col.amount(4, v[4]);
         col.amount(6, v[6]);
     }

@@ -100,6 +100,13 @@ QString YearMonthText(const CBeppyou16Report &r, int date)
     return QStringLiteral("%1・%2").arg(EraYear(date)).arg(month);
 }
 
+QString EraYearMonthText(const CBeppyou16Report &r, int date)
+{
+    const QString full = FormatDate(date, r.Western());
+    const qsizetype month = full.lastIndexOf(QChar(u'月'));
+    return month < 0 ? full : full.left(month + 1);
+}
+
 QString RateText(const CBeppyou16Report &r, const CSisanData &a)
 {
     if (r.options.interim) {

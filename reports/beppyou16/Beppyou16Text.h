@@ -27,6 +27,8 @@ QString ColumnName(const CBeppyou16Report &r, int mode, const CSisanData *a, int
 // D1 and D2.
 QString YearText(const CBeppyou16Report &r, int date);
 QString YearMonthText(const CBeppyou16Report &r, int date);
+// "令和7年11月" (Western "2025年11月"): a date as era, year and month in words.
+QString EraYearMonthText(const CBeppyou16Report &r, int date);
 // The era's first character and the era year, "%s%d".
 QString EraYear(int date);
 // R1 (with the interim rate of an interim return), R2 (増加償却 percentage).

@@ -388,7 +388,7 @@ TEST(Beppyou16Pages, FormSevenTotalsItsCostsOnItsLastPage)
     r.prepare(4);
     ASSERT_EQ(r.report.PageCount(), 2);
     EXPECT_EQ(r.slot(4, 0, 0, 4), r.slot(4, 0, 0, 6));
-    EXPECT_EQ(r.slot(4, 0, 0, 3), FormatDate(20240501, false));
+    EXPECT_EQ(r.slot(4, 0, 0, 3), QStringLiteral("令和6年5月")); // line 4: era, year and month
     EXPECT_TRUE(r.cell(1, 105).text.isEmpty());
     EXPECT_EQ(r.cell(2, 105).text, QStringLiteral("1,600,120"));
     // No asset, no page.

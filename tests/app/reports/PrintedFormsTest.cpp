@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include "../../printing/PdfTools.h"
 #include "../../appui/AppUiTestSupport.h"
@@ -41,6 +42,7 @@
 #include "reports/statements/TVROutputMeisai.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "taxreturn/SZeiBuilder.h"
 #include "taxreturn/SZeiPrint.h"
 #include "taxreturn/SZeiRecords.h"
 #include "taxreturn/SZeiShinkokusyo.h"
@@ -349,6 +351,33 @@ TEST(PdfText, ScheduleSixteenPageHoldsTheCharactersDrawn)
                         QStringLiteral("自"), QStringLiteral("至"), QStringLiteral("一"), kLongCompany.left(8)});
 }
 
+// Form (七) line 4 asks the era, year and month the asset was put to use:
+// 「令和7年11月」 on the printed page, no day.
+TEST(PdfText, ScheduleSixteenSevenPrintsTheYearAndMonthOfUse)
+{
+    LongRegister r(20250401, 20260331);
+    r.add(Syougaku, 20251120);
+    ASSERT_TRUE(r.w.recalc());
+    r.report.options.forms = {};
+    r.report.options.forms[4] = true;
+    r.report.PreparePages();
+    ASSERT_EQ(r.report.PageCount(), 1);
+    TestDir dir;
+    const QString pdf = dir.file(QStringLiteral("beppyou16-7.pdf"));
+    {
+        PdfTarget target(pdf);
+        CPrintDCEX dc;
+        dc.SetPaper(9, 1);
+        ASSERT_TRUE(PrintPages(dc, QStringLiteral("別表十六"), 1, [&](QPainter &p, int page) {
+            dc.SetFormOrigin(0, 0);
+            r.report.DrawPage(&p, page);
+        }));
+    }
+    expectPdfText(pdf, {QStringLiteral("令和7年11月")});
+    if (HaveTool(QStringLiteral("pdftotext")))
+        EXPECT_FALSE(PdfPageTexts(pdf).join(QLatin1Char('\n')).contains(QStringLiteral("11月20日")));
+}
+
 // ------------------------------------------------------------ tax return
 
 TEST(CellFit, TheReturnAndItsSheetsKeepEveryTextInItsCell)
@@ -373,6 +402,9 @@ TEST(CellFit, TheReturnAndItsSheetsKeepEveryTextInItsCell)
     }
     r.SetItemText(szei::companyName, kLongCompany);
     r.SetItemText(szei::amount(0, 0), QStringLiteral("98765432109"));
+    // The widest 年度 the headers print: an era's name and a two-digit year.
+    r.SetItemText(szei::nendoEra, QStringLiteral("令和"));
+    r.SetItemText(szei::nendo, QStringLiteral("30"));
     szei::CSZeiReturnPrinter printer(r, szei::BuildPageList(CKakusyuSetteiData(), &r));
     ASSERT_TRUE(printer.LayoutsLoaded());
     ASSERT_GT(printer.PageCount(), 3);
@@ -411,6 +443,54 @@ TEST(PdfText, ReturnPageHoldsTheCharactersDrawn)
     }
     expectPdfText(pdf, {QStringLiteral("償却資産申告書（償却資産課税台帳）"), QStringLiteral("税務会計上の償却方法"),
                         QStringLiteral("短縮耐用年数の承認"), QStringLiteral("月"), QStringLiteral("株式会社金月")});
+    AppData().m_strProgramDataDir = saved;
+}
+
+// The return and both sheets of a return dated 2026-01-01, printed: each
+// header reads 「令和 8 年度」 (the sheets have no era box of their own, the
+// return its era box before the year), never the stored 「08」.
+TEST(PdfText, TheReturnAndItsSheetsPrintTheEraYearOfTheirYear)
+{
+    TestApp();
+    const QString saved = AppData().m_strProgramDataDir;
+    AppData().m_strProgramDataDir = TestDataDir() + QLatin1Char('/');
+    CSZeiShinkokusyoData r;
+    r.shinkokuKubun = 0;
+    CSZeiZoukaRow *row = r.zoukaRows.AddRow(0);
+    row->assetKind = 1;
+    row->name = QStringLiteral("自動車一台");
+    row->cost = 1000000;
+    CSZeiGensyouRow *gone = r.gensyouRows.AddRow(0);
+    gone->name = QStringLiteral("机");
+    gone->cost = 100000;
+    szei::BuildHeader(r, 20250401, 20260331);
+    ASSERT_EQ(r.ItemText(szei::nendo), QStringLiteral("08"));
+    CKakusyuSetteiData choices;
+    using K = CKakusyuSetteiData;
+    for (int slot : {K::SZeiPrintCheck0, K::SZeiPrintCheck00, K::SZeiPrintCheck1, K::SZeiPrintCheck10,
+                     K::SZeiPrintCheck2, K::SZeiPrintCheck20})
+        choices.Set(slot, 1);
+    for (int slot : {K::SZeiPrintCheck01, K::SZeiPrintCheck02, K::SZeiPrintCheck11, K::SZeiPrintCheck12,
+                     K::SZeiPrintCheck21, K::SZeiPrintCheck22})
+        choices.Set(slot, 0);
+    auto job = std::make_shared<const szei::CSZeiReturnPrinter>(r, szei::BuildPageList(choices, &r));
+    ASSERT_EQ(job->PageCount(), 3);
+    TestDir dir;
+    const QString pdf = dir.file(QStringLiteral("return-headers.pdf"));
+    {
+        PdfTarget target(pdf);
+        CPrintDCEX dc;
+        dc.SetPaper(9, 2);
+        ASSERT_TRUE(PrintPages(dc, QStringLiteral("償却資産申告書"), job->PageCount(), szei::ReturnPageDrawers(job)));
+    }
+    if (!HaveTool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "pdftotext is missing";
+    const QStringList pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    for (const QString &page : pages) {
+        EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("令和 +8 +年度")))) << page.left(600).toStdString();
+        EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("08 +年度")))) << page.left(600).toStdString();
+    }
     AppData().m_strProgramDataDir = saved;
 }
 
