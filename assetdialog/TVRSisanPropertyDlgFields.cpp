@@ -671,8 +671,14 @@ void CTVRSisanPropertyDlg::applyChanged(const QList<int> &changed, int edited)
     if (changed.contains(SF_KANJOU_KAMOKU) || changed.contains(SF_KYOUYOU_DATE) ||
         (changed.contains(SF_SYOUKYAKU_HOUHOU) && edited != SF_SYOUKYAKU_HOUHOU))
         fillMethodList();
-    for (int f : changed)
+    for (int f : changed) {
+        // The date just typed is not shown back while the work copy holds
+        // what its parts read: a date still being typed reads as none, and
+        // showing none would empty the parts typed so far.
+        if (f == edited && m_cells[size_t(f)].kind == SFK_DATE && cellValue(f) == m_work->GetText(f))
+            continue;
         showField(f);
+    }
     if (lists) {
         showField(SF_KOUZOU);
         showField(SF_SAIMOKU);

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/DateCtrl.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QMouseEvent>
@@ -186,12 +189,11 @@ bool CDateCtrl::Create(QWidget *pParent, int nID, const QColor &background, int 
             emit dateKillFocus(edit);
         });
         connect(edit, &CTVREditEx::editChange, this, qOverload<>(&QWidget::update));
-        connect(edit, &CTVREditEx::editTab, this, [this, p] {
-            const int next = p + 1;
-            if (next < PartCount && d->parts[next]->isVisible())
-                d->parts[next]->setFocus(Qt::TabFocusReason);
-        });
     }
+    // A part that has received its width in digits moves on by itself; Tab
+    // moves on as well (eventFilter).
+    for (int p = Era; p < Day; ++p)
+        d->parts[p]->m_pNextPart = d->parts[p + 1];
     setFocusProxy(nullptr);
     return true;
 }
@@ -405,6 +407,20 @@ void CDateCtrl::focusInEvent(QFocusEvent *e)
 
 bool CDateCtrl::eventFilter(QObject *watched, QEvent *e)
 {
+    if (e->type() == QEvent::KeyPress && (static_cast<QKeyEvent *>(e)->key() == Qt::Key_Tab ||
+                                          static_cast<QKeyEvent *>(e)->key() == Qt::Key_Backtab)) {
+        // Tab (also with Shift) steps to the next part at once, so that the
+        // keys typed after it reach that part however fast they follow; the
+        // part then keeps the key from the dialog's own navigation. The day
+        // part lets the dialog move the focus out of the control. A Tab
+        // that ends a part the focus has already left by its width is
+        // taken where it lands.
+        const int p = int(std::find(std::begin(d->parts), std::end(d->parts), watched) - std::begin(d->parts));
+        if (p < PartCount && d->parts[p]->TakeTabAfterAdvance())
+            return true;
+        if (p < Day && !d->parts[p]->isReadOnly() && d->parts[p + 1]->isVisible())
+            d->parts[p + 1]->setFocus(Qt::TabFocusReason);
+    }
     if (d->parts[Era] && watched == d->parts[Era]) {
         if (e->type() == QEvent::FocusIn) {
             GuideWindow();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/EditEx.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QRegularExpression>
@@ -264,6 +266,7 @@ void CEditEx::focusInEvent(QFocusEvent *e)
     m_strReading.clear();
     m_model.m_nDateField = 0;
     m_model.m_nFieldDigits = 0;
+    m_nTypedDigits = 0;
     if (m_model.IsDateKind())
         setSelection(0, std::min<int>(m_model.FieldWidth(), text().size()));
     else
@@ -274,6 +277,7 @@ void CEditEx::focusInEvent(QFocusEvent *e)
 void CEditEx::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
+    m_bAdvancedInto = false;
     if (e->reason() != Qt::PopupFocusReason)
         deselect();
     SyncModel();
@@ -290,8 +294,26 @@ void CEditEx::focusOutEvent(QFocusEvent *e)
     m_szReadingBuf.clear();
 }
 
+bool CEditEx::TakeTabAfterAdvance()
+{
+    const bool take = m_bAdvancedInto;
+    m_bAdvancedInto = false;
+    return take;
+}
+
 bool CEditEx::event(QEvent *e)
 {
+    // The Tab that ends a part already left by its width is taken here: it
+    // never reaches keyPressEvent, the dialog's focus chain takes it first.
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (TakeTabAfterAdvance() && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+            e->accept();
+            return true;
+        }
+    } else if (e->type() == QEvent::MouseButtonPress) {
+        m_bAdvancedInto = false;
+    }
     return QLineEdit::event(e);
 }
 
@@ -318,20 +340,40 @@ bool CEditEx::HandleTypedChar(QKeyEvent *e)
     const QString t = e->text();
     if (t.isEmpty() || !t[0].isPrint() || (e->modifiers() & Qt::ControlModifier))
         return false;
+    TypeChars(t);
+    e->accept();
+    return true;
+}
+
+void CEditEx::TypeChars(const QString &chars)
+{
     // Every character of a number or date edit goes through ApplyChar.
-    for (const QChar c : t) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const char16_t u = chars[i].unicode();
         const bool digit = u >= '0' && u <= '9';
         const bool numberKey =
             m_model.IsNumberKind() && (u == '"' || u == '-' || (u == '.' && m_model.Decimals() > 0));
-        if (digit || numberKey) {
-            m_bChanged = true;
-            ShowChanged();
-            ApplyChar(u);
-        }
+        if (!digit && !numberKey)
+            continue;
+        // A digit on a wholly selected (or empty) number begins it afresh.
+        const int s = hasSelectedText() ? selectionStart() : cursorPosition();
+        const int e = hasSelectedText() ? selectionEnd() : cursorPosition();
+        if (s == 0 && e == text().size())
+            m_nTypedDigits = 0;
+        m_bChanged = true;
+        ShowChanged();
+        ApplyChar(u);
+        if (!digit || !m_pNextPart || ++m_nTypedDigits < m_model.Width() || !m_pNextPart->isVisible() ||
+            !m_pNextPart->isEnabled())
+            continue;
+        // Moved at once, not posted: the keys that follow go to the next part.
+        CEditEx *next = m_pNextPart;
+        next->setFocus(Qt::TabFocusReason);
+        next->m_bAdvancedInto = next->hasFocus();
+        if (i + 1 < chars.size())
+            next->TypeChars(chars.mid(i + 1));
+        return;
     }
-    e->accept();
-    return true;
 }
 
 bool CEditEx::HandleKeyDown(QKeyEvent *e)
@@ -346,6 +388,7 @@ bool CEditEx::HandleKeyDown(QKeyEvent *e)
         return true;
     if (!m_model.IsTextKind()) {
         if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+            m_nTypedDigits = std::max(0, m_nTypedDigits - 1);
             m_bChanged = true;
             ShowChanged();
             ApplyChar(key == Qt::Key_Backspace ? EDIT_KEY_BACK : EDIT_KEY_DELETE);
@@ -551,10 +594,7 @@ void CEditEx::inputMethodEvent(QInputMethodEvent *e)
     }
     if (!m_model.IsTextKind()) {
         // Digits typed through an input method still go through ApplyChar.
-        for (const QChar c : sjis::toHalfWidth(commit)) {
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            HandleTypedChar(&key);
-        }
+        TypeChars(sjis::toHalfWidth(commit));
         e->accept();
         return;
     }

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "controls/EditExModel.h"
 #include "controls/EditFormat.h"
@@ -55,6 +56,16 @@ public:
     EditFormatProc m_pfnFormat = nullptr;
     bool m_bNavKeys = true;
     QString m_strBaseline;
+    // The next part of a date typed in parts (year, month, day): once the
+    // digits typed since this part was entered fill its width, the focus
+    // moves on to it and the rest of what is typed goes there, so that a
+    // date can be typed in one go.
+    QPointer<CEditEx> m_pNextPart;
+    // True once for a Tab typed right after the previous part moved the
+    // focus here by its width, before anything else: that Tab ends the part
+    // just filled (as it would have without the move) and is taken here, so
+    // that it does not skip this part. Clears the mark in either case.
+    bool TakeTabAfterAdvance();
 
 signals:
     // The Delete key was pressed with m_bNotifyDelete set (after the edit
@@ -86,6 +97,7 @@ private:
     bool HandleDateKeys(QKeyEvent *e);
     bool HandleNavKeys(QKeyEvent *e);
     bool HandleTypedChar(QKeyEvent *e);
+    void TypeChars(const QString &chars);
     void RestoreBaseline();
     void MoveFocus(bool next, int exitKey);
     void ApplyInputMethodMode();
@@ -95,6 +107,8 @@ private:
 
     QString m_szReadingBuf;
     bool m_bInChange = false;
+    int m_nTypedDigits = 0; // since the number was begun afresh, for m_pNextPart
+    bool m_bAdvancedInto = false; // entered by the previous part's width, nothing typed since
 };
 
 template <typename F> void CEditEx::Post(F f)

@@ -123,6 +123,9 @@ void CSinkiDialog::build()
             label(this, QString::fromUtf8(tails[side][f]), x + w + 10, 117, f == 2 && side == 0 ? 14 : 10);
             x += w + 10 + (f == 2 && side == 0 ? 14 : 10);
         }
+        // A year or month typed to its width moves on to the month or day.
+        p.date[side][0]->m_pNextPart = p.date[side][1];
+        p.date[side][1]->m_pNextPart = p.date[side][2];
     }
     label(this, QStringLiteral("決算期"), 18, 135, 30);
     label(this, QStringLiteral("第"), 54, 135, 8);

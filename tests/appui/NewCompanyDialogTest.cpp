@@ -16,6 +16,7 @@
 #include <QRadioButton>
 
 #include "AppUiTestSupport.h"
+#include "support/KeyTyping.h"
 #include "support/CompanyFixture.h"
 #include "session/AppData.h"
 #include "app/MainFrame.h"
@@ -518,5 +519,53 @@ TEST_F(NewCompanyDialogTest, NewCompanyPassesItsOwnBasicSettings)
         EXPECT_TRUE(accepted);
         EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown().first().text.toStdString() : "");
         EXPECT_NE(AppData().kihonSettei().TeiritsuKaishibi, -1);
+    }
+}
+
+// The period start typed after a click on its year, into whatever has the
+// focus: part by part with Tab, a part typed to its width moving on by
+// itself (a Tab after it still ends that part), in one go; every part typed
+// stays and the end follows one year later less a day.
+TEST_F(NewCompanyDialogTest, TypedPeriodStartKeepsEveryPart)
+{
+    struct Case {
+        const char *name;
+        bool western;
+        const char *keys;
+        const char *start; // year/month/day as the edits show them
+        const char *end;
+    } cases[] = {
+        {"Western, Tab after each part", true, "2026\t3\t5\t", "2026/3/5", "2027/3/4"},
+        {"Western, in one go", true, "20260305\t", "2026/3/5", "2027/3/4"},
+        {"Western, Tab after each full part", true, "2026\t03\t05\t", "2026/3/5", "2027/3/4"},
+        {"era, Tab after each part", false, "8\t3\t5\t", "8/3/5", "9/3/4"},
+        {"era, month and day by their width", false, "8\t0305\t", "8/3/5", "9/3/4"},
+    };
+    for (const Case &c : cases) {
+        for (const bool settleEachKey : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (settleEachKey ? "" : ", no pause between keys"));
+            ScriptedMessageBoxes boxes;
+            runNew([&](QDialog *dlg) {
+                control<QRadioButton>(dlg, c.western ? 2542 : 2541)->click();
+                control<QComboBox>(dlg, 1234)->setCurrentIndex(4); // 令和
+                SettleAndDeleteClosed();
+                QTest::mouseClick(control<CEditEx>(dlg, 2547), Qt::LeftButton);
+                SettleAndDeleteClosed();
+                TypeIntoFocus(c.keys, settleEachKey);
+                const auto shown = [&](int year) {
+                    return QStringLiteral("%1/%2/%3")
+                        .arg(control<CEditEx>(dlg, year)->text(), control<CEditEx>(dlg, year + 1)->text(),
+                             control<CEditEx>(dlg, year + 2)->text());
+                };
+                EXPECT_EQ(shown(2547), QString::fromUtf8(c.start));
+                EXPECT_EQ(shown(2550), QString::fromUtf8(c.end));
+                if (!c.western) {
+                    EXPECT_EQ(control<QComboBox>(dlg, 1234)->currentIndex(), 4);
+                    EXPECT_EQ(control<QComboBox>(dlg, 1245)->currentIndex(), 4);
+                }
+                dlg->reject();
+            });
+            EXPECT_EQ(boxes.count(), 0);
+        }
     }
 }

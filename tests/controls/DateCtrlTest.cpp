@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/DateCtrl.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
 
 #include "ControlsTestApp.h"
 #include "controls/TVREditEx.h"
+#include "support/KeyTyping.h"
 
 namespace
 {
@@ -21,6 +23,8 @@ protected:
         ASSERT_TRUE(date->Create(&window, 2000, Qt::white, 10, 10, western));
         after = new QLineEdit(&window);
         after->move(10, 60);
+        date->show(); // also when made again in the shown window
+        after->show();
         ASSERT_TRUE(ShowActive(window));
         QObject::connect(date, &CDateCtrl::dateKillFocus, &window,
                          [this](CTVREditEx *part) { notified << part; });
@@ -156,4 +160,59 @@ TEST_F(DateFixture, TabMovesThroughThePartsThenLeaves)
     Flush();
     EXPECT_FALSE(date->isAncestorOf(QApplication::focusWidget()));
     EXPECT_FALSE(notified.isEmpty());
+}
+
+// Keys typed into the focused part, each at once after the other (nothing
+// runs between them): a part filled to its width moves on to the next, a
+// Tab right after that move ends the part just filled and goes no further,
+// any other Tab moves on at once; a digit taken back no longer counts; the
+// day part stays when full.
+TEST_F(DateFixture, TypedPartsMoveOnByTheirWidthAndByTab)
+{
+    struct Case {
+        const char *name;
+        bool western;
+        const char *keys; // after a click on the first part
+        const char16_t *shown;
+        int focus; // GetPart number
+    } cases[] = {
+        {"the year by its width", true, "2026", u"2026年月日", 1},
+        {"a Tab after it ends the year", true, "2026\t", u"2026年月日", 1},
+        {"a second Tab skips the month", true, "2026\t\t", u"2026年月日", 2},
+        {"short parts by Tab", true, "26\t3\t5", u"26年3月5日", 2},
+        {"in one go", true, "20260305", u"2026年3月5日", 2},
+        {"the full day stays", true, "202603159", u"2026年3月19日", 2},
+        {"a digit taken back", true, "20\b026", u"2026年月日", 1},
+        {"the era number by its width", false, "5", u"令和年月日", 1},
+        {"era, Tab after each part", false, "5\t8\t3\t5", u"令和8年3月5日", 3},
+        {"era, every part to its width", false, "5" "0008" "03" "05", u"令和8年3月5日", 3},
+    };
+    for (const bool western : {true, false}) {
+        Make(western);
+        for (const Case &c : cases) {
+            if (c.western != western)
+                continue;
+            SCOPED_TRACE(c.name);
+            date->SetDate(-1);
+            after->setFocus();
+            QTest::mouseClick(date->GetPart(0), Qt::LeftButton);
+            TypeIntoFocus(c.keys, false);
+            EXPECT_EQ(date->GetDateText(), QString::fromUtf16(c.shown));
+            EXPECT_TRUE(date->GetPart(c.focus)->hasFocus());
+        }
+        DestroyChildren(window);
+    }
+}
+
+// Digits an input method commits at once go on from part to part as typed
+// ones do.
+TEST_F(DateFixture, CommittedDigitsFillThePartsInTurn)
+{
+    Make(true);
+    date->GetPart(0)->setFocus(Qt::MouseFocusReason);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("２０２６１２３１"));
+    QApplication::sendEvent(date->GetPart(0), &commit);
+    EXPECT_EQ(date->GetDate(), 20261231);
+    EXPECT_TRUE(date->GetPart(2)->hasFocus());
 }
