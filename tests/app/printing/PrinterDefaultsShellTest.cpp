@@ -188,6 +188,13 @@ Printout printAssetList(CTVRSisanPropertyFrm *frm, const QString &typed)
     return out;
 }
 
+// The company's file name without its extension, as the new-company
+// dialog made it.
+QString companyFileName()
+{
+    return QFileInfo(AppData().m_strDataPath).fileName();
+}
+
 // The page size of a PDF in whole points.
 std::pair<int, int> pdfPoints(const QString &pdf)
 {
@@ -260,4 +267,61 @@ TEST(PrinterDefaultsShell, WhatTheUserSetSurvivesAFailedPrintoutAndTheScreenOpen
     shown = menuSetUp(p.frame);
     EXPECT_EQ(shown.paper, 8);
     EXPECT_TRUE(shown.landscape);
+}
+
+// Two companies in one run, each printing its asset list to PDF: the
+// chooser proposes the open company's own file name, and starts in the
+// folder last chosen for PDF files only when that was chosen for this
+// company, else in the company's own folder.
+TEST(PrinterDefaultsShell, PdfChooserProposesTheOpenCompanysFolderAndName)
+{
+    Program p;
+    QDir top(p.dir.path());
+    for (const char *folder : {"会社A", "会社B", "出力A", "出力B"})
+        ASSERT_TRUE(top.mkdir(QString::fromUtf8(folder)));
+    const QString folderA = QDir(top.filePath(QStringLiteral("会社A"))).canonicalPath();
+    const QString folderB = QDir(top.filePath(QStringLiteral("会社B"))).canonicalPath();
+    const QString outA = QDir(top.filePath(QStringLiteral("出力A"))).canonicalPath();
+    const QString outB = QDir(top.filePath(QStringLiteral("出力B"))).canonicalPath();
+
+    newCompany(p.frame, folderA, QStringLiteral("甲商事"));
+    const QString baseA = AppData().m_strDataPath;
+    const QString nameA = companyFileName() + QStringLiteral("-資産リスト.pdf");
+    CTVRSisanPropertyFrm *frm = openAssetList(p.frame);
+    ASSERT_NE(frm, nullptr);
+    Printout first = printAssetList(frm, QDir(outA).filePath(QStringLiteral("甲.pdf")));
+    EXPECT_EQ(first.startedIn, folderA);
+    EXPECT_EQ(first.proposedName, nameA);
+    EXPECT_TRUE(QFileInfo::exists(QDir(outA).filePath(QStringLiteral("甲.pdf"))));
+    // The same company again: the folder chosen for it.
+    Printout again = printAssetList(frm, QStringLiteral("甲2.pdf"));
+    EXPECT_EQ(again.startedIn, outA);
+    EXPECT_EQ(again.proposedName, nameA);
+    EXPECT_TRUE(QFileInfo::exists(QDir(outA).filePath(QStringLiteral("甲2.pdf"))));
+    frm->close();
+    SettleAndDeleteClosed();
+
+    // A second company: its own folder and its own name.
+    newCompany(p.frame, folderB, QStringLiteral("乙商事"));
+    const QString nameB = companyFileName() + QStringLiteral("-資産リスト.pdf");
+    ASSERT_NE(nameB, nameA);
+    frm = openAssetList(p.frame);
+    ASSERT_NE(frm, nullptr);
+    const Printout second = printAssetList(frm, QDir(outB).filePath(QStringLiteral("乙.pdf")));
+    EXPECT_EQ(second.startedIn, folderB);
+    EXPECT_EQ(second.proposedName, nameB);
+    EXPECT_TRUE(QFileInfo::exists(QDir(outB).filePath(QStringLiteral("乙.pdf"))));
+    frm->close();
+    SettleAndDeleteClosed();
+
+    // The first company opened again: the folder last chosen was the
+    // second's, so its own folder.
+    p.frame->OpenCompanyPath(baseA);
+    ASSERT_EQ(AppData().m_strDataPath, baseA);
+    frm = openAssetList(p.frame);
+    ASSERT_NE(frm, nullptr);
+    const Printout back = printAssetList(frm, QStringLiteral("甲3.pdf"));
+    EXPECT_EQ(back.startedIn, folderA);
+    EXPECT_EQ(back.proposedName, nameA);
+    EXPECT_TRUE(QFileInfo::exists(QDir(folderA).filePath(QStringLiteral("甲3.pdf"))));
 }
