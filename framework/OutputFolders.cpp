@@ -25,6 +25,18 @@ QString kindKey(OutputKind kind)
     return QStringLiteral("Other");
 }
 
+// The company a remembered folder was chosen for: the open company's file,
+// empty with none open.
+QString companyKey(OutputKind kind)
+{
+    return kindKey(kind) + QStringLiteral("Company");
+}
+
+QString openCompany()
+{
+    return AppData().isCompanyOpen() ? QDir::cleanPath(QFileInfo(AppData().companyDbFile()).absoluteFilePath()) : QString();
+}
+
 QString existingFolder(const QString &folder)
 {
     if (folder.isEmpty())
@@ -47,7 +59,11 @@ QString runDialog(QFileDialog &dlg)
 QString OutputStartFolder(OutputKind kind)
 {
     CProfile profile;
-    QString folder = existingFolder(profile.GetProfileString(kSection, kindKey(kind)));
+    // A folder chosen for another company is that company's: this one's
+    // output starts in its own folder.
+    QString folder;
+    if (profile.GetProfileString(kSection, companyKey(kind)) == openCompany())
+        folder = existingFolder(profile.GetProfileString(kSection, kindKey(kind)));
     if (folder.isEmpty() && AppData().isCompanyOpen())
         folder = existingFolder(QFileInfo(AppData().companyDbFile()).absolutePath());
     if (folder.isEmpty())
@@ -59,7 +75,7 @@ void RememberOutputFolder(OutputKind kind, const QString &chosenFolder)
 {
     const QString folder = existingFolder(chosenFolder);
     if (!folder.isEmpty())
-        CProfile().WriteProfileStrings(kSection, {{kindKey(kind), folder}});
+        CProfile().WriteProfileStrings(kSection, {{kindKey(kind), folder}, {companyKey(kind), openCompany()}});
 }
 
 QString ChooseOutputFile(QWidget *parent, OutputKind kind, const QString &title, const QString &proposedName,

@@ -479,8 +479,13 @@ int RunPrintSettingsDialog(int nMode, int nReportNo, short nPaperSize, short nOr
     if (result == IDOK) {
         if (dlg.m_nOcrMainasu != ocr)
             profile.WriteProfileInt(kProfileDataSection, QStringLiteral("OcrMainasu"), dlg.m_nOcrMainasu);
-        *GetAppDevMode() = dlg.m_devMode;
-        GetAppDevMode()->copies = dlg.m_nCopies;
+        CPrinterDefaults *defaults = GetAppDevMode();
+        const bool picked =
+            dlg.m_devMode.paperSize != defaults->paperSize || dlg.m_devMode.orientation != defaults->orientation;
+        *defaults = dlg.m_devMode;
+        defaults->copies = dlg.m_nCopies;
+        if (picked)
+            defaults->paperChosen = true;
     }
     return result;
 }

@@ -71,8 +71,11 @@ void CPrintDCEX::LoadSettings()
         m_settings.paperSize = m_nReqPaper;
         m_settings.orientation = m_nReqOrientation;
         if (defaults) {
-            defaults->paperSize = m_nReqPaper;
-            defaults->orientation = m_nReqOrientation;
+            // A paper the user picked outranks the one a report asks for.
+            if (!defaults->paperChosen) {
+                defaults->paperSize = m_nReqPaper;
+                defaults->orientation = m_nReqOrientation;
+            }
             defaults->collate = true;
         }
     }

@@ -78,7 +78,7 @@ public:
     // The set-up dialog in mode 2 (print options) with a help topic (0: none).
     int PrintOptions(int nHelpTopic);
     // Reads the settings and applies a waiting paper pair to the printer
-    // defaults; measures the page.
+    // defaults, unless the user picked theirs; measures the page.
     void LoadSettings();
 
     // Maps a painter: logical unit 0.1 mm of the nominal page, on the whole
@@ -161,5 +161,7 @@ private:
 void LoadPrintSettings(int nReportNo, PrintSettingsBlock *pOut);
 // Runs the set-up dialog on the application's printer defaults; on OK they
 // take the chosen printer, paper, orientation and copies and a changed OCR
-// minus-sign choice is stored. The dialog's result (IDOK or IDCANCEL).
+// minus-sign choice is stored; a paper or orientation changed there becomes
+// the user's own (CPrinterDefaults::paperChosen). The dialog's result
+// (IDOK or IDCANCEL).
 int RunPrintSettingsDialog(int nMode, int nReportNo, short nPaperSize, short nOrientation, int nHelpTopic);

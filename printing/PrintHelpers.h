@@ -27,8 +27,9 @@ struct PrintPageSetup {
 void CalcPrintRects(const PrintPageSetup &setup, QRect *body, QRect *margins, QSize *paper);
 
 class CPrintDCEX;
-// Turns the application's printer to landscape or portrait and stores the
-// physical paper size (0.1 mm, whole millimetres) in the printing context.
+// Turns the application's printer to landscape or portrait (unless the
+// user picked the paper and orientation) and stores the physical paper size
+// (0.1 mm, whole millimetres) in the printing context.
 // Lives with the printing code (needs the printer), not in the core.
 void InitPrinterPaperSize(CPrintDCEX *pDC, bool landscape);
 

@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include "framework/OutputFolders.h"
+#include "session/AppData.h"
 
 namespace {
 // The paper codes the print settings store and the sizes they stand for.
@@ -29,6 +31,17 @@ constexpr PaperCode kPapers[] = {
 OutputKind PdfOutputKind(const QString &docName)
 {
     return docName == QStringLiteral("Velnor ログデータ") ? OutputKind::LogPrint : OutputKind::Pdf;
+}
+
+// The file name a PDF printout proposes: the open company's file name with
+// the printout's, so that one company's printouts never propose another's
+// file. A log belongs to the program, not to a company.
+QString proposedPdfName(const QString &docName)
+{
+    QString name = docName + QStringLiteral(".pdf");
+    if (PdfOutputKind(docName) == OutputKind::Pdf && AppData().isCompanyOpen())
+        name = QFileInfo(AppData().m_strDataPath).fileName() + QLatin1Char('-') + name;
+    return name;
 }
 
 CPrinterDefaults::PdfFileHook &pdfHook()
@@ -107,7 +120,7 @@ bool CPrinterDefaults::PreparePrinter(QPrinter &printer, const QString &docName)
         file = pdfHook()(docName);
     else
         file = ChooseOutputFile(QApplication::activeWindow(), PdfOutputKind(docName), QStringLiteral("PDF ファイルに印刷"),
-                                docName + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+                                proposedPdfName(docName), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (file.isEmpty())
         return false;
     printer.setOutputFileName(file);

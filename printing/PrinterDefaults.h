@@ -31,6 +31,11 @@ public:
     int orientation = 1; // 1 portrait, 2 landscape
     int copies = 1;
     bool collate = true;
+    // The paper and orientation are the user's own, picked in the set-up
+    // dialog: from then on they are what every printout uses until the user
+    // picks again, and the paper a report asks for when it opens or prints
+    // no longer replaces them.
+    bool paperChosen = false;
 
     bool isPdf() const { return printerName == PdfPrinterName(); }
 

@@ -11,6 +11,7 @@ void InitPrinterPaperSize(CPrintDCEX *pDC, bool landscape)
     CPrinterDefaults *defaults = GetAppDevMode();
     if (!defaults || !pDC)
         return;
-    defaults->orientation = landscape ? 2 : 1;
+    if (!defaults->paperChosen)
+        defaults->orientation = landscape ? 2 : 1;
     pDC->MeasurePage();
 }

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 
 #include "support/CompanyFixture.h"
 #include "app/MainFrame.h"
+#include "app/MainMenu.h"
 #include "app/TavroApp.h"
 #include "framework/TVRBaseFrm.h"
 #include "platform/profile/Profile.h"
@@ -118,4 +121,19 @@ CTVRBaseFrm *OpenCommandScreen(CMainFrame *frame, int id)
         SettleAndDeleteClosed();
     }
     return screen;
+}
+
+QAction *MenuBarItem(CMainFrame *frame, const QString &name)
+{
+    QAction *found = nullptr;
+    std::function<void(const QList<QAction *> &)> look = [&](const QList<QAction *> &actions) {
+        for (QAction *a : actions) {
+            if (a->menu())
+                look(a->menu()->actions());
+            else if (!a->isSeparator() && CMainMenu::DisplayName(a->text()) == name)
+                found = a;
+        }
+    };
+    look(frame->menuBar()->actions());
+    return found;
 }

@@ -50,6 +50,11 @@ int pushButtonNeed(const QPushButton *b);
 // are deleted.
 void SettleAndDeleteClosed();
 
+class QAction;
+// The item of the menu bar whose name (the text without its mnemonic) is
+// name, as a user finds it; null when the bar has none.
+QAction *MenuBarItem(CMainFrame *frame, const QString &name);
+
 // Triggers the command's menu action, as a click on the item does, and
 // returns the screen it brought to the front shown maximised (none when the
 // command opened no screen).

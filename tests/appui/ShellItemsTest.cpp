@@ -48,21 +48,9 @@
 
 namespace {
 
-// The item of the menu bar whose name (the text without its mnemonic) is
-// name, as a user finds it; null when the bar has none.
 QAction *menuItem(CMainFrame *frame, const QString &name)
 {
-    QAction *found = nullptr;
-    std::function<void(const QList<QAction *> &)> look = [&](const QList<QAction *> &actions) {
-        for (QAction *a : actions) {
-            if (a->menu())
-                look(a->menu()->actions());
-            else if (!a->isSeparator() && CMainMenu::DisplayName(a->text()) == name)
-                found = a;
-        }
-    };
-    look(frame->menuBar()->actions());
-    return found;
+    return MenuBarItem(frame, name);
 }
 
 // Opens a company of the kind (sole proprietor, combined file), with one

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PdfTools.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -69,4 +70,19 @@ QStringList PdfPageTexts(const QString &pdf)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+QSizeF PdfPageSizePoints(const QString &pdf)
+{
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly))
+        return QSizeF();
+    // Page objects are written uncompressed; the first media box is the
+    // first page's.
+    static const QRegularExpression box(QStringLiteral(
+        "/MediaBox\\s*\\[\\s*(-?[\\d.]+)\\s+(-?[\\d.]+)\\s+(-?[\\d.]+)\\s+(-?[\\d.]+)\\s*\\]"));
+    const QRegularExpressionMatch m = box.match(QString::fromLatin1(f.readAll()));
+    if (!m.hasMatch())
+        return QSizeF();
+    return QSizeF(m.captured(3).toDouble() - m.captured(1).toDouble(), m.captured(4).toDouble() - m.captured(2).toDouble());
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -19,3 +20,6 @@ int QpdfCheck(const QString &pdf, QString *report = nullptr);
 QByteArray RenderPdfPage(const QString &pdf, int page);
 // The text of every page, in page order; empty without pdftotext.
 QStringList PdfPageTexts(const QString &pdf);
+// The size in points of the first page's media box, read from the file
+// itself; empty when the file holds none.
+QSizeF PdfPageSizePoints(const QString &pdf);

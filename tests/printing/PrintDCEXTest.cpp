@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QComboBox>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include "PrintingTestSupport.h"
 #include "platform/profile/Profile.h"
+#include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
+#include "printing/DllPrintDialog.h"
 #include "printing/FontFaces.h"
 #include "printing/PrintDCEX.h"
+#include "printing/PrintHelpers.h"
 #include "printing/PrinterDefaults.h"
 #include "printing/RecordingSurface.h"
 #include "session/AppData.h"
@@ -193,7 +199,8 @@ TEST_F(PrintDCEXTest, SetPaperPutsANewPairIntoThePrinterDefaultsOnce)
     EXPECT_EQ(dc.PaperHeight(), 2100);
     EXPECT_EQ(dc.settings().orientation, 2);
 
-    // A paper the user chose in the set-up dialog survives the same pair.
+    // A paper the defaults hold survives the same pair; one the user did
+    // not pick is replaced by a new pair below.
     defaults->paperSize = 8;
     defaults->collate = false;
     EXPECT_TRUE(dc.SetPaper(9, 2));
@@ -213,6 +220,75 @@ TEST_F(PrintDCEXTest, SetPaperPutsANewPairIntoThePrinterDefaultsOnce)
     // A paper the defaults do not know is reported, not pretended.
     CPrintDCEX other;
     EXPECT_FALSE(other.SetPaper(999, 1));
+}
+
+// A paper or orientation changed in the set-up dialog is the user's: no
+// report asking for its own, when it opens (a new context's pairs), prints
+// (a new pair on the same context) or turns the printer for its layout,
+// replaces it; only picking again does. Confirmed unchanged, the paper
+// stays the reports' to set.
+TEST_F(PrintDCEXTest, APaperPickedInTheSetUpDialogOutranksWhatReportsAskFor)
+{
+    // The set-up dialog of a report, answered through its controls.
+    auto setUp = [](int paper, bool landscape) {
+        CDllPrintDialog::SetRunHook([paper, landscape](CDllPrintDialog &dlg) {
+            if (paper != 0) {
+                auto *papers = dlg.Control<QComboBox>(1137);
+                papers->setCurrentIndex(papers->findData(paper));
+                dlg.Control<QRadioButton>(landscape ? 1057 : 1056)->click();
+            }
+            dlg.Control<QPushButton>(1)->click();
+            return dlg.result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
+        });
+        CPrintDCEX dc;
+        dc.SetPaper(9, 2);
+        EXPECT_EQ(dc.PrinterSetup(1), IDOK);
+        dc.SetPaper(dc.RequestedPaper(), dc.RequestedOrientation());
+        CDllPrintDialog::SetRunHook({});
+    };
+    CPrinterDefaults *defaults = GetAppDevMode();
+    struct Paper {
+        int code, orientation, width, height;
+    };
+    // Whatever the reports ask for, the defaults end on want.
+    auto reportsAsk = [&](Paper want) {
+        CPrintDCEX screen;
+        screen.SetPaper(9, 1);
+        screen.SetPaper(9, 2);
+        EXPECT_EQ(screen.PaperWidth(), want.width);
+        EXPECT_EQ(screen.PaperHeight(), want.height);
+        screen.SetPaper(9, 1);
+        InitPrinterPaperSize(&screen, want.orientation != 2);
+        EXPECT_EQ(defaults->paperSize, want.code);
+        EXPECT_EQ(defaults->orientation, want.orientation);
+        EXPECT_EQ(screen.PaperWidth(), want.width);
+        EXPECT_EQ(screen.PaperHeight(), want.height);
+        EXPECT_TRUE(defaults->collate);
+    };
+
+    // Confirmed without a change: the reports still set the paper.
+    setUp(0, false);
+    CPrintDCEX portrait;
+    portrait.SetPaper(9, 1);
+    EXPECT_EQ(defaults->orientation, 1);
+    InitPrinterPaperSize(&portrait, true);
+    EXPECT_EQ(defaults->orientation, 2);
+
+    setUp(8, true);
+    {
+        SCOPED_TRACE("A3 landscape picked");
+        reportsAsk({8, 2, 4200, 2970});
+    }
+    setUp(0, false);
+    {
+        SCOPED_TRACE("confirmed again unchanged");
+        reportsAsk({8, 2, 4200, 2970});
+    }
+    setUp(9, false);
+    {
+        SCOPED_TRACE("A4 portrait picked");
+        reportsAsk({9, 1, 2100, 2970});
+    }
 }
 
 TEST_F(PrintDCEXTest, OnlyTheDetailStatementHasItsOwnSettings)
