@@ -163,6 +163,17 @@ struct ScreenCompany {
         QApplication::processEvents();
     }
 
+    // The screen opened with the interim return chosen and every form of
+    // the register selected.
+    CTVROutputBeppyou16Frm *openInterim()
+    {
+        CTVROutputBeppyou16Frm *frm = open();
+        if (frm) {
+            control<QRadioButton>(frm->view(), 2486)->click();
+            control<QPushButton>(frm->view(), 1095)->click();
+        }
+        return frm;
+    }
     CTVROutputBeppyou16Frm *open()
     {
         QAction *action = frame->CommandAction(35015);
@@ -282,6 +293,19 @@ TEST(Beppyou16Screen, FromTheMenuOptionsPreviewPdfAndTheChoicesComeBack)
     ScreenCompany::close(again);
 }
 
+// F4 on the option form prints the chosen forms into the PDF file.
+void printWithFFour(QWidget *view, const QString &pdf)
+{
+    CPrinterDefaults *defaults = GetAppDevMode();
+    const QString savedPrinter = defaults->printerName;
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    auto previous = CPrinterDefaults::SetPdfFileHook([pdf](const QString &) { return pdf; });
+    QTest::keyClick(view->findChild<QCheckBox *>(QStringLiteral("1175")), Qt::Key_F4);
+    QApplication::processEvents();
+    CPrinterDefaults::SetPdfFileHook(previous);
+    defaults->printerName = savedPrinter;
+}
+
 // The interim return of a new user's company: a 15-year straight-line asset
 // of an earlier year and a 5-year declining-balance one put to use on
 // 2024-06-15. Printed from the menu to PDF (kept in docs/ when
@@ -290,23 +314,14 @@ TEST(Beppyou16Screen, AnInterimReturnPrintsTheSixMonthsFromTheMenu)
 {
     ScreenCompany company({15, 5, 0}, {{160, 20220401, 3000000, 2598000}, {170, 20240615, 600000}});
     ASSERT_TRUE(company.ready);
-    CTVROutputBeppyou16Frm *frm = company.open();
+    CTVROutputBeppyou16Frm *frm = company.openInterim();
     ASSERT_NE(frm, nullptr);
     QWidget *view = frm->view();
-    ScreenCompany::control<QRadioButton>(view, 2486)->click();
-    ScreenCompany::control<QPushButton>(view, 1095)->click();
     ASSERT_TRUE(ScreenCompany::control<QCheckBox>(view, 1175)->isChecked());
     ASSERT_TRUE(ScreenCompany::control<QCheckBox>(view, 1200)->isChecked());
 
-    CPrinterDefaults *defaults = GetAppDevMode();
-    const QString savedPrinter = defaults->printerName;
-    defaults->printerName = CPrinterDefaults::PdfPrinterName();
     const QString pdf = company.dir.file(QStringLiteral("beppyou16-interim.pdf"));
-    auto previous = CPrinterDefaults::SetPdfFileHook([pdf](const QString &) { return pdf; });
-    QTest::keyClick(ScreenCompany::control<QCheckBox>(view, 1175), Qt::Key_F4);
-    QApplication::processEvents();
-    CPrinterDefaults::SetPdfFileHook(previous);
-    defaults->printerName = savedPrinter;
+    printWithFFour(view, pdf);
     EXPECT_EQ(pdfPages(pdf), 2);
     if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty()) {
         QFile::remove(QDir(shots).filePath(QStringLiteral("beppyou16-interim.pdf")));
@@ -357,21 +372,12 @@ TEST(Beppyou16Screen, AnInterimDecliningBalanceSwitchIsJudgedOnTheYearsRate)
 {
     ScreenCompany company({15, 4, 0}, {{170, 20210401, 1000000, 125000}, {170, 20220401, 1000000, 250000}});
     ASSERT_TRUE(company.ready);
-    CTVROutputBeppyou16Frm *frm = company.open();
+    CTVROutputBeppyou16Frm *frm = company.openInterim();
     ASSERT_NE(frm, nullptr);
     QWidget *view = frm->view();
-    ScreenCompany::control<QRadioButton>(view, 2486)->click();
-    ScreenCompany::control<QPushButton>(view, 1095)->click();
 
-    CPrinterDefaults *defaults = GetAppDevMode();
-    const QString savedPrinter = defaults->printerName;
-    defaults->printerName = CPrinterDefaults::PdfPrinterName();
     const QString pdf = company.dir.file(QStringLiteral("interim-switch.pdf"));
-    auto previous = CPrinterDefaults::SetPdfFileHook([pdf](const QString &) { return pdf; });
-    QTest::keyClick(ScreenCompany::control<QCheckBox>(view, 1175), Qt::Key_F4);
-    QApplication::processEvents();
-    CPrinterDefaults::SetPdfFileHook(previous);
-    defaults->printerName = savedPrinter;
+    printWithFFour(view, pdf);
 
     CBeppyou16Report &report = frm->beppyouView()->report();
     int page = 0;

@@ -324,6 +324,20 @@ TEST(PrintedForms, LumpSumAssetsOfThePeriodPrintUnderTouki)
     EXPECT_TRUE(values.startsWith(QStringLiteral("199,999 12 "))) << values.toStdString();
 }
 
+// A one-page report printed into a PDF file as Schedule 16 prints.
+void printOnePage(CBeppyou16Report &report, const QString &pdf)
+{
+    report.PreparePages();
+    ASSERT_EQ(report.PageCount(), 1);
+    PdfTarget target(pdf);
+    CPrintDCEX dc;
+    dc.SetPaper(9, 1);
+    ASSERT_TRUE(PrintPages(dc, QStringLiteral("別表十六"), 1, [&](QPainter &p, int page) {
+        dc.SetFormOrigin(0, 0);
+        report.DrawPage(&p, page);
+    }));
+}
+
 // A page of form (二) printed to PDF: its labels and values are found by
 // their own characters.
 TEST(PdfText, ScheduleSixteenPageHoldsTheCharactersDrawn)
@@ -333,19 +347,9 @@ TEST(PdfText, ScheduleSixteenPageHoldsTheCharactersDrawn)
     ASSERT_TRUE(r.w.recalc());
     r.report.options.forms = {};
     r.report.options.forms[1] = true;
-    r.report.PreparePages();
-    ASSERT_EQ(r.report.PageCount(), 1);
     TestDir dir;
     const QString pdf = dir.file(QStringLiteral("beppyou16.pdf"));
-    {
-        PdfTarget target(pdf);
-        CPrintDCEX dc;
-        dc.SetPaper(9, 1);
-        ASSERT_TRUE(PrintPages(dc, QStringLiteral("別表十六"), 1, [&](QPainter &p, int page) {
-            dc.SetFormOrigin(0, 0);
-            r.report.DrawPage(&p, page);
-        }));
-    }
+    printOnePage(r.report, pdf);
     expectPdfText(pdf, {QStringLiteral("取得年月日"), QStringLiteral("事業の用に供した年月"),
                         QStringLiteral("償却額計算の対象となる期末現在の帳簿記載金額"), QStringLiteral("当期損金"),
                         QStringLiteral("自"), QStringLiteral("至"), QStringLiteral("一"), kLongCompany.left(8)});
@@ -360,19 +364,9 @@ TEST(PdfText, ScheduleSixteenSevenPrintsTheYearAndMonthOfUse)
     ASSERT_TRUE(r.w.recalc());
     r.report.options.forms = {};
     r.report.options.forms[4] = true;
-    r.report.PreparePages();
-    ASSERT_EQ(r.report.PageCount(), 1);
     TestDir dir;
     const QString pdf = dir.file(QStringLiteral("beppyou16-7.pdf"));
-    {
-        PdfTarget target(pdf);
-        CPrintDCEX dc;
-        dc.SetPaper(9, 1);
-        ASSERT_TRUE(PrintPages(dc, QStringLiteral("別表十六"), 1, [&](QPainter &p, int page) {
-            dc.SetFormOrigin(0, 0);
-            r.report.DrawPage(&p, page);
-        }));
-    }
+    printOnePage(r.report, pdf);
     expectPdfText(pdf, {QStringLiteral("令和7年11月")});
     if (HaveTool(QStringLiteral("pdftotext")))
         EXPECT_FALSE(PdfPageTexts(pdf).join(QLatin1Char('\n')).contains(QStringLiteral("11月20日")));
@@ -419,31 +413,50 @@ TEST(CellFit, TheReturnAndItsSheetsKeepEveryTextInItsCell)
     AppData().m_strProgramDataDir = saved;
 }
 
-// The return printed to PDF through its page drawers.
-TEST(PdfText, ReturnPageHoldsTheCharactersDrawn)
-{
-    TestApp();
-    const QString saved = AppData().m_strProgramDataDir;
-    AppData().m_strProgramDataDir = TestDataDir() + QLatin1Char('/');
+// A return of one increase row with the program's data folder, and its
+// pages as chosen printed into a PDF file through the page drawers.
+struct OneRowReturn {
     CSZeiShinkokusyoData r;
-    r.shinkokuKubun = 0;
-    CSZeiZoukaRow *row = r.zoukaRows.AddRow(0);
-    row->assetKind = 1;
-    row->name = QStringLiteral("自動車一台");
-    row->cost = 1000000;
-    r.SetItemText(szei::companyName, QStringLiteral("株式会社金月"));
-    auto job = std::make_shared<const szei::CSZeiReturnPrinter>(r, szei::BuildPageList(CKakusyuSetteiData(), &r));
-    TestDir dir;
-    const QString pdf = dir.file(QStringLiteral("return.pdf"));
+    QString saved;
+    OneRowReturn()
     {
+        TestApp();
+        saved = AppData().m_strProgramDataDir;
+        AppData().m_strProgramDataDir = TestDataDir() + QLatin1Char('/');
+        r.shinkokuKubun = 0;
+        CSZeiZoukaRow *row = r.zoukaRows.AddRow(0);
+        row->assetKind = 1;
+        row->name = QStringLiteral("自動車一台");
+        row->cost = 1000000;
+    }
+    ~OneRowReturn() { AppData().m_strProgramDataDir = saved; }
+    int print(const CKakusyuSetteiData &choices, const QString &pdf) const
+    {
+        auto job = std::make_shared<const szei::CSZeiReturnPrinter>(r, szei::BuildPageList(choices, &r));
         PdfTarget target(pdf);
         CPrintDCEX dc;
         dc.SetPaper(9, 2);
-        ASSERT_TRUE(PrintPages(dc, QStringLiteral("償却資産申告書"), 1, szei::ReturnPageDrawers(job)));
+        return PrintPages(dc, QStringLiteral("償却資産申告書"), job->PageCount(), szei::ReturnPageDrawers(job))
+                   ? job->PageCount()
+                   : 0;
     }
+};
+
+// The return printed to PDF through its page drawers.
+TEST(PdfText, ReturnPageHoldsTheCharactersDrawn)
+{
+    OneRowReturn ret;
+    ret.r.SetItemText(szei::companyName, QStringLiteral("株式会社金月"));
+    TestDir dir;
+    const QString pdf = dir.file(QStringLiteral("return.pdf"));
+    CKakusyuSetteiData choices;
+    choices.Set(CKakusyuSetteiData::SZeiPrintCheck1, 0);
+    choices.Set(CKakusyuSetteiData::SZeiPrintCheck2, 0);
+    choices.Set(CKakusyuSetteiData::SZeiPrintCheck01, 0);
+    choices.Set(CKakusyuSetteiData::SZeiPrintCheck02, 0);
+    ASSERT_EQ(ret.print(choices, pdf), 1);
     expectPdfText(pdf, {QStringLiteral("償却資産申告書（償却資産課税台帳）"), QStringLiteral("税務会計上の償却方法"),
                         QStringLiteral("短縮耐用年数の承認"), QStringLiteral("月"), QStringLiteral("株式会社金月")});
-    AppData().m_strProgramDataDir = saved;
 }
 
 // The return and both sheets of a return dated 2026-01-01, printed: each
@@ -451,38 +464,20 @@ TEST(PdfText, ReturnPageHoldsTheCharactersDrawn)
 // return its era box before the year), never the stored 「08」.
 TEST(PdfText, TheReturnAndItsSheetsPrintTheEraYearOfTheirYear)
 {
-    TestApp();
-    const QString saved = AppData().m_strProgramDataDir;
-    AppData().m_strProgramDataDir = TestDataDir() + QLatin1Char('/');
-    CSZeiShinkokusyoData r;
-    r.shinkokuKubun = 0;
-    CSZeiZoukaRow *row = r.zoukaRows.AddRow(0);
-    row->assetKind = 1;
-    row->name = QStringLiteral("自動車一台");
-    row->cost = 1000000;
-    CSZeiGensyouRow *gone = r.gensyouRows.AddRow(0);
+    OneRowReturn ret;
+    CSZeiGensyouRow *gone = ret.r.gensyouRows.AddRow(0);
     gone->name = QStringLiteral("机");
     gone->cost = 100000;
-    szei::BuildHeader(r, 20250401, 20260331);
-    ASSERT_EQ(r.ItemText(szei::nendo), QStringLiteral("08"));
+    szei::BuildHeader(ret.r, 20250401, 20260331);
+    ASSERT_EQ(ret.r.ItemText(szei::nendo), QStringLiteral("08"));
     CKakusyuSetteiData choices;
     using K = CKakusyuSetteiData;
-    for (int slot : {K::SZeiPrintCheck0, K::SZeiPrintCheck00, K::SZeiPrintCheck1, K::SZeiPrintCheck10,
-                     K::SZeiPrintCheck2, K::SZeiPrintCheck20})
-        choices.Set(slot, 1);
     for (int slot : {K::SZeiPrintCheck01, K::SZeiPrintCheck02, K::SZeiPrintCheck11, K::SZeiPrintCheck12,
                      K::SZeiPrintCheck21, K::SZeiPrintCheck22})
         choices.Set(slot, 0);
-    auto job = std::make_shared<const szei::CSZeiReturnPrinter>(r, szei::BuildPageList(choices, &r));
-    ASSERT_EQ(job->PageCount(), 3);
     TestDir dir;
     const QString pdf = dir.file(QStringLiteral("return-headers.pdf"));
-    {
-        PdfTarget target(pdf);
-        CPrintDCEX dc;
-        dc.SetPaper(9, 2);
-        ASSERT_TRUE(PrintPages(dc, QStringLiteral("償却資産申告書"), job->PageCount(), szei::ReturnPageDrawers(job)));
-    }
+    ASSERT_EQ(ret.print(choices, pdf), 3);
     if (!HaveTool(QStringLiteral("pdftotext")))
         GTEST_SKIP() << "pdftotext is missing";
     const QStringList pages = PdfPageTexts(pdf);
@@ -491,7 +486,6 @@ TEST(PdfText, TheReturnAndItsSheetsPrintTheEraYearOfTheirYear)
         EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("令和 +8 +年度")))) << page.left(600).toStdString();
         EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("08 +年度")))) << page.left(600).toStdString();
     }
-    AppData().m_strProgramDataDir = saved;
 }
 
 // ------------------------------------------------------------ asset list
