@@ -5,7 +5,6 @@
 #include "platform/cabinet/Cabinet.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 #include <string>
 #include <sys/stat.h>

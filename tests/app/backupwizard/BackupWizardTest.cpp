@@ -120,6 +120,21 @@ protected:
         return members.isEmpty() ? QString() : QDir(out).filePath(members.first());
     }
 
+    // A restore of the cabinet typed on page 3; what page 5 says.
+    QString Restore(const QString &cabinet)
+    {
+        QString end;
+        Run([&](QWizard *sheet) {
+            control<QRadioButton>(sheet, 1018)->click();
+            press(sheet, QWizard::NextButton);
+            control<QLineEdit>(sheet, 1013)->setText(cabinet);
+            press(sheet, QWizard::NextButton);
+            end = control<QLabel>(sheet, 1549)->text();
+            press(sheet, QWizard::FinishButton);
+        });
+        return end;
+    }
+
     // Choose in the next file dialog.
     void Browse(QWizard *sheet, int button, const QString &path)
     {
@@ -292,14 +307,7 @@ TEST_F(BackupWizard, RefusedCabinetsLeaveTheDataFileAsItWas)
             WriteCraftedCabinet(cabinet, c.members);
         }
         ScriptedMessageBoxes boxes({int(IDYES)});
-        Run([&](QWizard *sheet) {
-            control<QRadioButton>(sheet, 1018)->click();
-            press(sheet, QWizard::NextButton);
-            control<QLineEdit>(sheet, 1013)->setText(cabinet);
-            press(sheet, QWizard::NextButton);
-            EXPECT_EQ(control<QLabel>(sheet, 1549)->text(), QStringLiteral("処理は完了しませんでした。"));
-            press(sheet, QWizard::FinishButton);
-        });
+        EXPECT_EQ(Restore(cabinet), QStringLiteral("処理は完了しませんでした。"));
         EXPECT_GE(boxes.count(), 1) << "the refusal is reported";
         EXPECT_EQ(ReadFileBytes(ma1), original);
         EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.ma1")}, QDir::Files), QStringList{QStringLiteral("会社.ma1")});
@@ -351,15 +359,7 @@ TEST_F(BackupWizard, DamagedCabinetsAreRefusedBeforeTheQuestion)
         }
         WriteFileBytes(ma1, "changed since the backup");
         ScriptedMessageBoxes boxes({int(IDYES)});
-        Run([&](QWizard *sheet) {
-            control<QRadioButton>(sheet, 1018)->click();
-            press(sheet, QWizard::NextButton);
-            control<QLineEdit>(sheet, 1013)->setText(cabinet);
-            press(sheet, QWizard::NextButton);
-            EXPECT_EQ(control<QLabel>(sheet, 1549)->text(),
-                      c.restored ? QStringLiteral("終了しました。") : QStringLiteral("処理は完了しませんでした。"));
-            press(sheet, QWizard::FinishButton);
-        });
+        EXPECT_EQ(Restore(cabinet), c.restored ? QStringLiteral("終了しました。") : QStringLiteral("処理は完了しませんでした。"));
         ASSERT_EQ(boxes.count(), 1) << Texts(boxes).join(u'|').toStdString();
         const QString text = boxes.shown()[0].text;
         if (c.restored) {

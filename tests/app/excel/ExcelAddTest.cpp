@@ -3,9 +3,6 @@
 // file dialog answered with 追加 and a workbook the user already has.
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <string>
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -15,9 +12,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
-#include <QXmlStreamReader>
 
 #include "../../appui/AppUiTestSupport.h"
+#include "../../platform/excel/EnglishLocale.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "platform/excel/Excel.h"
@@ -29,20 +26,6 @@
 #include "support/ZipParts.h"
 
 namespace {
-
-QStringList sheetNamesOf(const QString &file)
-{
-    const auto parts = UnzipAll(file);
-    QStringList names;
-    const auto it = parts.find(QStringLiteral("xl/workbook.xml"));
-    if (it == parts.end())
-        return names;
-    QXmlStreamReader r(it->second);
-    while (!r.atEnd())
-        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("sheet"))
-            names << r.attributes().value(QLatin1String("name")).toString();
-    return names;
-}
 
 class ExcelAdd : public ::testing::Test {
 protected:
@@ -101,13 +84,10 @@ TEST_F(ExcelAdd, TheForecastIsAddedOnlyToASoundWorkbook)
     exportWorkbook(2484, own);
     exportWorkbook(2486, own);
     EXPECT_EQ(boxes.count(), 0);
-    EXPECT_EQ(sheetNamesOf(own).size(), 4) << sheetNamesOf(own).join(u' ').toStdString();
+    EXPECT_EQ(UnzipAll(own)[QStringLiteral("xl/workbook.xml")].count("<sheet "), 4) << "two sheets, then two more";
     EXPECT_EQ(m_opened.size(), 2);
 
-    const QByteArray lang = qgetenv("LANG");
-    qputenv("LANG", "en_US.UTF-8");
-    const std::string locale = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "");
+    const EnglishLocale english;
     const struct Case {
         const char *fixture; // nullptr: a folder of the workbook's name
         const char *cause;   // a part of the message
@@ -142,11 +122,6 @@ TEST_F(ExcelAdd, TheForecastIsAddedOnlyToASoundWorkbook)
                   QStringList{QStringLiteral("予定表.xlsx")});
         EXPECT_TRUE(m_opened.isEmpty());
     }
-    std::setlocale(LC_ALL, locale.c_str());
-    if (lang.isNull())
-        qunsetenv("LANG");
-    else
-        qputenv("LANG", lang);
 }
 
 } // namespace

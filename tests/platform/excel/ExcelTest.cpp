@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cerrno>
-#include <clocale>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -17,6 +16,7 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
+#include "EnglishLocale.h"
 #include "platform/excel/Excel.h"
 #include "platform/file/SafeFile.h"
 #include "platform/prompt/MessageBox.h"
@@ -815,10 +815,7 @@ TEST_F(ExcelTest, ADamagedWorkbookIsRefusedBeforeAnythingIsAdded)
 // is Japanese, names the file and keeps the code.
 TEST_F(ExcelTest, SystemAndLibraryErrorsAreShownInJapaneseWithTheirCode)
 {
-    const QByteArray lang = qgetenv("LANG");
-    qputenv("LANG", "en_US.UTF-8");
-    const std::string locale = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "");
+    const EnglishLocale english;
     const QString book = twoSheetWorkbook(m_dir.file(QStringLiteral("book.xlsx")));
     QByteArray damagedData = ReadFileBytes(book);
     {
@@ -869,11 +866,6 @@ TEST_F(ExcelTest, SystemAndLibraryErrorsAreShownInJapaneseWithTheirCode)
         EXPECT_EQ(englishIn(text), QString()) << text.toStdString();
         EXPECT_TRUE(ReadFileBytes(target) == before);
     }
-    std::setlocale(LC_ALL, locale.c_str());
-    if (lang.isNull())
-        qunsetenv("LANG");
-    else
-        qputenv("LANG", lang);
 }
 
 } // namespace
