@@ -324,6 +324,14 @@ TEST_F(ProfileTest, ADamagedProfileIsRepairedOnceAndWritesWorkAgain)
         EXPECT_EQ(ReadFileBytes(m_dir.file(kept.first())), c.damaged);
         EXPECT_TRUE(boxes.shown()[0].text.contains(kept.first())) << "the message names the kept copy";
     }
+
+    // A sound profile, with a byte-order mark or comments, is no damage.
+    const QByteArray marked = "\xEF\xBB\xBF[DATA]\n; a note\nMaxWindow=4\n";
+    WriteFileBytes(ini, marked);
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(CProfile().GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 4);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(ReadFileBytes(ini), marked);
 }
 
 // A damaged profile in a folder that takes no new file: the values that can
