@@ -332,7 +332,10 @@ TEST_F(BackupWizard, DamagedCabinetsAreRefusedBeforeTheQuestion)
         QString member;
         QString cabinet; // the name the user's cabinet has
         bool restored;
+        bool corrupt = false; // the crafted cabinet's data blocks damaged
     } cases[] = {
+        {"damaged data of the company's own file", {}, QStringLiteral("seedco.ma1"), QStringLiteral("seedco_20250315093000.cab"),
+         false, true},
         {"damaged header and member name", fixtures + QStringLiteral("/backup-member-name-damaged.cab"), {},
          QStringLiteral("backup-member-name-damaged.cab"), false},
         {"damaged member name", fixtures + QStringLiteral("/backup-member-name-damaged.cab"), {},
@@ -354,6 +357,12 @@ TEST_F(BackupWizard, DamagedCabinetsAreRefusedBeforeTheQuestion)
         QFile::remove(cabinet);
         if (c.source.isEmpty()) {
             WriteCraftedCabinet(cabinet, {{c.member, original}});
+            if (c.corrupt) {
+                QByteArray bytes = ReadFileBytes(cabinet);
+                for (qsizetype i = bytes.size() / 2; i < bytes.size(); ++i)
+                    bytes[i] = char(bytes[i] ^ 0x5a);
+                WriteFileBytes(cabinet, bytes);
+            }
         } else {
             ASSERT_TRUE(QFile::copy(c.source, cabinet));
         }
