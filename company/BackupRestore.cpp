@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -24,13 +25,24 @@ int refuse(const QString &text)
     return 0;
 }
 
-// One member under a bare name of a company file; anything else (several
-// members, folder parts, "..") could write beside or over other files.
+// One member under a bare name of a company file, with the extension every
+// backup gives it; anything else (several members, folder parts, "..", a
+// name changed by damage) could write beside or over other files.
 bool isRestorableMember(const QString &name)
 {
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') &&
-           !name.contains(QStringLiteral("..")) && name.size() > 4 &&
-           name.endsWith(QStringLiteral(".ma1"), Qt::CaseInsensitive);
+           !name.contains(QStringLiteral("..")) && name.size() > 4 && name.endsWith(QStringLiteral(".ma1"));
+}
+
+// The company file a cabinet was made of, read from the names the program
+// gives its cabinets: "<title>_<yyyyMMddHHmmss>.cab" (the wizard) and
+// "<title>_償却_<n>.cab" (the backup at close). Empty for a cabinet the user
+// renamed.
+QString companyFileOfCabinet(const QString &cabinetPath)
+{
+    static const QRegularExpression name(QStringLiteral("^(.+)_(?:\\d{14}|償却_\\d+)\\.[cC][aA][bB]$"));
+    const QRegularExpressionMatch m = name.match(QFileInfo(cabinetPath).fileName());
+    return m.hasMatch() ? m.captured(1) + QStringLiteral(".ma1") : QString();
 }
 
 // The unpacked file must be a company file before it may replace anything.
@@ -110,9 +122,13 @@ int BackupToCabinet(const QString &backupDir, const QString &sourceBase, const Q
 int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabinet::Progress progress)
 {
     const QDir dir(dataDir.isEmpty() ? QStringLiteral(".") : dataDir);
-    // The cabinet is unpacked into a private work folder; the checked file
-    // is then copied into place through the safe writer, which replaces the
-    // company file only when the whole copy reached the disk.
+    const QString cabinetName = QFileInfo(cabinetPath).fileName();
+    // The cabinet is checked whole before anything is asked: its one member,
+    // the name it was made of, and the member unpacked into a private work
+    // folder, where it must open as a company file. Only then is the user
+    // asked, and the checked file copied into place through the safe writer,
+    // which replaces the company file only when the whole copy reached the
+    // disk.
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tavro-restore-XXXXXX"));
     if (!work.isValid())
         return refuse(CCabinet::ExtractError(8));
@@ -124,22 +140,28 @@ int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabi
         return refuse(cab.lastError());
     }
     if (members.size() != 1 || !isRestorableMember(members.first()))
-        return refuse(QStringLiteral("バックアップファイルの内容が正しくありません。\n(10060-3)"));
+        return refuse(QStringLiteral("バックアップファイル「%1」の内容が正しくありません。\n(10060-3)").arg(cabinetName));
     const QString member = members.first();
+    const QString madeOf = companyFileOfCabinet(cabinetPath);
+    if (!madeOf.isEmpty() && member != madeOf)
+        return refuse(QStringLiteral("バックアップファイル「%1」はデータファイル「%2」のバックアップですが、"
+                                     "中のファイル名が「%3」になっています。\nファイルが壊れているため復元できません。\n(10060-7)")
+                          .arg(cabinetName, madeOf, member));
     const QString target = dir.filePath(member);
-    if (QFileInfo::exists(target) &&
-        TvrMessageBox(QStringLiteral("復元先にファイルが存在します。\n上書きしてもよろしいですか？"), QString(),
-                      MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return 1;
     if (!cab.ExtractCabinet(cabinetPath, work.path())) {
-        // Unpacking could not write (a full disk, a size limit): the file
-        // that was to be restored is named with the cause.
-        const int err = cab.lastOsError();
-        return refuse(err ? FileWriteErrorText(target, err) + u'\n' + cab.lastError() : cab.lastError());
+        // A cabinet that unpacks in memory but cannot be written out (a full
+        // disk, a size limit) names the file that was to be restored.
+        if (const int err = cab.lastOsError(); err != 0)
+            return refuse(FileWriteErrorText(target, err) + u'\n' + cab.lastError());
+        return refuse(QStringLiteral("バックアップファイル「%1」は壊れているため復元できません。\n%2").arg(cabinetName, cab.lastError()));
     }
     const QString unpacked = QDir(work.path()).filePath(member);
     if (!QFileInfo(unpacked).isFile() || !opensAsCompanyFile(unpacked))
         return refuse(QStringLiteral("復元したファイルはデータファイルとして開けません。\n(10060-4)"));
+    if (QFileInfo::exists(target) &&
+        TvrMessageBox(QStringLiteral("復元先にファイルが存在します。\n上書きしてもよろしいですか？"), QString(),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return 1;
     if (QFileInfo::exists(target) && heldByAnother(target))
         return refuse(QStringLiteral("復元先のデータファイルは使用中です。\n(10060-5)"));
     if (const int err = ReplaceFileFrom(target, unpacked, FileAccess::OwnerOnly); err != 0)

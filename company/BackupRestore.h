@@ -2,9 +2,10 @@
 // The manual backup of a company file into a time-stamped cabinet and its
 // restore. A backup is written complete beside its final name before it
 // replaces a cabinet of that name. A restore never loses the file in place:
-// the cabinet must hold exactly one company file under a bare ".ma1" name;
-// it is unpacked into a temporary folder inside the data folder, checked to
-// open as a company file and only then renamed over the file of that name,
+// the cabinet must hold exactly one company file under a bare ".ma1" name,
+// the name of the company file it was made of when its own name tells that;
+// it is unpacked into a private temporary folder and checked to open as a
+// company file before the user is asked to replace the file of that name,
 // which is never replaced while another holder uses it. Messages and
 // questions go through the prompt layer.
 #pragma once

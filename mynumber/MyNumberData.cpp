@@ -81,6 +81,37 @@ bool OpenStore(DaoDatabase &db, bool create)
     return true;
 }
 
+const QString kNumberTables[] = {QStringLiteral("Number1"), QStringLiteral("Number2")};
+
+// Files of the earlier layout lack the group field Flag: it is added, but
+// only to a store the engine finds sound, so a damaged one stays as it was.
+// db is open read-only; true when it was closed to add the field.
+bool AddMissingGroupFields(DaoDatabase &db)
+{
+    QStringList missing;
+    for (const QString &table : kNumberTables) {
+        DaoFieldInfo info;
+        if (db.TableExists(table) && !db.GetFieldInfo(table, QStringLiteral("Flag"), &info))
+            missing << table;
+    }
+    if (missing.isEmpty() || !db.CheckIntegrity().isEmpty())
+        return false;
+    const QString path = db.GetName();
+    db.Close();
+    try {
+        DaoDatabase store;
+        store.Open(path);
+        DaoTransaction tx(store);
+        for (const QString &table : std::as_const(missing))
+            store.CreateField(table, MakeDaoFieldInfo(25, QStringLiteral("Flag"), dbInteger, 2));
+        tx.commit();
+        store.Close();
+    } catch (const DaoException &) {
+        // Read as it is: the rows all belong to group 0.
+    }
+    return true;
+}
+
 } // namespace
 
 bool MyNumberPasswordEquals(const QString &a, const QString &b)
@@ -186,9 +217,12 @@ int CMyNumberData::Load()
     const CMyNumberCrypt crypt;
     if (!crypt.IsValid())
         return 0;
+    // Read through a read-only connection: a load never writes to the store.
     DaoDatabase db;
     try {
-        db.Open(app.m_strMyNumberDbPath);
+        db.Open(app.m_strMyNumberDbPath, false, true);
+        if (AddMissingGroupFields(db))
+            db.Open(app.m_strMyNumberDbPath, false, true);
     } catch (const DaoException &) {
         return 0;
     }
@@ -196,15 +230,8 @@ int CMyNumberData::Load()
     // The first parts as bytes, so a cut inside a character joins exactly.
     std::unordered_map<const CMyNumberRec *, std::array<QByteArray, CMyNumberRec::kTextCount>> headBytes;
     for (int part = 0; part < 2; ++part) {
-        const QString table = part == 0 ? QStringLiteral("Number1") : QStringLiteral("Number2");
+        const QString &table = kNumberTables[part];
         try {
-            DaoFieldInfo info;
-            if (!db.GetFieldInfo(table, QStringLiteral("Flag"), &info)) {
-                try {
-                    db.CreateField(table, MakeDaoFieldInfo(25, QStringLiteral("Flag"), dbInteger, 2));
-                } catch (const DaoException &) {
-                }
-            }
             DaoRecordset rs(&db);
             rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM %1 ORDER BY [ID] ASC").arg(table));
             const int iCode = rs.GetFieldIndex(QStringLiteral("従業員コード"));
@@ -328,7 +355,7 @@ int CMyNumberData::Save()
         {
             DaoTransaction tx(db);
             for (int part = 0; part < 2; ++part) {
-                const QString table = part == 0 ? QStringLiteral("Number1") : QStringLiteral("Number2");
+                const QString &table = kNumberTables[part];
                 DaoRecordset rs(&db);
                 rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM %1 ORDER BY [ID] ASC").arg(table));
                 for (const Row &row : rows) {

@@ -5,7 +5,6 @@
 #include "platform/cabinet/Cabinet.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 #include <string>
 #include <sys/stat.h>
@@ -234,27 +233,19 @@ GPtr<GCabCabinet> loadCabinet(const QString &path, int *code)
 }
 
 struct ExtractState {
-    QString folder;
-    QStringList finals;
-    QStringList temps;
+    std::vector<GCabFile *> chosen; // owned by the cabinet
     std::vector<std::pair<time_t, guint32>> stamps;
     int refused = 0;
-    int counter = 0;
 };
 
 gboolean chooseMember(GCabFile *file, gpointer data)
 {
     auto *s = static_cast<ExtractState *>(data);
-    const char *name = gcab_file_get_name(file);
-    if (!safeMemberName(name)) {
+    if (!safeMemberName(gcab_file_get_name(file))) {
         ++s->refused;
         return FALSE;
     }
-    const QString finalName = QString::fromUtf8(name);
-    const QString tempName = QStringLiteral(".%1.%2.%3.part").arg(finalName).arg(::getpid()).arg(s->counter++);
-    gcab_file_set_extract_name(file, tempName.toUtf8().constData());
-    s->finals << finalName;
-    s->temps << tempName;
+    s->chosen.push_back(file);
     time_t when = 0;
     if (GDateTime *dt = gcab_file_get_date_time(file)) {
         // The stored fields are local wall-clock time.
@@ -299,52 +290,32 @@ bool CCabinet::ExtractCabinet(const QString &cabinetPath, const QString &destina
         return failExtract(13, QStringLiteral("'%1'をオープンできません\n(C1020-13)").arg(cabinetPath));
     if (code == 14)
         return failExtract(14, QStringLiteral("'%1'は圧縮ファイルではありません\n(C1020-14)").arg(cabinetPath));
-    ExtractState state;
-    state.folder = destinationFolder;
-    GPtr<GFile> dest(g_file_new_for_path(native(destinationFolder).c_str()));
-    ErrorGuard err;
-    errno = 0;
-    const gboolean ok = gcab_cabinet_extract_simple(cab.get(), dest.get(), chooseMember, &state, nullptr, &err.error);
-    const int writeErrno = errno;
-    const QDir dir(destinationFolder);
     m_lastOsError = 0;
-    if (!ok) {
-        for (const QString &t : std::as_const(state.temps))
-            QFile::remove(dir.filePath(t));
-        const bool writeFailed = err.error && err.error->domain == G_IO_ERROR;
-        if (writeFailed) {
-            switch (err.error->code) {
-            case G_IO_ERROR_NO_SPACE:
-                m_lastOsError = ENOSPC;
-                break;
-            case G_IO_ERROR_PERMISSION_DENIED:
-                m_lastOsError = EACCES;
-                break;
-            case G_IO_ERROR_READ_ONLY:
-                m_lastOsError = EROFS;
-                break;
-            default:
-                // GIO keeps no code of its own for the rest (a size limit);
-                // the failed call's errno still tells it.
-                m_lastOsError = writeErrno ? writeErrno : EIO;
-            }
-        }
-        return failExtract(writeFailed ? 8 : 4);
-    }
-    for (int i = 0; i < state.finals.size(); ++i) {
-        const std::string temp = native(dir.filePath(state.temps[i]));
-        const auto [when, attributes] = state.stamps[size_t(i)];
-        if (when > 0) {
-            struct utimbuf times {when, when};
-            ::utime(temp.c_str(), &times);
-        }
-        if (attributes & 0x01)
-            ::chmod(temp.c_str(), 0444);
-        if (std::rename(temp.c_str(), native(dir.filePath(state.finals[i])).c_str()) != 0) {
-            m_lastOsError = errno;
-            QFile::remove(dir.filePath(state.temps[i]));
+    // Every member is unpacked in memory first: a cabinet that cannot be
+    // read whole is damaged, and nothing of it is written; a failure after
+    // that is a failed write with the errno it met.
+    ExtractState state;
+    ErrorGuard err;
+    if (!gcab_cabinet_extract_simple(cab.get(), nullptr, chooseMember, &state, nullptr, &err.error))
+        return failExtract(4);
+    const QDir dir(destinationFolder);
+    for (size_t i = 0; i < state.chosen.size(); ++i) {
+        GBytes *blob = gcab_file_get_bytes(state.chosen[i]);
+        gsize size = 0;
+        const char *data = blob ? static_cast<const char *>(g_bytes_get_data(blob, &size)) : nullptr;
+        const QString path = dir.filePath(QString::fromUtf8(gcab_file_get_name(state.chosen[i])));
+        if (const int writeErr = WriteWholeFile(path, QByteArray::fromRawData(data, qsizetype(size))); writeErr != 0) {
+            m_lastOsError = writeErr;
             return failExtract(8);
         }
+        const std::string target = native(path);
+        const auto [when, attributes] = state.stamps[i];
+        if (when > 0) {
+            struct utimbuf times {when, when};
+            ::utime(target.c_str(), &times);
+        }
+        if (attributes & 0x01)
+            ::chmod(target.c_str(), 0444);
     }
     if (state.refused > 0)
         return failExtract(11);

@@ -5,8 +5,9 @@
 // made in memory and written whole through the safe writer (owner-only), so
 // a failed write never leaves a partial file under that name and never
 // replaces the cabinet that was there. Extraction
-// writes only members whose name has no folder part and no "..", each to a
-// temporary file renamed into place. Failures return false with the error
+// unpacks every member in memory first, so a damaged cabinet writes
+// nothing, then writes only members whose name has no folder part and no
+// "..", each through the safe writer. Failures return false with the error
 // text of the operation code; with showErrors the text is also shown
 // (captions "圧縮" and "解凍").
 #pragma once

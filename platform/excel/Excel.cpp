@@ -18,6 +18,7 @@
 
 #include "platform/excel/ExcelPackage.h"
 #include "platform/file/SafeFile.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 
 // Formatting of one cell; cells that share a style share one format.
@@ -176,6 +177,46 @@ unsigned bgrToRgb(unsigned c)
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
+// A libxlsxwriter error in Japanese: a failed file operation as OsErrorText
+// words its errno, any other with the library's own code.
+QString xlsxWriterErrorText(lxw_error rc, int err)
+{
+    QString text;
+    switch (rc) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        if (err != 0)
+            return OsErrorText(err);
+        text = QStringLiteral("ブックのファイルを書き込めません。");
+        break;
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        if (err != 0 && err != ENOMEM)
+            return OsErrorText(err);
+        text = QStringLiteral("メモリが不足しています。");
+        break;
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        text = QStringLiteral("シート名が正しくありません。");
+        break;
+    case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        text = QStringLiteral("文字列が長すぎます。");
+        break;
+    default:
+        text = QStringLiteral("ブックを作成できませんでした。");
+        break;
+    }
+    return QStringLiteral("%1(libxlsxwriter %2)").arg(text).arg(int(rc));
+}
+
 // Sheet names the workbook takes: 1-31 characters, none of []:*?/\, not
 // starting or ending with an apostrophe.
 bool validSheetName(const QString &name)
@@ -226,11 +267,16 @@ CExcel::OpenHook CExcel::SetOpenHook(OpenHook hook)
 bool CExcel::Open()
 {
     m_sheets.clear();
+    // Sheets cannot be added to a folder of the workbook's name.
+    if (!m_bReplace && QFileInfo(m_strTarget).isDir()) {
+        TvrMessageBox(FileWriteErrorText(m_strTarget, EISDIR), QString(), MB_OK | MB_ICONERROR);
+        return false;
+    }
     if (!m_bReplace && QFileInfo::exists(m_strTarget)) {
         QStringList names;
-        QString error;
-        if (!ReadWorkbookSheetNames(m_strTarget, &names, &error)) {
-            ShowExcelError(error);
+        QString message;
+        if (!ReadWorkbookSheetNames(m_strTarget, &names, &message)) {
+            TvrMessageBox(message, QString(), MB_OK | MB_ICONERROR);
             return false;
         }
         for (const QString &name : names) {
@@ -573,18 +619,28 @@ bool CExcel::SaveAndClose()
     // The workbook is built in a private work folder and checked there (every
     // part reads back whole), then copied into place through the safe
     // writer: the file the user had is replaced only by a complete one.
+    errno = 0;
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tavro-xlsx-XXXXXX"));
+    const int workErr = errno ? errno : EIO;
     const QString built = work.filePath(QStringLiteral("book.xlsx"));
-    QString error;
-    bool ok = work.isValid();
-    if (ok && m_bNewWorkbook) {
-        ok = writeWorkbook(built, false, &error);
-    } else if (ok) {
+    QString message;
+    QString cause;
+    if (!work.isValid()) {
+        message = FileWriteErrorText(m_strTarget, workErr);
+    } else if (m_bNewWorkbook) {
+        if (!writeWorkbook(built, false, &cause))
+            message = WorkbookSaveErrorText(m_strTarget, cause);
+    } else {
         const QString donor = work.filePath(QStringLiteral("sheets.xlsx"));
-        ok = writeWorkbook(donor, true, &error) && AppendSheetsToPackage(m_strTarget, donor, built, &error);
+        if (!writeWorkbook(donor, true, &cause))
+            message = WorkbookSaveErrorText(m_strTarget, cause);
+        else
+            AppendSheetsToPackage(m_strTarget, donor, built, &message);
     }
-    if (!ok || !CheckPackage(built, &error)) {
-        TvrMessageBox(FileWriteErrorText(m_strTarget, work.isValid() ? EIO : errno), QString(), MB_OK | MB_ICONERROR);
+    if (message.isEmpty() && !CheckPackage(built, &cause))
+        message = WorkbookSaveErrorText(m_strTarget, cause);
+    if (!message.isEmpty()) {
+        TvrMessageBox(message, QString(), MB_OK | MB_ICONERROR);
         return false;
     }
     if (const int err = ReplaceFileFrom(m_strTarget, built); err != 0) {
@@ -618,9 +674,10 @@ bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *err
     const bool merges = std::any_of(m_sheets.begin(), m_sheets.end(), [](const auto &s) { return !s->merges.empty(); });
     lxw_workbook_options options{};
     options.constant_memory = m_bRowsStraightOut && !newSheetsOnly && !merges ? LXW_TRUE : LXW_FALSE;
+    errno = 0;
     lxw_workbook *wb = workbook_new_opt(path.constData(), &options);
     if (!wb) {
-        *error = QStringLiteral("workbook");
+        *error = xlsxWriterErrorText(LXW_ERROR_MEMORY_MALLOC_FAILED, errno);
         return false;
     }
     std::map<Style, lxw_format *> formats;
@@ -673,7 +730,7 @@ bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *err
             continue;
         lxw_worksheet *ws = workbook_add_worksheet(wb, sheet->name.toUtf8().constData());
         if (!ws) {
-            *error = sheet->name;
+            *error = QStringLiteral("シート名「%1」は使えません。").arg(sheet->name);
             workbook_close(wb);
             return false;
         }
@@ -721,9 +778,10 @@ bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *err
             worksheet_activate(ws);
         ++index;
     }
+    errno = 0;
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
-        *error = QString::fromUtf8(lxw_strerror(rc));
+        *error = xlsxWriterErrorText(rc, errno);
         return false;
     }
     return true;

@@ -7,8 +7,11 @@
 // save writes a private work file beside the target and renames it over
 // the target only when the whole workbook was written, so a failed save
 // leaves the target as it was. Adding sheets to an existing workbook keeps
-// its parts byte for byte and appends the new sheets to a copy.
-// Errors are shown as "Excel Error: ..." through the message-box function.
+// its parts byte for byte and appends the new sheets to a copy; a workbook
+// that fails a reader's check of its package is refused when opened.
+// A file that cannot be read or written is reported in one Japanese message
+// naming it, with the system's or the library's code; a misuse of a call is
+// shown as "Excel Error: ..." through the message-box function.
 #pragma once
 
 #include <functional>
@@ -44,7 +47,7 @@ public:
 
     // A new workbook with one sheet, or the existing target's sheets
     // (those can be selected and named but not written). False with a
-    // message when the target is not a readable workbook.
+    // message when the target is a folder, cannot be read or is damaged.
     bool Open();
     bool SelectSheet(int nSheet);
     int GetSheetCount() const;

@@ -9,11 +9,18 @@
 
 #include <zip.h>
 
+#include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include "platform/file/SafeFile.h"
+#include "platform/excel/ZipPackage.h"
+#include "platform/oserror/OsErrorText.h"
 
 namespace {
 constexpr const char *kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -28,16 +35,35 @@ struct ZipCloser {
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
-ZipPtr openZip(const QString &file, int flags, QString *error)
+// Why a workbook cannot be read for adding, naming the file: the system's
+// refusal, or the file itself.
+QString unreadableText(const QString &file, const QString &cause, bool system)
 {
-    int code = 0;
-    zip_t *z = zip_open(QFile::encodeName(file).constData(), flags, &code);
-    if (!z) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        *error = QStringLiteral("'%1': %2").arg(file, QString::fromUtf8(zip_error_strerror(&e)));
-        zip_error_fini(&e);
+    const QString path = QDir::toNativeSeparators(file);
+    if (system)
+        return QStringLiteral("ファイル「%1」を読み込めません。\n%2").arg(path, cause);
+    return QStringLiteral("ファイル「%1」は壊れているか、Excelのブックではないため、シートを追加できません。\n%2").arg(path, cause);
+}
+
+// Opens a package; *error gets the cause (Japanese, with its code) and
+// *system whether the system refused. Opened through a file source, so
+// that a refusal of the system keeps its errno.
+ZipPtr openZip(const QString &file, int flags, QString *error, bool *system = nullptr)
+{
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_t *z = nullptr;
+    if (zip_source_t *src = zip_source_file_create(QFile::encodeName(file).constData(), 0, -1, &e)) {
+        z = zip_open_from_source(src, flags, &e);
+        if (!z)
+            zip_source_free(src);
     }
+    if (!z) {
+        *error = ZipErrorText(&e);
+        if (system)
+            *system = IsZipSystemError(&e);
+    }
+    zip_error_fini(&e);
     return ZipPtr(z);
 }
 
@@ -63,12 +89,12 @@ bool writePart(zip_t *z, const QString &name, const QByteArray &data, QString *e
     zip_source_t *src = zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1);
     if (!src) {
         free(copy);
-        *error = name;
+        *error = ZipErrorText(zip_get_error(z));
         return false;
     }
     if (zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
         zip_source_free(src);
-        *error = QStringLiteral("%1: %2").arg(name, QString::fromUtf8(zip_strerror(z)));
+        *error = ZipErrorText(zip_get_error(z));
         return false;
     }
     return true;
@@ -307,27 +333,32 @@ bool workbookSheets(zip_t *z, std::vector<SheetRef> *sheets, QString *error)
 }
 } // namespace
 
-bool ReadWorkbookSheetNames(const QString &file, QStringList *names, QString *error)
+QString WorkbookSaveErrorText(const QString &file, const QString &cause)
 {
-    ZipPtr z = openZip(file, ZIP_RDONLY, error);
-    if (!z)
-        return false;
+    return QStringLiteral("ファイル「%1」を保存できませんでした。\n%2").arg(QDir::toNativeSeparators(file), cause);
+}
+
+bool ReadWorkbookSheetNames(const QString &file, QStringList *names, QString *message)
+{
+    QString cause;
+    bool system = false;
+    ZipPtr z = openZip(file, ZIP_RDONLY | ZIP_CHECKCONS, &cause, &system);
     std::vector<SheetRef> sheets;
-    if (!workbookSheets(z.get(), &sheets, error))
+    if (!z || !CheckWorkbookPackage(z.get(), &cause, &system) || !workbookSheets(z.get(), &sheets, &cause)) {
+        *message = unreadableText(file, cause, system);
         return false;
+    }
     names->clear();
     for (const SheetRef &s : sheets)
         names->append(s.name);
     return true;
 }
 
-bool AppendSheetsToPackage(const QString &original, const QString &donorFile, const QString &out, QString *error)
+namespace {
+
+// The work of AppendSheetsToPackage on the copy out; false with the cause.
+bool appendSheets(const QString &donorFile, const QString &out, QString *error)
 {
-    QFile::remove(out);
-    if (!QFile::copy(original, out)) {
-        *error = QStringLiteral("'%1' をコピーできません。").arg(original);
-        return false;
-    }
     ZipPtr donor = openZip(donorFile, ZIP_RDONLY, error);
     ZipPtr book;
     if (donor)
@@ -415,6 +446,15 @@ bool AppendSheetsToPackage(const QString &original, const QString &donorFile, co
                 maxSheetId = std::max(maxSheetId, r.attributes().value(QStringLiteral("sheetId")).toInt());
         }
     }
+    // Parts the content types already name: a new part never takes such a
+    // name, even when the part itself is gone.
+    QSet<QString> typedParts;
+    {
+        QXmlStreamReader r(types);
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("Override"))
+                typedParts.insert(r.attributes().value(QStringLiteral("PartName")).toString().toLower());
+    }
     // Every relationship id the workbook already uses.
     QSet<QString> usedIds;
     {
@@ -430,20 +470,17 @@ bool AppendSheetsToPackage(const QString &original, const QString &donorFile, co
     int partNo = 1;
     for (size_t i = 0; i < donorSheets.size(); ++i) {
         QByteArray sheetXml;
-        if (!readPart(donor.get(), donorSheets[i].target.toUtf8().constData(), &sheetXml)) {
-            *error = donorSheets[i].name;
-            return false;
-        }
-        bool ok = false;
-        const QByteArray rewritten = rewriteSheet(sheetXml, xfs0, strings, &ok);
+        bool ok = readPart(donor.get(), donorSheets[i].target.toUtf8().constData(), &sheetXml);
+        const QByteArray rewritten = ok ? rewriteSheet(sheetXml, xfs0, strings, &ok) : QByteArray();
         if (!ok) {
-            *error = donorSheets[i].name;
+            *error = QStringLiteral("追加するシート「%1」を作成できません。").arg(donorSheets[i].name);
             return false;
         }
         QString part;
         do {
             part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(partNo++);
-        } while (zip_name_locate(book.get(), part.toUtf8().constData(), 0) >= 0);
+        } while (zip_name_locate(book.get(), part.toUtf8().constData(), ZIP_FL_NOCASE) >= 0 ||
+                 typedParts.contains(u'/' + part.toLower()));
         if (!writePart(book.get(), part, rewritten, error))
             return false;
         QString rid;
@@ -481,31 +518,41 @@ bool AppendSheetsToPackage(const QString &original, const QString &donorFile, co
         return false;
     zip_t *raw = book.release();
     if (zip_close(raw) != 0) {
-        *error = QString::fromUtf8(zip_strerror(raw));
+        *error = ZipErrorText(zip_get_error(raw));
         zip_discard(raw);
         return false;
     }
     return true;
 }
 
-bool CheckPackage(const QString &file, QString *error)
+} // namespace
+
+bool AppendSheetsToPackage(const QString &original, const QString &donorFile, const QString &out, QString *message)
 {
-    ZipPtr z = openZip(file, ZIP_RDONLY | ZIP_CHECKCONS, error);
-    if (!z)
-        return false;
-    const zip_int64_t entries = zip_get_num_entries(z.get(), 0);
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
-    for (zip_int64_t i = 0; i < entries; ++i) {
-        zip_file_t *f = zip_fopen_index(z.get(), zip_uint64_t(i), 0);
-        zip_int64_t n = f ? 1 : -1;
-        while (n > 0)
-            n = zip_fread(f, buffer.data(), zip_uint64_t(buffer.size()));
-        if (f)
-            zip_fclose(f);
-        if (n < 0) {
-            *error = QStringLiteral("'%1': %2").arg(file, QString::fromUtf8(zip_strerror(z.get())));
+    QString error;
+    bool system = false;
+    // The workbook is checked again as it is now: it may have changed
+    // since it was opened.
+    {
+        ZipPtr checked = openZip(original, ZIP_RDONLY | ZIP_CHECKCONS, &error, &system);
+        if (!checked || !CheckWorkbookPackage(checked.get(), &error, &system)) {
+            *message = unreadableText(original, error, system);
             return false;
         }
     }
-    return true;
+    if (const int err = ReplaceFileFrom(out, original, FileAccess::OwnerOnly); err != 0) {
+        *message = WorkbookSaveErrorText(original, OsErrorText(err));
+        return false;
+    }
+    const bool appended = appendSheets(donorFile, out, &error);
+    if (!appended)
+        *message = WorkbookSaveErrorText(original, error);
+    return appended;
+}
+
+bool CheckPackage(const QString &file, QString *cause)
+{
+    bool system = false;
+    ZipPtr z = openZip(file, ZIP_RDONLY | ZIP_CHECKCONS, cause, &system);
+    return z && CheckWorkbookPackage(z.get(), cause, &system);
 }

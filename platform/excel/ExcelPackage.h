@@ -7,19 +7,25 @@
 #include <QString>
 #include <QStringList>
 
-// The sheet names of a workbook in tab order; false with a description
-// when the file is not a readable workbook.
-bool ReadWorkbookSheetNames(const QString &file, QStringList *names, QString *error);
+// The sheet names of a workbook in tab order, once the package passed a
+// reader's check (see ZipPackage.h); false with one Japanese message naming
+// the file when it cannot be read or is damaged.
+bool ReadWorkbookSheetNames(const QString &file, QStringList *names, QString *message);
 
 // Writes to out a copy of original with every sheet of donor appended
 // behind its own sheets: the donor's styles are appended to the original's
 // (their indexes shifted) and its shared strings become inline strings.
-// The new sheets' relationship ids are unique in the package whatever it
-// already holds (a workbook may be added to many times).
-// The original's other parts are copied unchanged. False with a
-// description on failure (out is then incomplete).
-bool AppendSheetsToPackage(const QString &original, const QString &donor, const QString &out, QString *error);
+// The new sheets' relationship ids and part names are unique in the package
+// whatever it already holds (a workbook may be added to many times). The
+// original is checked again first. The original's other parts are copied
+// unchanged. False with one Japanese message naming original (out is then
+// incomplete).
+bool AppendSheetsToPackage(const QString &original, const QString &donor, const QString &out, QString *message);
 
-// True when file is a complete zip package: its directory is consistent and
-// every part reads back whole with its checksum. False with a description.
-bool CheckPackage(const QString &file, QString *error);
+// True when file is a sound workbook package: its zip directory is
+// consistent and it passes a reader's check (see ZipPackage.h). False with
+// the cause (Japanese, with the library's or the system's code).
+bool CheckPackage(const QString &file, QString *cause);
+
+// "ファイル「file」を保存できませんでした。" with the cause on a line of its own.
+QString WorkbookSaveErrorText(const QString &file, const QString &cause);

@@ -7,15 +7,20 @@
 #include <map>
 #include <sys/stat.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include "platform/file/SafeFile.h"
+#include "platform/oserror/OsErrorText.h"
+#include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
 
 namespace {
 
@@ -43,6 +48,10 @@ QString profilePath(const QString &iniFile)
 struct WorkCopy {
     QString file;
     QByteArray stamp; // the profile's identity, size and time when copied or written
+    // A damaged profile whose copy could not yet be kept beside it: kept
+    // before the clean profile first replaces it.
+    QByteArray damaged;
+    QByteArray reported; // the stamp of the damaged profile last reported
 };
 
 QByteArray fileStamp(const QString &path)
@@ -72,8 +81,104 @@ QMutex &workLock()
     return lock;
 }
 
+// The lines of a profile a settings object can read: lines holding a NUL
+// byte (left by a crash) are dropped, lines in Shift_JIS (an old Windows
+// profile) are read as CP932, a section header without its closing bracket
+// is closed and a value line without "=" is dropped. True when anything
+// had to be changed.
+bool readableLines(const QByteArray &bytes, QByteArray *out)
+{
+    bool changed = false;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.contains('\0')) {
+            changed = true;
+            continue;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8(line);
+        if (utf8.hasError()) {
+            changed = true;
+            text = sjis::decode(line, false);
+            if (sjis::encode(text) != line)
+                continue; // neither UTF-8 nor CP932
+        }
+        const QString trimmed = text.trimmed();
+        if (trimmed.startsWith(u'[') && !trimmed.contains(u']')) {
+            text = trimmed + u']';
+            changed = true;
+        } else if (!trimmed.isEmpty() && !trimmed.startsWith(u';') && !trimmed.startsWith(u'[') && !trimmed.contains(u'=')) {
+            changed = true;
+            continue;
+        }
+        *out += text.toUtf8() + '\n';
+    }
+    return changed;
+}
+
+// A damaged profile's values that can still be read, written out afresh by
+// a settings object; empty when bytes are a sound profile (the lines above
+// are what a settings object refuses to read).
+QByteArray salvagedProfile(const QByteArray &bytes)
+{
+    QByteArray readable;
+    if (!readableLines(bytes, &readable))
+        return QByteArray();
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tavro-profile-repair-XXXXXX"));
+    QFile read(work.filePath(QStringLiteral("read.ini")));
+    if (!work.isValid() || !read.open(QIODevice::WriteOnly) || read.write(readable) != readable.size())
+        return QByteArray();
+    read.close();
+    const QString clean = work.filePath(QStringLiteral("clean.ini"));
+    {
+        const QSettings from(read.fileName(), QSettings::IniFormat);
+        QSettings to(clean, QSettings::IniFormat);
+        for (const QString &key : from.allKeys())
+            to.setValue(key, from.value(key));
+        to.sync();
+    }
+    QFile in(clean);
+    const QByteArray out = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    // Nothing readable is still a repair: an empty profile.
+    return out.isEmpty() ? QByteArray("\n") : out;
+}
+
+// Keeps the damaged profile beside path under a name of its own; 0, or the
+// errno of the failed write (*kept names the file either way).
+int keepDamaged(const QString &path, const QByteArray &damaged, QString *kept)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    *kept = QStringLiteral("%1.damaged-%2").arg(path, stamp);
+    for (int n = 2; QFileInfo::exists(*kept); ++n)
+        *kept = QStringLiteral("%1.damaged-%2-%3").arg(path, stamp).arg(n);
+    return WriteWholeFile(*kept, damaged, FileAccess::OwnerOnly);
+}
+
+// Writes the clean profile over the damaged one, the damaged file kept
+// beside it first; the message for the user.
+QString repairProfile(const QString &path, WorkCopy &copy, const QByteArray &damaged, const QByteArray &clean)
+{
+    QString kept;
+    int err = keepDamaged(path, damaged, &kept);
+    if (err == 0)
+        err = WriteWholeFile(path, clean, FileAccess::OwnerOnly);
+    else
+        copy.damaged = damaged; // kept by the first write that succeeds
+    if (err == 0) {
+        copy.stamp = fileStamp(path);
+        return QStringLiteral("設定ファイル「%1」の一部が壊れていたため、読み取れた設定を残して修復しました。\n"
+                              "壊れていたファイルは「%2」として残してあります。")
+            .arg(QDir::toNativeSeparators(path), QFileInfo(kept).fileName());
+    }
+    return QStringLiteral("設定ファイル「%1」の一部が壊れています。読み取れた設定を使いますが、修復して保存できませんでした。\n%2")
+        .arg(QDir::toNativeSeparators(path), OsErrorText(err));
+}
+
 // The private copy of the profile at path, fresh when the profile changed.
-QString workCopyOf(const QString &path)
+// A damaged profile is repaired on the way; *notice then gets the message
+// for the user.
+QString workCopyOf(const QString &path, QString *notice)
 {
     static int serial = 0;
     QMutexLocker locker(&workLock());
@@ -84,9 +189,18 @@ QString workCopyOf(const QString &path)
     // A new name each time: settings objects cache a file's contents by name.
     copy.file = workFolder().filePath(QStringLiteral("profile%1.ini").arg(++serial));
     copy.stamp = stamp;
+    copy.damaged.clear();
     QFile in(path);
     if (in.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = in.readAll();
+        QByteArray bytes = in.readAll();
+        if (const QByteArray clean = salvagedProfile(bytes); !clean.isEmpty()) {
+            const QString message = repairProfile(path, copy, bytes, clean);
+            // One message for one damaged file, however often it is read.
+            if (copy.reported != stamp)
+                *notice = message;
+            copy.reported = stamp;
+            bytes = clean;
+        }
         WriteWholeFile(copy.file, bytes, FileAccess::OwnerOnly);
     }
     return copy.file;
@@ -94,9 +208,13 @@ QString workCopyOf(const QString &path)
 
 std::unique_ptr<QSettings> openSettings(const QString &iniFile)
 {
-    auto settings = std::make_unique<QSettings>(workCopyOf(profilePath(iniFile)), QSettings::IniFormat);
+    QString notice;
+    auto settings = std::make_unique<QSettings>(workCopyOf(profilePath(iniFile), &notice), QSettings::IniFormat);
     // The profile is one user's values only: no organisation-wide or system fall-backs.
     settings->setFallbacksEnabled(false);
+    // Shown once the profile's lock is released: the box may read the profile.
+    if (!notice.isEmpty())
+        TvrMessageBox(notice, QString(), MB_OK | MB_ICONWARNING);
     return settings;
 }
 
@@ -151,6 +269,8 @@ QString CProfile::keyForWrite(const QString &section, const QString &entry) cons
 bool CProfile::flush()
 {
     m_error = checkedWorkCopy();
+    if (m_error == 0)
+        m_error = keepPendingDamaged();
     if (m_error == 0) {
         QDir().mkpath(QFileInfo(m_path).absolutePath());
         m_error = ReplaceFileFrom(m_path, m_settings->fileName(), FileAccess::OwnerOnly);
@@ -159,11 +279,27 @@ bool CProfile::flush()
     if (m_error != 0) {
         // The copy holds what could not be kept: the next profile starts
         // again from the file.
-        workCopies().erase(m_path);
+        workCopies()[m_path].file.clear();
         return false;
     }
-    workCopies()[m_path].stamp = fileStamp(m_path);
+    // The profile is now what this object's copy holds.
+    WorkCopy &copy = workCopies()[m_path];
+    copy.file = m_settings->fileName();
+    copy.stamp = fileStamp(m_path);
     return true;
+}
+
+int CProfile::keepPendingDamaged() const
+{
+    QMutexLocker locker(&workLock());
+    WorkCopy &copy = workCopies()[m_path];
+    if (copy.damaged.isEmpty())
+        return 0;
+    QString kept;
+    const int err = keepDamaged(m_path, copy.damaged, &kept);
+    if (err == 0)
+        copy.damaged.clear();
+    return err;
 }
 
 int CProfile::checkedWorkCopy() const

@@ -6,6 +6,9 @@
 // as the Windows profile does, so "DATA" and "Data" are one section.
 // A missing value gives the caller's default; nothing here throws. A write
 // replaces the file whole (see platform/file/SafeFile.h), owner-only.
+// A damaged file (a cut-off section header, NUL bytes, Shift_JIS text) is
+// repaired when first read: what can be read is written back clean, the
+// damaged file is kept beside it, and one message says so.
 #pragma once
 
 #include <memory>
@@ -65,6 +68,9 @@ private:
     bool flush();
     // 0 when the private copy holds every value as set, else an errno.
     int checkedWorkCopy() const;
+    // Keeps a repaired profile's damaged file beside it if that could not
+    // be done at the repair; 0, else the errno.
+    int keepPendingDamaged() const;
 
     QString m_path;
     std::unique_ptr<QSettings> m_settings;

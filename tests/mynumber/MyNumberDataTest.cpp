@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -180,6 +181,47 @@ TEST_F(MyNumberStore, OldLayoutWithoutFlagAndOrphanRows)
     db.Open(AppData().m_strMyNumberDbPath);
     DaoFieldInfo info;
     EXPECT_TRUE(db.GetFieldInfo(QStringLiteral("Number1"), QStringLiteral("Flag"), &info));
+}
+
+// The store is read at every company open: reading never writes. A store
+// whose schema is damaged is refused as it is (no column, no catalog row,
+// no lock or journal beside it); a sound store of the current layout is read
+// and left byte for byte.
+TEST_F(MyNumberStore, TheLoadAtCompanyOpenNeverWrites)
+{
+    AppData().m_strMyNumberDir = dir.path();
+    AppData().m_strLogDir = dir.path();
+    const QString store = dir.file(QStringLiteral("テスト商店.mno"));
+    struct Case {
+        const char *name;
+        QString number; // read from the store
+        int loaded;
+    } cases[] = {
+        {"damaged schema", QString(), 0},
+        {"sound store", QStringLiteral("123456789018"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(store);
+        if (c.loaded == 0) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRO_MYNUMBER_DATA_DIR "/mynumber-schema-damaged.mno"), store));
+            QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner);
+        } else {
+            CMyNumberData data;
+            data.SetCompanyNumber(c.number);
+            ASSERT_EQ(data.Save(), 1);
+        }
+        const QByteArray before = ReadFileBytes(store);
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        OpenSideDatabases();
+        EXPECT_EQ(MyNumberSession().store.GetCompanyNumber(), c.number);
+        EXPECT_TRUE(ReadFileBytes(store) == before) << "the load wrote to the store";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+        CMyNumberData data;
+        EXPECT_EQ(data.Load(), c.loaded);
+        EXPECT_TRUE(ReadFileBytes(store) == before);
+        CloseSideDatabases();
+    }
 }
 
 TEST_F(MyNumberStore, WithoutKeyNothingIsWrittenAndValuesStay)

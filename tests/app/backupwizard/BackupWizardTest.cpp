@@ -120,6 +120,21 @@ protected:
         return members.isEmpty() ? QString() : QDir(out).filePath(members.first());
     }
 
+    // A restore of the cabinet typed on page 3; what page 5 says.
+    QString Restore(const QString &cabinet)
+    {
+        QString end;
+        Run([&](QWizard *sheet) {
+            control<QRadioButton>(sheet, 1018)->click();
+            press(sheet, QWizard::NextButton);
+            control<QLineEdit>(sheet, 1013)->setText(cabinet);
+            press(sheet, QWizard::NextButton);
+            end = control<QLabel>(sheet, 1549)->text();
+            press(sheet, QWizard::FinishButton);
+        });
+        return end;
+    }
+
     // Choose in the next file dialog.
     void Browse(QWizard *sheet, int button, const QString &path)
     {
@@ -292,18 +307,80 @@ TEST_F(BackupWizard, RefusedCabinetsLeaveTheDataFileAsItWas)
             WriteCraftedCabinet(cabinet, c.members);
         }
         ScriptedMessageBoxes boxes({int(IDYES)});
-        Run([&](QWizard *sheet) {
-            control<QRadioButton>(sheet, 1018)->click();
-            press(sheet, QWizard::NextButton);
-            control<QLineEdit>(sheet, 1013)->setText(cabinet);
-            press(sheet, QWizard::NextButton);
-            EXPECT_EQ(control<QLabel>(sheet, 1549)->text(), QStringLiteral("処理は完了しませんでした。"));
-            press(sheet, QWizard::FinishButton);
-        });
+        EXPECT_EQ(Restore(cabinet), QStringLiteral("処理は完了しませんでした。"));
         EXPECT_GE(boxes.count(), 1) << "the refusal is reported";
         EXPECT_EQ(ReadFileBytes(ma1), original);
         EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.ma1")}, QDir::Files), QStringList{QStringLiteral("会社.ma1")});
         EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("../会社.ma1"))));
+    }
+}
+
+// A cabinet is checked whole before anything is asked or written: one
+// whose header or member name is damaged, or that holds a file of another
+// name than the company it was made of (the title in the program's own
+// cabinet names), is refused with one message naming it; the company file
+// in place stays byte for byte and nothing is written beside it.
+TEST_F(BackupWizard, DamagedCabinetsAreRefusedBeforeTheQuestion)
+{
+    const QString data = m_dir.path();
+    const QString ma1 = MakeCompanyFile(data, QStringLiteral("seedco")) + QStringLiteral(".ma1");
+    const QByteArray original = ReadFileBytes(ma1);
+    const QString fixtures = QStringLiteral(TAVRO_BACKUP_DATA_DIR);
+    struct Case {
+        const char *name;
+        QString source;  // a fixture, or empty for a cabinet crafted with member
+        QString member;
+        QString cabinet; // the name the user's cabinet has
+        bool restored;
+        bool corrupt = false; // the crafted cabinet's data blocks damaged
+    } cases[] = {
+        {"damaged data of the company's own file", {}, QStringLiteral("seedco.ma1"), QStringLiteral("seedco_20250315093000.cab"),
+         false, true},
+        {"damaged header and member name", fixtures + QStringLiteral("/backup-member-name-damaged.cab"), {},
+         QStringLiteral("backup-member-name-damaged.cab"), false},
+        {"damaged member name", fixtures + QStringLiteral("/backup-member-name-damaged.cab"), {},
+         QStringLiteral("seedco_20250315093000.cab"), false},
+        {"member name in another case", fixtures + QStringLiteral("/backup-member-name-case.cab"), {},
+         QStringLiteral("backup-member-name-case.cab"), false},
+        {"member name in another case, the program's cabinet name",
+         fixtures + QStringLiteral("/backup-member-name-case.cab"), {}, QStringLiteral("seedco_20250315093000.cab"), false},
+        {"another company's file", {}, QStringLiteral("seedco.ma1"), QStringLiteral("other_20250315093000.cab"), false},
+        {"an automatic backup of another company", {}, QStringLiteral("seedco.ma1"), QStringLiteral("other_償却_2.cab"), false},
+        {"a renamed cabinet of a sound file", {}, QStringLiteral("seedco.ma1"), QStringLiteral("控え.cab"), true},
+    };
+    const QString cabinets = m_dir.file(QStringLiteral("cabinets"));
+    QDir().mkpath(cabinets);
+    const QStringList before = QDir(data).entryList(QDir::Files | QDir::Hidden);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cabinet = QDir(cabinets).filePath(c.cabinet);
+        QFile::remove(cabinet);
+        if (c.source.isEmpty()) {
+            WriteCraftedCabinet(cabinet, {{c.member, original}});
+            if (c.corrupt) {
+                QByteArray bytes = ReadFileBytes(cabinet);
+                for (qsizetype i = bytes.size() / 2; i < bytes.size(); ++i)
+                    bytes[i] = char(bytes[i] ^ 0x5a);
+                WriteFileBytes(cabinet, bytes);
+            }
+        } else {
+            ASSERT_TRUE(QFile::copy(c.source, cabinet));
+        }
+        WriteFileBytes(ma1, "changed since the backup");
+        ScriptedMessageBoxes boxes({int(IDYES)});
+        EXPECT_EQ(Restore(cabinet), c.restored ? QStringLiteral("終了しました。") : QStringLiteral("処理は完了しませんでした。"));
+        ASSERT_EQ(boxes.count(), 1) << Texts(boxes).join(u'|').toStdString();
+        const QString text = boxes.shown()[0].text;
+        if (c.restored) {
+            EXPECT_EQ(text, QStringLiteral("復元先にファイルが存在します。\n上書きしてもよろしいですか？"));
+            EXPECT_TRUE(ReadFileBytes(ma1) == original);
+        } else {
+            EXPECT_EQ(boxes.shown()[0].flags & 0xF, unsigned(MB_OK)) << "nothing is asked: " << text.toStdString();
+            EXPECT_TRUE(text.contains(c.cabinet)) << "names the cabinet: " << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("errno"))) << text.toStdString();
+            EXPECT_TRUE(ReadFileBytes(ma1) == QByteArray("changed since the backup"));
+        }
+        EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), before);
     }
 }
 

@@ -162,7 +162,7 @@ TEST_F(BackupRestore, FailedRestoresLeaveTheFileInPlace)
     }
     ASSERT_GT(goodCabinet.size(), 200);
 
-    const QString kContents = QStringLiteral("バックアップファイルの内容が正しくありません。\n(10060-3)");
+    const QString kContents = QStringLiteral("バックアップファイル「case.cab」の内容が正しくありません。\n(10060-3)");
     const QString kNotCompany = QStringLiteral("復元したファイルはデータファイルとして開けません。\n(10060-4)");
     const QString kInUse = QStringLiteral("復元先のデータファイルは使用中です。\n(10060-5)");
     const struct Case {
@@ -279,9 +279,11 @@ TEST_P(BackupWriteFaults, LeaveTheCabinetAndTheCompanyFileAsTheyWere)
         scope.Disarm();
         EXPECT_EQ(0, done);
         EXPECT_TRUE(scope.LeftAsItWas());
-        ASSERT_EQ(2, boxes.count());
-        EXPECT_EQ(QStringLiteral("解凍"), boxes.shown()[1].caption);
-        EXPECT_TRUE(scope.NamesTheFile(boxes.shown()[1].text));
+        // Under a size limit the check of the cabinet (unpacked into a work
+        // folder) fails already, before the question.
+        ASSERT_EQ(GetParam() == WriteFault::FileSizeLimit ? 1 : 2, boxes.count());
+        EXPECT_EQ(QStringLiteral("解凍"), boxes.shown().back().caption);
+        EXPECT_TRUE(scope.NamesTheFile(boxes.shown().back().text));
     }
 }
 

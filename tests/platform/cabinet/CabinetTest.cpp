@@ -103,3 +103,22 @@ TEST(Cabinet, FailuresCarryTheirCodes)
     EXPECT_EQ(QStringLiteral("圧縮"), boxes.shown().last().caption);
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("a.cab"))));
 }
+
+// A cabinet whose data cannot be read (its folder points past the end of the
+// file) is damaged, not a failed write: no errno is blamed and nothing is
+// written, not even a temporary file.
+TEST(Cabinet, ADamagedCabinetWritesNothingAndBlamesNoWrite)
+{
+    TestDir dir;
+    const QString out = dir.file(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const QString cab = QStringLiteral(TAVRO_BACKUP_DATA_DIR "/backup-member-name-damaged.cab");
+    QStringList members;
+    ASSERT_TRUE(CCabinet::ListMembers(cab, &members)) << "the header still reads";
+    CCabinet reader({}, 0);
+    errno = EEXIST;
+    EXPECT_FALSE(reader.ExtractCabinet(cab, out));
+    EXPECT_EQ(reader.lastOsError(), 0);
+    EXPECT_EQ(reader.lastError(), QStringLiteral("ファイルが壊れています\n(C1020-4)"));
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}

@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <map>
+
+#include <xlsxwriter.h>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
+#include "EnglishLocale.h"
 #include "platform/excel/Excel.h"
 #include "platform/file/SafeFile.h"
 #include "platform/prompt/MessageBox.h"
@@ -489,7 +495,7 @@ TEST_F(ExcelTest, ANewWorkbookReplacesAnExistingFileOnlyWhenSaved)
         CExcel excel(target);
         EXPECT_FALSE(excel.Open());
         EXPECT_EQ(m_boxes.count(), 1);
-        EXPECT_TRUE(m_boxes.shown()[0].text.startsWith(QStringLiteral("Excel Error: ")));
+        EXPECT_TRUE(m_boxes.shown()[0].text.contains(QDir::toNativeSeparators(target))) << m_boxes.shown()[0].text.toStdString();
     }
     CExcel excel(target, true);
     ASSERT_TRUE(excel.Open());
@@ -674,5 +680,192 @@ INSTANTIATE_TEST_SUITE_P(Table, ExcelWriteFaults, testing::Combine(testing::Valu
                          [](const auto &info) {
                              return WriteFaultName(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Adding" : "New");
                          });
+
+// ---- 追加 into a damaged workbook, and the texts of the system and libraries ----
+
+// The parts of a zip package written back as a package (the first part
+// stored first, as a workbook's [Content_Types].xml is).
+void zipAll(const std::map<QString, QByteArray> &parts, const QString &file)
+{
+    QFile::remove(file);
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr);
+    for (const auto &[name, bytes] : parts) {
+        zip_source_t *src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        ASSERT_GE(zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+// The first English text of the C library, libzip or libxlsxwriter that a
+// message holds; empty when there is none.
+QString englishIn(const QString &text)
+{
+    QStringList known;
+    for (int e = 1; e < 134; ++e)
+        known << QString::fromUtf8(std::strerror(e));
+    for (int c = 0; c <= ZIP_ER_CANCELLED; ++c) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, c);
+        known << QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+    }
+    for (int c = 1; c < LXW_MAX_ERRNO; ++c)
+        known << QString::fromUtf8(lxw_strerror(lxw_error(c)));
+    for (const QString &k : known)
+        if (k.size() > 4 && text.contains(k, Qt::CaseInsensitive))
+            return k;
+    return QString();
+}
+
+bool japanese(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3040 && c.unicode() <= 0x9FFF; });
+}
+
+// The program's own two-sheet workbook (新規, then 追加), as the damaged
+// fixtures were made.
+QString twoSheetWorkbook(const QString &file)
+{
+    for (int k = 1; k <= 2; ++k) {
+        CExcel excel(file, k == 1);
+        EXPECT_TRUE(excel.Open());
+        EXPECT_TRUE(k == 1 ? excel.SelectSheet(1) : excel.AddSheet(2));
+        excel.SetSheetName(QStringLiteral("減価償却予定表"));
+        excel.SetCellEx(1, 1, QStringLiteral("内容%1").arg(k), xlLeft, QStringLiteral("@"));
+        EXPECT_TRUE(excel.SaveAndClose());
+    }
+    return file;
+}
+
+// 追加 into a workbook damaged where the adding code does not look (a sheet
+// part gone, a relationship renamed, names, ids or XML broken): refused when
+// opened, with one Japanese message naming the file, and the file left as
+// it was with nothing beside it.
+TEST_F(ExcelTest, ADamagedWorkbookIsRefusedBeforeAnythingIsAdded)
+{
+    const QString sound = twoSheetWorkbook(m_dir.file(QStringLiteral("sound.xlsx")));
+    const auto parts = UnzipAll(sound);
+    ASSERT_TRUE(parts.count(QStringLiteral("xl/worksheets/sheet2.xml")));
+    auto edited = [&](const QString &part, const std::function<void(QByteArray &)> &edit) {
+        auto copy = parts;
+        edit(copy[part]);
+        return copy;
+    };
+    auto without = [&](const QString &part) {
+        auto copy = parts;
+        copy.erase(part);
+        return copy;
+    };
+    const QString wb = QStringLiteral("xl/workbook.xml");
+    const QString rels = QStringLiteral("xl/_rels/workbook.xml.rels");
+    const struct Case {
+        const char *name;
+        QString fixture; // a file of the data folder, else the parts below
+        std::map<QString, QByteArray> parts;
+    } cases[] = {
+        {"a sheet part removed", QStringLiteral("workbook-sheet-part-missing.xlsx"), {}},
+        {"a sheet's relationship renamed", QStringLiteral("workbook-dangling-relationship.xlsx"), {}},
+        {"a part the package relationships name removed", {}, without(QStringLiteral("docProps/core.xml"))},
+        {"two sheets of one name", {}, edited(wb, [](QByteArray &x) { x.replace("減価償却予定表(2)", "減価償却予定表"); })},
+        {"two sheets of one name in other case", {}, edited(wb, [](QByteArray &x) {
+             x.replace("name=\"減価償却予定表\"", "name=\"Sheet\"").replace("減価償却予定表(2)", "SHEET");
+         })},
+        {"two sheets of one sheetId", {}, edited(wb, [](QByteArray &x) { x.replace("sheetId=\"2\"", "sheetId=\"1\""); })},
+        {"two sheets of one r:id", {}, edited(wb, [](QByteArray &x) { x.replace("r:id=\"rIdTavro1\"", "r:id=\"rId1\""); })},
+        {"two relationships of one id", {}, edited(rels, [](QByteArray &x) { x.replace("Id=\"rIdTavro1\"", "Id=\"rId1\""); })},
+        {"styles cut short", {}, edited(QStringLiteral("xl/styles.xml"), [](QByteArray &x) { x.chop(40); })},
+        {"a sheet cut short", {}, edited(QStringLiteral("xl/worksheets/sheet2.xml"), [](QByteArray &x) { x.chop(20); })},
+    };
+    const QString target = m_dir.file(QStringLiteral("帳票/予定表.xlsx"));
+    QDir().mkpath(QFileInfo(target).path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        if (!c.fixture.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRO_EXCEL_DATA_DIR "/") + c.fixture, target));
+        } else {
+            zipAll(c.parts, target);
+        }
+        const QByteArray before = ReadFileBytes(target);
+        m_boxes.clear();
+        m_opened.clear();
+        CExcel excel(target);
+        if (excel.Open()) {
+            ADD_FAILURE() << "a damaged workbook was opened for adding";
+            excel.AddSheet(excel.GetSheetCount() + 1);
+            excel.SetCell(QStringLiteral("A1"), QStringLiteral("新しい表"));
+            excel.SaveAndClose();
+        }
+        ASSERT_EQ(m_boxes.count(), 1);
+        const QString text = m_boxes.shown()[0].text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target))) << text.toStdString();
+        EXPECT_TRUE(japanese(text)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("ディスクの読み書き"))) << text.toStdString();
+        EXPECT_EQ(englishIn(text), QString()) << text.toStdString();
+        EXPECT_TRUE(ReadFileBytes(target) == before) << "the workbook changed";
+        EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("予定表.xlsx")});
+        EXPECT_TRUE(m_opened.isEmpty());
+    }
+}
+
+// Each failure that reached the user in the words of the C library, libzip
+// or libxlsxwriter, provoked for real under an English locale: the message
+// is Japanese, names the file and keeps the code.
+TEST_F(ExcelTest, SystemAndLibraryErrorsAreShownInJapaneseWithTheirCode)
+{
+    const EnglishLocale english;
+    const QString book = twoSheetWorkbook(m_dir.file(QStringLiteral("book.xlsx")));
+    QByteArray damagedData = ReadFileBytes(book);
+    {
+        // A byte flipped inside the compressed styles: the part no longer reads whole.
+        const qsizetype header = damagedData.indexOf("xl/styles.xml");
+        ASSERT_GT(header, 30);
+        const int extra = uchar(damagedData[header - 2]) | uchar(damagedData[header - 1]) << 8;
+        damagedData[header + 13 + extra + 8] = char(damagedData[header + 13 + extra + 8] ^ 0x55);
+    }
+    const struct Case {
+        const char *name;
+        bool adding;
+        std::function<void(const QString &)> make; // the target as the user has it
+        bool sizeLimit;
+        QString code;
+    } cases[] = {
+        {"追加 onto a folder", true, [](const QString &t) { QDir().mkpath(t + QStringLiteral("/inside")); }, false,
+         QStringLiteral("(errno 21)")},
+        {"追加 onto a file that is no workbook", true, [](const QString &t) { WriteFileBytes(t, "not a workbook"); }, false,
+         QStringLiteral("(libzip 19)")},
+        {"追加 onto a workbook with a damaged part", true, [&](const QString &t) { WriteFileBytes(t, damagedData); }, false,
+         QStringLiteral("(libzip ")},
+        {"追加 under a file-size limit", true, [&](const QString &t) { QFile::copy(book, t); }, true,
+         QStringLiteral("(errno 27)")},
+        {"新規 under a file-size limit", false, [](const QString &) {}, true, QStringLiteral("(errno 27)")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir dir;
+        const QString target = dir.file(QStringLiteral("出力.xlsx"));
+        c.make(target);
+        const QByteArray before = ReadFileBytes(target);
+        m_boxes.clear();
+        CExcel excel(target, !c.adding);
+        if (excel.Open()) {
+            ASSERT_TRUE(c.adding ? excel.AddSheet(excel.GetSheetCount() + 1) : excel.SelectSheet(1));
+            excel.SetCell(QStringLiteral("A1"), QStringLiteral("表"));
+            WriteFaultScope limit(WriteFault::FileSizeLimit, dir.file(QStringLiteral("unused")));
+            if (c.sizeLimit)
+                limit.Arm();
+            EXPECT_FALSE(excel.SaveAndClose());
+        }
+        ASSERT_EQ(m_boxes.count(), 1);
+        const QString text = m_boxes.shown()[0].text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target))) << text.toStdString();
+        EXPECT_TRUE(japanese(text)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.code)) << text.toStdString();
+        EXPECT_EQ(englishIn(text), QString()) << text.toStdString();
+        EXPECT_TRUE(ReadFileBytes(target) == before);
+    }
+}
 
 } // namespace

@@ -7,8 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include "platform/prompt/MessageBox.h"
 
 #include "support/TestSupport.h"
 #include "support/WriteFaults.h"
@@ -260,3 +264,104 @@ TEST_F(ProfileTest, TheFileIsTheOwnersOnlyAndChangesMadeOutsideAreRead)
     EXPECT_EQ(raw.value(QStringLiteral("DATA/Timer")).toString(), QStringLiteral("9"));
 }
 
+
+// A profile damaged on disk (a section header cut off, a NUL byte from a
+// crash, a value in Shift_JIS from an old Windows profile) keeps every value
+// that can be read, is written back clean with the damaged file kept beside
+// it, says so once, and takes later writes again.
+TEST_F(ProfileTest, ADamagedProfileIsRepairedOnceAndWritesWorkAgain)
+{
+    const QByteArray sound = "[DATA]\nDataDirKaikei=/home/u/data\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n";
+    struct Case {
+        const char *name;
+        QByteArray damaged;
+        QString dataDir; // DATA/DataDirKaikei read from the repaired profile
+    } cases[] = {
+        {"unclosed section", "[DATA\nDataDirKaikei=/home/u/data\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n",
+         QStringLiteral("/home/u/data")},
+        {"NUL byte", sound + QByteArray("Broken=ab\0cd\n\0\0\0\0", 18), QStringLiteral("/home/u/data")},
+        {"Shift_JIS text", "[DATA]\nDataDirKaikei=/home/u/\x89\xEF\x8E\xD0\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n",
+         QStringLiteral("/home/u/会社")},
+    };
+    const QString ini = CProfile::ProfileFile();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(m_dir.file(f));
+        WriteFileBytes(ini, c.damaged);
+        ScriptedMessageBoxes boxes;
+        {
+            CProfile profile;
+            EXPECT_EQ(profile.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataDirKaikei")), c.dataDir);
+            EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 1);
+            EXPECT_EQ(profile.GetProfileString(QStringLiteral("Settings"), QStringLiteral("MRU_DIR1")),
+                      QStringLiteral("/home/u/old"));
+            // Every later write is kept.
+            EXPECT_TRUE(profile.WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"),
+                                                   QStringLiteral("/home/u/data/会社")));
+            EXPECT_TRUE(profile.WriteProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 2));
+        }
+        EXPECT_TRUE(CProfile().WriteProfileStrings(QStringLiteral("Excel"), {{QStringLiteral("ExcelDir"), QStringLiteral("/tmp/x.xlsx")}}));
+        ASSERT_EQ(boxes.count(), 1) << "one message for the damaged file";
+        EXPECT_TRUE(boxes.shown()[0].text.contains(QDir::toNativeSeparators(ini))) << boxes.shown()[0].text.toStdString();
+
+        // The file is clean now and holds what was read and written.
+        const QByteArray now = ReadFileBytes(ini);
+        EXPECT_FALSE(now.contains('\0'));
+        EXPECT_EQ(QString::fromUtf8(now).toUtf8(), now) << "valid UTF-8";
+        QSettings raw(ini, QSettings::IniFormat);
+        EXPECT_EQ(raw.status(), QSettings::NoError);
+        CProfile again;
+        EXPECT_EQ(again.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataDirKaikei")), c.dataDir);
+        EXPECT_EQ(again.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile")), QStringLiteral("/home/u/data/会社"));
+        EXPECT_EQ(again.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 2);
+        EXPECT_EQ(again.GetProfileString(QStringLiteral("Excel"), QStringLiteral("ExcelDir")), QStringLiteral("/tmp/x.xlsx"));
+        EXPECT_EQ(boxes.count(), 1) << "a repaired profile says nothing more";
+
+        // The damaged file is kept beside it, byte for byte.
+        const QStringList kept = QDir(m_dir.path()).entryList({QFileInfo(ini).fileName() + QStringLiteral(".damaged*")}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1) << QDir(m_dir.path()).entryList(QDir::Files).join(u' ').toStdString();
+        EXPECT_EQ(ReadFileBytes(m_dir.file(kept.first())), c.damaged);
+        EXPECT_TRUE(boxes.shown()[0].text.contains(kept.first())) << "the message names the kept copy";
+    }
+
+    // A sound profile, with a byte-order mark or comments, is no damage.
+    const QByteArray marked = "\xEF\xBB\xBF[DATA]\n; a note\nMaxWindow=4\n";
+    WriteFileBytes(ini, marked);
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(CProfile().GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 4);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(ReadFileBytes(ini), marked);
+}
+
+// A damaged profile in a folder that takes no new file: the values that can
+// be read are used and the message says it could not be repaired; the
+// damaged file is kept beside it before the first write that can replace it.
+TEST_F(ProfileTest, ADamagedProfileThatCannotBeRepairedIsKeptBeforeItIsReplaced)
+{
+    const QString ini = m_dir.file(QStringLiteral("conf/profile.ini"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).path()));
+    const QByteArray damaged = "[DATA\nMaxWindow=1\n";
+    WriteFileBytes(ini, damaged);
+    CProfile::SetProfileFile(ini);
+    ScriptedMessageBoxes boxes;
+    {
+        FrozenFolder frozen(QFileInfo(ini).path());
+        if (!frozen.Frozen())
+            GTEST_SKIP() << frozen.WhyNot();
+        CProfile profile;
+        EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 1);
+        EXPECT_FALSE(profile.WriteProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 2));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("修復して保存できませんでした"))) << boxes.shown()[0].text.toStdString();
+        EXPECT_EQ(CProfile().GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 1);
+        EXPECT_EQ(ReadFileBytes(ini), damaged);
+        frozen.Thaw();
+        ASSERT_TRUE(profile.WriteProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 3));
+    }
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(CProfile().GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 3);
+    const QStringList kept = QDir(QFileInfo(ini).path()).entryList({QStringLiteral("profile.ini.damaged*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadFileBytes(QFileInfo(ini).dir().filePath(kept.first())), damaged);
+}

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// 追加 as the user reaches it: the forecast statement's F6, the output
+// file dialog answered with 追加 and a workbook the user already has.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+
+#include "../../appui/AppUiTestSupport.h"
+#include "../../platform/excel/EnglishLocale.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "platform/excel/Excel.h"
+#include "platform/prompt/MessageBox.h"
+#include "printing/ExcelFileDialog.h"
+#include "reports/statements/StatementScreen.h"
+#include "session/AppData.h"
+#include "support/CompanyFixture.h"
+#include "support/ZipParts.h"
+
+namespace {
+
+class ExcelAdd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_program = std::make_unique<StartedProgram>(m_dir);
+        m_frame = TestApp().mainFrame();
+        m_frame->OpenCompanyPath(MakeCurrentCompanyFile(m_dir.path(), QStringLiteral("予定")));
+        ASSERT_TRUE(AppData().isCompanyOpen());
+        CExcel::SetOpenHook([this](const QString &path) { m_opened << path; });
+        QAction *action = m_frame->CommandAction(35017);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        m_screen = qobject_cast<CStatementFrm *>(m_frame->mdiArea()->activeSubWindow());
+        ASSERT_NE(m_screen, nullptr);
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow *w : m_frame->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CExcel::SetOpenHook({});
+        m_program.reset();
+    }
+
+    // F6, the dialog answered with the mode button (2484 新規, 2486 追加) and the file.
+    void exportWorkbook(int modeButton, const QString &file)
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            auto *excelDialog = qobject_cast<CExcelFileDialog *>(dlg);
+            if (!excelDialog)
+                return;
+            excelDialog->Control<QRadioButton>(modeButton)->click();
+            excelDialog->Control<QLineEdit>(1300)->setText(file);
+            dlg->accept();
+        });
+        m_screen->SendCommand(35001);
+        EXPECT_EQ(answer.count(), 1);
+    }
+
+    TestDir m_dir;
+    std::unique_ptr<StartedProgram> m_program;
+    CMainFrame *m_frame = nullptr;
+    CStatementFrm *m_screen = nullptr;
+    QStringList m_opened;
+};
+
+// The program's own workbook takes the new sheets; a workbook damaged where
+// the adding does not look (a sheet part removed, a sheet's relationship
+// renamed), or a folder of that name, is refused with one Japanese message
+// naming it, under an English locale too, and stays byte for byte.
+TEST_F(ExcelAdd, TheForecastIsAddedOnlyToASoundWorkbook)
+{
+    const QString own = m_dir.file(QStringLiteral("予定表.xlsx"));
+    ScriptedMessageBoxes boxes;
+    exportWorkbook(2484, own);
+    exportWorkbook(2486, own);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(UnzipAll(own)[QStringLiteral("xl/workbook.xml")].count("<sheet "), 4) << "two sheets, then two more";
+    EXPECT_EQ(m_opened.size(), 2);
+
+    const EnglishLocale english;
+    const struct Case {
+        const char *fixture; // nullptr: a folder of the workbook's name
+        const char *cause;   // a part of the message
+    } cases[] = {
+        {"workbook-sheet-part-missing.xlsx", "xl/worksheets/sheet1.xml"},
+        {"workbook-dangling-relationship.xlsx", "rIdTavro1"},
+        {nullptr, "(errno 21)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture ? c.fixture : "folder");
+        const QString folder = m_dir.file(QStringLiteral("out-%1").arg(c.fixture ? c.fixture : "folder"));
+        QDir().mkpath(folder);
+        const QString target = QDir(folder).filePath(QStringLiteral("予定表.xlsx"));
+        if (c.fixture) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRO_EXCEL_DATA_DIR "/") + QLatin1String(c.fixture), target));
+        } else {
+            QDir().mkpath(target + QStringLiteral("/inside"));
+        }
+        const QByteArray before = ReadFileBytes(target);
+        boxes.clear();
+        m_opened.clear();
+        exportWorkbook(2486, target);
+        ASSERT_EQ(boxes.count(), 1);
+        const QString text = boxes.shown()[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("ファイル「%1」").arg(QDir::toNativeSeparators(target)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.cause))) << text.toStdString();
+        for (const char *english : {"Operation not supported", "Is a directory", "Not a zip archive", "Excel Error"})
+            EXPECT_FALSE(text.contains(QLatin1String(english))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("ディスクの読み書き"))) << text.toStdString();
+        EXPECT_TRUE(ReadFileBytes(target) == before) << "the workbook changed";
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("予定表.xlsx")});
+        EXPECT_TRUE(m_opened.isEmpty());
+    }
+}
+
+} // namespace
