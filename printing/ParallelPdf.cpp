@@ -722,15 +722,18 @@ PdfJobResult PrintPdfInParts(const QPrinter &job, int pageCount, const PdfPartDr
     threads.clear();
     if (state.load() == Cancelling)
         return PdfJobResult::Cancelled;
-    if (state.load() != Running)
-        return failed(QString());
-
     QStringList files;
     for (const PartJob &part : list)
         files << part.file;
+    // The PDF engine says nothing of a write it could not make: a part cut
+    // at the file-size limit is told as such, not as a damaged part.
+    const bool cut = std::any_of(files.cbegin(), files.cend(), ReachedFileSizeLimit);
+    if (state.load() != Running)
+        return failed(cut ? OsErrorText(EFBIG) : QString());
+
     QString why;
     if (!JoinPdfFiles(files, out, &why)) {
-        const QString cause = out.Error() ? OsErrorText(out.Error()) : why;
+        const QString cause = out.Error() ? OsErrorText(out.Error()) : cut ? OsErrorText(EFBIG) : why;
         out.cancel();
         return failed(cause);
     }

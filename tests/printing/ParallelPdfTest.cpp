@@ -439,6 +439,7 @@ class PdfWriteFaults : public testing::TestWithParam<std::tuple<WriteFault, bool
 TEST_P(PdfWriteFaults, LeaveTheFileAsItWas)
 {
     const auto [fault, inParts] = GetParam();
+    EnglishLocale english;
     TestDir dir;
     const QString target = dir.file(QStringLiteral("out/資産リスト.pdf"));
     WriteFaultScope scope(fault, target, "%PDF-1.4 the earlier printout");
@@ -463,10 +464,17 @@ TEST_P(PdfWriteFaults, LeaveTheFileAsItWas)
     EXPECT_TRUE(scope.LeftAsItWas());
     if (inParts) {
         EXPECT_EQ(boxes.count(), 0);
-        EXPECT_TRUE(scope.NamesTheFile(error));
     } else {
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_TRUE(scope.NamesTheFile(boxes.shown()[0].text));
+        error = boxes.shown()[0].text;
+    }
+    // The cause as the system gave it, the PDF engine's silent cut at the
+    // size limit included.
+    EXPECT_TRUE(scope.NamesTheFile(error));
+    switch (fault) {
+    case WriteFault::FileSizeLimit: EXPECT_TRUE(SaysOsError(error, {EFBIG})); break;
+    case WriteFault::ReadOnlyFolder: EXPECT_TRUE(SaysOsError(error, {EPERM, EACCES})); break;
+    case WriteFault::FolderTarget: EXPECT_TRUE(SaysOsError(error, {EISDIR})); break;
     }
 }
 
