@@ -467,6 +467,43 @@ TEST(ShellItems, ReportTitlesAndTheDisplayDialogsHelp)
     closeCompany();
 }
 
+// 減価償却基本設定 and the personal-number ログ, opened from their menu
+// items: ﾍﾙﾌﾟ and F1 each open the help, which says here that it is not
+// installed, as every other screen does.
+TEST(ShellItems, BasicSettingsAndLogDialogsHelp)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    CMainFrame *frame = TestApp().mainFrame();
+    openCompany(dir, QStringLiteral("ヘルプ"), false, false);
+    const struct {
+        int command;
+        const char *dialog;
+        int helpButton;
+    } dialogs[] = {{35007, "減価償却基本設定", 6041}, {35077, "ログ", 57670}};
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d.dialog);
+        ScriptedMessageBoxes boxes;
+        QString shown;
+        QList<int> counts;
+        DialogAnswerer answer([&](QDialog *dlg) {
+            shown = dlg->windowTitle();
+            dlg->findChild<QPushButton *>(QString::number(d.helpButton))->click();
+            counts << boxes.count();
+            QTest::keyClick(dlg->focusWidget() ? dlg->focusWidget() : dlg, Qt::Key_F1);
+            counts << boxes.count();
+            dlg->reject();
+        });
+        frame->CommandAction(d.command)->trigger();
+        SettleAndDeleteClosed();
+        EXPECT_EQ(shown, QString::fromUtf8(d.dialog));
+        EXPECT_EQ(counts, QList<int>({1, 2}));
+        for (const auto &b : boxes.shown())
+            EXPECT_EQ(b.text, QStringLiteral("ヘルプがインストールされていません。"));
+    }
+    closeCompany();
+}
+
 namespace {
 
 // A browser registered for the web and for local files, as the desktop
