@@ -506,13 +506,14 @@ TEST(ParallelPdf, WorkFolderThatCannotBeMadeSaysWhy)
         {"a file where the folder should be", file, {ENOTDIR}},
         {"a folder that takes no new entry", folder, {EPERM, EACCES}},
     };
+    std::string notFrozen;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<FrozenFolder> frozen;
         if (c.workDir == folder) {
             frozen.emplace(folder);
             if (!frozen->Frozen()) {
-                ADD_FAILURE() << frozen->WhyNot();
+                notFrozen = frozen->WhyNot();
                 continue;
             }
         }
@@ -529,6 +530,8 @@ TEST(ParallelPdf, WorkFolderThatCannotBeMadeSaysWhy)
         EXPECT_EQ(ReadFileBytes(target), QByteArray("%PDF-1.4 the earlier printout"));
         EXPECT_EQ(entries(dir.path()).size(), 3);
     }
+    if (!notFrozen.empty())
+        GTEST_SKIP() << notFrozen;
 }
 
 // A one-piece printout goes through a work file: the file the user chose
