@@ -17,11 +17,13 @@
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
 #include "framework/DialogUnits.h"
+#include "framework/HelpLinks.h"
 #include "assets/BaseSettingData.h"
 #include "platform/prompt/MessageBox.h"
 
 namespace {
 
+constexpr int kBaseSettingHelpTopic = 30160;
 constexpr int kDlgWidth = 401;
 constexpr int kDlgHeight = 372;
 // Height of the period groups and the note that a sole proprietor does not see.
@@ -212,6 +214,7 @@ CTVRBaseSettingDlg::CTVRBaseSettingDlg(CBaseSettingData &settings, QWidget *pare
         b->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &CTVRBaseSettingDlg::OnOK);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [] { OpenHelpTopic(kBaseSettingHelpTopic); });
 
     // The statement options are not offered in this dialog.
     for (QWidget *w : d->kojinGroup)
@@ -413,7 +416,7 @@ void CTVRBaseSettingDlg::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_F12: OnOK(); return;
     case Qt::Key_F11: reject(); return;
-    case Qt::Key_F1: return; // help topic 30160: no help viewer on this platform yet
+    case Qt::Key_F1: OpenHelpTopic(kBaseSettingHelpTopic); return;
     case Qt::Key_Return:
     case Qt::Key_Enter: return; // no default button: Enter confirms nothing
     default: CMDialog::keyPressEvent(event);

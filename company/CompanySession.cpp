@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "company/CompanySession.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 
 #include "accounts/AccountAssignments.h"
@@ -130,10 +134,43 @@ bool switchToPrivateCopy()
     return true;
 }
 
+// 0 when this user may write path (or it does not exist), else the errno
+// of the refusal: a read-only mount, an immutable folder, the folder's mode.
+int writeRefusal(const QString &path)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
+        return 0;
+    return errno;
+}
+
+// The open writes from its first step on (the holder's entry beside the
+// file, the journal of every change in its folder): a folder or file the
+// user cannot write is said as such, before the engine would call the file
+// missing. A file that is not there is left to the engine's own message.
+bool companyFileWritable(const QString &file)
+{
+    const QFileInfo fi(file);
+    if (!fi.exists())
+        return true;
+    QString text;
+    if (const int err = writeRefusal(fi.absolutePath()))
+        text = QStringLiteral("フォルダ '%1' に書き込めないため、ファイル '%2' を開けませんでした。\n%3")
+                   .arg(QDir::toNativeSeparators(fi.absolutePath()), QDir::toNativeSeparators(file), OsErrorText(err));
+    else if (const int fileErr = writeRefusal(fi.absoluteFilePath()))
+        text = QStringLiteral("ファイル '%1' に書き込めないため、開けませんでした。\n%2")
+                   .arg(QDir::toNativeSeparators(file), OsErrorText(fileErr));
+    if (text.isEmpty())
+        return true;
+    TvrMessageBox(text, QString(), MB_OK | MB_ICONERROR);
+    return false;
+}
+
 // Steps 2-6: the in-use test and the session database open.
 bool openDatabase(int mode)
 {
     CTavroAppData &app = AppData();
+    if (!companyFileWritable(g_szCompanyDbFile))
+        return false;
     try {
         if (mode == 1)
             g_pDaoDatabase->Open(g_szCompanyDbFile, false, false, CompanyConnectString());

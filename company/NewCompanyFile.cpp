@@ -3,19 +3,22 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTemporaryFile>
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
+#include "platform/file/SafeFile.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/sjis/Sjis.h"
 
 #include "session/AppData.h"
@@ -27,30 +30,46 @@
 namespace
 {
 
-// Streams the template into the open private file.
-bool copyInto(const QString &from, QFile &to, QString *error)
+// The private file the new company is built in, beside the target so that
+// the rename into place stays on one file system and replaces the target
+// in one step. Made under a name no one else has; removed unless kept.
+class BuildingFile
 {
-    QFile src(from);
-    if (!src.open(QIODevice::ReadOnly)) {
-        *error = src.errorString();
-        return false;
-    }
-    QByteArray chunk;
-    while (!(chunk = src.read(1 << 20)).isEmpty()) {
-        if (to.write(chunk) != chunk.size()) {
-            *error = to.errorString();
-            return false;
+public:
+    explicit BuildingFile(const QDir &folder)
+    {
+        QByteArray pattern = QFile::encodeName(folder.filePath(QStringLiteral(".tavro-new-XXXXXX.ma1")));
+        const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+        if (fd < 0) {
+            m_error = errno;
+            return;
         }
+        ::close(fd);
+        m_name = pattern;
     }
-    if (src.error() != QFileDevice::NoError) {
-        *error = src.errorString();
-        return false;
+    ~BuildingFile()
+    {
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
     }
-    if (!to.flush()) {
-        *error = to.errorString();
-        return false;
-    }
-    return true;
+    BuildingFile(const BuildingFile &) = delete;
+    BuildingFile &operator=(const BuildingFile &) = delete;
+
+    // errno of the refusal when the folder took no file.
+    int Error() const { return m_error; }
+    QString Name() const { return QFile::decodeName(m_name); }
+    // The file took the target's place: nothing to remove.
+    void Keep() { m_name.clear(); }
+
+private:
+    QByteArray m_name;
+    int m_error = 0;
+};
+
+// The file and the cause in the user's language, its errno kept.
+QString fileError(const QString &file, int err)
+{
+    return QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(file), OsErrorText(err));
 }
 
 // The record and the module tables must be in the new file before it may
@@ -94,18 +113,16 @@ NewCompanyResult CreateNewCompanyFile(const QString &templatePath, const QString
         return NewCompanyResult::TemplateMissing;
     }
     const QString target = basePath + QStringLiteral(".ma1");
-    const QDir folder = QFileInfo(target).absoluteDir();
-    // A private name beside the target: the rename into place stays on one
-    // file system and so replaces the target in one step.
-    QTemporaryFile building(folder.filePath(QStringLiteral(".tavro-new-XXXXXX.ma1")));
-    if (!building.open()) {
-        err = building.errorString();
+    BuildingFile building(QFileInfo(target).absoluteDir());
+    if (building.Error() != 0) {
+        err = fileError(target, building.Error());
         return NewCompanyResult::NotWritable;
     }
-    if (!copyInto(templatePath, building, &err))
+    const QString file = building.Name();
+    if (const int copyError = ReplaceFileFrom(file, templatePath, FileAccess::OwnerOnly); copyError != 0) {
+        err = fileError(target, copyError);
         return NewCompanyResult::Failed;
-    building.close();
-    const QString file = building.fileName();
+    }
 
     const int written = CreateCompanyInfoTables(&AppData().m_companyInfo, file);
     {
@@ -121,10 +138,10 @@ NewCompanyResult CreateNewCompanyFile(const QString &templatePath, const QString
         CopyAccountTables(copySourceBase + QStringLiteral(".ma1"), file);
 
     if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) != 0) {
-        err = QString::fromLocal8Bit(std::strerror(errno));
+        err = fileError(target, errno);
         return NewCompanyResult::Failed;
     }
-    building.setAutoRemove(false);
+    building.Keep();
     return NewCompanyResult::Ok;
 }
 

@@ -9,6 +9,7 @@
 
 #include "convert/TVRConvert.h"
 #include "ledger/KanjouMas.h"
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/prompt/MessageBox.h"
 
@@ -57,8 +58,7 @@ void CTVRConvertKanjouMatchDlg::OnInitDialog()
     try {
         items = CollectOldAccountItems(m_old);
     } catch (const DaoException &e) {
-        TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()), QString(),
-                      MB_OK | MB_ICONERROR);
+        TvrMessageBox(DaoErrorText(e), QString(), MB_OK | MB_ICONERROR);
     }
     for (const QString &item : items) {
         const qsizetype at = item.indexOf(kSeparator);

@@ -16,6 +16,7 @@
 #include "framework/CommandSink.h"
 #include "framework/StringTable.h"
 #include "ledger/KanjouMas.h"
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
@@ -25,6 +26,11 @@
 namespace {
 
 const QString kSection = QStringLiteral("TVRConvert");
+
+void showReadError(const DaoException &e)
+{
+    TvrMessageBox(DaoErrorText(e), QString(), MB_OK | MB_ICONERROR);
+}
 
 } // namespace
 
@@ -55,13 +61,20 @@ bool CTVRCtrlSisanPropertyDlg::chooseOldFile(OldRegister *old)
     const QString path = dlg.selectedFiles().first();
     profile.WriteProfileString(kSection, QStringLiteral("initDir"), QFileInfo(path).absolutePath() + u'/');
     *old = ReadOldRegister(path);
+    // Without its rows nothing of the old file can be taken over: the user
+    // is told once, with the engine's code, before any question or matching
+    // (an unreadable file would otherwise say the same at every step).
+    if (old->assets.error != 0) {
+        showReadError(DaoException(old->assets.error, old->assets.description));
+        return false;
+    }
 
     const CompanyInfo &rec = AppData().m_companyInfo;
     QString notice;
     try {
         notice = OldCompanyNotice(*old, sjis::decode(rec.companyName, 41), rec.periodStart, rec.periodEnd);
     } catch (const DaoException &e) {
-        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK | MB_ICONERROR);
+        showReadError(e);
     }
     return notice.isEmpty() ||
            TvrMessageBox(notice + QStringLiteral("\r\n続けますか？"), QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
@@ -98,8 +111,7 @@ int CTVRCtrlSisanPropertyDlg::OnConvert()
         records = ReadOldAssets(old, pairs);
     } catch (const DaoException &e) {
         // Only a complete reading replaces the register.
-        TvrMessageBox(QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description()), QString(),
-                      MB_OK | MB_ICONERROR);
+        showReadError(e);
         return 0;
     }
     {

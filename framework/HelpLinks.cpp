@@ -29,6 +29,17 @@ QString HelpFile(int context)
 }
 
 namespace {
+// Opens the address in the user's browser; where none starts, the user is
+// told so and given the address to open by hand.
+void openAddress(const QUrl &url)
+{
+    if (QDesktopServices::openUrl(url))
+        return;
+    TvrMessageBox(QStringLiteral("ブラウザを起動できませんでした。\n次のアドレスをブラウザで開いてください。\n%1")
+                      .arg(url.toDisplayString(QUrl::PreferLocalFile)),
+                  LoadString(128), MB_OK | MB_ICONWARNING);
+}
+
 void openHelp(int context)
 {
     const QString file = HelpFile(context);
@@ -36,7 +47,7 @@ void openHelp(int context)
         TvrMessageBox(QStringLiteral("ヘルプがインストールされていません。"), LoadString(128), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    openAddress(QUrl::fromLocalFile(file));
 }
 } // namespace
 
@@ -52,5 +63,5 @@ void OpenHelpTopic(int context)
 
 void OpenWebPage(const QString &path)
 {
-    QDesktopServices::openUrl(QUrl(MakerWebSite() + path));
+    openAddress(QUrl(MakerWebSite() + path));
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Help and the maker's web pages. Help is a set of local HTML pages in the
 // program data folder ("help/index.html", "help/<topic>.html"); when it is
-// not installed the user is told so.
+// not installed the user is told so. Pages open in the user's browser;
+// where none starts, the user is given the address instead.
 #pragma once
 
 #include <QString>

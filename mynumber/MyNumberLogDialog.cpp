@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 
+#include "framework/HelpLinks.h"
 #include "framework/StringTable.h"
 #include "mynumber/MyNumberPasswordDialog.h"
 #include "mynumber/MyNumberSession.h"
@@ -61,6 +63,10 @@ CMyNumberLogDialog::CMyNumberLogDialog(QWidget *parent) : CMDialog(parent)
     auto *close = Place(new QPushButton(QStringLiteral("閉じる")), 2, 524, 296, 52, 14);
     for (QPushButton *b : {start, help, print, close})
         b->setAutoDefault(false);
+    // ﾍﾙﾌﾟ and F1 open the help as every other screen does; there is no
+    // topic of its own, so the index.
+    connect(help, &QPushButton::clicked, this, [] { OpenHelpIndex(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [] { OpenHelpIndex(); });
     connect(start, &QPushButton::clicked, this, &CMyNumberLogDialog::OnFilter);
     connect(print, &QPushButton::clicked, this, &CMyNumberLogDialog::OnPrint);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

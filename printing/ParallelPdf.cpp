@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -13,7 +15,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include "platform/file/SafeFile.h"
@@ -606,6 +607,34 @@ void setUpLike(QPrinter &part, const QPrinter &job, const QString &file)
     part.setOutputFileName(file);
 }
 
+// The part files' private folder, removed with what it holds; the errno of
+// the refusal is kept when the folder cannot be made.
+class WorkFolder {
+public:
+    explicit WorkFolder(const QString &parent)
+    {
+        QByteArray pattern = QFile::encodeName(QDir(parent).filePath(QStringLiteral("tavro-pdf-XXXXXX")));
+        if (::mkdtemp(pattern.data()))
+            m_path = QFile::decodeName(pattern);
+        else
+            m_error = errno;
+    }
+    ~WorkFolder()
+    {
+        if (!m_path.isEmpty())
+            QDir(m_path).removeRecursively();
+    }
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+
+    int Error() const { return m_error; }
+    QString filePath(const QString &name) const { return QDir(m_path).filePath(name); }
+
+private:
+    QString m_path;
+    int m_error = 0;
+};
+
 struct PartJob {
     int first = 0, last = 0;
     QString file;
@@ -660,9 +689,10 @@ PdfJobResult PrintPdfInParts(const QPrinter &job, int pageCount, const PdfPartDr
     const int pages = std::max(1, pageCount);
     const int parts = PdfPartCount(pages, options);
     const QString workDir = options.workDir.isEmpty() ? QDir::tempPath() : options.workDir;
-    QTemporaryDir work(QDir(workDir).filePath(QStringLiteral("tavro-pdf-XXXXXX")));
-    if (!work.isValid())
-        return failed(work.errorString());
+    WorkFolder work(workDir);
+    if (work.Error() != 0)
+        return failed(QStringLiteral("作業用のフォルダを %1 に作成できません。\n%2")
+                          .arg(QDir::toNativeSeparators(workDir), OsErrorText(work.Error())));
 
     // A file that cannot be written is said before any page is drawn.
     CSafeFile out(target);
@@ -692,15 +722,18 @@ PdfJobResult PrintPdfInParts(const QPrinter &job, int pageCount, const PdfPartDr
     threads.clear();
     if (state.load() == Cancelling)
         return PdfJobResult::Cancelled;
-    if (state.load() != Running)
-        return failed(QString());
-
     QStringList files;
     for (const PartJob &part : list)
         files << part.file;
+    // The PDF engine says nothing of a write it could not make: a part cut
+    // at the file-size limit is told as such, not as a damaged part.
+    const bool cut = std::any_of(files.cbegin(), files.cend(), ReachedFileSizeLimit);
+    if (state.load() != Running)
+        return failed(cut ? OsErrorText(EFBIG) : QString());
+
     QString why;
     if (!JoinPdfFiles(files, out, &why)) {
-        const QString cause = out.Error() ? OsErrorText(out.Error()) : why;
+        const QString cause = out.Error() ? OsErrorText(out.Error()) : cut ? OsErrorText(EFBIG) : why;
         out.cancel();
         return failed(cause);
     }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "platform/file/SafeFile.h"
+#include "platform/oserror/OsErrorText.h"
 
 CPdfFileStage::CPdfFileStage(QPrinter &printer)
 {
@@ -26,7 +27,7 @@ bool CPdfFileStage::Commit(QString *error)
 {
     if (m_target.isEmpty())
         return true;
-    int err = m_dir->isValid() && PdfFileLooksComplete(m_work) ? 0 : EIO;
+    int err = m_dir->isValid() && PdfFileLooksComplete(m_work) ? 0 : ReachedFileSizeLimit(m_work) ? EFBIG : EIO;
     if (err == 0)
         err = ReplaceFileFrom(m_target, m_work);
     if (err != 0 && error)

@@ -2,6 +2,10 @@
 #include "platform/oserror/OsErrorText.h"
 
 #include <cerrno>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QFile>
 
 namespace {
 
@@ -89,4 +93,13 @@ QString SqliteErrorText(int sqliteCode)
     if (text.isEmpty())
         return QStringLiteral("データベースでエラーが発生しました。(SQLite %1)").arg(sqliteCode);
     return QStringLiteral("%1(SQLite %2)").arg(text).arg(sqliteCode);
+}
+
+bool ReachedFileSizeLimit(const QString &path)
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return false;
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && rlim_t(st.st_size) >= limit.rlim_cur;
 }

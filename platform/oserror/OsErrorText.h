@@ -13,3 +13,8 @@ QString OsErrorText(int errnoValue);
 
 // The same for a SQLite result code (primary or extended): "… (SQLite 13)".
 QString SqliteErrorText(int sqliteCode);
+
+// True when the file has reached this process's file-size limit: a library
+// that writes through its own file and says nothing of a failed write (the
+// PDF engine) then left it cut short there, and the cause is EFBIG.
+bool ReachedFileSizeLimit(const QString &path);

@@ -3,6 +3,8 @@
 // program's own template company files.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QApplication>
@@ -18,6 +20,8 @@
 #include "AppUiTestSupport.h"
 #include "support/KeyTyping.h"
 #include "support/CompanyFixture.h"
+#include "support/EnglishLocale.h"
+#include "support/WriteFaults.h"
 #include "session/AppData.h"
 #include "app/MainFrame.h"
 #include "app/OptionDialog.h"
@@ -251,6 +255,74 @@ TEST_F(NewCompanyDialogTest, ChecksKeepTheDialogOpenAndMakeNoFile)
         EXPECT_FALSE(AppData().isCompanyOpen());
         EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
+}
+
+// A folder that cannot take the new file says why in the user's language,
+// the cause's code kept, whatever language the system speaks; the dialog
+// stays open and the folder as it was.
+TEST_F(NewCompanyDialogTest, FolderThatCannotTakeTheFileSaysWhyInJapanese)
+{
+    EnglishLocale english;
+    const QString title = QStringLiteral("株式会社サンプルR8年3月期.ma1");
+    struct Case {
+        std::string name;
+        std::optional<WriteFault> fault; // none: a file where the folder should be
+        std::initializer_list<int> errors;
+    };
+    const Case cases[] = {
+        {"FileNotFolder", std::nullopt, {ENOTDIR}},
+        {WriteFaultName(WriteFault::FileSizeLimit), WriteFault::FileSizeLimit, {EFBIG}},
+        {WriteFaultName(WriteFault::ReadOnlyFolder), WriteFault::ReadOnlyFolder, {EPERM, EACCES}},
+        {WriteFaultName(WriteFault::FolderTarget), WriteFault::FolderTarget, {EISDIR}},
+    };
+    std::string notArmed;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString into = c.fault ? folder : dir.file(QStringLiteral("profile.ini"));
+        const QString target = into + u'/' + title;
+        std::optional<WriteFaultScope> scope;
+        if (c.fault)
+            scope.emplace(*c.fault, target);
+        // The existing file may be replaced; every other box is recorded.
+        QStringList shown;
+        const MessageBoxHandler previous = SetMessageBoxHandler([&shown](const QString &text, const QString &, unsigned flags) {
+            shown << text;
+            return (flags & 0xf) == MB_YESNO ? int(IDYES) : int(IDOK);
+        });
+        bool armed = true, stayedOpen = false;
+        runNew([&](QDialog *dlg) {
+            Entry e;
+            e.folder = into;
+            fill(dlg, e);
+            if (scope && !scope->Arm()) {
+                armed = false;
+                return;
+            }
+            clickOK(dlg);
+            if (scope)
+                scope->Disarm();
+            stayedOpen = dlg->isVisible();
+        });
+        SetMessageBoxHandler(previous);
+        if (!armed) {
+            notArmed += c.name + ": " + scope->WhyNotArmed() + "\n";
+            continue;
+        }
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_FALSE(AppData().isCompanyOpen());
+        QString text;
+        for (const QString &box : shown)
+            if (box.startsWith(QStringLiteral("データファイルを作成できませんでした。\n")))
+                text = box;
+        ASSERT_FALSE(text.isEmpty()) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(text.contains(target)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\n(30020-5)"))) << text.toStdString();
+        EXPECT_TRUE(SaysOsError(text, c.errors));
+        if (scope)
+            EXPECT_TRUE(scope->LeftAsItWas());
+    }
+    if (!notArmed.empty())
+        GTEST_SKIP() << notArmed;
 }
 
 TEST_F(NewCompanyDialogTest, ExistingFileIsReplacedOnlyAfterTheQuestion)

@@ -18,6 +18,8 @@
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "support/EnglishLocale.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -267,4 +269,36 @@ TEST_F(OpenSafety, RecordThatCannotBeReadStopsTheOpen)
         EXPECT_EQ(frame->windowTitle(), QStringLiteral("Velnor"));
         EXPECT_EQ(fileHash(base + QStringLiteral(".ma1")), before);
     }
+}
+
+// A company file in a folder the user cannot write (a read-only mount, an
+// immutable folder) is there: the one message says that the folder cannot
+// be written, in Japanese with its code, instead of calling the file
+// missing; nothing in the folder changes.
+TEST_F(OpenSafety, FolderThatCannotBeWrittenIsSaidAsSuch)
+{
+    ASSERT_NE(frame, nullptr);
+    const QString folder = dir.file(QStringLiteral("読み取り専用"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString base = MakeCompanyFile(folder, QStringLiteral("会社"));
+    const QString file = base + QStringLiteral(".ma1");
+    const QByteArray before = fileHash(file);
+    const QStringList files = filesIn(folder);
+    EnglishLocale english;
+    FrozenFolder frozen(folder);
+    if (!frozen.Frozen())
+        GTEST_SKIP() << frozen.WhyNot();
+    ScriptedMessageBoxes boxes;
+    frame->OpenCompanyPath(base);
+    EXPECT_FALSE(AppData().isCompanyOpen());
+    ASSERT_EQ(boxes.count(), 1);
+    const QString text = boxes.shown()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("フォルダ '%1' に書き込めないため、").arg(folder))) << text.toStdString();
+    EXPECT_TRUE(text.contains(file)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("見つかりませんでした"))) << text.toStdString();
+    EXPECT_TRUE(SaysOsError(text, {EPERM, EACCES}));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Velnor"));
+    frozen.Thaw();
+    EXPECT_EQ(fileHash(file), before);
+    EXPECT_EQ(filesIn(folder), files);
 }

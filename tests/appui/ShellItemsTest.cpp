@@ -8,11 +8,13 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,12 +28,14 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include "AppUiTestSupport.h"
 #include "app/MainFrame.h"
 #include "app/MainMenu.h"
 #include "app/TavroApp.h"
 #include "framework/FunctionBar.h"
+#include "framework/HelpLinks.h"
 #include "framework/OutputFolders.h"
 #include "framework/StringTable.h"
 #include "framework/TVRBaseFrm.h"
@@ -451,6 +455,115 @@ TEST(ShellItems, ReportTitlesAndTheDisplayDialogsHelp)
     closeCompany();
 }
 
+// 減価償却基本設定 and the personal-number ログ, opened from their menu
+// items: ﾍﾙﾌﾟ and F1 each open the help, which says here that it is not
+// installed, as every other screen does.
+TEST(ShellItems, BasicSettingsAndLogDialogsHelp)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    CMainFrame *frame = TestApp().mainFrame();
+    openCompany(dir, QStringLiteral("ヘルプ"), false, false);
+    const struct {
+        int command;
+        const char *dialog;
+        int helpButton;
+    } dialogs[] = {{35007, "減価償却基本設定", 6041}, {35077, "ログ", 57670}};
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d.dialog);
+        ScriptedMessageBoxes boxes;
+        QString shown;
+        QList<int> counts;
+        DialogAnswerer answer([&](QDialog *dlg) {
+            shown = dlg->windowTitle();
+            dlg->findChild<QPushButton *>(QString::number(d.helpButton))->click();
+            counts << boxes.count();
+            QTest::keyClick(dlg->focusWidget() ? dlg->focusWidget() : dlg, Qt::Key_F1);
+            counts << boxes.count();
+            dlg->reject();
+        });
+        frame->CommandAction(d.command)->trigger();
+        SettleAndDeleteClosed();
+        EXPECT_EQ(shown, QString::fromUtf8(d.dialog));
+        EXPECT_EQ(counts, QList<int>({1, 2}));
+        for (const auto &b : boxes.shown())
+            EXPECT_EQ(b.text, QStringLiteral("ヘルプがインストールされていません。"));
+    }
+    closeCompany();
+}
+
+namespace {
+
+// A browser registered for the web and for local files, as the desktop
+// registers one: it is given every address opened.
+class FakeBrowser : public QObject {
+    Q_OBJECT
+public:
+    FakeBrowser()
+    {
+        for (const char *scheme : {"https", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~FakeBrowser() override
+    {
+        for (const char *scheme : {"https", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QStringList opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url.toDisplayString(QUrl::PreferLocalFile); }
+};
+
+} // namespace
+
+// ﾍﾙﾌﾟ > FAQ, お問い合わせ and 最新版ﾀﾞｳﾝﾛｰﾄﾞ, and the help where it is
+// installed, open in the user's browser. Where no browser starts (the
+// test's platform has none), one box says so and shows the address to
+// open by hand; a browser that starts gets the page and no box is shown.
+TEST(ShellItems, PagesWithoutABrowserShowTheirAddress)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    CMainFrame *frame = TestApp().mainFrame();
+    // The help installed in a program data folder of the test's own.
+    const QString data = dir.file(QStringLiteral("data/"));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("help")));
+    WriteFileBytes(data + QStringLiteral("help/index.html"), "<html></html>");
+    const QString dataDir = std::exchange(AppData().m_strProgramDataDir, data);
+    const struct {
+        const char *item;
+        QString address;
+    } items[] = {
+        {"FAQ", MakerWebSite() + QStringLiteral("/faq/index.html")},
+        {"お問い合わせ", MakerWebSite() + QStringLiteral("/contact/index.html")},
+        {"最新版ﾀﾞｳﾝﾛｰﾄﾞ", MakerWebSite() + QStringLiteral("/contact/index.html")},
+        {"ﾍﾙﾌﾟ", data + QStringLiteral("help/index.html")},
+    };
+    for (const auto &item : items) {
+        SCOPED_TRACE(item.item);
+        QAction *action = menuItem(frame, QString::fromUtf8(item.item));
+        ASSERT_NE(action, nullptr);
+        ScriptedMessageBoxes boxes;
+        action->trigger();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown()[0].text,
+                  QStringLiteral("ブラウザを起動できませんでした。\n次のアドレスをブラウザで開いてください。\n") + item.address);
+    }
+    {
+        FakeBrowser browser;
+        ScriptedMessageBoxes boxes;
+        QStringList addresses;
+        for (const auto &item : items) {
+            menuItem(frame, QString::fromUtf8(item.item))->trigger();
+            addresses << item.address;
+        }
+        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_EQ(browser.opened, addresses);
+    }
+    AppData().m_strProgramDataDir = dataDir;
+}
+
 // After a preview closes, the screen's function keys work again at once:
 // F4 on Schedule 16 prints (the printout stops at its file chooser).
 TEST(ShellItems, ScreenKeysWorkRightAfterAPreviewCloses)
@@ -496,3 +609,5 @@ TEST(ShellItems, ScreenKeysWorkRightAfterAPreviewCloses)
     *defaults = saved;
     closeCompany();
 }
+
+#include "ShellItemsTest.moc"

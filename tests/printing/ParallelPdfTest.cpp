@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include <QBuffer>
@@ -25,6 +26,7 @@
 #include "printing/PrintJob.h"
 #include "printing/PrinterDefaults.h"
 #include "platform/prompt/MessageBox.h"
+#include "support/EnglishLocale.h"
 #include "support/WriteFaults.h"
 
 namespace {
@@ -437,6 +439,7 @@ class PdfWriteFaults : public testing::TestWithParam<std::tuple<WriteFault, bool
 TEST_P(PdfWriteFaults, LeaveTheFileAsItWas)
 {
     const auto [fault, inParts] = GetParam();
+    EnglishLocale english;
     TestDir dir;
     const QString target = dir.file(QStringLiteral("out/資産リスト.pdf"));
     WriteFaultScope scope(fault, target, "%PDF-1.4 the earlier printout");
@@ -461,10 +464,17 @@ TEST_P(PdfWriteFaults, LeaveTheFileAsItWas)
     EXPECT_TRUE(scope.LeftAsItWas());
     if (inParts) {
         EXPECT_EQ(boxes.count(), 0);
-        EXPECT_TRUE(scope.NamesTheFile(error));
     } else {
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_TRUE(scope.NamesTheFile(boxes.shown()[0].text));
+        error = boxes.shown()[0].text;
+    }
+    // The cause as the system gave it, the PDF engine's silent cut at the
+    // size limit included.
+    EXPECT_TRUE(scope.NamesTheFile(error));
+    switch (fault) {
+    case WriteFault::FileSizeLimit: EXPECT_TRUE(SaysOsError(error, {EFBIG})); break;
+    case WriteFault::ReadOnlyFolder: EXPECT_TRUE(SaysOsError(error, {EPERM, EACCES})); break;
+    case WriteFault::FolderTarget: EXPECT_TRUE(SaysOsError(error, {EISDIR})); break;
     }
 }
 
@@ -472,6 +482,57 @@ INSTANTIATE_TEST_SUITE_P(Table, PdfWriteFaults, testing::Combine(testing::Values
                          [](const auto &info) {
                              return WriteFaultName(std::get<0>(info.param)) + (std::get<1>(info.param) ? "InParts" : "OnePiece");
                          });
+
+// The part files' folder cannot be made (the temporary folder is a file,
+// or refuses new entries): the printout says why in the user's language
+// with the cause's code, whatever language the system speaks, and the
+// file the user chose is not touched.
+TEST(ParallelPdf, WorkFolderThatCannotBeMadeSaysWhy)
+{
+    EnglishLocale english;
+    TestDir dir;
+    const QString target = dir.file(QStringLiteral("資産リスト.pdf"));
+    WriteFileBytes(target, "%PDF-1.4 the earlier printout");
+    const QString file = dir.file(QStringLiteral("tmp-file"));
+    WriteFileBytes(file, "a file, not a folder");
+    const QString folder = dir.file(QStringLiteral("tmp-frozen"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        const char *name;
+        QString workDir;
+        std::initializer_list<int> errors;
+    };
+    const Case cases[] = {
+        {"a file where the folder should be", file, {ENOTDIR}},
+        {"a folder that takes no new entry", folder, {EPERM, EACCES}},
+    };
+    std::string notFrozen;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FrozenFolder> frozen;
+        if (c.workDir == folder) {
+            frozen.emplace(folder);
+            if (!frozen->Frozen()) {
+                notFrozen = frozen->WhyNot();
+                continue;
+            }
+        }
+        ParallelPdfOptions options;
+        options.minPagesPerPart = 2;
+        options.maxParts = 3;
+        options.workDir = c.workDir;
+        QString error;
+        EXPECT_FALSE(printInParts(target, 12, options, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("PDF ファイルを作成できませんでした。\n%1\n").arg(target)))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(c.workDir)) << error.toStdString();
+        EXPECT_TRUE(SaysOsError(error, c.errors));
+        EXPECT_EQ(ReadFileBytes(target), QByteArray("%PDF-1.4 the earlier printout"));
+        EXPECT_EQ(entries(dir.path()).size(), 3);
+    }
+    if (!notFrozen.empty())
+        GTEST_SKIP() << notFrozen;
+}
 
 // A one-piece printout goes through a work file: the file the user chose
 // appears whole, and a cut-off work file is never put in place.

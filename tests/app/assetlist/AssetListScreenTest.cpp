@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -55,6 +56,7 @@
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
+#include "support/EnglishLocale.h"
 #include "support/WriteFaults.h"
 #include "taxreturn/SZeiRecords.h"
 
@@ -611,6 +613,50 @@ TEST(AssetListScreen, PrintToPdfFromTheMenu)
         QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                                        QStringLiteral("-f"), QStringLiteral("22"), QStringLiteral("-l"),
                                                        QStringLiteral("22"), QStringLiteral("-singlefile"), pdf, shot});
+}
+
+// With a file-size limit in force, F2 opens the print dialog and its F4
+// the file chooser as always; the printout that then cannot be written
+// says why (too large for the limit), in Japanese with its code, and
+// leaves nothing in the folder.
+TEST(AssetListScreen, PrintUnderAFileSizeLimitSaysWhy)
+{
+    EnglishLocale english;
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CPrinterDefaults *defaults = GetAppDevMode();
+    const CPrinterDefaults saved = *defaults;
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    defaults->copies = 1;
+    const QString folder = company.dir.file(QStringLiteral("out"));
+    const QString pdf = folder + QStringLiteral("/資産リスト.pdf");
+    // The folder holds one file of its own before and nothing more after.
+    WriteFaultScope scope(WriteFault::FileSizeLimit, folder + QStringLiteral("/keep.txt"));
+    QStringList dialogs;
+    DialogAnswerer answer([&](QDialog *d) {
+        dialogs << QString::fromLatin1(d->metaObject()->className());
+        if (qobject_cast<CTVRSisanPropertyPrintDlg *>(d)) {
+            QTest::keyClick(d, Qt::Key_F4); // 印刷
+        } else if (auto *chooser = qobject_cast<QFileDialog *>(d)) {
+            chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(pdf);
+            static_cast<QDialog *>(chooser)->accept();
+        }
+    });
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(scope.Arm());
+    pressKey(frm->View(), Qt::Key_F2);
+    settle();
+    scope.Disarm();
+    *defaults = saved;
+    EXPECT_EQ(dialogs, QStringList({QStringLiteral("CTVRSisanPropertyPrintDlg"), QStringLiteral("QFileDialog")}));
+    QString text;
+    for (const auto &b : boxes.shown())
+        if (b.text.contains(pdf))
+            text = b.text;
+    ASSERT_FALSE(text.isEmpty()) << "no box names the file";
+    EXPECT_TRUE(SaysOsError(text, {EFBIG}));
+    EXPECT_TRUE(scope.LeftAsItWas());
 }
 
 namespace {

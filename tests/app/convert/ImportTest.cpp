@@ -253,21 +253,44 @@ TEST_P(ImportTest, NothingChangesWithoutACompleteReadingOrConsent)
         f.write(QByteArray(16, '\x7f'));
         f.close();
         ScriptedMessageBoxes boxes({int(IDYES)});
-        ASSERT_TRUE(Run([](CTVRConvertKanjouMatchDlg *d) { Ok(d); }));
-        // The matching dialog goes on with the items read before the
-        // damage; the reading of the rows then stops the import.
-        ASSERT_EQ(boxes.count(), 2);
-        for (const auto &b : boxes.shown())
-            EXPECT_TRUE(b.text.startsWith(QStringLiteral("DAO Error 3343 "))) << b.text.toStdString();
+        // Rows that cannot be read stop the import at once: one box with
+        // the engine's code, no matching of accounts for nothing.
+        EXPECT_FALSE(Run([](CTVRConvertKanjouMatchDlg *d) { Ok(d); }));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("DAO Error 3343 "))) << boxes.shown()[0].text.toStdString();
     }
     EXPECT_EQ(TableDump(QStringLiteral("償却資産")), table);
     EXPECT_EQ(registerRows(), before);
 }
 
+// An old file whose company table cannot be read but whose rows can: the
+// company check says so with the engine's code, and the import goes on.
+TEST_P(ImportTest, ACompanyTableThatCannotBeReadIsSaidWithItsCode)
+{
+    QList<MdbTableSpec> tables =
+        OldProductTables(QStringLiteral("テスト商事"), QStringLiteral("2024/4/1"), QStringLiteral("2025/3/31"), oldRows());
+    tables.removeIf([](const MdbTableSpec &t) { return t.name == QStringLiteral("BasicInformationTable"); });
+    ASSERT_EQ(tables.size(), 1);
+    ASSERT_TRUE(WriteMdbFile(m_path, GetParam(), tables));
+    ScriptedMessageBoxes boxes({int(IDOK), int(IDYES)});
+    EXPECT_TRUE(Run([](CTVRConvertKanjouMatchDlg *d) {
+        Choose(d, 2, 180);
+        Ok(d);
+    }));
+    QStringList texts;
+    for (const auto &b : boxes.shown())
+        texts << b.text;
+    ASSERT_EQ(texts.size(), 2) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("DAO Error 3078 "))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("登録されている資産 1 件は、取り込む資産 4 件に"))) << texts[1].toStdString();
+    EXPECT_EQ(registerRows().size(), 4);
+}
+
 // Old files damaged the way files on old disks and sticks are, some of
-// them such that libmdb crashes on them: each ends the import in the
-// unreadable-file message, and from the choice of the file on the company
-// file stays as it was, byte for byte.
+// them such that libmdb crashes on them: each ends the import in the one
+// unreadable-file message with the engine's code (not one per step: the
+// company check, the account items, the rows), and from the choice of the
+// file on the company file stays as it was, byte for byte.
 TEST_P(ImportTest, ADamagedOldFileGivesTheMessageAndChangesNothing)
 {
     const MdbFormat format = GetParam();
@@ -336,12 +359,12 @@ TEST_P(ImportTest, ADamagedOldFileGivesTheMessageAndChangesNothing)
         WriteFileBytes(m_path, bytes);
         ScriptedMessageBoxes boxes;
         m_fileAtChoice.clear();
-        Run([](CTVRConvertKanjouMatchDlg *d) { Ok(d); });
-        ASSERT_GE(boxes.count(), 1);
+        EXPECT_FALSE(Run([](CTVRConvertKanjouMatchDlg *d) { Ok(d); }));
+        QStringList texts;
         for (const auto &b : boxes.shown())
-            EXPECT_TRUE(b.text.startsWith(QStringLiteral("DAO Error "))) << b.text.toStdString();
-        EXPECT_TRUE(boxes.shown().last().text.startsWith(QString::fromLatin1(c.lastMessage)))
-            << boxes.shown().last().text.toStdString();
+            texts << b.text;
+        ASSERT_EQ(texts.size(), 1) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts[0].startsWith(QString::fromLatin1(c.lastMessage))) << texts[0].toStdString();
         ASSERT_FALSE(m_fileAtChoice.isEmpty());
         EXPECT_TRUE(ReadFileBytes(CompanyDbFile()) == m_fileAtChoice) << "the company file changed";
         EXPECT_EQ(TableDump(QStringLiteral("償却資産")), registerBefore);
