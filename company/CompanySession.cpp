@@ -35,6 +35,7 @@
 #include "ledger/KanjouMas.h"
 #include "mynumber/MyNumberSession.h"
 #include "nextyear/UpdateLeftovers.h"
+#include "reports/statements/KakusyuSetteiData.h"
 
 namespace {
 
@@ -293,6 +294,10 @@ void checkModuleTables()
         const CompanyInfo &rec = app.m_companyInfo;
         RecreateModuleTables(rec.periodStart, rec.periodEnd, app.m_strDataPath, rec.fourDigitCodes, -1);
     }
+    // The report options get every column of their record now: reading
+    // them later never alters the file, so a next-year update leaves the
+    // year it closes as the open left it.
+    CKakusyuSetteiData().EnsureFields();
     // Read starts from the defaults and takes the table's row: the session
     // works with this company's settings, never with those of the company
     // opened before or with the bare defaults of a new one.

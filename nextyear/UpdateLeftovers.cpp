@@ -2,7 +2,6 @@
 #include "nextyear/UpdateLeftovers.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,6 +17,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/TVRDatabase.h"
 
@@ -26,11 +26,6 @@ namespace nextyear {
 namespace {
 
 const QString kHolderSuffix = QStringLiteral(".hold");
-
-QString errnoText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QByteArray nativeName(const QString &path)
 {
@@ -105,7 +100,7 @@ UpdateWorkFiles::UpdateWorkFiles(const QString &nextBase)
             break;
     }
     if (m_fd < 0)
-        m_error = errnoText(error);
+        m_error = OsErrorText(error);
 }
 
 UpdateWorkFiles::~UpdateWorkFiles()
@@ -163,13 +158,13 @@ bool RemoveUpdateLeftovers(const QString &folder)
                 continue;
             if (::unlink(nativeName(dir.filePath(name)).constData()) != 0 && errno != ENOENT && failedFile.isEmpty()) {
                 failedFile = dir.filePath(name);
-                failure = errnoText(errno);
+                failure = OsErrorText(errno);
             }
         }
         if (fd >= 0) {
             if (::unlink(nativeName(holder).constData()) != 0 && errno != ENOENT && failedFile.isEmpty()) {
                 failedFile = holder;
-                failure = errnoText(errno);
+                failure = OsErrorText(errno);
             }
             ::close(fd);
         }

@@ -86,8 +86,9 @@ void CKakusyuSetteiData::EnsureFields(const QString &path)
 
 bool CKakusyuSetteiData::Load()
 {
+    // Only reads: the open completes the table, and a file this reads
+    // for another (the year an update leaves) is not to be altered.
     try {
-        EnsureFields();
         Reset();
         CCompanyConnection connection(QString(), false);
         DaoRecordset rs(&connection.db());
@@ -103,7 +104,7 @@ bool CKakusyuSetteiData::Load()
                 }
                 const int index = rs.GetFieldIndex(ColumnName(slot));
                 qint64 value = 0;
-                // A column missing from a read-only file reads as Null.
+                // A column the file lacks reads as Null.
                 read[size_t(slot)] = index >= 0 && rs.ReadFieldInt(index, &value) ? int(value) : kSlots[slot].nullDefault;
             }
             for (int slot = 0; slot < kSlotCount; ++slot)
@@ -124,14 +125,11 @@ bool CKakusyuSetteiData::Save(const QString &path)
         return false;
     }
     try {
-        if (!path.isEmpty() || !sessionIsReadOnly()) {
-            const QString file = path.isEmpty() ? AppData().m_strDataPath : path;
-            const QString withExt =
-                file.endsWith(QStringLiteral(".ma1"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".ma1");
-            AddMissingFieldsInFile(kTable, fieldList(), withExt);
-        }
         CCompanyConnection connection(path, true);
         DaoTransaction transaction(connection.db());
+        // The columns the file lacks come in the same transaction: a save
+        // that fails leaves the file as it was.
+        AddMissingFieldsToTable(connection.db(), kTable, fieldList());
         connection.db().Execute(QStringLiteral("DELETE FROM [%1]").arg(kTable));
         DaoRecordset rs(&connection.db());
         rs.Open(dbOpenDynaset, kTable);

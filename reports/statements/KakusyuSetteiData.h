@@ -33,10 +33,12 @@ public:
 
     // Every value -1 (unset).
     void Reset();
-    // Adds the columns the file lacks (empty path: the open company). Does
-    // nothing on a read-only session: its file is not to be altered.
+    // Adds the columns the file lacks (empty path: the open company); the
+    // open runs it once. Does nothing on a read-only session: its file is
+    // not to be altered.
     void EnsureFields(const QString &path = QString());
     // true on success, also when the table has no row (every slot -1 then).
+    // Only reads the file: a column it lacks loads as Null.
     bool Load();
     // Replaces the table's row by this record in one transaction: a failed
     // save leaves the stored row as it was. A read-only session saves

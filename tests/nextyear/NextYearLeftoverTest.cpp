@@ -4,11 +4,15 @@
 // update that still runs, and a removal that fails.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <clocale>
 #include <csignal>
+#include <string>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QDialog>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -18,10 +22,12 @@
 
 #include "nextyear/NextYearJob.h"
 #include "nextyear/UpdateLeftovers.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "../app/nextyear/NextYearFixture.h"
 #include "support/WriteFaults.h"
+#include "../appui/AppUiTestSupport.h"
 
 using namespace nextyear;
 
@@ -67,6 +73,46 @@ QString moduleDump(const QString &file)
     for (const char *t : {"償却資産", "基本設定", "科目属性", "地方税市町村", "資産税申告書", "別表十六_v2"})
         out += TableDump(file, QString::fromUtf8(t));
     return out;
+}
+
+// The user's language English while it lives: the C library's error
+// texts come in English then (they do in the C locale as well).
+class EnglishLocale {
+public:
+    EnglishLocale() : m_lang(qgetenv("LANG")), m_hadLang(qEnvironmentVariableIsSet("LANG"))
+    {
+        const char *now = std::setlocale(LC_ALL, nullptr);
+        m_locale = now ? now : "C";
+        qputenv("LANG", "en_US.UTF-8");
+        std::setlocale(LC_ALL, "");
+    }
+    ~EnglishLocale()
+    {
+        if (m_hadLang)
+            qputenv("LANG", m_lang);
+        else
+            qunsetenv("LANG");
+        std::setlocale(LC_ALL, m_locale.c_str());
+    }
+    EnglishLocale(const EnglishLocale &) = delete;
+    EnglishLocale &operator=(const EnglishLocale &) = delete;
+
+private:
+    QByteArray m_lang;
+    bool m_hadLang;
+    std::string m_locale;
+};
+
+// A box of a folder that refuses files: the Japanese text of the refusal
+// with its code, none of the C library's English.
+::testing::AssertionResult toldInJapanese(const QString &text)
+{
+    for (const char *english : {"Operation not permitted", "Permission denied"})
+        if (text.contains(QLatin1String(english)))
+            return ::testing::AssertionFailure() << "English: " << text.toStdString();
+    if (!text.contains(OsErrorText(EPERM)) && !text.contains(OsErrorText(EACCES)))
+        return ::testing::AssertionFailure() << "no reason with its code: " << text.toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace
@@ -146,6 +192,7 @@ TEST(NextYearLeftovers, FilesOfAnUpdateThatRunsStay)
 
 TEST(NextYearLeftovers, RemovalThatFailsIsReported)
 {
+    EnglishLocale english;
     ScriptedMessageBoxes boxes;
     TestDir dir;
     const QString gone = dir.file(QStringLiteral(".会社R9年3月期.updating-0000abcd"));
@@ -162,5 +209,48 @@ TEST(NextYearLeftovers, RemovalThatFailsIsReported)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("中断した次年度更新の作業ファイルを削除できません。")));
     EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral(".updating-0000abcd")));
+    EXPECT_TRUE(toldInJapanese(boxes.shown()[0].text));
     EXPECT_EQ(leftovers(dir.path()).size(), 2);
+}
+
+// The program started with "/update"; the company's folder refuses new
+// files once the company is open, so the update cannot make its files.
+TEST(NextYearLeftovers, FolderRefusingTheUpdatesFilesIsToldInJapanese)
+{
+    TestApp();
+    EnglishLocale english;
+    ScriptedMessageBoxes boxes;
+    NextYearCompany co(QStringLiteral("凍結"), 20250401, 20260331);
+    co.addAssets({{10}});
+    TestDir profile;
+    WizardWalk walk;
+    QStringList filesBefore, filesAfter;
+    QByteArray bytesBefore, bytesAfter;
+    std::string whyNot;
+    {
+        DialogAnswerer answer([&](QDialog *d) {
+            filesBefore = FolderFiles(co.folder());
+            bytesBefore = ReadFileBytes(co.file());
+            FrozenFolder frozen(co.folder());
+            if (!frozen.Frozen()) {
+                whyNot = frozen.WhyNot();
+                walk.cancel = true;
+            }
+            walk(d);
+            filesAfter = FolderFiles(co.folder());
+            bytesAfter = ReadFileBytes(co.file());
+        });
+        StartWithUpdate(profile, {co.file(), QStringLiteral("/update")});
+    }
+    if (!whyNot.empty())
+        GTEST_SKIP() << whyNot;
+    EXPECT_EQ(walk.pages, (QList<int>{0, 2, 3}));
+    ASSERT_EQ(boxes.count(), 1);
+    const QString text = boxes.shown()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("次年度のファイルを作成できません。\n") + co.folder() +
+                                QStringLiteral("株式会社テストR9年3月期.ma1\n")))
+        << text.toStdString();
+    EXPECT_TRUE(toldInJapanese(text));
+    EXPECT_EQ(filesAfter, filesBefore);
+    EXPECT_TRUE(bytesAfter == bytesBefore);
 }

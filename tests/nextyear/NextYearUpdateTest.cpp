@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 
@@ -13,6 +14,7 @@
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
 #include "../app/nextyear/NextYearFixture.h"
+#include "../appui/AppUiTestSupport.h"
 
 using namespace nextyear;
 
@@ -49,6 +51,20 @@ UpdateRun update(NextYearCompany &co)
     r.ok = RunUpdate(r.plan, session, co.base, SharedSessionConnection());
     return r;
 }
+
+QStringList optionColumns(const QString &file)
+{
+    DaoDatabase db;
+    db.Open(file, false, true);
+    QStringList names;
+    for (const DaoFieldInfo &f : db.GetFields(QStringLiteral("各種設定_v0")))
+        names << f.name;
+    return names;
+}
+
+const QStringList kJournalOptionColumns = {QStringLiteral("TVRSiwakeradio"), QStringLiteral("TVRSiwakesmon"),
+                                           QStringLiteral("TVRSiwakeemon"),  QStringLiteral("TVRSiwakeyear"),
+                                           QStringLiteral("TVRSiwakemonth"), QStringLiteral("TVRSiwakeday")};
 
 } // namespace
 
@@ -281,4 +297,45 @@ TEST(NextYearUpdate, ModeOneWithAnUnreadableRecordWritesNothing)
     EXPECT_EQ(TableDump(next, QStringLiteral("償却資産")), before);
     EXPECT_EQ(RowCount(next, QStringLiteral("基本情報H")), 0);
     EXPECT_EQ(FolderFiles(co.folder()).size(), 2);
+}
+
+// The program started with a file whose report options lack the journal
+// columns (as files of older releases do) and "/update": the open completes
+// the file, the update then only reads it, and the next year's file has
+// every column.
+TEST(NextYearUpdate, LeavesTheClosingYearsFileAsTheOpenLeftIt)
+{
+    TestApp();
+    ScriptedMessageBoxes boxes;
+    NextYearCompany co(QStringLiteral("旧形式"), 20250401, 20260331);
+    co.addAssets({{10}, {20, 1, 20250601}});
+    for (const QString &column : kJournalOptionColumns)
+        ASSERT_FALSE(optionColumns(co.file()).contains(column)) << column.toStdString();
+
+    TestDir profile;
+    WizardWalk walk;
+    QByteArray opened, updated;
+    QStringList columnsOpened, columnsUpdated;
+    {
+        DialogAnswerer answer([&](QDialog *d) {
+            opened = ReadFileBytes(co.file());
+            columnsOpened = optionColumns(co.file());
+            walk(d);
+            updated = ReadFileBytes(co.file());
+            columnsUpdated = optionColumns(co.file());
+        });
+        StartWithUpdate(profile, {co.file(), QStringLiteral("/update")});
+    }
+    ASSERT_EQ(walk.pages, (QList<int>{0, 2, 3}));
+    EXPECT_EQ(boxes.count(), 0);
+    for (const QString &column : kJournalOptionColumns)
+        EXPECT_TRUE(columnsOpened.contains(column)) << "after the open: " << column.toStdString();
+    EXPECT_EQ(columnsUpdated, columnsOpened);
+    EXPECT_FALSE(opened.isEmpty());
+    EXPECT_TRUE(updated == opened) << "the update changed the closing year's file";
+
+    const QStringList next = optionColumns(co.folder() + QStringLiteral("株式会社テストR9年3月期.ma1"));
+    for (const QString &column : kJournalOptionColumns)
+        EXPECT_TRUE(next.contains(column)) << "next year: " << column.toStdString();
+    EXPECT_TRUE(next.contains(QStringLiteral("flag_kkconvert01")));
 }

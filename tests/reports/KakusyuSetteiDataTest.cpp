@@ -36,12 +36,12 @@ TEST(KakusyuSetteiData, ResetLeavesEveryValueUnset)
         EXPECT_EQ(k.Get(slot), -1) << slot;
 }
 
-TEST(KakusyuSetteiData, NullColumnsLoadAsTheirDefaultsAndMissingColumnsAreAdded)
+TEST(KakusyuSetteiData, NullAndMissingColumnsLoadAsTheirDefaultsAndTheLoadOnlyReads)
 {
     OptionsCompany company;
     company.exec(QStringLiteral("DELETE FROM [各種設定_v0]"));
     company.exec(QStringLiteral("INSERT INTO [各種設定_v0] (zougen_chk0) VALUES (NULL)"));
-    // Every column Null: the journal columns are added by the load.
+    // Every column Null; the journal columns are missing.
     company.exec(QStringLiteral("UPDATE [各種設定_v0] SET OutputMeisaiCheck1 = NULL, OutputMeisaiCheck2 = NULL, "
                                 "OutputMeisaiCheck3 = NULL, OutputMeisaiCheck4 = NULL, OutputMeisaiCheck5 = NULL, "
                                 "OutputMeisaiCheck6 = NULL, OutputMeisaiYousiki = NULL, OutputMeisaiSyuukei = NULL, "
@@ -60,11 +60,21 @@ TEST(KakusyuSetteiData, NullColumnsLoadAsTheirDefaultsAndMissingColumnsAreAdded)
     for (const auto &[slot, value] : expected)
         EXPECT_EQ(k.Get(slot), value) << K::ColumnName(slot).toStdString();
     EXPECT_EQ(k.GetUnstored(), -1);
-    // The journal columns the file lacked were added by the load.
+    // The journal columns the file lacks load as Null and stay missing: the
+    // open adds them, a load never alters the file.
+    auto hasColumn = [&](int slot) {
+        DaoDatabase db;
+        db.Open(company.dbFile(), false, true);
+        DaoFieldInfo info;
+        return db.GetFieldInfo(K::kTable, K::ColumnName(slot), &info);
+    };
     for (int slot = K::TVRSiwakeradio; slot <= K::TVRSiwakeday; ++slot) {
-        EXPECT_TRUE(company.value(QStringLiteral("SELECT COUNT([%1]) + 1 FROM [各種設定_v0]").arg(K::ColumnName(slot))).isValid());
+        EXPECT_FALSE(hasColumn(slot)) << K::ColumnName(slot).toStdString();
         EXPECT_EQ(k.Get(slot), -1) << K::ColumnName(slot).toStdString();
     }
+    k.EnsureFields();
+    for (int slot = K::TVRSiwakeradio; slot <= K::TVRSiwakeday; ++slot)
+        EXPECT_TRUE(hasColumn(slot)) << K::ColumnName(slot).toStdString();
 }
 
 TEST(KakusyuSetteiData, EmptyTableLoadsUnsetAndSaveLeavesExactlyOneRowKeepingEveryValue)
