@@ -19,6 +19,7 @@
 #include "app/MainFrame.h"
 #include "framework/DialogUnits.h"
 #include "framework/HelpLinks.h"
+#include "framework/ProgramFileDialog.h"
 #include "framework/StringTable.h"
 #include "mynumber/MyNumberSession.h"
 #include "platform/dao/DaoErrorBox.h"
@@ -293,7 +294,7 @@ void CBackupPage2::OnBrowseFolder()
     QFileDialog dlg(this, QStringLiteral("バックアップ先のフォルダを選んで下さい"), m_folder->text());
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    UseProgramFileDialog(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return;
     m_strBackupDir = dlg.selectedFiles().first();
@@ -307,7 +308,7 @@ void CBackupPage2::OnBrowseDataFile()
                     QStringLiteral("Velnor (*.ma1);;全ファイル (*)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(QStringLiteral("ma1"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    UseProgramFileDialog(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return;
     // The base path: the chosen name without its ".ma1".
@@ -339,7 +340,7 @@ void CBackupPage3::OnBrowseCabinet()
                     QStringLiteral("Velnorバックアップファイル (*.cab);;全ファイル (*)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(QStringLiteral("cab"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    UseProgramFileDialog(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return;
     m_strCabinetPath = dlg.selectedFiles().first();

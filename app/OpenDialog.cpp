@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "framework/ProgramFileDialog.h"
 #include "platform/profile/Profile.h"
 
 namespace {
@@ -21,7 +22,7 @@ QString openWithSlash(QString f)
 
 COpenDialog::COpenDialog(const QString &initialFolder, QWidget *parent) : QFileDialog(parent)
 {
-    setOption(QFileDialog::DontUseNativeDialog, true);
+    UseProgramFileDialog(*this);
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
     setDefaultSuffix(QStringLiteral("ma1"));

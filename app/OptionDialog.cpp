@@ -13,6 +13,7 @@
 #include "platform/sjis/Sjis.h"
 
 #include "framework/HelpLinks.h"
+#include "framework/ProgramFileDialog.h"
 
 namespace
 {
@@ -234,7 +235,7 @@ void COptionDialog::browse(int buttonId)
         QFileDialog dlg(this, QString::fromUtf8(f.title), edit->text());
         dlg.setFileMode(QFileDialog::Directory);
         dlg.setOption(QFileDialog::ShowDirsOnly);
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        UseProgramFileDialog(dlg);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
             fromControls();
             edit->setText(sjis::truncate(dlg.selectedFiles().first(), 259));

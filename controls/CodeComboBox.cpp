@@ -6,11 +6,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
-#include "session/NumberText.h"
-#include "controls/StaticEx.h"
 #include "platform/sjis/Sjis.h"
+#include "controls/PopupPlacement.h"
+#include "controls/StaticEx.h"
+#include "session/NumberText.h"
 
 namespace
 {
@@ -36,8 +38,8 @@ public:
             return;
         const CodeComboItem &it = m_combo->m_items[item];
         const QRect r = opt.rect;
-        const int name = m_combo->m_nNameColumn;
-        const int key = m_combo->m_nKeyColumn;
+        const int name = m_combo->ShownNameColumn();
+        const int key = m_combo->ShownKeyColumn();
         const auto cell = [&](int from, int to, const QString &t) {
             p->drawText(QRect(r.left() + from, r.top(), to - from, r.height()), Qt::AlignLeft | Qt::AlignTop,
                         t);
@@ -286,9 +288,32 @@ void CCodeComboSub::wheelEvent(QWheelEvent *e)
 void CCodeComboSub::showPopup()
 {
     m_bInPopup = true;
+    layoutColumns();
     QComboBox::showPopup();
     if (!m_bSuppressNotify)
         emit m_pHost->dropDown();
+}
+
+void CCodeComboSub::layoutColumns()
+{
+    // The columns where the owner set them, moved right as far as the
+    // longest code and name need; the list as wide as the longest search
+    // key then needs, with the scroll bar beside the rows, within the screen.
+    const QFontMetrics fm(view()->font());
+    constexpr int kGap = 6; // between a column's longest text and the next column
+    int code = 0, name = 0, key = 0;
+    for (const CodeComboItem &item : m_items) {
+        code = std::max(code, fm.horizontalAdvance(QString::number(item.nCode)));
+        name = std::max(name, fm.horizontalAdvance(item.name));
+        key = std::max(key, fm.horizontalAdvance(item.searchKey));
+    }
+    m_nShownNameColumn = std::max(m_nNameColumn, 2 + code + kGap);
+    m_nShownKeyColumn = std::max(m_nKeyColumn, m_nShownNameColumn + 2 + name + kGap);
+    const int rows = m_nShownKeyColumn + 2 + key + kGap;
+    const int bar = count() > maxVisibleItems() ? view()->verticalScrollBar()->sizeHint().width() : 0;
+    const int frame = 2 * view()->frameWidth();
+    const int wanted = std::max(m_nListWidth, rows + bar + frame);
+    view()->setMinimumWidth(PopupOnScreen(this, QRect(0, 0, wanted, 1)).width());
 }
 
 void CCodeComboSub::hidePopup()
@@ -330,6 +355,7 @@ bool CCodeComboBox::Initialize(int nID, QWidget *pOwner)
     const int listWidth = 42 * digit;
     m_pCombo->m_nNameColumn = int(listWidth * 0.15);
     m_pCombo->m_nKeyColumn = int(listWidth * 0.75);
+    m_pCombo->m_nListWidth = listWidth;
     m_pCombo->view()->setMinimumWidth(listWidth);
     m_pCombo->setGeometry(0, 0, 8 * digit, height());
     m_pNameStatic->setGeometry(8 * digit, 0, std::max(0, width() - 8 * digit), height());

@@ -44,6 +44,13 @@ public:
     QString m_strSaved;
     int m_nNameColumn = 43;
     int m_nKeyColumn = 227;
+    // The list's width as set up (the dropped width).
+    int m_nListWidth = 0;
+    // Where the open list draws its second and third columns: at
+    // m_nNameColumn and m_nKeyColumn, or further right where the longest
+    // code or name needs the room.
+    int ShownNameColumn() const { return m_nShownNameColumn; }
+    int ShownKeyColumn() const { return m_nShownKeyColumn; }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -59,10 +66,13 @@ public:
 private:
     void OnListSelection(int row);
     void SetFieldAndName(int item);
+    void layoutColumns();
 
     CCodeComboBox *m_pHost;
     // The list is open: focus moves to and from it are not the field's.
     bool m_bInPopup = false;
+    int m_nShownNameColumn = 43;
+    int m_nShownKeyColumn = 227;
 };
 
 class CCodeComboBox : public QWidget

@@ -6,8 +6,10 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include "controls/PopupPlacement.h"
 #include "controls/TVREditEx.h"
 #include "controls/UiScale.h"
 
@@ -40,13 +42,24 @@ QString searchForm(const QString &s)
     return t.toCaseFolded();
 }
 
+// Where the list's columns start (x from a row's left) and the width the
+// rows' texts need: the design's places (code at 9, name at 59, reading at
+// 224), moved right as far as the longest code, name and reading of the
+// picker need.
+struct RowColumns {
+    int code = 0, name = 0, key = 0, width = 0;
+};
+
 class RowDelegate : public QStyledItemDelegate
 {
 public:
-    RowDelegate(CTVRCCB2 *combo, QObject *parent) : QStyledItemDelegate(parent), m_combo(combo) {}
+    RowDelegate(CTVRCCB2 *combo, const RowColumns *columns, QObject *parent)
+        : QStyledItemDelegate(parent), m_combo(combo), m_columns(columns)
+    {
+    }
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return QSize(DropWidth, ScaleY(RowHeight));
+        return QSize(m_columns->width, ScaleY(RowHeight));
     }
     void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index) const override
     {
@@ -58,16 +71,18 @@ public:
         p->setPen(selected ? Qt::white : Qt::black);
         const QRect r = opt.rect;
         const auto cell = [&](int from, int to, const QString &t) {
-            p->drawText(QRect(r.left() + ScaleX(from), r.top(), ScaleX(to - from), r.height()),
+            p->drawText(QRect(r.left() + from, r.top(), to - from, r.height()),
                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, t);
         };
-        cell(9, 41, QString::number(m_combo->GetItemCode(item)));
-        cell(59, 201, m_combo->GetItemName(item));
-        cell(224, 291, m_combo->GetItemSearchKey(item));
+        const RowColumns &c = *m_columns;
+        cell(c.code, c.name, QString::number(m_combo->GetItemCode(item)));
+        cell(c.name, c.key, m_combo->GetItemName(item));
+        cell(c.key, std::max(c.width, r.width()), m_combo->GetItemSearchKey(item));
     }
 
 private:
     CTVRCCB2 *m_combo;
+    const RowColumns *m_columns;
 };
 
 } // namespace
@@ -77,6 +92,7 @@ struct CTVRCCB2::Private {
     CTVREditEx *edit = nullptr;
     QFrame *drop = nullptr;
     QListWidget *list = nullptr;
+    RowColumns columns;
 };
 
 CTVRCCB2::CTVRCCB2(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -109,7 +125,7 @@ void CTVRCCB2::makeDropDown() const
     d->list->setObjectName(QStringLiteral("1000"));
     d->list->setFocusPolicy(Qt::NoFocus);
     d->list->setFont(ScaledControlFont(13)); // the picker's own size, whatever the dialog sets
-    d->list->setItemDelegate(new RowDelegate(self, d->list));
+    d->list->setItemDelegate(new RowDelegate(self, &d->columns, d->list));
     d->list->setUniformItemSizes(true);
     // The rows are as wide as the list: no sideways bar to hide the last.
     d->list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -243,11 +259,34 @@ void CTVRCCB2::RefillAndOpen()
         if (below.y() + height > s->geometry().top() + s->geometry().height() * 3 / 4)
             at = mapToGlobal(QPoint(0, 0)) - QPoint(0, height);
     }
-    d->drop->setGeometry(at.x(), at.y(), ScaleX(DropWidth), height);
-    d->list->setGeometry(1, 1, ScaleX(DropWidth) - 2, height - 2);
-    d->list->setVerticalScrollBarPolicy(d->list->count() > MaxRows ? Qt::ScrollBarAlwaysOn
-                                                                   : Qt::ScrollBarAlwaysOff);
+    // The design's 300 pixels, wider where the longest row and the scroll
+    // bar beside it need more.
+    const bool scrolls = d->list->count() > MaxRows;
+    layoutColumns();
+    const int bar = scrolls ? d->list->verticalScrollBar()->sizeHint().width() : 0;
+    const int width = std::max(ScaleX(DropWidth), d->columns.width + bar + 2);
+    d->drop->setGeometry(PopupOnScreen(this, QRect(at, QSize(width, height))));
+    d->list->setGeometry(1, 1, d->drop->width() - 2, height - 2);
+    d->list->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     d->drop->show();
+}
+
+void CTVRCCB2::layoutColumns()
+{
+    const QFontMetrics fm(d->list->font());
+    int code = 0, name = 0, key = 0;
+    for (const TVRCodeItem &item : d->items) {
+        if (item.code == -1)
+            continue;
+        code = std::max(code, fm.horizontalAdvance(QString::number(item.code)));
+        name = std::max(name, fm.horizontalAdvance(item.name));
+        key = std::max(key, fm.horizontalAdvance(item.searchKey));
+    }
+    RowColumns &c = d->columns;
+    c.code = ScaleX(9);
+    c.name = std::max(ScaleX(59), c.code + code + ScaleX(18));
+    c.key = std::max(ScaleX(224), c.name + name + ScaleX(23));
+    c.width = c.key + key + ScaleX(7);
 }
 
 void CTVRCCB2::CloseDropDown()

@@ -71,6 +71,7 @@ protected:
 
 private:
     void makeDropDown() const;
+    void layoutColumns();
     bool HandleEditKey(QKeyEvent *k);
     void TakeRow(bool firstWhenNone);
     void Commit();

@@ -7,6 +7,7 @@
 
 #include "assets/TaiyounensuuData.h"
 #include "controls/ColorRef.h"
+#include "controls/PopupPlacement.h"
 
 namespace
 {
@@ -82,6 +83,7 @@ void CTVRSyuruiCombo::OpenDropDown()
     }
     m_pSub->move(mapToGlobal(QPoint(0, height())) + QPoint(1, -2));
     m_pSub->Resize();
+    m_pSub->move(PopupOnScreen(this, m_pSub->geometry()).topLeft());
     m_pSub->show();
     m_pSub->setFocus();
 }
@@ -219,13 +221,30 @@ void CTVRSyuruiSub::Toggle(int row)
     update();
 }
 
+int CTVRSyuruiSub::ListWidth() const
+{
+    // The design's 300 pixels, wider where the longest name needs it (its
+    // highlight reaches 2 pixels past the text), within the screen.
+    int width = kWidth;
+    for (const Row &row : m_rows)
+        width = std::max(width, row.level * 20 + 20 + fontMetrics().horizontalAdvance(RowText(row)) + 2);
+    const int bar = m_scroll->sizeHint().width();
+    return PopupOnScreen(m_combo, QRect(0, 0, width + bar, 1)).width() - bar;
+}
+
+QString CTVRSyuruiSub::RowText(const Row &row)
+{
+    return row.item ? row.item->GetName() : QStringLiteral("選択なし");
+}
+
 void CTVRSyuruiSub::Resize()
 {
     const int rows = VisibleCount();
     const int h = std::min(kRowHeight * rows, kMaxHeight);
     const int sw = m_scroll->sizeHint().width();
-    resize(kWidth + sw, h);
-    m_scroll->setGeometry(kWidth, 0, sw, h);
+    m_nWidth = ListWidth();
+    resize(m_nWidth + sw, h);
+    m_scroll->setGeometry(m_nWidth, 0, sw, h);
     const int page = h / kRowHeight;
     m_scroll->setPageStep(page);
     m_scroll->setRange(0, std::max(0, rows - page));
@@ -266,17 +285,17 @@ void CTVRSyuruiSub::paintEvent(QPaintEvent *)
         if (r < 0)
             break;
         const Row &row = m_rows[size_t(r)];
-        const QString text = row.item ? row.item->GetName() : QStringLiteral("選択なし");
+        const QString text = RowText(row);
         const int x = row.level * 20 + 20;
         const bool current = row.item == m_combo->m_pEntry;
-        const QRect tr(x, y, std::min(kWidth - x, fontMetrics().horizontalAdvance(text)), kRowHeight);
+        const QRect tr(x, y, std::min(m_nWidth - x, fontMetrics().horizontalAdvance(text)), kRowHeight);
         if (current) {
             p.fillRect(tr.adjusted(-2, 1, 2, -1), palette().highlight());
             p.setPen(QPen(ColorFromRef(0x03A95C), 1, Qt::DotLine));
             p.drawRect(tr.adjusted(-2, 1, 1, -2));
         }
         p.setPen(current ? palette().color(QPalette::HighlightedText) : QColor(Qt::black));
-        p.drawText(QRect(x, y, kWidth - x, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        p.drawText(QRect(x, y, m_nWidth - x, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         QPen dots(ColorFromRef(0xA0A0A0), 1, Qt::DotLine);
         p.setPen(dots);
         // Headings are joined by a line at x 8 that runs past their entries.
@@ -341,7 +360,7 @@ void CTVRSyuruiSub::mousePressEvent(QMouseEvent *e)
 void CTVRSyuruiSub::mouseReleaseEvent(QMouseEvent *e)
 {
     const QPoint pos = e->position().toPoint();
-    const int r = pos.x() < kWidth && rect().contains(pos) ? RowOfVisible(TopRow() + pos.y() / kRowHeight) : -1;
+    const int r = pos.x() < m_nWidth && rect().contains(pos) ? RowOfVisible(TopRow() + pos.y() / kRowHeight) : -1;
     if (r >= 0) {
         CTaiyounensuuItem *item = m_rows[size_t(r)].item;
         if (item == m_combo->m_pEntry && (!item || m_combo->InRange(item))) {

@@ -52,7 +52,8 @@ private:
 };
 
 // The drop-down: rows of kinds (level 0) and entries (level 1), 16 pixels
-// each, at most 16 shown, with a vertical scroll bar.
+// each, at most 16 shown, with a vertical scroll bar; 300 pixels wide, or
+// as wide as the longest name needs within the screen.
 class CTVRSyuruiSub : public QWidget
 {
     Q_OBJECT
@@ -71,6 +72,8 @@ public:
     int VisibleOf(const CTaiyounensuuItem *item) const;
     void Toggle(int row);
     void Resize();
+    // The width of the rows (the scroll bar beside them).
+    int ListWidth() const;
     void Close(bool restore);
     int TopRow() const;
 
@@ -87,5 +90,7 @@ protected:
 private:
     CTVRSyuruiCombo *m_combo;
     class QScrollBar *m_scroll;
+    int m_nWidth = 300;
     void ensureVisible(int visible);
+    static QString RowText(const Row &row);
 };

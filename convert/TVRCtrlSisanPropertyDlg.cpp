@@ -14,6 +14,7 @@
 #include "convert/TVRConvert.h"
 #include "convert/TVRConvertKanjouMatchDlg.h"
 #include "framework/CommandSink.h"
+#include "framework/ProgramFileDialog.h"
 #include "framework/StringTable.h"
 #include "ledger/KanjouMas.h"
 #include "platform/dao/DaoErrorBox.h"
@@ -55,7 +56,7 @@ bool CTVRCtrlSisanPropertyDlg::chooseOldFile(OldRegister *old)
     QFileDialog dlg(parentWidget(), QStringLiteral("開く"), profile.GetProfileString(kSection, QStringLiteral("InitDir")),
                     QStringLiteral("旧減価償却 ﾃﾞｰﾀﾌｧｲﾙ (*G.MDB *G.mdb *g.MDB *g.mdb);;全てのﾌｧｲﾙ (*)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    UseProgramFileDialog(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
     const QString path = dlg.selectedFiles().first();

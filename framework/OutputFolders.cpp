@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "framework/ProgramFileDialog.h"
 #include "platform/profile/Profile.h"
 #include "session/AppData.h"
 
@@ -49,7 +50,7 @@ QString existingFolder(const QString &folder)
 // keyboard rules of the program's other dialogs.
 QString runDialog(QFileDialog &dlg)
 {
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    UseProgramFileDialog(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();

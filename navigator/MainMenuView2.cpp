@@ -359,14 +359,39 @@ void CMainMenuView2::LoadPage()
         m_buttons.AddImageButton(dir + QStringLiteral("gnextbtn00.sg_"), -2, kNaviNextYearAt);
 }
 
-QString CMainMenuView2::TitleName(const QString &name, const QString &period, int limit,
+QString CMainMenuView2::TitleName(const QString &name, const QString &period, int room,
                                   const QFontMetrics &fm) const
 {
     // Cut by whole CP932 characters from the end, never below 4 bytes.
     QString cut = name;
-    while (sjis::byteLength(cut) >= 4 && fm.horizontalAdvance(cut + period) >= limit)
+    while (sjis::byteLength(cut) >= 4 && fm.horizontalAdvance(cut + period) > room)
         cut.chop(1);
     return cut;
+}
+
+NaviBannerText CMainMenuView2::BannerText() const
+{
+    NaviBannerText banner;
+    CreateScaledFont(12, 700, QStringLiteral("ＭＳ ゴシック"), 12, false, &banner.font);
+    const CTavroAppData &app = AppData();
+    if (!app.isCompanyOpen())
+        return banner;
+    const QRect r = ScaleRect(211, 27, 701, 45);
+    banner.nameRoom = QRect(QPoint(r.left() + 8, r.top()), r.bottomRight());
+    banner.periodRoom = QRect(r.topLeft(), QPoint(r.right() - 8, r.bottom()));
+    const CompanyInfo &rec = app.m_companyInfo;
+    const QString name = sjis::decode(rec.companyName, int(sizeof rec.companyName));
+    const bool western = rec.westernCalendar == 1;
+    banner.period = name.isEmpty() ? QString()
+                                   : QStringLiteral("/ 第%1期(%2～%3)")
+                                         .arg(int(int8_t(rec.termNumber)))
+                                         .arg(FormatDate(rec.periodStart, western), FormatDate(rec.periodEnd, western));
+    // The name starts 8 pixels in from the band's left, the period ends 8
+    // in from its right: the name is cut only where the two would meet.
+    const int room = r.width() - 16;
+    const QFontMetrics fm = m_back.IsEmpty() ? QFontMetrics(banner.font) : QFontMetrics(banner.font, &m_back.Image());
+    banner.name = TitleName(name, banner.period, room, fm);
+    return banner;
 }
 
 void CMainMenuView2::PaintScreen()
@@ -392,24 +417,13 @@ void CMainMenuView2::PaintScreen()
                           m_tabStrip.Image(), QRect(w * cell, 0, w, m_tabStrip.Height()));
         }
     }
-    QFont f12;
-    CreateScaledFont(12, 700, QStringLiteral("ＭＳ ゴシック"), 12, false, &f12);
     const CTavroAppData &app = AppData();
     if (app.isCompanyOpen()) {
-        dc->setFont(f12);
+        const NaviBannerText banner = BannerText();
+        dc->setFont(banner.font);
         dc->setPen(Qt::white);
-        const QRect r = ScaleRect(211, 27, 701, 45);
-        const CompanyInfo &rec = app.m_companyInfo;
-        const QString name = sjis::decode(rec.companyName, int(sizeof rec.companyName));
-        const bool western = rec.westernCalendar == 1;
-        const QString period = name.isEmpty() ? QString()
-                                              : QStringLiteral("/ 第%1期(%2～%3)")
-                                                    .arg(int(int8_t(rec.termNumber)))
-                                                    .arg(FormatDate(rec.periodStart, western), FormatDate(rec.periodEnd, western));
-        const int limit = r.width() * NaviScaled(95, s) / std::max(1, NaviScaled(100, s));
-        const QString shown = TitleName(name, period, limit, dc->fontMetrics());
-        DrawTextAligned({-1, TA_VCENTER, QRect(QPoint(r.left() + 8, r.top()), r.bottomRight())}, dc, shown);
-        DrawTextAligned({-1, TA_RIGHT | TA_VCENTER, QRect(r.topLeft(), QPoint(r.right() - 8, r.bottom()))}, dc, period);
+        DrawTextAligned({-1, TA_VCENTER, banner.nameRoom}, dc, banner.name);
+        DrawTextAligned({-1, TA_RIGHT | TA_VCENTER, banner.periodRoom}, dc, banner.period);
         const CShellSettings *tavro = ShellSettings();
         const QString notice = NaviLocalDataNotice(app.m_bSiblingRunning, tavro ? tavro->m_bLocalData : 0);
         if (!notice.isEmpty()) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <QDateTime>
+#include <QFont>
+#include <QRect>
 
 #include "controls/Dib.h"
 #include "framework/TVRBaseDoc.h"
@@ -48,6 +50,16 @@ protected:
 // does not work on: by the sibling's link kind (1 while it runs; 2 names a
 // second kind this program never sets), empty when there is none.
 QString NaviLocalDataNotice(int siblingMode, int localData);
+
+// The open company's name and fiscal period in the title band: the name
+// left in nameRoom, the period right-aligned in periodRoom, both in font.
+struct NaviBannerText {
+    QString name;
+    QString period;
+    QRect nameRoom;
+    QRect periodRoom;
+    QFont font;
+};
 
 class CMainMenuView2 : public CTVRBaseView {
     Q_OBJECT
@@ -85,8 +97,13 @@ public:
     CNaviWarnWnd *warnPane() const { return m_warnPane; }
     CNaviInfoWnd *infoPane() const { return m_infoPane; }
     QColor backColor() const { return m_backColor; }
-    // The company name as the title band shows it, cut to the width limit.
-    QString TitleName(const QString &name, const QString &period, int limit, const QFontMetrics &fm) const;
+    // The company name as the title band shows it: cut from the end while
+    // it and the period would need more than room, so that the two never
+    // run into each other.
+    QString TitleName(const QString &name, const QString &period, int room, const QFontMetrics &fm) const;
+    // What the title band shows for the open company (empty texts when
+    // none is open).
+    NaviBannerText BannerText() const;
     // The feed reading of the last reload has ended (tests wait for it).
     bool feedPending() const { return m_feedPending; }
 

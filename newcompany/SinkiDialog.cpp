@@ -22,6 +22,7 @@
 #include "platform/sjis/Sjis.h"
 
 #include "framework/DialogUnits.h"
+#include "framework/ProgramFileDialog.h"
 #include "company/NewCompanyFile.h"
 #include "newcompany/OptDialog.h"
 #include "newcompany/SinkiDialogPrivate.h"
@@ -332,7 +333,7 @@ void SinkiDialogPrivate::browseFolder()
     QFileDialog dlg(q, mode->folderTitle(), folder->text());
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    UseProgramFileDialog(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return;
     folder->SetValue(QDir::toNativeSeparators(dlg.selectedFiles().first()), true);
@@ -382,7 +383,7 @@ void SinkiDialogPrivate::chooseCopySource()
         start = QDir::currentPath();
     QFileDialog dlg(q, QString(), start, mode->copySourceFilter());
     dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    UseProgramFileDialog(dlg);
     const int browse = system->findData(kSystemBrowse);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
         system->setCurrentIndex(std::max(0, browse - 1));

@@ -130,14 +130,11 @@ void CTVROutputBeppyou16Frm::UpdateFunctionKeys()
 {
     if (!functionBar())
         return;
-    const int keys[12] = {kCmdHelp, kCmdPreview, kCmdPrinterSetup, kCmdPrint, -1, -1, -1, -1, -1, -1, -1, kCmdClose};
+    // F10 shows 印刷情報 as on the other statement screens.
+    const int keys[12] = {kCmdHelp, kCmdPreview, kCmdPrinterSetup, kCmdPrint, -1, -1,
+                          -1,       -1,          -1,               kCmdPrintOptions, -1, kCmdClose};
     for (int k = 0; k < 12; ++k)
         functionBar()->SetKeyCommand(k, keys[k]);
-}
-
-int CTVROutputBeppyou16Frm::GetFunctionKeyCommand(int qtKey) const
-{
-    return qtKey == Qt::Key_F10 ? kCmdPrintOptions : CTVRBaseFrm::GetFunctionKeyCommand(qtKey);
 }
 
 bool CTVROutputBeppyou16Frm::OnCommand(int command)

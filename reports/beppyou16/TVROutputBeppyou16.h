@@ -51,8 +51,6 @@ class CTVROutputBeppyou16Frm : public CTVRBaseFrm {
     Q_OBJECT
 public:
     explicit CTVROutputBeppyou16Frm(QWidget *parent = nullptr);
-    // F10 opens the print options, though the key bar shows nothing there.
-    int GetFunctionKeyCommand(int qtKey) const override;
     void UpdateFunctionKeys() override;
     bool OnCommand(int command) override;
     CTVROutputBeppyou16View *beppyouView() const;
