@@ -236,11 +236,15 @@ void CMainFrame::SetMenusForMode(int mode)
     UpdateCommandStates();
 }
 
+// One action per command serves every menu, so that its state follows the
+// command whichever menu shows it. Its caption is the one of the menu being
+// installed: the same command stands under another number (and popup) in
+// the menus of the other company kinds.
 QAction *CMainFrame::actionFor(const MenuItemDef &item)
 {
     QAction *a = m_actions.value(item.id);
     if (!a) {
-        a = new QAction(item.text, this);
+        a = new QAction(this);
         a->setObjectName(QString::number(item.id));
         const int id = item.id;
         connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
@@ -248,6 +252,8 @@ QAction *CMainFrame::actionFor(const MenuItemDef &item)
     }
     if (item.ownerDrawn)
         showSwitchState(a);
+    else
+        a->setText(item.text);
     return a;
 }
 

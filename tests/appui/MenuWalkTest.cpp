@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every item of every menu chosen in turn through its action, as a user
 // going through the whole program does: once with no company open and once
-// with a company of each kind that holds a few assets; and every button of
-// the start screen. Each enabled item opens something (a screen, a dialog
+// with a company of each kind that holds a few assets, one kind after
+// another in one run, the bar showing each kind's own captions; and every
+// button of the start screen. Each enabled item opens something (a screen, a dialog
 // or a message); each dialog that opens is closed again, each screen that
 // opens is closed; nothing may crash, no Qt warning that marks a fault may
 // be printed, and the program must be in the same state afterwards. In
@@ -170,6 +171,71 @@ void addAssets()
     });
 }
 
+// The mnemonics a caption marks: each "&" before a character other than
+// "&" (which "&&" shows as itself).
+QString mnemonicsOf(const QString &text)
+{
+    QString keys;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            keys += text[i + 1].toUpper();
+        ++i;
+    }
+    return keys;
+}
+
+// The actions of one level of the bar against the items of the menu
+// definition at that level: the same commands and popups in the same
+// order, each caption the definition's own with one mnemonic that no
+// other entry of the level shares. The personal-number switch shows its
+// state in words and has no mnemonic.
+void compareLevel(const QList<QAction *> &actions, const std::vector<MenuItemDef> &defs, bool onBar,
+                  const QString &path)
+{
+    std::vector<const MenuItemDef *> expected;
+    for (const MenuItemDef &def : defs)
+        if (!(onBar && def.isSeparator()))
+            expected.push_back(&def);
+    ASSERT_EQ(size_t(actions.size()), expected.size()) << path.toStdString();
+    QString taken;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const MenuItemDef &def = *expected[i];
+        QAction *a = actions[qsizetype(i)];
+        const QString where = path + QLatin1Char('>') + def.text;
+        SCOPED_TRACE(where.toStdString());
+        if (def.isSeparator()) {
+            EXPECT_TRUE(a->isSeparator());
+            continue;
+        }
+        if (def.isPopup()) {
+            ASSERT_NE(a->menu(), nullptr);
+            compareLevel(a->menu()->actions(), def.children, false, where);
+        } else {
+            EXPECT_EQ(a->menu(), nullptr);
+            EXPECT_EQ(a->objectName(), QString::number(def.id));
+        }
+        if (def.ownerDrawn)
+            continue;
+        EXPECT_EQ(a->text(), def.text);
+        const QString keys = mnemonicsOf(a->text());
+        EXPECT_EQ(keys.size(), 1) << a->text().toStdString();
+        for (QChar key : keys) {
+            EXPECT_FALSE(taken.contains(key)) << a->text().toStdString();
+            taken += key;
+        }
+    }
+}
+
+// The bar shows the menu of the open company's kind as that menu defines
+// it, whichever menus the program showed before.
+void checkCaptions(CMainFrame *frame, const QString &stage)
+{
+    SCOPED_TRACE((stage + QStringLiteral(" captions of menu %1").arg(frame->CurrentMenuId())).toStdString());
+    compareLevel(frame->menuBar()->actions(), frame->CurrentMenu().items(), true, QString());
+}
+
 // Chooses every item of the menu on the bar and checks what it left.
 void walkMenu(CMainFrame *frame, const QString &stage)
 {
@@ -178,6 +244,7 @@ void walkMenu(CMainFrame *frame, const QString &stage)
         QDir().mkpath(shots);
     const bool open = AppData().isCompanyOpen();
     const int menuId = frame->CurrentMenuId();
+    checkCaptions(frame, stage);
     WarningWatch warnings;
     for (const Item &item : menuItems(frame)) {
         if (skipped(item.id))
@@ -284,6 +351,9 @@ TEST(MenuWalk, EveryItemWithoutAndWithACompany)
         bool readOnly;
         int menu;
         bool combined = false;
+        // Whether every item is chosen; otherwise only the captions on
+        // the bar are looked at.
+        bool walk = true;
     } stages[] = {
         {"company", false, false, false, 128},
         // The department library takes this test program for a program
@@ -295,6 +365,9 @@ TEST(MenuWalk, EveryItemWithoutAndWithACompany)
         // Combined (合算) files of both kinds.
         {"combined", false, false, false, 457, true},
         {"combinedkojin", true, false, false, 458, true},
+        // A corporation again after the other kinds: its menus show their
+        // own captions, not those the other kinds gave the same commands.
+        {"companyagain", false, false, false, 128, false, false},
     };
     for (const auto &s : stages) {
         const QString stage = QString::fromLatin1(s.stage);
@@ -306,7 +379,10 @@ TEST(MenuWalk, EveryItemWithoutAndWithACompany)
         if (s.readOnly)
             AppData().m_bReadOnly = 1;
         EXPECT_EQ(frame->CurrentMenuId(), s.menu);
-        walkMenu(frame, stage);
+        if (s.walk)
+            walkMenu(frame, stage);
+        else
+            checkCaptions(frame, stage);
         // Closing the company, answered yes, takes the program back to
         // the menu without a company.
         closeScreens(frame);
