@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -19,6 +21,7 @@
 #include "app/MainMenu.h"
 #include "app/TavroApp.h"
 #include "framework/TVRBaseFrm.h"
+#include "printing/ExcelFileDialog.h"
 #include "platform/profile/Profile.h"
 
 CTavroApp &TestApp()
@@ -121,6 +124,20 @@ CTVRBaseFrm *OpenCommandScreen(CMainFrame *frame, int id)
         SettleAndDeleteClosed();
     }
     return screen;
+}
+
+int ExportWorkbookWithF6(CTVRBaseFrm *frm, int modeButton, const QString &file)
+{
+    DialogAnswerer answer([&](QDialog *dlg) {
+        auto *excelDialog = qobject_cast<CExcelFileDialog *>(dlg);
+        if (!excelDialog)
+            return;
+        excelDialog->Control<QRadioButton>(modeButton)->click();
+        excelDialog->Control<QLineEdit>(1300)->setText(file);
+        dlg->accept();
+    });
+    frm->SendCommand(35001);
+    return answer.count();
 }
 
 QAction *MenuBarItem(CMainFrame *frame, const QString &name)

@@ -59,3 +59,8 @@ QAction *MenuBarItem(CMainFrame *frame, const QString &name);
 // returns the screen it brought to the front shown maximised (none when the
 // command opened no screen).
 CTVRBaseFrm *OpenCommandScreen(CMainFrame *frame, int id);
+
+// F6 (command 35001) on a statement screen with its workbook dialog
+// answered: the mode button (2484 新規, 2486 追加) and the file. Returns how
+// many dialogs were answered.
+int ExportWorkbookWithF6(CTVRBaseFrm *frm, int modeButton, const QString &file);

@@ -54,16 +54,7 @@ protected:
     // F6, the dialog answered with the mode button (2484 新規, 2486 追加) and the file.
     void exportWorkbook(int modeButton, const QString &file)
     {
-        DialogAnswerer answer([&](QDialog *dlg) {
-            auto *excelDialog = qobject_cast<CExcelFileDialog *>(dlg);
-            if (!excelDialog)
-                return;
-            excelDialog->Control<QRadioButton>(modeButton)->click();
-            excelDialog->Control<QLineEdit>(1300)->setText(file);
-            dlg->accept();
-        });
-        m_screen->SendCommand(35001);
-        EXPECT_EQ(answer.count(), 1);
+        EXPECT_EQ(ExportWorkbookWithF6(m_screen, modeButton, file), 1);
     }
 
     TestDir m_dir;

@@ -241,16 +241,7 @@ protected:
     // F6 with the output file dialog answered: mode button and file.
     static int exportWorkbook(CTVRBaseFrm *frm, int modeButton, const QString &file)
     {
-        DialogAnswerer answer([&](QDialog *dlg) {
-            auto *excelDialog = qobject_cast<CExcelFileDialog *>(dlg);
-            if (!excelDialog)
-                return;
-            excelDialog->Control<QRadioButton>(modeButton)->click();
-            excelDialog->Control<QLineEdit>(1300)->setText(file);
-            dlg->accept();
-        });
-        frm->SendCommand(35001);
-        return answer.count();
+        return ExportWorkbookWithF6(frm, modeButton, file);
     }
 
     static void closeScreen(QMdiSubWindow *frm)
