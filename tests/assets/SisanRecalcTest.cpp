@@ -474,6 +474,58 @@ TEST(SisanRecalc, OldStraightLineAtTheLimit)
     EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), 40001);
 }
 
+// Residual rates of 0 on an asset of the old rules take away its 10 %
+// residual and its 5 % limit, but not its memo value (備忘価額): the book
+// value stops at 1 yen, for a corporation and a sole proprietor, in the
+// year and in the interim six months. Each asset was bought on 2006-04-01;
+// the year runs 2024-04-01 to 2025-03-31 (a sole proprietor's, 2024).
+TEST(SisanRecalc, ZeroResidualRatesStillStopAtTheMemoValue)
+{
+    struct Case {
+        const char *name;
+        bool kojin;
+        int method, life;
+        double cost, opening;
+        int rounding; // of depreciation amounts: 0 down, 1 up
+        bool interim;
+        double amount; // 算出償却額
+        double taken;  // 当期償却額 (= 当期償却限度額)
+    };
+    const Case cases[] = {
+        // 旧定額法 0.050 on the whole cost, 2,000,020 x 0.050 = 100,001 a
+        // year; 60,001 - 1 left above the memo value.
+        {"旧定額法", false, 1, 20, 2000020, 60001, 0, false, 100001, 60000},
+        {"旧定額法, sole proprietor", true, 1, 20, 2000020, 60001, 0, false, 100001, 60000},
+        // The six months at 0.025: 50,000.5, rounded down; 40,001 - 1 left.
+        {"旧定額法, interim", false, 1, 20, 2000020, 40001, 0, true, 50000, 40000},
+        // 旧定率法 0.109 on 1 yen rounded up is 1 yen (six months: the rate
+        // of twice the life, 0.056, the same); nothing is left above 1 yen.
+        {"旧定率法 rounded up", false, 2, 20, 2000020, 1, 1, false, 1, 0},
+        {"旧定率法 rounded up, sole proprietor", true, 2, 20, 2000020, 1, 1, false, 1, 0},
+        {"旧定率法 rounded up, interim", false, 2, 20, 2000020, 1, 1, true, 1, 0},
+        // The goodwill of the old rules, 5 years at 0.200 on the cost, with
+        // a memo value typed for it: 100,000 - 1.
+        {"old 営業権 with a memo value", false, 3, 5, 1000000, 100000, 0, false, 200000, 99999},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineWorld w(c.kojin ? 20240101 : 20240401, c.kojin ? 20241231 : 20250331, c.kojin);
+        w.settings.HasuuSyoukyakugaku = c.rounding;
+        w.addKind(kAccount, kKind, c.life, c.method, 0, 0, 1);
+        CSisanData *a = w.addAsset(kAccount, 20060401, c.cost);
+        a->SetAmount(SF_KISYU_BOKA, c.opening);
+        w.recalc();
+        if (c.interim)
+            a->RecalcForInterim(&w.attrs, &w.life);
+        EXPECT_EQ(a->GetAmount(SF_GENDO_ZANZON_KAGAKU), 0);
+        EXPECT_EQ(a->GetAmount(SF_BIBOU_KAGAKU), 1);
+        EXPECT_EQ(a->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), c.amount);
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), c.taken);
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), c.taken);
+        EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), 1);
+    }
+}
+
 TEST(SisanRecalc, InterimVariantsIgnoreManualValuesButTheAmountTaken)
 {
     EngineWorld w(20230401, 20240331);
