@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DialogCompany.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <QApplication>
+
+#include <gtest/gtest.h>
 
 #include "assets/SisanFieldDefs.h"
 #include "assets/SisanLog.h"
 #include "assets/SisanPipeList.h"
+#include "dbschema/ModuleData.h"
+#include "ledger/KanjouMas.h"
+#include "session/AppData.h"
 
 DialogCompany::DialogCompany()
 {
@@ -70,4 +78,40 @@ void AskDialogField(CTVRSisanPropertyDlg &dlg, int id)
     for (int f = 0; f < kSisanFieldCount; ++f)
         if (g_SisanFieldDefs[f].id == id)
             dlg.Cell(f);
+}
+
+LedgerAccounts::LedgerAccounts(std::initializer_list<Account> accounts)
+{
+    auto &list = AppData().kanjouMas().m_kamokuList;
+    for (const Account &a : accounts) {
+        auto k = std::make_unique<KamokuRecord>();
+        k->path = {1, 2, 1, 0, 0, 0, 0, 0, 0, 0};
+        k->codeText = QString::number(a.code);
+        k->name = QString::fromUtf8(a.name);
+        k->searchKey = QString::fromUtf8(a.reading);
+        k->activeFlag = a.active;
+        k->fixedAssetClass = 1;
+        k->inUse = 0; // set only by the account editor: no bearing on the picker
+        m_added.push_back(k.get());
+        list.push_back(std::move(k));
+    }
+}
+
+LedgerAccounts::~LedgerAccounts()
+{
+    auto &list = AppData().kanjouMas().m_kamokuList;
+    for (const KamokuRecord *k : m_added)
+        list.erase(std::remove_if(list.begin(), list.end(), [k](const auto &p) { return p.get() == k; }),
+                   list.end());
+}
+
+NewCompanyDefaults::NewCompanyDefaults(int start, int end, int accountSystem)
+    : company(start, end), w(start, end)
+{
+    AppData().m_companyInfo.accountSystem = uint8_t(accountSystem);
+    // The module tables as a new company file gets them.
+    EXPECT_EQ(RecreateModuleTables(start, end, company.basePath(), 0, 0), 1);
+    EXPECT_TRUE(w.settings.Read(company.dbFile()));
+    EXPECT_TRUE(w.attrs.Load(nullptr, company.dbFile()));
+    EXPECT_TRUE(w.life.LoadFrom(TestDataDir() + QLatin1Char('/')));
 }
