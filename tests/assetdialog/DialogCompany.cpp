@@ -5,12 +5,15 @@
 #include <memory>
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "assets/SisanFieldDefs.h"
 #include "assets/SisanLog.h"
 #include "assets/SisanPipeList.h"
+#include "controls/TVREditEx.h"
 #include "dbschema/ModuleData.h"
 #include "ledger/KanjouMas.h"
 #include "session/AppData.h"
@@ -78,6 +81,24 @@ void AskDialogField(CTVRSisanPropertyDlg &dlg, int id)
     for (int f = 0; f < kSisanFieldCount; ++f)
         if (g_SisanFieldDefs[f].id == id)
             dlg.Cell(f);
+}
+
+void TypeIntoDialog(CTVRSisanPropertyDlg &dlg, int id, const QString &value)
+{
+    CTVREditEx *e = FindDialogControl<CTVREditEx>(dlg, id);
+    e->setFocus();
+    ProcessPostedEvents();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    if (value.toLatin1() == value.toUtf8()) {
+        QTest::keyClicks(e, value);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(value);
+        QApplication::sendEvent(e, &commit);
+    }
+    FindDialogControl<CTVREditEx>(dlg, id == 21020 ? 21010 : 21020)->setFocus();
+    ProcessPostedEvents();
 }
 
 LedgerAccounts::LedgerAccounts(std::initializer_list<Account> accounts)

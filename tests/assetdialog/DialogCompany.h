@@ -28,6 +28,11 @@ template <class W> W *FindDialogControl(CTVRSisanPropertyDlg &dlg, int id)
     return dlg.findChild<W *>(QString::number(id));
 }
 
+// Types into an edit of the asset dialog as a user does and leaves it, so
+// that the value is committed: ASCII key by key, Japanese as an input
+// method commits it.
+void TypeIntoDialog(CTVRSisanPropertyDlg &dlg, int id, const QString &value);
+
 // Accounts of the session's ledger master while a test runs: code, name,
 // reading (search key) and the active flag; taken out again afterwards.
 struct KamokuRecord;

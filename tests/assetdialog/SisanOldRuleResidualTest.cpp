@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,29 +61,16 @@ struct OldRuleAsset : ::testing::Test {
         dlg.reset();
         CProfile::SetProfileFile(QString());
     }
-    CTVREditEx *edit(int id) const { return FindDialogControl<CTVREditEx>(*dlg, id); }
-    QString text(int id) const { return edit(id)->text(); }
-    void leave(int id) const
+    QString text(int id) const { return FindDialogControl<CTVREditEx>(*dlg, id)->text(); }
+    void type(int id, const QString &value) { TypeIntoDialog(*dlg, id, value); }
+    struct Shown {
+        int id;
+        const char *text;
+    };
+    void expectShown(std::initializer_list<Shown> cells) const
     {
-        edit(id == kName ? kCost : kName)->setFocus();
-        ProcessPostedEvents();
-    }
-    // Keys typed into an edit; Japanese as the input method commits it.
-    void type(int id, const QString &value)
-    {
-        CTVREditEx *e = edit(id);
-        e->setFocus();
-        ProcessPostedEvents();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        if (value.toLatin1() == value.toUtf8()) {
-            QTest::keyClicks(e, value);
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(value);
-            QApplication::sendEvent(e, &commit);
-        }
-        leave(id);
+        for (const Shown &c : cells)
+            EXPECT_EQ(text(c.id), QString::fromUtf8(c.text)) << c.id;
     }
     // A date typed part by part, Tab after each: era number, era year,
     // month, day. The dialog drops the part typed first into an empty date
@@ -178,62 +164,45 @@ struct OldRuleAsset : ::testing::Test {
     }
 };
 
+// The year that reaches the limit of 100,001, then the years after it:
+// (100,001 - 1) x 12 / 60 = 20,000 a year, five years to 1 yen, then
+// nothing.
+std::vector<YearRow> limitThenSixtyMonths(YearRow limitYear)
+{
+    return {limitYear,          {100001, 20000, 80001}, {80001, 20000, 60001}, {60001, 20000, 40001},
+            {40001, 20000, 20001}, {20001, 20000, 1},   {1, 0, 1}};
+}
+
 } // namespace
 
 // 旧定率法, life 20 (0.109), cost 2,000,020, 111,684 at the start of the
 // year. Residual 10 %: 200,002; the limit 5 %: 100,001; memo value 1 yen.
 // This year: 111,684 x 0.109 = 12,173.556 -> 12,173, more than the
 // 111,684 - 100,001 = 11,683 left above the limit: 11,683, down to 100,001.
-// From the next year: (100,001 - 1) x 12 / 60 = 20,000 a year, five years
-// to 1 yen, then nothing.
 TEST_F(OldRuleAsset, OldDecliningBalanceStopsAtFivePercentThenTakesSixtyMonthsToOneYen)
 {
     ASSERT_NO_FATAL_FAILURE(enter(kFixtures, 2000020, 20, 111684));
     EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(SF_SYOUKYAKU_HOUHOU), 2);
-    EXPECT_EQ(text(kRate), QStringLiteral("0.109"));
-    EXPECT_EQ(text(kZanzonRitsu), QStringLiteral("10"));
-    EXPECT_EQ(text(kZanzon), QStringLiteral("200,002"));
-    EXPECT_EQ(text(kGendoRitsu), QStringLiteral("5"));
-    EXPECT_EQ(text(kGendo), QStringLiteral("100,001"));
-    EXPECT_EQ(text(kBibou), QStringLiteral("1"));
-    EXPECT_EQ(text(kBase), QStringLiteral("111,684"));
-    EXPECT_EQ(text(kAmount), QStringLiteral("12,173"));
-    EXPECT_EQ(text(kTaken), QStringLiteral("11,683"));
-    EXPECT_EQ(text(kClosing), QStringLiteral("100,001"));
+    expectShown({{kRate, "0.109"}, {kZanzonRitsu, "10"}, {kZanzon, "200,002"}, {kGendoRitsu, "5"},
+                 {kGendo, "100,001"}, {kBibou, "1"}, {kBase, "111,684"}, {kAmount, "12,173"},
+                 {kTaken, "11,683"}, {kClosing, "100,001"}});
     ASSERT_NO_FATAL_FAILURE(registerAndClose());
-    expectYears({{111684, 11683, 100001},
-                 {100001, 20000, 80001},
-                 {80001, 20000, 60001},
-                 {60001, 20000, 40001},
-                 {40001, 20000, 20001},
-                 {20001, 20000, 1},
-                 {1, 0, 1}});
+    expectYears(limitThenSixtyMonths({111684, 11683, 100001}));
 }
 
 // 旧定額法, life 20 (0.050), cost 2,000,020, 160,001 at the start of the
 // year. The base is the cost less the residual: 2,000,020 - 200,002 =
 // 1,800,018, x 0.050 = 90,000.9 -> 90,000 a year; only 160,001 - 100,001 =
-// 60,000 is left above the limit. Then 20,000 a year to 1 yen as above.
+// 60,000 is left above the limit.
 TEST_F(OldRuleAsset, OldStraightLineStopsAtFivePercentThenTakesSixtyMonthsToOneYen)
 {
     ASSERT_NO_FATAL_FAILURE(enter(kBuilding, 2000020, 20, 160001));
     EXPECT_EQ(dlg->Work().GetWorkRecord().GetInt(SF_SYOUKYAKU_HOUHOU), 1);
-    EXPECT_EQ(text(kRate), QStringLiteral("0.050"));
-    EXPECT_EQ(text(kZanzon), QStringLiteral("200,002"));
-    EXPECT_EQ(text(kGendo), QStringLiteral("100,001"));
-    EXPECT_EQ(text(kBibou), QStringLiteral("1"));
-    EXPECT_EQ(text(kBase), QStringLiteral("1,800,018"));
-    EXPECT_EQ(text(kAmount), QStringLiteral("90,000"));
-    EXPECT_EQ(text(kTaken), QStringLiteral("60,000"));
-    EXPECT_EQ(text(kClosing), QStringLiteral("100,001"));
+    expectShown({{kRate, "0.050"}, {kZanzonRitsu, "10"}, {kZanzon, "200,002"}, {kGendoRitsu, "5"},
+                 {kGendo, "100,001"}, {kBibou, "1"}, {kBase, "1,800,018"}, {kAmount, "90,000"},
+                 {kTaken, "60,000"}, {kClosing, "100,001"}});
     ASSERT_NO_FATAL_FAILURE(registerAndClose());
-    expectYears({{160001, 60000, 100001},
-                 {100001, 20000, 80001},
-                 {80001, 20000, 60001},
-                 {60001, 20000, 40001},
-                 {40001, 20000, 20001},
-                 {20001, 20000, 1},
-                 {1, 0, 1}});
+    expectYears(limitThenSixtyMonths({160001, 60000, 100001}));
 }
 
 // The same 旧定額法 asset at 60,001 with both residual rates typed as 0:
@@ -245,13 +214,8 @@ TEST_F(OldRuleAsset, ResidualRatesTypedAsZeroStillStopAtTheMemoValue)
     ASSERT_NO_FATAL_FAILURE(enter(kBuilding, 2000020, 20, 60001));
     type(kZanzonRitsu, QStringLiteral("0"));
     type(kGendoRitsu, QStringLiteral("0"));
-    EXPECT_EQ(text(kZanzon), QStringLiteral("0"));
-    EXPECT_EQ(text(kGendo), QStringLiteral("0"));
-    EXPECT_EQ(text(kBibou), QStringLiteral("1"));
-    EXPECT_EQ(text(kBase), QStringLiteral("2,000,020"));
-    EXPECT_EQ(text(kAmount), QStringLiteral("100,001"));
-    EXPECT_EQ(text(kTaken), QStringLiteral("60,000"));
-    EXPECT_EQ(text(kClosing), QStringLiteral("1"));
+    expectShown({{kZanzon, "0"}, {kGendo, "0"}, {kBibou, "1"}, {kBase, "2,000,020"}, {kAmount, "100,001"},
+                 {kTaken, "60,000"}, {kClosing, "1"}});
     ASSERT_NO_FATAL_FAILURE(registerAndClose());
     EXPECT_EQ(co.w.asset().GetInt(SF_ZANZON_RITSU), 0);
     EXPECT_EQ(co.w.asset().GetInt(SF_GENDO_ZANZON_RITSU), 0);
