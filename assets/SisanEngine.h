@@ -14,6 +14,7 @@
 // 減価償却資産の耐用年数等に関する省令 第4条第2項: rounded up to the thousandth).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -125,6 +126,13 @@ inline double BookValue1(const CSisanData &a, const Context &ctx)
     if (InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx))
         return a.GetAmount(SF_KISYU_BOKA) != 0 ? a.GetAmount(SF_KISYU_BOKA) : a.GetAmount(SF_SYUTOKU_KAGAKU);
     return a.GetAmount(SF_KISYU_BOKA);
+}
+// The book value an old-rule asset depreciates down to before the limit
+// year: its 5% limit (償却可能限度残存価額), but never under its memo value
+// (備忘価額), whatever residual rates were typed (法人税法施行令 第61条).
+inline double OldRuleFloor(const CSisanData &a)
+{
+    return std::max(a.GetAmount(SF_GENDO_ZANZON_KAGAKU), a.GetAmount(SF_BIBOU_KAGAKU));
 }
 inline bool IsDisposed(const CSisanData &a)
 {

@@ -179,17 +179,17 @@ bool limit63Corporation(const CSisanData &a, const Context &ctx, int cls, double
     const double a60 = a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU);
     const double dd = a60 + a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU);
     const double memo = a.GetAmount(SF_BIBOU_KAGAKU);
-    const double floorValue = a.GetAmount(SF_GENDO_ZANZON_KAGAKU);
+    const double oldFloor = OldRuleFloor(a);
     const double shortfall = a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU);
     const double estimate = a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU);
     switch (cls) {
     case 0: case 21: *out = 0; return true;
     case 3: case 5: *out = std::min(v - memo, dd); return true;
-    case 4: *out = std::min(v - floorValue, dd); return true;
+    case 4: *out = std::min(v - oldFloor, dd); return true;
     case 6: case 8: *out = std::min(v - memo - shortfall, dd); return true;
-    case 7: *out = std::min(v - shortfall - floorValue, dd); return true;
+    case 7: *out = std::min(v - shortfall - oldFloor, dd); return true;
     case 9: *out = std::min(bv0 + excess - memo, a60); return true;
-    case 10: *out = std::min(bv0 + excess - floorValue, obs + a60); return true;
+    case 10: *out = std::min(bv0 + excess - oldFloor, obs + a60); return true;
     case 12: *out = bv0; return true;
     case 15: *out = std::min(bv0 + excess - estimate, obs + a60); return true;
     case 16: *out = std::min(bv0 + excess - estimate, a60); return true;
@@ -212,7 +212,7 @@ void limit63SoleProprietor(const CSisanData &a, const Context &ctx, int cls, dou
     *part = 0;
     switch (cls) {
     case 3: case 6: *part = obs; *out = std::min(w - memo - obs, dd); return;
-    case 4: case 7: *part = obs; *out = std::min(w - obs - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), dd); return;
+    case 4: case 7: *part = obs; *out = std::min(w - obs - OldRuleFloor(a), dd); return;
     case 5: case 8: *part = obs; *out = std::min(w - memo, a60); return;
     case 9: case 10: case 18: *part = obs; *out = std::min(w, a60); return;
     case 12: *part = obs; *out = w; return;
@@ -234,14 +234,14 @@ bool limit67Corporation(const CSisanData &a, const Context &ctx, int cls, double
         a.GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU) + a.GetAmount(SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU);
     const double l57 = l + a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU);
     const double memo = a.GetAmount(SF_BIBOU_KAGAKU);
-    const double floorValue = a.GetAmount(SF_GENDO_ZANZON_KAGAKU);
+    const double oldFloor = OldRuleFloor(a);
     const double estimate = a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU);
     switch (cls) {
     case 0: case 21: *out = 0; return true;
     case 3: case 5: case 6: case 8: *out = std::min(x - memo - obs, l57); return true;
-    case 4: case 7: *out = std::min(x - floorValue - obs, l57); return true;
+    case 4: case 7: *out = std::min(x - oldFloor - obs, l57); return true;
     case 9: *out = std::min(x - memo, l); return true;
-    case 10: *out = std::min(x - floorValue, l); return true;
+    case 10: *out = std::min(x - oldFloor, l); return true;
     case 12: *out = bv0; return true;
     case 15: *out = std::min(x - estimate, l); return true;
     case 16: *out = std::min(x - estimate, l57); return true;
@@ -265,7 +265,7 @@ void limit67SoleProprietor(const CSisanData &a, const Context &ctx, int cls, dou
     *part = 0;
     switch (cls) {
     case 3: case 6: case 8: *part = obs; *out = std::min(y - memo - obs, l); break;
-    case 4: case 7: *part = obs; *out = std::min(y - obs - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), l); break;
+    case 4: case 7: *part = obs; *out = std::min(y - obs - OldRuleFloor(a), l); break;
     case 5: *part = obs; *out = std::min(y - memo, l); break;
     case 9: case 10: *part = obs; *out = std::min(y, l); break;
     case 12: *out = y; break;
@@ -290,14 +290,14 @@ bool amountTaken(const CSisanData &a, const Context &ctx, int cls, double *out)
     const double lim = a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU);
     const double obs = a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU);
     const double memo = a.GetAmount(SF_BIBOU_KAGAKU);
-    const double floorValue = a.GetAmount(SF_GENDO_ZANZON_KAGAKU);
+    const double oldFloor = OldRuleFloor(a);
     switch (cls) {
     case 0: case 21: *out = 0; return true;
     case 3: case 6: *out = std::min(bv0 - memo - obs, lim); return true;
-    case 4: case 7: *out = std::min(bv0 - floorValue - obs, lim); return true;
+    case 4: case 7: *out = std::min(bv0 - oldFloor - obs, lim); return true;
     case 5: case 8: *out = std::min(a.GetAmount(SF_KISYU_BOKA) - obs - memo, lim); return true;
     case 9: *out = std::min(bv0 - memo, lim); return true;
-    case 10: *out = std::min(bv0 - floorValue, lim); return true;
+    case 10: *out = std::min(bv0 - oldFloor, lim); return true;
     case 12: *out = bv0; return true;
     case 15: case 16: *out = std::min(bv0 - a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU), lim); return true;
     case 18: case 30: *out = std::min(bv0, lim); return true;

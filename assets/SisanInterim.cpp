@@ -214,16 +214,15 @@ bool InterimFormula63(CSisanData &a, const Context &ctx)
     const double v = bv0 + excess - obs;
     double value = 0;
     switch (rule63(a.GetCalcCategory())) {
-    case 'a': value = std::min(v - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), d63); break;
+    case 'a': value = std::min(v - OldRuleFloor(a), d63); break;
     case 'b': case 'e': value = std::min(v - a.GetAmount(SF_BIBOU_KAGAKU), d63); break;
     case 'c':
-        value = std::min(v - a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU) - a.GetAmount(SF_GENDO_ZANZON_KAGAKU),
-                         d63);
+        value = std::min(v - a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU) - OldRuleFloor(a), d63);
         break;
     case 'd':
         value = std::min(v - a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU) - a.GetAmount(SF_BIBOU_KAGAKU), d63);
         break;
-    case 'f': value = std::min(bv0 + excess - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), a60 + obs); break;
+    case 'f': value = std::min(bv0 + excess - OldRuleFloor(a), a60 + obs); break;
     case 'g': value = std::min(bv0 + excess - a.GetAmount(SF_BIBOU_KAGAKU), a60 + obs); break;
     case 'h': value = std::min(a60, bv0 + excess); break;
     case 'i': value = smallAssetCost(a, ctx); break;
@@ -245,9 +244,9 @@ bool InterimFormula67(CSisanData &a, const Context &ctx)
     const double l57 = l + a.GetAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU);
     double value = 0;
     switch (rule67(a.GetCalcCategory())) {
-    case 'a': value = std::min(x - obs - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), l57); break;
+    case 'a': value = std::min(x - obs - OldRuleFloor(a), l57); break;
     case 'b': value = std::min(x - obs - a.GetAmount(SF_BIBOU_KAGAKU), l57); break;
-    case 'f': value = std::min(x - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), l); break;
+    case 'f': value = std::min(x - OldRuleFloor(a), l); break;
     case 'g': value = std::min(x - a.GetAmount(SF_BIBOU_KAGAKU), l); break;
     case 'h': value = std::min(x, l); break;
     case 'i': value = smallAssetCost(a, ctx); break;
@@ -272,12 +271,12 @@ bool InterimFormula68(CSisanData &a, const Context &ctx)
         const double obs = a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU);
         const double lim = a.GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU);
         switch (rule68(category)) {
-        case 'a': value = std::min(bv0 - obs - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), lim); break;
+        case 'a': value = std::min(bv0 - obs - OldRuleFloor(a), lim); break;
         case 'b':
             value = std::min(a.GetAmount(SF_KISYU_BOKA) - obs - a.GetAmount(SF_BIBOU_KAGAKU), lim);
             break;
         case 'c': value = std::min(bv0 - obs - a.GetAmount(SF_BIBOU_KAGAKU), lim); break;
-        case 'f': value = std::min(bv0 - a.GetAmount(SF_GENDO_ZANZON_KAGAKU), lim); break;
+        case 'f': value = std::min(bv0 - OldRuleFloor(a), lim); break;
         case 'g': value = std::min(bv0 - a.GetAmount(SF_BIBOU_KAGAKU), lim); break;
         case 'h': value = std::min(bv0, lim); break;
         case 'i': value = smallAssetCost(a, ctx); break;

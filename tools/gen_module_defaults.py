@@ -60,10 +60,14 @@ def attribute_file(src, kind, system, version, kinds):
             syurui = kinds.get((int(r['kind_table']), r['kind_name']), -1)
         houhou = int(r[f'houhou_v{version}'])
         bunrui = int(r['bunrui'])
-        # Residual value: 10 % with a 5 % limit before the 平成19年 reform, memo value 1 yen after it,
-        # for tangible assets only.
-        if bunrui == 1 and houhou not in (0, 5, 6):
-            zanzon, gendo, bibou = (10, 5, 0) if version == 0 else (0, 0, 1)
+        # Residual value of a tangible asset under 定額法 or 定率法: an asset of the rules before
+        # 2007-04-01 keeps 10 % of its cost (耐用年数省令 別表第十一), depreciates to 5 % of it and
+        # then over 60 months to 1 yen (法人税法施行令 第61条第1項第1号, 第2項); a later one to 1 yen
+        # (第61条第1項第2号). A company of any table version holds assets of both rules, and the
+        # residual rates reach only the old rules' assets, so every version carries all three.
+        # Intangible and deferred assets, and the other methods, depreciate to 0.
+        if bunrui == 1 and houhou in (1, 2):
+            zanzon, gendo, bibou = 10, 5, 1
         else:
             zanzon, gendo, bibou = 0, 0, 0
         records.append((len(records) + 1, 0, codes[0], codes[1], bunrui, syurui, houhou, zanzon, gendo, bibou))

@@ -4,6 +4,9 @@
 // with the module's tables, and readers of the log and the code links.
 #pragma once
 
+#include <initializer_list>
+#include <vector>
+
 #include <QList>
 #include <QPair>
 
@@ -24,6 +27,29 @@ template <class W> W *FindDialogControl(CTVRSisanPropertyDlg &dlg, int id)
     AskDialogField(dlg, id);
     return dlg.findChild<W *>(QString::number(id));
 }
+
+// Types into an edit of the asset dialog as a user does and leaves it, so
+// that the value is committed: ASCII key by key, Japanese as an input
+// method commits it.
+void TypeIntoDialog(CTVRSisanPropertyDlg &dlg, int id, const QString &value);
+
+// Accounts of the session's ledger master while a test runs: code, name,
+// reading (search key) and the active flag; taken out again afterwards.
+struct KamokuRecord;
+class LedgerAccounts {
+public:
+    struct Account {
+        int code;
+        const char *name;
+        const char *reading;
+        int active;
+    };
+    explicit LedgerAccounts(std::initializer_list<Account> accounts);
+    ~LedgerAccounts();
+
+private:
+    std::vector<const KamokuRecord *> m_added;
+};
 
 class DialogCompany {
 public:
@@ -46,4 +72,15 @@ public:
 
     AssetCompany company{20240401, 20250331};
     EngineWorld w{20240401, 20250331};
+};
+
+// A corporation whose module tables the new-company path made (the default
+// account attributes and basic settings of its useful-life-table version),
+// with the real useful-life tables, and the engine's session over it.
+class NewCompanyDefaults {
+public:
+    NewCompanyDefaults(int start, int end, int accountSystem = 10);
+
+    AssetCompany company;
+    EngineWorld w;
 };

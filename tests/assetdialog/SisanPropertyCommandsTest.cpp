@@ -80,20 +80,7 @@ struct Commands : ::testing::Test, DialogCompany {
     }
     CTVREditEx *edit(int id) const { return FindDialogControl<CTVREditEx>(*dlg, id); }
     CImageButton *key(int id) const { return FindDialogControl<CImageButton>(*dlg, id); }
-    void type(int id, const QString &value)
-    {
-        CTVREditEx *e = edit(id);
-        e->setFocus();
-        ProcessPostedEvents();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        // Japanese text comes in as an input method commits it.
-        QInputMethodEvent commit;
-        commit.setCommitString(value);
-        QApplication::sendEvent(e, &commit);
-        edit(id == 21020 ? 21010 : 21020)->setFocus();
-        ProcessPostedEvents();
-    }
+    void type(int id, const QString &value) { TypeIntoDialog(*dlg, id, value); }
 };
 
 constexpr int kF6 = 6058, kF7 = 6063, kF11 = 7036, kF12 = 7037;

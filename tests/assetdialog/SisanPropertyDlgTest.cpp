@@ -26,7 +26,6 @@
 #include "controls/TVRCCB2.h"
 #include "controls/TVREditEx.h"
 #include "controls/TVRSyuruiCombo.h"
-#include "ledger/KanjouMas.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
@@ -43,44 +42,6 @@ QApplication *testApp()
     static QApplication *app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
     return app ? app : qobject_cast<QApplication *>(QApplication::instance());
 }
-
-// Accounts of the session's ledger master while a test runs: code, name,
-// reading (search key) and the active flag; taken out again afterwards.
-class LedgerAccounts {
-public:
-    struct Account {
-        int code;
-        const char *name;
-        const char *reading;
-        int active;
-    };
-    explicit LedgerAccounts(std::initializer_list<Account> accounts)
-    {
-        auto &list = AppData().kanjouMas().m_kamokuList;
-        for (const Account &a : accounts) {
-            auto k = std::make_unique<KamokuRecord>();
-            k->path = {1, 2, 1, 0, 0, 0, 0, 0, 0, 0};
-            k->codeText = QString::number(a.code);
-            k->name = QString::fromUtf8(a.name);
-            k->searchKey = QString::fromUtf8(a.reading);
-            k->activeFlag = a.active;
-            k->fixedAssetClass = 1;
-            k->inUse = 0; // set only by the account editor: no bearing on the picker
-            m_added.push_back(k.get());
-            list.push_back(std::move(k));
-        }
-    }
-    ~LedgerAccounts()
-    {
-        auto &list = AppData().kanjouMas().m_kamokuList;
-        for (const KamokuRecord *k : m_added)
-            list.erase(std::remove_if(list.begin(), list.end(), [k](const auto &p) { return p.get() == k; }),
-                       list.end());
-    }
-
-private:
-    std::vector<const KamokuRecord *> m_added;
-};
 
 // Text as the input method commits it (kana and kanji arrive whole).
 void commitText(QWidget *edit, const QString &text)

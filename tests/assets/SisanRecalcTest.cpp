@@ -495,6 +495,104 @@ TEST(SisanRecalc, OldStraightLineAtTheLimit)
     EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), 40001);
 }
 
+// The limit and the memo value enter the base: a typed 償却可能限度残存率 or
+// 償却可能限度残存価額 moves a 旧定額法 asset off its limit, where its base is
+// the cost less the residual again, and a typed 備忘価額 lowers the base of
+// goodwill. 旧定額法 life 10 (0.100), cost 1,000,000, residual 100,000, at
+// its limit of 50,000 (base 50,000, 9,999 a year) until then, memo value
+// 1 yen; goodwill life 5 (0.200) bought this year, memo value 0 until then.
+TEST(SisanRecalc, TypedLimitOrMemoValueRecomputesTheBase)
+{
+    struct Case {
+        const char *name;
+        int method;
+        int acquired;
+        double opening;
+        int field;     // typed
+        double value;
+        double base;   // 償却基礎価額
+        double amount; // 算出償却額
+        double taken;  // 当期償却額
+    };
+    const Case cases[] = {
+        // No limit: 900,000 x 0.100, down to the memo value: 50,000 - 1.
+        {"償却可能限度残存率 0", 1, 20000401, 50000, SF_GENDO_ZANZON_RITSU, 0, 900000, 90000, 49999},
+        // The limit at 40,000: 50,000 - 40,000 left above it.
+        {"償却可能限度残存価額 40,000", 1, 20000401, 50000, SF_GENDO_ZANZON_KAGAKU, 40000, 900000, 90000, 10000},
+        // 999,999 x 0.200 = 199,999.8, rounded down.
+        {"備忘価額 1 of goodwill", 3, 20240401, 0, SF_BIBOU_KAGAKU, 1, 999999, 199999, 199999},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineWorld w(20240401, 20250331);
+        w.addKind(kAccount, kKind, c.method == 1 ? 10 : 5, c.method, 10, 5, c.method == 1 ? 1 : 0);
+        CSisanData *a = w.addAsset(kAccount, c.acquired, 1000000);
+        a->SetAmount(SF_KISYU_BOKA, c.opening);
+        w.recalc();
+        if (c.field == SF_GENDO_ZANZON_RITSU)
+            a->SetInt(c.field, int(c.value));
+        else
+            a->SetAmount(c.field, c.value);
+        a->SetFieldFlag(c.field, 1);
+        a->RecalcAfterChange(c.field, &w.attrs, &w.life);
+        EXPECT_EQ(a->GetAmount(SF_SYOUKYAKU_KISO_KAGAKU), c.base);
+        EXPECT_EQ(a->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), c.amount);
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), c.taken);
+    }
+}
+
+// Residual rates of 0 on an asset of the old rules take away its 10 %
+// residual and its 5 % limit, but not its memo value (備忘価額): the book
+// value stops at 1 yen, for a corporation and a sole proprietor, in the
+// year and in the interim six months. Each asset was bought on 2006-04-01;
+// the year runs 2024-04-01 to 2025-03-31 (a sole proprietor's, 2024).
+TEST(SisanRecalc, ZeroResidualRatesStillStopAtTheMemoValue)
+{
+    struct Case {
+        const char *name;
+        bool kojin;
+        int method, life;
+        double cost, opening;
+        int rounding; // of depreciation amounts: 0 down, 1 up
+        bool interim;
+        double amount; // 算出償却額
+        double taken;  // 当期償却額 (= 当期償却限度額)
+    };
+    const Case cases[] = {
+        // 旧定額法 0.050 on the whole cost, 2,000,020 x 0.050 = 100,001 a
+        // year; 60,001 - 1 left above the memo value.
+        {"旧定額法", false, 1, 20, 2000020, 60001, 0, false, 100001, 60000},
+        {"旧定額法, sole proprietor", true, 1, 20, 2000020, 60001, 0, false, 100001, 60000},
+        // The six months at 0.025: 50,000.5, rounded down; 40,001 - 1 left.
+        {"旧定額法, interim", false, 1, 20, 2000020, 40001, 0, true, 50000, 40000},
+        // 旧定率法 0.109 on 1 yen rounded up is 1 yen (six months: the rate
+        // of twice the life, 0.056, the same); nothing is left above 1 yen.
+        {"旧定率法 rounded up", false, 2, 20, 2000020, 1, 1, false, 1, 0},
+        {"旧定率法 rounded up, sole proprietor", true, 2, 20, 2000020, 1, 1, false, 1, 0},
+        {"旧定率法 rounded up, interim", false, 2, 20, 2000020, 1, 1, true, 1, 0},
+        // The goodwill of the old rules, 5 years at 0.200 on the cost, with
+        // a memo value typed for it: 100,000 - 1.
+        {"old 営業権 with a memo value", false, 3, 5, 1000000, 100000, 0, false, 200000, 99999},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineWorld w(c.kojin ? 20240101 : 20240401, c.kojin ? 20241231 : 20250331, c.kojin);
+        w.settings.HasuuSyoukyakugaku = c.rounding;
+        w.addKind(kAccount, kKind, c.life, c.method, 0, 0, 1);
+        CSisanData *a = w.addAsset(kAccount, 20060401, c.cost);
+        a->SetAmount(SF_KISYU_BOKA, c.opening);
+        w.recalc();
+        if (c.interim)
+            a->RecalcForInterim(&w.attrs, &w.life);
+        EXPECT_EQ(a->GetAmount(SF_GENDO_ZANZON_KAGAKU), 0);
+        EXPECT_EQ(a->GetAmount(SF_BIBOU_KAGAKU), 1);
+        EXPECT_EQ(a->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), c.amount);
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), c.taken);
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), c.taken);
+        EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), 1);
+    }
+}
+
 TEST(SisanRecalc, InterimVariantsIgnoreManualValuesButTheAmountTaken)
 {
     EngineWorld w(20230401, 20240331);

@@ -4,12 +4,15 @@
 // and a chart of accounts that the module's default data files agree with.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
 
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
+#include "company/NewCompanyFile.h"
 #include "dbschema/ModuleDefaults.h"
 #include "dbschema/SchemaUpgrade.h"
 #include "dbschema/SuiteFieldLists.h"
@@ -265,6 +268,65 @@ TEST(TemplateFilesTest, CashFlowItemsFormTreesOverTheChartsAccounts)
         }
         EXPECT_GT(assigned, 0);
     }
+}
+
+// A new company takes its 科目属性 rows from the default file of its kind,
+// chart and useful-life-table version. A company of any version may hold
+// assets bought before 2007-04-01, so on every chart and in every version a
+// tangible 定額法 or 定率法 row carries what the law gives: a residual of 10 %
+// of the cost (耐用年数省令 別表第十一), the limit at 5 % of it and 1 yen
+// (法人税法施行令 第61条第1項). Intangible and deferred assets, land and the
+// other methods go down to 0: their rows carry nothing.
+TEST(TemplateFilesTest, NewCompaniesCarryTheLawsResidualOnTangibleAssets)
+{
+    TestDir dir;
+    ScriptedMessageBoxes boxes;
+    CTavroAppData &app = AppData();
+    const QString savedProgramData = app.m_strProgramDataDir;
+    app.m_strProgramDataDir = QDir(TestDataDir()).absolutePath() + QLatin1Char('/');
+    CTableCopier::SetTemplateFolder(QDir(TestDataDir() + QStringLiteral("/..")).absolutePath());
+    struct Period {
+        int start, end;
+    };
+    // A period of each table version: for a corporation 1 from 2008-04-01
+    // and 2 from 2013-04-01, for a sole proprietor from 2009 and 2014.
+    const Period corporate[] = {{20070401, 20080331}, {20100401, 20110331}, {20240401, 20250331}};
+    const Period soleProprietor[] = {{20080101, 20081231}, {20100101, 20101231}, {20240101, 20241231}};
+    // Each chart has four variants in a row (R3, R4, K3, K4): three of them,
+    // one per version, with both code lengths among them.
+    for (size_t i = 0; i < std::size(kVariants); ++i) {
+        const Variant &v = kVariants[i];
+        if (i % 4 == 2)
+            continue;
+        const int version = int(i % 4 == 3 ? 2 : i % 4);
+        SCOPED_TRACE(testing::Message() << v.file << ", version " << version);
+        const Period p = v.kojin ? soleProprietor[version] : corporate[version];
+        app.m_companyInfo = Record(v);
+        app.m_companyInfo.periodStart = p.start;
+        app.m_companyInfo.periodEnd = p.end;
+        ASSERT_EQ(LifeTableVersionFor(p.start, v.kojin), version);
+        const QString base = dir.file(QStringLiteral("c%1").arg(i));
+        ASSERT_EQ(CreateNewCompanyFile(NewCompanyTemplatePath(app.m_companyInfo), base, QString()),
+                  NewCompanyResult::Ok);
+        DaoDatabase db;
+        db.Open(base + QStringLiteral(".ma1"), true, true, CompanyConnectString());
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [科目属性]"), dbReadOnly);
+        int tangible = 0;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            auto value = [&](const char *name) { return rs.GetFieldValue(QString::fromLatin1(name)).toInt(); };
+            SCOPED_TRACE(testing::Message() << "account " << value("Kamoku"));
+            const bool residual = value("Bunrui") == 1 && (value("Houhou") == 1 || value("Houhou") == 2);
+            tangible += residual;
+            EXPECT_EQ(value("Zanzon"), residual ? 10 : 0);
+            EXPECT_EQ(value("Gendo"), residual ? 5 : 0);
+            EXPECT_EQ(value("Bibou"), residual ? 1 : 0);
+        }
+        EXPECT_GE(tangible, 7); // the fewest, a sole proprietor's chart, has seven
+    }
+    CTableCopier::SetTemplateFolder(QString());
+    app.m_strProgramDataDir = savedProgramData;
+    app.m_companyInfo = CompanyInfo();
 }
 
 TEST(TemplateFilesTest, CompanyMadeFromATemplateIsAlreadyCurrent)
