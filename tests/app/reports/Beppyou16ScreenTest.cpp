@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMap>
+#include <QSet>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QLineEdit>
@@ -43,6 +44,7 @@
 #include "reports/beppyou16/TVROutputBeppyou16.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "TeiritsuInterimCases.h"
 #include "../../printing/PdfTools.h"
 #include "printing/RecordingSurface.h"
 
@@ -54,6 +56,8 @@ namespace {
 struct ScreenAsset {
     int account, acquired;
     double cost, opening = 0;
+    int life = 0;          // typed over the kind's life when not 0
+    double fixedCost = 0;  // 定率法改定取得価額 fixed by an earlier year
 };
 
 // A started program with a company whose register has straight-line,
@@ -144,6 +148,12 @@ struct ScreenCompany {
             d->SetAmount(SF_SYUTOKU_KAGAKU, a.cost);
             if (a.opening > 0)
                 d->SetAmount(SF_KISYU_BOKA, a.opening);
+            if (a.life > 0) {
+                d->SetInt(SF_TAIYOUNENSUU, a.life);
+                d->SetFieldFlag(SF_TAIYOUNENSUU, 1);
+            }
+            if (a.fixedCost > 0)
+                d->SetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU, a.fixedCost);
         }
         list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
         list.Save();
@@ -404,6 +414,80 @@ TEST(Beppyou16Screen, AnInterimDecliningBalanceSwitchIsJudgedOnTheYearsRate)
                                    " 31,250 +62,500 +93,750", "27 +0.12499 +27 +0.12499", "28 +124,990 +28 +124,990"})
             EXPECT_TRUE(text.contains(QRegularExpression(QLatin1String(figure)))) << figure;
     }
+    ScreenCompany::close(frm);
+}
+
+// The hand-worked table of interim 定率法 assets (TeiritsuInterimCases.h)
+// in one company of a year from 2024-04-01: each asset at the same place in
+// its own year (its acquisition moved by the months between the two
+// starts, on a day of its own so that its column is known by its date),
+// with its life typed in. Printed from the screen; every column of form
+// (二) read back from the drawn pages, and the PDF's pages counted.
+TEST(Beppyou16Screen, TheInterimDecliningBalanceTableReadsBackFromThePrintedPages)
+{
+    constexpr int kStart = 20240401;
+    auto moved = [](int date, int months) {
+        const int m = date / 10000 * 12 + date / 100 % 100 - 1 + months;
+        return (m / 12 * 100 + m % 12 + 1) * 100 + date % 100;
+    };
+    std::vector<ScreenAsset> assets;
+    QMap<int, const TeiritsuInterim::Case *> byDay;
+    for (const TeiritsuInterim::Case &c : TeiritsuInterim::kCases) {
+        const int months = (kStart / 10000 - c.start / 10000) * 12 + kStart / 100 % 100 - c.start / 100 % 100;
+        const int month = moved(c.acquired, months) / 100;
+        int day = 1;
+        while (byDay.contains(month % 100 * 100 + day))
+            ++day;
+        const int acquired = month * 100 + day;
+        // The 250 % ones stay acquired before 2012-04-01 (one put to use
+        // in its own six months cannot: the engine's and the form's own
+        // tests hold it).
+        if ((acquired < 20120401) != (c.kind == 250))
+            continue;
+        ASSERT_LE(day, 28);
+        byDay.insert(month % 100 * 100 + day, &c);
+        assets.push_back({170, acquired, c.cost, c.opening, c.life, c.fixedCost});
+    }
+    ASSERT_EQ(byDay.size(), int(std::size(TeiritsuInterim::kCases)) - 1);
+    ScreenCompany company({15, 10, 0}, assets);
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.openInterim();
+    ASSERT_NE(frm, nullptr);
+    const QString pdf = company.dir.file(QStringLiteral("interim-table.pdf"));
+    printWithFFour(frm->view(), pdf);
+
+    CBeppyou16Report &report = frm->beppyouView()->report();
+    EXPECT_EQ(pdfPages(pdf), report.PageCount());
+    QSet<int> seen;
+    for (int page = 1; page <= report.PageCount(); ++page) {
+        if (report.Pages()[size_t(page - 1)].first != 1)
+            continue;
+        const QMap<int, QString> cells = drawnCells(report, page);
+        for (int column = 0; column < 5; ++column) {
+            auto line = [&](int k) { return cells.value(column * 61 + k); };
+            // The cells' own marks (・, 年) are drawn with them.
+            auto number = [&](int k) { return line(k).remove(QRegularExpression(QStringLiteral("[^0-9]"))).toInt(); };
+            const int key = number(4) * 100 + number(5);
+            const TeiritsuInterim::Case *c = byDay.value(key);
+            if (!c)
+                continue; // an empty position or the 合計 column
+            SCOPED_TRACE(c->name);
+            seen.insert(key);
+            EXPECT_EQ(number(7), c->life);
+            // The parentheses of 25 and 26 are the form's own, drawn beside.
+            auto bare = [](const char *text) { return QString::fromUtf8(text).remove(u'(').remove(u')'); };
+            const QStringList expected = {bare(c->annualRate), QLatin1String(c->rate), bare(c->judged),
+                                          QLatin1String(c->adjusted), QLatin1String(c->guaranteeRate),
+                                          QLatin1String(c->guarantee), QLatin1String(c->revisedCost),
+                                          QLatin1String(c->revisedRate), QLatin1String(c->revisedAmount),
+                                          QLatin1String(c->line33)};
+            QStringList printed;
+            for (int k : {28, 29, 30, 31, 32, 33, 34, 35, 36, 39})
+                printed << line(k);
+            EXPECT_EQ(printed.join(u'|'), expected.join(u'|'));
+        }
+    }
+    EXPECT_EQ(seen.size(), byDay.size());
     ScreenCompany::close(frm);
 }
 
