@@ -11,6 +11,9 @@
 #include <QWizard>
 
 #include "app/MainFrame.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanDataList.h"
+#include "assets/TaiyounensuuData.h"
 #include "app/TavroApp.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
@@ -146,4 +149,81 @@ TEST(NextYearWizard, UpdateStartOnAFileHeldElsewhereIsRefused)
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("読み取り専用なので開けません。"));
     EXPECT_EQ(FolderFiles(co.folder()), Sorted({QStringLiteral("他所.ma1"), QStringLiteral("他所.ma1.lock")}));
+}
+
+// A 旧定率法 asset of a company whose account attributes are the new
+// company's defaults, carried through two real next-year updates ("/update"
+// on the year's file, then on the next one). Life 20, cost 2,000,020, bought
+// 2005: at 111,684 the year's 12,173 would pass the limit of 95 % of cost,
+// so it takes 11,683 and stops at 100,001 (5 % of cost, 法人税法施行令
+// 第61条); each year after, (100,001 − 1) × 12 / 60 = 20,000 (第61条第2項).
+TEST(NextYearWizard, AnOldRuleAssetStopsAtFivePercentAndThenTakesSixtiethsThroughTheUpdates)
+{
+    TestApp();
+    ScriptedMessageBoxes boxes;
+    NextYearCompany co(QStringLiteral("旧定率"), 20250401, 20260331);
+    {
+        CKamokuAttributeList attrs;
+        ASSERT_TRUE(attrs.Load(nullptr, co.file()));
+        CTaiyounensuuData life;
+        life.m_nFiscalStart = co.rec.periodStart;
+        life.m_nKojin = 0;
+        ASSERT_TRUE(life.Load());
+        // A tangible 定率法 row as the new company has it: 10 / 5 / 1.
+        const CKamokuAttributeData *attr = nullptr;
+        for (int i = 0; i < attrs.GetCount() && !attr; ++i) {
+            const CKamokuAttributeData *a = attrs.GetAt(i);
+            if (a->Houhou == 2 && a->Bunrui == 1 && a->Syurui > 0 &&
+                life.FindByCode(life.GetCurrentVersion(), a->Syurui))
+                attr = a;
+        }
+        ASSERT_NE(attr, nullptr);
+        EXPECT_EQ(attr->Zanzon, 10);
+        EXPECT_EQ(attr->Gendo, 5);
+        EXPECT_EQ(attr->Bibou, 1);
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(list.Load(co.file()));
+        CSisanData *a = list.AddNewWithFreeSeq();
+        a->SetInt(SF_SISAN_CODE, 1);
+        a->SetText(SF_SISAN_MEI, QStringLiteral("旧機械"));
+        a->SetInt(SF_KANJOU_KAMOKU, attr->Kamoku);
+        a->SetInt(SF_SYUTOKU_DATE, 20050401);
+        a->SetInt(SF_KYOUYOU_DATE, 20050401);
+        a->SetInt(SF_SUURYOU, 1);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, 2000020);
+        a->SetInt(SF_SYURUI, attr->Syurui);
+        a->SetInt(SF_TAIYOUNENSUU, 20);
+        a->SetFieldFlag(SF_TAIYOUNENSUU, 1);
+        a->SetAmount(SF_KISYU_BOKA, 111684);
+        ASSERT_TRUE(list.RecalcAll(&attrs, &life, SF_SISAN_CODE));
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 11683);
+        EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), 100001);
+        ASSERT_TRUE(list.Save(co.file()));
+    }
+    const struct {
+        const char *from, *to;
+        double opening, taken, closing;
+    } years[] = {
+        {"旧定率.ma1", "株式会社テストR9年3月期.ma1", 100001, 20000, 80001},
+        {"株式会社テストR9年3月期.ma1", "株式会社テストR10年3月期.ma1", 80001, 20000, 60001},
+    };
+    TestDir profile;
+    for (const auto &y : years) {
+        SCOPED_TRACE(y.to);
+        WizardWalk walk;
+        {
+            DialogAnswerer answer([&](QDialog *d) { walk(d); });
+            StartWithUpdate(profile, {co.folder() + QString::fromUtf8(y.from), QStringLiteral("/update")});
+        }
+        ASSERT_EQ(walk.endText, QStringLiteral("更新処理が終了しました。"));
+        CSisanDataList next;
+        next.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(next.Load(co.folder() + QString::fromUtf8(y.to))) << FolderFiles(co.folder()).join(u' ').toStdString();
+        const CSisanData *a = next.FindByCode(1);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->GetAmount(SF_KISYU_BOKA), y.opening);
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), y.taken);
+        EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), y.closing);
+    }
 }
