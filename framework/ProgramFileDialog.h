@@ -3,7 +3,8 @@
 // the program's language and keeps the keyboard rules of its other dialogs.
 // Its detail view keeps the size, kind and date columns as wide as what
 // they show (and their captions), as the folder's entries arrive and
-// whenever another folder is shown; the name column takes the room left.
+// whenever another folder is shown; the name column takes the room left,
+// and the places pane is as wide as its longest name.
 #pragma once
 
 class QFileDialog;

@@ -33,6 +33,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QListView>
 #include <QTreeView>
 
 #include "../../appui/AppUiTestSupport.h"
@@ -528,7 +529,15 @@ QStringList fileDialogFaults(QFileDialog *dlg, const QString &folder)
         for (int c = 0; c < model->columnCount(root); ++c)
             if (!tree->header()->isSectionHidden(c))
                 expected << model->index(r, c, root).data().toString();
-    return textFaults(tree, expected, false);
+    QStringList faults = textFaults(tree, expected, false);
+    // The places down the left (コンピュータ, the home folder) are shown whole too.
+    if (auto *sidebar = dlg->findChild<QListView *>(QStringLiteral("sidebar"))) {
+        QStringList places;
+        for (int r = 0; r < sidebar->model()->rowCount(); ++r)
+            places << sidebar->model()->index(r, 0).data().toString();
+        faults << textFaults(sidebar, places, false);
+    }
+    return faults;
 }
 
 } // namespace
