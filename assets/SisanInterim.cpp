@@ -3,8 +3,9 @@
 // its first six months. 定額法, 旧定額法 and 定率法 take the year's rates
 // times 6 / 12, rounded up at the third decimal (the 中間 columns of the rate
 // tables; 定率法 judged and figured as assets/TeiritsuInterim.h says);
-// 旧定率法 takes the rate of the life stretched to 耐用年数 × 12 / 6. The formulas here replace those of the months,
-// base, amounts and limits while the asset's interim flag is set.
+// 旧定率法 takes the rate of the life stretched to 耐用年数 × 12 / 6. The
+// formulas here replace those of the months, base, amounts and limits while
+// the asset's interim flag is set.
 #include "assets/SisanEngine.h"
 
 #include <algorithm>

@@ -34,13 +34,13 @@ TeiritsuInterimFigures GetTeiritsuInterimFigures(const CSisanData &a)
     const int n = a.GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU);
     const int d = a.GetInt(SF_TOUKI_TSUKISUU);
     y.guarantee = rounded(a.GetAmount(SF_SYUTOKU_KAGAKU) * y.guaranteeRate / 100000);
-    y.adjusted = rounded(double(y.annualRate) * base / 1000);
+    y.judged = rounded(double(y.annualRate) * base / 1000);
     y.prorated = prorated(y.rate, base, n, d);
     // 法人税法施行令 第48条の2: the revised rate once the year's amount falls
     // under the guarantee amount, on the cost fixed in the first such year
     // (this one, when no earlier year fixed it). The year's amount is the
     // annual one even in a shorter year: the test does not shrink with it.
-    y.revised = y.adjusted < y.guarantee;
+    y.revised = y.judged < y.guarantee;
     const double fixedCost = a.GetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU);
     y.revisedCost = fixedCost > 0 ? fixedCost : base;
     y.revisedAmount = prorated(y.revisedRate, y.revisedCost, n, d);

@@ -24,9 +24,9 @@ struct TeiritsuInterimFigures {
     int revisedRate = 0;      // 改定償却率 of the six months, thousandths
     int guaranteeRate = 0;    // 保証率 of the year, 1/100000
     double guarantee = 0;     // 償却保証額: 取得価額 × 保証率
-    double adjusted = 0;      // 償却基礎価額 × the annual rate, judged against 償却保証額
+    double judged = 0;        // 償却基礎価額 × the annual rate, judged against 償却保証額
     double prorated = 0;      // 調整前償却額: 償却基礎価額 × the six months' rate × months of use / 6
-    bool revised = false;     // adjusted under 償却保証額
+    bool revised = false;     // judged under 償却保証額
     double revisedCost = 0;   // 改定取得価額
     double revisedAmount = 0; // 改定償却額 for the months of use
 };

@@ -71,11 +71,7 @@ void CPrintDCEX::LoadSettings()
         m_settings.paperSize = m_nReqPaper;
         m_settings.orientation = m_nReqOrientation;
         if (defaults) {
-            // A paper the user picked outranks the one a report asks for.
-            if (!defaults->paperChosen) {
-                defaults->paperSize = m_nReqPaper;
-                defaults->orientation = m_nReqOrientation;
-            }
+            defaults->TakeReportPaper(m_nReqPaper, m_nReqOrientation);
             defaults->collate = true;
         }
     }

@@ -38,6 +38,17 @@ public:
     bool paperChosen = false;
 
     bool isPdf() const { return printerName == PdfPrinterName(); }
+    // The paper and orientation a report asks for when it opens or prints:
+    // taken unless the user picked them (paperChosen); -1 leaves one as it is.
+    void TakeReportPaper(int paper, int turn)
+    {
+        if (paperChosen)
+            return;
+        if (paper != -1)
+            paperSize = paper;
+        if (turn != -1)
+            orientation = turn;
+    }
 
     // The printers to choose from: the CUPS queues, then "PDF".
     static QStringList AvailablePrinters();

@@ -11,7 +11,6 @@ void InitPrinterPaperSize(CPrintDCEX *pDC, bool landscape)
     CPrinterDefaults *defaults = GetAppDevMode();
     if (!defaults || !pDC)
         return;
-    if (!defaults->paperChosen)
-        defaults->orientation = landscape ? 2 : 1;
+    defaults->TakeReportPaper(-1, landscape ? 2 : 1);
     pDC->MeasurePage();
 }

@@ -450,12 +450,17 @@ QString eraName(const QString &code)
 
 } // namespace
 
+QString UnpaddedNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    return ok ? QString::number(v) : t;
+}
+
 QString NendoYearText(const CSZeiShinkokusyoData &r)
 {
-    const QString text = r.ItemText(szei::nendo).trimmed();
-    bool ok = false;
-    const int year = text.toInt(&ok);
-    return ok ? QString::number(year) : text;
+    return UnpaddedNumber(r.ItemText(szei::nendo));
 }
 
 std::vector<QString> ReturnFormTexts(const CSZeiShinkokusyoData &r)
@@ -469,9 +474,7 @@ std::vector<QString> ReturnFormTexts(const CSZeiShinkokusyoData &r)
         if (def->kind == kFieldList) {
             text = eraName(text);
         } else if (def->kind == kFieldInt) {
-            bool ok = false;
-            const int v = text.trimmed().toInt(&ok);
-            text = ok ? QString::number(v) : text.trimmed();
+            text = UnpaddedNumber(text);
         }
         t[size_t(f)] = text;
     }

@@ -90,6 +90,9 @@ bool IsFieldSuppressed(int sheet, int index, bool inputCopy, int shinkokuKubun);
 // an empty amount of the return's digit boxes is drawn as "0".
 void PaintValue(QPainter *dc, const QRect &r, PaintStyle style, const QString &text, bool onReturn);
 
+// A stored number as the forms show it: "8", not "08"; a text that is no
+// number is kept (trimmed).
+QString UnpaddedNumber(const QString &text);
 // The era year of the return's 年度 as the forms print it: "8", not the
 // stored "08".
 QString NendoYearText(const CSZeiShinkokusyoData &r);

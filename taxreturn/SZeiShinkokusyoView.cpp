@@ -43,10 +43,7 @@ QColor inputColour()
 // kept as its number.
 QString blankableNumber(int, const QString &text)
 {
-    const QString t = text.trimmed();
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    return ok ? QString::number(v) : t;
+    return UnpaddedNumber(text);
 }
 } // namespace
 

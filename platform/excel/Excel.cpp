@@ -629,16 +629,16 @@ bool CExcel::SaveAndClose()
         message = FileWriteErrorText(m_strTarget, workErr);
     } else if (m_bNewWorkbook) {
         if (!writeWorkbook(built, false, &cause))
-            message = WorkbookSaveErrorText(m_strTarget, cause);
+            message = FileWriteErrorText(m_strTarget, cause);
     } else {
         const QString donor = work.filePath(QStringLiteral("sheets.xlsx"));
         if (!writeWorkbook(donor, true, &cause))
-            message = WorkbookSaveErrorText(m_strTarget, cause);
+            message = FileWriteErrorText(m_strTarget, cause);
         else
             AppendSheetsToPackage(m_strTarget, donor, built, &message);
     }
     if (message.isEmpty() && !CheckPackage(built, &cause))
-        message = WorkbookSaveErrorText(m_strTarget, cause);
+        message = FileWriteErrorText(m_strTarget, cause);
     if (!message.isEmpty()) {
         TvrMessageBox(message, QString(), MB_OK | MB_ICONERROR);
         return false;

@@ -20,10 +20,8 @@
 
 #include "platform/file/SafeFile.h"
 #include "platform/excel/ZipPackage.h"
-#include "platform/oserror/OsErrorText.h"
 
 namespace {
-constexpr const char *kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr qint64 kPartLimit = 512ll * 1024 * 1024;
 
 struct ZipCloser {
@@ -321,7 +319,7 @@ bool workbookSheets(zip_t *z, std::vector<SheetRef> *sheets, QString *error)
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement() && r.name() == QLatin1String("sheet")) {
-            const QString id = r.attributes().value(QLatin1String(kRelNs), QStringLiteral("id")).toString();
+            const QString id = r.attributes().value(QLatin1String(kRelationshipsNamespace), QStringLiteral("id")).toString();
             sheets->push_back({r.attributes().value(QStringLiteral("name")).toString(), targets[id]});
         }
     }
@@ -332,11 +330,6 @@ bool workbookSheets(zip_t *z, std::vector<SheetRef> *sheets, QString *error)
     return true;
 }
 } // namespace
-
-QString WorkbookSaveErrorText(const QString &file, const QString &cause)
-{
-    return QStringLiteral("ファイル「%1」を保存できませんでした。\n%2").arg(QDir::toNativeSeparators(file), cause);
-}
 
 bool ReadWorkbookSheetNames(const QString &file, QStringList *names, QString *message)
 {
@@ -429,13 +422,13 @@ bool appendSheets(const QString &donorFile, const QString &out, QString *error)
     }
 
     // The prefix the workbook binds to the relationships namespace.
-    static const QRegularExpression relPrefix(QStringLiteral("xmlns:(\\w+)=\"%1\"").arg(QRegularExpression::escape(QLatin1String(kRelNs))));
+    static const QRegularExpression relPrefix(QStringLiteral("xmlns:(\\w+)=\"%1\"").arg(QRegularExpression::escape(QLatin1String(kRelationshipsNamespace))));
     const QRegularExpressionMatch m = relPrefix.match(QString::fromUtf8(workbook));
     QString prefix = m.hasMatch() ? m.captured(1) : QString();
     if (prefix.isEmpty()) {
         prefix = QStringLiteral("tvr");
         const int rootEnd = int(workbook.indexOf('>', workbook.indexOf("<workbook")));
-        workbook.insert(rootEnd, QStringLiteral(" xmlns:tvr=\"%1\"").arg(QLatin1String(kRelNs)).toUtf8());
+        workbook.insert(rootEnd, QStringLiteral(" xmlns:tvr=\"%1\"").arg(QLatin1String(kRelationshipsNamespace)).toUtf8());
     }
     int maxSheetId = 0;
     {
@@ -494,7 +487,7 @@ bool appendSheets(const QString &donorFile, const QString &out, QString *error)
                             .arg(prefix, rid)
                             .toUtf8();
         relEntries += QStringLiteral("<Relationship Id=\"%1\" Type=\"%2/worksheet\" Target=\"%3\"/>")
-                          .arg(rid, QLatin1String(kRelNs), part.mid(3))
+                          .arg(rid, QLatin1String(kRelationshipsNamespace), part.mid(3))
                           .toUtf8();
         typeEntries += QStringLiteral("<Override PartName=\"/%1\" ContentType=\"application/vnd.openxmlformats-"
                                       "officedocument.spreadsheetml.worksheet+xml\"/>")
@@ -541,12 +534,12 @@ bool AppendSheetsToPackage(const QString &original, const QString &donorFile, co
         }
     }
     if (const int err = ReplaceFileFrom(out, original, FileAccess::OwnerOnly); err != 0) {
-        *message = WorkbookSaveErrorText(original, OsErrorText(err));
+        *message = FileWriteErrorText(original, err);
         return false;
     }
     const bool appended = appendSheets(donorFile, out, &error);
     if (!appended)
-        *message = WorkbookSaveErrorText(original, error);
+        *message = FileWriteErrorText(original, error);
     return appended;
 }
 

@@ -27,5 +27,3 @@ bool AppendSheetsToPackage(const QString &original, const QString &donor, const 
 // the cause (Japanese, with the library's or the system's code).
 bool CheckPackage(const QString &file, QString *cause);
 
-// "ファイル「file」を保存できませんでした。" with the cause on a line of its own.
-QString WorkbookSaveErrorText(const QString &file, const QString &cause);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr const char *kRelationshipsNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
 // The parts every workbook is made of, and that adding sheets rewrites.
 const char *const kWorkbookParts[] = {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml",
                                       "xl/_rels/workbook.xml.rels", "xl/styles.xml"};
@@ -210,7 +208,7 @@ bool CheckWorkbookPackage(zip_t *z, QString *problem, bool *system)
         const QXmlStreamAttributes a = r.attributes();
         const QString name = a.value(QStringLiteral("name")).toString();
         const QString sheetId = a.value(QStringLiteral("sheetId")).toString();
-        const QString rid = a.value(QLatin1String(kRelationshipsNs), QStringLiteral("id")).toString();
+        const QString rid = a.value(QLatin1String(kRelationshipsNamespace), QStringLiteral("id")).toString();
         if (name.isEmpty())
             return check.fail(QStringLiteral("名前のないシートがあります。"));
         if (names.contains(name.toLower()))

@@ -8,6 +8,10 @@
 
 #include <zip.h>
 
+// The namespace of a package's relationships and of the workbook's r:id.
+inline constexpr const char *kRelationshipsNamespace =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
 // A libzip error in Japanese: a system error as OsErrorText words it (its
 // errno kept), any other with libzip's own code "(libzip n)".
 QString ZipErrorText(const zip_error_t *error);

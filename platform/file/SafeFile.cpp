@@ -270,5 +270,10 @@ int ReplaceFileFrom(const QString &path, const QString &source, FileAccess acces
 
 QString FileWriteErrorText(const QString &path, int err)
 {
-    return QStringLiteral("ファイル「%1」を保存できませんでした。\n%2").arg(QDir::toNativeSeparators(path), OsErrorText(err));
+    return FileWriteErrorText(path, OsErrorText(err));
+}
+
+QString FileWriteErrorText(const QString &path, const QString &cause)
+{
+    return QStringLiteral("ファイル「%1」を保存できませんでした。\n%2").arg(QDir::toNativeSeparators(path), cause);
 }

@@ -72,3 +72,5 @@ int ReplaceFileFrom(const QString &path, const QString &source, FileAccess acces
 
 // "ファイル「<path>」を保存できませんでした。" with the cause in Japanese.
 QString FileWriteErrorText(const QString &path, int err);
+// The same with the cause already worded (a library's error).
+QString FileWriteErrorText(const QString &path, const QString &cause);

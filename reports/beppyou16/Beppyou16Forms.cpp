@@ -265,7 +265,7 @@ DecliningLines decliningLines(const CBeppyou16Report &r, const CSisanData &a)
         d.rate = y.rate;
         d.guaranteeRate = y.guaranteeRate;
         d.revisedRate = y.revisedRate;
-        d.L = y.adjusted;
+        d.L = y.judged;
         d.M = y.prorated;
         d.guarantee = y.guarantee;
         d.revisedCost = y.revisedCost;

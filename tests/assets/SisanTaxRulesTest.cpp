@@ -131,7 +131,7 @@ TEST(SisanInterim, DecliningBalanceTakesTheYearsRatesHalvedAndJudgesTheSwitchOnT
         const TeiritsuInterimFigures y = GetTeiritsuInterimFigures(*a);
         EXPECT_EQ(y.annualRate, thousandths(c.annualRate));
         EXPECT_EQ(y.rate, thousandths(c.rate));
-        EXPECT_EQ(y.adjusted, number(c.judged));
+        EXPECT_EQ(y.judged, number(c.judged));
         EXPECT_EQ(y.prorated, number(c.adjusted));
         EXPECT_EQ(y.guarantee, number(c.guarantee));
         EXPECT_EQ(y.revised, c.revised);
