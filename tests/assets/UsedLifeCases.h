@@ -22,6 +22,10 @@ inline constexpr Case kCases[] = {
     // L = 15: 179 months: 1 + 35 = 36 months → 3; from 180 on 15 × 20 % = 3
     // (1,200 months is not 240 / 12 = 20).
     {15, 0, 15}, {15, 179, 3}, {15, 180, 3}, {15, 181, 3}, {15, 200, 3}, {15, 1200, 3},
+    // The tax office's published examples: 10 years, 7 elapsed: 3 + 1.4 →
+    // 4; 6 years, 2 years 6 months elapsed: (72 − 30) + 6 = 48 months → 4;
+    // 10 years, all elapsed: 2.
+    {10, 84, 4}, {6, 30, 4}, {10, 120, 2},
 };
 
 } // namespace UsedLife
