@@ -71,7 +71,9 @@ inline constexpr Case kCases[] = {
     {"200% 5y put to use in the sixth month", 20230901, 20240831, 5, 200, 20240201, 300000, 0, 0, 1, "0.400",
      "0.200", "(120,000)", "10,000", "0.10800", "32,400", false, "", "", "", "10,000"},
     // 1,000,000 from 2022: 600,000, 360,000, 216,000 at the starts of its
-    // second to fourth years. 360,000 × 0.400 = 144,000 ≥ 108,000.
+    // second to fourth years (the tax office's published 200 % example:
+    // 400,000, 240,000, 144,000, then 108,000 a year on the revised cost
+    // 216,000), here for six months. 360,000 × 0.400 = 144,000 ≥ 108,000.
     {"200% 5y, a year before its switch", 20240401, 20250331, 5, 200, 20220401, 1000000, 360000, 0, 6, "0.400",
      "0.200", "(144,000)", "72,000", "0.10800", "108,000", false, "", "", "", "72,000"},
     // 216,000 × 0.400 = 86,400 < 108,000: switch; 216,000 × 0.250.
