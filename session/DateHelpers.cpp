@@ -260,6 +260,11 @@ bool IsValidDate(int date)
     return year >= 0 && month >= 1 && month <= 12 && day >= 1 && day <= GetDaysInMonth(year, month);
 }
 
+bool IsEnterableDate(int date)
+{
+    return yearOf(date) >= 1 && IsValidDate(date) && date <= EraStartTable[kEraCount];
+}
+
 int GetDaysInMonth(int year, int month)
 {
     static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -278,6 +283,23 @@ int CountMonthsInPeriod(int start, int end)
         return -1;
     return (yearOf(end) - yearOf(start)) * 12 + (monthOf(end) - monthOf(start)) +
            (dayOf(end) >= dayOf(start) ? 1 : 0);
+}
+
+int OneYearPeriodEnd(int start)
+{
+    if (!IsValidDate(start))
+        return -1;
+    const int year = yearOf(start) + 1;
+    const int month = monthOf(start);
+    const int day = dayOf(start);
+    if (day > GetDaysInMonth(year, month))
+        return year * 10000 + month * 100 + GetDaysInMonth(year, month);
+    // The day before the corresponding day.
+    if (day > 1)
+        return year * 10000 + month * 100 + day - 1;
+    if (month > 1)
+        return year * 10000 + (month - 1) * 100 + GetDaysInMonth(year, month - 1);
+    return (year - 1) * 10000 + 1231;
 }
 
 int GetNextYearStart(int start, int end)

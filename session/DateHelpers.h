@@ -43,6 +43,9 @@ QString FormatSystemTimeDate(const QDateTime &dateTime);
 // (2月30日, 2月29日 of a common year, month or day 0).
 int ParseDateText(const QString &text);
 bool IsValidDate(int date);
+// A date as a user may type it: a day of the calendar from year 1 up to
+// the end of the era table (21001231); no era names a later day.
+bool IsEnterableDate(int date);
 // The date of an era (1 明治 … 5 令和) and era year, -1 when it is no day of
 // the calendar or lies outside the era: era year 1 starts on the era's first
 // day, and the last year runs up to the next era's first day (平成31年5月1日
@@ -51,6 +54,11 @@ int EraDateToWesternDate(int eraIndex, int eraYear, int month, int day);
 // Month must be 1-12; any other month gives 0.
 int GetDaysInMonth(int year, int month);
 int CountMonthsInPeriod(int start, int end);
+// The last day of a period of one year that begins on start (民法 第143条
+// 第2項): the day before the corresponding day a year later, or the last
+// day of that month when it has no corresponding day (from 29 February
+// 2024 to 28 February 2025). -1 when start is no day of the calendar.
+int OneYearPeriodEnd(int start);
 int GetNextYearStart(int start, int end);
 int CountYearStarts(int start, int end);
 // A month and day completed to a date of the open company's fiscal period
