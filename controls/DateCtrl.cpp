@@ -112,6 +112,16 @@ private:
     int m_pressed = 0; // +1 the upper half is held, -1 the lower, 0 none
 };
 
+// Digits of a part: an era year has two (令和 ends with its 82nd year, the
+// era table with it), a Western year four; a part typed to its width moves
+// on to the next.
+int partWidth(Part p, bool western)
+{
+    if (p == Era)
+        return 1;
+    return p == Year && western ? 4 : 2;
+}
+
 } // namespace
 
 struct CDateCtrl::Private {
@@ -131,6 +141,19 @@ struct CDateCtrl::Private {
         return t.year() * 10000 + t.month() * 100 + t.day();
     }
     int Offset(int x) const { return ScaleX(x); }
+    // A year shown whole even where it has more digits than are typed (a
+    // stored date before 明治 shows its Western year in era mode).
+    void ShowYear(int year)
+    {
+        CTVREditEx *edit = parts[Year];
+        const int width = partWidth(Year, western);
+        const int digits = int(QString::number(year).size());
+        if (digits > width)
+            edit->SetFormat(EF_NUMBER, digits, 0);
+        edit->SetInt(year);
+        if (digits > width)
+            edit->SetFormat(EF_NUMBER, width, 0);
+    }
 };
 
 CDateCtrl::CDateCtrl(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>()) {}
@@ -160,7 +183,7 @@ bool CDateCtrl::Create(QWidget *pParent, int nID, const QColor &background, int 
     } layout[PartCount] = {{1000, 0, 0, 16}, {1100, 48, 0, 44}, {1200, 112, 64, 44}, {1300, 176, 128, 44}};
     const int spinW = ScaleX(11);
     for (int p = Era; p < PartCount; ++p) {
-        auto *edit = new CTVREditEx(this, EF_NUMBER, p == Era ? 1 : (p == Year ? 4 : 2), 0);
+        auto *edit = new CTVREditEx(this, EF_NUMBER, partWidth(Part(p), western), 0);
         d->parts[p] = edit;
         edit->setObjectName(QString::number(layout[p].id));
         const int left = ScaleX(western ? layout[p].westX : layout[p].eraX);
@@ -251,12 +274,12 @@ void CDateCtrl::SetDate(int date)
     if (year != 0) {
         if (d->western) {
             d->parts[Era]->Clear();
-            d->parts[Year]->SetInt(year);
+            d->ShowYear(year);
         } else {
             const int era = GetEraIndexOfDate(date);
             const int eraYear = era > 0 ? year - EraStartTable[era - 1] / 10000 + 1 : year;
             d->parts[Era]->SetInt(era);
-            d->parts[Year]->SetInt(eraYear);
+            d->ShowYear(eraYear);
         }
     }
     const int month = date % 10000 / 100;
@@ -290,6 +313,9 @@ bool CDateCtrl::IsValid() const
     const int month = (date - year * 10000) / 100;
     const int day = date % 100;
     if (date < 0 || year < 0 || month < 1 || month > 12 || day < 1 || day > GetDaysInMonth(year, month))
+        return false;
+    // Nor is year 0, or a day after the era table's end (no era names it).
+    if (!IsEnterableDate(date))
         return false;
     if (d->parts[Year]->text().isEmpty() || d->parts[Month]->text().isEmpty() ||
         d->parts[Day]->text().isEmpty())
@@ -345,7 +371,7 @@ void CDateCtrl::Spin(CTVREditEx *part, int delta)
     };
     if (part == d->parts[Year]) {
         const int year = read(Year);
-        const int next = std::clamp(year + delta, 0, 9999);
+        const int next = std::clamp(year + delta, 0, d->western ? 9999 : 99);
         if (next == year)
             return;
         d->parts[Year]->SetDouble(next);

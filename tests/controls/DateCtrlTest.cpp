@@ -71,6 +71,8 @@ TEST_F(DateFixture, EraBoundariesAreValidatedByTheEraTable)
         // Days that are in no calendar.
         {5, 6, 2, 30, false, 20240230}, {5, 6, 4, 31, false, 20240431},
         {5, 6, 0, 1, false, 20240001},  {5, 6, 4, 0, false, 20240400},
+        // The era table ends with 令和82年 (2100).
+        {5, 82, 12, 31, true, 21001231}, {5, 83, 1, 1, false, 21010101},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.era << "-" << c.year << "-" << c.month << "-" << c.day);
@@ -111,6 +113,37 @@ TEST_F(DateFixture, WesternLeapDays)
         EXPECT_EQ(date->GetDate(), c.date);
     }
     EXPECT_EQ(date->GetPart(3), nullptr);
+}
+
+// A Western year past the era table's end, or year 0, names no day either;
+// a stored date before 明治 shows its Western year whole in era mode (and
+// is no era date).
+TEST_F(DateFixture, YearsOutsideTheEraTable)
+{
+    for (const bool western : {true, false}) {
+        Make(western);
+        struct Case {
+            int date;
+            bool valid;
+            const char16_t *shown;
+        } cases[] = {
+            {21001231, true, western ? u"2100年12月31日" : u"令和82年12月31日"},
+            {21010101, false, western ? u"2101年1月1日" : u"令和83年1月1日"},
+            {18500101, western, western ? u"1850年1月1日" : u"1850年1月1日"},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << (western ? "Western " : "era ") << c.date);
+            date->SetDate(c.date);
+            EXPECT_EQ(date->IsValid(), c.valid);
+            EXPECT_EQ(date->GetDateText(), QString::fromUtf16(c.shown));
+        }
+        DestroyChildren(window);
+    }
+    Make(true);
+    QTest::mouseClick(date->GetPart(0), Qt::LeftButton);
+    TypeIntoFocus("0\t4\t1", false);
+    EXPECT_EQ(date->GetDateText(), QStringLiteral("0年4月1日"));
+    EXPECT_FALSE(date->IsValid());
 }
 
 TEST_F(DateFixture, MonthSpinMovesDay31ToThe30th)
@@ -185,7 +218,9 @@ TEST_F(DateFixture, TypedPartsMoveOnByTheirWidthAndByTab)
         {"a digit taken back", true, "20\b026", u"2026年月日", 1},
         {"the era number by its width", false, "5", u"令和年月日", 1},
         {"era, Tab after each part", false, "5\t8\t3\t5", u"令和8年3月5日", 3},
-        {"era, every part to its width", false, "5" "0008" "03" "05", u"令和8年3月5日", 3},
+        {"era, every part to its width", false, "5" "08" "03" "05", u"令和8年3月5日", 3},
+        {"the era year by its two digits", false, "5" "06", u"令和6年月日", 2},
+        {"a Tab after it ends the era year", false, "5" "06\t", u"令和6年月日", 2},
     };
     for (const bool western : {true, false}) {
         Make(western);
