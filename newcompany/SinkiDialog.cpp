@@ -28,6 +28,7 @@
 #include "newcompany/SinkiDialogPrivate.h"
 #include "framework/StringTable.h"
 #include "controls/DateNumberFunctions.h"
+#include "session/DateHelpers.h"
 #include "controls/EditEx.h"
 #include "controls/ImageButton.h"
 #include "controls/KanaConversions.h"
@@ -82,23 +83,6 @@ int eraOf(int date)
     return -1;
 }
 
-int daysIn(int year, int month)
-{
-    if (year == 0)
-        return 31;
-    return QDate(year, month, 1).daysInMonth();
-}
-
-// One year later less one day.
-int oneYearLater(int date)
-{
-    const QDate d(date / 10000, date / 100 % 100, date % 100);
-    if (!d.isValid())
-        return date;
-    const QDate e = d.addYears(1).addDays(-1);
-    return e.year() * 10000 + e.month() * 100 + e.day();
-}
-
 int valueOf(const CEditEx *e)
 {
     return e->GetValue().toInt();
@@ -148,6 +132,17 @@ void SinkiDialogPrivate::selectEra(int side, int date)
     era[side]->setCurrentIndex(eraOf(date));
 }
 
+int SinkiDialogPrivate::typedDate(int side) const
+{
+    const int y = valueOf(date[side][0]);
+    const int m = valueOf(date[side][1]);
+    const int dd = valueOf(date[side][2]);
+    if (!western && (y < 1 || selectedEra(side) < 0))
+        return -1;
+    const int value = western ? y * 10000 + m * 100 + dd : MakeDateFromEra(selectedEra(side), y, m, dd);
+    return IsEnterableDate(value) ? value : -1;
+}
+
 int SinkiDialogPrivate::readDate(int side) const
 {
     const int y = valueOf(date[side][0]);
@@ -172,6 +167,9 @@ void SinkiDialogPrivate::showDate(int side, int value)
 void SinkiDialogPrivate::setYearRanges()
 {
     for (int side = 0; side < 2; ++side) {
+        // An era year has two digits, a Western year four: typed to its
+        // width, the year moves on to the month.
+        date[side][0]->SetFormat(EF_NUMBER, western ? 4 : 2, 0);
         spin[side][0]->setProperty("minimum", western ? 1980 : 1);
         spin[side][0]->setProperty("maximum", western ? 2099 : 99);
         spin[side][1]->setProperty("minimum", 1);
@@ -197,26 +195,25 @@ bool SinkiDialogPrivate::confirmPeriod(int side, bool force)
     if (!force && !periodModified(side))
         return false;
     int y = valueOf(date[side][0]);
-    int m = valueOf(date[side][1]);
-    int dd = valueOf(date[side][2]);
     if (!western && y != 0)
-        y = MakeDateFromEra(selectedEra(side), y, m, dd) / 10000;
+        y = MakeDateFromEra(selectedEra(side), y, 1, 1) / 10000;
     bool corrected = false;
     if (y >= 2998) {
         TvrMessageBox(numbered(QStringLiteral("西暦2998年以上は入力できません"), 3), LoadString(128),
                       MB_OK | MB_ICONWARNING);
-        y = 2998;
+        // Only a Western year reaches it: an era year has two digits.
+        setValue(date[side][0], 2998);
         corrected = true;
     }
-    const int typedMonth = m;
-    const int typedDay = dd;
-    m = std::clamp(m, 1, 12);
-    dd = std::clamp(dd, 1, daysIn(y, m));
-    corrected = corrected || m != typedMonth || dd != typedDay;
-    const int value = y * 10000 + m * 100 + dd;
+    // A date that is no day (month 13, 2月30日, era year 0, past the era
+    // table) stays as typed for the user to mend, and OK names it; the end
+    // is not worked out from it.
+    const int value = typedDate(side);
+    if (value < 0)
+        return corrected;
     if (side == 0) {
         showDate(0, value);
-        showDate(1, oneYearLater(value));
+        showDate(1, OneYearPeriodEnd(value));
     } else {
         showDate(1, value);
     }
@@ -280,6 +277,7 @@ void SinkiDialogPrivate::onDisplay(int newWestern)
     for (int side = 0; side < 2; ++side)
         value[side] = readDate(side);
     western = newWestern;
+    setYearRanges(); // the year's width first: a Western year has four digits
     for (int side = 0; side < 2; ++side) {
         era[side]->setVisible(!western);
         const bool changed = periodModified(side);
@@ -287,7 +285,6 @@ void SinkiDialogPrivate::onDisplay(int newWestern)
         if (!changed)
             markPeriodUnchanged(side);
     }
-    setYearRanges();
     regenerateFileName();
     q->update();
 }
@@ -598,7 +595,7 @@ void CSinkiDialog::initialize()
         const int start = today.year() * 10000 + today.month() * 100 + today.day();
         rec.periodStart = today.year() * 10000 + today.month() * 100 + 1;
         d->showDate(0, start);
-        d->showDate(1, oneYearLater(start));
+        d->showDate(1, OneYearPeriodEnd(start));
         d->term->SetValue(QStringLiteral("1"), false);
     }
     if (d->editForm) {
@@ -655,6 +652,17 @@ void CSinkiDialog::onOK()
             d->confirmPeriod(side, true);
             return;
         }
+    // A period date that is no day is named, not made into a company.
+    for (int side = 0; side < 2; ++side)
+        if (d->typedDate(side) < 0) {
+            TvrMessageBox(d->numbered(side == 0 ? QStringLiteral("期間の開始年月日が不正な値です")
+                                                : QStringLiteral("期間の終了年月日が不正な値です"),
+                                      6 + side),
+                          LoadString(128), MB_OK | MB_ICONWARNING);
+            d->date[side][0]->setFocus();
+            d->date[side][0]->selectAll();
+            return;
+        }
 
     if (d->name->text().trimmed().isEmpty()) {
         TvrMessageBox(d->numbered(QStringLiteral("社名を入力してください"), 1), LoadString(128),
@@ -672,8 +680,8 @@ void CSinkiDialog::onOK()
     v.name = d->name->text();
     v.reading = d->reading->text();
     v.western = d->western;
-    v.periodStart = d->readDate(0);
-    v.periodEnd = d->readDate(1);
+    v.periodStart = d->typedDate(0);
+    v.periodEnd = d->typedDate(1);
     v.term = d->term->GetValue().toInt();
     v.fourDigits = d->fourDigits;
     v.accountSystem = d->system->currentIndex() < 0 ? (d->kind ? 1 : 0) : d->system->currentData().toInt();

@@ -123,12 +123,17 @@ struct SinkiDialogPrivate {
 
     // Dates: the Western date the edits of side 0 (start) or 1 (end) show.
     int readDate(int side) const;
+    // The same, -1 when the edits name no day (month 13, 2月30日, era year
+    // 0, no era chosen, a day after the era table's end).
+    int typedDate(int side) const;
     void showDate(int side, int date);
     int selectedEra(int side) const;
     void selectEra(int side, int date);
     void setYearRanges();
     // A period edit group lost the focus or was spun (or, with force, is
-    // checked anyway). True when a value had to be corrected.
+    // checked anyway): a day is shown in the current display and, for the
+    // start, the end follows a year later. True when a value had to be
+    // corrected.
     bool confirmPeriod(int side, bool force);
     bool periodModified(int side) const;
     void markPeriodUnchanged(int side);

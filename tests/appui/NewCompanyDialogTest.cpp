@@ -612,6 +612,9 @@ TEST_F(NewCompanyDialogTest, TypedPeriodStartKeepsEveryPart)
         {"Western, Tab after each full part", true, "2026\t03\t05\t", "2026/3/5", "2027/3/4"},
         {"era, Tab after each part", false, "8\t3\t5\t", "8/3/5", "9/3/4"},
         {"era, month and day by their width", false, "8\t0305\t", "8/3/5", "9/3/4"},
+        {"era, every part by its width", false, "060401\t", "6/4/1", "7/3/31"},
+        {"era, from 29 February", false, "060229\t", "6/2/29", "7/2/28"},
+        {"Western, from 29 February", true, "20240229\t", "2024/2/29", "2025/2/28"},
     };
     for (const Case &c : cases) {
         for (const bool settleEachKey : {true, false}) {
@@ -640,4 +643,86 @@ TEST_F(NewCompanyDialogTest, TypedPeriodStartKeepsEveryPart)
             EXPECT_EQ(boxes.count(), 0);
         }
     }
+}
+
+// A period date whose parts are no day, typed into the running dialog, then
+// F12: the message names the date, the dialog stays open with the date as
+// typed and the focus on its year, and no company is made.
+TEST_F(NewCompanyDialogTest, ImpossiblePeriodDateIsNamedNotMade)
+{
+    const char *const start = "期間の開始年月日が不正な値です\n(30020-6)";
+    const char *const end = "期間の終了年月日が不正な値です\n(30020-7)";
+    struct Case {
+        const char *name;
+        bool western;
+        int year; // the year edit of the date named (the keys begin in the start's)
+        const char *keys;
+        const char *shown; // year/month/day of the date named
+        const char *message;
+    } cases[] = {
+        {"month 13", false, 2547, "061301", "6/13/1", start},
+        {"day 32", false, 2547, "060432", "6/4/32", start},
+        {"30 February", false, 2547, "060230", "6/2/30", start},
+        {"era year 0", false, 2547, "000401", "0/4/1", start},
+        {"past the era table", false, 2547, "830101", "83/1/1", start},
+        {"Western year past 2100", true, 2547, "21010101", "2101/1/1", start},
+        {"Western, 29 February of a common year", true, 2547, "20250229", "2025/2/29", start},
+        {"Western, a Tab after the impossible day", true, 2547, "20250230\t", "2025/2/30", start},
+        {"the end on 31 April", false, 2550, "070401\t\t070431", "7/4/31", end},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        bool stayedOpen = false;
+        runNew([&](QDialog *dlg) {
+            Entry e;
+            e.western = c.western;
+            e.year = c.western ? 2025 : 7;
+            e.folder = folder;
+            fill(dlg, e);
+            SettleAndDeleteClosed();
+            QTest::mouseClick(control<CEditEx>(dlg, 2547), Qt::LeftButton);
+            SettleAndDeleteClosed();
+            TypeIntoFocus(c.keys, true);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+            SettleAndDeleteClosed();
+            stayedOpen = dlg->isVisible();
+            const QString shown = QStringLiteral("%1/%2/%3").arg(control<CEditEx>(dlg, c.year)->text(),
+                                                                 control<CEditEx>(dlg, c.year + 1)->text(),
+                                                                 control<CEditEx>(dlg, c.year + 2)->text());
+            EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+            EXPECT_EQ(QApplication::focusWidget(), control<CEditEx>(dlg, c.year));
+        });
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown().first().text, QString::fromUtf8(c.message));
+        EXPECT_FALSE(AppData().isCompanyOpen());
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+// A company whose year begins on 29 February: its first year ends on the
+// last day of February of the next year (民法 第143条第2項), and the file
+// is named by that month.
+TEST_F(NewCompanyDialogTest, YearFromALeapDayEndsOnTheLastDayOfFebruary)
+{
+    ScriptedMessageBoxes boxes;
+    runNew([&](QDialog *dlg) {
+        Entry e;
+        e.western = true;
+        e.year = 2025;
+        e.folder = folder;
+        fill(dlg, e);
+        SettleAndDeleteClosed();
+        QTest::mouseClick(control<CEditEx>(dlg, 2547), Qt::LeftButton);
+        SettleAndDeleteClosed();
+        TypeIntoFocus("20240229", true);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        SettleAndDeleteClosed();
+    });
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown().first().text.toStdString() : "");
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    EXPECT_EQ(AppData().m_companyInfo.periodStart, 20240229);
+    EXPECT_EQ(AppData().m_companyInfo.periodEnd, 20250228);
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/株式会社サンプル2025年2月期.ma1")));
 }
