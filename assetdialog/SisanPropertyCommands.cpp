@@ -14,6 +14,7 @@
 #include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
 #include "assetdialog/TVRSisanPropertySubDialogs.h"
 #include "assets/SisanDataList.h"
+#include "controls/DateCtrl.h"
 #include "session/AppData.h"
 
 namespace {
@@ -61,6 +62,17 @@ QString validate(CTVRSisanPropertyDlg &dlg, SisanCellSnapshot *cellsOut, SisanVa
     code.text = dlg.Cell(SF_SISAN_CODE).GetText().trimmed();
     code.intValue = std::atoi(code.text.toLatin1().constData());
     code.doubleValue = code.intValue;
+    // A date typed that is no day (13月, 2月30日, era year 0, past the era
+    // table) leaves the work copy without a date while the cell shows it:
+    // the check is to call it invalid, not missing.
+    for (int f : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE}) {
+        SisanCellValue &cell = cells[size_t(f)];
+        const CDateCtrl *shown = dlg.Cell(f).DateCtrl();
+        if (cell.text.isEmpty() && shown && shown->GetDate() != -1) {
+            cell.text = shown->GetDateText();
+            cell.intValue = shown->IsValid() ? shown->GetDate() : -1;
+        }
+    }
     SisanValidationContext ctx = MakeValidationContext(dlg.Work(), dlg.m_pSisanList, dlg.m_pSisan);
     for (int f : {SF_SHINKOKU_SHITYOUSON, SF_SZEI_SISAN_SYURUI, SF_ZOUKA_JIYUU, SF_GENSYOU_JIYUU,
                   SF_IDOU_SHITYOUSON}) {

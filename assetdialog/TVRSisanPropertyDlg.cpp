@@ -200,6 +200,7 @@ void CTVRSisanPropertyDlg::Start()
 
 void CTVRSisanPropertyDlg::showEvent(QShowEvent *e)
 {
+    m_bClosing = false; // shown again after it was closed
     Start();
     QDialog::showEvent(e);
 }

@@ -317,8 +317,11 @@ void CTVRSisanPropertyDlg::showAllFields()
 
 void CTVRSisanPropertyDlg::showManualMarks()
 {
+    // Date cells too: a date typed into the asset shown before (or before
+    // F11) is no typed date of this one; its parts would carry that mark
+    // into the next commit and keep 供用年月日 from following 取得年月日.
     for (int f = 0; f < kSisanFieldCount; ++f) {
-        if (CSisanWorkRecord::HasManualMark(f) && m_cells[size_t(f)].kind != SFK_DATE)
+        if (CSisanWorkRecord::HasManualMark(f))
             m_cells[size_t(f)].SetUserChanged(m_work->IsManual(f));
     }
 }
@@ -560,7 +563,7 @@ void CTVRSisanPropertyDlg::buildTaxPage()
         }
         for (int f = kFirstTaxPageField; f < kSisanFieldCount; ++f) {
             showField(f);
-            if (CSisanWorkRecord::HasManualMark(f) && m_cells[size_t(f)].kind != SFK_DATE)
+            if (CSisanWorkRecord::HasManualMark(f))
                 m_cells[size_t(f)].SetUserChanged(m_work->IsManual(f));
         }
         syncEditModifyFlags(kFirstTaxPageField, kSisanFieldCount, m_bModified);
@@ -632,7 +635,10 @@ void CTVRSisanPropertyDlg::onEditCommitted(int field)
 
 bool CTVRSisanPropertyDlg::OnFieldChanged(int field)
 {
-    if (field < 0 || field >= kSisanFieldCount || m_bInChange)
+    // Once the dialog is closing its asset may be gone (a new entry leaves
+    // the register as the dialog ends): a cell that loses the focus then
+    // changes nothing.
+    if (field < 0 || field >= kSisanFieldCount || m_bInChange || m_bClosing)
         return true;
     if (IsTaxPageField(field))
         buildTaxPage(); // the change is read from the field's editor

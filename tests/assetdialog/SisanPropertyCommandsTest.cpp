@@ -162,6 +162,29 @@ TEST_F(Commands, EscapeInNewAssetEntryLeavesNoPlaceholder)
     EXPECT_EQ(registerCount(), 2);
 }
 
+// A new-asset entry closed by its close box while a cell still holds what
+// was typed into it, the question answered at once (no event loop runs
+// while it is asked): the entry leaves the register as the dialog ends, and
+// the cell's loss of the focus, delivered after that, changes nothing.
+TEST_F(Commands, CloseBoxWithTextStillInACellLeavesNoPlaceholder)
+{
+    CSisanData *p = AddSisanPlaceholder(*w.list);
+    open(p, CTVRSisanPropertyDlg::kNewAsset);
+    type(21020, QStringLiteral("書棚"));
+    CTVREditEx *cost = edit(21070);
+    cost->setFocus();
+    ProcessPostedEvents();
+    QTest::keyClicks(cost, QStringLiteral("200000"));
+    ScriptedMessageBoxes boxes({IDYES});
+    dlg->close();
+    ProcessPostedEvents();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(w.list->GetCount(), 2);
+    ASSERT_TRUE(w.list->Save());
+    EXPECT_EQ(registerCount(), 2);
+}
+
 // F6 on 10 units: the sale dialog through its controls, 3 sold; the
 // register holds both parts and the dialog shows the sold part.
 TEST_F(Commands, F6DisposesOfPartThroughTheSaleDialog)

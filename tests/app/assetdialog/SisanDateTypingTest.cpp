@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "../../appui/AppUiTestSupport.h"
+#include "ListCompany.h"
 #include "support/KeyTyping.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
@@ -20,9 +21,11 @@
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyView.h"
 #include "controls/DateCtrl.h"
+#include "controls/TVRCCB2.h"
 #include "controls/TVREditEx.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
 
 namespace
@@ -45,7 +48,9 @@ const Typed kTyped[] = {
     {"Western, 供用年月日", true, SF_KYOUYOU_DATE, "2026\t12\t31\t", 20261231, u"2026年12月31日"},
     {"era, Tab after each part", false, SF_SYUTOKU_DATE, "5\t8\t3\t5\t", 20260305, u"令和8年3月5日"},
     {"era, the era number by its width", false, SF_SYUTOKU_DATE, "58\t03" "05\t", 20260305, u"令和8年3月5日"},
-    {"era, every part to its width", false, SF_SYUTOKU_DATE, "4" "0031" "04" "30\t", 20190430, u"平成31年4月30日"},
+    {"era, every part to its width", false, SF_SYUTOKU_DATE, "4" "31" "04" "30\t", 20190430, u"平成31年4月30日"},
+    {"era, the era year by its two digits", false, SF_SYUTOKU_DATE, "5" "08" "03" "05" "\t", 20260305,
+     u"令和8年3月5日"},
     {"era, 供用年月日", false, SF_KYOUYOU_DATE, "5\t8\t3\t5\t", 20260305, u"令和8年3月5日"},
 };
 
@@ -101,4 +106,91 @@ TEST(AssetDialogDateTyping, EveryTypedPartStays)
     for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
         w->close();
     SettleAndDeleteClosed();
+}
+
+namespace {
+
+// A date whose parts are no day, typed into a new asset otherwise ready to
+// register; F12 names it.
+struct Impossible {
+    const char *name;
+    bool western;
+    int field;
+    const char *keys; // after a click on the date's first part
+    const char16_t *shown;
+    const char *message;
+};
+
+const char kAcquiredInvalid[] = "取得年月日が不正な値です\n(11660-306)";
+const char kServiceInvalid[] = "供用年月日が不正な値です\n(11660-308)";
+
+const Impossible kImpossible[] = {
+    {"month 13", false, SF_SYUTOKU_DATE, "5" "06" "13" "01\t", u"令和6年13月1日", kAcquiredInvalid},
+    {"day 32", true, SF_SYUTOKU_DATE, "2024" "04" "32\t", u"2024年4月32日", kAcquiredInvalid},
+    {"30 February", false, SF_SYUTOKU_DATE, "5" "06" "02" "30\t", u"令和6年2月30日", kAcquiredInvalid},
+    {"era year 0", false, SF_SYUTOKU_DATE, "5" "00" "04" "01\t", u"令和0年4月1日", kAcquiredInvalid},
+    {"past the era table", false, SF_SYUTOKU_DATE, "5" "83" "01" "01\t", u"令和83年1月1日", kAcquiredInvalid},
+    {"Western year past 2100", true, SF_SYUTOKU_DATE, "2101" "01" "01\t", u"2101年1月1日", kAcquiredInvalid},
+    {"day left empty", false, SF_SYUTOKU_DATE, "5" "06" "04\t\t", u"令和6年4月日", kAcquiredInvalid},
+    {"供用年月日 on 30 February", false, SF_KYOUYOU_DATE, "5" "06" "02" "30", u"令和6年2月30日", kServiceInvalid},
+    {"供用年月日 in month 13", true, SF_KYOUYOU_DATE, "2024" "13" "01", u"2024年13月1日", kServiceInvalid},
+};
+
+} // namespace
+
+// 償却資産リスト → F9 → 資産名, 勘定科目 and a date that is no day typed → F12:
+// the date's own message, the focus in that date, which still shows what
+// was typed, and nothing registered.
+TEST(AssetDialogDateTyping, ImpossibleDateIsCalledImpossibleAtF12)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    const int start = AppData().m_companyInfo.periodStart;
+    for (const Impossible &c : kImpossible) {
+        SCOPED_TRACE(c.name);
+        const CalendarGuard calendar(c.western);
+        ScriptedMessageBoxes boxes; // the date's message; 作業を中止してもよろしいですか？ answered はい
+        bool seen = false;
+        DialogAnswerer answer([&](QDialog *dlg) {
+            auto *record = qobject_cast<CTVRSisanPropertyDlg *>(dlg);
+            if (!record)
+                return;
+            seen = true;
+            dlg->activateWindow();
+            (void)QTest::qWaitForWindowActive(dlg);
+            typeInto(dlg, 21020, QStringLiteral("Bookcase"));
+            CTVRCCB2 *account = record->Cell(SF_KANJOU_KAMOKU).CodeCombo();
+            account->CodeEdit()->setFocus();
+            settle();
+            QTest::keyClicks(account->CodeEdit(), QStringLiteral("160"));
+            QTest::keyClick(account->CodeEdit(), Qt::Key_Return);
+            settle();
+            CDateCtrl *acquired = record->Cell(SF_SYUTOKU_DATE).DateCtrl();
+            if (c.field == SF_KYOUYOU_DATE) {
+                acquired->SetDate(start);
+                emit acquired->dateKillFocus(nullptr);
+                settle();
+            }
+            CDateCtrl *date = record->Cell(c.field).DateCtrl();
+            QTest::mouseClick(date->GetPart(0), Qt::LeftButton);
+            settle();
+            TypeIntoFocus(c.keys, true);
+            EXPECT_EQ(date->GetDateText(), QString::fromUtf16(c.shown));
+            press(dlg, Qt::Key_F12);
+            ASSERT_GE(boxes.count(), 1);
+            EXPECT_EQ(boxes.shown().first().text, QString::fromUtf8(c.message));
+            EXPECT_TRUE(date->isAncestorOf(QApplication::focusWidget()));
+            EXPECT_EQ(date->GetDateText(), QString::fromUtf16(c.shown));
+            EXPECT_TRUE(dlg->isVisible());
+        });
+        QTest::keyClick(frm->View()->list(), Qt::Key_F9);
+        settle();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(boxes.count(), 2);
+        EXPECT_EQ(frm->Doc()->CurrentList().GetCount(), 2);
+    }
+    DaoDatabase db;
+    db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, true, CompanyConnectString());
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [償却資産]")).toInt(), 2);
 }

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "../../appui/AppUiTestSupport.h"
+#include "ListCompany.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
@@ -26,6 +27,7 @@
 #include "assets/SisanDataList.h"
 #include "assets/TaiyounensuuData.h"
 #include "controls/DateCtrl.h"
+#include "controls/ImageButton.h"
 #include "controls/TVRCCB2.h"
 #include "controls/TVREditEx.h"
 #include "platform/dao/DaoDatabase.h"
@@ -33,84 +35,10 @@
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
+#include "support/KeyTyping.h"
 #include "support/ScreenWindows.h"
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QApplication::processEvents();
-    }
-}
-
-// The started program with a company whose ledger has one account for
-// fixtures (160, active) with depreciation attributes, and two assets of it,
-// 1 and 2, in use since the fiscal start with 定額法 and 5 years typed.
-struct ListCompany {
-    TestDir dir;
-    StartedProgram program{dir};
-    CMainFrame *frame = TestApp().mainFrame();
-
-    ListCompany()
-    {
-        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("新規入力"));
-        {
-            DaoDatabase db;
-            db.Open(base + QStringLiteral(".ma1"));
-            AddAccount(db, 160, QStringLiteral("工具器具備品"));
-        }
-        frame->OpenCompanyPath(base);
-        EXPECT_TRUE(AppData().isCompanyOpen());
-        CKamokuAttributeList attrs;
-        attrs.AddNew(160, 1, -1, 1, 10, 5, 1);
-        EXPECT_TRUE(attrs.Save());
-        const int start = AppData().m_companyInfo.periodStart;
-        CSisanDataList list;
-        list.SetTableName(CSisanDataList::kTableSisan);
-        for (int code : {1, 2}) {
-            CSisanData *a = list.AddNew(code);
-            a->SetInt(SF_SISAN_CODE, code);
-            a->SetText(SF_SISAN_MEI, QStringLiteral("備品%1").arg(code));
-            a->SetInt(SF_KANJOU_KAMOKU, 160);
-            for (int date : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE})
-                a->SetInt(date, start);
-            a->SetInt(SF_SUURYOU, 1);
-            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000.0 * code);
-            for (auto [field, value] : {std::pair{SF_SYOUKYAKU_HOUHOU, 1}, std::pair{SF_TAIYOUNENSUU, 5}}) {
-                a->SetInt(field, value);
-                a->SetFieldFlag(field, 1);
-            }
-        }
-        CTaiyounensuuData life;
-        life.m_nFiscalStart = start;
-        life.m_nKojin = 0;
-        life.Load();
-        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
-        EXPECT_TRUE(list.Save());
-    }
-
-    ~ListCompany()
-    {
-        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // 減価償却 > 償却資産リスト through its menu action.
-    CTVRSisanPropertyFrm *openList()
-    {
-        frame->CommandAction(35009)->trigger();
-        settle();
-        const QList<QMdiSubWindow *> screens = OpenScreens(frame->mdiArea());
-        auto *frm = screens.isEmpty() ? nullptr : qobject_cast<CTVRSisanPropertyFrm *>(screens.last());
-        if (frm)
-            frm->showMaximized();
-        settle();
-        return frm;
-    }
-};
 
 std::vector<int> shownCodes(const CTVRSisanPropertyView *view)
 {
@@ -124,35 +52,6 @@ int selectedCode(const CTVRSisanPropertyView *view)
 {
     const CSisanData *a = view->GetSelectedAsset();
     return a ? a->GetInt(SF_SISAN_CODE) : -1;
-}
-
-// A key as the user presses it in the dialog (on its focused field).
-void press(QDialog *dlg, Qt::Key key)
-{
-    QWidget *target = QApplication::focusWidget();
-    if (!target || target->window() != dlg)
-        target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
-    QTest::keyPress(target, key);
-    QTest::keyRelease(target, key);
-    settle();
-}
-
-void typeInto(QDialog *dlg, int id, const QString &value)
-{
-    auto *edit = dlg->findChild<QLineEdit *>(QString::number(id));
-    ASSERT_NE(edit, nullptr) << id;
-    edit->setFocus();
-    settle();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, value);
-    dlg->findChild<QLineEdit *>(QString::number(id == 21020 ? 21010 : 21020))->setFocus();
-    settle();
-}
-
-int shownCode(QDialog *dlg)
-{
-    return dlg->findChild<QLineEdit *>(QStringLiteral("21010"))->text().toInt();
 }
 
 } // namespace
@@ -260,4 +159,59 @@ TEST(AssetDialogOnList, NewEntryRefreshesTheListAndF2F3MoveAroundIt)
               QStringLiteral("Bookcase A"));
     // The log holds the addition of 3 and then its change, not a second addition.
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [償却資産ログ] WHERE action=0")).toInt(), 1);
+}
+
+// 中止 (F11) in a new entry starts it afresh, as F9 made it: 中止 and 登録
+// are inactive again, and a typed 取得年月日 fills 供用年月日 as it did the
+// first time. F11 comes while the focus is still in 供用年月日, typed over.
+TEST(AssetDialogOnList, F11InANewEntryStartsItAfresh)
+{
+    ListCompany company;
+    const CalendarGuard western(true);
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    const int start = AppData().m_companyInfo.periodStart;
+    const QByteArray date =
+        QStringLiteral("%1\t%2\t%3").arg(start / 10000).arg(start / 100 % 100).arg(start % 100).toLatin1();
+    ScriptedMessageBoxes boxes;
+    bool seen = false;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        auto *record = qobject_cast<CTVRSisanPropertyDlg *>(dlg);
+        if (!record)
+            return;
+        seen = true;
+        dlg->activateWindow();
+        (void)QTest::qWaitForWindowActive(dlg);
+        CDateCtrl *acquired = record->Cell(SF_SYUTOKU_DATE).DateCtrl();
+        CDateCtrl *service = record->Cell(SF_KYOUYOU_DATE).DateCtrl();
+        ASSERT_TRUE(acquired && service);
+        for (const char *round : {"as F9 made it", "after F11"}) {
+            SCOPED_TRACE(round);
+            EXPECT_FALSE(record->FunctionButton(11)->isEnabled());
+            EXPECT_EQ(record->FunctionButton(12)->text(), QStringLiteral("閉じる"));
+            EXPECT_EQ(dlg->findChild<QLineEdit *>(QStringLiteral("21020"))->text(), QString());
+            EXPECT_EQ(acquired->GetDate(), -1);
+            EXPECT_EQ(service->GetDate(), -1);
+            typeInto(dlg, 21020, QStringLiteral("Bookcase"));
+            QTest::mouseClick(acquired->GetPart(0), Qt::LeftButton);
+            settle();
+            TypeIntoFocus((date + '\t').constData(), true);
+            EXPECT_EQ(acquired->GetDate(), start);
+            EXPECT_EQ(service->GetDate(), start);
+            EXPECT_TRUE(record->FunctionButton(11)->isEnabled());
+            EXPECT_EQ(record->FunctionButton(12)->text(), QStringLiteral("登  録"));
+            QTest::mouseClick(service->GetPart(0), Qt::LeftButton);
+            settle();
+            TypeIntoFocus(date.constData(), true);
+            press(dlg, Qt::Key_F11);
+        }
+        press(dlg, Qt::Key_F12); // nothing to register: the dialog closes
+        EXPECT_FALSE(dlg->isVisible());
+    });
+    QTest::keyClick(frm->View()->list(), Qt::Key_F9);
+    settle();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(shownCodes(frm->View()), (std::vector<int>{1, 2}));
+    EXPECT_EQ(frm->Doc()->CurrentList().GetCount(), 2);
 }
