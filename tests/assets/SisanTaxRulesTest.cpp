@@ -146,11 +146,13 @@ TEST(SisanInterim, DecliningBalanceTakesTheYearsRatesHalvedAndJudgesTheSwitchOnT
 
 // Months of use counted by the calendar, a part of a month counting as one
 // (法人税法施行令 第59条第2項), from the day of first use: a month from the
-// 31st ends on the 30th of a month without a 31st (民法 第143条第2項), so
+// 31st ends on the last day of a month without a 31st (民法 第143条第2項), so
 // 5/31 to 9/30 is four whole months and 8/31 to 9/30 one. The six months
-// and the year count alike; a first use on any other day keeps the count of
-// the calendar months it falls in. Amounts: cost × the six months' rate
-// (200 % life 5: 0.400 → 0.200; 定額法 life 14: 0.072 → 0.036) × months / 6.
+// and the year count alike. Only a first use on a day that the last month
+// lacks counts fewer than the months it touches (the 31st before a 30
+// September end; the 30th or 31st before a 29 February end).
+// Amounts: cost × the six months' rate (200 % life 5: 0.400 → 0.200; 定額法
+// life 14: 0.072 → 0.036) × months / 6.
 TEST(SisanInterim, MonthsOfUseAreCountedByTheCalendarAsTheYearCountsThem)
 {
     struct Case {

@@ -597,7 +597,7 @@ TEST(Beppyou16Screen, AnInterimHoldsWhatIsDisposedOfAfterItsSixMonths)
 
 // Months of use counted by the calendar, a part of a month as one: from
 // 5/31 to the six months' end on 9/30 is four whole months (a month from the
-// 31st ends on the 30th of a month without one), from 8/31 one; from the
+// 31st ends on the last day of a month without one), from 8/31 one; from the
 // 20th the calendar months are five and two. 200 % life 5: 1,000,000 ×
 // 0.200 × months / 6 on form (二); 定額法 life 14: 1,000,000 × 0.036 ×
 // months / 6 on form (一). Printed from the screen and read back.
