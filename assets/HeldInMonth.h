@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Whether an asset is on the books in a month of the fiscal period: the
-// monthly tables and the interim recomputation share this one test.
+// Whether an asset is on the books in a month of the fiscal period, as the
+// monthly tables show it. (Months of use for depreciation are counted by the
+// calendar instead: MonthsOfUse of the engine.)
 #pragma once
 
 class CSisanData;

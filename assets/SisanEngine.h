@@ -143,6 +143,15 @@ inline bool StopsInDisposalYear(const CSisanData &a)
 {
     return IsDisposed(a) && a.GetInt(SF_GENSYOU_NENDO_SYOUKYAKU) == 0;
 }
+// The months of use (当期償却月数) of 定額法, 定率法, 繰延（均等償却） and
+// リース期間定額法 in the period start..end (yyyymmdd): from 供用年月日 (a
+// lease from 取得年月日), or the start for an asset of an earlier period, to
+// the disposal date or the end; 0 for every other method. The months are
+// counted by the calendar and a part of a month is a whole one (法人税法施行令
+// 第59条第2項): a month from the 31st of May ends on 30 June, the month having
+// no 31st (民法 第143条第2項), so May 31 to September 30 is four months. The
+// year and the six months of an interim return both count this way.
+int MonthsOfUse(const CSisanData &a, int start, int end);
 const CKamokuAttributeData *KindAttributes(const CSisanData &a, const Context &ctx);
 int LegalLifeOfCodes(const CSisanData &a, const Context &ctx);
 // The used-asset life (耐用年数省令 第3条, 簡便法) from the legal life and

@@ -348,6 +348,18 @@ bool Formula26(CSisanData &a, const Context &ctx)
     return SetIntIfChanged(a, SF_KAITEI_SYOUKYAKU_RITSU, std::max(rate, 0));
 }
 
+int MonthsOfUse(const CSisanData &a, int start, int end)
+{
+    int from = -1;
+    switch (a.GetInt(SF_SYOUKYAKU_HOUHOU)) {
+    case 1: case 2: case 10: from = a.GetInt(SF_KYOUYOU_DATE); break;
+    case 5: from = a.GetInt(SF_SYUTOKU_DATE); break;
+    default: return 0;
+    }
+    const int disposed = a.GetInt(SF_GENSYOU_DATE);
+    return std::max(CountMonthsInPeriod(std::max(start, from), disposed != -1 ? disposed : end), 0);
+}
+
 bool Formula27(CSisanData &a, const Context &ctx)
 {
     const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
@@ -355,22 +367,7 @@ bool Formula27(CSisanData &a, const Context &ctx)
     int denominator = 0;
     const int service = a.GetInt(SF_KYOUYOU_DATE);
     if (!(InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx) && service != -1 && service > ctx.end)) {
-        const int disposed = a.GetInt(SF_GENSYOU_DATE);
-        const int until = disposed != -1 ? disposed : ctx.end;
-        switch (method) {
-        case 1: case 2: case 10:
-            numerator = CountMonthsInPeriod(std::max(ctx.start, service), until);
-            break;
-        case 5:
-            numerator = CountMonthsInPeriod(std::max(ctx.start, a.GetInt(SF_SYUTOKU_DATE)), until);
-            break;
-        case 3: case 6:
-            numerator = ctx.months;
-            break;
-        default:
-            break;
-        }
-        numerator = std::max(numerator, 0);
+        numerator = method == 3 || method == 6 ? ctx.months : MonthsOfUse(a, ctx.start, ctx.end);
         switch (method) {
         case 1: case 2: case 3: denominator = ctx.kojin ? 12 : ctx.months; break;
         case 6: denominator = 36; break;

@@ -4,6 +4,8 @@
 // times 6 / 12, rounded up at the third decimal (the 中間 columns of the rate
 // tables; 定率法 judged and figured as assets/TeiritsuInterim.h says);
 // 旧定率法 takes the rate of the life stretched to 耐用年数 × 12 / 6. The
+// months of use are counted as the year counts them, to the last day of the
+// six months, and a disposal after that day is not the six months' own. The
 // formulas here replace those of the months, base, amounts and limits while
 // the asset's interim flag is set.
 #include "assets/SisanEngine.h"
@@ -11,7 +13,6 @@
 #include <algorithm>
 
 #include "session/DateHelpers.h"
-#include "assets/HeldInMonth.h"
 #include "assets/SisanDataList.h"
 #include "assets/SyoukyakuRitsu.h"
 #include "assets/TeiritsuInterim.h"
@@ -44,21 +45,42 @@ bool writeInterimTwoAmounts(CSisanData &a, int field, double amount)
     return SetAmountIfChanged(a, field, FloorYenNonNegative(amount)) || changed;
 }
 
-// The last day of the six months deemed a fiscal year: the day before the
-// same day six months after the period's start (the month's end when that
-// month is shorter).
+// The last day of the six months deemed a fiscal year (民法 第143条第2項):
+// the day before the same day six months after the period's start, or, when
+// that month has no such day, its last day (a period from 31 August: the end
+// of February).
 int interimPeriodEnd(const Context &ctx)
 {
     const int day = ctx.start % 100;
     const int t = ctx.start / 100 % 100 - 1 + kInterimMonths;
     const int year = ctx.start / 10000 + t / 12;
     const int month = t % 12 + 1;
-    const int sameDay = std::min(day, GetDaysInMonth(year, month));
-    if (sameDay > 1)
-        return (year * 100 + month) * 100 + sameDay - 1;
+    if (day > GetDaysInMonth(year, month))
+        return (year * 100 + month) * 100 + GetDaysInMonth(year, month);
+    if (day > 1)
+        return (year * 100 + month) * 100 + day - 1;
     const int prevYear = month == 1 ? year - 1 : year;
     const int prevMonth = month == 1 ? 12 : month - 1;
     return (prevYear * 100 + prevMonth) * 100 + GetDaysInMonth(prevYear, prevMonth);
+}
+
+// The interim return is that of the six months deemed a fiscal year (法人税法
+// 第72条): an asset disposed of after them is still held on their last day,
+// and its disposal has no part in any figure of the six months. The copy
+// recomputed for them forgets the disposal, as a cancelled disposal leaves
+// an asset (it is never saved); the stored asset keeps it.
+void setAsideLaterDisposal(CSisanData &a, int sixEnd, const Context &ctx)
+{
+    if (a.GetInt(SF_GENSYOU_DATE) == -1 || a.GetInt(SF_GENSYOU_DATE) <= sixEnd)
+        return;
+    a.SetInt(SF_GENSYOU_RIYUU, int(GensyouRiyuu::None));
+    a.SetInt(SF_GENSYOU_DATE, -1);
+    a.SetInt(SF_JOBAIKYAKU_MOTO_CODE, -1);
+    a.SetAmount(SF_BAIKYAKU_KINGAKU, 0);
+    a.SetInt(SF_GENSYOU_NENDO_SYOUKYAKU, 0);
+    // 登録内容 says 売, 除 … of a disposal; the fields from 耐用年数 on are
+    // recomputed for the six months next.
+    RunFormula(a, SF_TOUROKU_NAIYOU, ctx);
 }
 
 // A lump-sum asset is written off over 36 months counted by the months of
@@ -302,14 +324,12 @@ using namespace SisanEngine;
 bool CSisanData::RecalcForInterim(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
 {
     const Context ctx = MakeContext(attributes, lifeData);
-    int held = 0;
-    for (int n = 0; n < kInterimMonths; ++n) {
-        if (IsAssetHeldInMonth(*this, n, ctx.start, ctx.end))
-            ++held;
-    }
+    const int sixEnd = interimPeriodEnd(ctx);
+    setAsideLaterDisposal(*this, sixEnd, ctx);
     m_bTyuukan = true;
     m_nTyuukanMonths = kInterimMonths;
-    m_nTyuukanMonthCount = held;
+    // The months of use of the six, counted as the year counts its own.
+    m_nTyuukanMonthCount = MonthsOfUse(*this, ctx.start, sixEnd);
     for (int f = SF_TOUKI_SYOUKYAKU_TSUKISUU; f < kFieldCount; ++f) {
         const bool kept = f == SF_ZOUKA_SYOUKYAKU_RITSU || f == SF_ZOUKA_SYOUKYAKUGAKU ||
                           f == SF_TOUKI_SYOUKYAKUGAKU ||

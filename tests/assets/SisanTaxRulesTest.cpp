@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <QString>
+#include <QStringList>
 
 #include "EngineWorld.h"
 #include "TeiritsuInterimCases.h"
@@ -140,6 +141,152 @@ TEST(SisanInterim, DecliningBalanceTakesTheYearsRatesHalvedAndJudgesTheSwitchOnT
         EXPECT_EQ(a->GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU), amount);
         EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), amount);
         EXPECT_EQ(a->GetInterimRate(), thousandths(c.revised ? c.revisedRate : c.rate));
+    }
+}
+
+// Months of use counted by the calendar, a part of a month counting as one
+// (法人税法施行令 第59条第2項), from the day of first use: a month from the
+// 31st ends on the last day of a month without a 31st (民法 第143条第2項), so
+// 5/31 to 9/30 is four whole months and 8/31 to 9/30 one. The six months
+// and the year count alike. Only a first use on a day that the last month
+// lacks counts fewer than the months it touches (the 31st before a 30
+// September end; the 30th or 31st before a 29 February end).
+// Amounts: cost × the six months' rate (200 % life 5: 0.400 → 0.200; 定額法
+// life 14: 0.072 → 0.036) × months / 6.
+TEST(SisanInterim, MonthsOfUseAreCountedByTheCalendarAsTheYearCountsThem)
+{
+    struct Case {
+        const char *name;
+        int start, end;
+        int account, life, firstUse;
+        int months;     // of the six
+        double amount;  // 算出償却額 of the six months
+        int yearMonths; // 当期償却月数 of the year
+    };
+    const Case cases[] = {
+        {"200% 5y from 5/31: four months", 20240401, 20250331, kTeiritsu, 5, 20240531, 4, 133333, 11},
+        {"200% 5y from 5/30", 20240401, 20250331, kTeiritsu, 5, 20240530, 5, 166666, 11},
+        {"200% 5y from 5/20", 20240401, 20250331, kTeiritsu, 5, 20240520, 5, 166666, 11},
+        {"200% 5y from 5/1", 20240401, 20250331, kTeiritsu, 5, 20240501, 5, 166666, 11},
+        {"200% 5y from 7/31: two months", 20240401, 20250331, kTeiritsu, 5, 20240731, 2, 66666, 9},
+        {"定額 14y from 8/31: one month", 20240401, 20250331, kTeigaku, 14, 20240831, 1, 6000, 8},
+        {"定額 14y from 8/20", 20240401, 20250331, kTeigaku, 14, 20240820, 2, 12000, 8},
+        {"定額 14y from 9/30", 20240401, 20250331, kTeigaku, 14, 20240930, 1, 6000, 7},
+        // Six months ending on 2024-02-29: from 1/31, one month ends on it.
+        {"a year from 9/1, from 1/31", 20230901, 20240831, kTeiritsu, 5, 20240131, 1, 33333, 8},
+        {"a year from 9/1, from 1/29", 20230901, 20240831, kTeiritsu, 5, 20240129, 2, 66666, 8},
+        // A year from 8/31: its six months end on the last day of February.
+        {"a year from 8/31, from 2/29", 20230831, 20240830, kTeiritsu, 5, 20240229, 1, 33333, 7},
+        {"a year from 8/31, from 9/15", 20230831, 20240830, kTeiritsu, 5, 20230915, 6, 200000, 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineWorld w(c.start, c.end);
+        w.addKind(c.account, kKind, c.life, c.account == kTeiritsu ? 2 : 1, 0, 0, 1);
+        CSisanData *a = w.addAsset(c.account, c.firstUse, 1000000);
+        ASSERT_TRUE(w.recalc());
+        EXPECT_EQ(a->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), c.yearMonths);
+        w.list->RecalcAllForInterim(&w.attrs, &w.life);
+        EXPECT_EQ(a->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), c.months);
+        EXPECT_EQ(a->GetInt(SF_TOUKI_TSUKISUU), 6);
+        EXPECT_EQ(a->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), c.amount);
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), c.amount);
+    }
+}
+
+// Every value of an asset: what a form or statement could read of it.
+QStringList everyValue(const CSisanData &a)
+{
+    QStringList values;
+    for (int f = 0; f < CSisanData::kFieldCount; ++f) {
+        if (f == SF_SISAN_CODE)
+            continue;
+        values << QStringLiteral("%1: %2 %3 %4 %5").arg(f).arg(a.GetInt(f)).arg(a.GetAmount(f), 0, 'f', 2)
+                                                     .arg(a.GetText(f)).arg(a.GetFieldFlag(f));
+    }
+    for (int f : {SF_FUTSUU_SYOUKYAKU_GENDOGAKU, SF_TOUKI_SYOUKYAKU_GENDOGAKU, SF_TOUKI_SYOUKYAKUGAKU})
+        values << QStringLiteral("%1 part: %2").arg(f).arg(a.GetChinpuka(f), 0, 'f', 2);
+    return values;
+}
+
+// An asset disposed of after the six months is held on their last day: its
+// six months are those of the same asset without the disposal, value for
+// value. The 200 % asset of life 5 bought for 500,000 on
+// 2020-04-01 (200,000, 120,000, 72,000, then 54,000 on the revised cost
+// 108,000) opens 2024 at 54,000 and takes 108,000 × 0.250 = 27,000 in the
+// six months, closing them at 27,000, whether or not the year of its sale
+// is depreciated.
+TEST(SisanInterim, ADisposalAfterTheSixMonthsHasNoPartInThem)
+{
+    struct Case {
+        const char *name;
+        int account, life, acquired;
+        double cost, opening, fixedCost;
+        int disposed, reason;
+        bool depreciateInYear;
+        double taken, closing; // of the six months
+    };
+    const Case cases[] = {
+        {"200% 5y sold on 12/20, its year depreciated", kTeiritsu, 5, 20200401, 500000, 54000, 108000, 20241220,
+         2, true, 27000, 27000},
+        {"200% 5y sold on 12/20", kTeiritsu, 5, 20200401, 500000, 54000, 108000, 20241220, 2, false, 27000, 27000},
+        {"200% 5y scrapped on site on 10/1", kTeiritsu, 5, 20200401, 500000, 54000, 108000, 20241001, 4, false,
+         27000, 27000},
+        // 1,000,000 × 0.050 for the six months.
+        {"定額 10y scrapped on the year's last day", kTeigaku, 10, 20220401, 1000000, 800000, 0, 20250331, 1,
+         false, 50000, 750000},
+        // 180,000 × 6/36.
+        {"lump sum of an earlier year sold on 10/1", kLumpSum, 10, 20230601, 180000, 120000, 0, 20241001, 2, false,
+         30000, 90000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineWorld w(20240401, 20250331);
+        w.addKind(c.account, kKind, c.life, c.account == kTeiritsu ? 2 : c.account == kTeigaku ? 1 : 6, 0, 0, 1);
+        CSisanData *held = w.addAsset(c.account, c.acquired, c.cost);
+        CSisanData *sold = w.addAsset(c.account, c.acquired, c.cost);
+        for (CSisanData *a : {held, sold}) {
+            a->SetAmount(SF_KISYU_BOKA, c.opening);
+            if (c.fixedCost > 0)
+                a->SetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU, c.fixedCost);
+        }
+        ASSERT_TRUE(w.recalc());
+        sold->SplitByQuantity(&w.attrs, &w.life, false, false, c.disposed, c.reason, c.depreciateInYear, 1, 1, 30000);
+        ASSERT_EQ(sold->GetInt(SF_GENSYOU_RIYUU), c.reason);
+        w.list->RecalcAllForInterim(&w.attrs, &w.life);
+        EXPECT_EQ(held->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), c.taken);
+        EXPECT_EQ(held->GetAmount(SF_KIMATSU_BOKA), c.closing);
+        EXPECT_EQ(everyValue(*sold).join(u'\n'), everyValue(*held).join(u'\n'));
+    }
+}
+
+// A disposal within the six months is theirs: the months of use end on its
+// day (a part of a month counting as one) and the asset closes them at
+// nothing, as a disposal closes a year.
+TEST(SisanInterim, ADisposalWithinTheSixMonthsEndsTheirMonthsOfUse)
+{
+    struct Case {
+        int disposed;
+        int months;
+        double taken;
+    };
+    // 108,000 × 0.250 × months / 6.
+    const Case cases[] = {{20240930, 6, 27000}, {20240715, 4, 18000}, {20240401, 1, 4500}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.disposed);
+        EngineWorld w(20240401, 20250331);
+        w.addKind(kTeiritsu, kKind, 5, 2, 0, 0, 1);
+        CSisanData *a = w.addAsset(kTeiritsu, 20200401, 500000);
+        a->SetAmount(SF_KISYU_BOKA, 54000);
+        a->SetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU, 108000);
+        ASSERT_TRUE(w.recalc());
+        a->SplitByQuantity(&w.attrs, &w.life, false, false, c.disposed, 2, true, 1, 1, 30000);
+        w.list->RecalcAllForInterim(&w.attrs, &w.life);
+        EXPECT_EQ(a->GetInt(SF_GENSYOU_RIYUU), 2);
+        EXPECT_EQ(a->GetInt(SF_GENSYOU_DATE), c.disposed);
+        EXPECT_EQ(a->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), c.months);
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), c.taken);
+        EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), 0);
     }
 }
 

@@ -58,6 +58,11 @@ struct ScreenAsset {
     double cost, opening = 0;
     int life = 0;          // typed over the kind's life when not 0
     double fixedCost = 0;  // 定率法改定取得価額 fixed by an earlier year
+    // A disposal of the whole asset: its date (-1 none), 減少理由, whether
+    // the year of disposal is depreciated, and the sale amount.
+    int disposed = -1, reason = 0;
+    bool depreciateInYear = false;
+    double sale = 0;
 };
 
 // A started program with a company whose register has straight-line,
@@ -154,6 +159,13 @@ struct ScreenCompany {
             }
             if (a.fixedCost > 0)
                 d->SetAmount(SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU, a.fixedCost);
+            if (a.disposed != -1) {
+                d->SetInt(SF_GENSYOU_RIYUU, a.reason);
+                d->SetInt(SF_GENSYOU_DATE, a.disposed);
+                d->SetInt(SF_GENSYOU_NENDO_SYOUKYAKU, a.depreciateInYear ? 1 : 0);
+                d->SetInt(SF_JOBAIKYAKU_MOTO_CODE, d->GetInt(SF_SISAN_CODE));
+                d->SetAmount(SF_BAIKYAKU_KINGAKU, a.sale);
+            }
         }
         list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
         list.Save();
@@ -488,6 +500,172 @@ TEST(Beppyou16Screen, TheInterimDecliningBalanceTableReadsBackFromThePrintedPage
         }
     }
     EXPECT_EQ(seen.size(), byDay.size());
+    ScreenCompany::close(frm);
+}
+
+// The columns of form (一) or (二) as drawn on its pages (slot → text), by
+// the acquisition month × 100 + day each prints in line 4; the 合計 column
+// and empty positions print none and are left out.
+QMap<int, QMap<int, QString>> drawnColumns(CBeppyou16Report &report, int form)
+{
+    const int slotCount = form == 0 ? 55 : 61;
+    const int firstCell = form == 0 ? 8 : 0;
+    QMap<int, QMap<int, QString>> columns;
+    for (int page = 1; page <= report.PageCount(); ++page) {
+        if (report.Pages()[size_t(page - 1)].first != form)
+            continue;
+        const QMap<int, QString> cells = drawnCells(report, page);
+        for (int column = 0; column < 5; ++column) {
+            QMap<int, QString> slot;
+            for (int k = 0; k < slotCount; ++k)
+                slot[k] = cells.value(firstCell + column * slotCount + k);
+            // The cells' own marks (・) are drawn with them.
+            auto number = [&](int k) { return QString(slot[k]).remove(QRegularExpression(QStringLiteral("[^0-9]"))).toInt(); };
+            if (const int key = number(4) * 100 + number(5); key != 0)
+                columns[key] = slot;
+        }
+    }
+    return columns;
+}
+
+// A printed amount ("27,000", "" for nothing) as a number.
+double printedAmount(const QString &text)
+{
+    return QString(text).remove(u',').toDouble();
+}
+
+// The 200 % asset of life 5 bought for 500,000 on 2020-04-01 (200,000,
+// 120,000, 72,000 and then 54,000 a year on the revised cost 108,000) opens
+// 2024 at 54,000 and is disposed of in 2024 in the ways below, each copy
+// bought on a day of April 2020 of its own so that its column is known.
+// The interim return of 2024-04-01 to 09-30 is that of the six months: a
+// copy disposed of after 9/30 is held on that day, takes 108,000 × 0.250 =
+// 27,000 and closes at 27,000 on lines 10 and 13, so that (13)+(14)+(15) =
+// (16); one disposed of within the six months has no closing value and
+// takes its months up to the disposal. The final return still shows every
+// disposal. Printed from the screen; form (二) read back from the pages.
+TEST(Beppyou16Screen, AnInterimHoldsWhatIsDisposedOfAfterItsSixMonths)
+{
+    struct Case {
+        const char *name;
+        int day; // of April 2020
+        int disposed, reason;
+        bool depreciateInYear;
+        const char *lines; // 10|13|14|16 of the interim return
+    };
+    const Case cases[] = {
+        {"sold on 12/20, its year depreciated", 1, 20241220, 2, true, "27,000|27,000|27,000|54,000"},
+        {"sold on 12/20", 2, 20241220, 2, false, "27,000|27,000|27,000|54,000"},
+        {"scrapped on the year's last day", 3, 20250331, 1, false, "27,000|27,000|27,000|54,000"},
+        {"sold on the six months' last day", 6, 20240930, 2, true, "||27,000|54,000"},
+        {"sold on 7/15: four months", 7, 20240715, 2, true, "||18,000|54,000"}, // 108,000 × 0.250 × 4/6
+    };
+    std::vector<ScreenAsset> assets;
+    for (const Case &c : cases)
+        assets.push_back({170, 20200400 + c.day, 500000, 54000, 0, 108000, c.disposed, c.reason, c.depreciateInYear,
+                          30000});
+    ScreenCompany company({15, 5, 0}, assets);
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.openInterim();
+    ASSERT_NE(frm, nullptr);
+    printWithFFour(frm->view(), company.dir.file(QStringLiteral("interim-disposals.pdf")));
+    CBeppyou16Report &report = frm->beppyouView()->report();
+    QMap<int, QMap<int, QString>> columns = drawnColumns(report, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(columns.contains(400 + c.day));
+        const QMap<int, QString> &line = columns[400 + c.day];
+        // Lines 10, 13, 14, 15 and 16: slots 11, 14, 16, 17 and 18.
+        EXPECT_EQ(QStringList({line[11], line[14], line[16], line[18]}).join(u'|'), QLatin1String(c.lines));
+        // A held asset's (16) is (13)+(14)+(15); a disposed one has no (13).
+        if (!line[14].isEmpty())
+            EXPECT_EQ(printedAmount(line[14]) + printedAmount(line[16]) + printedAmount(line[17]),
+                      printedAmount(line[18]));
+    }
+
+    // The final return, from the same screen: the disposals are the year's.
+    ScreenCompany::control<QRadioButton>(frm->view(), 2484)->click();
+    printWithFFour(frm->view(), company.dir.file(QStringLiteral("final-disposals.pdf")));
+    columns = drawnColumns(report, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(columns[400 + c.day][11], QString());
+        EXPECT_EQ(columns[400 + c.day][14], QString());
+    }
+    ScreenCompany::close(frm);
+}
+
+// Months of use counted by the calendar, a part of a month as one: from
+// 5/31 to the six months' end on 9/30 is four whole months (a month from the
+// 31st ends on the last day of a month without one), from 8/31 one; from the
+// 20th the calendar months are five and two. 200 % life 5: 1,000,000 ×
+// 0.200 × months / 6 on form (二); 定額法 life 14: 1,000,000 × 0.036 ×
+// months / 6 on form (一). Printed from the screen and read back.
+TEST(Beppyou16Screen, AnInterimCountsMonthsOfUseByTheCalendar)
+{
+    struct Case {
+        const char *name;
+        int account, firstUse, life;
+        int form, amountSlot, limitSlot; // the amount for the months and the limit it makes
+        const char *amount;
+    };
+    const Case cases[] = {
+        {"200% from 5/31", 170, 20240531, 0, 1, 31, 39, "133,333"},
+        {"200% from 5/20", 170, 20240520, 0, 1, 31, 39, "166,666"},
+        {"定額法 14 years from 8/31", 160, 20240831, 14, 0, 30, 34, "6,000"},
+        {"定額法 14 years from 8/20", 160, 20240820, 14, 0, 30, 34, "12,000"},
+    };
+    std::vector<ScreenAsset> assets;
+    for (const Case &c : cases)
+        assets.push_back({c.account, c.firstUse, 1000000, 0, c.life});
+    ScreenCompany company({15, 5, 0}, assets);
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.openInterim();
+    ASSERT_NE(frm, nullptr);
+    printWithFFour(frm->view(), company.dir.file(QStringLiteral("interim-months.pdf")));
+    CBeppyou16Report &report = frm->beppyouView()->report();
+    const QMap<int, QMap<int, QString>> columns[2] = {drawnColumns(report, 0), drawnColumns(report, 1)};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<int, QString> line = columns[c.form].value(c.firstUse % 10000);
+        EXPECT_EQ(line.value(c.amountSlot), QLatin1String(c.amount));
+        EXPECT_EQ(line.value(c.limitSlot), QLatin1String(c.amount));
+    }
+    ScreenCompany::close(frm);
+}
+
+// Form (八) of an interim return: 当期の月数 is the six months deemed a
+// fiscal year, beside the limit they give (180,000 × 6/36 = 30,000); the
+// final return prints the year's 12 and 60,000. Printed from the screen;
+// the column read back from the drawn page.
+TEST(Beppyou16Screen, AnInterimLumpSumFormPrintsTheSixMonths)
+{
+    ScreenCompany company({15, 5, 0}, {{180, 20240601, 180000}});
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.openInterim();
+    ASSERT_NE(frm, nullptr);
+    ASSERT_TRUE(ScreenCompany::control<QCheckBox>(frm->view(), 1215)->isChecked());
+    CBeppyou16Report &report = frm->beppyouView()->report();
+    // Slots 6, 7 and 8 (lines 2, 3 and 4) of the column of the period's total,
+    // drawn with the form's own 円 and 月.
+    auto printedColumn = [&] {
+        for (int page = 1; page <= report.PageCount(); ++page) {
+            if (report.Pages()[size_t(page - 1)].first != 5)
+                continue;
+            const QMap<int, QString> cells = drawnCells(report, page);
+            for (int column = 0; column < 6; ++column)
+                if (cells.value(column * 15 + 6).startsWith(QStringLiteral("180,000")))
+                    return QStringList({cells.value(column * 15 + 6), cells.value(column * 15 + 7),
+                                        cells.value(column * 15 + 8)})
+                        .join(u'|');
+        }
+        return QString();
+    };
+    printWithFFour(frm->view(), company.dir.file(QStringLiteral("interim-lump-sum.pdf")));
+    EXPECT_EQ(printedColumn(), QStringLiteral("180,000円|6月|30,000円"));
+    ScreenCompany::control<QRadioButton>(frm->view(), 2484)->click();
+    printWithFFour(frm->view(), company.dir.file(QStringLiteral("final-lump-sum.pdf")));
+    EXPECT_EQ(printedColumn(), QStringLiteral("180,000円|12月|60,000円"));
     ScreenCompany::close(frm);
 }
 
