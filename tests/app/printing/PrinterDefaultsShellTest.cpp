@@ -2,13 +2,15 @@
 // The printer defaults and the PDF chooser as a user meets them in the
 // running program: ﾌｧｲﾙ > ﾌﾟﾘﾝﾀの設定 from the menu bar, companies made
 // through ﾌｧｲﾙ > 新規登録, the asset list printed with its keys (F2, then
-// F4 in its print dialog) into a file typed into the real chooser, and the
-// PDF read back.
+// F4 in its print dialog) and 法人税別表十六 (F2, F4) into a file typed into
+// the real chooser, and the PDF read back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -33,7 +35,10 @@
 #include "newcompany/SinkiDialog.h"
 #include "platform/prompt/MessageBox.h"
 #include "printing/DllPrintDialog.h"
+#include "printing/PageImageSource.h"
 #include "printing/PrinterDefaults.h"
+#include "printing/TVROutputBeppyou16PreviewView.h"
+#include "reports/beppyou16/TVROutputBeppyou16.h"
 #include "session/AppData.h"
 #include "support/WriteFaults.h"
 
@@ -203,6 +208,31 @@ std::pair<int, int> pdfPoints(const QString &pdf)
 }
 
 const std::pair<int, int> kA3Landscape(1191, 842);
+const std::pair<int, int> kA4Portrait(595, 842);
+
+// In the PDF chooser of a printout, the file typed and Enter; the messages
+// shown on the way.
+QStringList answerPdfChooser(const std::function<void()> &print, const QString &typed)
+{
+    ScriptedMessageBoxes boxes;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (auto *fd = qobject_cast<QFileDialog *>(dlg)) {
+                auto *edit = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(edit, nullptr);
+                edit->setFocus();
+                edit->setText(typed);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+        });
+        print();
+        SettleAndDeleteClosed();
+    }
+    QStringList messages;
+    for (const auto &b : boxes.shown())
+        messages << b.text;
+    return messages;
+}
 
 } // namespace
 
@@ -324,4 +354,57 @@ TEST(PrinterDefaultsShell, PdfChooserProposesTheOpenCompanysFolderAndName)
     EXPECT_EQ(back.startedIn, folderA);
     EXPECT_EQ(back.proposedName, nameA);
     EXPECT_TRUE(QFileInfo::exists(QDir(folderA).filePath(QStringLiteral("甲3.pdf"))));
+}
+
+// A3 横 picked: 法人税別表十六 (form (二) alone) previews and prints on the
+// A4 portrait its form is drawn for; the set-up still reads A3 横, and the
+// asset list printed after it is on A3 横.
+TEST(PrinterDefaultsShell, ScheduleSixteenKeepsItsA4AndTheAssetListAfterItThePick)
+{
+    Program p;
+    QDir(p.dir.path()).mkdir(QStringLiteral("data"));
+    newCompany(p.frame, p.dir.file(QStringLiteral("data")), QStringLiteral("別表商事"));
+    const Paper a3Landscape{8, true};
+    menuSetUp(p.frame, &a3Landscape);
+
+    QAction *item = MenuBarItem(p.frame, QStringLiteral("法人税別表十六"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    SettleAndDeleteClosed();
+    auto *schedule = qobject_cast<CTVROutputBeppyou16Frm *>(p.frame->mdiArea()->activeSubWindow());
+    ASSERT_NE(schedule, nullptr);
+    QWidget *options = schedule->view();
+    const int forms[6] = {1175, 1200, 1211, 1213, 1214, 1215};
+    for (int id : forms)
+        control<QCheckBox>(options, id)->setChecked(id == 1200); // (二) alone
+    QCheckBox *two = control<QCheckBox>(options, 1200);
+
+    QTest::keyClick(two, Qt::Key_F2);
+    SettleAndDeleteClosed();
+    auto *preview = schedule->findChild<CTVROutputBeppyou16PreviewView *>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->source(), nullptr);
+    const QSize page = preview->source()->PreviewPageSize();
+    EXPECT_EQ(std::make_pair(page.width(), page.height()), std::make_pair(2100, 2970));
+    preview->OnCommand(58112); // close
+    SettleAndDeleteClosed();
+
+    const QString form = p.dir.file(QStringLiteral("form2.pdf"));
+    const QStringList told = answerPdfChooser([two] { QTest::keyClick(two, Qt::Key_F4); }, form);
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(form));
+    EXPECT_EQ(pdfPoints(form), kA4Portrait);
+    Paper shown = menuSetUp(p.frame);
+    EXPECT_EQ(shown.paper, 8);
+    EXPECT_TRUE(shown.landscape);
+
+    CTVRSisanPropertyFrm *list = openAssetList(p.frame);
+    ASSERT_NE(list, nullptr);
+    const QString pdf = p.dir.file(QStringLiteral("list.pdf"));
+    const Printout printed = printAssetList(list, pdf);
+    EXPECT_TRUE(printed.messages.isEmpty()) << printed.messages.join(u'\n').toStdString();
+    EXPECT_EQ(pdfPoints(pdf), kA3Landscape);
+    shown = menuSetUp(p.frame);
+    EXPECT_EQ(shown.paper, 8);
+    EXPECT_TRUE(shown.landscape);
 }
