@@ -2,8 +2,9 @@
 // The printer defaults and the PDF chooser as a user meets them in the
 // running program: ﾌｧｲﾙ > ﾌﾟﾘﾝﾀの設定 from the menu bar, companies made
 // through ﾌｧｲﾙ > 新規登録, the asset list printed with its keys (F2, then
-// F4 in its print dialog) and 法人税別表十六 (F2, F4) into a file typed into
-// the real chooser, and the PDF read back.
+// F4 in its print dialog), 法人税別表十六 (F2, F4) and the depreciable-asset
+// tax return (Ctrl+P) into a file typed into the real chooser, and the PDF
+// read back.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,6 +31,8 @@
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyPrintDlg.h"
 #include "assetlist/TVRSisanPropertyView.h"
+#include "assets/SisanData.h"
+#include "assets/SisanDataList.h"
 #include "controls/EditEx.h"
 #include "dbschema/TableCopier.h"
 #include "newcompany/SinkiDialog.h"
@@ -39,7 +42,10 @@
 #include "printing/PrinterDefaults.h"
 #include "printing/TVROutputBeppyou16PreviewView.h"
 #include "reports/beppyou16/TVROutputBeppyou16.h"
+#include "reports/statements/KakusyuSetteiData.h"
 #include "session/AppData.h"
+#include "taxreturn/SZeiRecords.h"
+#include "taxreturn/SZeiShinkokusyo.h"
 #include "support/WriteFaults.h"
 
 namespace {
@@ -405,6 +411,89 @@ TEST(PrinterDefaultsShell, ScheduleSixteenKeepsItsA4AndTheAssetListAfterItThePic
     EXPECT_TRUE(printed.messages.isEmpty()) << printed.messages.join(u'\n').toStdString();
     EXPECT_EQ(pdfPoints(pdf), kA3Landscape);
     shown = menuSetUp(p.frame);
+    EXPECT_EQ(shown.paper, 8);
+    EXPECT_TRUE(shown.landscape);
+}
+
+// A3 横 picked: the depreciable-asset tax return of a company filing to one
+// municipality, printed from its screen with Ctrl+P, is on the A4 landscape
+// its sheets are drawn for; the set-up still reads A3 横.
+TEST(PrinterDefaultsShell, TheTaxReturnKeepsItsA4Landscape)
+{
+    Program p;
+    QDir(p.dir.path()).mkdir(QStringLiteral("data"));
+    newCompany(p.frame, p.dir.file(QStringLiteral("data")), QStringLiteral("申告商事"));
+    const Paper a3Landscape{8, true};
+    menuSetUp(p.frame, &a3Landscape);
+    // 千代田区 registered, an asset put to use there, and the return form
+    // alone (提出用) chosen for printing.
+    CShiTyouSonList munis;
+    ASSERT_TRUE(munis.Load());
+    CShiTyouSonData *muni = munis.CreateEntry();
+    ASSERT_NE(muni, nullptr);
+    muni->prefNodeId = 13;
+    muni->cityNodeId = 113101;
+    muni->officeNodeId = 213101;
+    muni->assetCodeMode = muni->cancelCodeMode = muni->partialMode = muni->nameMode = 0;
+    const int muniId = muni->id;
+    ASSERT_TRUE(munis.Save());
+    CSisanDataList assets;
+    assets.SetTableName(CSisanDataList::kTableSisan);
+    CSisanData *a = assets.AddNewWithFreeSeq();
+    const int used = AppData().m_companyInfo.periodStart + 100;
+    a->SetInt(SF_SISAN_CODE, 101);
+    a->SetText(SF_SISAN_MEI, QStringLiteral("複合機"));
+    a->SetInt(SF_SYUTOKU_DATE, used);
+    a->SetInt(SF_KYOUYOU_DATE, used);
+    a->SetInt(SF_SUURYOU, 1);
+    a->SetAmount(SF_SYUTOKU_KAGAKU, 1250000);
+    a->SetInt(SF_GENSYOU_RIYUU, 0);
+    a->SetInt(SF_JOBAIKYAKU_MOTO_CODE, -1);
+    a->SetInt(SF_GENSYOU_DATE, -1);
+    a->SetInt(SF_SHINKOKU_SHITYOUSON, muniId);
+    a->SetInt(SF_SZEI_SISAN_SYURUI, 6);
+    a->SetInt(SF_KYOUYOU_KANOU_DATE, used);
+    a->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("複合機"));
+    a->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, 1250000);
+    a->SetInt(SF_SZEI_TAIYOUNENSUU, 5);
+    a->SetInt(SF_ZOUKA_JIYUU, 1);
+    a->SetInt(SF_IDOU_DATE, -1);
+    a->SetInt(SF_IDOU_SHITYOUSON, -1);
+    ASSERT_TRUE(assets.Save());
+    CKakusyuSetteiData choices;
+    ASSERT_TRUE(choices.Load());
+    using K = CKakusyuSetteiData;
+    for (int slot : {K::SZeiPrintCheck0, K::SZeiPrintCheck00})
+        choices.Set(slot, 1);
+    for (int slot : {K::SZeiPrintCheck01, K::SZeiPrintCheck02, K::SZeiPrintCheck1, K::SZeiPrintCheck2})
+        choices.Set(slot, 0);
+    ASSERT_TRUE(choices.Save());
+
+    auto *screen = qobject_cast<CTVRSZeiShinkokusyoFrm *>(OpenCommandScreen(p.frame, 35084));
+    ASSERT_NE(screen, nullptr);
+    QComboBox *municipality = screen->returnView()->MunicipalityCombo();
+    ASSERT_GE(municipality->count(), 2);
+    municipality->setCurrentIndex(1);
+    emit municipality->activated(1);
+    SettleAndDeleteClosed();
+    // A first return: 全資産申告, registered.
+    if (auto *all = screen->findChild<QRadioButton *>(QStringLiteral("2484")))
+        all->click();
+    {
+        ScriptedMessageBoxes boxes;
+        screen->SendCommand(32837); // 登録
+        SettleAndDeleteClosed();
+    }
+    QApplication::setActiveWindow(p.frame);
+    municipality->setFocus();
+    SettleAndDeleteClosed();
+    const QString pdf = p.dir.file(QStringLiteral("return.pdf"));
+    const QStringList told = answerPdfChooser(
+        [municipality] { QTest::keyClick(municipality, Qt::Key_P, Qt::ControlModifier); }, pdf);
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(pdfPoints(pdf), std::make_pair(842, 595));
+    const Paper shown = menuSetUp(p.frame);
     EXPECT_EQ(shown.paper, 8);
     EXPECT_TRUE(shown.landscape);
 }
