@@ -12,7 +12,9 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
+#include "assets/AssetEnums.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SyoukyakuRitsu.h"
 #include "controls/ComboBoxK.h"
@@ -215,8 +217,34 @@ bool CTVRKamokuAttributeWnd::Create(QWidget *parent, int id)
         e->installEventFilter(this);
     }
     m_pKamokuCombo->CodeEdit()->installEventFilter(this);
+    // The method column keeps room for its longest name: a width kept from
+    // before, or the default, is widened to it.
+    m_nHouhouNeed = houhouNeed();
+    m_nColumnWidth[kHouhouColumn] = std::max(m_nColumnWidth[kHouhouColumn], m_nHouhouNeed);
     SetCurrentCell(nullptr, -1);
     return true;
+}
+
+int CTVRKamokuAttributeWnd::houhouNeed() const
+{
+    const QFontMetrics fm(m_font);
+    int text = 0;
+    for (int h = 0; h < kSyoukyakuHouhouCount; ++h)
+        text = std::max(text, fm.horizontalAdvance(GetSyoukyakuHouhouName(h, 20080401, -1)));
+    QStyleOptionComboBox opt;
+    opt.initFrom(m_pHouhouCombo);
+    const QSize list =
+        m_pHouhouCombo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text, fm.height()), m_pHouhouCombo);
+    // A cell draws its text 5 pixels in from either side; the list of the
+    // current cell lies 1 pixel inside it.
+    return std::max(text + 10, list.width() + 2);
+}
+
+int CTVRKamokuAttributeWnd::minimumWidth(int column) const
+{
+    if (column == 0)
+        return kMinMarkWidth;
+    return column == kHouhouColumn ? std::max(kMinWidth, m_nHouhouNeed) : kMinWidth;
 }
 
 QWidget *CTVRKamokuAttributeWnd::Editor(int column) const
@@ -680,7 +708,7 @@ void CTVRKamokuAttributeWnd::mouseMoveEvent(QMouseEvent *e)
     int &w = m_nColumnWidth[m_nDragBorder - 1];
     w += pt.x() - m_nDragX;
     m_nDragX = pt.x();
-    w = std::max(w, m_nDragBorder == 1 ? kMinMarkWidth : kMinWidth);
+    w = std::max(w, minimumWidth(m_nDragBorder - 1));
     if (w > kMaxWidth)
         w = kSnapWidth;
     UpdateScrollBars();

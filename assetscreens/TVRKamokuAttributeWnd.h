@@ -39,6 +39,7 @@ class CTVRKamokuAttributeWnd : public QWidget
     Q_OBJECT
 public:
     static constexpr int kColumns = 8;
+    static constexpr int kHouhouColumn = 4; // 償却方法
 
     explicit CTVRKamokuAttributeWnd(QWidget *parent = nullptr);
     // Stores the column widths in design units.
@@ -120,6 +121,11 @@ private:
     int rowIndex(const CKamokuAttributeData *row) const;
     void positionChanged();
     void endDrag();
+    // The width the method column needs for its longest name, in a cell and
+    // in the list of the current cell.
+    int houhouNeed() const;
+    // The narrowest a column may be dragged.
+    int minimumWidth(int column) const;
 
     QFont m_font;
     CTVRCCB2 *m_pKamokuCombo = nullptr;
@@ -138,5 +144,6 @@ private:
     bool m_bHover = false;
     int m_nDragBorder = -1;
     int m_nDragX = 0;
+    int m_nHouhouNeed = 0;
     bool m_bUpdatingBars = false;
 };
