@@ -150,10 +150,13 @@ bool CTVRKamokuAttributeWnd::Create(QWidget *parent, int id)
     m_nHeaderHeight = int(std::floor(80 * app.m_fUiScale * app.m_fDpiScaleY));
     m_nRowHeight = std::max(1, int(std::floor(24 * app.m_fUiScale * app.m_fDpiScaleY)));
     CProfile profile;
+    bool houhouKept = false;
     for (int i = 0; i < kColumns; ++i) {
-        const QString stored = profile.GetProfileString(kProfileWindowSection, QString::fromLatin1(kColumnDefs[i].key),
-                                                        QString::number(kColumnDefs[i].defaultWidth));
-        m_nColumnWidth[i] = clampWidth(i, int(std::floor(stored.toInt() * scale)));
+        const QString stored = profile.GetProfileString(kProfileWindowSection, QString::fromLatin1(kColumnDefs[i].key));
+        if (i == kHouhouColumn)
+            houhouKept = !stored.isEmpty();
+        const int width = stored.isEmpty() ? kColumnDefs[i].defaultWidth : stored.toInt();
+        m_nColumnWidth[i] = clampWidth(i, int(std::floor(width * scale)));
     }
 
     m_pSizeBox = new QWidget(this);
@@ -217,10 +220,10 @@ bool CTVRKamokuAttributeWnd::Create(QWidget *parent, int id)
         e->installEventFilter(this);
     }
     m_pKamokuCombo->CodeEdit()->installEventFilter(this);
-    // The method column keeps room for its longest name: a width kept from
-    // before, or the default, is widened to it.
-    m_nHouhouNeed = houhouNeed();
-    m_nColumnWidth[kHouhouColumn] = std::max(m_nColumnWidth[kHouhouColumn], m_nHouhouNeed);
+    // The method column opens with room for its longest name; a width the
+    // user kept is the user's.
+    if (!houhouKept)
+        m_nColumnWidth[kHouhouColumn] = std::max(m_nColumnWidth[kHouhouColumn], houhouNeed());
     SetCurrentCell(nullptr, -1);
     return true;
 }
@@ -238,13 +241,6 @@ int CTVRKamokuAttributeWnd::houhouNeed() const
     // A cell draws its text 5 pixels in from either side; the list of the
     // current cell lies 1 pixel inside it.
     return std::max(text + 10, list.width() + 2);
-}
-
-int CTVRKamokuAttributeWnd::minimumWidth(int column) const
-{
-    if (column == 0)
-        return kMinMarkWidth;
-    return column == kHouhouColumn ? std::max(kMinWidth, m_nHouhouNeed) : kMinWidth;
 }
 
 QWidget *CTVRKamokuAttributeWnd::Editor(int column) const
@@ -708,7 +704,7 @@ void CTVRKamokuAttributeWnd::mouseMoveEvent(QMouseEvent *e)
     int &w = m_nColumnWidth[m_nDragBorder - 1];
     w += pt.x() - m_nDragX;
     m_nDragX = pt.x();
-    w = std::max(w, minimumWidth(m_nDragBorder - 1));
+    w = std::max(w, m_nDragBorder == 1 ? kMinMarkWidth : kMinWidth);
     if (w > kMaxWidth)
         w = kSnapWidth;
     UpdateScrollBars();

@@ -3,9 +3,10 @@
 // account, kind and Seq, the lines of one account collapsible under a mark
 // in the first column (the collapsed state lives in the rows' Status), a
 // header whose column borders can be dragged (widths kept in the profile in
-// design units), scroll bars of its own (rows vertically, pixels
-// horizontally), and seven editors floating over the current line, of which
-// only the active column's is shown.
+// design units; the method column opens as wide as its longest name),
+// scroll bars of its own (rows vertically, pixels horizontally), and seven
+// editors floating over the current line, of which only the active column's
+// is shown.
 #pragma once
 
 #include <vector>
@@ -124,8 +125,6 @@ private:
     // The width the method column needs for its longest name, in a cell and
     // in the list of the current cell.
     int houhouNeed() const;
-    // The narrowest a column may be dragged.
-    int minimumWidth(int column) const;
 
     QFont m_font;
     CTVRCCB2 *m_pKamokuCombo = nullptr;
@@ -144,6 +143,5 @@ private:
     bool m_bHover = false;
     int m_nDragBorder = -1;
     int m_nDragX = 0;
-    int m_nHouhouNeed = 0;
     bool m_bUpdatingBars = false;
 };
