@@ -185,6 +185,9 @@ void RunCompanyInfoCommand(CMainFrame *frame)
                                                      periodText(rec.periodStart, western),
                                                      periodText(rec.periodEnd, western))
                                                 .arg(int(rec.termNumber)));
+    // The start screen shows the name and period in its title band and
+    // warns by the period: it reads them again now, not at its next click.
+    updateNavigatorViews();
 }
 
 void RunOptionsCommand(CMainFrame *frame)

@@ -12,7 +12,9 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
+#include "assets/AssetEnums.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SyoukyakuRitsu.h"
 #include "controls/ComboBoxK.h"
@@ -148,10 +150,13 @@ bool CTVRKamokuAttributeWnd::Create(QWidget *parent, int id)
     m_nHeaderHeight = int(std::floor(80 * app.m_fUiScale * app.m_fDpiScaleY));
     m_nRowHeight = std::max(1, int(std::floor(24 * app.m_fUiScale * app.m_fDpiScaleY)));
     CProfile profile;
+    bool houhouKept = false;
     for (int i = 0; i < kColumns; ++i) {
-        const QString stored = profile.GetProfileString(kProfileWindowSection, QString::fromLatin1(kColumnDefs[i].key),
-                                                        QString::number(kColumnDefs[i].defaultWidth));
-        m_nColumnWidth[i] = clampWidth(i, int(std::floor(stored.toInt() * scale)));
+        const QString stored = profile.GetProfileString(kProfileWindowSection, QString::fromLatin1(kColumnDefs[i].key));
+        if (i == kHouhouColumn)
+            houhouKept = !stored.isEmpty();
+        const int width = stored.isEmpty() ? kColumnDefs[i].defaultWidth : stored.toInt();
+        m_nColumnWidth[i] = clampWidth(i, int(std::floor(width * scale)));
     }
 
     m_pSizeBox = new QWidget(this);
@@ -215,8 +220,27 @@ bool CTVRKamokuAttributeWnd::Create(QWidget *parent, int id)
         e->installEventFilter(this);
     }
     m_pKamokuCombo->CodeEdit()->installEventFilter(this);
+    // The method column opens with room for its longest name; a width the
+    // user kept is the user's.
+    if (!houhouKept)
+        m_nColumnWidth[kHouhouColumn] = std::max(m_nColumnWidth[kHouhouColumn], houhouNeed());
     SetCurrentCell(nullptr, -1);
     return true;
+}
+
+int CTVRKamokuAttributeWnd::houhouNeed() const
+{
+    const QFontMetrics fm(m_font);
+    int text = 0;
+    for (int h = 0; h < kSyoukyakuHouhouCount; ++h)
+        text = std::max(text, fm.horizontalAdvance(GetSyoukyakuHouhouName(h, 20080401, -1)));
+    QStyleOptionComboBox opt;
+    opt.initFrom(m_pHouhouCombo);
+    const QSize list =
+        m_pHouhouCombo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text, fm.height()), m_pHouhouCombo);
+    // A cell draws its text 5 pixels in from either side; the list of the
+    // current cell lies 1 pixel inside it.
+    return std::max(text + 10, list.width() + 2);
 }
 
 QWidget *CTVRKamokuAttributeWnd::Editor(int column) const

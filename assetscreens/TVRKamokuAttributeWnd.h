@@ -3,9 +3,10 @@
 // account, kind and Seq, the lines of one account collapsible under a mark
 // in the first column (the collapsed state lives in the rows' Status), a
 // header whose column borders can be dragged (widths kept in the profile in
-// design units), scroll bars of its own (rows vertically, pixels
-// horizontally), and seven editors floating over the current line, of which
-// only the active column's is shown.
+// design units; the method column opens as wide as its longest name),
+// scroll bars of its own (rows vertically, pixels horizontally), and seven
+// editors floating over the current line, of which only the active column's
+// is shown.
 #pragma once
 
 #include <vector>
@@ -39,6 +40,7 @@ class CTVRKamokuAttributeWnd : public QWidget
     Q_OBJECT
 public:
     static constexpr int kColumns = 8;
+    static constexpr int kHouhouColumn = 4; // 償却方法
 
     explicit CTVRKamokuAttributeWnd(QWidget *parent = nullptr);
     // Stores the column widths in design units.
@@ -120,6 +122,9 @@ private:
     int rowIndex(const CKamokuAttributeData *row) const;
     void positionChanged();
     void endDrag();
+    // The width the method column needs for its longest name, in a cell and
+    // in the list of the current cell.
+    int houhouNeed() const;
 
     QFont m_font;
     CTVRCCB2 *m_pKamokuCombo = nullptr;

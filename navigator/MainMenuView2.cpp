@@ -362,11 +362,15 @@ void CMainMenuView2::LoadPage()
 QString CMainMenuView2::TitleName(const QString &name, const QString &period, int room,
                                   const QFontMetrics &fm) const
 {
-    // Cut by whole CP932 characters from the end, never below 4 bytes.
+    if (fm.horizontalAdvance(name + period) <= room)
+        return name;
+    // Cut by whole CP932 characters from the end, never below 4 bytes, and
+    // marked with an ellipsis so that a cut name never reads as the whole.
+    const QString ellipsis(QChar(0x2026));
     QString cut = name;
-    while (sjis::byteLength(cut) >= 4 && fm.horizontalAdvance(cut + period) > room)
+    while (sjis::byteLength(cut) >= 4 && fm.horizontalAdvance(cut + ellipsis + period) > room)
         cut.chop(1);
-    return cut;
+    return cut == name ? name : cut + ellipsis;
 }
 
 NaviBannerText CMainMenuView2::BannerText() const

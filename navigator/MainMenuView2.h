@@ -97,9 +97,9 @@ public:
     CNaviWarnWnd *warnPane() const { return m_warnPane; }
     CNaviInfoWnd *infoPane() const { return m_infoPane; }
     QColor backColor() const { return m_backColor; }
-    // The company name as the title band shows it: cut from the end while
-    // it and the period would need more than room, so that the two never
-    // run into each other.
+    // The company name as the title band shows it: whole when it and the
+    // period fit in room, else cut from the end and ended with "…" so that
+    // the two never run into each other.
     QString TitleName(const QString &name, const QString &period, int room, const QFontMetrics &fm) const;
     // What the title band shows for the open company (empty texts when
     // none is open).

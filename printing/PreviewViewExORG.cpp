@@ -23,7 +23,7 @@ CPreviewViewExORG::CPreviewViewExORG(CPrintDCEX &dc, std::function<int()> pageCo
     : QWidget(parent), m_dc(dc), m_pageCount(std::move(pageCount)), m_drawPage(std::move(drawPage)),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    GetAppDevMode()->ConfigurePrinter(*m_printer);
+    m_dc.PrintoutDefaults().ConfigurePrinter(*m_printer);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -47,6 +47,21 @@ bool CPrintDCEX::SetPaper(int nPaperSize, int nOrientation)
     return PaperCodeToPageSize(m_nReqPaper).isValid();
 }
 
+bool CPrintDCEX::SetFormPaper(int nPaperSize, int nOrientation)
+{
+    m_nFormPaper = nPaperSize != 0 ? nPaperSize : m_nReqPaper;
+    m_nFormOrientation = nOrientation;
+    return SetPaper(nPaperSize, nOrientation);
+}
+
+CPrinterDefaults CPrintDCEX::PrintoutDefaults() const
+{
+    const CPrinterDefaults *defaults = GetAppDevMode();
+    if (m_nFormPaper != 0)
+        return defaults->ForFormPaper(m_nFormPaper, m_nFormOrientation);
+    return *defaults;
+}
+
 int CPrintDCEX::PrinterSetup(int nMode)
 {
     const int result = RunPrintSettingsDialog(nMode, m_nReportNo, short(m_nReqPaper), short(m_nReqOrientation), 0);
@@ -80,16 +95,16 @@ void CPrintDCEX::LoadSettings()
 
 bool CPrintDCEX::MeasurePage()
 {
-    const CPrinterDefaults *defaults = GetAppDevMode();
-    if (!defaults)
+    if (!GetAppDevMode())
         return false;
+    const CPrinterDefaults defaults = PrintoutDefaults();
     // A printer's physical page is its paper; the PDF printer and every
     // CUPS queue report exactly the paper they were set up with.
-    const QPageSize size = PaperCodeToPageSize(defaults->paperSize);
+    const QPageSize size = PaperCodeToPageSize(defaults.paperSize);
     if (!size.isValid())
         return false;
     QSizeF mm = size.size(QPageSize::Millimeter);
-    if (defaults->orientation == 2)
+    if (defaults.orientation == 2)
         mm.transpose();
     m_nPaperWidth = int(std::floor(mm.width() + 0.5)) * 10;
     m_nPaperHeight = int(std::floor(mm.height() + 0.5)) * 10;
@@ -104,6 +119,8 @@ void CPrintDCEX::CopySetup(const CPrintDCEX &other)
     m_nReportNo = other.m_nReportNo;
     m_nReqPaper = other.m_nReqPaper;
     m_nReqOrientation = other.m_nReqOrientation;
+    m_nFormPaper = other.m_nFormPaper;
+    m_nFormOrientation = other.m_nFormOrientation;
     m_nLastPaper = other.m_nLastPaper;
     m_nLastOrientation = other.m_nLastOrientation;
     m_fFontSize = other.m_fFontSize;

@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QString>
 
+class CPrinterDefaults;
 class QPainter;
 class QPaintDevice;
 
@@ -71,6 +72,17 @@ public:
     // and reloads the settings. False when the pair could not be put into
     // the printer defaults (a paper code they do not know).
     bool SetPaper(int nPaperSize, int nOrientation);
+    // SetPaper for an official form, whose layout is drawn for that paper
+    // and orientation: from then on this context's printouts, previews and
+    // nominal page keep them whatever the user picked in the set-up dialog.
+    // The user's pick stays in the printer defaults for the reports that
+    // take them.
+    bool SetFormPaper(int nPaperSize, int nOrientation);
+    // The form's paper code (0: the context prints on the defaults).
+    int FormPaper() const { return m_nFormPaper; }
+    // The printer defaults a printout or preview of this context runs on:
+    // the application's, on the form's own paper when it has one.
+    CPrinterDefaults PrintoutDefaults() const;
     // The set-up dialog in mode 1 (printer, paper, copies, margins) or 3
     // (printer and paper only); then the page is measured again and the
     // settings reloaded, whatever the answer. The dialog's result.
@@ -121,8 +133,9 @@ public:
     QPainter *dc() const { return m_pDC; }
     float FontSize() const { return m_fFontSize; }
 
-    // Measures the printer defaults' physical page into the nominal page;
-    // false when no printer could be set up.
+    // Measures the physical page of the printout's defaults (see
+    // PrintoutDefaults) into the nominal page; false when no printer could
+    // be set up.
     bool MeasurePage();
 
     // The clock of the processing date (tests fix it).
@@ -142,6 +155,7 @@ private:
     int m_nPaperWidth = 2100, m_nPaperHeight = 2970;
     int m_nReportNo = 0;
     int m_nReqPaper = 9, m_nReqOrientation = 1;
+    int m_nFormPaper = 0, m_nFormOrientation = 0; // 0: no form of its own
     int m_nPhysWidth = 2100, m_nPhysHeight = 2970;
     QPoint m_viewportOrigin{50, 50};
     int m_nLastPaper = 0, m_nLastOrientation = 0;

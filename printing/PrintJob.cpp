@@ -59,12 +59,13 @@ bool printInOnePiece(QPrinter &printer, const CPrinterDefaults *defaults, CPrint
 bool PrintPages(CPrintDCEX &dc, const QString &docName, int pageCount,
                 const std::function<void(QPainter &, int page)> &drawPage)
 {
-    const CPrinterDefaults *defaults = GetAppDevMode();
+    // An official form keeps its own paper (see CPrintDCEX::SetFormPaper).
+    const CPrinterDefaults defaults = dc.PrintoutDefaults();
     QPrinter printer(QPrinter::HighResolution);
-    if (!defaults->PreparePrinter(printer, docName))
+    if (!defaults.PreparePrinter(printer, docName))
         return false;
     QString error;
-    if (printInOnePiece(printer, defaults, dc, pageCount, drawPage, &error))
+    if (printInOnePiece(printer, &defaults, dc, pageCount, drawPage, &error))
         return true;
     if (!error.isEmpty())
         TvrMessageBox(error, QString(), MB_OK | MB_ICONERROR);
@@ -76,16 +77,16 @@ bool PrintPages(CPrintDCEX &dc, const QString &docName, int pageCount, const Pag
 {
     if (error)
         error->clear();
-    const CPrinterDefaults *defaults = GetAppDevMode();
+    const CPrinterDefaults defaults = dc.PrintoutDefaults();
     QPrinter printer(QPrinter::HighResolution);
-    if (!defaults->PreparePrinter(printer, docName))
+    if (!defaults.PreparePrinter(printer, docName))
         return false;
     const ParallelPdfOptions parts = options ? *options : ParallelPdfOptions();
     const int pages = std::max(1, pageCount);
     // Copies are left to the one-piece path, which draws them again.
-    if (printer.outputFormat() != QPrinter::PdfFormat || defaults->copies > 1 || PdfPartCount(pages, parts) < 2) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || defaults.copies > 1 || PdfPartCount(pages, parts) < 2) {
         QString why;
-        if (printInOnePiece(printer, defaults, dc, pageCount, drawers(dc), &why))
+        if (printInOnePiece(printer, &defaults, dc, pageCount, drawers(dc), &why))
             return true;
         if (error)
             *error = why.isEmpty() ? QStringLiteral("印刷できませんでした。") : why;

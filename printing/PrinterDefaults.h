@@ -49,6 +49,18 @@ public:
         if (turn != -1)
             orientation = turn;
     }
+    // The defaults for a printout of an official form, whose layout is
+    // drawn for one paper and orientation: these with the form's paper and
+    // orientation, whatever the user picked; printer, copies and collation
+    // stay. The defaults themselves (and so the user's pick) are left as
+    // they are.
+    CPrinterDefaults ForFormPaper(int paper, int turn) const
+    {
+        CPrinterDefaults out = *this;
+        out.paperSize = paper;
+        out.orientation = turn;
+        return out;
+    }
 
     // The printers to choose from: the CUPS queues, then "PDF".
     static QStringList AvailablePrinters();

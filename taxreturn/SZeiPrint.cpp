@@ -320,7 +320,7 @@ bool PrintSelectedReturn(QWidget *parent, CSZeiShinkokusyoList *returns, const C
         return false;
     CKakusyuSetteiData choices;
     choices.Load();
-    dc.SetPaper(9, 2); // A4 landscape
+    dc.SetFormPaper(9, 2); // the forms are drawn on A4 landscape
     if (preview) {
         startPreview(parent, returns, selected, dc, *ret, choices);
         return true;
@@ -336,7 +336,7 @@ void RunReturnPrint(QWidget *parent, CSZeiShinkokusyoList *returns, const CShiTy
         return;
     CKakusyuSetteiData choices;
     choices.Load();
-    dc.SetPaper(9, 2); // A4 landscape
+    dc.SetFormPaper(9, 2); // the forms are drawn on A4 landscape
     int result;
     {
         CTVRSZeiShinkokusyoPrintSetupDlg dlg(choices, dc, parent);

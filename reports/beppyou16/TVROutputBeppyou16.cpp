@@ -95,7 +95,7 @@ CTVROutputBeppyou16Doc::~CTVROutputBeppyou16Doc() = default;
 
 bool CTVROutputBeppyou16Doc::OnNewDocument()
 {
-    if (!printContext().SetPaper(9, 1) || !CTVRBaseDoc::OnNewDocument())
+    if (!printContext().SetFormPaper(9, 1) || !CTVRBaseDoc::OnNewDocument())
         return false;
     const CTavroAppData &app = AppData();
     m_settings.Load(nullptr);
@@ -270,7 +270,7 @@ void CTVROutputBeppyou16View::pairClicked(int id)
 void CTVROutputBeppyou16View::OnInitialUpdate()
 {
     CTVROutputBeppyou16Doc *doc = GetDocument();
-    doc->printContext().SetPaper(9, 1);
+    doc->printContext().SetFormPaper(9, 1);
     m_report = std::make_unique<CBeppyou16Report>(doc->m_sisanList, doc->m_attributes, doc->m_lifeData);
     m_report->reloadAssets = [doc](bool interim) { return doc->ReloadAssets(interim); };
     const CBeppyou16SettingData &s = doc->m_settings;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QGraphicsView>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -14,6 +16,7 @@
 #include "printing/PreviewSub.h"
 #include "printing/PreviewViewExORG.h"
 #include "printing/PrintDCEX.h"
+#include "printing/PrinterDefaults.h"
 #include "printing/TVROutputBeppyou16PreviewView.h"
 
 namespace {
@@ -200,3 +203,41 @@ TEST(FrameworkPreview, APreviewTakesTheFramesPlaceUntilItIsClosed)
 }
 
 } // namespace
+
+// With A3 横 picked, the preview of an official form shows the paper its
+// layout is drawn for, and that of a report on the defaults the pick.
+TEST(FrameworkPreview, AnOfficialFormIsPreviewedOnItsOwnPaper)
+{
+    struct Case {
+        const char *name;
+        int formPaper, formTurn; // 0: a report on the defaults
+        std::pair<int, int> millimetres;
+    };
+    const Case cases[] = {
+        {"the return, A4 landscape", 9, 2, {297, 210}},
+        {"a report on the defaults", 0, 0, {420, 297}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintingFixtureState state;
+        CPrinterDefaults *defaults = GetAppDevMode();
+        defaults->paperSize = 8;
+        defaults->orientation = 2;
+        defaults->paperChosen = true;
+        CPrintDCEX dc;
+        if (c.formPaper != 0)
+            dc.SetFormPaper(c.formPaper, c.formTurn);
+        else
+            dc.SetPaper(9, 2);
+        std::pair<int, int> page;
+        CPreviewViewExORG preview(dc, [] { return 1; }, [&](QPainter &painter, int) {
+            page = {painter.device()->widthMM(), painter.device()->heightMM()};
+        });
+        preview.resize(800, 600);
+        preview.show();
+        preview.previewWidget()->updatePreview();
+        EXPECT_EQ(page, c.millimetres);
+        EXPECT_EQ(defaults->paperSize, 8);
+        EXPECT_EQ(defaults->orientation, 2);
+    }
+}

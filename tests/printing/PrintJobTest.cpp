@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -11,7 +13,9 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include "PdfTools.h"
 #include "PrintingTestSupport.h"
+#include "printing/ParallelPdf.h"
 #include "printing/PrintDCEX.h"
 #include "printing/PrintJob.h"
 #include "printing/PrinterDefaults.h"
@@ -67,6 +71,63 @@ TEST(PrintJob, NoPdfFileChosenCancelsThePrintout)
     EXPECT_FALSE(PrintPages(dc, QStringLiteral("doc"), 2, [&](QPainter &, int) { ++drawn; }));
     EXPECT_EQ(drawn, 0);
     EXPECT_FALSE(QFile::exists(state.pdfFile()));
+}
+
+// The user picked A3 横 in the set-up dialog: an official form's context
+// still prints on the paper its layout is drawn for, in one piece and when
+// a long printout is drawn in parts; a report on the defaults prints on the
+// pick. The pick stays as it was.
+TEST(PrintJob, AnOfficialFormKeepsItsPaperOverTheUsersPick)
+{
+    struct Case {
+        const char *name;
+        int formPaper, formTurn; // 0: a report on the defaults
+        int pages;
+        bool inParts;
+        std::pair<int, int> points;  // the PDF's page
+        std::pair<int, int> nominal; // the context's page, 0.1 mm
+    };
+    const Case cases[] = {
+        {"Schedule 16, A4 portrait, in one piece", 9, 1, 2, false, {595, 842}, {2100, 2970}},
+        {"the return, A4 landscape, in parts", 9, 2, 6, true, {842, 595}, {2970, 2100}},
+        {"a report on the defaults", 0, 0, 2, false, {1191, 842}, {4200, 2970}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintingFixtureState state;
+        CPrinterDefaults *defaults = GetAppDevMode();
+        defaults->paperSize = 8;
+        defaults->orientation = 2;
+        defaults->paperChosen = true;
+        CPrintDCEX dc;
+        if (c.formPaper != 0)
+            EXPECT_TRUE(dc.SetFormPaper(c.formPaper, c.formTurn));
+        else
+            EXPECT_TRUE(dc.SetPaper(9, 1));
+        EXPECT_EQ(std::make_pair(dc.PaperWidth(), dc.PaperHeight()), c.nominal);
+        std::atomic<int> drawn{0};
+        const PageDrawerFactory drawers = [&drawn](CPrintDCEX &part) -> std::function<void(QPainter &, int)> {
+            return [&drawn, &part](QPainter &, int page) {
+                part.DrawText(QString::number(page), QRect(100, 100, 500, 100), DT_LEFT);
+                ++drawn;
+            };
+        };
+        ParallelPdfOptions parts;
+        parts.minPagesPerPart = 2;
+        parts.maxParts = 3;
+        parts.workDir = state.dir().path();
+        if (c.inParts)
+            ASSERT_GE(PdfPartCount(c.pages, parts), 2);
+        QString error;
+        ASSERT_TRUE(PrintPages(dc, QStringLiteral("doc"), c.pages, drawers, &error, c.inParts ? &parts : nullptr))
+            << error.toStdString();
+        EXPECT_EQ(drawn.load(), c.pages);
+        const QSizeF points = PdfPageSizePoints(state.pdfFile());
+        EXPECT_EQ(std::make_pair(qRound(points.width()), qRound(points.height())), c.points);
+        EXPECT_EQ(defaults->paperSize, 8);
+        EXPECT_EQ(defaults->orientation, 2);
+        EXPECT_TRUE(defaults->paperChosen);
+    }
 }
 
 } // namespace

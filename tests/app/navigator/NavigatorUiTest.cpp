@@ -217,7 +217,7 @@ TEST(Navigator, ButtonSetHitTest)
     EXPECT_EQ(set.AddImageButton(QStringLiteral("/nonexistent/gprevbtn00.sg_"), -1, QPoint(1, 587)), nullptr);
 }
 
-TEST(Navigator, TitleNameIsCutByWholeCharacters)
+TEST(Navigator, TitleNameIsCutByWholeCharactersAndEndsWithAnEllipsis)
 {
     NaviFeedList unused;
     CMainMenuView2 v;
@@ -225,13 +225,31 @@ TEST(Navigator, TitleNameIsCutByWholeCharacters)
     f.setPixelSize(12);
     const QFontMetrics fm(f);
     const QString name = QStringLiteral("株式会社ＡＢＣ減価償却テスト");
+    const QString ellipsis = QStringLiteral("…");
     EXPECT_EQ(v.TitleName(name, QString(), 100000, fm), name);
-    // Cut while at least 4 bytes remain: 4 bytes are cut once more.
-    EXPECT_EQ(v.TitleName(name, QString(), 0, fm), QStringLiteral("株"));
-    EXPECT_EQ(v.TitleName(QStringLiteral("ab漢"), QString(), 0, fm), QStringLiteral("ab"));
-    EXPECT_EQ(v.TitleName(QStringLiteral("abc"), QString(), 0, fm), QStringLiteral("abc"));
-    const QString cut = v.TitleName(name, QStringLiteral("/ 第5期"), fm.horizontalAdvance(QStringLiteral("株式会社ＡＢ/ 第5期")) + 1, fm);
-    EXPECT_EQ(cut, QStringLiteral("株式会社ＡＢ"));
+    // No room: cut while at least 4 bytes remain (4 bytes are cut once
+    // more); a name of fewer bytes is never cut and has no ellipsis.
+    struct Case {
+        const char16_t *name, *shown;
+    } cases[] = {
+        {u"株式会社ＡＢＣ減価償却テスト", u"株…"},
+        {u"ab漢", u"ab…"},
+        {u"abc", u"abc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.name).toStdString());
+        EXPECT_EQ(v.TitleName(QString::fromUtf16(c.name), QString(), 0, fm), QString::fromUtf16(c.shown));
+    }
+    // Room for part of it: the longest beginning that fits with the
+    // ellipsis and the period.
+    const QString period = QStringLiteral("/ 第5期");
+    const int room = fm.horizontalAdvance(QStringLiteral("株式会社ＡＢ/ 第5期")) + 1;
+    const QString cut = v.TitleName(name, period, room, fm);
+    ASSERT_TRUE(cut.endsWith(ellipsis)) << cut.toStdString();
+    const QString kept = cut.chopped(1);
+    EXPECT_TRUE(name.startsWith(kept)) << cut.toStdString();
+    EXPECT_LE(fm.horizontalAdvance(cut + period), room);
+    EXPECT_GT(fm.horizontalAdvance(name.left(kept.size() + 1) + ellipsis + period), room);
 }
 
 TEST(Navigator, YearButtonsAndCloseBox)

@@ -2,13 +2,16 @@
 // The printer defaults and the PDF chooser as a user meets them in the
 // running program: ﾌｧｲﾙ > ﾌﾟﾘﾝﾀの設定 from the menu bar, companies made
 // through ﾌｧｲﾙ > 新規登録, the asset list printed with its keys (F2, then
-// F4 in its print dialog) into a file typed into the real chooser, and the
-// PDF read back.
+// F4 in its print dialog), 法人税別表十六 (F2, F4) and the depreciable-asset
+// tax return (Ctrl+P) into a file typed into the real chooser, and the PDF
+// read back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -28,13 +31,21 @@
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyPrintDlg.h"
 #include "assetlist/TVRSisanPropertyView.h"
+#include "assets/SisanData.h"
+#include "assets/SisanDataList.h"
 #include "controls/EditEx.h"
 #include "dbschema/TableCopier.h"
 #include "newcompany/SinkiDialog.h"
 #include "platform/prompt/MessageBox.h"
 #include "printing/DllPrintDialog.h"
+#include "printing/PageImageSource.h"
 #include "printing/PrinterDefaults.h"
+#include "printing/TVROutputBeppyou16PreviewView.h"
+#include "reports/beppyou16/TVROutputBeppyou16.h"
+#include "reports/statements/KakusyuSetteiData.h"
 #include "session/AppData.h"
+#include "taxreturn/SZeiRecords.h"
+#include "taxreturn/SZeiShinkokusyo.h"
 #include "support/WriteFaults.h"
 
 namespace {
@@ -203,6 +214,31 @@ std::pair<int, int> pdfPoints(const QString &pdf)
 }
 
 const std::pair<int, int> kA3Landscape(1191, 842);
+const std::pair<int, int> kA4Portrait(595, 842);
+
+// In the PDF chooser of a printout, the file typed and Enter; the messages
+// shown on the way.
+QStringList answerPdfChooser(const std::function<void()> &print, const QString &typed)
+{
+    ScriptedMessageBoxes boxes;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (auto *fd = qobject_cast<QFileDialog *>(dlg)) {
+                auto *edit = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(edit, nullptr);
+                edit->setFocus();
+                edit->setText(typed);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+        });
+        print();
+        SettleAndDeleteClosed();
+    }
+    QStringList messages;
+    for (const auto &b : boxes.shown())
+        messages << b.text;
+    return messages;
+}
 
 } // namespace
 
@@ -324,4 +360,140 @@ TEST(PrinterDefaultsShell, PdfChooserProposesTheOpenCompanysFolderAndName)
     EXPECT_EQ(back.startedIn, folderA);
     EXPECT_EQ(back.proposedName, nameA);
     EXPECT_TRUE(QFileInfo::exists(QDir(folderA).filePath(QStringLiteral("甲3.pdf"))));
+}
+
+// A3 横 picked: 法人税別表十六 (form (二) alone) previews and prints on the
+// A4 portrait its form is drawn for; the set-up still reads A3 横, and the
+// asset list printed after it is on A3 横.
+TEST(PrinterDefaultsShell, ScheduleSixteenKeepsItsA4AndTheAssetListAfterItThePick)
+{
+    Program p;
+    QDir(p.dir.path()).mkdir(QStringLiteral("data"));
+    newCompany(p.frame, p.dir.file(QStringLiteral("data")), QStringLiteral("別表商事"));
+    const Paper a3Landscape{8, true};
+    menuSetUp(p.frame, &a3Landscape);
+
+    QAction *item = MenuBarItem(p.frame, QStringLiteral("法人税別表十六"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    SettleAndDeleteClosed();
+    auto *schedule = qobject_cast<CTVROutputBeppyou16Frm *>(p.frame->mdiArea()->activeSubWindow());
+    ASSERT_NE(schedule, nullptr);
+    QWidget *options = schedule->view();
+    const int forms[6] = {1175, 1200, 1211, 1213, 1214, 1215};
+    for (int id : forms)
+        control<QCheckBox>(options, id)->setChecked(id == 1200); // (二) alone
+    QCheckBox *two = control<QCheckBox>(options, 1200);
+
+    QTest::keyClick(two, Qt::Key_F2);
+    SettleAndDeleteClosed();
+    auto *preview = schedule->findChild<CTVROutputBeppyou16PreviewView *>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->source(), nullptr);
+    const QSize page = preview->source()->PreviewPageSize();
+    EXPECT_EQ(std::make_pair(page.width(), page.height()), std::make_pair(2100, 2970));
+    preview->OnCommand(58112); // close
+    SettleAndDeleteClosed();
+
+    const QString form = p.dir.file(QStringLiteral("form2.pdf"));
+    const QStringList told = answerPdfChooser([two] { QTest::keyClick(two, Qt::Key_F4); }, form);
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(form));
+    EXPECT_EQ(pdfPoints(form), kA4Portrait);
+    Paper shown = menuSetUp(p.frame);
+    EXPECT_EQ(shown.paper, 8);
+    EXPECT_TRUE(shown.landscape);
+
+    CTVRSisanPropertyFrm *list = openAssetList(p.frame);
+    ASSERT_NE(list, nullptr);
+    const QString pdf = p.dir.file(QStringLiteral("list.pdf"));
+    const Printout printed = printAssetList(list, pdf);
+    EXPECT_TRUE(printed.messages.isEmpty()) << printed.messages.join(u'\n').toStdString();
+    EXPECT_EQ(pdfPoints(pdf), kA3Landscape);
+    shown = menuSetUp(p.frame);
+    EXPECT_EQ(shown.paper, 8);
+    EXPECT_TRUE(shown.landscape);
+}
+
+// A3 横 picked: the depreciable-asset tax return of a company filing to one
+// municipality, printed from its screen with Ctrl+P, is on the A4 landscape
+// its sheets are drawn for; the set-up still reads A3 横.
+TEST(PrinterDefaultsShell, TheTaxReturnKeepsItsA4Landscape)
+{
+    Program p;
+    QDir(p.dir.path()).mkdir(QStringLiteral("data"));
+    newCompany(p.frame, p.dir.file(QStringLiteral("data")), QStringLiteral("申告商事"));
+    const Paper a3Landscape{8, true};
+    menuSetUp(p.frame, &a3Landscape);
+    // 千代田区 registered, an asset put to use there, and the return form
+    // alone (提出用) chosen for printing.
+    CShiTyouSonList munis;
+    ASSERT_TRUE(munis.Load());
+    CShiTyouSonData *muni = munis.CreateEntry();
+    ASSERT_NE(muni, nullptr);
+    muni->prefNodeId = 13;
+    muni->cityNodeId = 113101;
+    muni->officeNodeId = 213101;
+    muni->assetCodeMode = muni->cancelCodeMode = muni->partialMode = muni->nameMode = 0;
+    const int muniId = muni->id;
+    ASSERT_TRUE(munis.Save());
+    CSisanDataList assets;
+    assets.SetTableName(CSisanDataList::kTableSisan);
+    CSisanData *a = assets.AddNewWithFreeSeq();
+    const int used = AppData().m_companyInfo.periodStart + 100;
+    a->SetInt(SF_SISAN_CODE, 101);
+    a->SetText(SF_SISAN_MEI, QStringLiteral("複合機"));
+    a->SetInt(SF_SYUTOKU_DATE, used);
+    a->SetInt(SF_KYOUYOU_DATE, used);
+    a->SetInt(SF_SUURYOU, 1);
+    a->SetAmount(SF_SYUTOKU_KAGAKU, 1250000);
+    a->SetInt(SF_GENSYOU_RIYUU, 0);
+    a->SetInt(SF_JOBAIKYAKU_MOTO_CODE, -1);
+    a->SetInt(SF_GENSYOU_DATE, -1);
+    a->SetInt(SF_SHINKOKU_SHITYOUSON, muniId);
+    a->SetInt(SF_SZEI_SISAN_SYURUI, 6);
+    a->SetInt(SF_KYOUYOU_KANOU_DATE, used);
+    a->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("複合機"));
+    a->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, 1250000);
+    a->SetInt(SF_SZEI_TAIYOUNENSUU, 5);
+    a->SetInt(SF_ZOUKA_JIYUU, 1);
+    a->SetInt(SF_IDOU_DATE, -1);
+    a->SetInt(SF_IDOU_SHITYOUSON, -1);
+    ASSERT_TRUE(assets.Save());
+    CKakusyuSetteiData choices;
+    ASSERT_TRUE(choices.Load());
+    using K = CKakusyuSetteiData;
+    for (int slot : {K::SZeiPrintCheck0, K::SZeiPrintCheck00})
+        choices.Set(slot, 1);
+    for (int slot : {K::SZeiPrintCheck01, K::SZeiPrintCheck02, K::SZeiPrintCheck1, K::SZeiPrintCheck2})
+        choices.Set(slot, 0);
+    ASSERT_TRUE(choices.Save());
+
+    auto *screen = qobject_cast<CTVRSZeiShinkokusyoFrm *>(OpenCommandScreen(p.frame, 35084));
+    ASSERT_NE(screen, nullptr);
+    QComboBox *municipality = screen->returnView()->MunicipalityCombo();
+    ASSERT_GE(municipality->count(), 2);
+    municipality->setCurrentIndex(1);
+    emit municipality->activated(1);
+    SettleAndDeleteClosed();
+    // A first return: 全資産申告, registered.
+    if (auto *all = screen->findChild<QRadioButton *>(QStringLiteral("2484")))
+        all->click();
+    {
+        ScriptedMessageBoxes boxes;
+        screen->SendCommand(32837); // 登録
+        SettleAndDeleteClosed();
+    }
+    QApplication::setActiveWindow(p.frame);
+    municipality->setFocus();
+    SettleAndDeleteClosed();
+    const QString pdf = p.dir.file(QStringLiteral("return.pdf"));
+    const QStringList told = answerPdfChooser(
+        [municipality] { QTest::keyClick(municipality, Qt::Key_P, Qt::ControlModifier); }, pdf);
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(pdfPoints(pdf), std::make_pair(842, 595));
+    const Paper shown = menuSetUp(p.frame);
+    EXPECT_EQ(shown.paper, 8);
+    EXPECT_TRUE(shown.landscape);
 }

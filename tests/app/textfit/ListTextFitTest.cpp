@@ -4,9 +4,11 @@
 // drop-downs and the code picker's list show every row's texts whole, beside
 // their scroll bar and on the screen; the file dialogs' columns show their
 // whole texts at 1000 pixels; the start screen's title band shows a 40-byte
-// company name whole when it has the room and never runs the name into the
-// period; every statement screen shows 印刷情報 on F10, which opens the
-// print information dialog. What a widget draws is recorded by painting it
+// company name whole when it has the room, ends a cut one with "…", never
+// runs the name into the period and shows a period changed in 基本情報 at
+// once; every statement screen shows 印刷情報 on F10, which opens the print
+// information dialog; 勘定科目償却設定 shows its longest method whole, and the
+// PDF chooser at its own width the whole name it proposes. What a widget draws is recorded by painting it
 // onto a device that keeps each text with the room it was clipped to.
 // TAVRO_SCREENSHOT_DIR names a folder that receives a picture of each list
 // and dialog looked at.
@@ -22,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -41,7 +44,13 @@
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
+#include "assetlist/TVRSisanPropertyFrm.h"
+#include "assetlist/TVRSisanPropertyPrintDlg.h"
+#include "assetlist/TVRSisanPropertyView.h"
+#include "assets/KamokuAttributeData.h"
+#include "company/NewCompanyFile.h"
 #include "assets/KamokuAttributeList.h"
+#include "assetscreens/TVRKamokuAttributeWnd.h"
 #include "controls/CodeComboBox.h"
 #include "controls/TVRCCB2.h"
 #include "controls/TVREditEx.h"
@@ -50,9 +59,12 @@
 #include "framework/TVRBaseFrm.h"
 #include "framework/TVRBaseView.h"
 #include "navigator/MainMenuView2.h"
+#include "newcompany/SinkiDialog.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
+#include "printing/PrinterDefaults.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "support/CompanyFixture.h"
@@ -274,7 +286,8 @@ protected:
         ASSERT_TRUE(AppData().isCompanyOpen());
         CKamokuAttributeList attrs;
         for (const AccountRow &a : kAccounts)
-            attrs.AddNew(a.code, a.code < 220 ? 1 : 0, -1, 1, 10, 5, 1);
+            // リース資産 on リース期間定額法, the longest method name.
+            attrs.AddNew(a.code, a.code < 220 ? 1 : 0, -1, a.code == 210 ? 5 : 1, 10, 5, 1);
         ASSERT_TRUE(attrs.Save());
         SettleAndDeleteClosed();
     }
@@ -588,7 +601,7 @@ TEST_F(ListFit, FileDialogColumnsShowTheirTexts)
 // The start screen's title band, the company opened through the program:
 // the 40-byte name is shown whole, as it and the period (第5期) fit side by
 // side; with a period one digit longer (第12期) they would not, and the name
-// is cut to meet the period, never under it.
+// is cut to meet the period, never under it, and ends with "…".
 TEST(TextFitBanner, StartScreenShowsTheWholeNameWhenThereIsRoom)
 {
     // 40 bytes: 20 double-byte characters.
@@ -630,11 +643,13 @@ TEST(TextFitBanner, StartScreenShowsTheWholeNameWhenThereIsRoom)
         const int periodStart = banner.periodRoom.right() + 1 - fm.horizontalAdvance(banner.period);
         EXPECT_TRUE(banner.period.contains(QStringLiteral("第%1期").arg(c.term)))
             << banner.period.toStdString();
-        EXPECT_TRUE(kLongName.startsWith(banner.name));
         EXPECT_LE(nameEnd, periodStart) << "the name runs into the period";
-        if (banner.name != kLongName)
+        if (banner.name != kLongName) {
+            EXPECT_TRUE(banner.name.endsWith(QStringLiteral("…"))) << "a cut name without an ellipsis";
+            EXPECT_TRUE(kLongName.startsWith(banner.name.chopped(1))) << banner.name.toStdString();
             EXPECT_GT(banner.nameRoom.left() + fm.horizontalAdvance(kLongName), periodStart)
                 << "the name is cut with room for it";
+        }
         EXPECT_EQ(banner.name == kLongName, c.whole) << banner.name.toStdString();
         ScriptedMessageBoxes boxes({IDYES});
         frame->CommandAction(32937)->trigger();
@@ -670,4 +685,185 @@ TEST_F(ListFit, StatementScreensShowPrintInformationOnF10)
         EXPECT_EQ(opened, firstDialog);
         closeScreens();
     }
+}
+
+namespace
+{
+
+// The start screen of the program, shown as the user has it.
+CMainMenuView2 *shownStartScreen(CMainFrame *frame)
+{
+    CMainMenuView2 *view = nullptr;
+    for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+        if (auto *v = w->findChild<CMainMenuView2 *>()) {
+            w->showMaximized();
+            view = v;
+        }
+    SettleAndDeleteClosed();
+    return view;
+}
+
+// The title band as the start screen last painted it.
+QImage paintedBand(const CMainMenuView2 *view)
+{
+    const NaviBannerText banner = view->BannerText();
+    return view->backBuffer().Image().copy(banner.nameRoom.united(banner.periodRoom));
+}
+
+} // namespace
+
+// 設定 > 基本情報 on the open company, the period's end moved a month
+// earlier: the start screen's title band shows the new period as soon as
+// the dialog is confirmed, as it does once the screen is painted afresh.
+TEST(TextFitBanner, StartScreenShowsThePeriodChangedInBasicInformationAtOnce)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    CMainFrame *frame = TestApp().mainFrame();
+    frame->resize(1024, 768);
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("期間変更"));
+    frame->OpenCompanyPath(base);
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    CMainMenuView2 *view = shownStartScreen(frame);
+    ASSERT_NE(view, nullptr);
+    view->repaint();
+    const QString before = view->BannerText().period;
+    ASSERT_TRUE(before.contains(QStringLiteral("～"))) << before.toStdString();
+    const QImage bandBefore = paintedBand(view);
+
+    QAction *item = MenuBarItem(frame, QStringLiteral("基本情報"));
+    ASSERT_NE(item, nullptr);
+    bool changed = false;
+    {
+        ScriptedMessageBoxes boxes({IDYES, IDYES, IDYES});
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (!qobject_cast<CSinkiDialog *>(dlg))
+                return;
+            auto *month = dlg->findChild<QLineEdit *>(QStringLiteral("2551"));
+            auto *day = dlg->findChild<QLineEdit *>(QStringLiteral("2552"));
+            auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("1"));
+            ASSERT_TRUE(month && day && ok);
+            month->setText(QStringLiteral("2"));
+            day->setText(QStringLiteral("28"));
+            ok->click();
+            changed = true;
+        });
+        item->trigger();
+        SettleAndDeleteClosed();
+    }
+    ASSERT_TRUE(changed);
+    ASSERT_EQ(AppData().m_companyInfo.periodEnd, 20250228);
+    const QString after = view->BannerText().period;
+    ASSERT_NE(after, before);
+    const QImage shown = paintedBand(view);
+    keepShot(QStringLiteral("navigator-period-after-basic-information"), view);
+    view->repaint(); // what a fresh paint shows
+    EXPECT_TRUE(shown != bandBefore) << "the band still shows " << before.toStdString();
+    EXPECT_TRUE(shown == paintedBand(view)) << "the band does not show " << after.toStdString();
+    ScriptedMessageBoxes boxes({IDYES});
+    frame->CommandAction(32937)->trigger();
+    SettleAndDeleteClosed();
+}
+
+// 勘定科目償却設定 opened from its menu item: the 償却方法 column shows
+// 「リース期間定額法」 whole, in its cell and in the list that a click on the
+// cell puts over it.
+TEST_F(ListFit, AccountAttributeScreenShowsTheLongestMethodWhole)
+{
+    CTVRBaseFrm *screen = OpenCommandScreen(frame(), 35008);
+    ASSERT_NE(screen, nullptr);
+    auto *grid = screen->findChild<CTVRKamokuAttributeWnd *>();
+    ASSERT_NE(grid, nullptr);
+    SettleAndDeleteClosed();
+    const QString lease = QStringLiteral("リース期間定額法");
+    int line = -1;
+    for (size_t i = 0; i < grid->m_rows.size() && line < 0; ++i)
+        if (grid->m_rows[i]->Houhou == 5)
+            line = int(i);
+    ASSERT_GE(line, 0) << "no row on リース期間定額法";
+    grid->SetVerticalPosition(line);
+    SettleAndDeleteClosed();
+    QStringList faults = textFaults(grid, {lease}, false);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+
+    const int column = CTVRKamokuAttributeWnd::kHouhouColumn;
+    const QPoint cell(grid->ColumnLeft(column) - grid->HorizontalPosition() + 8,
+                      grid->m_nHeaderHeight + (line - grid->VerticalPosition()) * grid->m_nRowHeight +
+                          grid->m_nRowHeight / 2);
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, cell);
+    SettleAndDeleteClosed();
+    QWidget *list = grid->Editor(column);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible()) << "the click put no list over the cell";
+    faults = textFaults(list, {lease}, false);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    keepShot(QStringLiteral("account-attributes-lease-method"), screen);
+}
+
+// A company of a 40-byte name in a file named as 新規登録 names it, with
+// the user's own words added (the file name takes 100 bytes), its printouts
+// to PDF reached as the user reaches them (the asset list: F2, then F4 in
+// its print dialog; 減価償却明細書: F4): the chooser, at the width it opens
+// with, shows the whole name it proposes in its file name field.
+TEST(TextFitPdfChooser, ProposedNameIsShownWhole)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    CMainFrame *frame = TestApp().mainFrame();
+    frame->resize(1024, 768);
+    const QString fileName =
+        GenerateCompanyFileName(QStringLiteral("株式会社ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰ"), false, 4, 7, 3) +
+        QStringLiteral("（決算確定）");
+    ASSERT_LE(sjis::byteLength(fileName), 100);
+    const QString base = MakeCurrentCompanyFile(dir.path(), fileName);
+    frame->OpenCompanyPath(base);
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    CPrinterDefaults *defaults = GetAppDevMode();
+    const CPrinterDefaults saved = *defaults;
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    struct Case {
+        const char *name;
+        int command;
+        const char16_t *printout;
+        bool printDialog; // F2 opens the print dialog, whose F4 prints
+    } cases[] = {
+        {"asset list", 35009, u"資産リスト", true},
+        {"detail statement", 35011, u"減価償却明細書", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CTVRBaseFrm *screen = OpenCommandScreen(frame, c.command);
+        ASSERT_NE(screen, nullptr);
+        QString proposed;
+        QStringList faults;
+        {
+            ScriptedMessageBoxes boxes;
+            DialogAnswerer answer([&](QDialog *dlg) {
+                if (auto *print = qobject_cast<CTVRSisanPropertyPrintDlg *>(dlg)) {
+                    QTest::keyClick(print, Qt::Key_F4);
+                } else if (auto *chooser = qobject_cast<QFileDialog *>(dlg)) {
+                    auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(name, nullptr);
+                    SettleAndDeleteClosed();
+                    proposed = name->text();
+                    faults = textFaults(name, {proposed}, false);
+                    keepShot(QStringLiteral("pdf-chooser-%1").arg(QString::fromUtf16(c.printout)), chooser);
+                    chooser->reject();
+                }
+            });
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : screen->view();
+            QTest::keyClick(target, c.printDialog ? Qt::Key_F2 : Qt::Key_F4);
+            SettleAndDeleteClosed();
+        }
+        EXPECT_EQ(proposed, QStringLiteral("%1-%2.pdf").arg(fileName, QString::fromUtf16(c.printout)));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            if (!w->inherits("CMainMenuFrm2"))
+                w->close();
+        SettleAndDeleteClosed();
+    }
+    *defaults = saved;
+    ScriptedMessageBoxes boxes({IDYES});
+    frame->CommandAction(32937)->trigger();
+    SettleAndDeleteClosed();
 }
