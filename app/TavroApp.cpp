@@ -55,6 +55,7 @@
 #include "reports/statements/TVROutputYoteihyou.h"
 #include "reports/statements/TVROutputZoukaGensyouMeisai.h"
 #include "session/TVRDatabase.h"
+#include "platform/file/Leftovers.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/process/ProcessList.h"
@@ -267,6 +268,11 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
         m_pInstance->AskToFront();
         return false;
     }
+
+    // What writes of an earlier run that was killed left behind: hidden
+    // files beside the data and the profile, work folders in the temporary
+    // folder. Only the program's own names without a live writer go.
+    RemoveProgramLeftovers({m_strDataDirKaikei, QFileInfo(CProfile::ProfileFile()).absolutePath()});
 
     CreateDaoGlobals(true);
     SetPlwErrorReporter([](const QString &message, int site) { ReportExceptionWithCode(message, site); });

@@ -10,6 +10,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/file/Leftovers.h"
 #include "platform/file/SafeFile.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
@@ -129,7 +130,7 @@ int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabi
     // asked, and the checked file copied into place through the safe writer,
     // which replaces the company file only when the whole copy reached the
     // disk.
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tavro-restore-XXXXXX"));
+    QTemporaryDir work(WorkFolderTemplate(QStringLiteral("restore")));
     if (!work.isValid())
         return refuse(CCabinet::ExtractError(8));
     CCabinet cab(std::move(progress), 0);

@@ -13,6 +13,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/file/Leftovers.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 
@@ -93,7 +94,7 @@ bool switchToPrivateCopy()
         TvrMessageBox(QStringLiteral("テンポラリディレクトリのエラー"), QString(), MB_OK);
         return false;
     }
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/tavro-XXXXXX"));
+    QByteArray pattern = QFile::encodeName(WorkFolderTemplate(QStringLiteral("copy")));
     if (!::mkdtemp(pattern.data())) {
         TvrMessageBox(QStringLiteral("テンポラリディレクトリのエラー"), QString(), MB_OK);
         return false;

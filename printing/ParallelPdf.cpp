@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QThread>
 
+#include "platform/file/Leftovers.h"
 #include "platform/file/SafeFile.h"
 #include "platform/oserror/OsErrorText.h"
 
@@ -613,7 +614,7 @@ class WorkFolder {
 public:
     explicit WorkFolder(const QString &parent)
     {
-        QByteArray pattern = QFile::encodeName(QDir(parent).filePath(QStringLiteral("tavro-pdf-XXXXXX")));
+        QByteArray pattern = QFile::encodeName(QDir(parent).filePath(WorkFolderName(QStringLiteral("pdf"))));
         if (::mkdtemp(pattern.data()))
             m_path = QFile::decodeName(pattern);
         else

@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include "platform/file/Leftovers.h"
 #include "platform/file/SafeFile.h"
 #include "platform/oserror/OsErrorText.h"
 
@@ -16,7 +17,7 @@ CPdfFileStage::CPdfFileStage(QPrinter &printer)
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
         return;
     m_target = printer.outputFileName();
-    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tavro-pdf-XXXXXX"));
+    m_dir = std::make_unique<QTemporaryDir>(WorkFolderTemplate(QStringLiteral("pdf")));
     m_work = m_dir->filePath(QStringLiteral("print.pdf"));
     printer.setOutputFileName(m_work);
 }

@@ -21,6 +21,7 @@
 #include "platform/dao/DaoValue.h"
 #include "platform/dao/JetSql.h"
 #include "platform/oserror/OsErrorText.h"
+#include "platform/process/ProcessList.h"
 
 namespace {
 
@@ -39,39 +40,11 @@ struct LockEntry {
     qint64 started = 0; // the holder's start time, 0 when unknown
 };
 
-// When a process of this host started (clock ticks after boot), 0 when it
-// cannot be read. With the process id it tells a holder from a later
-// process that was given the same id, e.g. after a restart of the computer.
-qint64 processStartTicks(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    // The command name in parentheses may hold blanks: count after it.
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0)
-        return 0;
-    const QList<QByteArray> fields = line.mid(close + 1).simplified().split(' ');
-    constexpr int kStartTime = 19; // field 22 of the line, the third after ')'
-    return fields.size() > kStartTime ? fields[kStartTime].toLongLong() : 0;
-}
-
-bool processAlive(qint64 pid)
-{
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
 // A holder of this host whose process has ended, or whose process id now
 // belongs to a process that started at another time.
 bool holderGone(const LockEntry &e)
 {
-    if (!processAlive(e.pid))
-        return true;
-    if (e.started == 0)
-        return false;
-    const qint64 now = processStartTicks(e.pid);
-    return now != 0 && now != e.started;
+    return ProcessGone(e.pid, e.started);
 }
 
 // The lock file lists every holder of a database, one line
@@ -433,7 +406,7 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
                                        .arg(path, e.host),
                                    e.host);
             }
-            entries.append({DaoThisHost(), ::getpid(), exclusive, processStartTicks(::getpid())});
+            entries.append({DaoThisHost(), ::getpid(), exclusive, ProcessStartTicks(::getpid())});
             lock.write(entries);
             conn->registered = true;
         }
@@ -515,7 +488,7 @@ void DaoDatabase::EndExclusive()
         }
     }
     if (!found)
-        entries.append({DaoThisHost(), ::getpid(), false, processStartTicks(::getpid())});
+        entries.append({DaoThisHost(), ::getpid(), false, ProcessStartTicks(::getpid())});
     lock.write(entries);
 }
 

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "platform/excel/ExcelPackage.h"
+#include "platform/file/Leftovers.h"
 #include "platform/file/SafeFile.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
@@ -620,7 +621,7 @@ bool CExcel::SaveAndClose()
     // part reads back whole), then copied into place through the safe
     // writer: the file the user had is replaced only by a complete one.
     errno = 0;
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tavro-xlsx-XXXXXX"));
+    QTemporaryDir work(WorkFolderTemplate(QStringLiteral("xlsx")));
     const int workErr = errno ? errno : EIO;
     const QString built = work.filePath(QStringLiteral("book.xlsx"));
     QString message;

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/file/Leftovers.h"
 #include "platform/oserror/OsErrorText.h"
 
 namespace {
@@ -79,6 +81,7 @@ void CSafeFile::discard()
         ::unlink(m_temp.constData());
         m_temp.clear();
     }
+    releaseHold();
     m_buffer.clear();
     if (isOpen())
         QIODevice::close();
@@ -122,11 +125,10 @@ bool CSafeFile::open(OpenMode mode)
     } else if (m_access == FileAccess::UserDefault) {
         fileMode = 0666 & ~currentUmask();
     }
-    m_temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
-    if (m_fd < 0) {
-        fail(errno);
-        m_temp.clear();
+    // What killed writes of this target left goes first.
+    RemoveWriteLeftovers(info.absolutePath(), info.fileName());
+    if (!makeHeldTemp(info)) {
+        discard();
         return false;
     }
     if (::fchmod(m_fd, fileMode) != 0) {
@@ -137,6 +139,53 @@ bool CSafeFile::open(OpenMode mode)
     m_target = info.absoluteFilePath();
     QIODevice::open(WriteOnly | Unbuffered);
     return true;
+}
+
+bool CSafeFile::makeHeldTemp(const QFileInfo &info)
+{
+    const QByteArray pattern = QFile::encodeName(QDir(info.absolutePath()).filePath(WriteTempTemplate(info.fileName())));
+    // A sweep of another program may take a file in the moment between its
+    // making and its lock: it is then unlinked, and made again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_temp = pattern;
+        m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
+        if (m_fd < 0) {
+            fail(errno);
+            m_temp.clear();
+            return false;
+        }
+        // The lock stays with a second descriptor until the file is renamed
+        // into place or removed: the first is closed (and its close checked)
+        // before the rename.
+        m_holdFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        if (m_holdFd < 0 || ::flock(m_holdFd, LOCK_EX) != 0) {
+            fail(errno);
+            return false;
+        }
+        struct stat held {};
+        struct stat byName {};
+        if (::fstat(m_fd, &held) != 0) {
+            fail(errno);
+            return false;
+        }
+        if (held.st_nlink > 0 && ::lstat(m_temp.constData(), &byName) == 0 && byName.st_dev == held.st_dev &&
+            byName.st_ino == held.st_ino)
+            return true;
+        ::close(m_fd);
+        m_fd = -1;
+        m_temp.clear(); // not ours any more
+        releaseHold();
+    }
+    fail(EEXIST);
+    return false;
+}
+
+void CSafeFile::releaseHold()
+{
+    if (m_holdFd >= 0) {
+        ::close(m_holdFd);
+        m_holdFd = -1;
+    }
 }
 
 qint64 CSafeFile::writeData(const char *data, qint64 size)
@@ -201,6 +250,7 @@ bool CSafeFile::commit()
         return false;
     }
     m_temp.clear();
+    releaseHold();
     QIODevice::close();
     // The rename itself reaches the disk with its folder.
     const int dir = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the program writes a whole file. The bytes go to a temporary
-// file beside the target; every write and the final flush are checked, the
+// file beside the target (".<target>.tavro-XXXXXX", locked while it is
+// written: see Leftovers.h; such files left by a killed writer are removed
+// by the next write of that target); every write and the final flush are checked, the
 // data is synced to the disk and the written size compared, and only then is
 // the temporary file renamed over the target. A failure at any step removes
 // the temporary file and leaves the target byte-identical, with the errno of
@@ -11,6 +13,8 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+
+class QFileInfo;
 
 // Who may read the file written: the owner only (company files, backups,
 // side files with personal data, the profile) or, for files the user hands
@@ -50,6 +54,9 @@ protected:
     qint64 writeData(const char *data, qint64 size) override;
 
 private:
+    // Makes the temporary file beside the target and locks it.
+    bool makeHeldTemp(const QFileInfo &info);
+    void releaseHold();
     bool flushBuffer();
     void fail(int err);
     void discard();
@@ -60,6 +67,7 @@ private:
     FileAccess m_access;
     qint64 m_written = 0;
     int m_fd = -1;
+    int m_holdFd = -1; // holds the temporary file's lock
     int m_error = 0;
 };
 

@@ -17,6 +17,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include "platform/file/Leftovers.h"
 #include "platform/file/SafeFile.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
@@ -65,7 +66,7 @@ QByteArray fileStamp(const QString &path)
 
 QTemporaryDir &workFolder()
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tavro-profile-XXXXXX"));
+    static QTemporaryDir dir(WorkFolderTemplate(QStringLiteral("profile")));
     return dir;
 }
 
@@ -81,11 +82,54 @@ QMutex &workLock()
     return lock;
 }
 
-// The lines of a profile a settings object can read: lines holding a NUL
-// byte (left by a crash) are dropped, lines in Shift_JIS (an old Windows
-// profile) are read as CP932, a section header without its closing bracket
-// is closed and a value line without "=" is dropped. True when anything
-// had to be changed.
+// A quote the line leaves open: a settings object would read every later
+// line into that value. A backslash escapes the next character, and a ";"
+// outside quotes starts a comment, as the settings object reads them.
+bool leavesQuoteOpen(const QString &line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar ch = line.at(i);
+        if (ch == u'\\')
+            ++i;
+        else if (ch == u'"')
+            quoted = !quoted;
+        else if (ch == u';' && !quoted)
+            break;
+    }
+    return quoted;
+}
+
+// The section header in a line with stray bytes before or after it
+// ("[DATA]" of "[DATA]\xff" or "\x01[DATA]"); empty when the line holds
+// none, or a "=" that makes it a value line.
+QByteArray headerWithStrayBytes(const QByteArray &line)
+{
+    const qsizetype open = line.indexOf('[');
+    const qsizetype close = open < 0 ? -1 : line.indexOf(']', open + 1);
+    if (close <= open + 1 || line.contains('='))
+        return QByteArray();
+    // Before the bracket only what no name is made of.
+    for (qsizetype i = 0; i < open; ++i) {
+        const uchar c = uchar(line.at(i));
+        if (c >= 0x21 && c < 0x7F)
+            return QByteArray();
+    }
+    const QByteArray name = line.mid(open + 1, close - open - 1);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(name);
+    if (utf8.hasError() || text.trimmed().isEmpty())
+        return QByteArray();
+    return '[' + text.trimmed().toUtf8() + ']';
+}
+
+// The lines of a profile a settings object can read: NUL bytes a crash
+// left after a line's value are dropped (a line torn by them in the middle
+// is dropped whole), lines in Shift_JIS (an old Windows profile) are read
+// as CP932, a section header keeps its name beside stray bytes, a section
+// header without its closing bracket is closed, a quote left open is
+// closed at the end of its line, and a value line without "=" is dropped.
+// True when anything had to be changed.
 bool readableLines(const QByteArray &bytes, QByteArray *out)
 {
     bool changed = false;
@@ -94,15 +138,26 @@ bool readableLines(const QByteArray &bytes, QByteArray *out)
             line.chop(1);
         if (line.contains('\0')) {
             changed = true;
-            continue;
+            qsizetype end = line.size();
+            while (end > 0 && line.at(end - 1) == '\0')
+                --end;
+            line.truncate(end);
+            if (line.contains('\0'))
+                continue;
+            if (line.endsWith('\r'))
+                line.chop(1);
         }
         QStringDecoder utf8(QStringDecoder::Utf8);
         QString text = utf8(line);
         if (utf8.hasError()) {
             changed = true;
             text = sjis::decode(line, false);
-            if (sjis::encode(text) != line)
-                continue; // neither UTF-8 nor CP932
+            if (sjis::encode(text) != line) {
+                // Neither UTF-8 nor CP932: only a section header is kept.
+                if (const QByteArray header = headerWithStrayBytes(line); !header.isEmpty())
+                    *out += header + '\n';
+                continue;
+            }
         }
         const QString trimmed = text.trimmed();
         if (trimmed.startsWith(u'[') && !trimmed.contains(u']')) {
@@ -110,7 +165,13 @@ bool readableLines(const QByteArray &bytes, QByteArray *out)
             changed = true;
         } else if (!trimmed.isEmpty() && !trimmed.startsWith(u';') && !trimmed.startsWith(u'[') && !trimmed.contains(u'=')) {
             changed = true;
+            if (const QByteArray header = headerWithStrayBytes(line); !header.isEmpty())
+                *out += header + '\n';
             continue;
+        }
+        if (!trimmed.startsWith(u';') && leavesQuoteOpen(text)) {
+            text += u'"';
+            changed = true;
         }
         *out += text.toUtf8() + '\n';
     }
@@ -125,7 +186,7 @@ QByteArray salvagedProfile(const QByteArray &bytes)
     QByteArray readable;
     if (!readableLines(bytes, &readable))
         return QByteArray();
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tavro-profile-repair-XXXXXX"));
+    QTemporaryDir work(WorkFolderTemplate(QStringLiteral("profile-repair")));
     QFile read(work.filePath(QStringLiteral("read.ini")));
     if (!work.isValid() || !read.open(QIODevice::WriteOnly) || read.write(readable) != readable.size())
         return QByteArray();
@@ -309,7 +370,7 @@ int CProfile::checkedWorkCopy() const
         return EIO;
     // Read back under a name no settings object has seen: every value must
     // be there as it was set.
-    QTemporaryDir check(QDir::tempPath() + QStringLiteral("/tavro-profile-check-XXXXXX"));
+    QTemporaryDir check(WorkFolderTemplate(QStringLiteral("profile-check")));
     if (!check.isValid())
         return EIO;
     const QString probe = check.filePath(QStringLiteral("probe.ini"));

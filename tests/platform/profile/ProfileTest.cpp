@@ -265,23 +265,46 @@ TEST_F(ProfileTest, TheFileIsTheOwnersOnlyAndChangesMadeOutsideAreRead)
 }
 
 
-// A profile damaged on disk (a section header cut off, a NUL byte from a
-// crash, a value in Shift_JIS from an old Windows profile) keeps every value
-// that can be read, is written back clean with the damaged file kept beside
-// it, says so once, and takes later writes again.
+// A profile damaged on disk (a section header cut off or with a stray byte,
+// NUL bytes from a crash, a value in Shift_JIS from an old Windows profile,
+// a quote left open) keeps every value that can be read, under its own
+// section, is written back clean with the damaged file kept beside it, says
+// so once, and takes later writes again.
 TEST_F(ProfileTest, ADamagedProfileIsRepairedOnceAndWritesWorkAgain)
 {
     const QByteArray sound = "[DATA]\nDataDirKaikei=/home/u/data\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n";
+    const QByteArray nul(1, '\0');
+    const QString windowPos = QStringLiteral("0,1,-1,-1,-1,-1,10,20,810,620");
     struct Case {
         const char *name;
         QByteArray damaged;
         QString dataDir; // DATA/DataDirKaikei read from the repaired profile
+        QString windowPos; // Settings/WindowPos, where the case has one
     } cases[] = {
         {"unclosed section", "[DATA\nDataDirKaikei=/home/u/data\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n",
          QStringLiteral("/home/u/data")},
         {"NUL byte", sound + QByteArray("Broken=ab\0cd\n\0\0\0\0", 18), QStringLiteral("/home/u/data")},
         {"Shift_JIS text", "[DATA]\nDataDirKaikei=/home/u/\x89\xEF\x8E\xD0\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n",
          QStringLiteral("/home/u/会社")},
+        // A stray byte on the section's line: the values stay in their section.
+        {"stray byte after the section", "[DATA]\xFF\nDataDirKaikei=/home/u/data\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n",
+         QStringLiteral("/home/u/data")},
+        {"NUL after the section", "[DATA]" + nul + "\nDataDirKaikei=/home/u/data\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n",
+         QStringLiteral("/home/u/data")},
+        {"stray byte before the section", "\x01[DATA]\nDataDirKaikei=/home/u/data\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n",
+         QStringLiteral("/home/u/data")},
+        {"stray byte after a later section",
+         "[Settings]\nMRU_DIR1=/home/u/old\n[DATA]\xFE\nDataDirKaikei=/home/u/data\nMaxWindow=1\n", QStringLiteral("/home/u/data")},
+        // A quote left open would take every later line into the value.
+        {"unclosed quote", "[DATA]\nDataDirKaikei=\"/home/u/data\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n",
+         QStringLiteral("/home/u/data")},
+        {"unclosed quote in the last value", sound.chopped(12) + "\"/home/u/old\n", QStringLiteral("/home/u/data")},
+        // NUL bytes after the last value of a line: the value is kept.
+        {"NUL bytes after a window position",
+         sound + "WindowPos=\"" + windowPos.toUtf8() + "\"" + QByteArray(7, '\0') + "\nZoom=2\n", QStringLiteral("/home/u/data"),
+         windowPos},
+        {"NUL bytes and CR after a window position",
+         sound + "WindowPos=\"" + windowPos.toUtf8() + "\"" + QByteArray(3, '\0') + "\r\n", QStringLiteral("/home/u/data"), windowPos},
     };
     const QString ini = CProfile::ProfileFile();
     for (const Case &c : cases) {
@@ -296,6 +319,8 @@ TEST_F(ProfileTest, ADamagedProfileIsRepairedOnceAndWritesWorkAgain)
             EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 1);
             EXPECT_EQ(profile.GetProfileString(QStringLiteral("Settings"), QStringLiteral("MRU_DIR1")),
                       QStringLiteral("/home/u/old"));
+            if (!c.windowPos.isEmpty())
+                EXPECT_EQ(profile.GetProfileString(QStringLiteral("Settings"), QStringLiteral("WindowPos")), c.windowPos);
             // Every later write is kept.
             EXPECT_TRUE(profile.WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"),
                                                    QStringLiteral("/home/u/data/会社")));
@@ -313,6 +338,9 @@ TEST_F(ProfileTest, ADamagedProfileIsRepairedOnceAndWritesWorkAgain)
         EXPECT_EQ(raw.status(), QSettings::NoError);
         CProfile again;
         EXPECT_EQ(again.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataDirKaikei")), c.dataDir);
+        EXPECT_EQ(again.GetProfileString(QStringLiteral("Settings"), QStringLiteral("MRU_DIR1")), QStringLiteral("/home/u/old"));
+        if (!c.windowPos.isEmpty())
+            EXPECT_EQ(again.GetProfileString(QStringLiteral("Settings"), QStringLiteral("WindowPos")), c.windowPos);
         EXPECT_EQ(again.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile")), QStringLiteral("/home/u/data/会社"));
         EXPECT_EQ(again.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 2);
         EXPECT_EQ(again.GetProfileString(QStringLiteral("Excel"), QStringLiteral("ExcelDir")), QStringLiteral("/tmp/x.xlsx"));

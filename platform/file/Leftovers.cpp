@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/file/Leftovers.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "platform/process/ProcessList.h"
+
+namespace {
+
+// The X's of mkstemp and mkdtemp: six letters or digits.
+const QRegularExpression &writeTempName()
+{
+    static const QRegularExpression re(QStringLiteral("^\\.(.+)\\.tavro-[A-Za-z0-9]{6}$"));
+    return re;
+}
+
+const QRegularExpression &workFolderName()
+{
+    static const QRegularExpression re(QStringLiteral("^tavro-[a-z]+(?:-[a-z]+)*-(\\d+)-(\\d+)-[A-Za-z0-9]{6}$"));
+    return re;
+}
+
+// A writer's file nobody holds: locked here (so no writer has it), still
+// under that name, a plain file of this user. Unlinked while the lock is
+// held, so that a writer that made it a moment ago and locks it only now
+// finds it unlinked and starts again under a new name.
+bool removeUnheld(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat byName {};
+    if (::lstat(name.constData(), &byName) != 0 || !S_ISREG(byName.st_mode) || byName.st_uid != ::geteuid())
+        return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat held {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &byName) == 0 &&
+        held.st_dev == byName.st_dev && held.st_ino == byName.st_ino)
+        removed = ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+} // namespace
+
+QString WriteTempTemplate(const QString &targetName)
+{
+    return u'.' + targetName + QStringLiteral(".tavro-XXXXXX");
+}
+
+QString WorkFolderName(const QString &kind)
+{
+    const qint64 pid = ::getpid();
+    return QStringLiteral("tavro-%1-%2-%3-XXXXXX").arg(kind).arg(pid).arg(ProcessStartTicks(pid));
+}
+
+QString WorkFolderTemplate(const QString &kind)
+{
+    return QDir(QDir::tempPath()).filePath(WorkFolderName(kind));
+}
+
+QStringList RemoveWriteLeftovers(const QString &folder, const QString &targetName)
+{
+    QStringList removed;
+    if (folder.isEmpty())
+        return removed;
+    const QDir dir(folder);
+    // Every name is matched here: a wildcard filter would misread a target
+    // name holding "[" or "*".
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QRegularExpressionMatch m = writeTempName().match(name);
+        if (!m.hasMatch() || (!targetName.isEmpty() && m.captured(1) != targetName))
+            continue;
+        if (removeUnheld(dir.filePath(name)))
+            removed << name;
+    }
+    return removed;
+}
+
+QStringList RemoveWorkFolderLeftovers(const QString &tempFolder)
+{
+    QStringList removed;
+    const QDir dir(tempFolder.isEmpty() ? QDir::tempPath() : tempFolder);
+    for (const QString &name : dir.entryList({QStringLiteral("tavro-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+        const QRegularExpressionMatch m = workFolderName().match(name);
+        if (!m.hasMatch() || !ProcessGone(m.captured(1).toLongLong(), m.captured(2).toLongLong()))
+            continue;
+        const QString path = dir.filePath(name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (QDir(path).removeRecursively())
+            removed << name;
+    }
+    return removed;
+}
+
+void RemoveProgramLeftovers(const QStringList &folders)
+{
+    for (const QString &folder : folders)
+        RemoveWriteLeftovers(folder);
+    RemoveWorkFolderLeftovers();
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a killed write leaves and how it is told from anything else.
+// The safe writer (SafeFile.h) writes beside its target under the hidden
+// name ".<target>.tavro-XXXXXX" and holds an advisory lock on that file
+// until it is renamed into place or removed; a file of that name nobody
+// locks belongs to a writer that was killed. The program's work folders
+// in the temporary folder are named "tavro-<kind>-<pid>-<start>-XXXXXX"
+// after the process that made them (its id and start time, see
+// ProcessList.h); a folder whose process has gone was left by a program
+// that was killed. Only such names, of this user, are ever removed:
+// a user's file or another program's is never touched, nor is anything
+// of a writer that still runs. Removal is silent; what cannot be removed
+// stays for the next time.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The hidden name the safe writer gives its temporary file beside target
+// (a file name without folder), its last six characters "XXXXXX" for
+// mkstemp to fill.
+QString WriteTempTemplate(const QString &targetName);
+
+// The name of a new work folder of the given kind ("restore", "xlsx" …):
+// "tavro-<kind>-<pid>-<start>-XXXXXX", the X's for mkdtemp or
+// QTemporaryDir to fill.
+QString WorkFolderName(const QString &kind);
+// The same inside the user's temporary folder.
+QString WorkFolderTemplate(const QString &kind);
+
+// Removes from folder the safe writer's temporary files that no writer
+// holds: of the file named targetName only, or of every file when it is
+// empty. The names of the files removed.
+QStringList RemoveWriteLeftovers(const QString &folder, const QString &targetName = QString());
+
+// Removes the work folders in tempFolder (the user's temporary folder when
+// empty) whose process has gone. The names of the folders removed.
+QStringList RemoveWorkFolderLeftovers(const QString &tempFolder = QString());
+
+// What the program does once at start: the writer's leftovers in each of
+// folders (the data folder, the profile's folder) and the work folders of
+// processes that have gone.
+void RemoveProgramLeftovers(const QStringList &folders);
