@@ -123,7 +123,8 @@ inline std::vector<WorkbookDamage> StrictReaderDamage()
          "01"},
         {"a worksheet relationship to the shared strings",
          [](WorkbookParts &p) {
-             return replaceFirst(p, kWorkbookRels, QStringLiteral("Target=\"worksheets/sheet1.xml\""), "Target=\"sharedStrings.xml\"");
+             return p.count(QStringLiteral("xl/sharedStrings.xml")) &&
+                    replaceFirst(p, kWorkbookRels, QStringLiteral("Target=\"worksheets/sheet1.xml\""), "Target=\"sharedStrings.xml\"");
          },
          "ワークシートではありません"},
         {"a worksheet relationship to the theme",
