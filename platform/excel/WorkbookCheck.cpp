@@ -235,12 +235,13 @@ public:
             xmlParseChunk(m_ctxt, data, size, 0);
     }
     // True when the whole part was well formed, with its names in their
-    // namespaces; otherwise *problem says why.
+    // namespaces (every breach is an error reported to onError); otherwise
+    // *problem says why.
     bool finish(QString *problem)
     {
         if (!m_failed && m_ctxt)
             xmlParseChunk(m_ctxt, nullptr, 0, 1);
-        if (!m_ctxt || m_failed || !m_ctxt->wellFormed || !m_ctxt->nsWellFormed || m_facts->root.isEmpty()) {
+        if (!m_ctxt || m_failed || !m_ctxt->wellFormed || m_facts->root.isEmpty()) {
             if (m_doctype)
                 *problem = QStringLiteral("「%1」に文書型宣言があります。").arg(m_name);
             else
@@ -484,7 +485,9 @@ private:
     static void onError(void *ctx, xmlErrorPtr error)
     {
         auto *self = static_cast<XmlPart *>(ctx);
-        if (!error || error->level < XML_ERR_ERROR)
+        // A namespace name that is not a URI is no breach of namespace
+        // well-formedness (libxml2 reports it as an error all the same).
+        if (!error || error->level < XML_ERR_ERROR || error->code == XML_WAR_NS_URI)
             return;
         self->m_failed = true;
         if (self->m_line == 0)

@@ -876,18 +876,23 @@ TEST_F(ExcelTest, WhatAStrictReaderRefusesIsRefusedForAdding)
     }
 }
 
-// Part names are compared without regard to case: a sound workbook whose
-// part names differ from the ones the program writes only in case takes
-// the new sheet, its parts keep their names, and the result is sound to
-// the check and to the independent reader.
-TEST_F(ExcelTest, PartNamesThatDifferOnlyInCaseAreTheSameParts)
+// Sound workbooks a strict reader takes are added to: part names that
+// differ from the ones the program writes only in case (Open Packaging
+// compares them without regard to case), sheetIds written with a plus or
+// leading zeros, an unused namespace whose name is no URI, an optional part
+// removed with its relationship and content type. The new sheet is added,
+// the parts keep their names, and the result is sound to the check and to
+// the independent reader.
+TEST_F(ExcelTest, SoundWorkbooksAStrictReaderTakesAreAddedTo)
 {
     const WorkbookParts parts = UnzipAll(twoSheetWorkbook(m_dir.file(QStringLiteral("sound.xlsx"))));
+    const auto same = [](const QString &n) { return n; };
     const struct Case {
         const char *name;
         std::function<QString(const QString &)> rename;
+        std::function<bool(WorkbookParts &)> edit;
     } cases[] = {
-        {"every name in capitals", [](const QString &n) { return n.toUpper(); }},
+        {"every name in capitals", [](const QString &n) { return n.toUpper(); }, {}},
         {"the content types, the workbook, its relationships, styles and a sheet",
          [](const QString &n) {
              static const std::map<QString, QString> renamed = {
@@ -900,12 +905,32 @@ TEST_F(ExcelTest, PartNamesThatDifferOnlyInCaseAreTheSameParts)
              };
              const auto it = renamed.find(n);
              return it == renamed.end() ? n : it->second;
+         },
+         {}},
+        {"sheetIds +1 and 002", same,
+         [](WorkbookParts &p) {
+             return damage::replaceFirst(p, damage::kWorkbook, QStringLiteral("sheetId=\"1\""), "sheetId=\"+1\"") &&
+                    damage::replaceFirst(p, damage::kWorkbook, QStringLiteral("sheetId=\"2\""), "sheetId=\"002\"");
+         }},
+        {"an unused namespace whose name is no URI", same,
+         [](WorkbookParts &p) {
+             return damage::replaceFirst(p, damage::kSheet1, QStringLiteral("<worksheet "), "<worksheet xmlns:u=\" 1\" ");
+         }},
+        {"the theme removed with its relationship and content type", same,
+         [](WorkbookParts &p) {
+             return p.erase(QStringLiteral("xl/theme/theme1.xml")) &&
+                    damage::replaceFirst(p, damage::kWorkbookRels, QStringLiteral("<Relationship [^>]*Target=\"theme/theme1.xml\"/>"), "") &&
+                    damage::replaceFirst(p, damage::kTypes, QStringLiteral("<Override PartName=\"/xl/theme/theme1.xml\"[^>]*/>"), "");
          }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        WorkbookParts edited = parts;
+        if (c.edit) {
+            ASSERT_TRUE(c.edit(edited));
+        }
         WorkbookParts renamed;
-        for (const auto &[name, bytes] : parts)
+        for (const auto &[name, bytes] : edited)
             renamed[c.rename(name)] = bytes;
         const QString target = m_dir.file(QStringLiteral("大文字.xlsx"));
         ASSERT_TRUE(ZipWorkbookParts(renamed, target));
@@ -933,7 +958,8 @@ TEST_F(ExcelTest, PartNamesThatDifferOnlyInCaseAreTheSameParts)
         EXPECT_EQ(workbook.count("<sheet "), 3);
         EXPECT_TRUE(workbook.contains("name=\"追加\""));
         // The old sheets' parts as they were.
-        EXPECT_EQ(after.at(c.rename(QStringLiteral("xl/worksheets/sheet1.xml"))), parts.at(QStringLiteral("xl/worksheets/sheet1.xml")));
+        EXPECT_EQ(after.at(c.rename(QStringLiteral("xl/worksheets/sheet1.xml"))), edited.at(QStringLiteral("xl/worksheets/sheet1.xml")));
+        EXPECT_TRUE(workbook.contains("sheetId=\"3\"")) << workbook.toStdString();
         const QString verdict = strictVerdict(target);
         EXPECT_TRUE(verdict.isEmpty() || verdict == QLatin1String("sound")) << verdict.toStdString();
     }
