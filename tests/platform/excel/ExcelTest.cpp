@@ -812,17 +812,19 @@ TEST_F(ExcelTest, ADamagedWorkbookIsRefusedBeforeAnythingIsAdded)
     }
 }
 
-// The verdict of the independent strict reader (tools/xlsx-strict-check):
-// "sound" or "damaged …"; empty when python3 is not there.
-QString strictVerdict(const QString &file)
+// The verdicts of the independent strict reader (tools/xlsx-strict-check)
+// on the files, in one run: "sound" or "damaged" each.
+QStringList strictVerdicts(const QStringList &files)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        return QString();
+    EXPECT_FALSE(python.isEmpty()) << "python3 runs the independent reader";
     QProcess p;
-    p.start(python, {QStringLiteral(TAVRO_STRICT_CHECK), file});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).section(u' ', 0, 0);
+    p.start(python, QStringList{QStringLiteral(TAVRO_STRICT_CHECK)} + files);
+    p.waitForFinished(120000);
+    QStringList verdicts;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        verdicts << line.section(u' ', 0, 0);
+    return verdicts;
 }
 
 // 追加 into the file as the user starts it; the file must be refused when
@@ -863,6 +865,7 @@ TEST_F(ExcelTest, WhatAStrictReaderRefusesIsRefusedForAdding)
     const WorkbookParts parts = UnzipAll(twoSheetWorkbook(m_dir.file(QStringLiteral("sound.xlsx"))));
     const QString target = m_dir.file(QStringLiteral("帳票/予定表.xlsx"));
     QDir().mkpath(QFileInfo(target).path());
+    QStringList cases, copies;
     for (const WorkbookDamage &d : StrictReaderDamage()) {
         SCOPED_TRACE(d.name);
         WorkbookParts damaged = parts;
@@ -871,9 +874,14 @@ TEST_F(ExcelTest, WhatAStrictReaderRefusesIsRefusedForAdding)
         m_boxes.clear();
         m_opened.clear();
         expectRefusedForAdding(target, m_boxes, m_opened, QString::fromUtf8(d.cause));
-        const QString verdict = strictVerdict(target);
-        EXPECT_TRUE(verdict.isEmpty() || verdict == QLatin1String("damaged")) << verdict.toStdString();
+        cases << QString::fromUtf8(d.name);
+        copies << m_dir.file(QStringLiteral("case%1.xlsx").arg(cases.size()));
+        QFile::copy(target, copies.last());
     }
+    const QStringList verdicts = strictVerdicts(copies);
+    ASSERT_EQ(verdicts.size(), copies.size());
+    for (qsizetype i = 0; i < verdicts.size(); ++i)
+        EXPECT_EQ(verdicts[i], QStringLiteral("damaged")) << cases[i].toStdString();
 }
 
 // Sound workbooks a strict reader takes are added to: part names that
@@ -887,6 +895,7 @@ TEST_F(ExcelTest, SoundWorkbooksAStrictReaderTakesAreAddedTo)
 {
     const WorkbookParts parts = UnzipAll(twoSheetWorkbook(m_dir.file(QStringLiteral("sound.xlsx"))));
     const auto same = [](const QString &n) { return n; };
+    QStringList copies;
     const struct Case {
         const char *name;
         std::function<QString(const QString &)> rename;
@@ -960,9 +969,13 @@ TEST_F(ExcelTest, SoundWorkbooksAStrictReaderTakesAreAddedTo)
         // The old sheets' parts as they were.
         EXPECT_EQ(after.at(c.rename(QStringLiteral("xl/worksheets/sheet1.xml"))), edited.at(QStringLiteral("xl/worksheets/sheet1.xml")));
         EXPECT_TRUE(workbook.contains("sheetId=\"3\"")) << workbook.toStdString();
-        const QString verdict = strictVerdict(target);
-        EXPECT_TRUE(verdict.isEmpty() || verdict == QLatin1String("sound")) << verdict.toStdString();
+        copies << m_dir.file(QStringLiteral("case%1.xlsx").arg(copies.size() + 1));
+        QFile::copy(target, copies.last());
     }
+    const QStringList verdicts = strictVerdicts(copies);
+    ASSERT_EQ(verdicts.size(), copies.size());
+    for (qsizetype i = 0; i < verdicts.size(); ++i)
+        EXPECT_EQ(verdicts[i], QStringLiteral("sound")) << cases[i].name;
 }
 
 // Each failure that reached the user in the words of the C library, libzip
