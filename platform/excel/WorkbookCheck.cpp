@@ -287,141 +287,172 @@ private:
             m_facts->problem = what;
     }
 
+    // An element as the parser gives it.
+    struct Element {
+        const xmlChar *local, *uri;
+        int nAttrs;
+        const xmlChar **attrs;
+        int depth;
+
+        bool is(const char *ns, const char *name) const { return XmlPart::is(uri, ns) && XmlPart::is(local, name); }
+        bool get(const char *name, QString *value, const char *ns = nullptr) const
+        {
+            return attribute(nAttrs, attrs, ns, name, value);
+        }
+    };
+
     void start(const xmlChar *local, const xmlChar *uri, int nAttrs, const xmlChar **attrs)
     {
-        Facts &f = *m_facts;
-        const int depth = m_depth++;
-        if (depth == 0) {
-            f.rootNs = text(uri);
-            f.root = text(local);
-            if (is(uri, kTypesNs) && is(local, "Types"))
-                m_kind = Types;
-            else if (is(uri, kPackageRelsNs) && is(local, "Relationships"))
-                m_kind = Rels;
-            else if (is(uri, kMainNs) && is(local, "workbook"))
-                m_kind = Workbook;
-            else if (is(uri, kMainNs) && is(local, "styleSheet"))
-                m_kind = Styles;
-            else if (is(uri, kMainNs) && is(local, "sst"))
-                m_kind = Strings;
-            else if (is(uri, kMainNs) && is(local, "worksheet"))
-                m_kind = Worksheet;
+        const Element e{local, uri, nAttrs, attrs, m_depth++};
+        if (e.depth == 0) {
+            m_facts->rootNs = text(uri);
+            m_facts->root = text(local);
+            const std::pair<Kind, std::pair<const char *, const char *>> kinds[] = {
+                {Types, {kTypesNs, "Types"}},       {Rels, {kPackageRelsNs, "Relationships"}}, {Workbook, {kMainNs, "workbook"}},
+                {Styles, {kMainNs, "styleSheet"}}, {Strings, {kMainNs, "sst"}},               {Worksheet, {kMainNs, "worksheet"}}};
+            for (const auto &[kind, name] : kinds)
+                if (e.is(name.first, name.second))
+                    m_kind = kind;
             return;
         }
-        QString v;
         switch (m_kind) {
         case Types:
-            if (depth != 1)
-                return;
-            if (is(uri, kTypesNs) && is(local, "Default")) {
-                QString type;
-                if (!attribute(nAttrs, attrs, nullptr, "Extension", &v) || !attribute(nAttrs, attrs, nullptr, "ContentType", &type) ||
-                    v.isEmpty() || type.isEmpty())
-                    return fail(QStringLiteral("「%1」に拡張子か種類のないDefaultがあります。").arg(m_name));
-                if (f.defaults.count(v.toLower()))
-                    return fail(QStringLiteral("「%1」に拡張子「%2」が二つあります。").arg(m_name, v));
-                f.defaults[v.toLower()] = type;
-            } else if (is(uri, kTypesNs) && is(local, "Override")) {
-                QString type;
-                if (!attribute(nAttrs, attrs, nullptr, "PartName", &v) || !attribute(nAttrs, attrs, nullptr, "ContentType", &type) ||
-                    !v.startsWith(u'/') || type.isEmpty())
-                    return fail(QStringLiteral("「%1」に部品名か種類の正しくないOverrideがあります。").arg(m_name));
-                if (f.overrides.count(partKey(v)))
-                    return fail(QStringLiteral("「%1」に「%2」が二つあります。").arg(m_name, v));
-                f.overrides[partKey(v)] = type;
-            } else {
-                fail(QStringLiteral("「%1」に知らない要素「%2」があります。").arg(m_name, text(local)));
-            }
-            return;
+            return typesEntry(e);
         case Rels:
-            if (depth != 1)
-                return;
-            if (is(uri, kPackageRelsNs) && is(local, "Relationship")) {
-                Facts::Rel r;
-                attribute(nAttrs, attrs, nullptr, "Id", &r.id);
-                attribute(nAttrs, attrs, nullptr, "Type", &r.type);
-                attribute(nAttrs, attrs, nullptr, "Target", &r.target);
-                if (!attribute(nAttrs, attrs, nullptr, "TargetMode", &r.mode))
-                    r.mode = QStringLiteral("Internal");
-                f.rels.push_back(r);
-            } else {
-                fail(QStringLiteral("「%1」に知らない要素「%2」があります。").arg(m_name, text(local)));
-            }
-            return;
+            return relationship(e);
         case Workbook:
-            if (depth == 1 && is(uri, kMainNs) && is(local, "sheets")) {
-                ++f.sheetsElements;
-                m_inSheets = true;
-            } else if (depth == 2 && m_inSheets) {
-                if (!is(uri, kMainNs) || !is(local, "sheet"))
-                    return fail(QStringLiteral("「%1」のシートの一覧にシートでない要素「%2」があります。").arg(m_name, text(local)));
-                Facts::SheetEntry s;
-                attribute(nAttrs, attrs, nullptr, "name", &s.name);
-                attribute(nAttrs, attrs, nullptr, "sheetId", &s.sheetId);
-                s.hasRid = attribute(nAttrs, attrs, kRelationshipsNamespace, "id", &s.rid);
-                f.sheets.push_back(s);
-            }
-            return;
+            return workbookSheet(e);
         case Styles:
-            if (depth == 1 && is(uri, kMainNs)) {
-                static const char *const tables[] = {"fonts", "fills", "borders", "cellXfs"};
-                int *counts[] = {&f.fonts, &f.fills, &f.borders, &f.cellXfs};
-                m_table = -1;
-                for (int i = 0; i < 4; ++i)
-                    if (is(local, tables[i])) {
-                        m_table = i;
-                        *counts[i] = 0;
-                    }
-            } else if (depth == 2 && m_table >= 0) {
-                static const char *const entries[] = {"font", "fill", "border", "xf"};
-                int *counts[] = {&f.fonts, &f.fills, &f.borders, &f.cellXfs};
-                if (!is(uri, kMainNs) || !is(local, entries[m_table]))
-                    return fail(QStringLiteral("「%1」の書式の表に知らない要素「%2」があります。").arg(m_name, text(local)));
-                ++*counts[m_table];
-                if (m_table == 3) {
-                    const std::pair<const char *, qint64 *> refs[] = {{"fontId", &f.maxFont}, {"fillId", &f.maxFill}, {"borderId", &f.maxBorder}};
-                    for (const auto &[attr, max] : refs) {
-                        if (!attribute(nAttrs, attrs, nullptr, attr, &v))
-                            continue;
-                        const qint64 n = unsignedInt(v);
-                        if (n < 0)
-                            return fail(QStringLiteral("「%1」の%2「%3」が正しくありません。").arg(m_name, QLatin1String(attr), v));
-                        *max = std::max(*max, n);
-                    }
-                }
-            }
-            return;
+            return stylesTable(e);
         case Strings:
-            if (depth == 1 && is(uri, kMainNs) && is(local, "si"))
-                ++f.strings;
+            if (e.depth == 1 && e.is(kMainNs, "si"))
+                ++m_facts->strings;
             return;
         case Worksheet:
-            if (!is(uri, kMainNs))
-                return;
-            if (is(local, "c")) {
-                attribute(nAttrs, attrs, nullptr, "r", &m_cell);
-                styleIndex(nAttrs, attrs, "s");
-                QString type = QStringLiteral("n");
-                attribute(nAttrs, attrs, nullptr, "t", &type);
-                static const QStringList types = {QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("inlineStr"),
-                                                  QStringLiteral("n"), QStringLiteral("s"), QStringLiteral("str")};
-                if (!types.contains(type))
-                    return fail(QStringLiteral("「%1」のセル「%2」の型「%3」が正しくありません。").arg(m_name, m_cell, type));
-                m_sharedCell = type == QLatin1String("s");
-                m_cellDepth = depth;
-            } else if (is(local, "row")) {
-                m_cell = QStringLiteral("行%1").arg(attribute(nAttrs, attrs, nullptr, "r", &v) ? v : QString());
-                styleIndex(nAttrs, attrs, "s");
-            } else if (is(local, "col")) {
-                m_cell = QStringLiteral("列%1").arg(attribute(nAttrs, attrs, nullptr, "min", &v) ? v : QString());
-                styleIndex(nAttrs, attrs, "style");
-            } else if (is(local, "v") && m_sharedCell && depth == m_cellDepth + 1) {
-                m_inValue = true;
-                m_value.clear();
-            }
-            return;
+            return worksheetCell(e);
         case Other:
             return;
+        }
+    }
+
+    // [Content_Types].xml: Default and Override, nothing else.
+    void typesEntry(const Element &e)
+    {
+        if (e.depth != 1)
+            return;
+        QString v, type;
+        if (e.is(kTypesNs, "Default")) {
+            if (!e.get("Extension", &v) || !e.get("ContentType", &type) || v.isEmpty() || type.isEmpty())
+                return fail(QStringLiteral("「%1」に拡張子か種類のないDefaultがあります。").arg(m_name));
+            if (m_facts->defaults.count(v.toLower()))
+                return fail(QStringLiteral("「%1」に拡張子「%2」が二つあります。").arg(m_name, v));
+            m_facts->defaults[v.toLower()] = type;
+        } else if (e.is(kTypesNs, "Override")) {
+            if (!e.get("PartName", &v) || !e.get("ContentType", &type) || !v.startsWith(u'/') || type.isEmpty())
+                return fail(QStringLiteral("「%1」に部品名か種類の正しくないOverrideがあります。").arg(m_name));
+            if (m_facts->overrides.count(partKey(v)))
+                return fail(QStringLiteral("「%1」に「%2」が二つあります。").arg(m_name, v));
+            m_facts->overrides[partKey(v)] = type;
+        } else {
+            fail(QStringLiteral("「%1」に知らない要素「%2」があります。").arg(m_name, text(e.local)));
+        }
+    }
+
+    // A relationships part: Relationship elements, nothing else.
+    void relationship(const Element &e)
+    {
+        if (e.depth != 1)
+            return;
+        if (!e.is(kPackageRelsNs, "Relationship"))
+            return fail(QStringLiteral("「%1」に知らない要素「%2」があります。").arg(m_name, text(e.local)));
+        Facts::Rel r;
+        e.get("Id", &r.id);
+        e.get("Type", &r.type);
+        e.get("Target", &r.target);
+        if (!e.get("TargetMode", &r.mode))
+            r.mode = QStringLiteral("Internal");
+        m_facts->rels.push_back(r);
+    }
+
+    // The workbook's sheets element and the sheets in it.
+    void workbookSheet(const Element &e)
+    {
+        if (e.depth == 1 && e.is(kMainNs, "sheets")) {
+            ++m_facts->sheetsElements;
+            m_inSheets = true;
+        } else if (e.depth == 2 && m_inSheets) {
+            if (!e.is(kMainNs, "sheet"))
+                return fail(QStringLiteral("「%1」のシートの一覧にシートでない要素「%2」があります。").arg(m_name, text(e.local)));
+            Facts::SheetEntry s;
+            e.get("name", &s.name);
+            e.get("sheetId", &s.sheetId);
+            s.hasRid = e.get("id", &s.rid, kRelationshipsNamespace);
+            m_facts->sheets.push_back(s);
+        }
+    }
+
+    // The tables of the styles a cell format refers to, and the cell formats.
+    void stylesTable(const Element &e)
+    {
+        Facts &f = *m_facts;
+        static const char *const tables[] = {"fonts", "fills", "borders", "cellXfs"};
+        static const char *const entries[] = {"font", "fill", "border", "xf"};
+        int *counts[] = {&f.fonts, &f.fills, &f.borders, &f.cellXfs};
+        if (e.depth == 1) {
+            m_table = -1;
+            for (int i = 0; i < 4; ++i)
+                if (e.is(kMainNs, tables[i])) {
+                    m_table = i;
+                    *counts[i] = 0;
+                }
+            return;
+        }
+        if (e.depth != 2 || m_table < 0)
+            return;
+        if (!e.is(kMainNs, entries[m_table]))
+            return fail(QStringLiteral("「%1」の書式の表に知らない要素「%2」があります。").arg(m_name, text(e.local)));
+        ++*counts[m_table];
+        if (m_table != 3)
+            return;
+        const std::pair<const char *, qint64 *> refs[] = {{"fontId", &f.maxFont}, {"fillId", &f.maxFill}, {"borderId", &f.maxBorder}};
+        QString v;
+        for (const auto &[attr, max] : refs) {
+            if (!e.get(attr, &v))
+                continue;
+            const qint64 n = unsignedInt(v);
+            if (n < 0)
+                return fail(QStringLiteral("「%1」の%2「%3」が正しくありません。").arg(m_name, QLatin1String(attr), v));
+            *max = std::max(*max, n);
+        }
+    }
+
+    // A worksheet's cells, rows and columns: their style indexes, the
+    // cells' types and the shared-string index of a shared-string cell.
+    void worksheetCell(const Element &e)
+    {
+        if (!is(e.uri, kMainNs))
+            return;
+        QString v;
+        if (is(e.local, "c")) {
+            e.get("r", &m_cell);
+            styleIndex(e.nAttrs, e.attrs, "s");
+            QString type = QStringLiteral("n");
+            e.get("t", &type);
+            static const QStringList types = {QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("inlineStr"),
+                                              QStringLiteral("n"), QStringLiteral("s"), QStringLiteral("str")};
+            if (!types.contains(type))
+                return fail(QStringLiteral("「%1」のセル「%2」の型「%3」が正しくありません。").arg(m_name, m_cell, type));
+            m_sharedCell = type == QLatin1String("s");
+            m_cellDepth = e.depth;
+        } else if (is(e.local, "row")) {
+            m_cell = QStringLiteral("行%1").arg(e.get("r", &v) ? v : QString());
+            styleIndex(e.nAttrs, e.attrs, "s");
+        } else if (is(e.local, "col")) {
+            m_cell = QStringLiteral("列%1").arg(e.get("min", &v) ? v : QString());
+            styleIndex(e.nAttrs, e.attrs, "style");
+        } else if (is(e.local, "v") && m_sharedCell && e.depth == m_cellDepth + 1) {
+            m_inValue = true;
+            m_value.clear();
         }
     }
 
@@ -593,6 +624,7 @@ struct Check {
 
     bool run(WorkbookLayout *layout);
     bool relationships();
+    bool stylesAndStrings(const QString &folder, const Facts &rels, QString *stylesKey, QString *stringsKey);
     bool workbook(const QString &key, WorkbookLayout *layout);
 };
 
@@ -706,6 +738,29 @@ bool Check::relationships()
     return true;
 }
 
+// The workbook's one styles part, with its tables whole, and its shared
+// strings, if any (part keys).
+bool Check::stylesAndStrings(const QString &folder, const Facts &rels, QString *stylesKey, QString *stringsKey)
+{
+    for (const Facts::Rel &r : rels.rels) {
+        for (auto [type, found] : {std::pair{&kStylesRel, stylesKey}, std::pair{&kSharedStringsRel, stringsKey}}) {
+            if (r.type != *type || r.mode != QLatin1String("Internal"))
+                continue;
+            if (!found->isEmpty())
+                return fail(QStringLiteral("ブックに%1の部分が二つあります。").arg(found == stylesKey ? QStringLiteral("書式") : QStringLiteral("共有文字列")));
+            *found = resolveTarget(folder, r.target);
+        }
+    }
+    if (stylesKey->isEmpty())
+        return fail(QStringLiteral("ブックに書式の部分がありません。"));
+    const Facts &styles = facts[*stylesKey];
+    if (styles.fonts < 1 || styles.fills < 1 || styles.borders < 1 || styles.cellXfs < 1)
+        return fail(QStringLiteral("「%1」に書式の表(fonts、fills、borders、cellXfs)がそろっていません。").arg(names[*stylesKey]));
+    if (styles.maxFont >= styles.fonts || styles.maxFill >= styles.fills || styles.maxBorder >= styles.borders)
+        return fail(QStringLiteral("「%1」のセルの書式が表にないフォント、塗りつぶしか罫線を指しています。").arg(names[*stylesKey]));
+    return true;
+}
+
 bool Check::workbook(const QString &key, WorkbookLayout *layout)
 {
     const QString &name = names[key];
@@ -716,25 +771,13 @@ bool Check::workbook(const QString &key, WorkbookLayout *layout)
     if (!names.contains(relsKey) || relsIt == facts.end())
         return fail(QStringLiteral("「%1」の関係の一覧がありません。").arg(name));
     const Facts *rels = &relsIt->second;
-    QString stylesKey, stringsKey;
     std::map<QString, const Facts::Rel *> byId;
-    for (const Facts::Rel &r : rels->rels) {
+    for (const Facts::Rel &r : rels->rels)
         byId[r.id] = &r;
-        for (auto [type, found] : {std::pair{&kStylesRel, &stylesKey}, std::pair{&kSharedStringsRel, &stringsKey}}) {
-            if (r.type != *type || r.mode != QLatin1String("Internal"))
-                continue;
-            if (!found->isEmpty())
-                return fail(QStringLiteral("ブックに%1の部分が二つあります。").arg(found == &stylesKey ? QStringLiteral("書式") : QStringLiteral("共有文字列")));
-            *found = resolveTarget(folder, r.target);
-        }
-    }
-    if (stylesKey.isEmpty())
-        return fail(QStringLiteral("ブックに書式の部分がありません。"));
+    QString stylesKey, stringsKey;
+    if (!stylesAndStrings(folder, *rels, &stylesKey, &stringsKey))
+        return false;
     const Facts &styles = facts[stylesKey];
-    if (styles.fonts < 1 || styles.fills < 1 || styles.borders < 1 || styles.cellXfs < 1)
-        return fail(QStringLiteral("「%1」に書式の表(fonts、fills、borders、cellXfs)がそろっていません。").arg(names[stylesKey]));
-    if (styles.maxFont >= styles.fonts || styles.maxFill >= styles.fills || styles.maxBorder >= styles.borders)
-        return fail(QStringLiteral("「%1」のセルの書式が表にないフォント、塗りつぶしか罫線を指しています。").arg(names[stylesKey]));
     const int strings = stringsKey.isEmpty() ? 0 : facts[stringsKey].strings;
 
     // The sheets: names a spreadsheet takes (unique in any case), sheetIds
@@ -802,6 +845,6 @@ bool Check::workbook(const QString &key, WorkbookLayout *layout)
 bool CheckWorkbookPackage(zip_t *z, QString *problem, bool *system, WorkbookLayout *layout)
 {
     *system = false;
-    Check check{z, problem, system, {}, {}};
+    Check check{z, problem, system, {}, {}, {}};
     return check.run(layout);
 }
