@@ -14,7 +14,7 @@ TAVRO_PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libsqlite3-dev libgcab-dev libxlsxwriter-dev nettle-dev
   libcurl4-openssl-dev mdbtools-dev libkakasi2-dev kakasi-dic
   fonts-ipaexfont fonts-noto-cjk libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libzip-dev poppler-utils libxml2-utils unzip
+  libzip-dev libxml2-dev poppler-utils libxml2-utils unzip
   python3 xvfb xauth
 )
 

@@ -19,6 +19,7 @@
 #include <QXmlStreamWriter>
 
 #include "platform/file/SafeFile.h"
+#include "platform/excel/WorkbookCheck.h"
 #include "platform/excel/ZipPackage.h"
 
 namespace {
@@ -65,12 +66,13 @@ ZipPtr openZip(const QString &file, int flags, QString *error, bool *system = nu
     return ZipPtr(z);
 }
 
-bool readPart(zip_t *z, const char *name, QByteArray *out)
+bool readPart(zip_t *z, const QString &part, QByteArray *out)
 {
+    const QByteArray name = part.toUtf8();
     zip_stat_t st;
-    if (zip_stat(z, name, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > quint64(kPartLimit))
+    if (zip_stat(z, name.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > quint64(kPartLimit))
         return false;
-    zip_file_t *f = zip_fopen(z, name, 0);
+    zip_file_t *f = zip_fopen(z, name.constData(), 0);
     if (!f)
         return false;
     out->resize(qsizetype(st.size));
@@ -292,83 +294,49 @@ QByteArray rewriteSheet(const QByteArray &xml, int styleOffset, const QStringLis
     return out;
 }
 
-struct SheetRef {
-    QString name;
-    QString target; // part name inside the package, e.g. xl/worksheets/sheet1.xml
-};
-
-// Sheets of a workbook with the parts they live in.
-bool workbookSheets(zip_t *z, std::vector<SheetRef> *sheets, QString *error)
-{
-    QByteArray workbook, rels;
-    if (!readPart(z, "xl/workbook.xml", &workbook) || !readPart(z, "xl/_rels/workbook.xml.rels", &rels)) {
-        *error = QStringLiteral("ブックの構成が読めません。");
-        return false;
-    }
-    std::map<QString, QString> targets;
-    QXmlStreamReader rr(rels);
-    while (!rr.atEnd()) {
-        rr.readNext();
-        if (rr.isStartElement() && rr.name() == QLatin1String("Relationship")) {
-            QString t = rr.attributes().value(QStringLiteral("Target")).toString();
-            t = t.startsWith(u'/') ? t.mid(1) : QStringLiteral("xl/") + t;
-            targets[rr.attributes().value(QStringLiteral("Id")).toString()] = t;
-        }
-    }
-    QXmlStreamReader r(workbook);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("sheet")) {
-            const QString id = r.attributes().value(QLatin1String(kRelationshipsNamespace), QStringLiteral("id")).toString();
-            sheets->push_back({r.attributes().value(QStringLiteral("name")).toString(), targets[id]});
-        }
-    }
-    if (r.hasError() || rr.hasError()) {
-        *error = QStringLiteral("ブックの構成が正しくありません。");
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 bool ReadWorkbookSheetNames(const QString &file, QStringList *names, QString *message)
 {
     QString cause;
     bool system = false;
+    WorkbookLayout layout;
     ZipPtr z = openZip(file, ZIP_RDONLY | ZIP_CHECKCONS, &cause, &system);
-    std::vector<SheetRef> sheets;
-    if (!z || !CheckWorkbookPackage(z.get(), &cause, &system) || !workbookSheets(z.get(), &sheets, &cause)) {
+    if (!z || !CheckWorkbookPackage(z.get(), &cause, &system, &layout)) {
         *message = unreadableText(file, cause, system);
         return false;
     }
     names->clear();
-    for (const SheetRef &s : sheets)
+    for (const WorkbookLayout::Sheet &s : layout.sheets)
         names->append(s.name);
     return true;
 }
 
 namespace {
 
-// The work of AppendSheetsToPackage on the copy out; false with the cause.
-bool appendSheets(const QString &donorFile, const QString &out, QString *error)
+// The work of AppendSheetsToPackage on the copy out of a workbook laid
+// out as book says; false with the cause.
+bool appendSheets(const QString &donorFile, const QString &out, const WorkbookLayout &book, QString *error)
 {
     ZipPtr donor = openZip(donorFile, ZIP_RDONLY, error);
-    ZipPtr book;
+    ZipPtr copy;
     if (donor)
-        book = openZip(out, 0, error);
-    if (!book)
+        copy = openZip(out, 0, error);
+    if (!copy)
         return false;
-    std::vector<SheetRef> donorSheets, bookSheets;
-    if (!workbookSheets(donor.get(), &donorSheets, error) || !workbookSheets(book.get(), &bookSheets, error))
+    bool system = false;
+    WorkbookLayout given;
+    if (!CheckWorkbookPackage(donor.get(), error, &system, &given))
         return false;
     QByteArray donorStyles, bookStyles, donorStrings, workbook, rels, types;
-    if (!readPart(donor.get(), "xl/styles.xml", &donorStyles) || !readPart(book.get(), "xl/styles.xml", &bookStyles) ||
-        !readPart(book.get(), "xl/workbook.xml", &workbook) || !readPart(book.get(), "xl/_rels/workbook.xml.rels", &rels) ||
-        !readPart(book.get(), "[Content_Types].xml", &types)) {
+    if (!readPart(donor.get(), given.styles, &donorStyles) || !readPart(copy.get(), book.styles, &bookStyles) ||
+        !readPart(copy.get(), book.workbook, &workbook) || !readPart(copy.get(), book.workbookRels, &rels) ||
+        !readPart(copy.get(), book.contentTypes, &types)) {
         *error = QStringLiteral("ブックの構成が読めません。");
         return false;
     }
-    readPart(donor.get(), "xl/sharedStrings.xml", &donorStrings);
+    if (!given.sharedStrings.isEmpty())
+        readPart(donor.get(), given.sharedStrings, &donorStrings);
     const QStringList strings = sharedStrings(donorStrings);
 
     // Styles: the donor's fonts, fills, borders, number formats and cell
@@ -430,15 +398,32 @@ bool appendSheets(const QString &donorFile, const QString &out, QString *error)
         const int rootEnd = int(workbook.indexOf('>', workbook.indexOf("<workbook")));
         workbook.insert(rootEnd, QStringLiteral(" xmlns:tvr=\"%1\"").arg(QLatin1String(kRelationshipsNamespace)).toUtf8());
     }
-    int maxSheetId = 0;
+    // The new sheets' ids follow the largest one (read as the schema reads
+    // a number); past the largest a sheetId can be, the smallest free ones.
+    QSet<qint64> sheetIds;
+    qint64 maxSheetId = 0;
     {
         QXmlStreamReader r(workbook);
         while (!r.atEnd()) {
             r.readNext();
-            if (r.isStartElement() && r.name() == QLatin1String("sheet"))
-                maxSheetId = std::max(maxSheetId, r.attributes().value(QStringLiteral("sheetId")).toInt());
+            if (r.isStartElement() && r.name() == QLatin1String("sheet")) {
+                QString id = r.attributes().value(QStringLiteral("sheetId")).toString().trimmed();
+                if (id.startsWith(u'+'))
+                    id = id.mid(1);
+                const qint64 n = id.toLongLong();
+                sheetIds.insert(n);
+                maxSheetId = std::max(maxSheetId, n);
+            }
         }
     }
+    auto nextSheetId = [&]() {
+        qint64 id = maxSheetId < 4294967295ll ? maxSheetId + 1 : 1;
+        while (sheetIds.contains(id))
+            ++id;
+        sheetIds.insert(id);
+        maxSheetId = std::max(maxSheetId, id);
+        return id;
+    };
     // Parts the content types already name: a new part never takes such a
     // name, even when the part itself is gone.
     QSet<QString> typedParts;
@@ -458,23 +443,26 @@ bool appendSheets(const QString &donorFile, const QString &out, QString *error)
                 usedIds.insert(r.attributes().value(QStringLiteral("Id")).toString());
         }
     }
+    // New sheet parts live in the worksheets folder beside the workbook part.
+    const QString folder = book.workbook.left(book.workbook.lastIndexOf(u'/') + 1);
     int ridNo = 1;
     QByteArray sheetEntries, relEntries, typeEntries;
     int partNo = 1;
-    for (size_t i = 0; i < donorSheets.size(); ++i) {
+    for (const WorkbookLayout::Sheet &sheet : given.sheets) {
         QByteArray sheetXml;
-        bool ok = readPart(donor.get(), donorSheets[i].target.toUtf8().constData(), &sheetXml);
+        bool ok = readPart(donor.get(), sheet.part, &sheetXml);
         const QByteArray rewritten = ok ? rewriteSheet(sheetXml, xfs0, strings, &ok) : QByteArray();
         if (!ok) {
-            *error = QStringLiteral("追加するシート「%1」を作成できません。").arg(donorSheets[i].name);
+            *error = QStringLiteral("追加するシート「%1」を作成できません。").arg(sheet.name);
             return false;
         }
-        QString part;
+        QString target;
         do {
-            part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(partNo++);
-        } while (zip_name_locate(book.get(), part.toUtf8().constData(), ZIP_FL_NOCASE) >= 0 ||
-                 typedParts.contains(u'/' + part.toLower()));
-        if (!writePart(book.get(), part, rewritten, error))
+            target = QStringLiteral("worksheets/sheet%1.xml").arg(partNo++);
+        } while (zip_name_locate(copy.get(), (folder + target).toUtf8().constData(), ZIP_FL_NOCASE) >= 0 ||
+                 typedParts.contains(u'/' + (folder + target).toLower()));
+        const QString part = folder + target;
+        if (!writePart(copy.get(), part, rewritten, error))
             return false;
         QString rid;
         do {
@@ -482,12 +470,12 @@ bool appendSheets(const QString &donorFile, const QString &out, QString *error)
         } while (usedIds.contains(rid));
         usedIds.insert(rid);
         sheetEntries += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" %3:id=\"%4\"/>")
-                            .arg(xmlEscape(donorSheets[i].name))
-                            .arg(++maxSheetId)
+                            .arg(xmlEscape(sheet.name))
+                            .arg(nextSheetId())
                             .arg(prefix, rid)
                             .toUtf8();
         relEntries += QStringLiteral("<Relationship Id=\"%1\" Type=\"%2/worksheet\" Target=\"%3\"/>")
-                          .arg(rid, QLatin1String(kRelationshipsNamespace), part.mid(3))
+                          .arg(rid, QLatin1String(kRelationshipsNamespace), target)
                           .toUtf8();
         typeEntries += QStringLiteral("<Override PartName=\"/%1\" ContentType=\"application/vnd.openxmlformats-"
                                       "officedocument.spreadsheetml.worksheet+xml\"/>")
@@ -504,12 +492,10 @@ bool appendSheets(const QString &donorFile, const QString &out, QString *error)
     workbook.insert(sheetsEnd, sheetEntries);
     rels.insert(relsEnd, relEntries);
     types.insert(typesEnd, typeEntries);
-    if (!writePart(book.get(), QStringLiteral("xl/styles.xml"), bookStyles, error) ||
-        !writePart(book.get(), QStringLiteral("xl/workbook.xml"), workbook, error) ||
-        !writePart(book.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), rels, error) ||
-        !writePart(book.get(), QStringLiteral("[Content_Types].xml"), types, error))
+    if (!writePart(copy.get(), book.styles, bookStyles, error) || !writePart(copy.get(), book.workbook, workbook, error) ||
+        !writePart(copy.get(), book.workbookRels, rels, error) || !writePart(copy.get(), book.contentTypes, types, error))
         return false;
-    zip_t *raw = book.release();
+    zip_t *raw = copy.release();
     if (zip_close(raw) != 0) {
         *error = ZipErrorText(zip_get_error(raw));
         zip_discard(raw);
@@ -524,11 +510,12 @@ bool AppendSheetsToPackage(const QString &original, const QString &donorFile, co
 {
     QString error;
     bool system = false;
+    WorkbookLayout layout;
     // The workbook is checked again as it is now: it may have changed
     // since it was opened.
     {
         ZipPtr checked = openZip(original, ZIP_RDONLY | ZIP_CHECKCONS, &error, &system);
-        if (!checked || !CheckWorkbookPackage(checked.get(), &error, &system)) {
+        if (!checked || !CheckWorkbookPackage(checked.get(), &error, &system, &layout)) {
             *message = unreadableText(original, error, system);
             return false;
         }
@@ -537,7 +524,7 @@ bool AppendSheetsToPackage(const QString &original, const QString &donorFile, co
         *message = FileWriteErrorText(original, err);
         return false;
     }
-    const bool appended = appendSheets(donorFile, out, &error);
+    const bool appended = appendSheets(donorFile, out, layout, &error);
     if (!appended)
         *message = FileWriteErrorText(original, error);
     return appended;

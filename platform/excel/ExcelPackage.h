@@ -8,8 +8,8 @@
 #include <QStringList>
 
 // The sheet names of a workbook in tab order, once the package passed a
-// reader's check (see ZipPackage.h); false with one Japanese message naming
-// the file when it cannot be read or is damaged.
+// strict reader's check (see WorkbookCheck.h); false with one Japanese
+// message naming the file when it cannot be read or is damaged.
 bool ReadWorkbookSheetNames(const QString &file, QStringList *names, QString *message);
 
 // Writes to out a copy of original with every sheet of donor appended
@@ -23,7 +23,7 @@ bool ReadWorkbookSheetNames(const QString &file, QStringList *names, QString *me
 bool AppendSheetsToPackage(const QString &original, const QString &donor, const QString &out, QString *message);
 
 // True when file is a sound workbook package: its zip directory is
-// consistent and it passes a reader's check (see ZipPackage.h). False with
-// the cause (Japanese, with the library's or the system's code).
+// consistent and it passes a strict reader's check (see WorkbookCheck.h).
+// False with the cause (Japanese, with the library's or the system's code).
 bool CheckPackage(const QString &file, QString *cause);
 

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 
 #include "../../appui/AppUiTestSupport.h"
+#include "../../platform/excel/DamagedWorkbooks.h"
 #include "../../platform/excel/EnglishLocale.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
@@ -108,6 +109,48 @@ TEST_F(ExcelAdd, TheForecastIsAddedOnlyToASoundWorkbook)
         for (const char *english : {"Operation not supported", "Is a directory", "Not a zip archive", "Excel Error"})
             EXPECT_FALSE(text.contains(QLatin1String(english))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("ディスクの読み書き"))) << text.toStdString();
+        EXPECT_TRUE(ReadFileBytes(target) == before) << "the workbook changed";
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("予定表.xlsx")});
+        EXPECT_TRUE(m_opened.isEmpty());
+    }
+}
+
+// F6 with 追加 into the forecast's own workbook damaged as a strict reader
+// would refuse it (each kind once), under an English locale: one Japanese
+// message naming the file and what is wrong, the workbook byte for byte,
+// nothing beside it, nothing shown; a workbook without sheets is refused
+// the same way instead of failing half-way into the export.
+TEST_F(ExcelAdd, AWorkbookAStrictReaderRefusesIsRefusedAtTheDialog)
+{
+    const QString own = m_dir.file(QStringLiteral("own.xlsx"));
+    ScriptedMessageBoxes boxes;
+    exportWorkbook(2484, own);
+    exportWorkbook(2486, own);
+    ASSERT_EQ(boxes.count(), 0);
+    const WorkbookParts parts = UnzipAll(own);
+    const EnglishLocale english;
+    int n = 0;
+    for (const WorkbookDamage &d : StrictReaderDamage()) {
+        WorkbookParts damaged = parts;
+        // The forecast writes its texts into the cells: it has no shared
+        // table to point a sheet at (the workbook tests cover that case).
+        if (!d.edit(damaged))
+            continue;
+        SCOPED_TRACE(d.name);
+        const QString folder = m_dir.file(QStringLiteral("damaged-%1").arg(++n));
+        QDir().mkpath(folder);
+        const QString target = QDir(folder).filePath(QStringLiteral("予定表.xlsx"));
+        ASSERT_TRUE(ZipWorkbookParts(damaged, target));
+        const QByteArray before = ReadFileBytes(target);
+        boxes.clear();
+        m_opened.clear();
+        exportWorkbook(2486, target);
+        ASSERT_EQ(boxes.count(), 1);
+        const QString text = boxes.shown()[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("ファイル「%1」").arg(QDir::toNativeSeparators(target)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(d.cause))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("Excel Error"))) << text.toStdString();
         EXPECT_TRUE(ReadFileBytes(target) == before) << "the workbook changed";
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("予定表.xlsx")});

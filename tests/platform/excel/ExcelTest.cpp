@@ -12,10 +12,12 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QDirIterator>
 #include <QSet>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
+#include "DamagedWorkbooks.h"
 #include "EnglishLocale.h"
 #include "platform/excel/Excel.h"
 #include "platform/file/SafeFile.h"
@@ -810,6 +812,172 @@ TEST_F(ExcelTest, ADamagedWorkbookIsRefusedBeforeAnythingIsAdded)
     }
 }
 
+// The verdicts of the independent strict reader (tools/xlsx-strict-check)
+// on the files, in one run: "sound" or "damaged" each.
+QStringList strictVerdicts(const QStringList &files)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    EXPECT_FALSE(python.isEmpty()) << "python3 runs the independent reader";
+    QProcess p;
+    p.start(python, QStringList{QStringLiteral(TAVRO_STRICT_CHECK)} + files);
+    p.waitForFinished(120000);
+    QStringList verdicts;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        verdicts << line.section(u' ', 0, 0);
+    return verdicts;
+}
+
+// 追加 into the file as the user starts it; the file must be refused when
+// opened, with one Japanese message naming it and holding cause, and stay
+// as it was with nothing beside it.
+void expectRefusedForAdding(const QString &target, const ScriptedMessageBoxes &boxes, const QStringList &opened,
+                            const QString &cause)
+{
+    const QByteArray before = ReadFileBytes(target);
+    const QStringList beside = QDir(QFileInfo(target).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    CExcel excel(target);
+    if (excel.Open()) {
+        ADD_FAILURE() << "a damaged workbook was opened for adding";
+        excel.AddSheet(excel.GetSheetCount() + 1);
+        excel.SetCell(QStringLiteral("A1"), QStringLiteral("新しい表"));
+        excel.SaveAndClose();
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    const QString text = boxes.shown()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ファイル「%1」").arg(QDir::toNativeSeparators(target)))) << text.toStdString();
+    EXPECT_TRUE(text.contains(cause)) << text.toStdString();
+    EXPECT_TRUE(japanese(text)) << text.toStdString();
+    EXPECT_EQ(englishIn(text), QString()) << text.toStdString();
+    EXPECT_TRUE(ReadFileBytes(target) == before) << "the workbook changed";
+    EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), beside);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// Each kind of damage a strict reader refuses but the check once let
+// through (XML that is not well formed, no workbook relationship, sheetIds
+// equal as numbers, parts in the wrong role or without a content type,
+// indexes past their tables, sheet names a spreadsheet refuses, a workbook
+// with no sheets), made from the program's own workbook, under an English
+// locale. The independent reader agrees that each is damaged.
+TEST_F(ExcelTest, WhatAStrictReaderRefusesIsRefusedForAdding)
+{
+    const EnglishLocale english;
+    const WorkbookParts parts = UnzipAll(twoSheetWorkbook(m_dir.file(QStringLiteral("sound.xlsx"))));
+    const QString target = m_dir.file(QStringLiteral("帳票/予定表.xlsx"));
+    QDir().mkpath(QFileInfo(target).path());
+    QStringList cases, copies;
+    for (const WorkbookDamage &d : StrictReaderDamage()) {
+        SCOPED_TRACE(d.name);
+        WorkbookParts damaged = parts;
+        ASSERT_TRUE(d.edit(damaged)) << "the workbook lacks what the case edits";
+        ASSERT_TRUE(ZipWorkbookParts(damaged, target));
+        m_boxes.clear();
+        m_opened.clear();
+        expectRefusedForAdding(target, m_boxes, m_opened, QString::fromUtf8(d.cause));
+        cases << QString::fromUtf8(d.name);
+        copies << m_dir.file(QStringLiteral("case%1.xlsx").arg(cases.size()));
+        QFile::copy(target, copies.last());
+    }
+    const QStringList verdicts = strictVerdicts(copies);
+    ASSERT_EQ(verdicts.size(), copies.size());
+    for (qsizetype i = 0; i < verdicts.size(); ++i)
+        EXPECT_EQ(verdicts[i], QStringLiteral("damaged")) << cases[i].toStdString();
+}
+
+// Sound workbooks a strict reader takes are added to: part names that
+// differ from the ones the program writes only in case (Open Packaging
+// compares them without regard to case), sheetIds written with a plus or
+// leading zeros, an unused namespace whose name is no URI, an optional part
+// removed with its relationship and content type. The new sheet is added,
+// the parts keep their names, and the result is sound to the check and to
+// the independent reader.
+TEST_F(ExcelTest, SoundWorkbooksAStrictReaderTakesAreAddedTo)
+{
+    const WorkbookParts parts = UnzipAll(twoSheetWorkbook(m_dir.file(QStringLiteral("sound.xlsx"))));
+    const auto same = [](const QString &n) { return n; };
+    QStringList copies;
+    const struct Case {
+        const char *name;
+        std::function<QString(const QString &)> rename;
+        std::function<bool(WorkbookParts &)> edit;
+    } cases[] = {
+        {"every name in capitals", [](const QString &n) { return n.toUpper(); }, {}},
+        {"the content types, the workbook, its relationships, styles and a sheet",
+         [](const QString &n) {
+             static const std::map<QString, QString> renamed = {
+                 {QStringLiteral("[Content_Types].xml"), QStringLiteral("[content_types].XML")},
+                 {QStringLiteral("_rels/.rels"), QStringLiteral("_RELS/.rels")},
+                 {QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/Workbook.xml")},
+                 {QStringLiteral("xl/_rels/workbook.xml.rels"), QStringLiteral("Xl/_rels/WorkBook.xml.Rels")},
+                 {QStringLiteral("xl/styles.xml"), QStringLiteral("xl/Styles.xml")},
+                 {QStringLiteral("xl/worksheets/sheet1.xml"), QStringLiteral("xl/Worksheets/Sheet1.xml")},
+             };
+             const auto it = renamed.find(n);
+             return it == renamed.end() ? n : it->second;
+         },
+         {}},
+        {"sheetIds +1 and 002", same,
+         [](WorkbookParts &p) {
+             return damage::replaceFirst(p, damage::kWorkbook, QStringLiteral("sheetId=\"1\""), "sheetId=\"+1\"") &&
+                    damage::replaceFirst(p, damage::kWorkbook, QStringLiteral("sheetId=\"2\""), "sheetId=\"002\"");
+         }},
+        {"an unused namespace whose name is no URI", same,
+         [](WorkbookParts &p) {
+             return damage::replaceFirst(p, damage::kSheet1, QStringLiteral("<worksheet "), "<worksheet xmlns:u=\" 1\" ");
+         }},
+        {"the theme removed with its relationship and content type", same,
+         [](WorkbookParts &p) {
+             return p.erase(QStringLiteral("xl/theme/theme1.xml")) &&
+                    damage::replaceFirst(p, damage::kWorkbookRels, QStringLiteral("<Relationship [^>]*Target=\"theme/theme1.xml\"/>"), "") &&
+                    damage::replaceFirst(p, damage::kTypes, QStringLiteral("<Override PartName=\"/xl/theme/theme1.xml\"[^>]*/>"), "");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbookParts edited = parts;
+        if (c.edit) {
+            ASSERT_TRUE(c.edit(edited));
+        }
+        WorkbookParts renamed;
+        for (const auto &[name, bytes] : edited)
+            renamed[c.rename(name)] = bytes;
+        const QString target = m_dir.file(QStringLiteral("大文字.xlsx"));
+        ASSERT_TRUE(ZipWorkbookParts(renamed, target));
+        m_boxes.clear();
+        {
+            CExcel excel(target);
+            ASSERT_TRUE(excel.Open());
+            ASSERT_EQ(excel.GetSheetCount(), 2);
+            ASSERT_TRUE(excel.AddSheet(3));
+            excel.SetSheetName(QStringLiteral("追加"));
+            excel.SetCell(QStringLiteral("A1"), QStringLiteral("新しい表"));
+            ASSERT_TRUE(excel.SaveAndClose());
+        }
+        EXPECT_EQ(m_boxes.count(), 0);
+        const WorkbookParts after = UnzipAll(target);
+        QSet<QString> folded;
+        for (const auto &[name, bytes] : renamed) {
+            EXPECT_TRUE(after.count(name)) << name.toStdString() << " lost its name";
+        }
+        for (const auto &[name, bytes] : after) {
+            EXPECT_FALSE(folded.contains(name.toLower())) << name.toStdString() << " twice";
+            folded.insert(name.toLower());
+        }
+        const QByteArray workbook = after.at(c.rename(QStringLiteral("xl/workbook.xml")));
+        EXPECT_EQ(workbook.count("<sheet "), 3);
+        EXPECT_TRUE(workbook.contains("name=\"追加\""));
+        // The old sheets' parts as they were.
+        EXPECT_EQ(after.at(c.rename(QStringLiteral("xl/worksheets/sheet1.xml"))), edited.at(QStringLiteral("xl/worksheets/sheet1.xml")));
+        EXPECT_TRUE(workbook.contains("sheetId=\"3\"")) << workbook.toStdString();
+        copies << m_dir.file(QStringLiteral("case%1.xlsx").arg(copies.size() + 1));
+        QFile::copy(target, copies.last());
+    }
+    const QStringList verdicts = strictVerdicts(copies);
+    ASSERT_EQ(verdicts.size(), copies.size());
+    for (qsizetype i = 0; i < verdicts.size(); ++i)
+        EXPECT_EQ(verdicts[i], QStringLiteral("sound")) << cases[i].name;
+}
+
 // Each failure that reached the user in the words of the C library, libzip
 // or libxlsxwriter, provoked for real under an English locale: the message
 // is Japanese, names the file and keeps the code.
@@ -865,6 +1033,98 @@ TEST_F(ExcelTest, SystemAndLibraryErrorsAreShownInJapaneseWithTheirCode)
         EXPECT_TRUE(text.contains(c.code)) << text.toStdString();
         EXPECT_EQ(englishIn(text), QString()) << text.toStdString();
         EXPECT_TRUE(ReadFileBytes(target) == before);
+    }
+}
+
+// ---- the mutation run of tools/xlsx-mutations (not run by CI) ----
+
+// With TAVRO_XLSX_SEEDS set to a folder: writes the program's own
+// workbooks there. With TAVRO_XLSX_MUTANTS set to a folder: 追加 into each
+// .xlsx there as the user does it, and one line per file into
+// verdicts.tsv there: "file, accepted, the result" (the result kept in
+// out/) or "file, refused, boxes, unchanged, names the file, message".
+TEST_F(ExcelTest, DISABLED_MutationVerdicts)
+{
+    const QString seeds = qEnvironmentVariable("TAVRO_XLSX_SEEDS");
+    if (!seeds.isEmpty()) {
+        QDir().mkpath(seeds);
+        twoSheetWorkbook(QDir(seeds).filePath(QStringLiteral("two-sheets.xlsx")));
+        {
+            CExcel excel(QDir(seeds).filePath(QStringLiteral("straight-out.xlsx")), true);
+            excel.SetRowsStraightOut(true);
+            ASSERT_TRUE(excel.Open());
+            ASSERT_TRUE(excel.SelectSheet(1));
+            excel.SetSheetName(QStringLiteral("明細"));
+            for (int r = 1; r <= 30; ++r) {
+                excel.SetCellEx(1, r, QStringLiteral("資産%1").arg(r), xlLeft, QStringLiteral("@"));
+                excel.SetCellEx(2, r, QString::number(r * 1000), xlRight, QStringLiteral("#,##0"));
+            }
+            ASSERT_TRUE(excel.SaveAndClose());
+        }
+        {
+            CExcel excel(QDir(seeds).filePath(QStringLiteral("layout.xlsx")), true);
+            ASSERT_TRUE(excel.Open());
+            ASSERT_TRUE(excel.SelectSheet(1));
+            excel.SetColumnWidth(QStringLiteral("B1"), 20);
+            excel.SetCellEx(2, 2, QStringLiteral("見出し"), xlCenter, QStringLiteral("G/標準"));
+            excel.SetCellEx(3, 3, QStringLiteral("12"), xlRight, QStringLiteral("gge.m"));
+            excel.DrawFrame(2, 2, 4, 3, 0x0000FF);
+            excel.SetBackColor(QStringLiteral("C2"), QStringLiteral("C2"), 0xE0E0E0);
+            excel.MergeCells(5, 1, 6, 2);
+            excel.FreezePanes(2, 3);
+            ASSERT_TRUE(excel.AddSheet(2));
+            excel.SetCell(QStringLiteral("A1"), QStringLiteral("二枚目"));
+            ASSERT_TRUE(excel.SaveAndClose());
+        }
+        const QString many = QDir(seeds).filePath(QStringLiteral("added-four-times.xlsx"));
+        twoSheetWorkbook(many);
+        for (int k = 0; k < 2; ++k) {
+            CExcel excel(many);
+            ASSERT_TRUE(excel.Open());
+            ASSERT_TRUE(excel.AddSheet(excel.GetSheetCount() + 1));
+            excel.SetSheetName(QStringLiteral("減価償却予定表"));
+            excel.SetCell(QStringLiteral("A1"), QStringLiteral("追加%1").arg(k));
+            ASSERT_TRUE(excel.SaveAndClose());
+        }
+    }
+    const QString mutants = qEnvironmentVariable("TAVRO_XLSX_MUTANTS");
+    if (mutants.isEmpty())
+        return;
+    QFile verdicts(QDir(mutants).filePath(QStringLiteral("verdicts.tsv")));
+    ASSERT_TRUE(verdicts.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QString out = QDir(mutants).filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    QStringList files = QDir(mutants).entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        TestDir dir;
+        const QString target = dir.file(QStringLiteral("ブック.xlsx"));
+        QFile::copy(QDir(mutants).filePath(file), target);
+        const QByteArray before = ReadFileBytes(target);
+        m_boxes.clear();
+        m_opened.clear();
+        bool saved = false;
+        {
+            CExcel excel(target);
+            if (excel.Open() && excel.AddSheet(excel.GetSheetCount() + 1)) {
+                excel.SetSheetName(QStringLiteral("追加"));
+                excel.SetCell(QStringLiteral("A1"), QStringLiteral("新しい表"));
+                saved = excel.SaveAndClose();
+            }
+        }
+        QStringList line{file};
+        if (saved && m_boxes.count() == 0) {
+            const QString result = QDir(out).filePath(file);
+            QFile::remove(result);
+            QFile::copy(target, result);
+            line << QStringLiteral("accepted") << result;
+        } else {
+            const QString text = m_boxes.count() ? m_boxes.shown()[0].text : QString();
+            line << QStringLiteral("refused") << QString::number(m_boxes.count())
+                 << QString::number(ReadFileBytes(target) == before)
+                 << QString::number(text.contains(QDir::toNativeSeparators(target)))
+                 << QString(text).replace(u'\n', u' ').replace(u'\t', u' ');
+        }
+        verdicts.write((line.join(u'\t') + u'\n').toUtf8());
     }
 }
 
