@@ -16,7 +16,8 @@ QString osText(int err)
     case EDQUOT:
         return QStringLiteral("ディスクの空き容量が不足しています。");
     case EFBIG:
-        return QStringLiteral("ファイルが大きすぎるため書き込めません。");
+        // The file-size limit of the process (or of the file system).
+        return QStringLiteral("ファイルの大きさが上限に達したため、これ以上大きくできません。");
     case EROFS:
         return QStringLiteral("読み取り専用の場所には書き込めません。");
     case EACCES:
