@@ -96,11 +96,16 @@ QString SqliteErrorText(int sqliteCode)
     return QStringLiteral("%1(SQLite %2)").arg(text).arg(sqliteCode);
 }
 
-bool ReachedFileSizeLimit(const QString &path)
+bool AtFileSizeLimit(qint64 size)
 {
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return false;
+    return size >= 0 && rlim_t(size) >= limit.rlim_cur;
+}
+
+bool ReachedFileSizeLimit(const QString &path)
+{
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && rlim_t(st.st_size) >= limit.rlim_cur;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && AtFileSizeLimit(qint64(st.st_size));
 }
