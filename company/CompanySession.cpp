@@ -13,6 +13,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTransaction.h"
 #include "platform/file/Leftovers.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
@@ -329,9 +330,11 @@ int OpenCompanySession(int mode)
     }
     DaoDatabase &db = *g_pDaoDatabase;
     ConvertAutoJournalPatterns(db);
-    // Every later step changes the file as a whole; an engine error there
-    // ends the open with the session closed instead of half-open.
+    // Every later step changes the file as a whole, in one transaction: an
+    // engine error there (a file that may not grow, a kill) ends the open
+    // with the session closed instead of half-open, and the file as it was.
     try {
+        DaoTransaction upgrade(db);
         WidenJournalNameColumns(db);
         ResetMinusOneDepartments(db);
         RepairOrphanJournalLines(db);
@@ -340,6 +343,7 @@ int OpenCompanySession(int mode)
         if (IsPlwHeaderEmpty(app.m_strDataPath))
             RecreatePlwTables(app.m_strDataPath);
         LoadTaxRates();
+        upgrade.commit();
     } catch (const DaoException &e) {
         ShowDaoError(e);
         CloseCompanySession();

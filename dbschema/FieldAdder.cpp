@@ -7,6 +7,7 @@
 #include "session/TVRDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
+#include "platform/dao/DaoTransaction.h"
 
 int AddMissingFields(const QString &table, const DaoFieldDef *list)
 {
@@ -35,17 +36,24 @@ int AddMissingFieldsToTable(DaoDatabase &db, const QString &table, const DaoFiel
     const int n = int(existing.size());
     int result = 0;
     int i = 0;
+    // The columns come in one transaction (a savepoint inside the caller's):
+    // a write that fails, or a kill, leaves the table with all of them or
+    // none, and the failure reaches the caller.
+    DaoTransaction transaction(db);
     for (const DaoFieldDef *p = list; p && !IsListEnd(*p); ++p, ++i) {
         // Names compare exactly: a name that differs only in case counts as
-        // missing, and the database then refuses it.
+        // missing, and the database then refuses it as one it has.
         if (existing.contains(QString::fromUtf8(p->name), Qt::CaseSensitive))
             continue;
         try {
             def.CreateField(MakeFieldInfo(*p, n + i + 1));
             result = 1;
-        } catch (const DaoException &) {
+        } catch (const DaoException &e) {
+            if (e.code() != DaoError::ObjectExists)
+                throw;
         }
     }
+    transaction.commit();
     def.Close();
     return result;
 }

@@ -431,12 +431,10 @@ int UpgradeModuleData(const QString &basePath)
     const QString file = CompanyFile(basePath);
     if (!QFileInfo::exists(file))
         return -1;
-    try {
-        return UpgradeSteps(basePath, file);
-    } catch (const DaoException &) {
-        TvrMessageBox(QStringLiteral("減価償却データに予期せぬエラーが発生しました。"), QString(), MB_OK);
-        return 0;
-    }
+    // A step that fails reaches the open, which ends with the engine's
+    // message (the file and the cause) instead of going on with the module
+    // data half brought up to date.
+    return UpgradeSteps(basePath, file);
 }
 
 int RecreateModuleTables(int periodStart, int periodEnd, const QString &basePath, int fourDigitCodes,

@@ -7,7 +7,8 @@
 #include <QString>
 
 // -1 when the company file (basePath + ".ma1") does not exist, 1 when the
-// module data must be rebuilt, 0 otherwise.
+// module data must be rebuilt, 0 otherwise. A database error of a step
+// throws DaoException to the caller.
 int UpgradeModuleData(const QString &basePath);
 // 1 on success, 0 after a database error. kojinFlag -1 takes the open
 // company's kind.

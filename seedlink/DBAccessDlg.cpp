@@ -72,6 +72,42 @@ QWidget *makeButton(QWidget *parent, int id, const QString &text)
     return b;
 }
 
+// A transfer that failed, in the user's language: the list's address and
+// what went wrong, with libcurl's code kept for support (its own text is
+// English).
+QString transferFailureText(const QString &url, CURLcode rc)
+{
+    QString cause;
+    switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT:
+        cause = QStringLiteral("サーバーからの応答がないまま時間切れになりました。");
+        break;
+    case CURLE_GOT_NOTHING:
+        cause = QStringLiteral("サーバーが何も返さずに接続を閉じました。");
+        break;
+    case CURLE_SEND_ERROR:
+        cause = QStringLiteral("サーバーへ送信できませんでした。");
+        break;
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        cause = QStringLiteral("サーバーからの受信が途中で途切れました。");
+        break;
+    case CURLE_WEIRD_SERVER_REPLY:
+        cause = QStringLiteral("サーバーの応答を読み取れません。");
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        cause = QStringLiteral("サーバーとの暗号化された接続を確立できません。サーバーの証明書を確認できませんでした。");
+        break;
+    default:
+        cause = QStringLiteral("サーバーとの通信でエラーが発生しました。");
+        break;
+    }
+    return QStringLiteral("会社一覧 '%1' を受信できませんでした。\n%2(curl %3)").arg(url, cause).arg(int(rc));
+}
+
 } // namespace
 
 QByteArray CompanyListPayload(const QByteArray &body)
@@ -141,7 +177,7 @@ QString DownloadCompanyList(const QString &url, const QString &localPath, QStrin
         return QStringLiteral("0020");
     if (rc != CURLE_OK) {
         if (message)
-            *message = QStringLiteral("[%1:%2] %3").arg(1).arg(int(rc)).arg(QString::fromUtf8(curl_easy_strerror(rc)));
+            *message = transferFailureText(url, rc);
         return QStringLiteral("0050");
     }
     if (status == 404)
@@ -156,7 +192,9 @@ QString DownloadCompanyList(const QString &url, const QString &localPath, QStrin
             return QStringLiteral("0100");
         // A redirect is never followed: the list is not where it was asked for.
         if (message)
-            *message = QStringLiteral("Location Error");
+            *message = QStringLiteral("会社一覧 '%1' は別の場所へ移されているため、受信しませんでした。(HTTP %2)")
+                           .arg(url)
+                           .arg(status);
         return QStringLiteral("0100");
     }
     if (status != 200)

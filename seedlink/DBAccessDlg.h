@@ -27,8 +27,9 @@ class QTreeWidget;
 //   a Location without a line break is malformed), "0110" the file cannot
 //   be written, "0120" any other status but 200, "0130" the answer is
 //   larger than the limit.
-// message receives the text the user is shown for a send failure
-// ("[%d:%d] %s") or a redirect ("Location Error"); the caller shows it.
+// message receives the text the user is shown for a send failure (the
+// address, the cause in Japanese and libcurl's code) or a redirect (the
+// address, said to have moved, with the status); the caller shows it.
 QString DownloadCompanyList(const QString &url, const QString &localPath, QString *message = nullptr);
 
 // The text between the first "@$val$@" and the next one that starts after

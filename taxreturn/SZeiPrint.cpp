@@ -83,6 +83,34 @@ std::vector<int> BuildPageList(const CKakusyuSetteiData &choices, const CSZeiShi
     return codes;
 }
 
+QString MissingPrintChoice(const CKakusyuSetteiData &choices, const CSZeiShinkokusyoData *ret)
+{
+    static const char16_t *const formNames[3] = {u"償却資産申告書", u"増加全資産明細", u"減少明細"};
+    QString withoutCopy; // the forms ticked without a copy
+    bool anyForm = false;
+    bool anyCopy = false;
+    for (int form = 0; form < 3; ++form) {
+        if (!on(choices, kFormChoice[form]))
+            continue;
+        anyForm = true;
+        bool copies = false;
+        for (int copy = 0; copy < 3; ++copy)
+            copies = copies || on(choices, kCopyChoice[form][copy]);
+        anyCopy = anyCopy || copies;
+        if (!copies)
+            withoutCopy += QStringLiteral("「%1」").arg(QString::fromUtf16(formNames[form]));
+    }
+    if (!anyForm)
+        return QStringLiteral("印刷する帳票が選択されていません。\n"
+                              "償却資産申告書、増加全資産明細、減少明細のいずれかを選択してください。");
+    if (!anyCopy)
+        return QStringLiteral("%1の提出用、入力用、控用のいずれも選択されていません。\n印刷する用紙を選択してください。")
+            .arg(withoutCopy);
+    if (ret && BuildPageList(choices, ret).empty())
+        return QStringLiteral("選択された明細に載る資産がないため、印刷するページがありません。");
+    return QString();
+}
+
 int CopyLayerMask(int copy)
 {
     switch (copy) {
@@ -340,6 +368,7 @@ void RunReturnPrint(QWidget *parent, CSZeiShinkokusyoList *returns, const CShiTy
     int result;
     {
         CTVRSZeiShinkokusyoPrintSetupDlg dlg(choices, dc, parent);
+        dlg.SetReturn(ret);
         result = dlg.exec();
     }
     if (result == CTVRSZeiShinkokusyoPrintSetupDlg::Print) {
@@ -368,6 +397,9 @@ using K = CKakusyuSetteiData;
 const int kChoiceSlots[12] = {K::SZeiPrintCheck0, K::SZeiPrintCheck00, K::SZeiPrintCheck01, K::SZeiPrintCheck02,
                               K::SZeiPrintCheck1, K::SZeiPrintCheck10, K::SZeiPrintCheck11, K::SZeiPrintCheck12,
                               K::SZeiPrintCheck2, K::SZeiPrintCheck20, K::SZeiPrintCheck21, K::SZeiPrintCheck22};
+
+// The return screen's help topic.
+constexpr int kHelpTopic = 30330;
 
 const KeyButton kKeyButtons[] = {
     {1095, u"ヘルプ", u"F1", 8},
@@ -437,13 +469,21 @@ void CTVRSZeiShinkokusyoPrintSetupDlg::OnCheck()
 void CTVRSZeiShinkokusyoPrintSetupDlg::OnCommand(int id)
 {
     switch (id) {
-    case 1095: break; // ヘルプ: no page
+    case 1095: OpenHelpTopic(kHelpTopic); break;
     case 1096: done(Preview); break;
     case 1097:
         m_dc.PrinterSetup(1);
         m_dc.SetPaper(m_dc.RequestedPaper(), m_dc.RequestedOrientation());
         break;
-    case 1098: done(Print); break;
+    case 1098:
+        // Choices that print no page end nothing: the user is told what to
+        // tick and the dialog stays.
+        if (const QString missing = szei::MissingPrintChoice(m_choices, m_return); !missing.isEmpty()) {
+            TvrMessageBox(missing, QString(), MB_OK | MB_ICONINFORMATION);
+            break;
+        }
+        done(Print);
+        break;
     default: done(Close); break;
     }
 }
@@ -451,6 +491,7 @@ void CTVRSZeiShinkokusyoPrintSetupDlg::OnCommand(int id)
 void CTVRSZeiShinkokusyoPrintSetupDlg::keyPressEvent(QKeyEvent *e)
 {
     switch (e->key()) {
+    case Qt::Key_F1: OnCommand(1095); return;
     case Qt::Key_F2: OnCommand(1096); return;
     case Qt::Key_F3: OnCommand(1097); return;
     case Qt::Key_F4: OnCommand(1098); return;

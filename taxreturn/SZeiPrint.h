@@ -36,6 +36,10 @@ enum : int { kCopySubmit = 0, kCopyInput = 1, kCopyKeep = 2 };
 // The page codes to print, in order, for the choices and the return (no
 // sheet pages without a return).
 std::vector<int> BuildPageList(const CKakusyuSetteiData &choices, const CSZeiShinkokusyoData *ret);
+// What keeps the choices from printing any page, in a sentence for the
+// user: no form ticked, no copy ticked of the forms that are, or (with a
+// return) no row on the sheets chosen. Empty when a page would print.
+QString MissingPrintChoice(const CKakusyuSetteiData &choices, const CSZeiShinkokusyoData *ret);
 // Layers drawn for a copy: 7, 10, 19; 0 for any other copy.
 int CopyLayerMask(int copy);
 // The form's origin in 0.1 mm for the margins in mm: 11 mm puts it at the
@@ -104,11 +108,16 @@ bool PrintSelectedReturn(QWidget *parent, CSZeiShinkokusyoList *returns, const C
 } // namespace szei
 
 // Dialog 667 "印刷設定": the twelve print choices, saved at every click.
+// ヘルプ (F1) opens the return's help topic; 印刷 (F4) with choices that
+// print no page says what is missing and the dialog stays.
 class CTVRSZeiShinkokusyoPrintSetupDlg : public QDialog {
 public:
     enum Result { Close = 0, Preview = 1, Print = 2 };
     CTVRSZeiShinkokusyoPrintSetupDlg(CKakusyuSetteiData &choices, CPrintDCEX &dc, QWidget *parent = nullptr);
 
+    // The return the choices print: 印刷 then tells what keeps them from
+    // printing a page of it.
+    void SetReturn(const CSZeiShinkokusyoData *ret) { m_return = ret; }
     void OnCommand(int id);
     // Stores the twelve states, saves them and updates the copy boxes.
     void OnCheck();
@@ -121,5 +130,6 @@ private:
 
     CKakusyuSetteiData &m_choices;
     CPrintDCEX &m_dc;
+    const CSZeiShinkokusyoData *m_return = nullptr;
     QCheckBox *m_boxes[12] = {};
 };

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
@@ -293,6 +294,78 @@ sqlite3 *DaoDatabase::handle() const
 // A value that breaks a rule of its column other than uniqueness or a
 // required value (the engine's validation-rule error).
 constexpr int kValidationRule = 3317;
+// A file the system refuses to open or write (no right, a read-only
+// place), one that cannot grow (disk full, file-size limit), and any other
+// failed read or write of a file.
+constexpr int kFileRefused = 3051;
+constexpr int kDiskFull = 3026;
+constexpr int kDiskError = 3043;
+
+namespace {
+
+// The system's reason for a failed file operation of the engine. The
+// engine keeps the C library's last error, which its own retries may have
+// replaced: a journal refused in a frozen folder is tried again read-only
+// and ends as "not found" though the database is there. A write is then
+// asked of the folder and the file themselves (which creates nothing), and
+// a file standing at the file-size limit could not grow.
+int fileFailureErrno(sqlite3 *db, const QString &path, bool writing)
+{
+    int err = db ? sqlite3_system_errno(db) : 0;
+    if (!writing || path.isEmpty())
+        return err;
+    const QFileInfo file(path);
+    if ((err == 0 || err == ENOENT) && file.exists()) {
+        if (::access(QFile::encodeName(file.absolutePath()).constData(), W_OK | X_OK) != 0 ||
+            ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+            return errno;
+    }
+    if ((err == 0 || err == ENOENT) &&
+        (ReachedFileSizeLimit(path) || ReachedFileSizeLimit(path + QStringLiteral("-journal"))))
+        return EFBIG;
+    return err;
+}
+
+// The engine's code of a file failure with its system error.
+int fileFailureCode(int err)
+{
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+        return DaoError::FileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return kFileRefused;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return kDiskFull;
+    default:
+        return kDiskError;
+    }
+}
+
+} // namespace
+
+// A file the engine could not open, read or write, named with the
+// system's reason in the user's language: "ファイル '…' に書き込めません。
+// アクセスが許可されていません。(errno 1)". The engine's code follows for
+// support. A file that is truly gone keeps the not-found error.
+[[noreturn]] static void throwFileFailure(const QString &verb, const QString &path, int err, int extended,
+                                          const QString &context)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    if (err == ENOENT && !QFileInfo::exists(path))
+        throw DaoException(DaoError::FileNotFound, QStringLiteral("ファイル '%1' が見つかりませんでした。").arg(file),
+                           context);
+    const QString cause = err != 0 ? OsErrorText(err) : SqliteErrorText(extended);
+    const QString engine = err != 0 ? QStringLiteral("(SQLite %1)").arg(extended) : QString();
+    const int code = err != 0 ? fileFailureCode(err) : (extended & 0xff) == SQLITE_FULL ? kDiskFull : kDiskError;
+    throw DaoException(code,
+                       QStringLiteral("ファイル '%1' %2。%3%4").arg(file, verb, cause, engine), context);
+}
 
 [[noreturn]] void DaoDatabase::throwEngineError(int rc, const QString &context) const
 {
@@ -331,13 +404,20 @@ constexpr int kValidationRule = 3317;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw DaoException(DaoError::LockedByUser,
                            QStringLiteral("他のユーザーがロックしているため、更新できませんでした。"), context);
+    // The engine could not open, read or write a file of the database (its
+    // journal that a frozen folder refuses, a write past the file-size
+    // limit, a full disk): the file and the system's reason.
+    const bool readFailed = extended == SQLITE_IOERR_READ || extended == SQLITE_IOERR_SHORT_READ;
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_FULL ||
+        extended == SQLITE_READONLY_DIRECTORY) {
+        const int err = fileFailureErrno(d->db, d->path, !readFailed);
+        throwFileFailure(readFailed ? QStringLiteral("を読み込めません") : QStringLiteral("に書き込めません"), d->path,
+                         err, extended, context);
+    }
     if (primary == SQLITE_READONLY)
         throw DaoException(DaoError::ReadOnly,
                            QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"),
                            context);
-    if (primary == SQLITE_CANTOPEN)
-        throw DaoException(DaoError::FileNotFound,
-                           QStringLiteral("ファイル '%1' が見つかりませんでした。").arg(d->path), context);
     if (msg.startsWith(QLatin1String("no such table")))
         throw DaoException(DaoError::TableNotFound,
                            QStringLiteral("入力テーブルまたはクエリ '%1' が見つかりませんでした。")
@@ -416,6 +496,15 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(conn->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
+        // A file the system refuses to open (no right to read it) says so
+        // with the reason; the engine's other answers (not a database,
+        // locked) keep their codes.
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) {
+            const int err = fileFailureErrno(conn->db, path, false);
+            const int extended = conn->db ? sqlite3_extended_errcode(conn->db) : rc;
+            throwFileFailure(QStringLiteral("を開けません"), path, err, extended, path);
+        }
         d->db = conn->db;
         try {
             throwEngineError(rc, path);
@@ -1368,11 +1457,26 @@ QList<qint64> fileStates(const QString &src)
 
 } // namespace
 
-// The reason a copy failed, in the user's language: the system's error
-// where the copy left one, else Qt's own text.
-static QString fileErrorText(const QFile &file)
+// A failed copy in the user's language, naming the file and the cause:
+// the system's error where the copy left one. Qt refuses some copies
+// without a system error (a target already there, a source gone); those
+// are told from the files themselves, never in Qt's English.
+static QString fileErrorText(const QFile &file, const QString &target)
 {
-    return errno != 0 ? OsErrorText(errno) : file.errorString();
+    int err = errno;
+    if (err == 0) {
+        const QFileInfo to(target);
+        if (!file.exists())
+            err = ENOENT;
+        else if (to.isDir())
+            err = EISDIR;
+        else if (to.exists())
+            err = EEXIST;
+    }
+    const QString cause = err != 0 ? OsErrorText(err)
+                                   : QStringLiteral("ファイルの操作でエラーが発生しました。(コピー %1)").arg(int(file.error()));
+    return QStringLiteral("ファイル '%1' を '%2' にコピーできません。\n%3")
+        .arg(QDir::toNativeSeparators(file.fileName()), QDir::toNativeSeparators(target), cause);
 }
 
 bool DaoDatabase::CopyWithJournal(const QString &src, const QString &dst, QString *error)
@@ -1388,7 +1492,7 @@ bool DaoDatabase::CopyWithJournal(const QString &src, const QString &dst, QStrin
         errno = 0;
         if (!file.copy(dst)) {
             if (error)
-                *error = fileErrorText(file);
+                *error = fileErrorText(file, dst);
             return false;
         }
         for (const char *suffix : kJournalSuffixes) {
@@ -1397,7 +1501,7 @@ bool DaoDatabase::CopyWithJournal(const QString &src, const QString &dst, QStrin
             // A journal that vanished meanwhile belonged to a finished write.
             if (journal.exists() && !journal.copy(dst + QLatin1String(suffix)) && journal.exists()) {
                 if (error)
-                    *error = fileErrorText(journal);
+                    *error = fileErrorText(journal, dst + QLatin1String(suffix));
                 return false;
             }
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/excel/ExcelPackage.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -21,6 +22,7 @@
 #include "platform/file/SafeFile.h"
 #include "platform/excel/WorkbookCheck.h"
 #include "platform/excel/ZipPackage.h"
+#include "platform/oserror/OsErrorText.h"
 
 namespace {
 constexpr qint64 kPartLimit = 512ll * 1024 * 1024;
@@ -453,7 +455,11 @@ bool appendSheets(const QString &donorFile, const QString &out, const WorkbookLa
         bool ok = readPart(donor.get(), sheet.part, &sheetXml);
         const QByteArray rewritten = ok ? rewriteSheet(sheetXml, xfs0, strings, &ok) : QByteArray();
         if (!ok) {
-            *error = QStringLiteral("追加するシート「%1」を作成できません。").arg(sheet.name);
+            // The library writes a sheet through a temporary file and says
+            // nothing when the file-size limit cuts it: that file could not grow.
+            *error = AtFileSizeLimit(sheetXml.size())
+                         ? OsErrorText(EFBIG)
+                         : QStringLiteral("追加するシート「%1」を作成できません。").arg(sheet.name);
             return false;
         }
         QString target;

@@ -16,7 +16,8 @@ QString osText(int err)
     case EDQUOT:
         return QStringLiteral("ディスクの空き容量が不足しています。");
     case EFBIG:
-        return QStringLiteral("ファイルが大きすぎるため書き込めません。");
+        // The file-size limit of the process (or of the file system).
+        return QStringLiteral("ファイルの大きさが上限に達したため、これ以上大きくできません。");
     case EROFS:
         return QStringLiteral("読み取り専用の場所には書き込めません。");
     case EACCES:
@@ -95,11 +96,16 @@ QString SqliteErrorText(int sqliteCode)
     return QStringLiteral("%1(SQLite %2)").arg(text).arg(sqliteCode);
 }
 
-bool ReachedFileSizeLimit(const QString &path)
+bool AtFileSizeLimit(qint64 size)
 {
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return false;
+    return size >= 0 && rlim_t(size) >= limit.rlim_cur;
+}
+
+bool ReachedFileSizeLimit(const QString &path)
+{
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && rlim_t(st.st_size) >= limit.rlim_cur;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && AtFileSizeLimit(qint64(st.st_size));
 }

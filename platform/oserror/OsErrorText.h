@@ -18,3 +18,7 @@ QString SqliteErrorText(int sqliteCode);
 // that writes through its own file and says nothing of a failed write (the
 // PDF engine) then left it cut short there, and the cause is EFBIG.
 bool ReachedFileSizeLimit(const QString &path);
+// True when a file of size bytes stands at this process's file-size limit:
+// a library that wrote it through a temporary file of its own and says
+// nothing of a failed write left it cut there, and the cause is EFBIG.
+bool AtFileSizeLimit(qint64 size);

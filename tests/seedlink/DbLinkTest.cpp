@@ -20,6 +20,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "seedlink/CsvTable.h"
 #include "seedlink/DBAccessDlg.h"
+#include "support/EnglishLocale.h"
 #include "support/TestSupport.h"
 #include "support/WriteFaults.h"
 
@@ -70,6 +71,8 @@ public:
         m_answer = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size()) +
                    "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
     }
+    // The bytes sent back as they are (none: the connection closes unanswered).
+    void answerRaw(const QByteArray &bytes) { m_answer = bytes; }
     QByteArray request() const { return m_request; }
 
 private:
@@ -154,21 +157,25 @@ TEST(CompanyListDownload, OnlyACompleteAnswerOf200IsAList)
         int status;
         QByteArray headers;
         const char *code;
-        const char *message;
+        bool moved; // the user is told the list has moved
     } cases[] = {
-        {200, {}, "", ""},
-        {404, {}, "0060", ""},
-        {401, {}, "0070", ""},
-        {500, {}, "0120", ""},
-        {302, "Location: http://elsewhere.example/list\r\n", "0100", "Location Error"},
-        {301, {}, "0090", ""},
+        {200, {}, "", false},
+        {404, {}, "0060", false},
+        {401, {}, "0070", false},
+        {500, {}, "0120", false},
+        {302, "Location: http://elsewhere.example/list\r\n", "0100", true},
+        {301, {}, "0090", false},
     };
     for (const Case &c : cases) {
         QFile::remove(file);
         server.answer(c.status, listBody("1,a"), c.headers);
         QString message;
         EXPECT_EQ(download(server.url(), file, &message), QString::fromLatin1(c.code)) << c.status;
-        EXPECT_EQ(message, QString::fromLatin1(c.message)) << c.status;
+        EXPECT_EQ(message, c.moved ? QStringLiteral("会社一覧 '%1' は別の場所へ移されているため、受信しませんでした。(HTTP %2)")
+                                         .arg(server.url())
+                                         .arg(c.status)
+                                   : QString())
+            << c.status;
         EXPECT_EQ(QFile::exists(file), c.status == 200) << c.status;
     }
     // The request: the fixed path, the three headers, an honest agent.
@@ -311,7 +318,34 @@ TEST(CompanyListDialogs, FailedDownloadsGiveAnEmptyList)
         EXPECT_EQ(dlg.exec(), IDCANCEL);
         EXPECT_EQ(boxes.count(), c.boxes) << c.status;
         if (c.boxes) {
-            EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Location Error"));
+            EXPECT_EQ(boxes.shown()[0].text,
+                      QStringLiteral("会社一覧 '%1' は別の場所へ移されているため、受信しませんでした。(HTTP 303)")
+                          .arg(server.url()));
         }
     }
+}
+
+// A transfer that fails (the server closes the connection without a word),
+// with the program in English: the one box names the list's address and
+// the cause in Japanese with libcurl's code, and none of libcurl's English.
+TEST(CompanyListDialogs, AFailedTransferIsToldInJapanese)
+{
+    EnglishLocale english;
+    SettingsInTestMode settings;
+    TestServer server;
+    settings.setHost(server.host());
+    server.answerRaw(QByteArray());
+    ScriptedMessageBoxes boxes;
+    CDBAsignDlg dlg;
+    QTimer::singleShot(0, [&] {
+        untilEnabled(&dlg);
+        EXPECT_EQ(dlg.findChild<QTreeWidget *>(QStringLiteral("3038"))->topLevelItemCount(), 0);
+        dlg.findChild<QAbstractButton *>(QStringLiteral("2"))->click();
+    });
+    EXPECT_EQ(dlg.exec(), IDCANCEL);
+    ASSERT_EQ(boxes.count(), 1);
+    const QString text = boxes.shown()[0].text;
+    EXPECT_EQ(text, QStringLiteral("会社一覧 '%1' を受信できませんでした。\nサーバーが何も返さずに接続を閉じました。(curl 52)")
+                        .arg(server.url()));
+    EXPECT_FALSE(text.contains(QStringLiteral("Server returned nothing"), Qt::CaseInsensitive)) << text.toStdString();
 }

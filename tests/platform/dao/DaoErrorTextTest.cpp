@@ -131,7 +131,8 @@ TEST(ErrorTexts, AFailedWriteIsReportedInJapanese)
     std::signal(SIGXFSZ, previousHandler);
     ASSERT_NE(e.code(), 0);
     const QString text = DaoErrorText(e);
-    EXPECT_FALSE(hasEnglish(text)) << text.toStdString();
+    // The file's own name is no English of the engine's.
+    EXPECT_FALSE(hasEnglish(QString(text).remove(dir.file(QStringLiteral("full.ma1"))))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("(SQLite "))) << text.toStdString();
     EXPECT_FALSE(text.contains(kDuplicate));
 }

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// F12 (登録) in the asset dialog when the company file cannot be written:
+// its folder frozen (the mode for a user, chattr +i for root) or the
+// process under a file-size limit, with the program in English. One box
+// names the company file and the system's reason in Japanese, the file is
+// left byte for byte as it was, and once the fault is gone the same F12
+// registers the change.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <iostream>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include "../../appui/AppUiTestSupport.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "assetdialog/TVRSisanPropertyDlg.h"
+#include "assetlist/TVRSisanPropertyFrm.h"
+#include "assetlist/TVRSisanPropertyListCtrl.h"
+#include "assetlist/TVRSisanPropertyView.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanDataList.h"
+#include "assets/TaiyounensuuData.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
+#include "support/CompanyFixture.h"
+#include "support/EnglishLocale.h"
+#include "support/ScreenWindows.h"
+#include "support/WriteFaults.h"
+
+namespace {
+
+void letRun()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+// A key pressed in the dialog, on its focused field.
+void pressIn(QDialog *dlg, Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target || target->window() != dlg)
+        target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
+    QTest::keyPress(target, key);
+    QTest::keyRelease(target, key);
+    letRun();
+}
+
+// The asset name typed over, committed as the field loses the focus.
+void retypeName(QDialog *dlg, const QString &name)
+{
+    auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    letRun();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, name);
+    dlg->findChild<QLineEdit *>(QStringLiteral("21010"))->setFocus();
+    letRun();
+}
+
+// The started program with a company of one asset (code 1, 備品, 定額法
+// 5 years), its register screen open.
+struct OneAssetCompany {
+    TestDir dir;
+    StartedProgram program{dir};
+    CMainFrame *frame = TestApp().mainFrame();
+    QString file;
+
+    OneAssetCompany()
+    {
+        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("登録"));
+        {
+            DaoDatabase db;
+            db.Open(base + QStringLiteral(".ma1"));
+            AddAccount(db, 160, QStringLiteral("工具器具備品"));
+        }
+        frame->OpenCompanyPath(base);
+        EXPECT_TRUE(AppData().isCompanyOpen());
+        file = AppData().m_strDataPath + QStringLiteral(".ma1");
+        CKamokuAttributeList attrs;
+        attrs.AddNew(160, 1, -1, 1, 10, 5, 1);
+        EXPECT_TRUE(attrs.Save());
+        const int start = AppData().m_companyInfo.periodStart;
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        CSisanData *a = list.AddNew(1);
+        a->SetInt(SF_SISAN_CODE, 1);
+        a->SetText(SF_SISAN_MEI, QStringLiteral("備品"));
+        a->SetInt(SF_KANJOU_KAMOKU, 160);
+        a->SetInt(SF_SYUTOKU_DATE, start);
+        a->SetInt(SF_KYOUYOU_DATE, start);
+        a->SetInt(SF_SUURYOU, 1);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, 100000.0);
+        for (int field : {SF_SYOUKYAKU_HOUHOU, SF_TAIYOUNENSUU}) {
+            a->SetInt(field, field == SF_TAIYOUNENSUU ? 5 : 1);
+            a->SetFieldFlag(field, 1);
+        }
+        CTaiyounensuuData life;
+        life.m_nFiscalStart = start;
+        life.m_nKojin = 0;
+        life.Load();
+        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
+        EXPECT_TRUE(list.Save());
+    }
+
+    ~OneAssetCompany()
+    {
+        ScriptedMessageBoxes yes({IDYES, IDYES});
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CTVRSisanPropertyFrm *openList()
+    {
+        frame->CommandAction(35009)->trigger();
+        letRun();
+        const QList<QMdiSubWindow *> screens = OpenScreens(frame->mdiArea());
+        auto *frm = screens.isEmpty() ? nullptr : qobject_cast<CTVRSisanPropertyFrm *>(screens.last());
+        if (frm)
+            frm->showMaximized();
+        letRun();
+        return frm;
+    }
+
+    QString storedName()
+    {
+        DaoDatabase db;
+        db.Open(file, false, true, CompanyConnectString());
+        return db.QueryValue(QStringLiteral("SELECT data002 FROM [償却資産] WHERE data049=1")).toString();
+    }
+};
+
+} // namespace
+
+TEST(AssetDialogWriteFault, F12ThatCannotWriteNamesTheFileAndWhy)
+{
+    struct Case {
+        const char *name;
+        WriteFault fault;
+        int code;
+        std::initializer_list<int> errors;
+    };
+    const Case cases[] = {
+        {"company folder frozen", WriteFault::ReadOnlyFolder, 3051, {EPERM, EACCES}},
+        {"file-size limit", WriteFault::FileSizeLimit, 3026, {EFBIG}},
+    };
+    EnglishLocale english;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OneAssetCompany company;
+        CTVRSisanPropertyFrm *frm = company.openList();
+        ASSERT_NE(frm, nullptr);
+        bool seen = false;
+        std::string skipped;
+        QList<ScriptedMessageBoxes::Shown> faultBoxes;
+        QByteArray before;
+        QByteArray during;
+        {
+            DialogAnswerer answer([&](QDialog *dlg) {
+                if (dlg->objectName() != QStringLiteral("507"))
+                    return;
+                seen = true;
+                dlg->activateWindow();
+                (void)QTest::qWaitForWindowActive(dlg);
+                pressIn(dlg, Qt::Key_F2); // from the new entry to asset 1
+                retypeName(dlg, QStringLiteral("Sofa set"));
+                {
+                    // The scope's own target is a file of its own beside
+                    // the company file: arming it freezes the company's
+                    // folder or limits every file's growth.
+                    WriteFaultScope fault(c.fault, company.dir.file(QStringLiteral("probe.txt")));
+                    before = ReadFileBytes(company.file);
+                    if (!fault.Arm()) {
+                        skipped = fault.WhyNotArmed();
+                    } else {
+                        ScriptedMessageBoxes boxes;
+                        pressIn(dlg, Qt::Key_F12);
+                        faultBoxes = boxes.shown();
+                        fault.Disarm();
+                    }
+                }
+                during = ReadFileBytes(company.file);
+                // The fault gone, the same F12 registers the change.
+                ScriptedMessageBoxes after;
+                pressIn(dlg, Qt::Key_F12);
+                EXPECT_EQ(after.count(), 0);
+                pressIn(dlg, Qt::Key_F12); // the next new entry, unchanged: closes
+            });
+            QTest::keyClick(frm->View()->list(), Qt::Key_F9);
+            letRun();
+        }
+        EXPECT_TRUE(seen);
+        if (!skipped.empty()) {
+            std::cout << "[  SKIPPED ] " << c.name << ": the folder cannot be frozen here: " << skipped << '\n';
+            continue;
+        }
+        ASSERT_EQ(faultBoxes.size(), 1);
+        const QString text = faultBoxes[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("DAO Error %1 ").arg(c.code))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("ファイル '%1' に書き込めません。").arg(QDir::toNativeSeparators(company.file))))
+            << text.toStdString();
+        EXPECT_TRUE(SaysOsError(text, c.errors));
+        EXPECT_FALSE(text.contains(QStringLiteral("見つかりません"))) << text.toStdString();
+        EXPECT_EQ(during, before) << "the failed F12 changed the company file";
+        EXPECT_EQ(company.storedName(), QStringLiteral("Sofa set"));
+    }
+}
