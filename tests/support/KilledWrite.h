@@ -12,8 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <poll.h>
-#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -31,7 +30,7 @@
 // set: write runs with its value instead of the tests and is killed in the
 // middle. A writer that reaches the middle of its transaction by itself
 // calls KilledWriterReady there; one that cannot (the program's own save
-// runs whole) is killed once its journal has content. Returns whether this
+// runs whole) calls KillWriterWhenFileGrows before it. Returns whether this
 // run is the writer.
 inline bool RegisterKilledWriter(const char *env, std::function<void(const QString &value)> write)
 {
@@ -84,40 +83,43 @@ inline bool hasContent(const QString &path)
     return fi.exists() && fi.size() > 0;
 }
 
-// Waits, woken by the folder's changes, until the file has content; false
-// when the writer ended first or after two minutes.
-inline bool waitForContent(const QString &path, QProcess &writer)
+// A rollback journal the engine will play back: its header complete (the
+// engine writes the header's magic number only once the journal holds what
+// the file needs to be restored, just before the file itself is written).
+inline bool isHotJournal(const QString &path)
 {
-    const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (fd < 0)
-        return false;
-    ::inotify_add_watch(fd, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                        IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE);
-    bool found = false;
-    for (int waited = 0; waited < 120 && !found; ++waited) {
-        if ((found = hasContent(path)))
-            break;
-        if (writer.state() == QProcess::NotRunning || writer.waitForFinished(0))
-            break;
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 1000) > 0) {
-            char buf[4096];
-            while (::read(fd, buf, sizeof buf) > 0) {
-            }
-        }
-    }
-    ::close(fd);
-    return found;
+    QFile f(path);
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    return f.open(QIODevice::ReadOnly) && f.read(8) == magic;
 }
 
 } // namespace killedwrite_detail
 
+// In the writer, before a write that runs whole by itself (the program's
+// own save): the writer is killed with SIGKILL at its first write that
+// would make a file larger than the given file is now. A save that adds
+// rows to a database is killed so while it writes the database itself, its
+// journal complete beside it.
+inline void KillWriterWhenFileGrows(const QString &file)
+{
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(QFileInfo(file).size());
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+}
+
+enum class KillWhen {
+    WriterSaysSo,   // KilledWriterReady, inside its transaction
+    WriterGrowsFile // KillWriterWhenFileGrows: it kills itself
+};
+
 // Starts this test program as the writer (env set to value, the current
-// test as its filter) and kills it with SIGKILL in the middle of its write:
-// when it says so, or, with journal given, as soon as that journal has
-// content. Succeeds when the writer was killed there and the journal is left.
+// test as its filter) and has it killed with SIGKILL in the middle of its
+// write. Succeeds when the writer was killed there and left the journal
+// beside the file, ready to be played back.
 inline ::testing::AssertionResult KillWriterMidWrite(const char *env, const QString &value, const QString &journal,
-                                                     bool waitForJournal = false)
+                                                     KillWhen when = KillWhen::WriterSaysSo)
 {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess writer;
@@ -131,8 +133,8 @@ inline ::testing::AssertionResult KillWriterMidWrite(const char *env, const QStr
     if (!writer.waitForStarted(60000))
         return ::testing::AssertionFailure() << "the writer did not start";
     bool ready = false;
-    if (waitForJournal) {
-        ready = killedwrite_detail::waitForContent(journal, writer);
+    if (when == KillWhen::WriterGrowsFile) {
+        ready = writer.waitForFinished(120000) && writer.exitStatus() == QProcess::CrashExit;
     } else {
         // GoogleTest's own lines come first.
         while (!ready) {
@@ -143,12 +145,14 @@ inline ::testing::AssertionResult KillWriterMidWrite(const char *env, const QStr
             ready = writer.readLine().trimmed() == "written";
         }
     }
-    ::kill(pid_t(writer.processId()), SIGKILL);
+    // (An ended writer has no id: 0 would be this whole process group.)
+    if (const qint64 pid = writer.processId(); pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
     writer.waitForFinished(60000);
     if (!ready)
         return ::testing::AssertionFailure()
                << "the writer ended before it was killed: " << writer.readAllStandardError().toStdString();
-    if (!killedwrite_detail::hasContent(journal))
-        return ::testing::AssertionFailure() << "no journal left beside the file: " << journal.toStdString();
+    if (!killedwrite_detail::isHotJournal(journal))
+        return ::testing::AssertionFailure() << "no journal to play back beside the file: " << journal.toStdString();
     return ::testing::AssertionSuccess();
 }
