@@ -9,6 +9,7 @@
 #include "platform/cabinet/Cabinet.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "platform/prompt/MessageBox.h"
 
 #include "session/AppData.h"

@@ -10,6 +10,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "platform/file/SafeFile.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"

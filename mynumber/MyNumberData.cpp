@@ -10,6 +10,7 @@
 #include "mynumber/MyNumberCrypt.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/sjis/Sjis.h"

@@ -125,8 +125,7 @@ extern QString g_szCompanyBasePath;
 enum class CompanyRecordRead {
     Complete,   // both parts read
     Incomplete, // a part has no row or no bytes, or could not be read
-    Refused,    // the file is damaged and was not repaired, or its last
-                // write was interrupted and cannot be undone (already told)
+    Refused,    // the file is damaged and was not repaired (already told)
 };
 // Reads both parts of file's record into rec; a part that cannot be read
 // leaves those bytes as they were. A damaged file is offered for repair

@@ -52,8 +52,4 @@ constexpr int ObjectInvalid = 3420;
 constexpr int TypeConversion = 3421;
 constexpr int ExistsAlready = 3204;
 constexpr int EngineError = 3000;
-// A read-only open found the last write interrupted (its journal beside the
-// file) and could not undo it: the file is not damaged, but cannot be read
-// until the file and its folder take writes again.
-constexpr int InterruptedWrite = 3051;
 } // namespace DaoError

@@ -10,6 +10,13 @@
 
 struct sqlite3;
 
+namespace DaoError {
+// A read-only open found the last write interrupted (its journal beside the
+// file) and could not undo it: the file is not damaged, but cannot be read
+// until the file and its folder take writes again.
+constexpr int InterruptedWrite = 3051;
+} // namespace DaoError
+
 // Whether a read on this connection was refused because a hot journal
 // waits to be rolled back and the connection is read-only.
 bool DaoRefusedForHotJournal(sqlite3 *db);

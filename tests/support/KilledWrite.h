@@ -95,6 +95,17 @@ inline bool isHotJournal(const QString &path)
 
 } // namespace killedwrite_detail
 
+// In the writer: killed with SIGKILL at its first write that reaches past
+// the given offset of any file, wherever it writes (a write in place too).
+inline void KillWriterPastOffset(qint64 offset)
+{
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(offset);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+}
+
 // In the writer, before a write that runs whole by itself (the program's
 // own save): the writer is killed with SIGKILL at its first write that
 // would make a file larger than the given file is now. A save that adds
@@ -102,16 +113,13 @@ inline bool isHotJournal(const QString &path)
 // journal complete beside it.
 inline void KillWriterWhenFileGrows(const QString &file)
 {
-    struct rlimit limit {};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = rlim_t(QFileInfo(file).size());
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+    KillWriterPastOffset(QFileInfo(file).size());
 }
 
 enum class KillWhen {
     WriterSaysSo,   // KilledWriterReady, inside its transaction
-    WriterGrowsFile // KillWriterWhenFileGrows: it kills itself
+    WriterGrowsFile // KillWriterWhenFileGrows or KillWriterPastOffset: it
+                    // kills itself
 };
 
 // Starts this test program as the writer (env set to value, the current

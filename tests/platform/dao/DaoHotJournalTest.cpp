@@ -11,6 +11,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "support/KilledWrite.h"
 #include "support/TestSupport.h"
 #include "support/WriteFaults.h"
@@ -29,6 +30,16 @@ const bool kWriter = RegisterKilledWriter(kWriterEnv, [](const QString &path) {
     db.BeginTrans();
     db.ExecuteRaw(QStringLiteral("UPDATE Rows SET Text = 'changed ' || Text"));
     KilledWriterReady();
+});
+
+const char kRecoveryEnv[] = "TAVRO_TEST_KILLED_DAO_RECOVERY";
+
+// A read-only open that rolls the journal back, killed half-way through
+// the rollback: at its first write past the middle of the file.
+const bool kRecovery = RegisterKilledWriter(kRecoveryEnv, [](const QString &path) {
+    KillWriterPastOffset(QFileInfo(path).size() / 2);
+    DaoDatabase db;
+    db.Open(path, false, true);
 });
 
 // Every text in order, as one.
@@ -139,4 +150,20 @@ TEST_F(DaoHotJournal, CompactionCopiesTheLastCommit)
     DaoDatabase db;
     db.Open(copy, false, true);
     EXPECT_EQ(allTexts(db), committed);
+}
+
+// The rollback itself killed half-way: the journal stays, and the next
+// read-only open finishes the rollback and reads the last commit.
+TEST_F(DaoHotJournal, ARollbackKilledHalfWayIsFinishedByTheNextOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(killedWrite(QStringLiteral("会社.ma1")));
+    const QByteArray torn = ReadFileBytes(path);
+    ASSERT_TRUE(KillWriterMidWrite(kRecoveryEnv, path, journal(), KillWhen::WriterGrowsFile));
+    ASSERT_NE(ReadFileBytes(path), torn) << "the rollback was killed before it wrote";
+    DaoDatabase db;
+    db.Open(path, false, true);
+    EXPECT_EQ(allTexts(db), committed);
+    EXPECT_EQ(db.CheckIntegrity(), QStringList());
+    db.Close();
+    EXPECT_EQ(files(), QStringList{QStringLiteral("会社.ma1")});
 }

@@ -238,7 +238,8 @@ TEST_F(DaoLockFile, AReadOnlyOpenDropsALockFileWithoutHolders)
         ASSERT_NO_THROW(db.Open(path, false, true));
         db.Close();
         EXPECT_EQ(QFile::exists(path + QStringLiteral(".lock")), c.stays);
-        if (c.stays)
+        if (c.stays) {
             EXPECT_EQ(readLock(path), c.line);
+        }
     }
 }
