@@ -20,7 +20,6 @@
 #include "mynumber/MyNumberPasswordDialog.h"
 #include "mynumber/MyNumberSession.h"
 #include "platform/dao/DaoDatabase.h"
-#include "platform/prompt/MessageBoxDialog.h"
 #include "printing/PrinterDefaults.h"
 #include "support/KilledWrite.h"
 #include "support/TestSupport.h"
@@ -347,12 +346,6 @@ TEST(MyNumberSettings, RegisterRefusesWhileTheStoreWasNotRead)
         EXPECT_TRUE(told.contains(file)) << told.toStdString();
         EXPECT_TRUE(told.contains(QStringLiteral("保存できませんでした"))) << told.toStdString();
         EXPECT_TRUE(c.shows(c.registerButton)) << "the edit stays for another try";
-        // The box as the user sees it.
-        DialogAnswerer shot([](QDialog *box) {
-            Screenshot(box, QStringLiteral("mynumber-settings-unread-store.png"));
-            box->reject();
-        });
-        ShowMessageBoxDialog(told, QString(), MB_OK | MB_ICONERROR);
     });
     EXPECT_TRUE(ReadFileBytes(file) == left) << "the store was written over";
     // Opened again where the journal can be undone, the store is whole.
