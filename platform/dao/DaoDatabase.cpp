@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dao/DaoDatabase.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -263,6 +264,18 @@ void unregisterLock(const QString &path)
     lock.write(entries);
 }
 
+// Whether the lock file names a holder other than this process: on another
+// computer its engine's locks may not be seen here, so a journal beside the
+// file may belong to a write still under way there.
+bool heldByOthers(const QString &path)
+{
+    LockFile lock(lockPathOf(path), false);
+    if (!lock.ok())
+        return false;
+    const QList<LockEntry> entries = lock.read();
+    return std::any_of(entries.begin(), entries.end(), [](const LockEntry &e) { return !sameHolder(e); });
+}
+
 // A lock file that names no live holder any more (one whose removal failed
 // when its last holder left, or whose holders' processes ended) goes.
 void removeIdleLock(const QString &path)
@@ -485,9 +498,11 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
         return rc;
     };
     int rc = openAndRead();
-    if (rc != SQLITE_OK && readOnly && DaoRefusedForHotJournal(conn->db)) {
+    if (rc != SQLITE_OK && readOnly && DaoRefusedForHotJournal(conn->db) && !heldByOthers(path)) {
         // An interrupted write: read the file as its last commit left it,
-        // never half-written, once the journal has been rolled back.
+        // never half-written, once the journal has been rolled back. (A
+        // file another holder has open is left to it: the open fails as
+        // before and the file is read from a copy with its journal.)
         sqlite3_close_v2(conn->db);
         conn->db = nullptr;
         const QString why = DaoRollBackHotJournal(path);

@@ -167,3 +167,18 @@ TEST_F(DaoHotJournal, ARollbackKilledHalfWayIsFinishedByTheNextOpen)
     db.Close();
     EXPECT_EQ(files(), QStringList{QStringLiteral("会社.ma1")});
 }
+
+// A journal beside a file another computer holds may belong to that
+// computer's write still under way (its engine's locks may not be seen
+// here): a read-only open leaves the file and the journal to it.
+TEST_F(DaoHotJournal, AFileAnotherComputerHoldsIsLeftToIt)
+{
+    ASSERT_NO_FATAL_FAILURE(killedWrite(QStringLiteral("会社.ma1")));
+    WriteFileBytes(path + QStringLiteral(".lock"), "OTHERPC\t4242\tS\t77\n");
+    const QByteArray torn = ReadFileBytes(path);
+    const QByteArray journalBytes = ReadFileBytes(journal());
+    DaoDatabase db;
+    EXPECT_THROW(db.Open(path, false, true), DaoException);
+    EXPECT_TRUE(ReadFileBytes(path) == torn);
+    EXPECT_TRUE(ReadFileBytes(journal()) == journalBytes);
+}
