@@ -9,6 +9,7 @@
 #include "platform/cabinet/Cabinet.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "platform/prompt/MessageBox.h"
 
 #include "session/AppData.h"
@@ -38,7 +39,14 @@ bool AutoBackup(const QString &basePath)
         DaoDatabase probe;
         probe.Open(dbFile, false, true, CompanyConnectString());
         probe.Close();
-    } catch (const DaoException &) {
+    } catch (const DaoException &e) {
+        // A write left unfinished that could not be undone: no backup of a
+        // half-written file, and the user is told why there is none.
+        if (e.code() == DaoError::InterruptedWrite) {
+            TvrMessageBox(QStringLiteral("自動バックアップを作成できませんでした。\n") + e.description(), QString(),
+                          MB_OK | MB_ICONERROR);
+            return false;
+        }
         return true;
     }
     QString folder = app.m_strEndBackupDir;

@@ -10,6 +10,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "platform/file/Leftovers.h"
 #include "platform/file/SafeFile.h"
 #include "platform/profile/Profile.h"
@@ -110,10 +111,23 @@ int BackupToCabinet(const QString &backupDir, const QString &sourceBase, const Q
         TvrMessageBox(QStringLiteral("バックアップ先に同一ファイルが存在します。\n上書きしてもよろしいですか？"), QString(),
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
+    // The file is packed as last committed: a write left unfinished beside
+    // it (another program killed while writing) is rolled back first, never
+    // packed half-written; where that cannot be done, nothing is packed.
+    const QString source = sourceBase + QStringLiteral(".ma1");
+    try {
+        DaoDatabase probe;
+        probe.Open(source, false, true, CompanyConnectString());
+    } catch (const DaoException &e) {
+        if (e.code() == DaoError::InterruptedWrite) {
+            TvrMessageBox(e.description(), QString(), MB_OK | MB_ICONERROR);
+            return 0;
+        }
+    }
     CCabinet cab({}, 1);
     if (!cab.CreateCabinet(folder.isEmpty() ? QStringLiteral(".") : folder, stamped))
         return 0;
-    if (!cab.AddFile(QStringLiteral("%1%2").arg(sourceBase, QStringLiteral(".ma1"))))
+    if (!cab.AddFile(source))
         return 0;
     if (progress)
         progress(100);

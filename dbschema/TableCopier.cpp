@@ -7,6 +7,8 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
+#include "platform/prompt/MessageBox.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 
@@ -63,7 +65,11 @@ int CTableCopier::OpenFiles(const QString &sourcePath, const QString &destinatio
     auto destination = std::make_unique<DaoDatabase>();
     try {
         source->Open(sourcePath, true, true, connect);
-    } catch (const DaoException &) {
+    } catch (const DaoException &e) {
+        // A source whose last write was cut short and cannot be undone here
+        // is said as such: nothing is copied from a half-written file.
+        if (e.code() == DaoError::InterruptedWrite)
+            TvrMessageBox(e.description(), QString(), MB_OK | MB_ICONERROR);
         return 0;
     }
     try {

@@ -11,6 +11,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/sjis/Sjis.h"
 #include "session/AppData.h"
@@ -183,6 +184,7 @@ CLogData2List::~CLogData2List() = default;
 bool CLogData2List::Load()
 {
     CTavroAppData &app = AppData();
+    m_strLoadError.clear();
     if (!app.isCompanyOpen() || app.m_strLogDbPath.isEmpty() || !QFileInfo::exists(app.m_strLogDbPath))
         return true;
     try {
@@ -215,7 +217,11 @@ bool CLogData2List::Load()
             rs.MoveNext();
         }
         return true;
-    } catch (const DaoException &) {
+    } catch (const DaoException &e) {
+        // An interrupted write that could not be undone is told with the
+        // file's name: the log is sound and readable once it is undone.
+        if (e.code() == DaoError::InterruptedWrite)
+            m_strLoadError = e.description();
         return false;
     }
 }

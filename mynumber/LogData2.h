@@ -29,7 +29,9 @@ public:
     ~CLogData2List();
 
     // Appends every entry of LOGDATA2 in AutoNo order. Returns false when the
-    // file exists but cannot be read (a missing file is an empty log).
+    // file exists but cannot be read (a missing file is an empty log); when
+    // an interrupted write could not be undone, m_strLoadError says so,
+    // naming the file.
     bool Load();
     void Clear() { m_rows.clear(); }
     const std::vector<std::unique_ptr<CLogData2Rec>> &rows() const { return m_rows; }
@@ -37,6 +39,9 @@ public:
 
     // This computer's name (at most 63 bytes), the UserName of every entry.
     QString m_userName;
+    // Why the last Load could not read the log, where more can be said
+    // than that it could not.
+    QString m_strLoadError;
 
 private:
     std::vector<std::unique_ptr<CLogData2Rec>> m_rows;

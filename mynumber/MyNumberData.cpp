@@ -10,6 +10,7 @@
 #include "mynumber/MyNumberCrypt.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/sjis/Sjis.h"
@@ -21,6 +22,24 @@ const QString kNoKey = QStringLiteral("個人番号の暗号化キーが設定�
 const QString kTooLong = QStringLiteral("個人番号の内容が長すぎるため、保存できませんでした。");
 const QString kNotSaved = QStringLiteral("個人番号を保存できませんでした。");
 const QString kPasswordNotSaved = QStringLiteral("個人番号表示パスワードを保存できませんでした。");
+
+// A save refused because the store's file could not be read when the
+// company was opened: writing now would delete the records it holds.
+QString UnreadStoreText(const QString &path)
+{
+    return QStringLiteral("個人番号ファイル「%1」を読み込めなかったため、保存できませんでした。"
+                          "読み込めなかった番号を消さないよう、ファイルはそのままです。\n"
+                          "ファイルを読み込めるようにしてから会社データを開き直し、もう一度登録してください。")
+        .arg(path);
+}
+
+QString UnreadReason(const QString &path, const DaoException *e)
+{
+    if (e && e->code() == DaoError::InterruptedWrite)
+        return e->description();
+    return QStringLiteral("個人番号ファイル「%1」を読み込めませんでした。%2")
+        .arg(path, e ? QStringLiteral("\n") + e->description() : QString());
+}
 
 QString CodeField(int i)
 {
@@ -207,24 +226,40 @@ void CMyNumberData::Clear()
     m_strPassword.clear();
     m_strSavedPassword.fill(QChar(0));
     m_strSavedPassword.clear();
+    m_bUnread = false;
+    m_strLoadError.clear();
 }
 
 int CMyNumberData::Load()
 {
     CTavroAppData &app = AppData();
+    m_bUnread = false;
+    m_strLoadError.clear();
     if (!app.isCompanyOpen() || !QFileInfo::exists(app.m_strMyNumberDbPath))
         return 0;
-    const CMyNumberCrypt crypt;
-    if (!crypt.IsValid())
+    const QString path = app.m_strMyNumberDbPath;
+    auto unread = [&](const DaoException *e) {
+        m_bUnread = true;
+        if (m_strLoadError.isEmpty())
+            m_strLoadError = UnreadReason(path, e);
         return 0;
-    // Read through a read-only connection: a load never writes to the store.
+    };
+    const CMyNumberCrypt crypt;
+    if (!crypt.IsValid()) {
+        m_strLoadError = QStringLiteral("個人番号の暗号化キーが設定されていないため、個人番号ファイル「%1」を読み込めませんでした。")
+                             .arg(path);
+        return unread(nullptr);
+    }
+    // Read through a read-only connection: a load never writes records to
+    // the store (an interrupted save is rolled back first, by the engine's
+    // own recovery, so that its records are read as last committed).
     DaoDatabase db;
     try {
-        db.Open(app.m_strMyNumberDbPath, false, true);
+        db.Open(path, false, true);
         if (AddMissingGroupFields(db))
-            db.Open(app.m_strMyNumberDbPath, false, true);
-    } catch (const DaoException &) {
-        return 0;
+            db.Open(path, false, true);
+    } catch (const DaoException &e) {
+        return unread(&e);
     }
     int result = 1;
     // The first parts as bytes, so a cut inside a character joins exactly.
@@ -278,12 +313,12 @@ int CMyNumberData::Load()
                 }
                 rs.MoveNext();
             }
-        } catch (const DaoException &) {
-            result = 0;
+        } catch (const DaoException &e) {
+            result = unread(&e);
         }
     }
     if (!LoadPassword(&db))
-        result = 0;
+        result = unread(nullptr);
     db.Close();
     return result;
 }
@@ -313,6 +348,10 @@ int CMyNumberData::Save()
     CTavroAppData &app = AppData();
     if (!app.isCompanyOpen() || app.m_strMyNumberDbPath.isEmpty()) {
         m_strLastError = kNotSaved;
+        return 0;
+    }
+    if (m_bUnread) {
+        m_strLastError = UnreadStoreText(app.m_strMyNumberDbPath);
         return 0;
     }
     const CMyNumberCrypt crypt;
@@ -444,6 +483,12 @@ int SaveMyNumberPassword(CMyNumberData *data)
     CTavroAppData &app = AppData();
     if (!app.isCompanyOpen() || app.m_strMyNumberDbPath.isEmpty()) {
         data->m_strLastError = kPasswordNotSaved;
+        return 0;
+    }
+    // The password row of an unread file may hold a password this store
+    // does not know of.
+    if (data->m_bUnread) {
+        data->m_strLastError = UnreadStoreText(app.m_strMyNumberDbPath);
         return 0;
     }
     const CMyNumberCrypt crypt;

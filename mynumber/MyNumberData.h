@@ -37,12 +37,15 @@ public:
 
     void Clear();
     // Appends the file's records and loads the display password; 1, or 0
-    // when nothing or not everything could be read.
+    // when nothing or not everything could be read. A file that exists but
+    // was not read in full leaves the store unread (m_bUnread), with the
+    // reason in m_strLoadError.
     int Load();
     int LoadPassword(DaoDatabase *db);
     // Writes every record in one transaction and logs a change of the
     // company's number; 1, or 0 when nothing was written (the file, the log
-    // and the saved copies are then unchanged).
+    // and the saved copies are then unchanged). An unread store is never
+    // saved: its file holds records this one does not.
     int Save();
     QString GetCompanyNumber() const;
     // Validates and keeps the number in memory; 0 when invalid.
@@ -63,6 +66,13 @@ public:
     CLogData2List *m_log = nullptr;
     // Why the last Save/SaveMyNumberPassword returned 0 ("" after success).
     QString m_strLastError;
+    // The file exists but the last Load could not read all of it: a save
+    // would delete or overwrite what it did not read, so none is made until
+    // a load reads the file in full. Clear resets it with the records.
+    bool m_bUnread = false;
+    // Why the last Load did not read the file ("" when it did or there was
+    // none), naming the file.
+    QString m_strLoadError;
     // The last successful save could not write its log entry.
     bool m_bLogFailed = false;
 };

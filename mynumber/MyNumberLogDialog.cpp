@@ -77,7 +77,9 @@ CMyNumberLogDialog::CMyNumberLogDialog(QWidget *parent) : CMDialog(parent)
     const bool read = log.Load();
     QApplication::restoreOverrideCursor();
     if (!read)
-        MyNumberMessage(QStringLiteral("ログ情報を読み込めませんでした。"), MB_ICONWARNING);
+        MyNumberMessage(QStringLiteral("ログ情報を読み込めませんでした。") +
+                            (log.m_strLoadError.isEmpty() ? QString() : u'\n' + log.m_strLoadError),
+                        MB_ICONWARNING);
     FillList();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mynumber/MyNumberSession.h"
 
+#include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 
@@ -17,6 +18,11 @@ void OpenSideDatabases()
     s.store.Clear();
     s.store.Load();
     s.m_bShowMyNumber = 0;
+    // A store that exists but could not be read (an interrupted save that
+    // could not be undone, a damaged file) is told of once, here: its
+    // numbers show empty and it is not saved over.
+    if (s.store.m_bUnread)
+        TvrMessageBox(s.store.m_strLoadError, QString(), MB_OK | MB_ICONWARNING);
 }
 
 void CloseSideDatabases()

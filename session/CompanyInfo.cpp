@@ -11,6 +11,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/oserror/OsErrorText.h"
@@ -44,12 +45,12 @@ void applyPart(CompanyInfo *rec, int part, const QByteArray &bytes)
     std::memset(rec->cleared247, 0, sizeof rec->cleared247);
 }
 
-enum class PartRead { Read, Unreadable, Damaged };
+enum class PartRead { Read, Unreadable, Damaged, Interrupted };
 
 // One part of the record; a part without a row or bytes, or one the engine
 // could not read, leaves the record's bytes as they were. db is opened on
 // the file when it is not open yet (both parts are read on one connection).
-PartRead readPart(DaoDatabase &db, const QString &file, CompanyInfo *rec, int part)
+PartRead readPart(DaoDatabase &db, const QString &file, CompanyInfo *rec, int part, QString *interrupted)
 {
     try {
         if (!db.IsOpen())
@@ -68,6 +69,12 @@ PartRead readPart(DaoDatabase &db, const QString &file, CompanyInfo *rec, int pa
         rs.Close();
         return read ? PartRead::Read : PartRead::Unreadable;
     } catch (const DaoException &e) {
+        // A write left unfinished that could not be undone here is no
+        // damage: the file is sound once its folder takes writes again.
+        if (e.code() == DaoError::InterruptedWrite) {
+            *interrupted = e.description();
+            return PartRead::Interrupted;
+        }
         return e.code() == DaoError::NotADatabase ? PartRead::Damaged : PartRead::Unreadable;
     }
 }
@@ -105,12 +112,17 @@ bool repairFile(const QString &file)
 CompanyRecordRead ReadCompanyRecord(const QString &file, CompanyInfo *rec)
 {
     DaoDatabase db;
-    PartRead parts[2] = {readPart(db, file, rec, 0), PartRead::Unreadable};
+    QString interrupted;
+    PartRead parts[2] = {readPart(db, file, rec, 0, &interrupted), PartRead::Unreadable};
     // A damaged file fails both parts alike: one question for the file, and
     // no second part read from a file the user chose not to repair.
-    if (parts[0] != PartRead::Damaged)
-        parts[1] = readPart(db, file, rec, 1);
+    if (parts[0] != PartRead::Damaged && parts[0] != PartRead::Interrupted)
+        parts[1] = readPart(db, file, rec, 1, &interrupted);
     db.Close();
+    if (parts[0] == PartRead::Interrupted || parts[1] == PartRead::Interrupted) {
+        TvrMessageBox(interrupted, QString(), MB_OK | MB_ICONERROR);
+        return CompanyRecordRead::Refused;
+    }
     if (parts[0] == PartRead::Damaged || parts[1] == PartRead::Damaged) {
         const int answer = TvrMessageBox(
             QStringLiteral("'%1'のファイルが破損している可能性があります。\n自動修復を行いますか？").arg(file),
@@ -118,8 +130,8 @@ CompanyRecordRead ReadCompanyRecord(const QString &file, CompanyInfo *rec)
         if (answer != IDYES || !repairFile(file))
             return CompanyRecordRead::Refused;
         // Read the record again, from part 0, out of the repaired file.
-        parts[0] = readPart(db, file, rec, 0);
-        parts[1] = readPart(db, file, rec, 1);
+        parts[0] = readPart(db, file, rec, 0, &interrupted);
+        parts[1] = readPart(db, file, rec, 1, &interrupted);
         db.Close();
         if (parts[0] == PartRead::Damaged || parts[1] == PartRead::Damaged)
             return CompanyRecordRead::Refused;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dao/DaoDatabase.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -19,6 +21,7 @@
 
 #include "platform/dao/DaoChangeMark.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoValue.h"
 #include "platform/dao/JetSql.h"
 #include "platform/oserror/OsErrorText.h"
@@ -54,13 +57,37 @@ bool holderGone(const LockEntry &e)
 // are dropped, so their entries are taken over by the next open; holders
 // of other hosts are kept until that host removes them, as with any shared
 // file of the suite.
+//
+// The file is removed when its last holder leaves. Where that fails (its
+// folder refused the removal) it stays, empty: it then names no holder and
+// is removed by the next open of the database that can, a read-only one
+// included. A lock file that cannot be opened at all only loses the
+// recording of holders, never the open itself.
 class LockFile {
 public:
-    explicit LockFile(const QString &path) : m_path(path)
+    // create false: only an existing lock file is opened.
+    explicit LockFile(const QString &path, bool create = true) : m_path(path)
     {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
+        const QByteArray name = QFile::encodeName(path);
+        // The last holder of another process may remove the file while this
+        // one waits for its lock: an entry written then would go into a file
+        // nobody sees. Locked is only the file that still has the name.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+            if (m_fd < 0)
+                return;
             ::flock(m_fd, LOCK_EX);
+            struct stat held {}, named {};
+            if (::fstat(m_fd, &held) != 0 || ::stat(name.constData(), &named) != 0 || held.st_ino != named.st_ino ||
+                held.st_dev != named.st_dev) {
+                ::close(m_fd);
+                m_fd = -1;
+                if (!create)
+                    return;
+                continue;
+            }
+            return;
+        }
     }
     ~LockFile()
     {
@@ -103,13 +130,15 @@ public:
         for (const LockEntry &e : entries)
             data += e.host.toUtf8() + '\t' + QByteArray::number(e.pid) + '\t' + (e.exclusive ? "E" : "S") + '\t' +
                     QByteArray::number(e.started) + '\n';
+        // Removed while still locked: whoever waits for the lock sees that
+        // the name has gone and opens the file anew.
+        if (entries.isEmpty() && ::unlink(QFile::encodeName(m_path).constData()) == 0)
+            return;
         if (::ftruncate(m_fd, 0) != 0)
             return;
         ::lseek(m_fd, 0, SEEK_SET);
         if (!data.isEmpty() && ::write(m_fd, data.constData(), size_t(data.size())) < 0)
             return;
-        if (entries.isEmpty())
-            QFile::remove(m_path);
     }
 
 private:
@@ -207,6 +236,27 @@ void unregisterLock(const QString &path)
     QList<LockEntry> entries = lock.read();
     entries.removeIf(sameHolder);
     lock.write(entries);
+}
+
+// Whether the lock file names a holder other than this process: on another
+// computer its engine's locks may not be seen here, so a journal beside the
+// file may belong to a write still under way there.
+bool heldByOthers(const QString &path)
+{
+    LockFile lock(lockPathOf(path), false);
+    if (!lock.ok())
+        return false;
+    const QList<LockEntry> entries = lock.read();
+    return std::any_of(entries.begin(), entries.end(), [](const LockEntry &e) { return !sameHolder(e); });
+}
+
+// A lock file that names no live holder any more (one whose removal failed
+// when its last holder left, or whose holders' processes ended) goes.
+void removeIdleLock(const QString &path)
+{
+    LockFile lock(lockPathOf(path), false);
+    if (lock.ok() && lock.read().isEmpty())
+        lock.write({});
 }
 
 } // namespace
@@ -465,6 +515,8 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
 {
     auto conn = std::make_shared<SharedConnection>();
     conn->path = path;
+    if (readOnly)
+        removeIdleLock(path);
     if (!readOnly) {
         LockFile lock(lockPathOf(path));
         if (lock.ok()) {
@@ -492,9 +544,25 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
         }
     }
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db, flags, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(conn->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    auto openAndRead = [&] {
+        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db, flags, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(conn->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        return rc;
+    };
+    int rc = openAndRead();
+    if (rc != SQLITE_OK && readOnly && DaoRefusedForHotJournal(conn->db) && !heldByOthers(path)) {
+        // An interrupted write: read the file as its last commit left it,
+        // never half-written, once the journal has been rolled back. (A
+        // file another holder has open is left to it: the open fails as
+        // before and the file is read from a copy with its journal.)
+        sqlite3_close_v2(conn->db);
+        conn->db = nullptr;
+        const QString why = DaoRollBackHotJournal(path);
+        rc = openAndRead();
+        if (rc != SQLITE_OK && DaoRefusedForHotJournal(conn->db))
+            DaoThrowHotJournal(path, why.isEmpty() ? SqliteErrorText(rc) : why);
+    }
     if (rc != SQLITE_OK) {
         // A file the system refuses to open (no right to read it) says so
         // with the reason; the engine's other answers (not a database,

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include "MyNumberFixture.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
+#include "support/KilledWrite.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -65,6 +68,52 @@ TEST_F(LogData2, UnreadableLogIsReported)
     CLogData2List list;
     EXPECT_FALSE(list.Load());
     EXPECT_EQ(AppendLogData2(&log, QStringLiteral("作成")), -1);
+}
+
+const char kLogAppendEnv[] = "TAVRO_TEST_KILLED_LOG_APPEND";
+
+// Entries appended one by one, as the program logs, until one is killed as
+// it writes the log itself.
+const bool kLogAppender = RegisterKilledWriter(kLogAppendEnv, [](const QString &folder) {
+    MyNumberCompany::OpenCompanyIn(folder);
+    CLogData2List log;
+    KillWriterWhenFileGrows(AppData().m_strLogDbPath);
+    for (int i = 0; i < 100000; ++i)
+        AppendLogData2(&log, QStringLiteral("ボタン"), QStringLiteral("個人番号の表示 %1").arg(i));
+});
+
+// The viewer's load of a log whose append was killed: the entries as last
+// committed, or, where the folder refuses the rollback, a reason that names
+// the file, the log left as it is.
+TEST_F(LogData2, ALogLeftByAKilledAppend)
+{
+    ASSERT_EQ(AppendLogData2(&log, QStringLiteral("作成"), QStringLiteral("first")), 0);
+    const QString file = AppData().m_strLogDbPath;
+    ASSERT_TRUE(KillWriterMidWrite(kLogAppendEnv, dir.path(), file + QStringLiteral("-journal"), KillWhen::WriterGrowsFile));
+    const QByteArray torn = ReadFileBytes(file);
+    {
+        FrozenFolder frozen(dir.path());
+        if (!frozen.Frozen())
+            GTEST_SKIP() << frozen.WhyNot();
+        CLogData2List list;
+        EXPECT_FALSE(list.Load());
+        EXPECT_TRUE(list.m_strLoadError.contains(file)) << list.m_strLoadError.toStdString();
+        EXPECT_TRUE(list.m_strLoadError.contains(QStringLiteral("中断"))) << list.m_strLoadError.toStdString();
+        EXPECT_TRUE(list.rows().empty());
+        EXPECT_TRUE(ReadFileBytes(file) == torn);
+    }
+    CLogData2List list;
+    ASSERT_TRUE(list.Load());
+    EXPECT_TRUE(list.m_strLoadError.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal")));
+    // Every entry committed before the kill, in order, none half-written.
+    ASSERT_GE(list.rows().size(), 2u);
+    EXPECT_EQ(list.rows()[0]->comment, QStringLiteral("first"));
+    for (size_t i = 1; i < list.rows().size(); ++i)
+        EXPECT_EQ(list.rows()[i]->comment, QStringLiteral("個人番号の表示 %1").arg(i - 1));
+    DaoDatabase db;
+    db.Open(file, false, true);
+    EXPECT_EQ(db.CheckIntegrity(), QStringList());
 }
 
 std::unique_ptr<CLogData2Rec> Entry(int year, const char *work, const char *comment)

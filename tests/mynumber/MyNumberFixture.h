@@ -12,17 +12,24 @@
 #include "support/TestSupport.h"
 
 class MyNumberCompany : public ::testing::Test {
-protected:
-    void SetUp() override
+public:
+    // The session of the company "テスト商店" with its files in folder.
+    static void OpenCompanyIn(const QString &folder)
     {
-        CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+        CProfile::SetProfileFile(folder + QStringLiteral("/profile.ini"));
         CTavroAppData &app = AppData();
         app.m_companyInfo.clear();
         sjis::toFixedField(QStringLiteral("テスト商店"), app.m_companyInfo.companyName, 41);
         app.m_companyInfo.kojinFlag = 1;
-        app.m_strDataPath = dir.file(QStringLiteral("company"));
-        app.m_strMyNumberDbPath = dir.file(QStringLiteral("テスト商店.mno"));
-        app.m_strLogDbPath = dir.file(QStringLiteral("テスト商店.log"));
+        app.m_strDataPath = folder + QStringLiteral("/company");
+        app.m_strMyNumberDbPath = folder + QStringLiteral("/テスト商店.mno");
+        app.m_strLogDbPath = folder + QStringLiteral("/テスト商店.log");
+    }
+
+protected:
+    void SetUp() override
+    {
+        OpenCompanyIn(dir.path());
         log.m_userName = QStringLiteral("host1");
     }
     void TearDown() override

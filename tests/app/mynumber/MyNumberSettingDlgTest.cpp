@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +21,9 @@
 #include "mynumber/MyNumberSession.h"
 #include "platform/dao/DaoDatabase.h"
 #include "printing/PrinterDefaults.h"
+#include "support/KilledWrite.h"
+#include "support/TestSupport.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -276,3 +282,77 @@ TEST(MyNumberSettings, PasswordPromptRefusesEmptyAndLongTexts)
 }
 
 } // namespace
+
+namespace {
+
+const char kSettingsSaveEnv[] = "TAVRO_TEST_KILLED_SETTINGS_SAVE";
+
+// A save of the store named, killed as it writes the store (sixty numbers
+// added), as the program's own save after its company was opened.
+const bool kSettingsSaver = RegisterKilledWriter(kSettingsSaveEnv, [](const QString &store) {
+    CTavroAppData &app = AppData();
+    app.m_strDataPath = store + QStringLiteral(".company");
+    app.m_strMyNumberDbPath = store;
+    CMyNumberData data;
+    data.Load();
+    for (int code = 100; code < 160; ++code) {
+        auto r = std::make_unique<CMyNumberRec>();
+        r->m_employeeCode = code;
+        r->m_texts[0] = QString(12, u'1');
+        r->m_texts[2] = QString(60, u'x');
+        data.m_records.push_back(std::move(r));
+    }
+    KillWriterWhenFileGrows(store);
+    data.Save();
+});
+
+} // namespace
+
+// The company was opened while the store's interrupted save could not be
+// undone: 登録 in the settings refuses with a box that names the file, and
+// the store stays as it is, its employees' numbers with it.
+TEST(MyNumberSettings, RegisterRefusesWhileTheStoreWasNotRead)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    OpenCompany(dir, false);
+    CMyNumberData &store = MyNumberSession().store;
+    store.SetCompanyNumber(QStringLiteral("7123456789012"));
+    auto employee = std::make_unique<CMyNumberRec>();
+    employee->m_employeeCode = 7;
+    employee->m_texts[0] = QStringLiteral("123456789018");
+    store.m_records.push_back(std::move(employee));
+    ASSERT_EQ(store.Save(), 1);
+    const QString file = AppData().m_strMyNumberDbPath;
+    ASSERT_TRUE(KillWriterMidWrite(kSettingsSaveEnv, file, file + QStringLiteral("-journal"), KillWhen::WriterGrowsFile));
+    const QByteArray left = ReadFileBytes(file);
+    ScriptedMessageBoxes boxes;
+    {
+        FrozenFolder frozen(QFileInfo(file).absolutePath());
+        if (!frozen.Frozen())
+            GTEST_SKIP() << frozen.WhyNot();
+        OpenSideDatabases(); // as the company open runs it
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown().first().text.contains(file)) << boxes.shown().first().text.toStdString();
+    boxes.clear();
+    PromptScript prompts({});
+    RunSettings(prompts, [&](SettingControls &c) {
+        EXPECT_EQ(c.number->text(), QString()) << "nothing was read";
+        c.type(QStringLiteral("7123456789012"));
+        c.press(Qt::Key_F12); // 登録
+        ASSERT_EQ(boxes.count(), 1);
+        const QString told = boxes.shown().first().text;
+        EXPECT_TRUE(told.contains(file)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("保存できませんでした"))) << told.toStdString();
+        EXPECT_TRUE(c.shows(c.registerButton)) << "the edit stays for another try";
+    });
+    EXPECT_TRUE(ReadFileBytes(file) == left) << "the store was written over";
+    // Opened again where the journal can be undone, the store is whole.
+    boxes.clear();
+    OpenSideDatabases();
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(store.GetCompanyNumber(), QStringLiteral("7123456789012"));
+    ASSERT_EQ(store.m_records.size(), 2u);
+    EXPECT_EQ(store.m_records[1]->m_texts[0], QStringLiteral("123456789018"));
+}

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,6 +15,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "support/TestSupport.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -176,4 +178,68 @@ TEST_F(DaoLockFile, EndingExclusiveUseKeepsTheConnectionAndLetsOthersShare)
         << lines[0].constData();
     db.Close();
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".lock")));
+}
+
+// The last holder leaves while the folder refuses the removal of its lock
+// file: the file stays, empty. It then stops no open, of any kind, and the
+// next open once the folder lets it go, a read-only one, removes it.
+TEST_F(DaoLockFile, ALockFileTheFolderKeptGoesWithTheNextOpen)
+{
+    const QString lock = path + QStringLiteral(".lock");
+    {
+        DaoDatabase db;
+        db.Open(path);
+        ASSERT_TRUE(QFile::exists(lock));
+        FrozenFolder frozen(dir.path());
+        if (!frozen.Frozen())
+            GTEST_SKIP() << frozen.WhyNot();
+        db.Close();
+        ASSERT_TRUE(QFile::exists(lock)) << "the folder let the lock file go";
+        EXPECT_EQ(readLock(path), QByteArray()) << "it names no holder";
+        struct Case {
+            const char *name;
+            bool exclusive;
+            bool readOnly;
+        } cases[] = {{"shared", false, false}, {"exclusive", true, false}, {"read-only", false, true}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            DaoDatabase other;
+            ASSERT_NO_THROW(other.Open(path, c.exclusive, c.readOnly));
+            other.Close();
+            EXPECT_EQ(readLock(path), QByteArray());
+        }
+    }
+    DaoDatabase db;
+    db.Open(path, false, true);
+    EXPECT_FALSE(QFile::exists(lock));
+    db.Close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lock.ma1")});
+}
+
+// A read-only open records no holder, but drops a lock file that names
+// none that is still there; one naming a live holder stays as it is.
+TEST_F(DaoLockFile, AReadOnlyOpenDropsALockFileWithoutHolders)
+{
+    const QByteArray me = DaoThisHost().toUtf8();
+    struct Case {
+        const char *name;
+        QByteArray line;
+        bool stays;
+    } cases[] = {
+        {"empty", "", false},
+        {"a process here that has ended", me + '\t' + QByteArray::number(endedProcessId()) + "\tS\t0\n", false},
+        {"a live process here", me + '\t' + QByteArray::number(::getppid()) + "\tS\n", true},
+        {"another computer", "OTHERPC\t4242\tE\t77\n", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLock(path, c.line);
+        DaoDatabase db;
+        ASSERT_NO_THROW(db.Open(path, false, true));
+        db.Close();
+        EXPECT_EQ(QFile::exists(path + QStringLiteral(".lock")), c.stays);
+        if (c.stays) {
+            EXPECT_EQ(readLock(path), c.line);
+        }
+    }
 }

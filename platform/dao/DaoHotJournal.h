@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A write cut short (the program killed, the power gone) leaves its
+// rollback journal beside the database: a "hot" journal. A read-only
+// connection may not roll it back, and reading the file without it would
+// read a half-written state, so every read-only open first has the
+// journal rolled back by a brief writable connection of its own.
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace DaoError {
+// A read-only open found the last write interrupted (its journal beside the
+// file) and could not undo it: the file is not damaged, but cannot be read
+// until the file and its folder take writes again.
+constexpr int InterruptedWrite = 3734;
+} // namespace DaoError
+
+// Whether a read on this connection was refused because a hot journal
+// waits to be rolled back and the connection is read-only.
+bool DaoRefusedForHotJournal(sqlite3 *db);
+
+// Rolls a hot journal of the database back, as a writable open would,
+// with no holder entry or lock file left behind. Returns an empty text when
+// it was rolled back (or another connection did it meanwhile); otherwise
+// why it could not be (the file or its folder cannot be written, or the
+// engine's reason), in the user's language.
+QString DaoRollBackHotJournal(const QString &path);
+
+// The error of a read-only open whose hot journal could not be rolled back:
+// names the file, says the last write was interrupted and why it cannot be
+// undone here. It is no damage of the file.
+[[noreturn]] void DaoThrowHotJournal(const QString &path, const QString &why);

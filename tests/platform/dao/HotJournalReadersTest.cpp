@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's read-only readers of a company file whose last write was
+// killed: each reads, copies or packs the file as last committed; where the
+// journal cannot be rolled back (the folder refuses writes), none calls the
+// file damaged, none goes on without a word, and the file stays as it is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include "cashflow/PlwTables.h"
+#include "company/BackupRestore.h"
+#include "company/CompanySession.h"
+#include "dbschema/TableCopier.h"
+#include "platform/cabinet/Cabinet.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/MessageBox.h"
+#include "platform/sjis/Sjis.h"
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
+#include "session/TVRDatabase.h"
+#include "support/CompanyFixture.h"
+#include "support/KilledWrite.h"
+#include "support/TestSupport.h"
+#include "support/WriteFaults.h"
+
+namespace {
+
+const char kCompanyWriteEnv[] = "TAVRO_TEST_KILLED_COMPANY_WRITE";
+
+// A write of the company file killed half-way: the company record emptied
+// and a large table added in one transaction, with a page cache so small
+// that the changed pages reach the file before the commit.
+const bool kCompanyWriter = RegisterKilledWriter(kCompanyWriteEnv, [](const QString &file) {
+    DaoDatabase db;
+    db.Open(file);
+    db.ExecuteRaw(QStringLiteral("PRAGMA cache_size=4"));
+    db.BeginTrans();
+    db.ExecuteRaw(QStringLiteral("UPDATE \"基本情報H\" SET Data = zeroblob(length(Data))"));
+    db.ExecuteRaw(QStringLiteral("CREATE TABLE Scratch (b BLOB)"));
+    db.ExecuteRaw(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400) "
+                                 "INSERT INTO Scratch SELECT zeroblob(3000) FROM n"));
+    KilledWriterReady();
+});
+
+// The company name of a company file's record, with how far it was read.
+QString recordOf(const QString &file)
+{
+    CompanyInfo rec{};
+    const CompanyRecordRead read = ReadCompanyRecord(file, &rec);
+    return QStringLiteral("%1 %2").arg(int(read)).arg(sjis::decode(rec.companyName, 41));
+}
+
+// The record of the one company file packed in a cabinet.
+QString recordInCabinet(const QString &cabinet, const QString &folder)
+{
+    CCabinet cab({}, 0);
+    if (!cab.ExtractCabinet(cabinet, folder))
+        return QStringLiteral("no cabinet: ") + cabinet;
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.ma1")}, QDir::Files);
+    return files.size() == 1 ? recordOf(QDir(folder).filePath(files.first())) : QStringLiteral("no company file");
+}
+
+class HotJournalReaders : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ResetSession();
+        CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+        folder = dir.file(QStringLiteral("data"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    void TearDown() override { ResetSession(); }
+    // A company file of its own for each reader, its last write killed.
+    void killedCompany(int n)
+    {
+        title = QStringLiteral("会社%1").arg(n);
+        base = MakeCompanyFile(folder, title);
+        file = base + QStringLiteral(".ma1");
+        committed = recordOf(file);
+        ASSERT_TRUE(committed.endsWith(QStringLiteral("株式会社テスト")));
+        const QByteArray before = ReadFileBytes(file);
+        ASSERT_TRUE(KillWriterMidWrite(kCompanyWriteEnv, file, file + QStringLiteral("-journal")));
+        ASSERT_NE(ReadFileBytes(file), before) << "the kill came before the file was written";
+    }
+    // A new folder for what a reader writes.
+    QString scratch(const QString &name)
+    {
+        const QString path = dir.file(title + u'-' + name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    TestDir dir;
+    QString folder;
+    QString title;
+    QString base;
+    QString file;
+    QString committed; // the record as last committed
+};
+
+// One reader: what it read, copied or packed, summed up as the record it
+// holds, and whether it ended well.
+struct Reader {
+    const char *name;
+    std::function<QString(HotJournalReaders &t, bool *ok)> read;
+};
+
+const Reader kReaders[] = {
+    {"company record", [](HotJournalReaders &t, bool *ok) {
+         const QString r = recordOf(t.file);
+         *ok = r.startsWith(QString::number(int(CompanyRecordRead::Complete)));
+         return r;
+     }},
+    {"automatic backup at close", [](HotJournalReaders &t, bool *ok) {
+         AppData().m_strEndBackupDir = t.scratch(QStringLiteral("backup"));
+         *ok = AutoBackup(t.base);
+         return recordInCabinet(AppData().m_strEndBackupDir + u'/' + t.title + QStringLiteral("_償却_1.cab"),
+                                t.scratch(QStringLiteral("unpacked")));
+     }},
+    {"backup wizard", [](HotJournalReaders &t, bool *ok) {
+         const QDateTime when(QDate(2026, 12, 16), QTime(3, 0));
+         const QString out = t.scratch(QStringLiteral("wizard"));
+         *ok = BackupToCabinet(out, t.base, when) == 1;
+         return recordInCabinet(out + u'/' + BackupCabinetName(t.title, when), t.scratch(QStringLiteral("unpacked")));
+     }},
+    {"table copy", [](HotJournalReaders &t, bool *ok) {
+         const QString copy = MakeCompanyFile(t.scratch(QStringLiteral("copy")), QStringLiteral("写し")) + QStringLiteral(".ma1");
+         CTableCopier copier;
+         *ok = copier.OpenFiles(t.file, copy, CompanyConnectString()) == 1 &&
+               copier.CopyTable(QStringLiteral("基本情報H")) == 1;
+         copier.Close();
+         // The new file's own record names the same company: only a copy counts.
+         return *ok ? recordOf(copy) : QStringLiteral("nothing copied");
+     }},
+    {"cash-flow tables", [](HotJournalReaders &t, bool *ok) {
+         PlwReadScope scope(t.file);
+         DaoDatabase own;
+         try {
+             DaoDatabase &db = PlwReadDatabase(t.file, own);
+             const QByteArray head = db.QueryValue(QStringLiteral("SELECT Data FROM [基本情報H]")).toByteArray();
+             *ok = true;
+             CompanyInfo rec{};
+             std::memcpy(&rec, head.constData(), size_t(std::min<qsizetype>(head.size(), CompanyInfo::kHeadSize)));
+             return QStringLiteral("%1 %2").arg(int(CompanyRecordRead::Complete)).arg(sjis::decode(rec.companyName, 41));
+         } catch (const DaoException &e) {
+             *ok = false;
+             return e.description();
+         }
+     }},
+};
+
+} // namespace
+
+TEST_F(HotJournalReaders, EachReadsTheLastCommit)
+{
+    for (const Reader &r : kReaders) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(killedCompany(int(&r - kReaders)));
+        ScriptedMessageBoxes boxes;
+        bool ok = false;
+        EXPECT_EQ(r.read(*this, &ok), committed);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal")));
+    }
+}
+
+// Where the journal cannot be rolled back, each reader says so once, naming
+// the file and never calling it damaged, and writes nothing.
+TEST_F(HotJournalReaders, EachTellsWhereTheWriteCannotBeUndone)
+{
+    for (const Reader &r : kReaders) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(killedCompany(int(&r - kReaders)));
+        const QByteArray torn = ReadFileBytes(file);
+        FrozenFolder frozen(folder);
+        if (!frozen.Frozen())
+            GTEST_SKIP() << frozen.WhyNot();
+        ScriptedMessageBoxes boxes;
+        bool ok = true;
+        const QString read = r.read(*this, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_NE(read, committed);
+        QStringList told;
+        for (const auto &b : boxes.shown())
+            told << b.text;
+        if (QString::fromLatin1(r.name) == QLatin1String("cash-flow tables"))
+            told << read; // its loaders report the error under their own code
+        ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().contains(file)) << told.first().toStdString();
+        EXPECT_TRUE(told.first().contains(QStringLiteral("中断"))) << told.first().toStdString();
+        EXPECT_FALSE(told.first().contains(QStringLiteral("破損"))) << told.first().toStdString();
+        EXPECT_TRUE(ReadFileBytes(file) == torn);
+        EXPECT_TRUE(QFile::exists(file + QStringLiteral("-journal")));
+    }
+}

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A write of the program's own cut short by SIGKILL, as a killed program or
+// a power cut leaves it: the database with the rollback journal of the
+// unfinished transaction beside it. The test program starts itself once
+// more as the writer (chosen by an environment variable and run before any
+// test, once everything static is ready), waits until the writer is inside
+// its transaction and kills it.
+#pragma once
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+[[noreturn]] inline void KilledWriterWait();
+
+// Makes this test program a writer when the environment variable env is
+// set: write runs with its value instead of the tests and is killed in the
+// middle. A writer that reaches the middle of its transaction by itself
+// calls KilledWriterReady there; one that cannot (the program's own save
+// runs whole) calls KillWriterWhenFileGrows before it. Returns whether this
+// run is the writer.
+inline bool RegisterKilledWriter(const char *env, std::function<void(const QString &value)> write)
+{
+    class Writer : public ::testing::Environment {
+    public:
+        Writer(QString value, std::function<void(const QString &)> write)
+            : m_value(std::move(value)), m_write(std::move(write))
+        {
+        }
+        void SetUp() override
+        {
+            m_write(m_value);
+            KilledWriterWait();
+        }
+
+    private:
+        QString m_value;
+        std::function<void(const QString &)> m_write;
+    };
+    if (!qEnvironmentVariableIsSet(env))
+        return false;
+    ::testing::AddGlobalTestEnvironment(new Writer(qEnvironmentVariable(env), std::move(write)));
+    return true;
+}
+
+// In the writer: waits to be killed. Should the test not kill it, the end
+// of its input ends it without a word.
+[[noreturn]] inline void KilledWriterWait()
+{
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    std::_Exit(3);
+}
+
+// In the writer, inside its transaction: tells the test that it has
+// written and waits there to be killed.
+[[noreturn]] inline void KilledWriterReady()
+{
+    std::fputs("written\n", stdout);
+    std::fflush(stdout);
+    KilledWriterWait();
+}
+
+namespace killedwrite_detail {
+
+inline bool hasContent(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() && fi.size() > 0;
+}
+
+// A rollback journal the engine will play back: its header complete (the
+// engine writes the header's magic number only once the journal holds what
+// the file needs to be restored, just before the file itself is written).
+inline bool isHotJournal(const QString &path)
+{
+    QFile f(path);
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    return f.open(QIODevice::ReadOnly) && f.read(8) == magic;
+}
+
+} // namespace killedwrite_detail
+
+// In the writer: killed with SIGKILL at its first write that reaches past
+// the given offset of any file, wherever it writes (a write in place too).
+inline void KillWriterPastOffset(qint64 offset)
+{
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(offset);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+}
+
+// In the writer, before a write that runs whole by itself (the program's
+// own save): the writer is killed with SIGKILL at its first write that
+// would make a file larger than the given file is now. A save that adds
+// rows to a database is killed so while it writes the database itself, its
+// journal complete beside it.
+inline void KillWriterWhenFileGrows(const QString &file)
+{
+    KillWriterPastOffset(QFileInfo(file).size());
+}
+
+enum class KillWhen {
+    WriterSaysSo,   // KilledWriterReady, inside its transaction
+    WriterGrowsFile // KillWriterWhenFileGrows or KillWriterPastOffset: it
+                    // kills itself
+};
+
+// Starts this test program as the writer (env set to value, the current
+// test as its filter) and has it killed with SIGKILL in the middle of its
+// write. Succeeds when the writer was killed there and left the journal
+// beside the file, ready to be played back.
+inline ::testing::AssertionResult KillWriterMidWrite(const char *env, const QString &value, const QString &journal,
+                                                     KillWhen when = KillWhen::WriterSaysSo)
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess writer;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QString::fromLatin1(env), value);
+    writer.setProcessEnvironment(e);
+    writer.setProcessChannelMode(QProcess::SeparateChannels);
+    writer.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                 {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                              QLatin1String(test->name()))});
+    if (!writer.waitForStarted(60000))
+        return ::testing::AssertionFailure() << "the writer did not start";
+    bool ready = false;
+    if (when == KillWhen::WriterGrowsFile) {
+        ready = writer.waitForFinished(120000) && writer.exitStatus() == QProcess::CrashExit;
+    } else {
+        // GoogleTest's own lines come first.
+        while (!ready) {
+            while (!writer.canReadLine() && writer.waitForReadyRead(120000)) {
+            }
+            if (!writer.canReadLine())
+                break;
+            ready = writer.readLine().trimmed() == "written";
+        }
+    }
+    // (An ended writer has no id: 0 would be this whole process group.)
+    if (const qint64 pid = writer.processId(); pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+    writer.waitForFinished(60000);
+    if (!ready)
+        return ::testing::AssertionFailure()
+               << "the writer ended before it was killed: " << writer.readAllStandardError().toStdString();
+    if (!killedwrite_detail::isHotJournal(journal))
+        return ::testing::AssertionFailure() << "no journal to play back beside the file: " << journal.toStdString();
+    return ::testing::AssertionSuccess();
+}
