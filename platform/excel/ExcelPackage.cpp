@@ -316,6 +316,21 @@ bool ReadWorkbookSheetNames(const QString &file, QStringList *names, QString *me
 
 namespace {
 
+// Whether a part of the package is as large as the file-size limit lets a
+// file grow: the library writes each part through a file of its own first,
+// and says nothing when the limit cuts it there.
+bool partCutAtLimit(zip_t *z)
+{
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+            AtFileSizeLimit(qint64(st.size)))
+            return true;
+    }
+    return false;
+}
+
 // The work of AppendSheetsToPackage on the copy out of a workbook laid
 // out as book says; false with the cause.
 bool appendSheets(const QString &donorFile, const QString &out, const WorkbookLayout &book, QString *error)
@@ -328,8 +343,13 @@ bool appendSheets(const QString &donorFile, const QString &out, const WorkbookLa
         return false;
     bool system = false;
     WorkbookLayout given;
-    if (!CheckWorkbookPackage(donor.get(), error, &system, &given))
+    if (!CheckWorkbookPackage(donor.get(), error, &system, &given)) {
+        // The new report is the program's own: a part of it that fails the
+        // check at the file-size limit was cut by the limit, not damaged.
+        if (partCutAtLimit(donor.get()))
+            *error = OsErrorText(EFBIG);
         return false;
+    }
     QByteArray donorStyles, bookStyles, donorStrings, workbook, rels, types;
     if (!readPart(donor.get(), given.styles, &donorStyles) || !readPart(copy.get(), book.styles, &bookStyles) ||
         !readPart(copy.get(), book.workbook, &workbook) || !readPart(copy.get(), book.workbookRels, &rels) ||
