@@ -19,6 +19,7 @@
 #include "../FixturesCompany.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
+#include "assetdialog/TVRSisanPropertyDlg.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
 #include "session/AppData.h"
 #include "support/ScreenWindows.h"
@@ -94,6 +95,19 @@ void typeInto(QDialog *dlg, int id, const QString &value)
     QTest::keyClicks(edit, value);
     dlg->findChild<QLineEdit *>(QString::number(id == 21020 ? 21010 : 21020))->setFocus();
     settle();
+}
+
+// The asset record dialog as it shows, made the active window and noted
+// in *seen; null for any other dialog.
+CTVRSisanPropertyDlg *activeRecordDialog(QDialog *dlg, bool *seen)
+{
+    auto *record = qobject_cast<CTVRSisanPropertyDlg *>(dlg);
+    if (!record)
+        return nullptr;
+    *seen = true;
+    dlg->activateWindow();
+    (void)QTest::qWaitForWindowActive(dlg);
+    return record;
 }
 
 int shownCode(QDialog *dlg)
