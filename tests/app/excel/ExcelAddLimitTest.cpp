@@ -19,6 +19,7 @@
 
 #include "../../appui/AppUiTestSupport.h"
 #include "../FixturesCompany.h"
+#include "ForecastScreen.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "platform/excel/Excel.h"
@@ -53,29 +54,14 @@ private:
     void (*m_handler)(int) = nullptr;
 };
 
-class ExcelAddAtLimit : public ::testing::Test {
+class ExcelAddAtLimit : public ForecastScreen {
 protected:
-    void SetUp() override
+    // The company with kAssets assets.
+    void openCompany() override
     {
-        m_program = std::make_unique<StartedProgram>(m_dir);
-        m_frame = TestApp().mainFrame();
         OpenFixturesCompany(m_frame, m_dir.path(), QStringLiteral("予定"));
         ASSERT_TRUE(AppData().isCompanyOpen());
         addAssets(kAssets);
-        CExcel::SetOpenHook([this](const QString &path) { m_opened << path; });
-        QAction *action = m_frame->CommandAction(35017);
-        ASSERT_NE(action, nullptr);
-        action->trigger();
-        m_screen = qobject_cast<CStatementFrm *>(m_frame->mdiArea()->activeSubWindow());
-        ASSERT_NE(m_screen, nullptr);
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow *w : m_frame->mdiArea()->subWindowList())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CExcel::SetOpenHook({});
-        m_program.reset();
     }
 
     // count assets of one account, 定額法 5 years: a forecast sheet whose
@@ -89,11 +75,6 @@ protected:
     }
 
     static constexpr int kAssets = 300;
-    TestDir m_dir;
-    std::unique_ptr<StartedProgram> m_program;
-    CMainFrame *m_frame = nullptr;
-    CStatementFrm *m_screen = nullptr;
-    QStringList m_opened;
 };
 
 } // namespace
