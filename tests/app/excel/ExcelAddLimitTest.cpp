@@ -28,31 +28,10 @@
 #include "reports/statements/StatementScreen.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "support/FileGrowthLimit.h"
 #include "../../platform/excel/EnglishLocale.h"
 
 namespace {
-
-// While alive the process may not grow a file past limit bytes.
-class WorkbookSizeLimit {
-public:
-    explicit WorkbookSizeLimit(rlim_t limit)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit small = m_saved;
-        small.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~WorkbookSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 class ExcelAddAtLimit : public ForecastScreen {
 protected:
@@ -108,7 +87,7 @@ TEST_F(ExcelAddAtLimit, TheWorkbookIsNamedAndSaidNotToGrow)
         ScriptedMessageBoxes boxes;
         m_opened.clear();
         {
-            WorkbookSizeLimit small(c.limit);
+            FileGrowthLimit small(c.limit);
             ExportWorkbookWithF6(m_screen, c.modeButton, own);
         }
         ASSERT_EQ(boxes.count(), 1);
