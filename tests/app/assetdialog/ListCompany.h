@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -16,15 +16,12 @@
 #include <QTest>
 
 #include "../../appui/AppUiTestSupport.h"
+#include "../FixturesCompany.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
+#include "assetdialog/TVRSisanPropertyDlg.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
-#include "assets/KamokuAttributeList.h"
-#include "assets/SisanDataList.h"
-#include "assets/TaiyounensuuData.h"
-#include "platform/dao/DaoDatabase.h"
 #include "session/AppData.h"
-#include "support/CompanyFixture.h"
 #include "support/ScreenWindows.h"
 
 namespace {
@@ -37,53 +34,25 @@ void settle()
     }
 }
 
-// The started program with a company whose ledger has one account for
-// fixtures (160, active) with depreciation attributes, and two assets of it,
-// 1 and 2, in use since the fiscal start with 定額法 and 5 years typed.
+// The started program with a company of fixtures (see FixturesCompany.h):
+// by default two assets, 1 and 2 (備品1, 備品2).
 struct ListCompany {
     TestDir dir;
     StartedProgram program{dir};
     CMainFrame *frame = TestApp().mainFrame();
 
-    ListCompany()
+    explicit ListCompany(const QString &title = QStringLiteral("新規入力"),
+                         const std::vector<FixtureAsset> &assets = {{1, QStringLiteral("備品1"), 100000.0},
+                                                                    {2, QStringLiteral("備品2"), 200000.0}})
     {
-        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("新規入力"));
-        {
-            DaoDatabase db;
-            db.Open(base + QStringLiteral(".ma1"));
-            AddAccount(db, 160, QStringLiteral("工具器具備品"));
-        }
-        frame->OpenCompanyPath(base);
+        OpenFixturesCompany(frame, dir.path(), title);
         EXPECT_TRUE(AppData().isCompanyOpen());
-        CKamokuAttributeList attrs;
-        attrs.AddNew(160, 1, -1, 1, 10, 5, 1);
-        EXPECT_TRUE(attrs.Save());
-        const int start = AppData().m_companyInfo.periodStart;
-        CSisanDataList list;
-        list.SetTableName(CSisanDataList::kTableSisan);
-        for (int code : {1, 2}) {
-            CSisanData *a = list.AddNew(code);
-            a->SetInt(SF_SISAN_CODE, code);
-            a->SetText(SF_SISAN_MEI, QStringLiteral("備品%1").arg(code));
-            a->SetInt(SF_KANJOU_KAMOKU, 160);
-            for (int date : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE})
-                a->SetInt(date, start);
-            a->SetInt(SF_SUURYOU, 1);
-            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000.0 * code);
-            for (auto [field, value] : {std::pair{SF_SYOUKYAKU_HOUHOU, 1}, std::pair{SF_TAIYOUNENSUU, 5}}) {
-                a->SetInt(field, value);
-                a->SetFieldFlag(field, 1);
-            }
-        }
-        CTaiyounensuuData life;
-        life.m_nFiscalStart = start;
-        life.m_nKojin = 0;
-        life.Load();
-        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
-        EXPECT_TRUE(list.Save());
+        AddFixtureAssets(assets);
     }
 
-    ~ListCompany()
+    ~ListCompany() { closeScreens(); }
+
+    void closeScreens()
     {
         for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
             w->close();
@@ -126,6 +95,19 @@ void typeInto(QDialog *dlg, int id, const QString &value)
     QTest::keyClicks(edit, value);
     dlg->findChild<QLineEdit *>(QString::number(id == 21020 ? 21010 : 21020))->setFocus();
     settle();
+}
+
+// The asset record dialog as it shows, made the active window and noted
+// in *seen; null for any other dialog.
+CTVRSisanPropertyDlg *activeRecordDialog(QDialog *dlg, bool *seen)
+{
+    auto *record = qobject_cast<CTVRSisanPropertyDlg *>(dlg);
+    if (!record)
+        return nullptr;
+    *seen = true;
+    dlg->activateWindow();
+    (void)QTest::qWaitForWindowActive(dlg);
+    return record;
 }
 
 int shownCode(QDialog *dlg)

@@ -77,12 +77,9 @@ TEST(AssetDialogDateTyping, EveryTypedPartStays)
             AppData().m_companyInfo.westernCalendar = c.western ? 1 : 0;
             bool seen = false;
             DialogAnswerer answer([&](QDialog *dlg) {
-                auto *record = qobject_cast<CTVRSisanPropertyDlg *>(dlg);
+                CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
                 if (!record)
                     return;
-                seen = true;
-                dlg->activateWindow();
-                (void)QTest::qWaitForWindowActive(dlg);
                 CDateCtrl *date = record->Cell(c.field).DateCtrl();
                 ASSERT_NE(date, nullptr);
                 ASSERT_EQ(date->IsWesternMode(), c.western);
@@ -153,12 +150,9 @@ TEST(AssetDialogDateTyping, ImpossibleDateIsCalledImpossibleAtF12)
         ScriptedMessageBoxes boxes; // the date's message; 作業を中止してもよろしいですか？ answered はい
         bool seen = false;
         DialogAnswerer answer([&](QDialog *dlg) {
-            auto *record = qobject_cast<CTVRSisanPropertyDlg *>(dlg);
+            CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
             if (!record)
                 return;
-            seen = true;
-            dlg->activateWindow();
-            (void)QTest::qWaitForWindowActive(dlg);
             typeInto(dlg, 21020, QStringLiteral("Bookcase"));
             CTVRCCB2 *account = record->Cell(SF_KANJOU_KAMOKU).CodeCombo();
             account->CodeEdit()->setFocus();

@@ -176,12 +176,9 @@ TEST(AssetDialogOnList, F11InANewEntryStartsItAfresh)
     ScriptedMessageBoxes boxes;
     bool seen = false;
     DialogAnswerer answer([&](QDialog *dlg) {
-        auto *record = qobject_cast<CTVRSisanPropertyDlg *>(dlg);
+        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
         if (!record)
             return;
-        seen = true;
-        dlg->activateWindow();
-        (void)QTest::qWaitForWindowActive(dlg);
         CDateCtrl *acquired = record->Cell(SF_SYUTOKU_DATE).DateCtrl();
         CDateCtrl *service = record->Cell(SF_KYOUYOU_DATE).DateCtrl();
         ASSERT_TRUE(acquired && service);

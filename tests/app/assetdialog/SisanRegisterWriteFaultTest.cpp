@@ -18,16 +18,13 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
-#include "../../appui/AppUiTestSupport.h"
+#include "ListCompany.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyView.h"
-#include "assets/KamokuAttributeList.h"
-#include "assets/SisanDataList.h"
-#include "assets/TaiyounensuuData.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
@@ -39,102 +36,17 @@
 
 namespace {
 
-void letRun()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QApplication::processEvents();
-    }
-}
-
-// A key pressed in the dialog, on its focused field.
-void pressIn(QDialog *dlg, Qt::Key key)
-{
-    QWidget *target = QApplication::focusWidget();
-    if (!target || target->window() != dlg)
-        target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
-    QTest::keyPress(target, key);
-    QTest::keyRelease(target, key);
-    letRun();
-}
-
-// The asset name typed over, committed as the field loses the focus.
-void retypeName(QDialog *dlg, const QString &name)
-{
-    auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    letRun();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, name);
-    dlg->findChild<QLineEdit *>(QStringLiteral("21010"))->setFocus();
-    letRun();
-}
-
 // The started program with a company of one asset (code 1, 備品, 定額法
-// 5 years), its register screen open.
-struct OneAssetCompany {
-    TestDir dir;
-    StartedProgram program{dir};
-    CMainFrame *frame = TestApp().mainFrame();
-    QString file;
+// 5 years).
+struct OneAssetCompany : ListCompany {
+    QString file = AppData().m_strDataPath + QStringLiteral(".ma1");
 
-    OneAssetCompany()
-    {
-        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("登録"));
-        {
-            DaoDatabase db;
-            db.Open(base + QStringLiteral(".ma1"));
-            AddAccount(db, 160, QStringLiteral("工具器具備品"));
-        }
-        frame->OpenCompanyPath(base);
-        EXPECT_TRUE(AppData().isCompanyOpen());
-        file = AppData().m_strDataPath + QStringLiteral(".ma1");
-        CKamokuAttributeList attrs;
-        attrs.AddNew(160, 1, -1, 1, 10, 5, 1);
-        EXPECT_TRUE(attrs.Save());
-        const int start = AppData().m_companyInfo.periodStart;
-        CSisanDataList list;
-        list.SetTableName(CSisanDataList::kTableSisan);
-        CSisanData *a = list.AddNew(1);
-        a->SetInt(SF_SISAN_CODE, 1);
-        a->SetText(SF_SISAN_MEI, QStringLiteral("備品"));
-        a->SetInt(SF_KANJOU_KAMOKU, 160);
-        a->SetInt(SF_SYUTOKU_DATE, start);
-        a->SetInt(SF_KYOUYOU_DATE, start);
-        a->SetInt(SF_SUURYOU, 1);
-        a->SetAmount(SF_SYUTOKU_KAGAKU, 100000.0);
-        for (int field : {SF_SYOUKYAKU_HOUHOU, SF_TAIYOUNENSUU}) {
-            a->SetInt(field, field == SF_TAIYOUNENSUU ? 5 : 1);
-            a->SetFieldFlag(field, 1);
-        }
-        CTaiyounensuuData life;
-        life.m_nFiscalStart = start;
-        life.m_nKojin = 0;
-        life.Load();
-        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
-        EXPECT_TRUE(list.Save());
-    }
+    OneAssetCompany() : ListCompany(QStringLiteral("登録"), {{1, QStringLiteral("備品"), 100000.0}}) {}
 
     ~OneAssetCompany()
     {
         ScriptedMessageBoxes yes({IDYES, IDYES});
-        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    CTVRSisanPropertyFrm *openList()
-    {
-        frame->CommandAction(35009)->trigger();
-        letRun();
-        const QList<QMdiSubWindow *> screens = OpenScreens(frame->mdiArea());
-        auto *frm = screens.isEmpty() ? nullptr : qobject_cast<CTVRSisanPropertyFrm *>(screens.last());
-        if (frm)
-            frm->showMaximized();
-        letRun();
-        return frm;
+        closeScreens();
     }
 
     QString storedName()
@@ -177,8 +89,8 @@ TEST(AssetDialogWriteFault, F12ThatCannotWriteNamesTheFileAndWhy)
                 seen = true;
                 dlg->activateWindow();
                 (void)QTest::qWaitForWindowActive(dlg);
-                pressIn(dlg, Qt::Key_F2); // from the new entry to asset 1
-                retypeName(dlg, QStringLiteral("Sofa set"));
+                press(dlg, Qt::Key_F2); // from the new entry to asset 1
+                typeInto(dlg, 21020, QStringLiteral("Sofa set"));
                 {
                     // The scope's own target is a file of its own beside
                     // the company file: arming it freezes the company's
@@ -189,7 +101,7 @@ TEST(AssetDialogWriteFault, F12ThatCannotWriteNamesTheFileAndWhy)
                         skipped = fault.WhyNotArmed();
                     } else {
                         ScriptedMessageBoxes boxes;
-                        pressIn(dlg, Qt::Key_F12);
+                        press(dlg, Qt::Key_F12);
                         faultBoxes = boxes.shown();
                         fault.Disarm();
                     }
@@ -197,12 +109,12 @@ TEST(AssetDialogWriteFault, F12ThatCannotWriteNamesTheFileAndWhy)
                 during = ReadFileBytes(company.file);
                 // The fault gone, the same F12 registers the change.
                 ScriptedMessageBoxes after;
-                pressIn(dlg, Qt::Key_F12);
+                press(dlg, Qt::Key_F12);
                 EXPECT_EQ(after.count(), 0);
-                pressIn(dlg, Qt::Key_F12); // the next new entry, unchanged: closes
+                press(dlg, Qt::Key_F12); // the next new entry, unchanged: closes
             });
             QTest::keyClick(frm->View()->list(), Qt::Key_F9);
-            letRun();
+            settle();
         }
         EXPECT_TRUE(seen);
         if (!skipped.empty()) {

@@ -26,6 +26,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "support/CompanyFixture.h"
+#include "support/TempFolderSet.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -34,28 +35,6 @@ QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-// The user's temporary folder is the given one while it lives.
-class TempFolderSet {
-public:
-    explicit TempFolderSet(const QString &folder) : m_old(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", QFile::encodeName(folder));
-    }
-    ~TempFolderSet()
-    {
-        if (m_had)
-            qputenv("TMPDIR", m_old);
-        else
-            qunsetenv("TMPDIR");
-    }
-    TempFolderSet(const TempFolderSet &) = delete;
-    TempFolderSet &operator=(const TempFolderSet &) = delete;
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 // A company file large enough that copying it into place takes a while.
 QString largeCompany(const QString &folder)

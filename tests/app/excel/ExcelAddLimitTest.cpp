@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -17,113 +18,42 @@
 #include <QMdiSubWindow>
 
 #include "../../appui/AppUiTestSupport.h"
+#include "../FixturesCompany.h"
+#include "ForecastScreen.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
-#include "assets/KamokuAttributeList.h"
-#include "assets/SisanDataList.h"
-#include "assets/TaiyounensuuData.h"
-#include "platform/dao/DaoDatabase.h"
 #include "platform/excel/Excel.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 #include "reports/statements/StatementScreen.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "support/FileGrowthLimit.h"
 #include "../../platform/excel/EnglishLocale.h"
 
 namespace {
 
-// While alive the process may not grow a file past limit bytes.
-class WorkbookSizeLimit {
-public:
-    explicit WorkbookSizeLimit(rlim_t limit)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit small = m_saved;
-        small.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~WorkbookSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-
-class ExcelAddAtLimit : public ::testing::Test {
+class ExcelAddAtLimit : public ForecastScreen {
 protected:
-    void SetUp() override
+    // The company with kAssets assets.
+    void openCompany() override
     {
-        m_program = std::make_unique<StartedProgram>(m_dir);
-        m_frame = TestApp().mainFrame();
-        const QString base = MakeCurrentCompanyFile(m_dir.path(), QStringLiteral("予定"));
-        {
-            DaoDatabase db;
-            db.Open(base + QStringLiteral(".ma1"));
-            AddAccount(db, 160, QStringLiteral("工具器具備品"));
-        }
-        m_frame->OpenCompanyPath(base);
+        OpenFixturesCompany(m_frame, m_dir.path(), QStringLiteral("予定"));
         ASSERT_TRUE(AppData().isCompanyOpen());
         addAssets(kAssets);
-        CExcel::SetOpenHook([this](const QString &path) { m_opened << path; });
-        QAction *action = m_frame->CommandAction(35017);
-        ASSERT_NE(action, nullptr);
-        action->trigger();
-        m_screen = qobject_cast<CStatementFrm *>(m_frame->mdiArea()->activeSubWindow());
-        ASSERT_NE(m_screen, nullptr);
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow *w : m_frame->mdiArea()->subWindowList())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CExcel::SetOpenHook({});
-        m_program.reset();
     }
 
     // count assets of one account, 定額法 5 years: a forecast sheet whose
     // text is many times the size of its packed workbook.
     static void addAssets(int count)
     {
-        CKamokuAttributeList attrs;
-        attrs.AddNew(160, 1, -1, 1, 10, 5, 1);
-        ASSERT_TRUE(attrs.Save());
-        const int start = AppData().m_companyInfo.periodStart;
-        CSisanDataList list;
-        list.SetTableName(CSisanDataList::kTableSisan);
-        for (int code = 1; code <= count; ++code) {
-            CSisanData *a = list.AddNew(code);
-            a->SetInt(SF_SISAN_CODE, code);
-            a->SetText(SF_SISAN_MEI, QStringLiteral("備品%1").arg(code));
-            a->SetInt(SF_KANJOU_KAMOKU, 160);
-            a->SetInt(SF_SYUTOKU_DATE, start);
-            a->SetInt(SF_KYOUYOU_DATE, start);
-            a->SetInt(SF_SUURYOU, 1);
-            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000.0 + code);
-            for (int field : {SF_SYOUKYAKU_HOUHOU, SF_TAIYOUNENSUU}) {
-                a->SetInt(field, field == SF_TAIYOUNENSUU ? 5 : 1);
-                a->SetFieldFlag(field, 1);
-            }
-        }
-        CTaiyounensuuData life;
-        life.m_nFiscalStart = start;
-        life.m_nKojin = 0;
-        life.Load();
-        list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
-        ASSERT_TRUE(list.Save());
+        std::vector<FixtureAsset> assets;
+        for (int code = 1; code <= count; ++code)
+            assets.push_back({code, QStringLiteral("備品%1").arg(code), 100000.0 + code});
+        AddFixtureAssets(assets);
     }
 
     static constexpr int kAssets = 300;
-    TestDir m_dir;
-    std::unique_ptr<StartedProgram> m_program;
-    CMainFrame *m_frame = nullptr;
-    CStatementFrm *m_screen = nullptr;
-    QStringList m_opened;
 };
 
 } // namespace
@@ -157,7 +87,7 @@ TEST_F(ExcelAddAtLimit, TheWorkbookIsNamedAndSaidNotToGrow)
         ScriptedMessageBoxes boxes;
         m_opened.clear();
         {
-            WorkbookSizeLimit small(c.limit);
+            FileGrowthLimit small(c.limit);
             ExportWorkbookWithF6(m_screen, c.modeButton, own);
         }
         ASSERT_EQ(boxes.count(), 1);

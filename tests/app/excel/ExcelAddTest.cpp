@@ -16,6 +16,7 @@
 #include "../../appui/AppUiTestSupport.h"
 #include "../../platform/excel/DamagedWorkbooks.h"
 #include "../../platform/excel/EnglishLocale.h"
+#include "ForecastScreen.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "platform/excel/Excel.h"
@@ -28,41 +29,13 @@
 
 namespace {
 
-class ExcelAdd : public ::testing::Test {
+class ExcelAdd : public ForecastScreen {
 protected:
-    void SetUp() override
-    {
-        m_program = std::make_unique<StartedProgram>(m_dir);
-        m_frame = TestApp().mainFrame();
-        m_frame->OpenCompanyPath(MakeCurrentCompanyFile(m_dir.path(), QStringLiteral("予定")));
-        ASSERT_TRUE(AppData().isCompanyOpen());
-        CExcel::SetOpenHook([this](const QString &path) { m_opened << path; });
-        QAction *action = m_frame->CommandAction(35017);
-        ASSERT_NE(action, nullptr);
-        action->trigger();
-        m_screen = qobject_cast<CStatementFrm *>(m_frame->mdiArea()->activeSubWindow());
-        ASSERT_NE(m_screen, nullptr);
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow *w : m_frame->mdiArea()->subWindowList())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CExcel::SetOpenHook({});
-        m_program.reset();
-    }
-
     // F6, the dialog answered with the mode button (2484 新規, 2486 追加) and the file.
     void exportWorkbook(int modeButton, const QString &file)
     {
         EXPECT_EQ(ExportWorkbookWithF6(m_screen, modeButton, file), 1);
     }
-
-    TestDir m_dir;
-    std::unique_ptr<StartedProgram> m_program;
-    CMainFrame *m_frame = nullptr;
-    CStatementFrm *m_screen = nullptr;
-    QStringList m_opened;
 };
 
 // The program's own workbook takes the new sheets; a workbook damaged where

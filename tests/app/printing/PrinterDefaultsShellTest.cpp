@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include "../../appui/AppUiTestSupport.h"
+#include "../taxreturn/FiledAssets.h"
 #include "../../printing/PdfTools.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
@@ -427,16 +428,8 @@ TEST(PrinterDefaultsShell, TheTaxReturnKeepsItsA4Landscape)
     menuSetUp(p.frame, &a3Landscape);
     // 千代田区 registered, an asset put to use there, and the return form
     // alone (提出用) chosen for printing.
-    CShiTyouSonList munis;
-    ASSERT_TRUE(munis.Load());
-    CShiTyouSonData *muni = munis.CreateEntry();
-    ASSERT_NE(muni, nullptr);
-    muni->prefNodeId = 13;
-    muni->cityNodeId = 113101;
-    muni->officeNodeId = 213101;
-    muni->assetCodeMode = muni->cancelCodeMode = muni->partialMode = muni->nameMode = 0;
-    const int muniId = muni->id;
-    ASSERT_TRUE(munis.Save());
+    int muniId = -1;
+    ASSERT_NO_FATAL_FAILURE(RegisterChiyoda(&muniId));
     CSisanDataList assets;
     assets.SetTableName(CSisanDataList::kTableSisan);
     CSisanData *a = assets.AddNewWithFreeSeq();

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "../../appui/AppUiTestSupport.h"
+#include "FiledAssets.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "assets/SisanData.h"
@@ -38,36 +39,11 @@ protected:
         m_frame = TestApp().mainFrame();
         m_frame->OpenCompanyPath(MakeCurrentCompanyFile(m_dir.path(), QStringLiteral("印刷")));
         ASSERT_TRUE(AppData().isCompanyOpen());
-        CShiTyouSonList munis;
-        ASSERT_TRUE(munis.Load());
-        CShiTyouSonData *e = munis.CreateEntry();
-        ASSERT_NE(e, nullptr);
-        e->prefNodeId = 13;
-        e->cityNodeId = 113101;
-        e->officeNodeId = 213101;
-        e->assetCodeMode = e->cancelCodeMode = e->partialMode = e->nameMode = 0;
-        const int muni = e->id;
-        ASSERT_TRUE(munis.Save());
+        int muni = -1;
+        ASSERT_NO_FATAL_FAILURE(RegisterChiyoda(&muni));
         CSisanDataList list;
         list.SetTableName(CSisanDataList::kTableSisan);
-        CSisanData *a = list.AddNewWithFreeSeq();
-        a->SetInt(SF_SISAN_CODE, 101);
-        a->SetText(SF_SISAN_MEI, QStringLiteral("複合機"));
-        for (int date : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE, SF_KYOUYOU_KANOU_DATE})
-            a->SetInt(date, 20240701);
-        a->SetInt(SF_SUURYOU, 1);
-        a->SetAmount(SF_SYUTOKU_KAGAKU, 1250000);
-        a->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, 1250000);
-        for (int none : {SF_JOBAIKYAKU_MOTO_CODE, SF_GENSYOU_DATE, SF_IDOU_DATE, SF_IDOU_SHITYOUSON})
-            a->SetInt(none, -1);
-        a->SetInt(SF_GENSYOU_RIYUU, 0);
-        a->SetInt(SF_SHINKOKU_SHITYOUSON, muni);
-        a->SetInt(SF_SZEI_SISAN_SYURUI, 6);
-        a->SetText(SF_SZEI_SISAN_CODE_1, QStringLiteral("101"));
-        a->SetText(SF_SZEI_SISAN_MEI, QStringLiteral("複合機"));
-        a->SetInt(SF_SZEI_TAIYOUNENSUU, 5);
-        a->SetInt(SF_ZOUKA_JIYUU, 1);
-        a->SetInt(SF_GENSYOU_JIYUU, 0);
+        AddFiledAsset(list, 101, QStringLiteral("複合機"), 20240701, 1250000, muni, 6);
         ASSERT_TRUE(list.Save());
         QAction *action = m_frame->CommandAction(35084);
         ASSERT_NE(action, nullptr);

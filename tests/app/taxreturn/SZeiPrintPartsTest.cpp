@@ -21,6 +21,7 @@
 
 #include "../../printing/PdfTools.h"
 #include "../../appui/AppUiTestSupport.h"
+#include "FiledAssets.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "assets/SisanData.h"
@@ -261,41 +262,14 @@ protected:
         frame = TestApp().mainFrame();
         frame->OpenCompanyPath(MakeCurrentCompanyFile(m_dir.path(), QStringLiteral("申告")));
         ASSERT_TRUE(AppData().isCompanyOpen());
-        CShiTyouSonList munis;
-        ASSERT_TRUE(munis.Load());
-        CShiTyouSonData *e = munis.CreateEntry();
-        ASSERT_NE(e, nullptr);
-        e->prefNodeId = 13;
-        e->cityNodeId = 113101;
-        e->officeNodeId = 213101;
-        e->assetCodeMode = e->cancelCodeMode = e->partialMode = e->nameMode = 0;
-        ASSERT_TRUE(munis.Save());
+        int muni = -1;
+        ASSERT_NO_FATAL_FAILURE(RegisterChiyoda(&muni));
         CSisanDataList list;
         list.SetTableName(CSisanDataList::kTableSisan);
         for (int i = 0; i < kAssets; ++i) {
             const int date = 20240401 + (i % 9) * 100 + 1 + i % 28;
-            const QString name = QStringLiteral("設備%1").arg(i, 3, 10, QLatin1Char('0'));
-            CSisanData *a = list.AddNewWithFreeSeq();
-            a->SetInt(SF_SISAN_CODE, 1000 + i);
-            a->SetText(SF_SISAN_MEI, name);
-            a->SetInt(SF_SYUTOKU_DATE, date);
-            a->SetInt(SF_KYOUYOU_DATE, date);
-            a->SetInt(SF_SUURYOU, 1);
-            a->SetAmount(SF_SYUTOKU_KAGAKU, 100000 + 1000 * i);
-            a->SetInt(SF_GENSYOU_RIYUU, 0);
-            a->SetInt(SF_JOBAIKYAKU_MOTO_CODE, -1);
-            a->SetInt(SF_GENSYOU_DATE, -1);
-            a->SetInt(SF_SHINKOKU_SHITYOUSON, e->id);
-            a->SetInt(SF_SZEI_SISAN_SYURUI, 1 + i % 6);
-            a->SetText(SF_SZEI_SISAN_CODE_1, QString::number(1000 + i));
-            a->SetInt(SF_KYOUYOU_KANOU_DATE, date);
-            a->SetText(SF_SZEI_SISAN_MEI, name);
-            a->SetAmount(SF_SZEI_SYUTOKU_KAGAKU, 100000 + 1000 * i);
-            a->SetInt(SF_SZEI_TAIYOUNENSUU, 5);
-            a->SetInt(SF_ZOUKA_JIYUU, 1);
-            a->SetInt(SF_GENSYOU_JIYUU, 0);
-            a->SetInt(SF_IDOU_DATE, -1);
-            a->SetInt(SF_IDOU_SHITYOUSON, -1);
+            AddFiledAsset(list, 1000 + i, QStringLiteral("設備%1").arg(i, 3, 10, QLatin1Char('0')), date,
+                          100000 + 1000 * i, muni, 1 + i % 6);
         }
         ASSERT_TRUE(list.Save());
         // Every form in every copy.

@@ -21,6 +21,7 @@
 #include "platform/dao/DaoException.h"
 #include "platform/oserror/OsErrorText.h"
 #include "support/EnglishLocale.h"
+#include "support/FileGrowthLimit.h"
 #include "support/TestSupport.h"
 #include "support/WriteFaults.h"
 
@@ -47,28 +48,6 @@ QString makeSmallDatabase(const TestDir &dir)
     db.Close();
     return path;
 }
-
-// The process may not grow a file past limit bytes while this lives.
-class GrowthLimit {
-public:
-    explicit GrowthLimit(rlim_t limit)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit small = m_saved;
-        small.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~GrowthLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -104,7 +83,7 @@ TEST(DaoFileFailureText, AWriteTheSystemRefusesNamesTheFileAndItsCause)
             }
             e = failureOf([&] { db.ExecuteRaw(QStringLiteral("INSERT INTO t VALUES (2, zeroblob(100))")); });
         } else {
-            GrowthLimit limit(rlim_t(before.size()) + 512);
+            FileGrowthLimit limit(rlim_t(before.size()) + 512);
             e = failureOf([&] { db.ExecuteRaw(QStringLiteral("INSERT INTO t VALUES (2, zeroblob(65536))")); });
         }
         db.Close();

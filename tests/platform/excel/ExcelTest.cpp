@@ -741,6 +741,19 @@ QString twoSheetWorkbook(const QString &file)
     return file;
 }
 
+// A sheet added to target as 追加 does; a damaged workbook must already be
+// refused when opened, so one that opens is a failure.
+void addSheetToDamaged(const QString &target)
+{
+    CExcel excel(target);
+    if (excel.Open()) {
+        ADD_FAILURE() << "a damaged workbook was opened for adding";
+        excel.AddSheet(excel.GetSheetCount() + 1);
+        excel.SetCell(QStringLiteral("A1"), QStringLiteral("新しい表"));
+        excel.SaveAndClose();
+    }
+}
+
 // 追加 into a workbook damaged where the adding code does not look (a sheet
 // part gone, a relationship renamed, names, ids or XML broken): refused when
 // opened, with one Japanese message naming the file, and the file left as
@@ -793,13 +806,7 @@ TEST_F(ExcelTest, ADamagedWorkbookIsRefusedBeforeAnythingIsAdded)
         const QByteArray before = ReadFileBytes(target);
         m_boxes.clear();
         m_opened.clear();
-        CExcel excel(target);
-        if (excel.Open()) {
-            ADD_FAILURE() << "a damaged workbook was opened for adding";
-            excel.AddSheet(excel.GetSheetCount() + 1);
-            excel.SetCell(QStringLiteral("A1"), QStringLiteral("新しい表"));
-            excel.SaveAndClose();
-        }
+        addSheetToDamaged(target);
         ASSERT_EQ(m_boxes.count(), 1);
         const QString text = m_boxes.shown()[0].text;
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target))) << text.toStdString();
@@ -835,13 +842,7 @@ void expectRefusedForAdding(const QString &target, const ScriptedMessageBoxes &b
 {
     const QByteArray before = ReadFileBytes(target);
     const QStringList beside = QDir(QFileInfo(target).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    CExcel excel(target);
-    if (excel.Open()) {
-        ADD_FAILURE() << "a damaged workbook was opened for adding";
-        excel.AddSheet(excel.GetSheetCount() + 1);
-        excel.SetCell(QStringLiteral("A1"), QStringLiteral("新しい表"));
-        excel.SaveAndClose();
-    }
+    addSheetToDamaged(target);
     ASSERT_EQ(boxes.count(), 1);
     const QString text = boxes.shown()[0].text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("ファイル「%1」").arg(QDir::toNativeSeparators(target)))) << text.toStdString();

@@ -18,6 +18,7 @@
 #include "platform/file/Leftovers.h"
 #include "platform/file/SafeFile.h"
 #include "platform/process/ProcessList.h"
+#include "support/TempFolderSet.h"
 #include "support/TestSupport.h"
 #include "TestChild.h"
 
@@ -32,28 +33,6 @@ void makeFile(const QString &path, const QByteArray &bytes = "user's own\n")
 {
     WriteFileBytes(path, bytes);
 }
-
-// The user's temporary folder is the given one while it lives.
-class TempFolderSet {
-public:
-    explicit TempFolderSet(const QString &folder) : m_old(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", QFile::encodeName(folder));
-    }
-    ~TempFolderSet()
-    {
-        if (m_had)
-            qputenv("TMPDIR", m_old);
-        else
-            qunsetenv("TMPDIR");
-    }
-    TempFolderSet(const TempFolderSet &) = delete;
-    TempFolderSet &operator=(const TempFolderSet &) = delete;
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 const QRegularExpression kReportTemp(QStringLiteral("^\\.report\\.pdf\\.tavro-[A-Za-z0-9]{6}$"));
 const QRegularExpression kWorkFolder(QStringLiteral("^tavro-restore-\\d+-\\d+-[A-Za-z0-9]{6}$"));
