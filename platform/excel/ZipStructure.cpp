@@ -20,8 +20,16 @@ constexpr quint32 kEndSignature = 0x06054b50;
 constexpr int kLocalSize = 30;
 constexpr int kCentralSize = 46;
 constexpr int kEndSize = 22;
-// The highest version the zip format defines (6.3).
+// The highest version the zip format defines (6.3), in the lower byte of
+// "version needed"; the upper byte names a host system, of which the
+// format defines 0-19.
 constexpr int kNewestVersion = 63;
+constexpr int kLastHostSystem = 19;
+
+bool versionKnown(quint16 version)
+{
+    return (version & 0xff) <= kNewestVersion && (version >> 8) <= kLastHostSystem;
+}
 constexpr quint16 kEncrypted = 1u << 0;
 constexpr quint16 kDataDescriptor = 1u << 3;
 constexpr quint16 kPatchedData = 1u << 5;
@@ -117,8 +125,8 @@ bool CheckZipStructure(const QByteArray &data, QString *problem)
         if (next > end)
             return fail(problem, QStringLiteral("中央ディレクトリの%1番目の項目が読めません").arg(count + 1));
         const QByteArray name = data.mid(at + kCentralSize, nameLength);
-        if ((version & 0xff) > kNewestVersion)
-            return failPart(problem, name, QStringLiteral("の展開に必要なバージョン(%1)が不明です").arg(version & 0xff));
+        if (!versionKnown(version))
+            return failPart(problem, name, QStringLiteral("の展開に必要なバージョン(%1)が不明です").arg(version));
         if (flags & (kEncrypted | kStrongEncryption | kEncryptedDirectory))
             return failPart(problem, name, QStringLiteral("は暗号化されています"));
         if (flags & kPatchedData)
@@ -138,6 +146,8 @@ bool CheckZipStructure(const QByteArray &data, QString *problem)
         const qint64 dataAt = local + kLocalSize + localName + localExtra;
         if (dataAt > directoryAt || packed > quint64(directoryAt - dataAt))
             return failPart(problem, name, QStringLiteral("のデータがファイルの範囲を越えています"));
+        if (!versionKnown(localVersion))
+            return failPart(problem, name, QStringLiteral("の展開に必要なバージョン(%1)が不明です").arg(localVersion));
         if ((localVersion & 0xff) > (version & 0xff) || (localFlags & (kEncrypted | kStrongEncryption | kPatchedData)) ||
             b.u16(local + 8) != method || b.u16(local + 10) != time || b.u16(local + 12) != date ||
             data.mid(local + kLocalSize, localName) != name)

@@ -857,7 +857,8 @@ void expectRefusedForAdding(const QString &target, const ScriptedMessageBoxes &b
 // through (XML that is not well formed, no workbook relationship, sheetIds
 // equal as numbers, parts in the wrong role or without a content type,
 // indexes past their tables, sheet names a spreadsheet refuses, a workbook
-// with no sheets), made from the program's own workbook, under an English
+// with no sheets; in the zip layer, fields libzip cannot see and records
+// that disagree), made from the program's own workbook, under an English
 // locale. The independent reader agrees that each is damaged.
 TEST_F(ExcelTest, WhatAStrictReaderRefusesIsRefusedForAdding)
 {
@@ -871,6 +872,22 @@ TEST_F(ExcelTest, WhatAStrictReaderRefusesIsRefusedForAdding)
         WorkbookParts damaged = parts;
         ASSERT_TRUE(d.edit(damaged)) << "the workbook lacks what the case edits";
         ASSERT_TRUE(ZipWorkbookParts(damaged, target));
+        m_boxes.clear();
+        m_opened.clear();
+        expectRefusedForAdding(target, m_boxes, m_opened, QString::fromUtf8(d.cause));
+        cases << QString::fromUtf8(d.name);
+        copies << m_dir.file(QStringLiteral("case%1.xlsx").arg(cases.size()));
+        QFile::copy(target, copies.last());
+    }
+    // The same for damage to the zip layer, made on the bytes of the sound
+    // workbook.
+    ASSERT_TRUE(ZipWorkbookParts(parts, target));
+    const QByteArray sound = ReadFileBytes(target);
+    for (const ZipDamage &d : StrictReaderZipDamage()) {
+        SCOPED_TRACE(d.name);
+        QByteArray damaged = sound;
+        ASSERT_TRUE(d.edit(damaged)) << "the workbook lacks what the case edits";
+        WriteFileBytes(target, damaged);
         m_boxes.clear();
         m_opened.clear();
         expectRefusedForAdding(target, m_boxes, m_opened, QString::fromUtf8(d.cause));
