@@ -22,6 +22,7 @@
 #include "platform/file/SafeFile.h"
 #include "platform/excel/WorkbookCheck.h"
 #include "platform/excel/ZipPackage.h"
+#include "platform/excel/ZipStructure.h"
 #include "platform/oserror/OsErrorText.h"
 
 namespace {
@@ -66,6 +67,19 @@ ZipPtr openZip(const QString &file, int flags, QString *error, bool *system = nu
     }
     zip_error_fini(&e);
     return ZipPtr(z);
+}
+
+// Opens a workbook for reading and checks its zip layer with our own
+// structure check (after libzip's open, so that what libzip cannot read at
+// all keeps libzip's code). libzip's consistency check is left out: it
+// refuses packages a strict reader takes, and cannot see fields (the
+// version needed, the patched-data flag) that a strict reader refuses.
+ZipPtr openChecked(const QString &file, QString *error, bool *system)
+{
+    ZipPtr z = openZip(file, ZIP_RDONLY, error, system);
+    if (z && !CheckZipFile(file, error, system))
+        return nullptr;
+    return z;
 }
 
 bool readPart(zip_t *z, const QString &part, QByteArray *out)
@@ -303,7 +317,7 @@ bool ReadWorkbookSheetNames(const QString &file, QStringList *names, QString *me
     QString cause;
     bool system = false;
     WorkbookLayout layout;
-    ZipPtr z = openZip(file, ZIP_RDONLY | ZIP_CHECKCONS, &cause, &system);
+    ZipPtr z = openChecked(file, &cause, &system);
     if (!z || !CheckWorkbookPackage(z.get(), &cause, &system, &layout)) {
         *message = unreadableText(file, cause, system);
         return false;
@@ -540,7 +554,7 @@ bool AppendSheetsToPackage(const QString &original, const QString &donorFile, co
     // The workbook is checked again as it is now: it may have changed
     // since it was opened.
     {
-        ZipPtr checked = openZip(original, ZIP_RDONLY | ZIP_CHECKCONS, &error, &system);
+        ZipPtr checked = openChecked(original, &error, &system);
         if (!checked || !CheckWorkbookPackage(checked.get(), &error, &system, &layout)) {
             *message = unreadableText(original, error, system);
             return false;
@@ -559,6 +573,6 @@ bool AppendSheetsToPackage(const QString &original, const QString &donorFile, co
 bool CheckPackage(const QString &file, QString *cause)
 {
     bool system = false;
-    ZipPtr z = openZip(file, ZIP_RDONLY | ZIP_CHECKCONS, cause, &system);
+    ZipPtr z = openChecked(file, cause, &system);
     return z && CheckWorkbookPackage(z.get(), cause, &system);
 }

@@ -185,3 +185,121 @@ inline std::vector<WorkbookDamage> StrictReaderDamage()
          "シートがありません"},
     };
 }
+
+// Damage to the zip layer of a package, made on its bytes: the fields
+// libzip reads past without an API to see them, and the records whose
+// sizes, offsets and counts must agree with each other (some of which
+// libzip refuses itself, with its own code).
+struct ZipDamage {
+    const char *name;
+    // Edits the package's bytes; false when they lack what it edits.
+    std::function<bool(QByteArray &)> edit;
+    const char *cause; // a part of the message that says what is wrong
+};
+
+namespace zipbytes {
+
+inline quint32 u32(const QByteArray &b, qsizetype at)
+{
+    const auto *p = reinterpret_cast<const uchar *>(b.constData()) + at;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+inline void put16(QByteArray &b, qsizetype at, quint16 v)
+{
+    b[at] = char(v & 0xff);
+    b[at + 1] = char(v >> 8);
+}
+
+inline void put32(QByteArray &b, qsizetype at, quint32 v)
+{
+    put16(b, at, quint16(v & 0xffff));
+    put16(b, at + 2, quint16(v >> 16));
+}
+
+// Where the end record, the first directory entry and its local header are.
+inline qsizetype endRecord(const QByteArray &b)
+{
+    return b.lastIndexOf(QByteArray("PK\x05\x06", 4));
+}
+inline qsizetype firstEntry(const QByteArray &b)
+{
+    return qsizetype(u32(b, endRecord(b) + 16));
+}
+inline qsizetype firstLocal(const QByteArray &b)
+{
+    return qsizetype(u32(b, firstEntry(b) + 42));
+}
+
+// Sets a 16-bit field of the first directory entry (and of its local
+// header when both is set: then the two still agree).
+inline std::function<bool(QByteArray &)> entryField(int centralAt, int localAt, quint16 value)
+{
+    return [=](QByteArray &b) {
+        if (endRecord(b) < 0)
+            return false;
+        if (centralAt >= 0)
+            put16(b, firstEntry(b) + centralAt, value);
+        if (localAt >= 0)
+            put16(b, firstLocal(b) + localAt, value);
+        return true;
+    };
+}
+
+} // namespace zipbytes
+
+inline std::vector<ZipDamage> StrictReaderZipDamage()
+{
+    using namespace zipbytes;
+    return {
+        {"a version needed beyond 6.3", entryField(6, 4, 64), "バージョン(64)"},
+        {"a local version needed beyond the directory's", entryField(-1, 4, 45), "ローカルヘッダー"},
+        {"a version needed from no host system", entryField(-1, 4, 53780), "バージョン(53780)"},
+        {"the patched-data flag", entryField(8, 6, 1u << 5), "パッチ形式"},
+        {"the encrypted flag", entryField(8, 6, 1u << 0), "暗号化"},
+        {"a method neither stored nor deflated", entryField(10, 8, 12), "圧縮形式(12)"},
+        {"a directory entry on another disk", entryField(34, -1, 1), "別のディスク"},
+        {"an end record on another disk",
+         [](QByteArray &b) {
+             if (endRecord(b) < 0)
+                 return false;
+             put16(b, endRecord(b) + 4, 1);
+             return true;
+         },
+         "zip形式の構造が壊れています"},
+        {"an entry count one too many",
+         [](QByteArray &b) {
+             const qsizetype end = endRecord(b);
+             if (end < 0)
+                 return false;
+             put16(b, end + 8, quint16(u32(b, end + 8) + 1));
+             put16(b, end + 10, quint16(u32(b, end + 10) + 1));
+             return true;
+         },
+         "zip形式の構造が壊れています"},
+        {"a directory offset one past its place",
+         [](QByteArray &b) {
+             if (endRecord(b) < 0)
+                 return false;
+             put32(b, endRecord(b) + 16, u32(b, endRecord(b) + 16) + 1);
+             return true;
+         },
+         "zip形式の構造が壊れています"},
+        {"a comment length past the end",
+         [](QByteArray &b) {
+             if (endRecord(b) < 0)
+                 return false;
+             put16(b, endRecord(b) + 20, 5);
+             return true;
+         },
+         "zip形式の構造が壊れています"},
+        {"a local size that disagrees with the directory",
+         [](QByteArray &b) {
+             if (endRecord(b) < 0)
+                 return false;
+             put32(b, firstLocal(b) + 22, u32(b, firstLocal(b) + 22) + 1);
+             return true;
+         },
+         "大きさが中央ディレクトリと食い違っています"},
+    };
+}

@@ -858,7 +858,8 @@ void expectRefusedForAdding(const QString &target, const ScriptedMessageBoxes &b
 // through (XML that is not well formed, no workbook relationship, sheetIds
 // equal as numbers, parts in the wrong role or without a content type,
 // indexes past their tables, sheet names a spreadsheet refuses, a workbook
-// with no sheets), made from the program's own workbook, under an English
+// with no sheets; in the zip layer, fields libzip cannot see and records
+// that disagree), made from the program's own workbook, under an English
 // locale. The independent reader agrees that each is damaged.
 TEST_F(ExcelTest, WhatAStrictReaderRefusesIsRefusedForAdding)
 {
@@ -879,6 +880,22 @@ TEST_F(ExcelTest, WhatAStrictReaderRefusesIsRefusedForAdding)
         copies << m_dir.file(QStringLiteral("case%1.xlsx").arg(cases.size()));
         QFile::copy(target, copies.last());
     }
+    // The same for damage to the zip layer, made on the bytes of the sound
+    // workbook.
+    ASSERT_TRUE(ZipWorkbookParts(parts, target));
+    const QByteArray sound = ReadFileBytes(target);
+    for (const ZipDamage &d : StrictReaderZipDamage()) {
+        SCOPED_TRACE(d.name);
+        QByteArray damaged = sound;
+        ASSERT_TRUE(d.edit(damaged)) << "the workbook lacks what the case edits";
+        WriteFileBytes(target, damaged);
+        m_boxes.clear();
+        m_opened.clear();
+        expectRefusedForAdding(target, m_boxes, m_opened, QString::fromUtf8(d.cause));
+        cases << QString::fromUtf8(d.name);
+        copies << m_dir.file(QStringLiteral("case%1.xlsx").arg(cases.size()));
+        QFile::copy(target, copies.last());
+    }
     const QStringList verdicts = strictVerdicts(copies);
     ASSERT_EQ(verdicts.size(), copies.size());
     for (qsizetype i = 0; i < verdicts.size(); ++i)
@@ -889,7 +906,8 @@ TEST_F(ExcelTest, WhatAStrictReaderRefusesIsRefusedForAdding)
 // differ from the ones the program writes only in case (Open Packaging
 // compares them without regard to case), sheetIds written with a plus or
 // leading zeros, an unused namespace whose name is no URI, an optional part
-// removed with its relationship and content type. The new sheet is added,
+// removed with its relationship and content type; in the zip layer, an
+// archive comment and a host system in a version needed. The new sheet is added,
 // the parts keep their names, and the result is sound to the check and to
 // the independent reader.
 TEST_F(ExcelTest, SoundWorkbooksAStrictReaderTakesAreAddedTo)
@@ -901,8 +919,9 @@ TEST_F(ExcelTest, SoundWorkbooksAStrictReaderTakesAreAddedTo)
         const char *name;
         std::function<QString(const QString &)> rename;
         std::function<bool(WorkbookParts &)> edit;
+        std::function<bool(QByteArray &)> zipEdit; // on the package's bytes
     } cases[] = {
-        {"every name in capitals", [](const QString &n) { return n.toUpper(); }, {}},
+        {"every name in capitals", [](const QString &n) { return n.toUpper(); }, {}, {}},
         {"the content types, the workbook, its relationships, styles and a sheet",
          [](const QString &n) {
              static const std::map<QString, QString> renamed = {
@@ -916,22 +935,38 @@ TEST_F(ExcelTest, SoundWorkbooksAStrictReaderTakesAreAddedTo)
              const auto it = renamed.find(n);
              return it == renamed.end() ? n : it->second;
          },
+         {},
          {}},
         {"sheetIds +1 and 002", same,
          [](WorkbookParts &p) {
              return damage::replaceFirst(p, damage::kWorkbook, QStringLiteral("sheetId=\"1\""), "sheetId=\"+1\"") &&
                     damage::replaceFirst(p, damage::kWorkbook, QStringLiteral("sheetId=\"2\""), "sheetId=\"002\"");
-         }},
+         },
+         {}},
         {"an unused namespace whose name is no URI", same,
          [](WorkbookParts &p) {
              return damage::replaceFirst(p, damage::kSheet1, QStringLiteral("<worksheet "), "<worksheet xmlns:u=\" 1\" ");
-         }},
+         },
+         {}},
         {"the theme removed with its relationship and content type", same,
          [](WorkbookParts &p) {
              return p.erase(QStringLiteral("xl/theme/theme1.xml")) &&
                     damage::replaceFirst(p, damage::kWorkbookRels, QStringLiteral("<Relationship [^>]*Target=\"theme/theme1.xml\"/>"), "") &&
                     damage::replaceFirst(p, damage::kTypes, QStringLiteral("<Override PartName=\"/xl/theme/theme1.xml\"[^>]*/>"), "");
+         },
+         {}},
+        // The zip layer: what the format allows that the program never writes.
+        {"an archive comment", same, {},
+         [](QByteArray &b) {
+             const qsizetype end = zipbytes::endRecord(b);
+             if (end < 0 || end + 22 != b.size())
+                 return false;
+             zipbytes::put16(b, end + 20, 5);
+             b.append("Tavro");
+             return true;
          }},
+        {"a version needed with a host system (Unix) in its upper byte", same, {},
+         zipbytes::entryField(6, 4, quint16(3 << 8 | 20))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -944,6 +979,11 @@ TEST_F(ExcelTest, SoundWorkbooksAStrictReaderTakesAreAddedTo)
             renamed[c.rename(name)] = bytes;
         const QString target = m_dir.file(QStringLiteral("大文字.xlsx"));
         ASSERT_TRUE(ZipWorkbookParts(renamed, target));
+        if (c.zipEdit) {
+            QByteArray bytes = ReadFileBytes(target);
+            ASSERT_TRUE(c.zipEdit(bytes));
+            WriteFileBytes(target, bytes);
+        }
         m_boxes.clear();
         {
             CExcel excel(target);
