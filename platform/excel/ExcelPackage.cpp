@@ -489,11 +489,8 @@ bool appendSheets(const QString &donorFile, const QString &out, const WorkbookLa
         bool ok = readPart(donor.get(), sheet.part, &sheetXml);
         const QByteArray rewritten = ok ? rewriteSheet(sheetXml, xfs0, strings, &ok) : QByteArray();
         if (!ok) {
-            // The library writes a sheet through a temporary file and says
-            // nothing when the file-size limit cuts it: that file could not grow.
-            *error = AtFileSizeLimit(sheetXml.size())
-                         ? OsErrorText(EFBIG)
-                         : QStringLiteral("追加するシート「%1」を作成できません。").arg(sheet.name);
+            // A sheet cut by the file-size limit was refused by the check above.
+            *error = QStringLiteral("追加するシート「%1」を作成できません。").arg(sheet.name);
             return false;
         }
         QString target;
