@@ -43,7 +43,8 @@ tavro_install_packages() {
 tavro_build() {
   local dir="$1" jobs
   shift
-  jobs="$(nproc 2>/dev/null || echo 2)"
+  # TAVRO_JOBS caps the compile jobs where several builds share a machine.
+  jobs="${TAVRO_JOBS:-$(nproc 2>/dev/null || echo 2)}"
   # Compiler results are cached by paths relative to the checkout, so a
   # second checkout of the same sources (another folder, a CI clone) reuses
   # them instead of compiling everything again.
