@@ -146,6 +146,7 @@ int CBunsekiBunkitenList::ReadTable(const CKanjouMas &master, DaoDatabase &db)
         }
     } catch (const DaoException &e) {
         ShowError("A0010", e);
+        m_load.Failed(db.GetName(), e);
         return 0;
     }
     std::stable_sort(m_items.begin(), m_items.end(),
@@ -155,11 +156,13 @@ int CBunsekiBunkitenList::ReadTable(const CKanjouMas &master, DaoDatabase &db)
 
 int CBunsekiBunkitenList::Load(const CKanjouMas &master)
 {
+    m_load.Begin();
     DaoDatabase db;
     try {
         db.Open(AppData().companyDbFile(), false, true, CompanyConnectString());
     } catch (const DaoException &e) {
         ShowError("A0011", e);
+        m_load.Failed(AppData().companyDbFile(), e);
         return 0;
     }
     const int result = ReadTable(master, db);
@@ -174,7 +177,7 @@ int CBunsekiBunkitenList::Rebuild(const CKanjouMas &master)
 {
     RemoveAll();
     int result = Load(master);
-    if (m_items.empty()) {
+    if (m_items.empty() && m_load.ReadWhole()) {
         BunkitenItems seed;
         CollectBunkitenItems(master, &seed);
         WriteBunkitenDefaults(seed);
@@ -211,6 +214,8 @@ int CBunsekiBunkitenList::Save()
 
 int CBunsekiBunkitenList::Save(DaoDatabase &db)
 {
+    if (!m_load.MaySave())
+        return 0;
     try {
         // All rows or none: a failed save keeps the table as it was. Inside
         // a caller's transaction this is a savepoint of it.

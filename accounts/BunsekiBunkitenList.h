@@ -6,6 +6,8 @@
 // matched back to the tree by their position, so row order carries meaning.
 #pragma once
 
+#include "platform/dao/DaoLoadCheck.h"
+
 #include <memory>
 #include <vector>
 
@@ -32,7 +34,8 @@ using BunkitenItems = std::vector<std::unique_ptr<BunkitenItem>>;
 class CBunsekiBunkitenList {
 public:
     // Reloads from the table, seeding an empty table from the account tree
-    // first, then appends the accounts still missing. The last load's result.
+    // first (never a table that could not be read), then appends the
+    // accounts still missing. The last load's result.
     int Rebuild(const CKanjouMas &master);
     // Reads the open company's table over a read-only connection of its own.
     int Load(const CKanjouMas &master);
@@ -43,12 +46,16 @@ public:
     // The same on an open connection: inside the caller's transaction the
     // rows are a savepoint of it, so a later failure of the caller's takes
     // them back too. 0 (message shown, the table as it was) on an error.
+    // Both refuse (message shown) after a failed load.
     int Save(DaoDatabase &db);
     void RemoveAll() { m_items.clear(); }
     BunkitenItem *FindByCode(int code) const;
     BunkitenItem *Add(int code, const QString &name, int kubun, int flag);
 
     BunkitenItems m_items;
+
+private:
+    DaoLoadCheck m_load;
 };
 
 // The headings and accounts of the tree with the break-even defaults of the

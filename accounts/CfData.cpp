@@ -163,7 +163,9 @@ void CCfData::Clear()
 void CCfData::Load()
 {
     ReadTables();
-    if (!m_Items[0].empty() || !m_Items[1].empty())
+    // The template's mapping fills a missing or empty one, never one that
+    // could not be read.
+    if (!m_load.ReadWhole() || !m_Items[0].empty() || !m_Items[1].empty())
         return;
     CTableCopier copier;
     if (copier.OpenTemplate()) {
@@ -178,9 +180,11 @@ void CCfData::Load()
 
 bool CCfData::ReadTables()
 {
-    m_bComplete = false;
-    if (!g_pDaoDatabase || !g_pDaoDatabase->IsOpen())
+    m_load.Begin();
+    if (!g_pDaoDatabase || !g_pDaoDatabase->IsOpen()) {
+        m_load.Failed(AppData().companyDbFile(), QStringLiteral("会社データが開かれていません。"));
         return false;
+    }
     DaoDatabase &db = *g_pDaoDatabase;
     Assignments assigned;
     ReadAssignments(db, &assigned);
@@ -200,22 +204,24 @@ bool CCfData::ReadTables()
             }
         } catch (const DaoException &e) {
             ShowDaoError(e);
+            // A missing table holds nothing to lose: the template's comes.
+            if (e.code() != DaoError::TableNotFound)
+                m_load.Failed(db.GetName(), e);
             ok = false;
             continue;
         }
         size_t next = 0;
         while (next < rows.size()) {
             if (!BuildItems(rows, &next, 1, m, assigned, &m_Items[m])) {
-                TvrMessageBox(QStringLiteral("DAO Error %1").arg(QStringLiteral("[%1] の子項目数が行数を超えています。")
-                                                                   .arg(MasTable(m))),
-                              QString(), MB_OK);
+                const QString cause = QStringLiteral("[%1] の子項目数が行数を超えています。").arg(MasTable(m));
+                TvrMessageBox(QStringLiteral("DAO Error %1").arg(cause), QString(), MB_OK);
+                m_load.Failed(db.GetName(), cause);
                 ok = false;
                 break;
             }
         }
     }
     MergeSubAccounts();
-    m_bComplete = ok;
     return ok;
 }
 
@@ -236,7 +242,7 @@ void CCfData::MergeSubAccounts()
 
 bool CCfData::Save()
 {
-    if (!m_bComplete || !g_pDaoDatabase || !g_pDaoDatabase->IsOpen())
+    if (!g_pDaoDatabase || !g_pDaoDatabase->IsOpen() || !m_load.MaySave())
         return false;
     DaoDatabase &db = *g_pDaoDatabase;
     try {

@@ -7,6 +7,8 @@
 // code in the low 16 bits (0: the account as a whole).
 #pragma once
 
+#include "platform/dao/DaoLoadCheck.h"
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -49,16 +51,16 @@ public:
     void MergeSubAccounts();
     // Rewrites the three tables in one transaction. False, the tables as
     // they were, after a database error (message shown), and without
-    // writing anything when the last read was incomplete: a partial
-    // mapping never replaces the stored one.
+    // writing anything when the last read was incomplete (message shown): a
+    // partial mapping never replaces the stored one.
     bool Save();
     void Clear();
 
     // False when the last ReadTables did not read everything.
-    bool IsComplete() const { return m_bComplete; }
+    bool IsComplete() const { return m_load.ReadWhole(); }
 
     CCfItemList m_Items[2];
 
 private:
-    bool m_bComplete = true;
+    DaoLoadCheck m_load;
 };

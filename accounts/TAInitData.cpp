@@ -60,6 +60,13 @@ CTAInitData::CTAInitData()
     case 2:
         if (Load())
             break;
+        // A table that could not be read is not replaced: the defaults
+        // serve this session only.
+        if (!m_load.ReadWhole()) {
+            Reset();
+            SetDefaults();
+            break;
+        }
         [[fallthrough]];
     default:
         fallBack();
@@ -197,6 +204,7 @@ bool CTAInitData::FromRows(const QList<QByteArray> &rows)
 bool CTAInitData::Load()
 {
     Reset();
+    m_load.Begin();
     QList<QByteArray> rows;
     try {
         DaoDatabase db;
@@ -205,6 +213,7 @@ bool CTAInitData::Load()
         db.Close();
     } catch (const DaoException &e) {
         ShowDaoErrorCode(e);
+        m_load.Failed(AppData().companyDbFile(), e);
         return false;
     }
     return FromRows(rows);
@@ -212,6 +221,8 @@ bool CTAInitData::Load()
 
 bool CTAInitData::Save()
 {
+    if (!m_load.MaySave())
+        return false;
     const QList<QByteArray> rows = ToRows();
     try {
         DaoDatabase db;

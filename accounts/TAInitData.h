@@ -13,6 +13,8 @@
 // suite tables and write back).
 #pragma once
 
+#include "platform/dao/DaoLoadCheck.h"
+
 #include <array>
 #include <vector>
 
@@ -51,7 +53,8 @@ public:
     // exactly 91 rows of the version, or a row claims more values than it holds.
     bool Load();
     // Rewrites the open company's table in one transaction; false (message
-    // shown, old rows kept) on a database error.
+    // shown, old rows kept) on a database error, and after a Load that met
+    // one (the rows it did not read stay).
     bool Save();
     // From the template company file, else imported from the open
     // company's own suite tables.
@@ -101,6 +104,8 @@ public:
 
 private:
     void fallBack();
+
+    DaoLoadCheck m_load;
 };
 
 // Reads the version (the first int32 of the first row) of the assignment

@@ -151,6 +151,7 @@ void CBaseSettingData::reinitialise()
 bool CBaseSettingData::Read(const QString &path)
 {
     SetDefaults();
+    m_load.Begin();
     int rowMarker = -1;
     int writeBack = 0;
     bool result = true;
@@ -176,6 +177,7 @@ bool CBaseSettingData::Read(const QString &path)
         }
     } catch (const DaoException &e) {
         ShowDaoErrorCode(e);
+        m_load.Failed(CompanyFileName(path), e);
         result = false;
     }
     if (!result)
@@ -192,6 +194,8 @@ bool CBaseSettingData::Read(const QString &path)
 
 bool CBaseSettingData::Write(const QString &path) const
 {
+    if (!m_load.MaySave())
+        return false;
     try {
         CCompanyConnection connection(path, true);
         DaoTransaction transaction(connection.db());

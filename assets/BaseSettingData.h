@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "platform/dao/DaoLoadCheck.h"
+
 class CBaseSettingData
 {
 public:
@@ -42,6 +44,8 @@ public:
 
     // path: a company file, or empty for the open company.
     bool Read(const QString &path = QString());
+    // Refused (with the message) after a Read that failed: the defaults it
+    // left would replace the stored settings.
     bool Write(const QString &path = QString()) const;
     bool SetDefaults();
     int Compare(const CBaseSettingData &other) const;
@@ -62,4 +66,6 @@ public:
 
 private:
     void reinitialise();
+
+    DaoLoadCheck m_load;
 };

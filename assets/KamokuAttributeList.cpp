@@ -67,6 +67,7 @@ bool CKamokuAttributeList::Load(Owner *owner, const QString &path)
 
 bool CKamokuAttributeList::loadRows(const QString &path)
 {
+    m_load.Begin();
     try {
         CCompanyConnection connection(path, false);
         DaoRecordset rs(&connection.db());
@@ -77,12 +78,14 @@ bool CKamokuAttributeList::loadRows(const QString &path)
             row->ReadRow(error, rs);
             if (!error.isEmpty()) {
                 showDaoError(error);
+                m_load.Failed(CompanyFileName(path), error);
                 return false;
             }
             m_rows.push_back(std::move(row));
         }
     } catch (const DaoException &e) {
         showDaoError(DaoErrorText(e));
+        m_load.Failed(CompanyFileName(path), e);
         return false;
     }
     SetModifiedFlag(false);
@@ -91,6 +94,8 @@ bool CKamokuAttributeList::loadRows(const QString &path)
 
 bool CKamokuAttributeList::Save(const QString &path)
 {
+    if (!m_load.MaySave())
+        return false;
     try {
         CCompanyConnection connection(path, true);
         DaoTransaction transaction(connection.db());
@@ -222,6 +227,7 @@ void CKamokuAttributeList::Copy(const CKamokuAttributeList &src)
 {
     RemoveAll();
     m_pOwner = src.m_pOwner;
+    m_load = src.m_load;
     for (const auto &r : src.m_rows) {
         auto row = std::make_unique<CKamokuAttributeData>(this);
         row->CopyValuesFrom(*r);

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "assets/KamokuAttributeData.h"
+#include "platform/dao/DaoLoadCheck.h"
 
 class CKamokuAttributeList
 {
@@ -45,6 +46,8 @@ public:
     // path: a company file, or empty for the open company (whose rows of
     // accounts unknown to the account master are then dropped).
     bool Load(Owner *owner, const QString &path = QString());
+    // Refused (with the message) while the last load of the list or of the
+    // list it was copied from failed: the rows not read would be deleted.
     bool Save(const QString &path = QString());
 
     CKamokuAttributeData *Add();
@@ -75,4 +78,5 @@ private:
 
     Owner *m_pOwner = nullptr;
     std::vector<std::unique_ptr<CKamokuAttributeData>> m_rows;
+    DaoLoadCheck m_load;
 };

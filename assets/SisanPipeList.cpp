@@ -44,6 +44,7 @@ bool CSisanPipeList::Load()
     // Loading into a used list replaces it: appended duplicates would be
     // written back as duplicate links by the next save.
     RemoveAll();
+    m_load.Begin();
     try {
         CCompanyConnection connection(QString(), false);
         DaoRecordset rs(&connection.db());
@@ -53,6 +54,7 @@ bool CSisanPipeList::Load()
                 rs.GetFieldValue(QStringLiteral("new_code")).toInt());
     } catch (const DaoException &e) {
         ShowDaoErrorCode(e);
+        m_load.Failed(CompanyFileName(QString()), e);
         return false;
     }
     return true;
@@ -60,6 +62,8 @@ bool CSisanPipeList::Load()
 
 bool CSisanPipeList::Save()
 {
+    if (!m_load.MaySave())
+        return false;
     try {
         CCompanyConnection connection(QString(), true);
         DaoTransaction transaction(connection.db());

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include "platform/dao/DaoLoadCheck.h"
+
 class CSisanPipeList;
 
 struct CSisanPipeData {
@@ -37,8 +39,10 @@ public:
 
     // Replaces the list by the table's rows of the open company.
     bool Load();
+    // Refused (with the message) after a failed Load.
     bool Save();
 
 private:
     std::vector<std::unique_ptr<CSisanPipeData>> m_links;
+    DaoLoadCheck m_load;
 };

@@ -86,6 +86,7 @@ int CPLWSettei::Load()
         m_int[i] = 0;
         m_double[i] = 0.0;
     }
+    m_load.Begin();
     const QString file = fileName();
     if (file.isEmpty())
         return 1;
@@ -123,14 +124,13 @@ int CPLWSettei::Load()
         rs.Close();
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 4);
-        m_loadFailed = true;
+        m_load.Failed(file, e);
         return 0;
     }
     if (PLWPLWMEndYear() * 100 + PLWPLWMEndMonth() < PLWPLWMStartYear() * 100 + PLWPLWMStartMonth()) {
         PLWPLWMEndYear() = PLWPLWMStartYear();
         PLWPLWMEndMonth() = PLWPLWMStartMonth();
     }
-    m_loadFailed = false;
     m_rowStored = rowRead;
     return 1;
 }
@@ -139,7 +139,7 @@ int CPLWSettei::Save()
 {
     // A record whose Load failed holds zeros, not the stored settings:
     // writing it would overwrite the user's row.
-    if (m_loadFailed)
+    if (!m_load.ReadWhole())
         return 0;
     const QString file = fileName();
     if (file.isEmpty())

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "platform/dao/DaoLoadCheck.h"
+
 // One column of PLW設定: its name, its type ("l" Long held as int, "d"
 // Double held as double) and its default as text.
 struct PlwSetteiField {
@@ -80,7 +82,9 @@ private:
 
     int m_int[kPlwSetteiFieldCount] = {};
     double m_double[kPlwSetteiFieldCount] = {};
-    bool m_loadFailed = false;
+    // A record whose Load failed holds zeros, not the stored settings:
+    // it is never saved (the saves come unasked, so without a message).
+    DaoLoadCheck m_load;
     // The row as it is stored (read by Load or written by Save): a record
     // that still equals it is not written again.
     bool m_rowStored = false;

@@ -184,6 +184,7 @@ int CPLWTegataDataList::IndexOf(const CPLWTegataData *entry) const
 bool CPLWTegataDataList::LoadTables()
 {
     Clear();
+    m_load.Begin();
     const QString file = PlwCompanyFile(fileName);
     if (file.isEmpty())
         return true;
@@ -251,6 +252,7 @@ bool CPLWTegataDataList::LoadTables()
         });
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), 33);
+        m_load.Failed(file, e);
         return false;
     }
     return true;
@@ -258,6 +260,9 @@ bool CPLWTegataDataList::LoadTables()
 
 bool CPLWTegataDataList::SaveTables()
 {
+    // The failed load was reported with its cause.
+    if (!m_load.ReadWhole())
+        return false;
     for (size_t i = all.size(); i-- > 0;) {
         if (!all[i]->deleted)
             continue;

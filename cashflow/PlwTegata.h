@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include "platform/dao/DaoLoadCheck.h"
+
 class DaoDatabase;
 class CPLWKamokuDataMgr;
 
@@ -91,6 +93,8 @@ public:
     virtual ~CPLWTegataDataList() = default;
     bool Synchronise(const CTegataReader &receivable, const CTegataReader &payable, CPLWKamokuDataMgr *accounts);
     bool LoadTables();
+    // Refused (false) after a LoadTables that failed: the bills and
+    // outcomes it did not read would be deleted.
     bool SaveTables();
     CPLWTegataData *Find(int type, int number) const;
     int IndexOf(const CPLWTegataData *entry) const;
@@ -99,4 +103,7 @@ public:
     QString fileName; // the company file; empty: the open company's
     std::vector<std::unique_ptr<CPLWTegataData>> all;
     std::vector<CPLWTegataData *> byType[2];
+
+private:
+    DaoLoadCheck m_load;
 };

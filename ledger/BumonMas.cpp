@@ -75,6 +75,7 @@ std::vector<const CBumonData *> CBumonMas::Flatten() const
 int CBumonMas::Load()
 {
     const CTavroAppData &app = AppData();
+    m_load.Begin();
     DaoDatabase db;
     DaoRecordset names(&db), amounts(&db);
     try {
@@ -84,6 +85,7 @@ int CBumonMas::Load()
                      QStringLiteral("SELECT * FROM 部門勘定科目 ORDER BY [部門ｺｰﾄﾞ] ASC,[勘定科目ｺｰﾄﾞ] ASC"));
     } catch (const DaoException &e) {
         ShowDaoError(e);
+        m_load.Failed(app.companyDbFile(), e);
         return -1;
     }
     Clear(false);
@@ -117,6 +119,7 @@ int CBumonMas::Load()
         }
     } catch (const DaoException &e) {
         ShowDaoError(e);
+        m_load.Failed(app.companyDbFile(), e);
         return -1;
     }
     return 0;

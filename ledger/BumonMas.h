@@ -5,6 +5,8 @@
 // before the account master, which copies the amounts from here.
 #pragma once
 
+#include "platform/dao/DaoLoadCheck.h"
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -47,9 +49,13 @@ public:
 
     // Departments in tree order, parents before their children.
     std::vector<const CBumonData *> Flatten() const;
+    // How the last Load ended: whoever writes the department amounts back
+    // from this cache must not after a failed one.
+    const DaoLoadCheck &LoadCheck() const { return m_load; }
 
 private:
     std::vector<std::unique_ptr<CBumonData>> m_ownerList;
+    DaoLoadCheck m_load;
 };
 
 // "DAO Error %s" with the engine's description, OK button.

@@ -132,6 +132,7 @@ int CKanjouMas::loadKubun()
         }
     } catch (const DaoException &e) {
         showDaoErrorCode(e);
+        m_load.Failed(AppData().companyDbFile(), e);
     }
     return nodes;
 }
@@ -194,6 +195,7 @@ void CKanjouMas::loadKamoku()
         }
     } catch (const DaoException &e) {
         showDaoErrorCode(e);
+        m_load.Failed(AppData().companyDbFile(), e);
     }
 }
 
@@ -213,6 +215,7 @@ void CKanjouMas::loadSisan()
         }
     } catch (const DaoException &e) {
         showDaoErrorCode(e);
+        m_load.Failed(AppData().companyDbFile(), e);
     }
     int special = 0;
     for (const auto &k : m_kamokuList)
@@ -254,7 +257,10 @@ void CKanjouMas::loadHojo()
             const QString key = HojoKey(h->accountCode, h->bumonCode, h->hojoCode);
             m_hojoMap[key] = std::move(h);
         }
-    } catch (const DaoException &) {
+    } catch (const DaoException &e) {
+        // Not shown here (the master is read without its sub-accounts), but
+        // the master is then not saved over them.
+        m_load.Failed(AppData().companyDbFile(), e);
     }
 }
 
@@ -330,6 +336,10 @@ void CKanjouMas::balanceShares()
 void CKanjouMas::Load()
 {
     Clear();
+    m_load.Begin();
+    // The department amounts are the shares of the accounts.
+    if (!AppData().bumonMas().LoadCheck().ReadWhole())
+        m_load = AppData().bumonMas().LoadCheck();
     if (!sessionDb())
         return;
     const int nodes = loadKubun();

@@ -6,6 +6,8 @@
 // after the departments.
 #pragma once
 
+#include "platform/dao/DaoLoadCheck.h"
+
 #include <array>
 #include <map>
 #include <memory>
@@ -82,7 +84,9 @@ public:
 
     // Writes the whole master back in one transaction (a savepoint inside a
     // caller's). A database error shows "DAO Error %d %s", rolls everything
-    // back and gives false; the tables are then as they were.
+    // back and gives false; the tables are then as they were. After a Load
+    // that did not read every table (or a department cache that was not
+    // read) nothing is written: the rows not read would be deleted.
     bool Save();
     // Remove from the cache only (the tables follow at the next Save). They
     // refuse, with a message, what the last UpdateUsedFlags found in use.
@@ -125,6 +129,8 @@ private:
     void writeSpreadHojo(const std::vector<QString> &keys);
     void removeAccount(const KamokuRecord *k);
     void balanceShares();
+
+    DaoLoadCheck m_load;
 };
 
 // Clears a record for a new account of the editor: active, department flag

@@ -173,7 +173,7 @@ void CKanjouMas::writeSpreadHojo(const std::vector<QString> &keys)
 bool CKanjouMas::Save()
 {
     DaoDatabase *db = g_pDaoDatabase && g_pDaoDatabase->IsOpen() ? g_pDaoDatabase : nullptr;
-    if (!db)
+    if (!db || !m_load.MaySave())
         return false;
     const CompanyInfo &rec = AppData().m_companyInfo;
     const auto departments = AppData().bumonMas().Flatten();

@@ -63,6 +63,7 @@ void CSiwakeSetteiData::Clear()
 
 bool CSiwakeSetteiData::Read2(const QString &path)
 {
+    m_loadGeneral.Begin();
     try {
         CCompanyConnection connection(path, false);
         CTVRDatabase &db = connection.db();
@@ -84,6 +85,7 @@ bool CSiwakeSetteiData::Read2(const QString &path)
         rs.Close();
     } catch (const DaoException &e) {
         showReadError(e);
+        m_loadGeneral.Failed(CompanyFileName(path), e);
         return false;
     }
     return true;
@@ -126,6 +128,8 @@ void CSiwakeSetteiData::writeRows(DaoDatabase &db) const
 
 bool CSiwakeSetteiData::write(const QString &path, bool general, bool perAccount) const
 {
+    if ((general && !m_loadGeneral.MaySave()) || (perAccount && !m_loadRows.MaySave()))
+        return false;
     try {
         CCompanyConnection connection(path, true);
         CTVRDatabase &db = connection.db();
@@ -149,6 +153,7 @@ bool CSiwakeSetteiData::Write2(const QString &path)
 
 bool CSiwakeSetteiData::ReadRows(const QString &path)
 {
+    m_loadRows.Begin();
     try {
         CCompanyConnection connection(path, false);
         CTVRDatabase &db = connection.db();
@@ -165,6 +170,7 @@ bool CSiwakeSetteiData::ReadRows(const QString &path)
         rs.Close();
     } catch (const DaoException &e) {
         showReadError(e);
+        m_loadRows.Failed(CompanyFileName(path), e);
         return false;
     }
     return true;
@@ -199,7 +205,12 @@ void CSiwakeSetteiData::validateRows()
 bool CSiwakeSetteiData::Load(const QString &path)
 {
     Clear();
-    if (!Read2(path) || !ReadRows(path))
+    if (!Read2(path)) {
+        // The rows were not read either.
+        m_loadRows = m_loadGeneral;
+        return false;
+    }
+    if (!ReadRows(path))
         return false;
     validateRows();
     return true;

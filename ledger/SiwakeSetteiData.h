@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include "platform/dao/DaoLoadCheck.h"
+
 class CSiwakeSetteiData;
 class DaoDatabase;
 
@@ -54,5 +56,9 @@ private:
     void validateRows();
     void write2(DaoDatabase &db) const;
     void writeRows(DaoDatabase &db) const;
+    // Refused (with the message) where the table's last read failed.
     bool write(const QString &path, bool general, bool perAccount) const;
+
+    DaoLoadCheck m_loadGeneral; // 仕訳設定2_v1
+    DaoLoadCheck m_loadRows;    // 仕訳設定_v2
 };

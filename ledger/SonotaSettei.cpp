@@ -37,7 +37,7 @@ void CSonotaSettei::CloseAll()
     m_db.reset();
 }
 
-int CSonotaSettei::Open()
+int CSonotaSettei::Open(DaoLoadCheck *load)
 {
     CloseAll();
     try {
@@ -49,6 +49,8 @@ int CSonotaSettei::Open()
     } catch (const DaoException &e) {
         CloseAll();
         ShowDaoError(e);
+        if (load)
+            load->Failed(CompanyFileName(m_strPath), e);
         return 0;
     }
     return 1;
@@ -56,7 +58,8 @@ int CSonotaSettei::Open()
 
 int CSonotaSettei::Load()
 {
-    if (!Open())
+    m_load.Begin();
+    if (!Open(&m_load))
         return -1;
     m_data.fill(0);
     try {
@@ -68,6 +71,7 @@ int CSonotaSettei::Load()
     } catch (const DaoException &e) {
         CloseAll();
         ShowDaoError(e);
+        m_load.Failed(CompanyFileName(m_strPath), e);
         return -1;
     }
     CloseAll();
@@ -83,6 +87,8 @@ int CSonotaSettei::Load()
 
 int CSonotaSettei::Save()
 {
+    if (!m_load.MaySave())
+        return -1;
     if (!Open())
         return -1;
     try {

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include "platform/dao/DaoLoadCheck.h"
+
 class DaoDatabase;
 class DaoRecordset;
 
@@ -23,12 +25,14 @@ public:
     CSonotaSettei &operator=(const CSonotaSettei &) = delete;
 
     // Opens the company file (read-only in a read-only session) and the
-    // table; 1 when open, 0 after an error (shown, everything closed).
-    int Open();
+    // table; 1 when open, 0 after an error (shown, everything closed; noted
+    // in load when given).
+    int Open(DaoLoadCheck *load = nullptr);
     // 0, or -1 after an error (shown). Data1 0 takes the profile's value
     // and is saved, unless the session is read-only (kept in memory only).
     int Load();
-    // Replaces the row by Data1-Data10 in one transaction; 0 or -1.
+    // Replaces the row by Data1-Data10 in one transaction; 0 or -1. Refused
+    // (with the message) after a failed Load.
     int Save();
     void CloseAll();
 
@@ -45,4 +49,5 @@ private:
     std::array<int, 10> m_data{};
     std::unique_ptr<DaoDatabase> m_db;
     std::unique_ptr<DaoRecordset> m_rs;
+    DaoLoadCheck m_load;
 };

@@ -581,8 +581,11 @@ void CMainMenuView2::EvaluateWarnings()
 void CMainMenuView2::LoadMemo()
 {
     QString error;
-    if (!LoadNaviMemo(AppData().m_strDataPath, &m_memoText, &error))
+    m_memoLoad.Begin();
+    if (!LoadNaviMemo(AppData().m_strDataPath, &m_memoText, &error)) {
         TvrMessageBox(QStringLiteral("DAO Error %1").arg(error), LoadString(128), MB_OK);
+        m_memoLoad.Failed(AppData().companyDbFile(), error);
+    }
 }
 
 void CMainMenuView2::SaveMemo()
@@ -597,6 +600,8 @@ void CMainMenuView2::SaveMemo()
                       MB_OK | MB_ICONINFORMATION);
         return;
     }
+    if (!m_memoLoad.MaySave())
+        return;
     QString error;
     if (!SaveNaviMemo(app.m_strDataPath, m_memoText, &error))
         TvrMessageBox(QStringLiteral("DAO Error %1").arg(error), LoadString(128), MB_OK);

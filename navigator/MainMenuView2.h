@@ -7,6 +7,8 @@
 // the session afresh at every reload.
 #pragma once
 
+#include "platform/dao/DaoLoadCheck.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -147,6 +149,8 @@ private:
     CNaviWarnWnd *m_warnPane = nullptr;
     CNaviInfoWnd *m_infoPane = nullptr;
     QString m_memoText;
+    // A memo that could not be read is not saved over.
+    DaoLoadCheck m_memoLoad;
     CDib m_memoPreview;
     std::vector<int> m_warnings;
     NaviFeedList m_feed;

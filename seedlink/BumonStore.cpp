@@ -9,6 +9,7 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
+#include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 #include "seedlink/SeedlinkCommon.h"
 
@@ -101,25 +102,35 @@ bool CBumonStore::HasEntry(int bumonCode, int kamokuCode) const
     return m_entries.count(EntryKey(bumonCode, kamokuCode)) != 0;
 }
 
-int CBumonStore::Load()
+int CBumonStore::Load(bool report)
 {
+    m_load.Begin();
     DaoDatabase bumonDb;
     DaoDatabase kamokuDb;
     DaoRecordset names(&bumonDb);
     DaoRecordset amounts(&kamokuDb);
+    // The file being read when an error came.
+    QString reading = m_strBumonFile;
+    auto failed = [&](const DaoException &e) {
+        m_load.Failed(reading, e);
+        if (report)
+            TvrMessageBox(m_load.LoadFailedText(), QString(), MB_OK | MB_ICONWARNING);
+        return -1;
+    };
     try {
         bumonDb.Open(m_strBumonFile, false, true, m_strConnect);
         names.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM 部門名"));
         if (UsesAccounts()) {
+            reading = m_strKamokuFile;
             kamokuDb.Open(m_strKamokuFile, false, true, m_strConnect);
             amounts.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM 部門勘定科目"));
         }
     } catch (const DaoException &e) {
-        ReportDaoError(e);
-        return -1;
+        return failed(e);
     }
     QHash<int, QString> nameOf;
     try {
+        reading = m_strBumonFile;
         readLevel(names, m_list, -1, nameOf);
         // A tree whose first department is not the company as a whole is
         // put under a new "全社".
@@ -131,6 +142,7 @@ int CBumonStore::Load()
             m_list.push_back(std::move(root));
         }
         if (UsesAccounts()) {
+            reading = m_strKamokuFile;
             for (; !amounts.IsEOF(); amounts.MoveNext()) {
                 BumonKamokuRecord r;
                 r.accountCode = FieldText(amounts, 4).trimmed().toInt();
@@ -145,14 +157,15 @@ int CBumonStore::Load()
             }
         }
     } catch (const DaoException &e) {
-        ReportDaoError(e);
-        return -1;
+        return failed(e);
     }
     return 0;
 }
 
 int CBumonStore::Save()
 {
+    if (!m_load.MaySave())
+        return -1;
     DaoDatabase bumonDb;
     DaoDatabase kamokuDb;
     const bool sameFile = UsesAccounts() && m_strKamokuFile == m_strBumonFile;

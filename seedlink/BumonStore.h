@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "ledger/BumonMas.h"
+#include "platform/dao/DaoLoadCheck.h"
 
 class DaoDatabase;
 
@@ -27,11 +28,14 @@ public:
     CBumonStore &operator=(const CBumonStore &) = delete;
 
     // 0 when read, -1 when the files could not be opened or a read failed
-    // (the error is shown; what was read stays).
-    int Load();
+    // (the error is shown unless report is false; what was read stays, and
+    // the store is not saved until a load reads it whole).
+    int Load(bool report = true);
     // 0 when written, -1 when nothing was written (the error is shown and
-    // both files are left as they were).
+    // both files are left as they were). A store whose last load failed is
+    // never written: the save would delete the departments it did not read.
     int Save();
+    const DaoLoadCheck &LoadCheck() const { return m_load; }
     void Clear();
     bool HasEntry(int bumonCode, int kamokuCode) const;
     static QString EntryKey(int bumonCode, int kamokuCode);
@@ -48,6 +52,7 @@ public:
     QString m_strConnect;
 
 private:
+    DaoLoadCheck m_load;
     void saveAccounts(DaoDatabase &db, const std::vector<int> &written);
 };
 

@@ -266,7 +266,8 @@ CKanjouBumonDialog::CKanjouBumonDialog(const QString &path, int hostMode, QWidge
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showStatus(now); });
 
     m_pBumonStore = std::make_unique<CBumonStore>(path, hostMode);
-    m_pBumonStore->Load();
+    // A failed load is told by exec, once.
+    m_pBumonStore->Load(false);
     m_kanjouMas.Load(path, hostMode);
     if (m_pBumonStore->m_list.empty()) {
         auto root = std::make_unique<CBumonData>();
@@ -589,6 +590,18 @@ void CKanjouBumonDialog::OnDelete()
     siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [d](const auto &p) { return p.get() == d; }),
                    siblings.end());
     onSelectionChanged(tree()->currentItem(), nullptr);
+}
+
+int CKanjouBumonDialog::exec()
+{
+    const DaoLoadCheck &load = m_pBumonStore->LoadCheck();
+    if (!load.ReadWhole()) {
+        TvrMessageBox(QStringLiteral("部門を読み込めなかったため、部門設定を開けません。部門のデータはそのままです。\n") +
+                          load.LoadFailedText(),
+                      QString(), MB_OK | MB_ICONWARNING);
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
 }
 
 void CKanjouBumonDialog::accept()

@@ -68,6 +68,9 @@ public:
     void OnNew();
     void OnEdit();
     void OnDelete();
+    // Departments that could not be read whole are not opened for editing:
+    // the message names the file and the cause, and the dialog ends at once.
+    int exec() override;
     void accept() override;
     void OnHelp();
 

@@ -198,6 +198,7 @@ void CFilePasswordData::LoadSecurityTables()
     }
     if (g_pDaoDatabase->CanUpdate())
         widenColumns();
+    m_load.Begin();
     try {
         DaoRecordset groups(g_pDaoDatabase), users(g_pDaoDatabase), flags(g_pDaoDatabase);
         groups.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [Sec-Group]"));
@@ -222,7 +223,8 @@ void CFilePasswordData::LoadSecurityTables()
                 g->rights[uint16_t(flags.GetFieldValue(2).toInt())] = flags.GetFieldValue(3).toInt();
             }
         }
-    } catch (const DaoException &) {
+    } catch (const DaoException &e) {
+        m_load.Failed(g_pDaoDatabase->GetName(), e);
     }
     if (m_groups.empty())
         addAdministratorGroup();
@@ -230,7 +232,7 @@ void CFilePasswordData::LoadSecurityTables()
 
 void CFilePasswordData::SaveSecurityTables()
 {
-    if (!sessionOpen())
+    if (!sessionOpen() || !m_load.MaySave())
         return;
     widenColumns();
     try {

@@ -9,6 +9,8 @@
 // every rewrite of the tables is one transaction.
 #pragma once
 
+#include "platform/dao/DaoLoadCheck.h"
+
 #include <array>
 #include <functional>
 #include <map>
@@ -88,4 +90,7 @@ private:
     SecGroup *m_currentGroup = nullptr;
     SecUser *m_currentUser = nullptr;
     int m_userCount = 0;
+    // Tables that could not be read are not rewritten (users and rights
+    // not read would go).
+    DaoLoadCheck m_load;
 };

@@ -88,6 +88,7 @@ QString CKyoutuuSetteiH::ToHalfWidth() const
 // Reads the rows; false when the table is missing (3078).
 bool CKyoutuuSetteiH::read()
 {
+    m_load.Begin();
     try {
         DaoDatabase db;
         db.Open(AppData().companyDbFile(), false, false, CompanyConnectString());
@@ -96,7 +97,10 @@ bool CKyoutuuSetteiH::read()
         for (; !rs.IsEOF(); rs.MoveNext())
             set(rs.GetFieldValue(1).toInt(), rs.GetFieldValue(2).toInt(), rs.GetFieldValue(3).toString());
     } catch (const DaoException &e) {
-        return e.code() != DaoError::TableNotFound;
+        if (e.code() == DaoError::TableNotFound)
+            return false;
+        m_load.Failed(AppData().companyDbFile(), e);
+        return true;
     }
     return true;
 }
@@ -185,7 +189,7 @@ void CKyoutuuSetteiH::Load(int mode)
 
 void CKyoutuuSetteiH::Save()
 {
-    if (!AppData().isCompanyOpen())
+    if (!AppData().isCompanyOpen() || !m_load.MaySave())
         return;
     try {
         DaoDatabase db;

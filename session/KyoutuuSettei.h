@@ -10,13 +10,16 @@
 
 #include <QString>
 
+#include "platform/dao/DaoLoadCheck.h"
+
 class CKyoutuuSetteiH {
 public:
     CKyoutuuSetteiH();
 
     // mode 1 right after a new company file was created, else 0.
     void Load(int mode);
-    // Rewrites 共通設定H from the texts, in one transaction.
+    // Rewrites 共通設定H from the texts, in one transaction; never after a
+    // Load that could not read the table (the message says so).
     void Save();
     void Clear();
 
@@ -36,6 +39,7 @@ private:
     void completeFromGroup0();
 
     std::vector<std::vector<QString>> m_groups;
+    DaoLoadCheck m_load;
 };
 
 class CKyoutuuSetteiD {

@@ -46,11 +46,17 @@ QString CompanyConnectString(bool lowerCaseKey)
 
 CTVRDatabase::~CTVRDatabase() = default;
 
-int CTVRDatabase::OpenCompany(const QString &path, bool bWrite)
+QString CompanyFileName(const QString &path)
 {
     QString name = path.isEmpty() ? AppData().m_strDataPath + QStringLiteral(".ma1") : path;
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".ma1");
+    return name;
+}
+
+int CTVRDatabase::OpenCompany(const QString &path, bool bWrite)
+{
+    const QString name = CompanyFileName(path);
     // An engine error leaves the flag as it was and reaches the caller.
     Open(name, false, !bWrite, CompanyConnectString(true));
     if (g_bCompanyDbOpen != 0)

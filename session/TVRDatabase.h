@@ -10,6 +10,10 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoTableDef.h"
 
+// The company file a connection of CTVRDatabase opens for path: the open
+// company's when path is empty, ".ma1" added to a path without extension.
+QString CompanyFileName(const QString &path);
+
 class CTVRDatabase : public DaoDatabase {
 public:
     CTVRDatabase() = default;

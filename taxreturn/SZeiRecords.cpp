@@ -27,10 +27,11 @@ void showDaoError(int code, const DaoException &e)
 }
 
 // The binary value of the only row of table (empty when none); false after
-// a database error, which is shown.
-bool readValue(const char *table, const QString &path, QByteArray *out, bool showError = true)
+// a database error, which is shown and noted in load.
+bool readValue(const char *table, const QString &path, QByteArray *out, DaoLoadCheck &load, bool showError = true)
 {
     out->clear();
+    load.Begin();
     try {
         CCompanyConnection connection(path, false);
         DaoRecordset rs(&connection.db());
@@ -40,6 +41,7 @@ bool readValue(const char *table, const QString &path, QByteArray *out, bool sho
     } catch (const DaoException &e) {
         if (showError)
             showDaoError(21, e);
+        load.Failed(CompanyFileName(path), e);
         out->clear();
         return false;
     }
@@ -47,9 +49,11 @@ bool readValue(const char *table, const QString &path, QByteArray *out, bool sho
 }
 
 // Replaces the rows of table by one row holding value, in one transaction:
-// a failure leaves the table as it was.
-bool writeValue(const char *table, const QString &path, const QByteArray &value)
+// a failure leaves the table as it was. Refused after a failed read.
+bool writeValue(const char *table, const QString &path, const QByteArray &value, const DaoLoadCheck &load)
 {
+    if (!load.MaySave())
+        return false;
     try {
         CCompanyConnection connection(path, true);
         DaoTransaction transaction(connection.db());
@@ -200,14 +204,14 @@ bool CSZeiSetteiData::Load(const QString &path)
 {
     Reset();
     QByteArray blob;
-    readValue("資産税設定", path, &blob);
+    readValue("資産税設定", path, &blob, m_load);
     FromBlob(blob);
     return true;
 }
 
 bool CSZeiSetteiData::Save(const QString &path) const
 {
-    return writeValue("資産税設定", path, ToBlob());
+    return writeValue("資産税設定", path, ToBlob(), m_load);
 }
 
 // ---- municipalities -----------------------------------------------------------
@@ -267,14 +271,14 @@ bool CShiTyouSonList::Load(const QString &path, bool showError)
 {
     RemoveAll();
     QByteArray blob;
-    const bool read = readValue("地方税市町村", path, &blob, showError);
+    const bool read = readValue("地方税市町村", path, &blob, m_load, showError);
     FromBlob(blob);
     return read;
 }
 
 bool CShiTyouSonList::Save(const QString &path) const
 {
-    return writeValue("地方税市町村", path, ToBlob());
+    return writeValue("地方税市町村", path, ToBlob(), m_load);
 }
 
 CShiTyouSonData *CShiTyouSonList::Find(int wanted) const
@@ -508,12 +512,12 @@ bool CSZeiShinkokusyoList::Load(const QString &path)
 {
     RemoveAll();
     QByteArray blob;
-    readValue("資産税申告書", path, &blob);
+    readValue("資産税申告書", path, &blob, m_load);
     FromBlob(blob);
     return true;
 }
 
 bool CSZeiShinkokusyoList::Save(const QString &path) const
 {
-    return writeValue("資産税申告書", path, ToBlob());
+    return writeValue("資産税申告書", path, ToBlob(), m_load);
 }

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/dao/DaoLoadCheck.h"
 #include "taxreturn/ScsTree.h"
 
 class CSisanDataList;
@@ -41,6 +42,9 @@ public:
     void FromBlob(const QByteArray &blob);
 
     QString texts[kCount];
+
+private:
+    DaoLoadCheck m_load; // a save after a failed load is refused
 };
 
 class CShiTyouSonList;
@@ -92,6 +96,9 @@ public:
 
     std::vector<std::unique_ptr<CShiTyouSonData>> entries;
     int lastId = 0;
+
+private:
+    DaoLoadCheck m_load; // a save after a failed load is refused
 };
 
 // One item of a return's header block: an override byte at offset, then a
@@ -250,4 +257,7 @@ public:
     CSisanDataList *assets = nullptr;
     CKamokuAttributeList *attributes = nullptr;
     std::vector<std::unique_ptr<CSZeiShinkokusyoData>> returns;
+
+private:
+    DaoLoadCheck m_load; // a save after a failed load is refused
 };

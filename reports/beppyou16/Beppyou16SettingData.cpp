@@ -95,6 +95,7 @@ void CBeppyou16SettingData::EnsureFields(const char *path)
 bool CBeppyou16SettingData::Load(const char *path)
 {
     Clear();
+    m_load.Begin();
     EnsureFields(path);
     try {
         CCompanyConnection connection(path ? QString::fromUtf8(path) : QString(), false);
@@ -136,6 +137,7 @@ bool CBeppyou16SettingData::Load(const char *path)
         rs.Close();
     } catch (const DaoException &e) {
         ShowDaoErrorCode(e);
+        m_load.Failed(CompanyFileName(path ? QString::fromUtf8(path) : QString()), e);
         return false;
     }
     return true;
@@ -147,6 +149,8 @@ bool CBeppyou16SettingData::Save(const char *path)
         TvrMessageBox(QStringLiteral("読み込み専用でオープンしているため、設定は保存されません。"));
         return false;
     }
+    if (!m_load.MaySave())
+        return false;
     EnsureFields(path);
     try {
         CCompanyConnection connection(path ? QString::fromUtf8(path) : QString(), true);

@@ -6,6 +6,8 @@
 // next-year update copies it into the new year's file.
 #pragma once
 
+#include "platform/dao/DaoLoadCheck.h"
+
 #include <QString>
 
 class CBeppyou16SettingData {
@@ -34,10 +36,14 @@ public:
     // Reads the row; a table without a row leaves the cleared record.
     bool Load(const char *path);
     // Replaces the row in one transaction (a failure keeps the old row).
-    // A read-only session saves nothing and says so.
+    // A read-only session saves nothing and says so; neither does a record
+    // whose Load failed (its cleared values would replace the stored row).
     bool Save(const char *path);
     QString GetText(int index) const;
 
     int &Check(int form);
     int Check(int form) const { return const_cast<CBeppyou16SettingData *>(this)->Check(form); }
+
+private:
+    DaoLoadCheck m_load;
 };

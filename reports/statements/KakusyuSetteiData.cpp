@@ -88,6 +88,7 @@ bool CKakusyuSetteiData::Load()
 {
     // Only reads: the open completes the table, and a file this reads
     // for another (the year an update leaves) is not to be altered.
+    m_load.Begin();
     try {
         Reset();
         CCompanyConnection connection(QString(), false);
@@ -113,6 +114,7 @@ bool CKakusyuSetteiData::Load()
         rs.Close();
     } catch (const DaoException &e) {
         ShowDaoErrorCode(e);
+        m_load.Failed(CompanyFileName(QString()), e);
         return false;
     }
     return true;
@@ -124,6 +126,8 @@ bool CKakusyuSetteiData::Save(const QString &path)
         TvrMessageBox(QStringLiteral("読み込み専用でオープンしているため、設定は保存されません。"));
         return false;
     }
+    if (!m_load.MaySave())
+        return false;
     try {
         CCompanyConnection connection(path, true);
         DaoTransaction transaction(connection.db());

@@ -5,6 +5,8 @@
 // whole when one of its options changes.
 #pragma once
 
+#include "platform/dao/DaoLoadCheck.h"
+
 #include <array>
 
 #include <QString>
@@ -61,4 +63,5 @@ public:
 
 private:
     std::array<int, kSlotCount + 1> m_nValue{};
+    DaoLoadCheck m_load; // a save after a failed Load is refused
 };

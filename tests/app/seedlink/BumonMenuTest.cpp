@@ -6,9 +6,12 @@
 
 #include <deque>
 
+#include <sqlite3.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -27,6 +30,7 @@
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "support/CompanyFixture.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -237,15 +241,82 @@ TEST_F(BumonMenu, ReadOnlySessionAndFailedSave)
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("読み取り専用なので開けません。"));
     EXPECT_EQ(opened, 0);
 
-    {
-        DaoDatabase db;
-        db.Open(base + QStringLiteral(".ma1"));
-        db.Execute(QStringLiteral("DROP TABLE 部門勘定科目"));
-    }
+    // The entries' table goes away while the dialog is open: 登録終了 fails.
+    drv.main = [&](QDialog *d) {
+        ++opened;
+        {
+            DaoDatabase db;
+            db.Open(base + QStringLiteral(".ma1"));
+            db.Execute(QStringLiteral("DROP TABLE 部門勘定科目"));
+        }
+        click(d, 1);
+        EXPECT_TRUE(d->isVisible()); // the failed save keeps the dialog
+        click(d, 2);
+    };
     boxes.clear();
     run();
     EXPECT_EQ(opened, 1);
     ASSERT_GE(boxes.count(), 1);
     EXPECT_TRUE(boxes.shown().back().text.startsWith(QStringLiteral("DAO Error ")));
     EXPECT_TRUE(ReadDepartments(base + QStringLiteral(".ma1")).isEmpty());
+}
+
+// Another program holds the company file (its write lock taken) when 部門 is
+// chosen: the dialog does not open, one message names the file, and when
+// the other program lets go nothing is written over the departments.
+TEST_F(BumonMenu, BusyFileOpensNothingAndKeepsEveryRow)
+{
+    const QString file = base + QStringLiteral(".ma1");
+    {
+        DaoDatabase db;
+        db.Open(file);
+        InsertDepartments(db, {{0, QStringLiteral("全社"), 0, 2},
+                               {10, QStringLiteral("営業部"), 0, 0},
+                               {20, QStringLiteral("総務部"), 0, 0}});
+        for (int dept : {0, 10, 20})
+            InsertEntry(db, 111, dept, QString(), 100 + dept, dept);
+    }
+    const QList<DeptRow> departments = ReadDepartments(file);
+    const QList<QVariantList> entries = Rows(file, QStringLiteral("SELECT * FROM 部門勘定科目"));
+    ASSERT_EQ(departments.size(), 3);
+    ASSERT_EQ(entries.size(), 3);
+    const QByteArray before = ReadFileBytes(file);
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    auto letGo = [&] {
+        if (other) {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            other = nullptr;
+        }
+    };
+    ScriptedMessageBoxes boxes;
+    Driver drv;
+    int opened = 0;
+    drv.main = [&](QDialog *d) {
+        ++opened;
+        letGo();
+        click(d, 1);
+    };
+    run();
+    letGo();
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(file)) << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("使用中"))) << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(ReadFileBytes(file) == before);
+    auto same = [](const QList<DeptRow> &a, const QList<DeptRow> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i].code != b[i].code || a[i].name != b[i].name || a[i].subCount != b[i].subCount)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(same(ReadDepartments(file), departments));
+    const QList<QVariantList> now = Rows(file, QStringLiteral("SELECT * FROM 部門勘定科目"));
+    EXPECT_EQ(now.size(), entries.size());
+    EXPECT_TRUE(now == entries);
 }

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/dao/DaoLoadCheck.h"
+
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
+#include "platform/prompt/MessageBox.h"
+
+QString DaoReadFailureCause(const DaoException &e)
+{
+    if (e.code() == DaoError::LockedByUser)
+        return QStringLiteral("ほかのプログラムがファイルを使用中です。");
+    return e.description();
+}
+
+void DaoLoadCheck::Begin()
+{
+    m_failed = false;
+    m_file.clear();
+    m_cause.clear();
+}
+
+void DaoLoadCheck::Failed(const QString &file, const DaoException &e)
+{
+    // An interrupted write's description names the file already.
+    Failed(file, e.code() == DaoError::InterruptedWrite ? e.description() : DaoReadFailureCause(e));
+}
+
+void DaoLoadCheck::Failed(const QString &file, const QString &cause)
+{
+    // The first failure is the cause; what failed after it followed from it.
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_file = file;
+    m_cause = cause;
+}
+
+QString DaoLoadCheck::LoadFailedText() const
+{
+    if (!m_failed)
+        return QString();
+    if (m_cause.contains(m_file))
+        return m_cause;
+    return QStringLiteral("ファイル '%1' を読み込めませんでした。\n%2").arg(m_file, m_cause);
+}
+
+QString DaoLoadCheck::SaveRefusedText() const
+{
+    if (!m_failed)
+        return QString();
+    // An interrupted write's cause says itself what to do.
+    const QString advice = m_cause.contains(m_file)
+                               ? QString()
+                               : QStringLiteral("\nファイルを読み込めるようにしてから、開き直してください。");
+    return QStringLiteral("ファイル '%1' を読み込めなかったため、登録できません。"
+                          "読み込めなかった内容を消さないよう、ファイルはそのままです。\n%2%3")
+        .arg(m_file, m_cause, advice);
+}
+
+bool DaoLoadCheck::MaySave() const
+{
+    if (!m_failed)
+        return true;
+    TvrMessageBox(SaveRefusedText(), QString(), MB_OK | MB_ICONWARNING);
+    return false;
+}

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every store that saves by deleting its table's rows and writing its own:
+// after a load that could not read the file (another program held it), a
+// save writes nothing, even once the file is free again, and says why
+// naming the file.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include "accounts/BunsekiBunkitenList.h"
+#include "accounts/CfData.h"
+#include "accounts/TAInitData.h"
+#include "assets/BaseSettingData.h"
+#include "assets/KamokuAttributeList.h"
+#include "assets/SisanPipeList.h"
+#include "cashflow/PlwSettei.h"
+#include "cashflow/PlwTegata.h"
+#include "company/CompanySession.h"
+#include "ledger/KanjouMas.h"
+#include "ledger/SiwakeSetteiData.h"
+#include "ledger/SonotaSettei.h"
+#include "platform/prompt/MessageBox.h"
+#include "reports/beppyou16/Beppyou16SettingData.h"
+#include "reports/statements/KakusyuSetteiData.h"
+#include "session/AppData.h"
+#include "session/FilePasswordData.h"
+#include "session/KyoutuuSettei.h"
+#include "session/TVRDatabase.h"
+#include "support/CompanyFixture.h"
+#include "support/TestSupport.h"
+#include "taxreturn/SZeiRecords.h"
+
+namespace {
+
+// One store: load runs its load, save its save (true when it says it
+// wrote or gives no answer). told: whether a refused save says so itself
+// (the cash-flow records save unasked, without a word).
+struct Store {
+    const char *name;
+    std::function<std::function<bool()>()> loadThenSave;
+    bool told = true;
+};
+
+template<typename T>
+std::function<std::function<bool()>()> store(std::function<void(T &)> load, std::function<bool(T &)> save)
+{
+    return [load, save] {
+        auto s = std::make_shared<T>();
+        load(*s);
+        return [s, save] { return save(*s); };
+    };
+}
+
+const Store kStores[] = {
+    {"科目属性", store<CKamokuAttributeList>([](auto &s) { s.Load(nullptr); }, [](auto &s) { return s.Save(); })},
+    {"基本設定", store<CBaseSettingData>([](auto &s) { s.Read(); }, [](auto &s) { return s.Write(); })},
+    {"資産パイプ", store<CSisanPipeList>([](auto &s) { s.Load(); }, [](auto &s) { return s.Save(); })},
+    {"資産税設定", store<CSZeiSetteiData>([](auto &s) { s.Load(); }, [](auto &s) { return s.Save(); })},
+    {"地方税市町村", store<CShiTyouSonList>([](auto &s) { s.Load(); }, [](auto &s) { return s.Save(); })},
+    {"資産税申告書", store<CSZeiShinkokusyoList>([](auto &s) { s.Load(); }, [](auto &s) { return s.Save(); })},
+    {"その他の設定", store<CSonotaSettei>([](auto &s) { s.Load(); }, [](auto &s) { return s.Save() == 0; })},
+    {"仕訳設定", store<CSiwakeSetteiData>([](auto &s) { s.Load(QString()); }, [](auto &s) { return s.Save(QString()); })},
+    {"別表十六の設定", store<CBeppyou16SettingData>([](auto &s) { s.Load(nullptr); }, [](auto &s) { return s.Save(nullptr); })},
+    {"各種設定", store<CKakusyuSetteiData>([](auto &s) { s.Load(); }, [](auto &s) { return s.Save(); })},
+    {"PLW設定",
+     store<CPLWSettei>([](auto &s) { s.Load(); },
+                       [](auto &s) {
+                           s.StartDay() += 1; // a change, so that a save writes
+                           return s.Save() == 1;
+                       }),
+     false},
+    {"PLW手形", store<CPLWTegataDataList>([](auto &s) { s.LoadTables(); }, [](auto &s) { return s.SaveTables(); }),
+     false},
+    {"キャッシュフロー", store<CCfData>([](auto &s) { s.ReadTables(); }, [](auto &s) { return s.Save(); })},
+    {"科目の割り当て", store<CTAInitData>([](auto &s) { s.Load(); }, [](auto &s) { return s.Save(); })},
+    {"分析分岐点", store<CBunsekiBunkitenList>([](auto &s) { s.Load(AppData().kanjouMas()); },
+                                               [](auto &s) { return s.Save() == 1; })},
+    {"勘定科目", store<CKanjouMas>([](auto &s) { s.Load(); }, [](auto &s) { return s.Save(); })},
+    {"利用者と権限", store<CFilePasswordData>([](auto &s) { s.LoadSecurityTables(); },
+                                               [](auto &s) {
+                                                   s.SaveSecurityTables();
+                                                   return true;
+                                               })},
+    {"共通設定", store<CKyoutuuSetteiH>([](auto &s) { s.Load(0); },
+                                        [](auto &s) {
+                                            s.Save();
+                                            return true;
+                                        })},
+};
+
+class UnreadStores : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSession();
+        base = MakeCompanyFile(dir.path(), QStringLiteral("店"));
+        file = base + QStringLiteral(".ma1");
+        AppData().m_strDataPath = base;
+        g_szCompanyDbFile = file;
+        ASSERT_EQ(1, OpenCompanySession(0));
+    }
+    void TearDown() override { ResetSession(); }
+
+    // Another program takes the file's write lock; false when it could not.
+    bool hold()
+    {
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return false;
+        return sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    void letGo()
+    {
+        if (!other)
+            return;
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        other = nullptr;
+    }
+
+    TestDir dir;
+    QString base;
+    QString file;
+    sqlite3 *other = nullptr;
+};
+
+} // namespace
+
+TEST_F(UnreadStores, SaveNothingAfterAFailedLoad)
+{
+    for (const Store &s : kStores) {
+        SCOPED_TRACE(s.name);
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(hold());
+        const std::function<bool()> save = s.loadThenSave();
+        letGo();
+        boxes.clear(); // what the load said
+
+        const QByteArray before = ReadFileBytes(file);
+        EXPECT_FALSE(save());
+        EXPECT_TRUE(ReadFileBytes(file) == before);
+        if (s.told) {
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_TRUE(boxes.shown()[0].text.contains(file)) << boxes.shown()[0].text.toStdString();
+            EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("使用中"))) << boxes.shown()[0].text.toStdString();
+        } else {
+            EXPECT_EQ(boxes.count(), 0);
+        }
+    }
+}
+
+// The same stores read whole save as before.
+TEST_F(UnreadStores, SaveAfterAWholeLoad)
+{
+    for (const Store &s : kStores) {
+        SCOPED_TRACE(s.name);
+        ScriptedMessageBoxes boxes;
+        const std::function<bool()> save = s.loadThenSave();
+        EXPECT_TRUE(save());
+        for (const auto &b : boxes.shown())
+            ADD_FAILURE() << b.text.toStdString();
+    }
+}
