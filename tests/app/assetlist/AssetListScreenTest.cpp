@@ -946,8 +946,7 @@ TEST(AssetListScreen, RegisterEditsKeepTheirLogRowOrNothing)
         unchanged();
         EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
     }
-    for (const char *what : {"INSERT", "UPDATE", "DELETE"})
-        exec(QStringLiteral("DROP TRIGGER refuse_%1").arg(QLatin1String(what)));
+    exec(QStringLiteral("DROP TRIGGER refuse"));
     {
         SCOPED_TRACE("cancel that can be kept");
         boxes.clear();
@@ -1402,7 +1401,8 @@ TEST(AssetListScreen, BaseSettingRecalculationWithTheListOpenIsKept)
         ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
 }
 
-// F6 一部 in the asset dialog opened from the list: 3 of 10 units sold.
+// F6 一部 in the asset dialog opened from the list (on another asset and
+// moved to this one): 3 of 10 units sold.
 // The remaining asset's row shows 7 units and 700,000 at once, the sold
 // part its own row, and 「CSV出力」 writes what the register holds.
 TEST(AssetListScreen, PartialDisposalRefreshesTheRowsAndTheCsv)
@@ -1413,7 +1413,8 @@ TEST(AssetListScreen, PartialDisposalRefreshesTheRowsAndTheCsv)
     ASSERT_NE(frm, nullptr);
     CTVRSisanPropertyView *view = frm->View();
     ScriptedMessageBoxes boxes;
-    selectCode(view, 1);
+    // The dialog opened on asset 2 and moved up to asset 1 with F2.
+    selectCode(view, 2);
     bool sold = false;
     {
         DialogAnswerer answer([&](QDialog *dlg) {
@@ -1437,9 +1438,13 @@ TEST(AssetListScreen, PartialDisposalRefreshesTheRowsAndTheCsv)
             dlg->activateWindow();
             (void)QTest::qWaitForWindowActive(dlg);
             QWidget *target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
-            QTest::keyPress(target, Qt::Key_F6);
-            QTest::keyRelease(target, Qt::Key_F6);
-            settle();
+            for (Qt::Key key : {Qt::Key_F2, Qt::Key_F6}) {
+                QTest::keyPress(target, key);
+                QTest::keyRelease(target, key);
+                settle();
+                if (key == Qt::Key_F2)
+                    ASSERT_EQ(dlg->findChild<QLineEdit *>(QStringLiteral("21010"))->text(), QStringLiteral("1"));
+            }
             pressF12(dlg); // the sold part is saved: closes
         });
         pressKey(view, Qt::Key_F8);
