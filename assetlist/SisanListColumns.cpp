@@ -242,6 +242,17 @@ void BuildCellTexts(SisanRowTexts &t, const CSisanData &a, const SisanListContex
     t[69] = ctx.municipality ? ctx.municipality(a) : QString();
 }
 
+QStringList SisanShownTexts(const CSisanData &asset, const std::vector<int> &columns, const SisanListContext &ctx)
+{
+    SisanRowTexts all;
+    BuildCellTexts(all, asset, ctx);
+    QStringList texts;
+    texts.reserve(qsizetype(columns.size()));
+    for (int n : columns)
+        texts.append(std::move(all[size_t(n)]));
+    return texts;
+}
+
 bool IsWarningAsset(const CSisanData &a)
 {
     if (a.GetCheckCode() != 0)

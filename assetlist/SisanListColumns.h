@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 class CSisanData;
 class CSisanDataList;
@@ -46,6 +47,8 @@ struct SisanListContext {
 
 using SisanRowTexts = std::array<QString, kSisanListColumns>;
 void BuildCellTexts(SisanRowTexts &texts, const CSisanData &asset, const SisanListContext &ctx);
+// The texts of the shown columns (column numbers, in order).
+QStringList SisanShownTexts(const CSisanData &asset, const std::vector<int> &columns, const SisanListContext &ctx);
 
 // Values derived for the list and the printout.
 double AdjustedAmount(const CSisanData &asset, const SisanListContext &ctx);   // 調整前償却額

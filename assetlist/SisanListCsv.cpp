@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assetlist/SisanListCsv.h"
 
+#include "assetlist/SisanListColumns.h"
+
 #include "platform/sjis/Sjis.h"
 #include "session/DateHelpers.h"
 
@@ -34,6 +36,20 @@ QByteArray BuildSisanListCsv(const QStringList &headers, int rowCount,
         out += "\r\n";
     }
     return out;
+}
+
+QByteArray BuildSisanListCsv(const QStringList &headers, const std::vector<const CSisanData *> &assets,
+                             const std::vector<int> &columns, const SisanListContext &ctx)
+{
+    int made = -1;
+    QStringList texts;
+    return BuildSisanListCsv(headers, int(assets.size()), [&](int row, int column) {
+        if (row != made) {
+            texts = SisanShownTexts(*assets[size_t(row)], columns, ctx);
+            made = row;
+        }
+        return texts.value(column);
+    });
 }
 
 QString SanitizeFileName(const QString &name)

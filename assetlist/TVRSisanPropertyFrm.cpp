@@ -297,6 +297,18 @@ int CTVRSisanPropertyFrm::runAssetDialog(const SisanDialogRequest &r)
     return dlg.m_nResult;
 }
 
+bool CTVRSisanPropertyFrm::reloadIfStale()
+{
+    // A save of the dialog found the register changed by another screen
+    // since this one read it: the list reads it again (every asset pointer
+    // held before is gone).
+    if (!Doc()->m_listSisan.IsStale() && !Doc()->m_listKakoSisan.IsStale())
+        return false;
+    Doc()->ReloadAssets();
+    View()->RebuildList();
+    return true;
+}
+
 void CTVRSisanPropertyFrm::OnNewAsset()
 {
     if (!allowed(RightAdd))
@@ -306,6 +318,8 @@ void CTVRSisanPropertyFrm::OnNewAsset()
     asset->SetInt(SF_SISAN_CODE, list.GetFreeCode());
     list.RefreshCheckCodes();
     const int result = runAssetDialog({Doc(), View(), asset, 1, false});
+    if (reloadIfStale())
+        return;
     // However the dialog ended, a new entry it never stored does not stay
     // in the list (a later save would write it).
     if (result != 1 && list.IndexOf(asset) >= 0)
@@ -323,6 +337,8 @@ void CTVRSisanPropertyFrm::OnEditAsset(bool capex)
     CSisanDataList &list = Doc()->CurrentList();
     list.RefreshCheckCodes();
     runAssetDialog({Doc(), View(), asset, 0, capex});
+    if (reloadIfStale())
+        return;
     list.RefreshCheckCodes();
     if (list.IndexOf(asset) < 0) {
         View()->RefreshList();

@@ -63,4 +63,6 @@ public:
 private:
     bool allowed(int rightBits) const;
     int runAssetDialog(const SisanDialogRequest &request);
+    // True when the register was read again after a stale save.
+    bool reloadIfStale();
 };

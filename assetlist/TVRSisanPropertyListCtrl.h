@@ -24,6 +24,8 @@ public:
     struct Row {
         CSisanData *asset = nullptr;
         QStringList texts;
+        // The asset's change stamp the texts were made at.
+        unsigned long long stamp = 0;
     };
     using QAbstractTableModel::QAbstractTableModel;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -255,14 +255,10 @@ void CTVRSisanPropertyView::SaveColumnWidths()
     WriteColumnWidths(widths);
 }
 
-void CTVRSisanPropertyView::fillRowTexts(CSisanData *asset, QStringList *texts, const SisanListContext &ctx) const
+void CTVRSisanPropertyView::fillRowTexts(CSisanListModel::Row &row, const SisanListContext &ctx) const
 {
-    SisanRowTexts all;
-    BuildCellTexts(all, *asset, ctx);
-    texts->clear();
-    texts->reserve(qsizetype(m_columnMap.size()));
-    for (int n : m_columnMap)
-        texts->append(std::move(all[size_t(n)]));
+    row.texts = SisanShownTexts(*row.asset, m_columnMap, ctx);
+    row.stamp = row.asset->GetChangeStamp();
 }
 
 void CTVRSisanPropertyView::RefreshList()
@@ -283,12 +279,23 @@ void CTVRSisanPropertyView::RefreshList()
     for (int r = model->count() - 1; r >= 0; --r)
         if (!std::binary_search(present.begin(), present.end(), model->row(r).asset))
             model->removeRowAt(r);
+    const SisanListContext ctx = ListContext();
+    // The rows kept show their assets as they are now: a row whose asset
+    // changed since its texts were made (by a dialog, a split, a save of
+    // another row) gets them again.
     std::vector<const CSisanData *> shown;
     shown.reserve(size_t(model->count()));
-    for (int r = 0; r < model->count(); ++r)
-        shown.push_back(model->row(r).asset);
+    for (int r = 0; r < model->count(); ++r) {
+        const CSisanListModel::Row &kept = model->row(r);
+        shown.push_back(kept.asset);
+        if (kept.stamp != kept.asset->GetChangeStamp()) {
+            CSisanListModel::Row row;
+            row.asset = kept.asset;
+            fillRowTexts(row, ctx);
+            model->setRow(r, std::move(row));
+        }
+    }
     std::sort(shown.begin(), shown.end());
-    const SisanListContext ctx = ListContext();
     const int fs = ctx.fiscalStart, fe = ctx.fiscalEnd;
     std::vector<CSisanListModel::Row> added;
     for (CSisanData *a : assets) {
@@ -298,7 +305,7 @@ void CTVRSisanPropertyView::RefreshList()
             continue; // keeps its row and texts
         CSisanListModel::Row row;
         row.asset = a;
-        fillRowTexts(a, &row.texts, ctx);
+        fillRowTexts(row, ctx);
         added.push_back(std::move(row));
     }
     model->appendRows(std::move(added));
@@ -349,7 +356,7 @@ void CTVRSisanPropertyView::UpdateAssetRow(CSisanData *asset)
     ReloadMunicipalities();
     CSisanListModel::Row row;
     row.asset = asset;
-    fillRowTexts(asset, &row.texts, ListContext());
+    fillRowTexts(row, ListContext());
     m_list->listModel()->setRow(r, std::move(row));
 }
 
@@ -505,9 +512,9 @@ void CTVRSisanPropertyView::PrintPage(QPainter &painter, int page, SisanPrintTex
 
 QByteArray CTVRSisanPropertyView::CsvBytes() const
 {
-    const CSisanListModel *model = m_list->listModel();
-    return BuildSisanListCsv(model->titles(), model->count(),
-                             [model](int r, int c) { return model->row(r).texts.value(c); });
+    // From the records themselves, as the printout: never from texts a row
+    // may have kept from before a change.
+    return BuildSisanListCsv(m_list->listModel()->titles(), ListedAssets(), m_columnMap, ListContext());
 }
 
 void CTVRSisanPropertyView::OnCsvExport(QWidget *dialogParent)

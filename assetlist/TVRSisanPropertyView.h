@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QHash>
 
+#include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assets/TaiyounensuuData.h"
 #include "framework/TVRBaseView.h"
 #include "taxreturn/ScsTree.h"
@@ -96,7 +97,7 @@ protected:
 
 private:
     void layoutControls();
-    void fillRowTexts(CSisanData *asset, QStringList *texts, const SisanListContext &ctx) const;
+    void fillRowTexts(CSisanListModel::Row &row, const SisanListContext &ctx) const;
     int rowOf(const CSisanData *asset) const;
     void onFilterClicked(int index);
 

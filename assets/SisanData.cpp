@@ -5,6 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include <QByteArray>
+#include <QHashFunctions>
+
 #include "session/AppData.h"
 #include "assets/AssetEnums.h"
 #include "assets/SisanDataList.h"
@@ -289,8 +292,10 @@ std::array<int, 3> decodeRates(const std::array<float, 3> &stored)
     return out;
 }
 
-// Writes the stored value of one column of the row format.
-void writeColumn(const CSisanData &r, const ColumnDef &c, DaoRecordset &rs, int idx)
+// Writes the stored value of one column of the row format, to a recordset
+// or to a RowImage.
+template <class Sink>
+void writeColumn(const CSisanData &r, const ColumnDef &c, Sink &rs, int idx)
 {
     switch (c.kind) {
     case Col::Seq:
@@ -329,7 +334,90 @@ void writeColumn(const CSisanData &r, const ColumnDef &c, DaoRecordset &rs, int 
     }
 }
 
+// The values of one row, column by column, with their kinds: the same
+// bytes for a row as WriteRow sets it and as the table then holds it.
+class RowImage {
+public:
+    RowImage() { m_bytes.reserve(4096); }
+    void SetFieldInt(int, qint64 v)
+    {
+        m_bytes.append('i');
+        m_bytes.append(reinterpret_cast<const char *>(&v), sizeof v);
+    }
+    void SetFieldDouble(int, double v)
+    {
+        if (v == 0)
+            v = 0; // -0.0 reads back as 0
+        m_bytes.append('d');
+        m_bytes.append(reinterpret_cast<const char *>(&v), sizeof v);
+    }
+    void SetFieldText(int, const QString &v)
+    {
+        const qint32 n = qint32(v.size());
+        m_bytes.append('t');
+        m_bytes.append(reinterpret_cast<const char *>(&n), sizeof n);
+        m_bytes.append(reinterpret_cast<const char *>(v.utf16()), qsizetype(n) * 2);
+    }
+    void SetNull() { m_bytes.append('n'); }
+    CSisanData::RowDigest digest() const
+    {
+        // Two independent 64-bit hashes: a difference of 128 bits.
+        return {quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x5a17c0de)),
+                quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x9e3779b9))};
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
 } // namespace
+
+CSisanData::RowDigest CSisanData::GetRowDigest() const
+{
+    RowImage image;
+    const auto &cols = columns();
+    for (size_t i = 0; i < cols.size(); ++i)
+        writeColumn(*this, cols[i], image, int(i));
+    return image.digest();
+}
+
+CSisanData::RowDigest CSisanData::StoredRowDigest(const DaoRecordset &rs, const QList<int> *resolved)
+{
+    RowImage image;
+    const auto &cols = columns();
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const int idx = indexOf(rs, resolved, i);
+        switch (cols[i].kind) {
+        case Col::Text: {
+            QString s;
+            if (idx >= 0 && rs.ReadFieldText(idx, &s))
+                image.SetFieldText(idx, s);
+            else
+                image.SetNull();
+            break;
+        }
+        case Col::Rate:
+        case Col::Amount:
+        case Col::Chinpuka: {
+            double x = 0;
+            if (idx >= 0 && rs.ReadFieldDouble(idx, &x))
+                image.SetFieldDouble(idx, x);
+            else
+                image.SetNull();
+            break;
+        }
+        default: {
+            qint64 n = 0;
+            if (idx >= 0 && rs.ReadFieldInt(idx, &n))
+                image.SetFieldInt(idx, n);
+            else
+                image.SetNull();
+            break;
+        }
+        }
+    }
+    return image.digest();
+}
 
 QList<int> CSisanData::ResolveColumns(const DaoRecordset &rs)
 {

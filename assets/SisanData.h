@@ -95,6 +95,24 @@ public:
     void ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgultbl *xchg1, const CTVRXchgultbl *xchg2,
                  bool *oldRow, bool *oldTaxRow, const QList<int> *columns = nullptr);
 
+    // A fingerprint of one row of the row format: two rows have the same
+    // one only when every column holds the same value. GetRowDigest: the row
+    // WriteRow writes for this record; StoredRowDigest: the row rs is on,
+    // as the table holds it (a row WriteRow wrote has the record's digest).
+    struct RowDigest {
+        quint64 a = 0;
+        quint64 b = 0;
+        bool operator==(const RowDigest &o) const { return a == o.a && b == o.b; }
+        bool operator!=(const RowDigest &o) const { return !(*this == o); }
+    };
+    RowDigest GetRowDigest() const;
+    static RowDigest StoredRowDigest(const DaoRecordset &rs, const QList<int> *columns = nullptr);
+
+    // Moves on with every value or flag set in this record of a list (a
+    // list's record only): what was shown of it is out of date when its
+    // stamp has moved.
+    unsigned long long GetChangeStamp() const { return m_nChangeStamp; }
+
     // Statutory rounding of the stored amounts 59, 60 and 63: down to the
     // yen, never below 0.
     static double FloorToYenNonNegative(double amount);
@@ -140,12 +158,13 @@ private:
     void noteChange()
     {
         if (m_pListChanges)
-            ++*m_pListChanges;
+            m_nChangeStamp = ++*m_pListChanges;
     }
 
     // The change count of the list that made the record (InitNew with an
     // owner); a copy does not take it.
     unsigned long long *m_pListChanges = nullptr;
+    unsigned long long m_nChangeStamp = 0;
     CSisanDataList *m_pOwner = nullptr;
     int m_nSeq = -1;
     int m_nCheckCode = -1;

@@ -2,6 +2,9 @@
 #include "assets/SisanDataList.h"
 
 #include <algorithm>
+#include <unordered_map>
+
+#include <QFileInfo>
 
 #include "assets/TVRXchgultbl.h"
 #include "session/AppData.h"
@@ -31,6 +34,29 @@ CSisanDataList::TaxEvaluationRecalc &taxEvaluationRecalc()
     return recalc;
 }
 
+// The file a load or save of path reaches, as one name for every spelling
+// of it; empty when there is no such file.
+QString storedFileOf(const QString &path)
+{
+    QString name = path.isEmpty() ? AppData().companyDbFile() : path;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".ma1");
+    return QFileInfo(name).canonicalFilePath();
+}
+
+// Rows looked at with one query: the query's text stays short and the rows
+// read stay few in memory.
+constexpr size_t kRowsPerQuery = 500;
+
+const QString &staleMessage()
+{
+    static const QString text = QStringLiteral(
+        "この画面が資産データを読み込んだ後に、ほかの画面で同じ資産データが変更されました。\r\n"
+        "その変更を上書きしないよう、この画面の変更は保存していません。\r\n"
+        "資産データを読み込み直してから、もう一度操作してください。");
+    return text;
+}
+
 } // namespace
 
 CSisanDataList::~CSisanDataList()
@@ -56,6 +82,11 @@ bool CSisanDataList::SetTableName(const QString &table)
 
 void CSisanDataList::RemoveAll()
 {
+    // The rows of the records stay known: a later save removes them.
+    for (const StoredRow &stored : m_stored)
+        if (stored.row != 0)
+            m_dropped.push_back(stored);
+    m_stored.clear();
     m_records.clear();
     ++m_nChanges;
     m_strTableName.clear();
@@ -66,6 +97,7 @@ CSisanData *CSisanDataList::AddNew(int seq)
     auto record = std::make_unique<CSisanData>();
     record->InitNew(this, seq);
     m_records.push_back(std::move(record));
+    m_stored.emplace_back();
     return m_records.back().get();
 }
 
@@ -87,6 +119,9 @@ CSisanData *CSisanDataList::AddCopy(const CSisanData &src)
 void CSisanDataList::RemoveAt(int index)
 {
     if (index >= 0 && index < GetCount()) {
+        if (m_stored[size_t(index)].row != 0)
+            m_dropped.push_back(m_stored[size_t(index)]);
+        m_stored.erase(m_stored.begin() + index);
         m_records.erase(m_records.begin() + index);
         ++m_nChanges;
     }
@@ -174,6 +209,12 @@ bool CSisanDataList::Load(const QString &path)
     const QString table = m_strTableName;
     RemoveAll();
     m_strTableName = table.isEmpty() ? kTableSisan : table;
+    // The rows read are those of this file and table; rows known before
+    // are not this list's any more.
+    m_dropped.clear();
+    m_storedFile = storedFileOf(path);
+    m_storedTable = m_strTableName;
+    m_bStale = false;
 
     std::vector<CSisanData *> needsRepair;
     if (!loadRows(path, &needsRepair))
@@ -231,6 +272,7 @@ bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *ne
             if (next == made.size())
                 makeAhead();
             m_records.push_back(std::move(made[next++]));
+            m_stored.push_back({rs.GetBookmark().toLongLong(), CSisanData::StoredRowDigest(rs, &columns)});
             CSisanData *record = m_records.back().get();
             QString error;
             bool oldRow = false, oldTaxRow = false;
@@ -268,31 +310,195 @@ void CSisanDataList::repairTaxEvaluation(CSisanData &record)
     }
 }
 
+// What one save writes: the records' rows to add or rewrite and the rows
+// to remove, and the rows stored for the records once it is done.
+struct CSisanDataList::SavePlan {
+    struct Check {
+        int index = -1; // the record; -1: a row to remove
+        StoredRow stored;
+        CSisanData::RowDigest now;
+    };
+    std::vector<Check> checks;
+    std::vector<int> inserts;
+    std::vector<StoredRow> result; // in step with m_records
+    bool stale = false;
+};
+
+// What a save changed in the list's memory of the table, undone when the
+// transaction around the save rolls back.
+struct CSisanDataList::SaveUndo {
+    QString file;
+    QString table;
+    std::vector<StoredRow> dropped;
+    std::unordered_map<qint64, StoredRow> before; // by the row written
+};
+
 bool CSisanDataList::Save(const QString &path)
 {
     const QString table = m_strTableName.isEmpty() ? kTableSisan : m_strTableName;
+    const QString file = storedFileOf(path);
+    const bool sameRows = !m_storedFile.isEmpty() && file == m_storedFile && table == m_storedTable;
+    SavePlan plan;
+    plan.result = sameRows ? m_stored : std::vector<StoredRow>(m_records.size());
+    if (sameRows) {
+        for (size_t i = 0; i < m_records.size(); ++i) {
+            if (m_stored[i].row == 0) {
+                plan.inserts.push_back(int(i));
+                continue;
+            }
+            const CSisanData::RowDigest now = m_records[i]->GetRowDigest();
+            if (now != m_stored[i].digest)
+                plan.checks.push_back({int(i), m_stored[i], now});
+        }
+        for (const StoredRow &row : m_dropped)
+            plan.checks.push_back({-1, row, {}});
+        if (plan.checks.empty() && plan.inserts.empty())
+            return true;
+    }
     try {
         CCompanyConnection connection(path, true);
         DaoTransaction transaction(connection.db());
-        connection.db().Execute(QStringLiteral("DELETE FROM [%1]").arg(table));
-        DaoRecordset rs(&connection.db());
-        rs.Open(dbOpenDynaset, table, dbAppendOnly);
-        const QList<int> columns = CSisanData::ResolveColumns(rs);
-        for (const auto &record : m_records) {
-            rs.AddNew();
-            QString error;
-            record->WriteRow(error, rs, &columns);
-            if (!error.isEmpty()) {
-                TvrMessageBox(QStringLiteral("保存失敗 seq=%1\r\n%2").arg(record->GetSeq()).arg(error));
-                return false; // the transaction rolls back: the table keeps its rows
+        if (!(sameRows ? writeChanges(connection.db(), table, plan) : replaceRows(connection.db(), table, plan))) {
+            if (plan.stale) {
+                m_bStale = true;
+                TvrMessageBox(staleMessage(), QString(), MB_OK | MB_ICONWARNING);
             }
-            rs.Update();
+            return false; // the transaction rolls back: the table keeps its rows
         }
-        rs.Close();
         transaction.commit();
+        applySave(connection.db(), file, table, plan);
     } catch (const DaoException &e) {
         ShowDaoErrorCode(e);
         return false;
     }
     return true;
+}
+
+// Every row of the table replaced by the records.
+bool CSisanDataList::replaceRows(DaoDatabase &db, const QString &table, SavePlan &plan)
+{
+    db.Execute(QStringLiteral("DELETE FROM [%1]").arg(table));
+    for (size_t i = 0; i < m_records.size(); ++i)
+        plan.inserts.push_back(int(i));
+    return writeChanges(db, table, plan);
+}
+
+// The rows of the plan checked, rewritten or removed, then the new records
+// added. False when a row fails or was changed since it was read (stale).
+bool CSisanDataList::writeChanges(DaoDatabase &db, const QString &table, SavePlan &plan)
+{
+    QList<int> columns;
+    auto writeRecord = [&](DaoRecordset &rs, int index) {
+        const CSisanData &record = *m_records[size_t(index)];
+        QString error;
+        record.WriteRow(error, rs, &columns);
+        if (!error.isEmpty()) {
+            TvrMessageBox(QStringLiteral("保存失敗 seq=%1\r\n%2").arg(record.GetSeq()).arg(error));
+            return false;
+        }
+        rs.Update();
+        return true;
+    };
+    for (size_t first = 0; first < plan.checks.size(); first += kRowsPerQuery) {
+        const size_t end = std::min(plan.checks.size(), first + kRowsPerQuery);
+        std::unordered_map<qint64, SavePlan::Check *> byRow;
+        QStringList rows;
+        for (size_t k = first; k < end; ++k) {
+            byRow.emplace(plan.checks[k].stored.row, &plan.checks[k]);
+            rows << QString::number(plan.checks[k].stored.row);
+        }
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, QStringLiteral("select * from [%1] where rowid in (%2)").arg(table, rows.join(u',')));
+        if (columns.isEmpty())
+            columns = CSisanData::ResolveColumns(rs);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const auto found = byRow.find(rs.GetBookmark().toLongLong());
+            if (found == byRow.end())
+                continue;
+            SavePlan::Check &check = *found->second;
+            byRow.erase(found);
+            const CSisanData::RowDigest inFile = CSisanData::StoredRowDigest(rs, &columns);
+            if (inFile != check.stored.digest) {
+                // Already as this list would write it: nothing to undo.
+                if (check.index >= 0 && inFile == check.now) {
+                    plan.result[size_t(check.index)] = {check.stored.row, check.now};
+                    continue;
+                }
+                plan.stale = true;
+                return false;
+            }
+            if (check.index < 0) {
+                rs.Delete();
+                continue;
+            }
+            rs.Edit();
+            if (!writeRecord(rs, check.index))
+                return false;
+            plan.result[size_t(check.index)] = {check.stored.row, check.now};
+        }
+        // A row not found was removed meanwhile: gone already when it was
+        // to be removed, else the record would come back.
+        for (const auto &[row, check] : byRow) {
+            if (check->index >= 0) {
+                plan.stale = true;
+                return false;
+            }
+        }
+    }
+    if (plan.inserts.empty())
+        return true;
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, table, dbAppendOnly);
+    columns = CSisanData::ResolveColumns(rs);
+    for (int index : plan.inserts) {
+        rs.AddNew();
+        if (!writeRecord(rs, index))
+            return false;
+        plan.result[size_t(index)] = {rs.GetLastModifiedBookmark().toLongLong(), m_records[size_t(index)]->GetRowDigest()};
+    }
+    rs.Close();
+    return true;
+}
+
+// The list's memory of the table follows the save; inside a transaction
+// of the caller's it goes back if that transaction rolls back.
+void CSisanDataList::applySave(DaoDatabase &db, const QString &file, const QString &table, SavePlan &plan)
+{
+    auto undo = std::make_shared<SaveUndo>();
+    undo->file = m_storedFile;
+    undo->table = m_storedTable;
+    undo->dropped = m_dropped;
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (plan.result[i].row != m_stored[i].row || plan.result[i].digest != m_stored[i].digest)
+            undo->before.emplace(plan.result[i].row, m_stored[i]);
+    m_stored = std::move(plan.result);
+    m_dropped.clear();
+    m_storedFile = file;
+    m_storedTable = table;
+    const std::weak_ptr<CSisanDataList *> self = m_self;
+    db.OnRollback([self, undo] {
+        if (const auto list = self.lock())
+            (*list)->undoSave(*undo);
+    });
+}
+
+void CSisanDataList::undoSave(const SaveUndo &undo)
+{
+    for (StoredRow &stored : m_stored) {
+        const auto it = undo.before.find(stored.row);
+        if (stored.row != 0 && it != undo.before.end())
+            stored = it->second;
+    }
+    std::vector<StoredRow> dropped;
+    for (const StoredRow &row : m_dropped) {
+        const auto it = undo.before.find(row.row);
+        if (it == undo.before.end())
+            dropped.push_back(row);
+        else if (it->second.row != 0)
+            dropped.push_back(it->second);
+    }
+    dropped.insert(dropped.end(), undo.dropped.begin(), undo.dropped.end());
+    m_dropped = std::move(dropped);
+    m_storedFile = undo.file;
+    m_storedTable = undo.table;
 }

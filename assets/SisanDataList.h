@@ -1,8 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The assets of one asset table (償却資産, the current register, or
-// 過去償却資産, the past periods'), loaded and saved whole. A save replaces
-// every row of the table inside one transaction: when any row fails, the
-// table keeps the rows it had and the failure is shown and returned.
+// 過去償却資産, the past periods'), loaded whole.
+//
+// Several screens may hold a list of the same table at once, each loaded at
+// its own time. So that no screen's save undoes another's, the list
+// remembers each row as it read or last wrote it, and a save to the file and
+// table it was loaded from writes only the records added, changed or removed
+// since: before writing it checks that each of those rows is still as it was
+// read. When one is not (another screen or program changed it), nothing is
+// written, the user is told, and the list is marked stale: the screen reads
+// it again. A list that was not loaded from that file and table (built in
+// memory, or saved to another file) replaces every row of the table.
+// Each save is one transaction: when any row fails, the table keeps the rows
+// it had and the failure is shown and returned.
 #pragma once
 
 #include <functional>
@@ -33,6 +43,9 @@ public:
     // path: a company file, or empty for the open company.
     bool Load(const QString &path = QString());
     bool Save(const QString &path = QString());
+    // A save found rows changed in the file since this list read them and
+    // wrote nothing: the list is out of date until it is loaded again.
+    bool IsStale() const { return m_bStale; }
 
     CSisanData *AddNew(int seq);
     CSisanData *AddNewWithFreeSeq();
@@ -74,7 +87,29 @@ private:
     bool loadRows(const QString &path, std::vector<CSisanData *> *needsRepair);
     static void repairTaxEvaluation(CSisanData &record);
 
+    // A row of the table as this list last read or wrote it (row 0: none).
+    struct StoredRow {
+        qint64 row = 0;
+        CSisanData::RowDigest digest;
+    };
+    struct SavePlan;
+    struct SaveUndo;
+    bool writeChanges(class DaoDatabase &db, const QString &table, SavePlan &plan);
+    bool replaceRows(DaoDatabase &db, const QString &table, SavePlan &plan);
+    void applySave(DaoDatabase &db, const QString &file, const QString &table, SavePlan &plan);
+    void undoSave(const SaveUndo &undo);
+
     QString m_strTableName;
     std::vector<std::unique_ptr<CSisanData>> m_records;
+    // The file (canonical path) and table the stored rows are of; empty
+    // when the list was neither loaded nor saved.
+    QString m_storedFile;
+    QString m_storedTable;
+    std::vector<StoredRow> m_stored;  // one per record, in step with m_records
+    std::vector<StoredRow> m_dropped; // rows of the records removed since
+    bool m_bStale = false;
+    // Held by the list alone: a rollback that comes after the list is gone
+    // finds it expired.
+    std::shared_ptr<CSisanDataList *> m_self = std::make_shared<CSisanDataList *>(this);
     unsigned long long m_nChanges = firstChangeCount();
 };

@@ -153,10 +153,17 @@ bool CTVRMatometeDoc::Register()
     });
     if (!ok) {
         // The file kept its rows; the register in memory follows it again
-        // and the entered ratios stay for another try.
+        // and the entered ratios stay for another try. When another screen
+        // had changed the register, the totals shown are those of the
+        // register read again, and the ratios are entered anew on them.
+        const bool stale = m_sisanList.IsStale();
         m_sisanList.RemoveAll();
         m_sisanList.SetTableName(CSisanDataList::kTableSisan);
         m_sisanList.Load();
+        if (stale) {
+            UpdateAllViews();
+            SetModifiedMode(false);
+        }
         return false;
     }
     SetModifiedMode(false);

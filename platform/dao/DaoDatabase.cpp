@@ -2,6 +2,8 @@
 #include "platform/dao/DaoDatabase.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -287,6 +289,10 @@ struct SharedConnection {
     // rolled back (counted by the engine's hooks, whoever wrote).
     uint64_t serial = 0;
     uint64_t endedWrites = 0;
+    // Per open transaction level, what to undo in memory when that level
+    // is rolled back (OnRollback); a level that commits hands its undos to
+    // the level around it, the outermost commit drops them.
+    std::vector<std::vector<std::function<void()>>> undos;
 
     ~SharedConnection()
     {
@@ -672,6 +678,15 @@ bool DaoDatabase::IsExclusive() const { return d->exclusive; }
 long DaoDatabase::GetRecordsAffected() const { return d->affected; }
 void DaoDatabase::setRecordsAffected(long n) { d->affected = n; }
 int DaoDatabase::TransactionDepth() const { return d->ownDepth; }
+
+bool DaoDatabase::OnRollback(std::function<void()> undo)
+{
+    if (!d->conn || d->conn->depth == 0)
+        return false;
+    d->conn->undos.resize(size_t(d->conn->depth));
+    d->conn->undos.back().push_back(std::move(undo));
+    return true;
+}
 
 sqlite3_stmt *DaoDatabase::cachedStatement(const QString &sql)
 {
@@ -1441,6 +1456,7 @@ void DaoDatabase::BeginTrans()
         throwEngineError(rc, QString::fromLatin1(sql));
     ++depth;
     ++d->ownDepth;
+    d->conn->undos.resize(size_t(depth));
 }
 
 void DaoDatabase::CommitTrans()
@@ -1455,6 +1471,13 @@ void DaoDatabase::CommitTrans()
         throwEngineError(rc, QString::fromLatin1(sql));
     --depth;
     --d->ownDepth;
+    auto &undos = d->conn->undos;
+    if (depth > 0 && undos.size() > size_t(depth)) {
+        auto &outer = undos[size_t(depth) - 1];
+        for (auto &undo : undos.back())
+            outer.push_back(std::move(undo));
+    }
+    undos.resize(size_t(depth));
 }
 
 void DaoDatabase::Rollback()
@@ -1472,6 +1495,14 @@ void DaoDatabase::Rollback()
     }
     --depth;
     --d->ownDepth;
+    // What the rolled-back level wrote is gone: so is what it noted in memory.
+    std::vector<std::function<void()>> undone;
+    if (d->conn->undos.size() > size_t(depth)) {
+        undone = std::move(d->conn->undos.back());
+        d->conn->undos.resize(size_t(depth));
+    }
+    for (auto it = undone.rbegin(); it != undone.rend(); ++it)
+        (*it)();
     // A catalog made inside the rolled-back levels is gone again.
     d->conn->hasCatalog = probeCatalog(db);
     invalidateSchema();

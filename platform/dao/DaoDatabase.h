@@ -8,6 +8,7 @@
 // thrown as DaoException.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QHash>
@@ -95,6 +96,12 @@ public:
     void CommitTrans();
     void Rollback();
     int TransactionDepth() const;
+    // Inside a transaction of the file (this object's or one around it):
+    // undo runs if the level open now, or one around it, is rolled back,
+    // and is dropped when the outermost level commits. Lets a caller keep
+    // what it remembers of the file in step with what the file keeps.
+    // False (undo dropped) outside any transaction.
+    bool OnRollback(std::function<void()> undo);
 
     // Writes a compacted copy of a closed database file to dst (which must not exist).
     static void CompactDatabase(const QString &src, const QString &dst);

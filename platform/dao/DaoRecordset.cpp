@@ -1174,6 +1174,12 @@ bool DaoRecordset::Seek(const QString &op, const QVariantList &keys)
 QVariant DaoRecordset::GetBookmark() const
 {
     d->ensureOpen();
+    if (d->forwardOnly) {
+        // A streamed row of a table carries its rowid in the first column.
+        if (d->eof || d->bof || !d->hasRowid)
+            noCurrentRecord();
+        return QVariant(qint64(sqlite3_column_int64(d->cursor, 0)));
+    }
     if (!d->onRecord())
         noCurrentRecord();
     return QVariant(d->rows[d->pos].key);

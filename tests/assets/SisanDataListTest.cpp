@@ -8,7 +8,11 @@
 #include "session/AppData.h"
 #include "assets/BaseSettingData.h"
 #include "assets/SisanDataList.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
+#include "session/TVRDatabase.h"
 
 namespace
 {
@@ -472,4 +476,147 @@ TEST(SisanDataList, ChangeCountFollowsTheListAndItsRecords)
     list = std::make_unique<CSisanDataList>();
     EXPECT_NE(list->GetChangeCount(), last);
     EXPECT_NE(list->GetChangeCount(), other.GetChangeCount());
+}
+
+namespace
+{
+
+QStringList storedNames(const AssetCompany &company)
+{
+    QStringList names;
+    DaoDatabase db;
+    db.Open(company.dbFile(), false, true, CompanyConnectString());
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT data002 FROM [償却資産] ORDER BY data049"));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        names << rs.GetFieldValue(0).toString();
+    return names;
+}
+
+CSisanDataList *loadedRegister(std::unique_ptr<CSisanDataList> &holder)
+{
+    holder = std::make_unique<CSisanDataList>();
+    holder->SetTableName(CSisanDataList::kTableSisan);
+    EXPECT_TRUE(holder->Load());
+    return holder.get();
+}
+
+} // namespace
+
+// Two lists of one table loaded at the same time, as two screens hold them:
+// each save writes what its own list changed, added or removed and keeps
+// what the other saved; a row both changed is refused to the later one,
+// which writes nothing and is stale until loaded again.
+TEST(SisanDataList, TwoListsOfOneTableKeepEachOthersSaves)
+{
+    AssetCompany company;
+    {
+        CSisanDataList list;
+        for (int i = 1; i <= 4; ++i) {
+            CSisanData *r = list.AddNew(i);
+            r->SetInt(SF_SISAN_CODE, i);
+            r->SetText(SF_SISAN_MEI, QStringLiteral("a%1").arg(i));
+        }
+        ASSERT_TRUE(list.Save());
+    }
+    std::unique_ptr<CSisanDataList> h1, h2;
+    CSisanDataList *one = loadedRegister(h1);
+    CSisanDataList *two = loadedRegister(h2);
+    ScriptedMessageBoxes boxes;
+
+    one->FindByCode(1)->SetText(SF_SISAN_MEI, QStringLiteral("one"));
+    one->RemoveAt(one->IndexOf(one->FindByCode(4)));
+    CSisanData *added = one->AddNewWithFreeSeq();
+    added->SetInt(SF_SISAN_CODE, 5);
+    added->SetText(SF_SISAN_MEI, QStringLiteral("a5"));
+    ASSERT_TRUE(one->Save());
+    two->FindByCode(2)->SetText(SF_SISAN_MEI, QStringLiteral("two"));
+    // Set to what it already holds: not a change.
+    two->FindByCode(3)->SetText(SF_SISAN_MEI, QStringLiteral("a3"));
+    ASSERT_TRUE(two->Save());
+    EXPECT_EQ(storedNames(company), QStringList({"one", "two", "a3", "a5"}));
+    EXPECT_EQ(boxes.count(), 0);
+
+    // Both change asset 3; the same change twice is no conflict.
+    one->FindByCode(3)->SetText(SF_SISAN_MEI, QStringLiteral("three"));
+    ASSERT_TRUE(one->Save());
+    two->FindByCode(3)->SetText(SF_SISAN_MEI, QStringLiteral("three"));
+    ASSERT_TRUE(two->Save());
+    EXPECT_FALSE(two->IsStale());
+    one->FindByCode(3)->SetText(SF_SISAN_MEI, QStringLiteral("by one"));
+    ASSERT_TRUE(one->Save());
+    two->FindByCode(3)->SetText(SF_SISAN_MEI, QStringLiteral("by two"));
+    two->FindByCode(2)->SetText(SF_SISAN_MEI, QStringLiteral("two again"));
+    const QByteArray before = company.tableDump(QStringLiteral("償却資産"));
+    EXPECT_FALSE(two->Save());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("ほかの画面で同じ資産データが変更されました")));
+    EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), before);
+    EXPECT_TRUE(two->IsStale());
+    // Removing a row another list changed is refused as well; a row both
+    // removed is no conflict.
+    CSisanDataList *three = loadedRegister(h2);
+    three->RemoveAt(three->IndexOf(three->FindByCode(5)));
+    one->RemoveAt(one->IndexOf(one->FindByCode(5)));
+    ASSERT_TRUE(one->Save());
+    ASSERT_TRUE(three->Save());
+    one->FindByCode(1)->SetText(SF_SISAN_MEI, QStringLiteral("kept"));
+    ASSERT_TRUE(one->Save());
+    three->RemoveAt(three->IndexOf(three->FindByCode(1)));
+    boxes.clear();
+    EXPECT_FALSE(three->Save());
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(storedNames(company), QStringList({"kept", "two", "by one"}));
+}
+
+// A save inside a transaction of the caller's that is then rolled back
+// (the log after the register failed): the list's memory of the table
+// goes back with the file, so the next save writes the change again.
+TEST(SisanDataList, ASaveTheCallerRollsBackIsWrittenByTheNextSave)
+{
+    AssetCompany company;
+    {
+        CSisanDataList list;
+        for (int i = 1; i <= 2; ++i) {
+            CSisanData *r = list.AddNew(i);
+            r->SetInt(SF_SISAN_CODE, i);
+            r->SetText(SF_SISAN_MEI, QStringLiteral("a%1").arg(i));
+        }
+        ASSERT_TRUE(list.Save());
+    }
+    std::unique_ptr<CSisanDataList> holder;
+    CSisanDataList *list = loadedRegister(holder);
+    list->FindByCode(1)->SetText(SF_SISAN_MEI, QStringLiteral("changed"));
+    list->RemoveAt(list->IndexOf(list->FindByCode(2)));
+    CSisanData *added = list->AddNewWithFreeSeq();
+    added->SetInt(SF_SISAN_CODE, 3);
+    added->SetText(SF_SISAN_MEI, QStringLiteral("added"));
+    const QByteArray before = company.tableDump(QStringLiteral("償却資産"));
+    {
+        DaoDatabase db;
+        db.Open(company.dbFile(), false, false, CompanyConnectString());
+        DaoTransaction outer(db);
+        ASSERT_TRUE(list->Save());
+        EXPECT_EQ(storedNames(company), QStringList({"changed", "added"}));
+        outer.rollback();
+    }
+    EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), before);
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(list->Save());
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(storedNames(company), QStringList({"changed", "added"}));
+
+    // Committed around it, the save stays done: the next one writes nothing.
+    list->FindByCode(3)->SetText(SF_SISAN_MEI, QStringLiteral("again"));
+    {
+        DaoDatabase db;
+        db.Open(company.dbFile(), false, false, CompanyConnectString());
+        DaoTransaction outer(db);
+        ASSERT_TRUE(list->Save());
+        outer.commit();
+    }
+    const QByteArray saved = company.tableDump(QStringLiteral("償却資産"));
+    ASSERT_TRUE(list->Save());
+    EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), saved);
+    EXPECT_EQ(storedNames(company), QStringList({"changed", "again"}));
 }

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include "assetdialog/SisanRegistration.h"
 #include "assetdialog/SisanWorkRecord.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
+#include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
 #include "assetlist/SisanListColumns.h"
 #include "assetlist/SisanListCsv.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
@@ -41,6 +43,12 @@
 #include "assets/SisanDataList.h"
 #include "assets/SisanPipeList.h"
 #include "assets/TaiyounensuuData.h"
+#include "assetscreens/BaseSettingCommand.h"
+#include "assetscreens/TVRAlertDlg.h"
+#include "assetscreens/TVRBaseSettingDlg.h"
+#include "assetscreens/TVRMatomete.h"
+#include "controls/TLCtrlL.h"
+#include "controls/TVRMatometeCtrl.h"
 #include "controls/DateCtrl.h"
 #include "controls/TVRCCB2.h"
 #include "controls/TVRColumnSettingDlg.h"
@@ -409,7 +417,10 @@ TEST(AssetListScreen, DeleteCancelRecalculateAndFailedSave)
 
     // A save that fails: the register, the log and the links stay as they
     // were, and the list shows the file's assets again.
-    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [償却資産] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    // A save writes only the rows it changes: every kind of write is refused.
+    for (const char *what : {"INSERT", "UPDATE", "DELETE"})
+        exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON [償却資産] BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                 .arg(QLatin1String(what)));
     const QByteArray registerRows = tableDump(QStringLiteral("償却資産"));
     const QByteArray logRows = tableDump(QStringLiteral("償却資産ログ"));
     const QByteArray linkRows = tableDump(QStringLiteral("資産パイプ_v0"));
@@ -422,7 +433,8 @@ TEST(AssetListScreen, DeleteCancelRecalculateAndFailedSave)
     EXPECT_EQ(tableDump(QStringLiteral("償却資産ログ")), logRows);
     EXPECT_EQ(tableDump(QStringLiteral("資産パイプ_v0")), linkRows);
     EXPECT_EQ(shownCodes(view), (std::vector<int>{2, 3, 4}));
-    exec(QStringLiteral("DROP TRIGGER refuse"));
+    for (const char *what : {"INSERT", "UPDATE", "DELETE"})
+        exec(QStringLiteral("DROP TRIGGER refuse_%1").arg(QLatin1String(what)));
 
     // A split through the sale and disposal dialog's answer: two of two
     // units sold leaves... one of two: a new asset with its own code.
@@ -1125,3 +1137,385 @@ TEST(AssetListScreen, KillTrialChild)
     }
 }
 
+
+namespace {
+
+// The register as the file holds it now, read by a list of its own.
+struct StoredRegister {
+    CSisanDataList list;
+    StoredRegister()
+    {
+        list.SetTableName(CSisanDataList::kTableSisan);
+        EXPECT_TRUE(list.Load());
+    }
+    const CSisanData &code(int c) const
+    {
+        const CSisanData *a = list.FindByCode(c);
+        EXPECT_NE(a, nullptr) << c;
+        static CSisanData none;
+        return a ? *a : none;
+    }
+};
+
+// Asset 1 of the company made n units (before any screen reads it).
+void makeUnits(int code, int units, double cost)
+{
+    CKamokuAttributeList attrs;
+    attrs.Load(nullptr);
+    CTaiyounensuuData life;
+    loadLifeTables(life);
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+    ASSERT_TRUE(list.Load());
+    CSisanData *a = list.FindByCode(code);
+    a->SetInt(SF_SUURYOU, units);
+    a->SetAmount(SF_SYUTOKU_KAGAKU, cost);
+    a->RecalcAfterChange(SF_SYUTOKU_KAGAKU, &attrs, &life);
+    ASSERT_TRUE(list.Save());
+}
+
+// 当期償却額 of the stored asset at 90 % of its limit, as the bulk
+// correction writes it (the engine on a copy).
+double atNinetyPercent(const CSisanData &stored)
+{
+    CKamokuAttributeList attrs;
+    attrs.Load(nullptr);
+    CTaiyounensuuData life;
+    loadLifeTables(life);
+    CSisanData copy;
+    copy.CopyFrom(stored);
+    ApplyMatometeRatio(copy, 9000, AppData().kihonSettei(), &attrs, &life);
+    return copy.GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
+}
+
+// 当期償却額まとめて修正 through its menu action, beside the list.
+CTVRMatometeFrm *openBulkCorrection(CMainFrame *frame)
+{
+    QAction *action = frame->CommandAction(35010);
+    EXPECT_NE(action, nullptr);
+    action->trigger();
+    settle();
+    for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+        if (auto *frm = qobject_cast<CTVRMatometeFrm *>(w))
+            return frm;
+    return nullptr;
+}
+
+// The user selects the account's line, types the ratio and presses Tab,
+// then F12 (登録).
+void registerRatio(CTVRMatometeFrm *frm, const QString &account, const QString &ratio)
+{
+    CTVRMatometeCtrl *grid = frm->View()->grid();
+    CGridRow *row = nullptr;
+    for (int line = 0; line < grid->list()->rowCount() && !row; ++line)
+        if (grid->list()->item(line, 0) && grid->list()->item(line, 0)->text() == account)
+            row = grid->list()->RowOfLine(line);
+    ASSERT_NE(row, nullptr) << account.toStdString();
+    grid->list()->selectRow(row->m_nListIndex);
+    settle();
+    CTVREditEx *edit = grid->list()->m_pEditor;
+    edit->SetText(ratio);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(frm->GetFunctionKeyMode(), 1);
+    QTest::keyClick(grid->list(), Qt::Key_F12);
+    settle();
+}
+
+// F8 on the asset's row, its name typed, F12 (登録) and F12 (閉じる).
+void renameInTheDialog(CTVRSisanPropertyView *view, int code, const QString &name)
+{
+    selectCode(view, code);
+    bool seen = false;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() != QStringLiteral("507"))
+                return;
+            seen = true;
+            dlg->activateWindow();
+            (void)QTest::qWaitForWindowActive(dlg);
+            typeInto(dlg, 21020, name);
+            pressF12(dlg);
+            pressF12(dlg);
+            if (dlg->isVisible())
+                dlg->reject(); // a registration that was refused keeps the dialog open
+        });
+        pressKey(view, Qt::Key_F8);
+    }
+    EXPECT_TRUE(seen);
+}
+
+// 2 of asset 1's units sold through the list's split (the sale dialog's
+// answer given).
+void sellTwoUnits(CTVRSisanPropertyView *view, int code)
+{
+    CTVRSisanPropertyFrm::SetSplitDialogRunner([](const CSisanData &asset, bool, SisanSplitRequest *r) {
+        r->ichibu = true;
+        r->genshouDate = 20241001;
+        r->genshouRiyuu = 2;
+        r->zentaiSuuryou = asset.GetInt(SF_SUURYOU);
+        r->suuryou = 2;
+        r->kingaku = 1000;
+        return true;
+    });
+    selectCode(view, code);
+    view->list()->findChild<QAction *>(QStringLiteral("35003"))->trigger();
+    settle();
+    CTVRSisanPropertyFrm::SetSplitDialogRunner(nullptr);
+}
+
+} // namespace
+
+// 当期償却額まとめて修正 opened beside the list, each with its own copy of
+// the register: a partial sale in the list, then 登録 in the bulk
+// correction, then F12 on an asset in the still open list. Each save keeps
+// what the other screen saved before it.
+TEST(AssetListScreen, TwoScreensOpenTogetherKeepEachOthersSaves)
+{
+    ListCompany company;
+    makeUnits(2, 7, 700000);
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRMatometeFrm *bulk = openBulkCorrection(company.frame);
+    ASSERT_NE(bulk, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    ScriptedMessageBoxes boxes;
+
+    sellTwoUnits(view, 2);
+    const int rowsAfterSale = StoredRegister().list.GetCount();
+    ASSERT_EQ(rowsAfterSale, 6);
+    ASSERT_EQ(StoredRegister().code(2).GetInt(SF_SUURYOU), 5);
+
+    // 90 % of the limit of 工具器具備品: asset 1 (and 3, 4), not the software.
+    const double ninety1 = atNinetyPercent(StoredRegister().code(1));
+    ASSERT_NE(ninety1, StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
+    registerRatio(bulk, QStringLiteral("工具器具備品"), QStringLiteral("90.00"));
+    EXPECT_EQ(bulk->GetFunctionKeyMode(), 0);
+    {
+        StoredRegister stored;
+        EXPECT_EQ(stored.list.GetCount(), rowsAfterSale) << "the sold part is gone";
+        EXPECT_EQ(stored.code(2).GetInt(SF_SUURYOU), 5) << "the sale is undone";
+        EXPECT_EQ(stored.code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1);
+        EXPECT_EQ(stored.code(1).GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
+    }
+
+    // F12 on asset 2 in the list, which never read the bulk correction.
+    renameInTheDialog(view, 2, QStringLiteral("給与ソフト"));
+    {
+        StoredRegister stored;
+        EXPECT_EQ(stored.code(2).GetText(SF_SISAN_MEI), QStringLiteral("給与ソフト"));
+        EXPECT_EQ(stored.code(2).GetInt(SF_SUURYOU), 5);
+        EXPECT_EQ(stored.list.GetCount(), rowsAfterSale);
+        EXPECT_EQ(stored.code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1) << "the bulk correction is undone";
+        EXPECT_EQ(stored.code(1).GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
+    }
+    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+}
+
+// Both screens change the same asset: the later save is refused with a
+// word, writes nothing, and its screen reads the register again; done
+// once more on what the file holds, it is saved over nothing.
+TEST(AssetListScreen, TheSameAssetChangedOnTwoScreensIsToldAndNotOverwritten)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRMatometeFrm *bulk = openBulkCorrection(company.frame);
+    ASSERT_NE(bulk, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    const double ninety1 = atNinetyPercent(StoredRegister().code(1));
+    ASSERT_NE(ninety1, StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
+    const QString stale = QStringLiteral("この画面が資産データを読み込んだ後に、ほかの画面で同じ資産データが変更されました。");
+
+    renameInTheDialog(view, 1, QStringLiteral("机B"));
+    ASSERT_EQ(StoredRegister().code(1).GetText(SF_SISAN_MEI), QStringLiteral("机B"));
+
+    // The bulk correction still holds asset 1 as it was before the rename.
+    QByteArray before = tableDump(QStringLiteral("償却資産"));
+    const QByteArray logBefore = tableDump(QStringLiteral("償却資産ログ"));
+    {
+        ScriptedMessageBoxes boxes;
+        registerRatio(bulk, QStringLiteral("工具器具備品"), QStringLiteral("90.00"));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith(stale)) << boxes.shown()[0].text.toStdString();
+    }
+    EXPECT_EQ(tableDump(QStringLiteral("償却資産")), before);
+    EXPECT_EQ(tableDump(QStringLiteral("償却資産ログ")), logBefore);
+    EXPECT_EQ(bulk->Doc()->m_sisanList.FindByCode(1)->GetText(SF_SISAN_MEI), QStringLiteral("机B"));
+    {
+        ScriptedMessageBoxes boxes;
+        registerRatio(bulk, QStringLiteral("工具器具備品"), QStringLiteral("90.00"));
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    EXPECT_EQ(StoredRegister().code(1).GetText(SF_SISAN_MEI), QStringLiteral("机B"));
+    EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1);
+
+    // Now the list holds asset 1 as it was before the bulk correction.
+    before = tableDump(QStringLiteral("償却資産"));
+    {
+        ScriptedMessageBoxes boxes;
+        renameInTheDialog(view, 1, QStringLiteral("机C"));
+        ASSERT_GE(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith(stale)) << boxes.shown()[0].text.toStdString();
+    }
+    EXPECT_EQ(tableDump(QStringLiteral("償却資産")), before);
+    // The list read the register again once the dialog closed.
+    const CSisanData *shown = frm->Doc()->CurrentList().FindByCode(1);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1);
+    EXPECT_EQ(shown->GetText(SF_SISAN_MEI), QStringLiteral("机B"));
+    renameInTheDialog(view, 1, QStringLiteral("机C"));
+    EXPECT_EQ(StoredRegister().code(1).GetText(SF_SISAN_MEI), QStringLiteral("机C"));
+    EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1);
+}
+
+// 減価償却基本設定 with its recalculation while the list is open: an F12
+// in the list afterwards keeps the recalculated figures of the other assets.
+TEST(AssetListScreen, BaseSettingRecalculationWithTheListOpenIsKept)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    const double amountBefore = StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
+    BaseSettingCommandHooks hooks;
+    hooks.runSettings = [](CTVRBaseSettingDlg &dlg) {
+        dlg.Control<QRadioButton>(6002)->click(); // amounts rounded up
+        dlg.OnOK();
+        return dlg.result();
+    };
+    hooks.runAlert = [](CTVRAlertDlg &dlg) {
+        dlg.Control<QPushButton>(CTVRAlertDlg::kIdRecalc)->click();
+        return dlg.result();
+    };
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(RunBaseSettingCommand(company.frame, hooks));
+    const double recalculated = StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
+    ASSERT_NE(recalculated, amountBefore) << "the rounding changes asset 1's amount";
+
+    renameInTheDialog(frm->View(), 2, QStringLiteral("給与ソフト"));
+    EXPECT_EQ(StoredRegister().code(2).GetText(SF_SISAN_MEI), QStringLiteral("給与ソフト"));
+    EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), recalculated)
+        << "the recalculation is undone";
+    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+}
+
+// F6 一部 in the asset dialog opened from the list (on another asset and
+// moved to this one): 3 of 10 units sold.
+// The remaining asset's row shows 7 units and 700,000 at once, the sold
+// part its own row, and 「CSV出力」 writes what the register holds.
+TEST(AssetListScreen, PartialDisposalRefreshesTheRowsAndTheCsv)
+{
+    ListCompany company;
+    makeUnits(1, 10, 1000000);
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    ScriptedMessageBoxes boxes;
+    // The dialog opened on asset 2 and moved up to asset 1 with F2.
+    selectCode(view, 2);
+    bool sold = false;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() == QStringLiteral("506")) {
+                using D = CTVRSisanProperty_JobaikyakuDlg;
+                auto *sale = static_cast<D *>(dlg);
+                sale->Control<QRadioButton>(D::kIdIchibu)->click();
+                sale->Control<QComboBox>(D::kIdReason)->setCurrentIndex(0); // 除却
+                auto *q = sale->Control<CTVREditEx>(D::kIdQuantity);
+                q->setFocus();
+                q->selectAll();
+                QTest::keyClick(q, Qt::Key_Backspace);
+                QTest::keyClicks(q, QStringLiteral("3"));
+                sale->DateCtrl()->SetDate(20240930);
+                sale->Control<QPushButton>(D::kIdOk)->click();
+                sold = true;
+                return;
+            }
+            if (dlg->objectName() != QStringLiteral("507"))
+                return;
+            dlg->activateWindow();
+            (void)QTest::qWaitForWindowActive(dlg);
+            QWidget *target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
+            for (Qt::Key key : {Qt::Key_F2, Qt::Key_F6}) {
+                QTest::keyPress(target, key);
+                QTest::keyRelease(target, key);
+                settle();
+                if (key == Qt::Key_F2)
+                    ASSERT_EQ(dlg->findChild<QLineEdit *>(QStringLiteral("21010"))->text(), QStringLiteral("1"));
+            }
+            pressF12(dlg); // the sold part is saved: closes
+        });
+        pressKey(view, Qt::Key_F8);
+    }
+    ASSERT_TRUE(sold);
+    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    const CSisanData *part = nullptr;
+    for (int i = 0; i < frm->Doc()->CurrentList().GetCount(); ++i)
+        if (frm->Doc()->CurrentList().GetAt(i)->GetInt(SF_SUURYOU) == 3)
+            part = frm->Doc()->CurrentList().GetAt(i);
+    ASSERT_NE(part, nullptr);
+    const int partCode = part->GetInt(SF_SISAN_CODE);
+
+    const CSisanListModel *model = view->list()->listModel();
+    const int units = int(model->titles().indexOf(QStringLiteral("数量")));
+    const int cost = int(model->titles().indexOf(QStringLiteral("取得価額")));
+    ASSERT_GE(units, 0);
+    ASSERT_GE(cost, 0);
+    auto rowTexts = [&](int code) {
+        const int r = rowOfCode(view, code);
+        return r < 0 ? QStringList() : model->row(r).texts;
+    };
+    EXPECT_EQ(rowTexts(1).value(units), QStringLiteral("7"));
+    EXPECT_EQ(rowTexts(1).value(cost), QStringLiteral("700,000"));
+    EXPECT_EQ(rowTexts(partCode).value(units), QStringLiteral("3"));
+    EXPECT_EQ(rowTexts(partCode).value(cost), QStringLiteral("300,000"));
+
+    // 「CSV出力」 of the print dialog (F2, then F8 there).
+    const QString csv = company.dir.file(QStringLiteral("list.csv"));
+    CTVRSisanPropertyView::SetCsvPathChooser([&](const QString &) { return csv; });
+    CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &dlg) {
+        dlg.show();
+        QTest::keyClick(&dlg, Qt::Key_F8);
+        QTest::keyClick(&dlg, Qt::Key_F12);
+        return int(CTVRSisanPropertyPrintDlg::Nothing);
+    });
+    pressKey(view, Qt::Key_F2);
+    CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+    CTVRSisanPropertyView::SetCsvPathChooser(nullptr);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    int totalUnits = 0;
+    double totalCost = 0;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = sjis::decode(lines[i].trimmed());
+        if (line.isEmpty())
+            continue;
+        // Every field quoted, quotes doubled, a comma after each.
+        QStringList fields;
+        for (qsizetype at = 0; at < line.size() && line[at] == u'"';) {
+            QString field;
+            for (++at; at < line.size(); ++at) {
+                if (line[at] == u'"' && at + 1 < line.size() && line[at + 1] == u'"')
+                    field += line[++at];
+                else if (line[at] == u'"')
+                    break;
+                else
+                    field += line[at];
+            }
+            fields << field;
+            at += 2; // the closing quote and the comma
+        }
+        const QStringList shown = rowTexts(fields.value(1).toInt());
+        if (fields.value(1).toInt() == 1 || fields.value(1).toInt() == partCode) {
+            totalUnits += fields.value(units).toInt();
+            totalCost += QString(fields.value(cost)).remove(u',').toDouble();
+        }
+        EXPECT_EQ(fields.mid(0, shown.size()), shown) << "row of asset " << fields.value(1).toStdString();
+    }
+    EXPECT_EQ(totalUnits, 10);
+    EXPECT_EQ(totalCost, 1000000);
+}

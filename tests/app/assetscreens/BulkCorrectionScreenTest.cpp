@@ -142,7 +142,10 @@ TEST(BulkCorrectionScreen, TotalsPreviewRegisterAndFailedSave)
     {
         DaoDatabase db;
         db.Open(CompanyDbFile(), false, false, CompanyConnectString());
-        db.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [償却資産] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        // A save writes only the rows it changes: every kind of write is refused.
+        for (const char *what : {"INSERT", "UPDATE", "DELETE"})
+            db.Execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON [償却資産] BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                           .arg(QLatin1String(what)));
     }
     const QByteArray assetRows = TableDump(QStringLiteral("償却資産"));
     const QByteArray logRows = TableDump(QStringLiteral("償却資産ログ"));
@@ -156,7 +159,8 @@ TEST(BulkCorrectionScreen, TotalsPreviewRegisterAndFailedSave)
     {
         DaoDatabase db;
         db.Open(CompanyDbFile(), false, false, CompanyConnectString());
-        db.Execute(QStringLiteral("DROP TRIGGER refuse"));
+        for (const char *what : {"INSERT", "UPDATE", "DELETE"})
+            db.Execute(QStringLiteral("DROP TRIGGER refuse_%1").arg(QLatin1String(what)));
     }
 
     // Registered: 501 as manual input with its log rows (4 then 1); the

@@ -174,7 +174,10 @@ TEST(TeiritsuConversion, FailedSaveLeavesTheFileAndTheDialogOpen)
     {
         DaoDatabase db;
         db.Open(CompanyDbFile(), false, false, CompanyConnectString());
-        db.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [償却資産] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        // A save writes only the rows it changes: every kind of write is refused.
+        for (const char *what : {"INSERT", "UPDATE", "DELETE"})
+            db.Execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON [償却資産] BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                           .arg(QLatin1String(what)));
     }
     const QByteArray assets = TableDump(QStringLiteral("償却資産"));
     const QByteArray log = TableDump(QStringLiteral("償却資産ログ"));
