@@ -8,11 +8,10 @@
 
 #include "platform/cabinet/Cabinet.h"
 #include "platform/dao/DaoDatabase.h"
-#include "platform/dao/DaoException.h"
-#include "platform/dao/DaoHotJournal.h"
 #include "platform/prompt/MessageBox.h"
 
 #include "session/AppData.h"
+#include "company/BackupRestore.h"
 #include "company/CompanySession.h"
 #include "session/TVRDatabase.h"
 
@@ -35,20 +34,11 @@ bool AutoBackup(const QString &basePath)
     if (app.m_bReadOnly || app.m_nEndBackupFlag == 0 || basePath.isEmpty())
         return true;
     const QString dbFile = basePath + QStringLiteral(".ma1");
-    try {
-        DaoDatabase probe;
-        probe.Open(dbFile, false, true, CompanyConnectString());
-        probe.Close();
-    } catch (const DaoException &e) {
-        // A write left unfinished that could not be undone: no backup of a
-        // half-written file, and the user is told why there is none.
-        if (e.code() == DaoError::InterruptedWrite) {
-            TvrMessageBox(QStringLiteral("自動バックアップを作成できませんでした。\n") + e.description(), QString(),
-                          MB_OK | MB_ICONERROR);
-            return false;
-        }
-        return true;
-    }
+    // Packed as last committed, or not at all and the user told why (see
+    // BackupToCabinet).
+    DaoDatabase probe;
+    if (!OpenCommittedForBackup(probe, dbFile, QStringLiteral("自動バックアップを作成できませんでした。\n")))
+        return false;
     QString folder = app.m_strEndBackupDir;
     if (folder.isEmpty()) {
         folder = QFileInfo(basePath).path() + QStringLiteral("/Backup");
@@ -62,7 +52,7 @@ bool AutoBackup(const QString &basePath)
     // The new cabinet is complete before any older generation moves.
     const QString fresh = prefix + QStringLiteral("new");
     CCabinet cab({}, 0);
-    bool ok = folderOk && cab.CreateCabinet(folder, fresh) && cab.AddFile(dbFile) && cab.FlushCabinet();
+    bool ok = folderOk && cab.CreateCabinet(folder, fresh) && cab.AddFile(CommittedFileOf(probe, dbFile)) && cab.FlushCabinet();
     if (ok) {
         QFile::remove(generation(kGenerations));
         for (int n = kGenerations - 1; n >= 1 && ok; --n)

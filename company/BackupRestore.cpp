@@ -113,25 +113,43 @@ int BackupToCabinet(const QString &backupDir, const QString &sourceBase, const Q
         return 1;
     // The file is packed as last committed: a write left unfinished beside
     // it (another program killed while writing) is rolled back first, never
-    // packed half-written; where that cannot be done, nothing is packed.
+    // packed half-written; where another holder's write may still be under
+    // way, the private copy of the last commit the read-only open reads is
+    // packed. A file that cannot be read so is not packed at all.
     const QString source = sourceBase + QStringLiteral(".ma1");
-    try {
-        DaoDatabase probe;
-        probe.Open(source, false, true, CompanyConnectString());
-    } catch (const DaoException &e) {
-        if (e.code() == DaoError::InterruptedWrite) {
-            TvrMessageBox(e.description(), QString(), MB_OK | MB_ICONERROR);
-            return 0;
-        }
-    }
+    DaoDatabase probe;
+    if (!OpenCommittedForBackup(probe, source, QString()))
+        return 0;
     CCabinet cab({}, 1);
     if (!cab.CreateCabinet(folder.isEmpty() ? QStringLiteral(".") : folder, stamped))
         return 0;
-    if (!cab.AddFile(source))
+    if (!cab.AddFile(CommittedFileOf(probe, source)))
         return 0;
     if (progress)
         progress(100);
     return cab.FlushCabinet() ? 1 : 0;
+}
+
+bool OpenCommittedForBackup(DaoDatabase &db, const QString &file, const QString &prefix)
+{
+    try {
+        db.Open(file, false, true, CompanyConnectString());
+        return true;
+    } catch (const DaoException &e) {
+        // An interrupted write names the file and its cause itself.
+        const QString why = e.code() == DaoError::InterruptedWrite
+                                ? e.description()
+                                : QStringLiteral("ファイル '%1' を読み込めないため、バックアップできませんでした。\n%2")
+                                      .arg(QDir::toNativeSeparators(file), e.description());
+        TvrMessageBox(prefix + why, QString(), MB_OK | MB_ICONERROR);
+        return false;
+    }
+}
+
+QString CommittedFileOf(const DaoDatabase &db, const QString &file)
+{
+    const QString copy = db.CommittedCopy();
+    return copy.isEmpty() ? file : copy;
 }
 
 int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabinet::Progress progress)

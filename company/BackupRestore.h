@@ -30,6 +30,16 @@ QString BackupCabinetName(const QString &title, const QDateTime &when);
 int BackupToCabinet(const QString &backupDir, const QString &sourceBase,
                     const QDateTime &when = QDateTime::currentDateTime(), CCabinet::Progress progress = {});
 
+class DaoDatabase;
+// Opens db read-only on a company file that is to be packed whole, as the
+// backups do. false after one message naming the file and why it cannot
+// be read (prefix put before it); nothing may then be packed.
+bool OpenCommittedForBackup(DaoDatabase &db, const QString &file, const QString &prefix);
+// What is to be packed for file opened so: its last commit, a private copy
+// where another holder's unfinished write lies beside it (kept while db is
+// open; named as the file), else the file itself.
+QString CommittedFileOf(const DaoDatabase &db, const QString &file);
+
 // Restores the company file held by the cabinet into dataDir. Returns 1 on
 // success or when the user declined to replace the file in place, 0 on a
 // failure (already reported; the file in place is then as it was).

@@ -105,25 +105,12 @@ bool switchToPrivateCopy()
     const QString title = source.completeBaseName();
     const QString copy = copyFolder() + u'/' + title + QStringLiteral(".ma1");
     QString error;
-    if (!DaoDatabase::CopyWithJournal(source.path() + u'/' + title + QStringLiteral(".ma1"), copy, &error)) {
-        TvrMessageBox(error, QString(), MB_OK);
-        removeCopyFolder();
-        return false;
-    }
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QStringList problems;
-    try {
-        DaoDatabase db;
-        db.Open(copy, true, false, CompanyConnectString());
-        problems = db.CheckIntegrity();
-        db.Close();
-    } catch (const DaoException &e) {
-        problems << e.description();
-    }
-    if (!problems.isEmpty()) {
-        TvrMessageBox(QStringLiteral("他のコンピューターで書き込み中のため、正しく読み込めませんでした。\n"
-                                     "しばらくしてから、もう一度開いてください。"),
-                      QString(), MB_OK | MB_ICONERROR);
+    bool unsound = false;
+    if (!DaoDatabase::CopyLastCommit(source.path() + u'/' + title + QStringLiteral(".ma1"), copy, &error, &unsound)) {
+        TvrMessageBox(unsound ? QStringLiteral("他のコンピューターで書き込み中のため、正しく読み込めませんでした。\n"
+                                               "しばらくしてから、もう一度開いてください。")
+                              : error,
+                      QString(), unsound ? MB_OK | MB_ICONERROR : MB_OK);
         removeCopyFolder();
         return false;
     }

@@ -134,8 +134,13 @@ NewCompanyResult CreateNewCompanyFile(const QString &templatePath, const QString
         err = QStringLiteral("会社データの作成に失敗しました。");
         return NewCompanyResult::Failed;
     }
-    if (!copySourceBase.isEmpty())
-        CopyAccountTables(copySourceBase + QStringLiteral(".ma1"), file);
+    // A chart that cannot be copied stops the creation: the new company
+    // never starts with the template's chart in its place.
+    if (!copySourceBase.isEmpty() && !CopyAccountTables(copySourceBase + QStringLiteral(".ma1"), file)) {
+        err = QStringLiteral("勘定科目のコピー元 '%1' から勘定科目をコピーできませんでした。")
+                  .arg(QDir::toNativeSeparators(copySourceBase + QStringLiteral(".ma1")));
+        return NewCompanyResult::Failed;
+    }
 
     if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) != 0) {
         err = fileError(target, errno);

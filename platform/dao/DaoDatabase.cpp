@@ -8,9 +8,12 @@
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +29,7 @@
 #include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoValue.h"
 #include "platform/dao/JetSql.h"
+#include "platform/file/Leftovers.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/process/ProcessList.h"
 
@@ -53,6 +57,54 @@ bool holderGone(const LockEntry &e)
     return ProcessGone(e.pid, e.started);
 }
 
+// Whether the user uid belongs to the group gid (as its primary group or
+// as a member).
+bool userInGroup(uid_t uid, gid_t gid)
+{
+    struct passwd pw {}, *found = nullptr;
+    std::vector<char> buf(16384);
+    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) != 0 || !found)
+        return false;
+    if (pw.pw_gid == gid)
+        return true;
+    int n = 64;
+    std::vector<gid_t> groups(static_cast<size_t>(n));
+    if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0) {
+        groups.resize(size_t(n));
+        if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0)
+            return false;
+    }
+    return std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
+}
+
+// A new lock file may be taken by every user who may write the database:
+// whoever writes the database without the lock would write beside its
+// holders unseen. It gets the database's group (and, for the superuser,
+// its owner) and read and write for each class of users the database
+// lets write; a writer the lock's owner and group do not cover (the
+// database's owner outside the lock's group, the database's group where
+// the lock could not be given it) is covered by the lock's other users.
+// Set after creation, so that the creator's umask does not narrow it.
+void shareLockLikeDatabase(int fd, const QString &dbPath)
+{
+    struct stat db {}, lock {};
+    if (::stat(QFile::encodeName(dbPath).constData(), &db) != 0 || ::fstat(fd, &lock) != 0)
+        return;
+    if (lock.st_gid != db.st_gid && ::fchown(fd, uid_t(-1), db.st_gid) == 0)
+        lock.st_gid = db.st_gid;
+    if (lock.st_uid != db.st_uid && ::geteuid() == 0 && ::fchown(fd, db.st_uid, gid_t(-1)) == 0)
+        lock.st_uid = db.st_uid;
+    constexpr mode_t group = S_IRGRP | S_IWGRP, others = S_IROTH | S_IWOTH;
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (db.st_mode & S_IWOTH)
+        mode |= group | others;
+    if (db.st_mode & S_IWGRP)
+        mode |= lock.st_gid == db.st_gid ? group : others;
+    if ((db.st_mode & S_IWUSR) && lock.st_uid != db.st_uid)
+        mode |= userInGroup(db.st_uid, lock.st_gid) ? group : others;
+    ::fchmod(fd, mode);
+}
+
 // The lock file lists every holder of a database, one line
 // "host<TAB>pid<TAB>E|S<TAB>start time". It is read and rewritten under an
 // advisory lock of its own. Holders of this host whose process has gone
@@ -63,29 +115,60 @@ bool holderGone(const LockEntry &e)
 // The file is removed when its last holder leaves. Where that fails (its
 // folder refused the removal) it stays, empty: it then names no holder and
 // is removed by the next open of the database that can, a read-only one
-// included. A lock file that cannot be opened at all only loses the
-// recording of holders, never the open itself.
+// included. A lock file that cannot be made (a folder that takes no new
+// file) only loses the recording of holders, never the open itself: such
+// a folder takes no journal either, so nobody writes the database there.
+// One that is there but cannot be taken (another user's, made without
+// rights for this one) is refused: this program could not record itself,
+// and its holders cannot be ruled out.
 class LockFile {
 public:
-    // create false: only an existing lock file is opened.
-    explicit LockFile(const QString &path, bool create = true) : m_path(path)
+    enum Open { Take, Existing };
+
+    explicit LockFile(const QString &dbPath, Open how = Take) : m_path(lockPathOf(dbPath))
     {
-        const QByteArray name = QFile::encodeName(path);
+        const QByteArray name = QFile::encodeName(m_path);
         // The last holder of another process may remove the file while this
         // one waits for its lock: an entry written then would go into a file
         // nobody sees. Locked is only the file that still has the name.
         for (int attempt = 0; attempt < 100; ++attempt) {
-            m_fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
-            if (m_fd < 0)
-                return;
+            bool created = false;
+            m_writable = true;
+            m_refused = false;
+            m_fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+            if (m_fd < 0 && errno == ENOENT && how == Take) {
+                // Owner-only until it has its final mode, under its lock.
+                m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                if (m_fd < 0 && errno == EEXIST)
+                    continue;
+                created = m_fd >= 0;
+            }
+            if (m_fd < 0) {
+                m_refused = errno != ENOENT && errno != ENOTDIR && QFileInfo::exists(m_path);
+                if (m_refused)
+                    m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+                if (m_fd < 0)
+                    return;
+                m_writable = false;
+            }
             ::flock(m_fd, LOCK_EX);
-            struct stat held {}, named {};
-            if (::fstat(m_fd, &held) != 0 || ::stat(name.constData(), &named) != 0 || held.st_ino != named.st_ino ||
-                held.st_dev != named.st_dev) {
+            if (!stillNamed()) {
                 ::close(m_fd);
                 m_fd = -1;
-                if (!create)
+                if (how != Take) {
+                    m_refused = false;
                     return;
+                }
+                continue;
+            }
+            if (created)
+                shareLockLikeDatabase(m_fd, dbPath);
+            // A lock file this user cannot take that names no holder (one
+            // whose holders' processes ended) goes, where the folder lets
+            // it: it would otherwise keep the database read-only for good.
+            if (!m_writable && how == Take && read().isEmpty() && ::unlink(name.constData()) == 0) {
+                ::close(m_fd);
+                m_fd = -1;
                 continue;
             }
             return;
@@ -98,11 +181,29 @@ public:
             ::close(m_fd);
         }
     }
-    bool ok() const { return m_fd >= 0; }
+    // Taken: the holders can be read and written.
+    bool ok() const { return m_fd >= 0 && m_writable; }
+    // There, but this user cannot take it: it counts as held.
+    bool refused() const { return m_refused; }
+    // Whom a lock that cannot be taken names when its holders cannot be
+    // read: the user who made it.
+    QString owner() const
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+            return QString();
+        struct passwd pw {}, *found = nullptr;
+        std::vector<char> buf(16384);
+        if (::getpwuid_r(st.st_uid, &pw, buf.data(), buf.size(), &found) == 0 && found)
+            return QString::fromLocal8Bit(pw.pw_name);
+        return QString::number(st.st_uid);
+    }
 
     QList<LockEntry> read() const
     {
         QList<LockEntry> out;
+        if (m_fd < 0)
+            return out;
         QByteArray data;
         char buf[4096];
         ::lseek(m_fd, 0, SEEK_SET);
@@ -128,6 +229,8 @@ public:
 
     void write(const QList<LockEntry> &entries)
     {
+        if (!ok())
+            return;
         QByteArray data;
         for (const LockEntry &e : entries)
             data += e.host.toUtf8() + '\t' + QByteArray::number(e.pid) + '\t' + (e.exclusive ? "E" : "S") + '\t' +
@@ -144,8 +247,17 @@ public:
     }
 
 private:
+    bool stillNamed() const
+    {
+        struct stat held {}, named {};
+        return ::fstat(m_fd, &held) == 0 && ::stat(QFile::encodeName(m_path).constData(), &named) == 0 &&
+               held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+    }
+
     QString m_path;
     int m_fd = -1;
+    bool m_writable = true;
+    bool m_refused = false;
 };
 
 bool sameHolder(const LockEntry &e)
@@ -232,7 +344,7 @@ namespace {
 
 void unregisterLock(const QString &path)
 {
-    LockFile lock(lockPathOf(path));
+    LockFile lock(path, LockFile::Existing);
     if (!lock.ok())
         return;
     QList<LockEntry> entries = lock.read();
@@ -240,23 +352,26 @@ void unregisterLock(const QString &path)
     lock.write(entries);
 }
 
-// Whether the lock file names a holder other than this process: on another
-// computer its engine's locks may not be seen here, so a journal beside the
+// Who else holds the database by its lock file: the computer of a holder
+// other than this process, or the user who made a lock file this user can
+// neither take nor read; empty when nobody. On another computer the
+// holder's engine's locks may not be seen here, so a journal beside the
 // file may belong to a write still under way there.
-bool heldByOthers(const QString &path)
+QString otherHolder(const QString &path)
 {
-    LockFile lock(lockPathOf(path), false);
-    if (!lock.ok())
-        return false;
-    const QList<LockEntry> entries = lock.read();
-    return std::any_of(entries.begin(), entries.end(), [](const LockEntry &e) { return !sameHolder(e); });
+    LockFile lock(path, LockFile::Existing);
+    for (const LockEntry &e : lock.read()) {
+        if (!sameHolder(e))
+            return e.host;
+    }
+    return lock.refused() ? lock.owner() : QString();
 }
 
 // A lock file that names no live holder any more (one whose removal failed
 // when its last holder left, or whose holders' processes ended) goes.
 void removeIdleLock(const QString &path)
 {
-    LockFile lock(lockPathOf(path), false);
+    LockFile lock(path, LockFile::Existing);
     if (lock.ok() && lock.read().isEmpty())
         lock.write({});
 }
@@ -293,6 +408,11 @@ struct SharedConnection {
     // is rolled back (OnRollback); a level that commits hands its undos to
     // the level around it, the outermost commit drops them.
     std::vector<std::vector<std::function<void()>>> undos;
+    // A read-only connection of a file another holder was writing reads a
+    // private copy of its last commit, in a work folder of its own that
+    // goes with the connection.
+    QString copyFolder;
+    QString copy;
 
     ~SharedConnection()
     {
@@ -301,10 +421,44 @@ struct SharedConnection {
         sqlite3_close_v2(db);
         if (registered)
             unregisterLock(path);
+        if (!copyFolder.isEmpty())
+            QDir(copyFolder).removeRecursively();
     }
 };
 
 namespace {
+
+// Opens conn read-only on a private copy of the last commit of path,
+// whose holder (holder) left the journal of a write beside it.
+void readLastCommitCopy(SharedConnection &conn, const QString &path, const QString &holder)
+{
+    QString why;
+    QByteArray folder = QFile::encodeName(WorkFolderTemplate(QStringLiteral("read")));
+    if (::mkdtemp(folder.data())) {
+        conn.copyFolder = QFile::decodeName(folder);
+        const QString copy = conn.copyFolder + u'/' + QFileInfo(path).fileName();
+        bool unsound = false;
+        if (DaoDatabase::CopyLastCommit(path, copy, &why, &unsound)) {
+            int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &conn.db,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(conn.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                conn.copy = copy;
+                return;
+            }
+            why = SqliteErrorText(rc);
+        } else if (unsound) {
+            why = QStringLiteral("しばらくしてから、もう一度お試しください。");
+        }
+    } else {
+        why = QStringLiteral("一時フォルダーに作業フォルダーを作成できません。%1").arg(OsErrorText(errno));
+    }
+    throw DaoException(DaoError::InterruptedWrite,
+                       QStringLiteral("ファイル '%1' は '%2' で書き込み中のため、最後に保存された状態を読み込めませんでした。\n%3")
+                           .arg(QDir::toNativeSeparators(path), holder, why),
+                       path);
+}
 
 QHash<QString, std::weak_ptr<SharedConnection>> &connections()
 {
@@ -460,6 +614,15 @@ int fileFailureCode(int err)
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw DaoException(DaoError::LockedByUser,
                            QStringLiteral("他のユーザーがロックしているため、更新できませんでした。"), context);
+    // Outside a transaction of this program's own, the engine found the
+    // journal of another program's interrupted write and could not play it
+    // back (the file or its folder takes no writes): that is the cause,
+    // named with the file, not the failed step of the playback.
+    if ((extended == SQLITE_IOERR_DELETE || extended == SQLITE_READONLY_ROLLBACK) && d->conn &&
+        d->conn->depth == 0 && QFileInfo::exists(d->path + QStringLiteral("-journal"))) {
+        const int err = fileFailureErrno(d->db, d->path, true);
+        DaoThrowHotJournal(d->path, err != 0 ? OsErrorText(err) : SqliteErrorText(extended));
+    }
     // The engine could not open, read or write a file of the database (its
     // journal that a frozen folder refuses, a write past the file-size
     // limit, a full disk): the file and the system's reason.
@@ -470,6 +633,15 @@ int fileFailureCode(int err)
         throwFileFailure(readFailed ? QStringLiteral("を読み込めません") : QStringLiteral("に書き込めません"), d->path,
                          err, extended, context);
     }
+    // The file this connection opened is no longer the one under its name
+    // (another file renamed over it, or it was moved or deleted): a write
+    // would go into a file nobody opens again.
+    if (extended == SQLITE_READONLY_DBMOVED)
+        throw DaoException(DaoError::ReadOnly,
+                           QStringLiteral("ファイル '%1' は開いた後で別のファイルに置き換えられたか、移動または削除されたため、"
+                                          "書き込めません。\nファイルを開き直してください。")
+                               .arg(QDir::toNativeSeparators(d->path)),
+                           context);
     if (primary == SQLITE_READONLY)
         throw DaoException(DaoError::ReadOnly,
                            QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"),
@@ -524,7 +696,7 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
     if (readOnly)
         removeIdleLock(path);
     if (!readOnly) {
-        LockFile lock(lockPathOf(path));
+        LockFile lock(path);
         if (lock.ok()) {
             QList<LockEntry> entries = lock.read();
             for (const LockEntry &e : entries) {
@@ -547,6 +719,17 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
             entries.append({DaoThisHost(), ::getpid(), exclusive, ProcessStartTicks(::getpid())});
             lock.write(entries);
             conn->registered = true;
+        } else if (lock.refused()) {
+            // A lock file there that this user cannot take: its holders
+            // (another user's program) cannot be ruled out, and this
+            // program could not record itself for them. It counts as held.
+            const QList<LockEntry> entries = lock.read();
+            const QString holder = entries.isEmpty() ? lock.owner() : entries.first().host;
+            throw DaoException(DaoError::InUseElsewhere,
+                               QStringLiteral("ファイル '%1' は既に '%2' で使用されています。"
+                                              "ロックファイル '%3' を使用できません。")
+                                   .arg(path, holder, lockPathOf(path)),
+                               holder);
         }
     }
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
@@ -557,17 +740,24 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
         return rc;
     };
     int rc = openAndRead();
-    if (rc != SQLITE_OK && readOnly && DaoRefusedForHotJournal(conn->db) && !heldByOthers(path)) {
-        // An interrupted write: read the file as its last commit left it,
-        // never half-written, once the journal has been rolled back. (A
-        // file another holder has open is left to it: the open fails as
-        // before and the file is read from a copy with its journal.)
+    if (rc != SQLITE_OK && readOnly && DaoRefusedForHotJournal(conn->db)) {
         sqlite3_close_v2(conn->db);
         conn->db = nullptr;
-        const QString why = DaoRollBackHotJournal(path);
-        rc = openAndRead();
-        if (rc != SQLITE_OK && DaoRefusedForHotJournal(conn->db))
-            DaoThrowHotJournal(path, why.isEmpty() ? SqliteErrorText(rc) : why);
+        if (const QString holder = otherHolder(path); !holder.isEmpty()) {
+            // The journal may belong to a write another holder still has
+            // under way: file and journal are left to it, and the file is
+            // read from a private copy taken with the journal and rolled
+            // back there, as the last commit left it.
+            readLastCommitCopy(*conn, path, holder);
+            rc = SQLITE_OK;
+        } else {
+            // An interrupted write: read the file as its last commit left
+            // it, never half-written, once the journal has been rolled back.
+            const QString why = DaoRollBackHotJournal(path);
+            rc = openAndRead();
+            if (rc != SQLITE_OK && DaoRefusedForHotJournal(conn->db))
+                DaoThrowHotJournal(path, why.isEmpty() ? SqliteErrorText(rc) : why);
+        }
     }
     if (rc != SQLITE_OK) {
         // A file the system refuses to open (no right to read it) says so
@@ -639,7 +829,7 @@ void DaoDatabase::EndExclusive()
     d->exclusive = false;
     if (!d->conn->registered)
         return;
-    LockFile lock(lockPathOf(d->conn->path));
+    LockFile lock(d->conn->path);
     if (!lock.ok())
         return;
     QList<LockEntry> entries = lock.read();
@@ -675,6 +865,7 @@ QString DaoDatabase::GetName() const { return d->path; }
 QString DaoDatabase::GetConnect() const { return d->connect; }
 bool DaoDatabase::CanUpdate() const { return d->db && !d->readOnly; }
 bool DaoDatabase::IsExclusive() const { return d->exclusive; }
+QString DaoDatabase::CommittedCopy() const { return d->conn ? d->conn->copy : QString(); }
 long DaoDatabase::GetRecordsAffected() const { return d->affected; }
 void DaoDatabase::setRecordsAffected(long n) { d->affected = n; }
 int DaoDatabase::TransactionDepth() const { return d->ownDepth; }
@@ -948,10 +1139,14 @@ const DaoTableMeta &DaoDatabase::meta(const QString &table) const
         int cid;
     };
     QList<Physical> physical;
-    while (sqlite3_step(info) == SQLITE_ROW)
+    int rc;
+    while ((rc = sqlite3_step(info)) == SQLITE_ROW)
         physical.append({ReadColumn(info, 1, dbText).toString(), ReadColumn(info, 2, dbText).toString().toUpper(),
                          sqlite3_column_int(info, 0)});
     sqlite3_finalize(info);
+    // A file that could not be read is not a table that is missing.
+    if (rc != SQLITE_DONE)
+        throwEngineError(rc, table);
     if (physical.isEmpty())
         throw DaoException(DaoError::TableNotFound,
                            QStringLiteral("入力テーブルまたはクエリ '%1' が見つかりませんでした。").arg(table), table);
@@ -1619,6 +1814,35 @@ bool DaoDatabase::CopyWithJournal(const QString &src, const QString &dst, QStrin
             break;
     }
     return true;
+}
+
+bool DaoDatabase::CopyLastCommit(const QString &src, const QString &dst, QString *error, bool *unsound)
+{
+    if (unsound)
+        *unsound = false;
+    if (!CopyWithJournal(src, dst, error))
+        return false;
+    ::chmod(QFile::encodeName(dst).constData(), S_IRUSR | S_IWUSR);
+    // The copy's first writable open plays its journal back.
+    QStringList problems;
+    try {
+        DaoDatabase db;
+        db.Open(dst, true, false);
+        problems = db.CheckIntegrity();
+        db.Close();
+    } catch (const DaoException &e) {
+        problems << e.description();
+    }
+    if (problems.isEmpty())
+        return true;
+    QFile::remove(dst);
+    for (const char *suffix : kJournalSuffixes)
+        QFile::remove(dst + QLatin1String(suffix));
+    if (error)
+        *error = problems.join(u'\n');
+    if (unsound)
+        *unsound = true;
+    return false;
 }
 
 QStringList DaoDatabase::CheckIntegrity()

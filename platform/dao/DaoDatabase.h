@@ -58,6 +58,12 @@ public:
     QString GetConnect() const;
     bool CanUpdate() const;
     bool IsExclusive() const;
+    // The private copy a read-only open reads when the file's holder left
+    // the journal of an unfinished write beside it (another computer or
+    // user, whose write may still be under way): the file's last commit,
+    // named as the file, kept while the connection is open. Empty when the
+    // open reads the file itself.
+    QString CommittedCopy() const;
 
     // Runs one statement written in the engine's SQL dialect (translated for
     // SQLite in one place). Values go in as bound '?' parameters, as many
@@ -110,6 +116,12 @@ public:
     // (the open rolls an unfinished write back). dst must not exist; false
     // with *error set when a file could not be copied (dst then removed).
     static bool CopyWithJournal(const QString &src, const QString &dst, QString *error);
+    // The same, and the copy (owner-only) opened once to roll such a write
+    // back: it then holds the last commit and must pass the engine's check.
+    // false with *error set when the files could not be copied, or with
+    // *unsound set when the copy does not hold together (the writer moved
+    // on while it was copied); dst is then removed.
+    static bool CopyLastCommit(const QString &src, const QString &dst, QString *error, bool *unsound = nullptr);
     // The engine's own check of the whole file: empty when sound, else the
     // problems found (at most a few).
     QStringList CheckIntegrity();

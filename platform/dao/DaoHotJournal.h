@@ -3,7 +3,10 @@
 // rollback journal beside the database: a "hot" journal. A read-only
 // connection may not roll it back, and reading the file without it would
 // read a half-written state, so every read-only open first has the
-// journal rolled back by a brief writable connection of its own.
+// journal rolled back by a brief writable connection of its own. Where the
+// lock file names another holder (another computer, whose write may still
+// be under way, or another user), file and journal are left to it and the
+// open reads a private copy of both, rolled back there.
 #pragma once
 
 #include <QString>
@@ -13,7 +16,8 @@ struct sqlite3;
 namespace DaoError {
 // A read-only open found the last write interrupted (its journal beside the
 // file) and could not undo it: the file is not damaged, but cannot be read
-// until the file and its folder take writes again.
+// until the file and its folder take writes again, or, for a file another
+// holder has open, until its write is done.
 constexpr int InterruptedWrite = 3734;
 } // namespace DaoError
 

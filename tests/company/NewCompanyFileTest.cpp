@@ -297,3 +297,23 @@ TEST_F(NewCompanyFileTest, CopySourceAccountsComeWithoutAmounts)
         EXPECT_EQ(rows, 2);
     }
 }
+
+// A copy source whose accounts cannot be read stops the creation with its
+// name: the new company never starts with the template's chart in place
+// of the one asked for, and a file in place stays as it was.
+TEST_F(NewCompanyFileTest, ACopySourceThatCannotBeReadStopsTheCreation)
+{
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("既存"), {3, QStringLiteral("旧会社")});
+    const QByteArray before = ReadFileBytes(base + QStringLiteral(".ma1"));
+    const QString notADatabase = dir.file(QStringLiteral("壊れた元"));
+    WriteFileBytes(notADatabase + QStringLiteral(".ma1"), QByteArray(4096, 'x'));
+    for (const QString &source : {dir.file(QStringLiteral("無い元")), notADatabase}) {
+        SCOPED_TRACE(source.toStdString());
+        QString error;
+        EXPECT_EQ(CreateNewCompanyFile(templates + QStringLiteral("/KN10R3.mdb"), base, source, &error),
+                  NewCompanyResult::Failed);
+        EXPECT_TRUE(error.contains(source + QStringLiteral(".ma1"))) << error.toStdString();
+        EXPECT_EQ(ReadFileBytes(base + QStringLiteral(".ma1")), before);
+        EXPECT_TRUE(leftovers(dir.path()).isEmpty());
+    }
+}

@@ -170,15 +170,30 @@ TEST_F(DaoHotJournal, ARollbackKilledHalfWayIsFinishedByTheNextOpen)
 
 // A journal beside a file another computer holds may belong to that
 // computer's write still under way (its engine's locks may not be seen
-// here): a read-only open leaves the file and the journal to it.
-TEST_F(DaoHotJournal, AFileAnotherComputerHoldsIsLeftToIt)
+// here): a read-only open leaves the file and the journal to it and reads
+// the last commit from a private copy of both, which goes with the
+// connection.
+TEST_F(DaoHotJournal, AFileAnotherComputerHoldsIsReadFromACopyOfItsLastCommit)
 {
     ASSERT_NO_FATAL_FAILURE(killedWrite(QStringLiteral("会社.ma1")));
     WriteFileBytes(path + QStringLiteral(".lock"), "OTHERPC\t4242\tS\t77\n");
     const QByteArray torn = ReadFileBytes(path);
     const QByteArray journalBytes = ReadFileBytes(journal());
-    DaoDatabase db;
-    EXPECT_THROW(db.Open(path, false, true), DaoException);
+    QString copyFolder;
+    {
+        DaoDatabase db;
+        ASSERT_NO_THROW(db.Open(path, false, true));
+        EXPECT_EQ(allTexts(db), committed);
+        EXPECT_EQ(db.CheckIntegrity(), QStringList());
+        EXPECT_EQ(db.GetName(), path);
+        ASSERT_FALSE(db.CommittedCopy().isEmpty());
+        EXPECT_EQ(QFileInfo(db.CommittedCopy()).fileName(), QStringLiteral("会社.ma1"));
+        copyFolder = QFileInfo(db.CommittedCopy()).absolutePath();
+        EXPECT_NE(copyFolder, folder);
+    }
+    EXPECT_FALSE(QFileInfo::exists(copyFolder));
     EXPECT_TRUE(ReadFileBytes(path) == torn);
     EXPECT_TRUE(ReadFileBytes(journal()) == journalBytes);
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("会社.ma1"), QStringLiteral("会社.ma1-journal"),
+                                    QStringLiteral("会社.ma1.lock")}));
 }

@@ -14,6 +14,9 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/process/ProcessList.h"
+#include "support/KilledWrite.h"
+#include "support/OtherUser.h"
 #include "support/TestSupport.h"
 #include "support/WriteFaults.h"
 
@@ -73,6 +76,18 @@ const bool kHolder = [] {
     }
     std::_Exit(0);
 }();
+
+const char kOtherUserEnv[] = "TAVRO_TEST_OTHER_USER_OPENS";
+
+// The other user (OtherUser.h) opens the database named by its role
+// exclusively and writable, as the program's open tests whether anybody
+// holds the file, and tells how that went: "opened" or the error's code
+// and origin.
+const bool kOtherUser = RegisterKilledWriter(kOtherUserEnv, [](const QString &path) {
+    const DaoException e = exclusiveOpen(path);
+    std::printf("result\t%d\t%s\n", e.code(), e.origin().toUtf8().constData());
+    std::fflush(stdout);
+});
 
 class DaoLockFile : public ::testing::Test {
 protected:
@@ -241,5 +256,75 @@ TEST_F(DaoLockFile, AReadOnlyOpenDropsALockFileWithoutHolders)
         if (c.stays) {
             EXPECT_EQ(readLock(path), c.line);
         }
+    }
+}
+
+// Two users of this computer share a data folder (its group may write the
+// database). The lock file one of them makes lets the other read and take
+// it, whatever the maker's umask, and the other's open sees the holder; a
+// lock file the other cannot take or read counts as held.
+TEST_F(DaoLockFile, AnotherUserSeesTheHoldersOrCountsTheFileAsHeld)
+{
+    if (const std::string why = WhyNoOtherUser(); !why.empty())
+        GTEST_SKIP() << why;
+    const QString folder = dir.file(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString shared = folder + QStringLiteral("/共有.ma1");
+    {
+        DaoDatabase db;
+        db.Create(shared);
+    }
+    ASSERT_NO_FATAL_FAILURE(ShareFolderWithOtherUser(folder));
+    const QString home = OtherUserHome(dir.path());
+    const QString lock = shared + QStringLiteral(".lock");
+    const QByteArray me = DaoThisHost().toUtf8();
+    auto otherUserOpens = [&] {
+        QProcess other;
+        StartAsOtherUser(other, kOtherUserEnv, shared, home);
+        const QByteArray result = ReadOtherUserLine(other, "result\t");
+        EndOtherUser(other);
+        return result.isEmpty() ? QByteArray("ended: ") + other.readAllStandardError().right(2000) : result;
+    };
+
+    {
+        // Made by this user under an umask that keeps every right from
+        // others: the database's group may take it all the same.
+        const mode_t umaskBefore = ::umask(077);
+        DaoDatabase db;
+        db.Open(shared);
+        ::umask(umaskBefore);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0660));
+        EXPECT_EQ(st.st_gid, kOtherGroupId);
+        EXPECT_EQ(otherUserOpens(), QByteArray::number(DaoError::InUseElsewhere) + '\t' + me);
+    }
+    EXPECT_FALSE(QFile::exists(lock));
+
+    const QByteArray live = me + '\t' + QByteArray::number(::getpid()) + "\tS\t" +
+                            QByteArray::number(ProcessStartTicks(::getpid())) + '\n';
+    struct Case {
+        const char *name;
+        QByteArray line;
+        mode_t mode;
+        QByteArray result; // of the other user's exclusive open
+        bool stays;        // the lock file stays as it was
+    } cases[] = {
+        // An older program made its lock files as the umask allowed.
+        {"readable, a live holder", live, 0644, QByteArray::number(DaoError::InUseElsewhere) + '\t' + me, true},
+        {"unreadable", live, 0600, QByteArray::number(DaoError::InUseElsewhere) + "\troot", true},
+        // Its holder has gone: nobody holds the file, and the lock file goes.
+        {"readable, no holder", "", 0644, "0", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(lock, c.line);
+        ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), c.mode), 0);
+        EXPECT_EQ(otherUserOpens(), c.result);
+        EXPECT_EQ(QFile::exists(lock), c.stays);
+        if (c.stays) {
+            EXPECT_EQ(readLock(shared), c.line);
+        }
+        QFile::remove(lock);
     }
 }

@@ -90,6 +90,28 @@ public:
         ASSERT_TRUE(KillWriterMidWrite(kCompanyWriteEnv, file, file + QStringLiteral("-journal")));
         ASSERT_NE(ReadFileBytes(file), before) << "the kill came before the file was written";
     }
+    // The same, the file damaged before the write (an index whose pages
+    // no table owns any more), as the journal cannot undo.
+    void killedDamagedCompany(int n)
+    {
+        title = QStringLiteral("会社%1").arg(n);
+        base = MakeCompanyFile(folder, title);
+        file = base + QStringLiteral(".ma1");
+        {
+            DaoDatabase db;
+            db.Open(file);
+            db.ExecuteRaw(QStringLiteral("CREATE TABLE Lost (x TEXT)"));
+            db.ExecuteRaw(QStringLiteral("CREATE INDEX LostX ON Lost (x)"));
+            db.BeginTrans();
+            for (int i = 0; i < 300; ++i)
+                db.ExecuteRaw(QStringLiteral("INSERT INTO Lost VALUES (?)"), {QString(200, QChar(u'a' + i % 26))});
+            db.CommitTrans();
+            db.ExecuteRaw(QStringLiteral("PRAGMA writable_schema=ON"));
+            db.ExecuteRaw(QStringLiteral("DELETE FROM sqlite_master WHERE name = 'LostX'"));
+        }
+        committed = recordOf(file);
+        ASSERT_TRUE(KillWriterMidWrite(kCompanyWriteEnv, file, file + QStringLiteral("-journal")));
+    }
     // A new folder for what a reader writes.
     QString scratch(const QString &name)
     {
@@ -200,5 +222,56 @@ TEST_F(HotJournalReaders, EachTellsWhereTheWriteCannotBeUndone)
         EXPECT_FALSE(told.first().contains(QStringLiteral("破損"))) << told.first().toStdString();
         EXPECT_TRUE(ReadFileBytes(file) == torn);
         EXPECT_TRUE(QFile::exists(file + QStringLiteral("-journal")));
+    }
+}
+
+// The same beside a file another computer holds (its lock file names that
+// computer): the journal may belong to a write still under way there, so
+// file and journal are left as they are, and each reader reads, copies or
+// packs the last commit from a private copy of both.
+TEST_F(HotJournalReaders, EachReadsTheLastCommitOfAFileAnotherComputerHolds)
+{
+    for (const Reader &r : kReaders) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(killedCompany(int(&r - kReaders)));
+        WriteFileBytes(file + QStringLiteral(".lock"), "OTHERPC\t4242\tS\t77\n");
+        const QByteArray torn = ReadFileBytes(file);
+        const QByteArray journal = ReadFileBytes(file + QStringLiteral("-journal"));
+        ScriptedMessageBoxes boxes;
+        bool ok = false;
+        EXPECT_EQ(r.read(*this, &ok), committed);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown()[0].text.toStdString() : std::string());
+        EXPECT_TRUE(ReadFileBytes(file) == torn);
+        EXPECT_TRUE(ReadFileBytes(file + QStringLiteral("-journal")) == journal);
+    }
+}
+
+// Where the copy of file and journal does not hold together once rolled
+// back (here the file was damaged before), each reader says so once,
+// naming the file, and reads, copies or packs nothing of it.
+TEST_F(HotJournalReaders, EachRefusesALastCommitThatDoesNotHoldTogether)
+{
+    for (const Reader &r : kReaders) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(killedDamagedCompany(int(&r - kReaders)));
+        WriteFileBytes(file + QStringLiteral(".lock"), "OTHERPC\t4242\tS\t77\n");
+        const QByteArray torn = ReadFileBytes(file);
+        const QByteArray journal = ReadFileBytes(file + QStringLiteral("-journal"));
+        ScriptedMessageBoxes boxes;
+        bool ok = true;
+        const QString read = r.read(*this, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_NE(read, committed);
+        QStringList told;
+        for (const auto &b : boxes.shown())
+            told << b.text;
+        if (QString::fromLatin1(r.name) == QLatin1String("cash-flow tables"))
+            told << read;
+        ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().contains(QStringLiteral("ファイル '%1' は 'OTHERPC' で書き込み中").arg(file)))
+            << told.first().toStdString();
+        EXPECT_TRUE(ReadFileBytes(file) == torn);
+        EXPECT_TRUE(ReadFileBytes(file + QStringLiteral("-journal")) == journal);
     }
 }
