@@ -6,6 +6,7 @@
 #include "assets/SisanDataList.h"
 #include "assets/SisanLog.h"
 #include "assets/SisanPipeList.h"
+#include "assets/SyougakuTokurei.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
@@ -42,6 +43,35 @@ bool writeLog(int mode, const CSisanData &after, const CSisanData &before)
     if (after.GetInt(SF_SISAN_CODE) != before.GetInt(SF_SISAN_CODE))
         return CSisanLog::WriteDelete(before) && CSisanLog::Write(added, after);
     return CSisanLog::WriteChange(after, before);
+}
+
+// The 少額減価償却資産 allowance of the period: an asset whose registration
+// raises the period's total over its limit is told, with how far, and the
+// user chooses; the assets that leave the allowance are the user's to
+// move (to 一括償却 or to depreciation), so いいえ keeps the entry on
+// screen and はい registers it as it stands.
+bool confirmSyougakuLimit(const CSisanDataList &list, const CSisanData &record, const CSisanWorkRecord &work)
+{
+    const CompanyInfo &info = AppData().m_companyInfo;
+    const int months = AppData().kihonSettei().Kaikeikikan;
+    auto counted = [&](const CSisanData &a) {
+        return SyougakuTokureiCountsIn(a, info.periodStart, info.periodEnd, info.isKojin())
+                   ? a.GetAmount(SF_SYUTOKU_KAGAKU)
+                   : 0.0;
+    };
+    CSisanData edited;
+    CopyWholeRecord(record, edited);
+    work.StoreRecord(edited);
+    SyougakuTokureiUse use =
+        SyougakuTokureiUseIn(list, info.periodStart, info.periodEnd, months, info.isKojin(), &record);
+    const double before = use.total + counted(record);
+    use.total += counted(edited);
+    if (use.Excess() <= 0 || use.total <= before)
+        return true;
+    return TvrMessageBox(QStringLiteral("この資産を登録すると、") + SyougakuTokureiOverText(use, QStringLiteral("当期"), months) +
+                             QStringLiteral("\n超える分の資産は一括償却資産か通常の償却に変更してください。\n"
+                                            "登録をしますか。"),
+                         QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 } // namespace
@@ -111,6 +141,10 @@ SisanRegisterResult RegisterSisan(CSisanDataList &list, CSisanData &record, cons
     if (taxPrompt == 0 &&
         TvrMessageBox(QStringLiteral("この資産には、償却資産申告の必要がない可能性があります。登録をしますか。"),
                       QString(), MB_YESNO | MB_ICONINFORMATION) == IDNO) {
+        result.outcome = SisanRegisterOutcome::Declined;
+        return result;
+    }
+    if (!confirmSyougakuLimit(list, record, work)) {
         result.outcome = SisanRegisterOutcome::Declined;
         return result;
     }

@@ -10,6 +10,7 @@
 #include "session/AppData.h"
 #include "assets/AssetEnums.h"
 #include "assets/BaseSettingData.h"
+#include "assets/SyougakuTokurei.h"
 #include "session/TVRDatabase.h"
 #include "assets/TVRXchgultbl00000001.h"
 #include "assets/TVRXchgultbl00000002.h"
@@ -24,9 +25,6 @@ const QString CSisanDataList::kTableKakoSisan = QStringLiteral("過去償却資�
 
 namespace
 {
-
-// 租税特別措置法 第67条の5: 少額減価償却資産 up to 3,000,000 yen a year.
-constexpr qint64 kSyougakuTokureiYearlyLimit = 3000000;
 
 CSisanDataList::TaxEvaluationRecalc &taxEvaluationRecalc()
 {
@@ -185,18 +183,10 @@ int CSisanDataList::GetCodeVersion() const
 double CSisanDataList::GetSyougakuTokureiRemaining(const CSisanData *skip,
                                                    const CBaseSettingData &settings) const
 {
-    const qint64 allowance = qint64(settings.Kaikeikikan) * kSyougakuTokureiYearlyLimit / 12;
-    const int start = AppData().m_companyInfo.periodStart;
-    const int end = AppData().m_companyInfo.periodEnd;
-    double used = 0;
-    for (const auto &r : m_records) {
-        if (r.get() == skip || r->GetInt(SF_SYOUKYAKU_HOUHOU) != int(SyoukyakuHouhou::SyougakuTokurei))
-            continue;
-        const int acquired = r->GetInt(SF_SYUTOKU_DATE);
-        if (acquired >= start && acquired <= end)
-            used += r->GetAmount(SF_SYUTOKU_KAGAKU);
-    }
-    return double(allowance) - used;
+    const CompanyInfo &info = AppData().m_companyInfo;
+    const SyougakuTokureiUse use = SyougakuTokureiUseIn(*this, info.periodStart, info.periodEnd,
+                                                        settings.Kaikeikikan, info.kojinFlag != 0, skip);
+    return use.limit - use.total;
 }
 
 void CSisanDataList::SetTaxEvaluationRecalc(TaxEvaluationRecalc recalc)

@@ -66,8 +66,10 @@ public:
     int GetFreeSeq() const;
     int GetCodeVersion() const;
     // What is left of the 少額減価償却資産 allowance (3,000,000 yen a year,
-    // pro rata by the period's months) after the other method-8 assets
-    // acquired in the open company's fiscal period. May be negative.
+    // pro rata by the period's months) after the other method-8 assets put
+    // to use in the open company's fiscal period (acquired, for a sole
+    // proprietor): assets/SyougakuTokurei.h. Negative by as much as the
+    // total goes over the limit.
     double GetSyougakuTokureiRemaining(const CSisanData *skip, const CBaseSettingData &settings) const;
 
     // Recomputes fields 132, 133 and 136 of a repaired old-format row whose

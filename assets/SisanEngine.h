@@ -46,7 +46,8 @@ struct Context {
     CKamokuAttributeList *attributes = nullptr;
     CTaiyounensuuData *lifeData = nullptr;
     // While the whole list is recalculated: the 取得価額 of the list's
-    // 少額特例 assets acquired in the period, without the asset in hand.
+    // 少額特例 assets of the period (SyougakuCounts), without the asset in
+    // hand.
     const double *syougakuOthers = nullptr;
     // While a range of fields is recalculated: the asset's method class,
     // valid until a formula changes the record. (A flag of its own: an
@@ -164,11 +165,9 @@ inline int OwnDate(const CSisanData &a, const Context &ctx)
     return ctx.kojin ? a.GetInt(SF_SYUTOKU_DATE) : a.GetInt(SF_KYOUYOU_DATE);
 }
 double SyougakuOthersInList(const CSisanData &a, const Context &ctx);
-inline bool SyougakuCounts(const CSisanData &a, const Context &ctx)
-{
-    return a.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::SyougakuTokurei) &&
-           InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx);
-}
+// A 少額特例 asset of the period: its own date lies within it (the
+// allowance is the period's that holds the day of first use).
+bool SyougakuCounts(const CSisanData &a, const Context &ctx);
 
 // Writers that report a change of the stored value (the first two inline:
 // every formula ends in one).

@@ -35,11 +35,12 @@ double roundS(const Context &ctx, double x)
     return RoundSyoukyakugaku(ctx, x);
 }
 
-// The small-amount asset's cost in the period it was put to use.
+// The small-amount asset's cost in the period it was put to use, and in
+// no other: one put to use after the period's end is the next period's.
 double syougakuCost(const CSisanData &a, const Context &ctx)
 {
     const int date = OwnDate(a, ctx);
-    return date == -1 || date >= ctx.start ? a.GetAmount(SF_SYUTOKU_KAGAKU) : 0;
+    return date == -1 || (date >= ctx.start && date <= ctx.end) ? a.GetAmount(SF_SYUTOKU_KAGAKU) : 0;
 }
 
 // The 陳腐化償却額 part of 63, 67 and 68 for a corporation: the classes of

@@ -15,15 +15,13 @@
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanDataList.h"
+#include "assets/SyougakuTokurei.h"
 #include "assets/SyoukyakuRitsu.h"
 #include "assets/TaiyounensuuData.h"
 
 namespace SisanEngine {
 
 namespace {
-
-// 少額減価償却資産: at most 3,000,000 yen of such assets a year.
-constexpr int64_t kSyougakuYearlyLimit = 3000000;
 
 bool isManual(const CSisanData &a, int field)
 {
@@ -202,6 +200,11 @@ int EstimateUsedLife(const CSisanData &a, int legalLife)
     return int(EstimateTyuukoTaiyounensuu(legalLife, a.GetInt(SF_TYUUKO_KEIKA_TSUKISUU), a.GetAmount(SF_SYUTOKU_KAGAKU),
                                           a.GetInt(SF_TYUUKO_SIHON_FLAG), a.GetAmount(SF_TYUUKO_SIHONTEKI_SISYUTSU),
                                           a.GetAmount(SF_TYUUKO_SAISYUTOKU_KAGAKU)));
+}
+
+bool SyougakuCounts(const CSisanData &a, const Context &ctx)
+{
+    return SyougakuTokureiCountsIn(a, ctx.start, ctx.end, ctx.kojin);
 }
 
 double SyougakuOthersInList(const CSisanData &a, const Context &ctx)
@@ -386,13 +389,12 @@ bool Formula34(CSisanData &a, const Context &ctx)
 {
     if (isManual(a, SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA))
         return false;
+    // Below 0 by as much as the period's total goes over its limit: the
+    // user moves assets out of the allowance, the engine never does.
     double remaining = 0;
-    if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::SyougakuTokurei) &&
-        InPeriod(OwnDate(a, ctx), ctx)) {
-        const int64_t allowance = int64_t(ctx.months) * kSyougakuYearlyLimit / 12;
-        remaining = FloorYenNonNegative(double(allowance) - SyougakuOthersInList(a, ctx) -
-                                        a.GetAmount(SF_SYUTOKU_KAGAKU));
-    }
+    if (SyougakuCounts(a, ctx))
+        remaining = FloorYen(SyougakuTokureiLimit(ctx.months) - SyougakuOthersInList(a, ctx) -
+                             a.GetAmount(SF_SYUTOKU_KAGAKU));
     return SetAmountIfChanged(a, SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA, remaining);
 }
 

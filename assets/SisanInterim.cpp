@@ -33,12 +33,6 @@ double interimPart(const CSisanData &a)
     return a.GetCalcCategory() <= 5 ? a.GetAmount(SF_CHINPUKA_SYOUKYAKUGAKU) : 0;
 }
 
-double smallAssetCost(const CSisanData &a, const Context &ctx)
-{
-    const int service = a.GetInt(SF_KYOUYOU_DATE);
-    return service == -1 || service >= ctx.start ? a.GetAmount(SF_SYUTOKU_KAGAKU) : 0;
-}
-
 bool writeInterimTwoAmounts(CSisanData &a, int field, double amount)
 {
     bool changed = SetPartIfChanged(a, field, FloorYenNonNegative(interimPart(a)));
@@ -64,6 +58,16 @@ int interimPeriodEnd(const Context &ctx)
     return (prevYear * 100 + prevMonth) * 100 + GetDaysInMonth(prevYear, prevMonth);
 }
 
+// The small-amount asset's cost when it was put to use within the six
+// months: the allowance is taken in the (deemed) year that holds the day
+// of first use (租税特別措置法 第67条の5), so one put to use after them has
+// no part in the interim return.
+double smallAssetCost(const CSisanData &a, const Context &ctx)
+{
+    const int date = OwnDate(a, ctx);
+    return date == -1 || (date >= ctx.start && date <= interimPeriodEnd(ctx)) ? a.GetAmount(SF_SYUTOKU_KAGAKU) : 0;
+}
+
 // The interim return is that of the six months deemed a fiscal year (法人税法
 // 第72条): an asset disposed of after them is still held on their last day,
 // and its disposal has no part in any figure of the six months. The copy
@@ -84,21 +88,34 @@ void setAsideLaterDisposal(CSisanData &a, int sixEnd, const Context &ctx)
 }
 
 // A lump-sum asset is written off over 36 months counted by the months of
-// each period (法人税法施行令 第133条の2), and the interim period is the
-// period deemed a fiscal year, of six months: an asset of an earlier year
-// and one put to use within the six months both take 6/36, whatever its
-// disposal (the write-off does not stop on it); one acquired after the six
-// months, or acquired this year and put to use after them, takes nothing yet.
+// each period (法人税法施行令 第133条の2 第1項), whatever its disposal (the
+// write-off does not stop on it). The interim period is the six months
+// deemed a fiscal year, so a pool of an earlier year takes 6/36; but for
+// the pool put to use within them 令第150条の2 第1項 reads the months as
+// those of the fiscal year not so divided (12/36 of a year of 12 months).
+// One put to use after the six months, or acquired after them, takes
+// nothing yet.
 int lumpSumInterimMonths(const CSisanData &a, const Context &ctx)
 {
     const int sixEnd = interimPeriodEnd(ctx);
     const int acquired = a.GetInt(SF_SYUTOKU_DATE);
     const int service = a.GetInt(SF_KYOUYOU_DATE);
-    if (acquired != -1 && acquired > sixEnd)
+    const int firstUse = service != -1 ? service : acquired;
+    if ((acquired != -1 && acquired > sixEnd) || (firstUse != -1 && firstUse > sixEnd))
         return 0;
-    if (InPeriod(acquired, ctx) && service != -1 && service > sixEnd)
-        return 0;
+    if (firstUse != -1 && firstUse >= ctx.start)
+        return ctx.months;
     return kInterimMonths;
+}
+
+// An asset not yet in use on the six months' last day is not yet
+// depreciable (法人税法施行令 第13条): as the year gives nothing to an asset
+// of its own acquired but put to use after its end, the six months give
+// nothing to one put to use after them.
+bool notYetInUse(const CSisanData &a, const Context &ctx)
+{
+    const int service = a.GetInt(SF_KYOUYOU_DATE);
+    return InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx) && service != -1 && service > interimPeriodEnd(ctx);
 }
 
 // The 200% or 250% amount of the deemed year, on the revised cost once
@@ -166,9 +183,17 @@ bool InterimFormula27(CSisanData &a, const Context &ctx)
     int d = 0;
     const int category = a.GetCalcCategory();
     switch (category) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 12: case 13:
+    case 0: case 1: case 2: case 3: case 4: case 5:
         n = a.m_nTyuukanMonthCount;
         d = kInterimMonths;
+        break;
+    case 12: case 13:
+        // リース期間定額法 counts from 取得年月日 (its lease's start), once
+        // the asset is in use.
+        if (!notYetInUse(a, ctx)) {
+            n = a.m_nTyuukanMonthCount;
+            d = kInterimMonths;
+        }
         break;
     case 6: case 7: n = d = kInterimMonths; break;
     case 9:

@@ -747,8 +747,10 @@ void Form8Column(CBeppyou16Report &r, int, const Beppyou16Keys &keys, const doub
     col.amount(6, s[6]);
     // 当期の月数 of every column is the months of the return's own period, by
     // which each year's total is written off (法人税法施行令 第133条の2): an
-    // interim return's six months deemed a fiscal year.
-    col.t[7] = QString::number(r.ReturnMonths());
+    // interim return's six months deemed a fiscal year; but the pool put to
+    // use within them takes the months of the fiscal year not so divided
+    // (令第150条の2 第1項).
+    col.t[7] = QString::number(past ? r.ReturnMonths() : r.Months());
     col.amounts(8, 14, s);
     col.appendTo(r.Texts(5));
 }

@@ -116,7 +116,10 @@ bool CBeppyou16Report::IsAssetOnForm(const CSisanData &a, int form, int kind) co
     case 1:
         return method == 2;
     case 2:
-        return method == 5;
+        // An interim return leaves out a lease asset not yet in use on the
+        // six months' last day: it is not yet depreciable in them.
+        return method == 5 && !(options.interim && inRange(a.GetInt(SF_SYUTOKU_DATE), m_fiscalStart, m_fiscalEnd) &&
+                                a.GetInt(SF_KYOUYOU_DATE) > m_interimEnd);
     case 3:
         switch (kind) {
         case 0:
@@ -131,8 +134,10 @@ bool CBeppyou16Report::IsAssetOnForm(const CSisanData &a, int form, int kind) co
     case 4: {
         if (method != 8)
             return false;
+        // The assets put to use within the return's period (the interim's
+        // six months): the allowance is that period's.
         const int date = m_kojin ? a.GetInt(SF_SYUTOKU_DATE) : a.GetInt(SF_KYOUYOU_DATE);
-        return inRange(date, m_fiscalStart, m_fiscalEnd);
+        return inRange(date, m_fiscalStart, ReturnEnd());
     }
     case 5:
         return method == 6 && (secondAmount(a, SF_TOUKI_SYOUKYAKU_GENDOGAKU) != 0 ||

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "assets/BaseSettingData.h"
+#include "assets/SyougakuTokurei.h"
 #include "controls/TVREditEx.h"
 #include "framework/DialogUnits.h"
 #include "framework/FunctionBar.h"
@@ -407,6 +408,26 @@ bool CTVROutputBeppyou16View::ConfirmUnplacedLumpSumAssets()
                          QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+bool CTVROutputBeppyou16View::ConfirmSmallAssetLimit()
+{
+    if (!m_checks[4]->isChecked())
+        return true;
+    m_report->options = ReadOptions();
+    m_report->ReadSession();
+    const int months = m_report->ReturnMonths();
+    const SyougakuTokureiUse use =
+        SyougakuTokureiUseIn(GetDocument()->m_sisanList, m_report->FiscalStart(), m_report->ReturnEnd(), months,
+                             AppData().m_companyInfo.isKojin());
+    if (use.Excess() <= 0)
+        return true;
+    const QString period = m_report->options.interim ? QStringLiteral("中間期間") : QStringLiteral("当期");
+    return TvrMessageBox(SyougakuTokureiOverText(use, period, months) +
+                             QStringLiteral("\n別表十六(七)の合計額のうち損金算入できるのは限度額までです。"
+                                            "超える分の資産は一括償却資産か通常の償却に変更してください。\n"
+                                            "このまま作業を続けますか？"),
+                         QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void CTVROutputBeppyou16View::PreparePages()
 {
     m_report->options = ReadOptions();
@@ -451,7 +472,7 @@ int CTVROutputBeppyou16View::PreviewCopies()
 
 bool CTVROutputBeppyou16View::Print()
 {
-    if (!ConfirmUnplacedLumpSumAssets())
+    if (!ConfirmUnplacedLumpSumAssets() || !ConfirmSmallAssetLimit())
         return false;
     PreparePages();
     if (m_report->PageCount() == 0)
@@ -466,7 +487,7 @@ bool CTVROutputBeppyou16View::Print()
 
 void CTVROutputBeppyou16View::Preview()
 {
-    if (!ConfirmUnplacedLumpSumAssets())
+    if (!ConfirmUnplacedLumpSumAssets() || !ConfirmSmallAssetLimit())
         return;
     PreparePages();
     auto *frame = qobject_cast<QMdiSubWindow *>(GetParentFrame());

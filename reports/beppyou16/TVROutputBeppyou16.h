@@ -77,6 +77,9 @@ public:
     void OnSelectFormsWithAssets();
     void OnCopiesDeltaPos(int delta);
     bool ConfirmUnplacedLumpSumAssets();
+    // With (七) chosen: when the 少額 costs of the return's period go over
+    // its limit, says by how much and asks whether to go on.
+    bool ConfirmSmallAssetLimit();
     // The option form as the report reads it.
     Beppyou16Options ReadOptions() const;
     void PreparePages();

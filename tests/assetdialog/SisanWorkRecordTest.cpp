@@ -212,12 +212,13 @@ TEST(WorkRecordSmallAmounts, BalanceFollowsTheRegisterBetweenLoads)
         {"as registered", [] {}, 2650000},
         {"b's cost set in place", [&] { b->SetAmount(SF_SYUTOKU_KAGAKU, 400000); }, 2350000},
         {"b another method", [&] { b->SetInt(SF_SYOUKYAKU_HOUHOU, 1); }, 2750000},
-        {"b acquired before the period",
+        {"b acquired before the period and put to use in it",
          [&] {
              b->SetInt(SF_SYOUKYAKU_HOUHOU, 8);
              b->SetInt(SF_SYUTOKU_DATE, 20220401);
          },
-         2750000},
+         2350000},
+        {"b put to use before the period", [&] { b->SetInt(SF_KYOUYOU_DATE, 20220401); }, 2750000},
         {"an asset added",
          [&] {
              CSisanData *c = w.list->AddNewWithFreeSeq();

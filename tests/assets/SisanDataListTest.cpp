@@ -409,26 +409,34 @@ TEST(SisanDataList, SmallAmountAllowance)
     EXPECT_EQ(list.GetSyougakuTokureiRemaining(nullptr, settings), 1750000);
 
     settings.Kaikeikikan = 12;
+    // Each asset counts in the period that holds its first use (a
+    // corporation's), whenever it was acquired.
     struct Asset {
-        int method, acquired;
+        int method, acquired, firstUse;
         double cost;
     };
-    const Asset assets[] = {{8, 20240401, 250000},
-                            {8, 20250331, 100000},
-                            {8, 20240331, 90000},
-                            {1, 20240501, 80000},
-                            {8, 20250401, 70000}};
+    const Asset assets[] = {{8, 20240401, 20240401, 250000},
+                            {8, 20250331, 20250331, 100000},
+                            {8, 20240331, 20240331, 90000},
+                            {1, 20240501, 20240501, 80000},
+                            {8, 20250401, 20250401, 70000},
+                            {8, 20240301, 20240410, 40000},
+                            {8, 20250310, 20250405, 30000}};
     CSisanData *first = nullptr;
     for (const Asset &a : assets) {
         CSisanData *r = list.AddNewWithFreeSeq();
         r->SetInt(SF_SYOUKYAKU_HOUHOU, a.method);
         r->SetInt(SF_SYUTOKU_DATE, a.acquired);
+        r->SetInt(SF_KYOUYOU_DATE, a.firstUse);
         r->SetAmount(SF_SYUTOKU_KAGAKU, a.cost);
         if (!first)
             first = r;
     }
-    EXPECT_EQ(list.GetSyougakuTokureiRemaining(nullptr, settings), 3000000 - 350000);
-    EXPECT_EQ(list.GetSyougakuTokureiRemaining(first, settings), 3000000 - 100000);
+    EXPECT_EQ(list.GetSyougakuTokureiRemaining(nullptr, settings), 3000000 - 390000);
+    EXPECT_EQ(list.GetSyougakuTokureiRemaining(first, settings), 3000000 - 140000);
+    // Below 0 by as much as the total goes over the limit.
+    settings.Kaikeikikan = 1;
+    EXPECT_EQ(list.GetSyougakuTokureiRemaining(nullptr, settings), 250000 - 390000);
 }
 
 // The change count moves on with every change of the list and of its

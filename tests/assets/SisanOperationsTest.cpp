@@ -165,10 +165,12 @@ TEST(SisanInterim, SixMonthRatesAndMonths)
     EXPECT_EQ(old->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 600000 * 38 / 1000 / 2);
     EXPECT_EQ(old->GetInterimRate(), 38);
 
-    // Six of the 36 months, as for a lump-sum asset of an earlier year.
-    EXPECT_EQ(lump->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 6);
+    // The pool put to use within the six months takes the fiscal year's
+    // 12 of the 36 months (法人税法施行令 第150条の2 第1項), not the six of
+    // a pool of an earlier year.
+    EXPECT_EQ(lump->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 12);
     EXPECT_EQ(lump->GetInt(SF_TOUKI_TSUKISUU), 36);
-    EXPECT_EQ(lump->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 30000);
+    EXPECT_EQ(lump->GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 60000);
 }
 
 TEST(SisanRollForward, ClosingValuesOpenTheNextPeriod)

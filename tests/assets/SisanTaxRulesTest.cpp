@@ -34,7 +34,10 @@ struct InterimCase {
 
 // Worked by hand for the period 2023-04-01 to 2024-03-31, whose six interim
 // months end on 2023-09-30. 定額 life 10: 6-month rate 0.050; 定率 life 10
-// (200%): 6-month rate 0.100; lump-sum: cost x months / 36.
+// (200%): 6-month rate 0.100; lump-sum: cost x months / 36, the months of
+// an earlier year's pool the six deemed a fiscal year, those of the pool
+// put to use within them the fiscal year's 12 (法人税法施行令 第150条の2
+// 第1項).
 const InterimCase kInterimCases[] = {
     {"teigaku in the first month", kTeigaku, 20230401, -1, 1200000, 0, 6, 6, 60000, 60000},
     {"teigaku on the last day of the six months", kTeigaku, 20230930, -1, 1200000, 0, 1, 6, 10000, 10000},
@@ -42,8 +45,8 @@ const InterimCase kInterimCases[] = {
     {"teiritsu after the six months", kTeiritsu, 20231001, -1, 1000000, 0, 0, 6, 0, 0},
     // 180,000 from June 2021: 60,000 in each of the two years before.
     {"lump sum of an earlier year", kLumpSum, 20210601, -1, 180000, 60000, 6, 36, 30000, 30000},
-    {"lump sum in the first month", kLumpSum, 20230401, -1, 180000, 0, 6, 36, 30000, 30000},
-    {"lump sum on the last day of the six months", kLumpSum, 20230930, -1, 180000, 0, 6, 36, 30000, 30000},
+    {"lump sum in the first month", kLumpSum, 20230401, -1, 180000, 0, 12, 36, 60000, 60000},
+    {"lump sum on the last day of the six months", kLumpSum, 20230930, -1, 180000, 0, 12, 36, 60000, 60000},
     {"lump sum after the six months", kLumpSum, 20231001, -1, 180000, 0, 0, 36, 0, 0},
     {"lump sum in use after the six months", kLumpSum, 20230901, 20231015, 180000, 0, 0, 36, 0, 0},
 };
@@ -82,7 +85,8 @@ TEST(SisanInterim, LumpSumAssetsCountTheSixMonthsOfTheInterimPeriod)
 
 TEST(SisanInterim, LumpSumSixMonthsEndTheDayBeforeTheSeventhMonthsStart)
 {
-    // A period from the 16th: the six months run to 15 July.
+    // A period from the 16th: the six months run to 15 July. The pool put
+    // to use on their last day takes the year's 12 months.
     EngineWorld w(20230116, 20240115);
     w.addKind(kLumpSum, kKind + 2, 10, 1, 0, 0, 1);
     for (int acquired : {20230715, 20230716}) {
@@ -92,8 +96,8 @@ TEST(SisanInterim, LumpSumSixMonthsEndTheDayBeforeTheSeventhMonthsStart)
     }
     ASSERT_TRUE(w.recalc());
     w.list->RecalcAllForInterim(&w.attrs, &w.life);
-    EXPECT_EQ(w.asset(0).GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 6);
-    EXPECT_EQ(w.asset(0).GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 60000);
+    EXPECT_EQ(w.asset(0).GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 12);
+    EXPECT_EQ(w.asset(0).GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 120000);
     EXPECT_EQ(w.asset(1).GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 0);
     EXPECT_EQ(w.asset(1).GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), 0);
 }

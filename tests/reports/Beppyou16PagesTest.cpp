@@ -418,11 +418,13 @@ TEST(Beppyou16Pages, FormEightHasTheCurrentPeriodAndThePastPeriodsWithAssets)
     EXPECT_EQ(r.slot(5, 0, 1, 6), QStringLiteral("150,000"));
     EXPECT_EQ(r.slot(5, 0, 1, 9), QStringLiteral("50,000"));
     EXPECT_TRUE(r.slot(5, 0, 2, 0).isEmpty());
-    // An interim return: every column's 当期の月数 is its six months.
+    // An interim return: an earlier period's 当期の月数 is the six months
+    // deemed a fiscal year; the current period's the fiscal year's 12, as
+    // 法人税法施行令 第150条の2 第1項 reads them for a pool of the six months.
     r.report.options.interim = true;
     r.report.PreparePages();
     EXPECT_EQ(r.slot(5, 0, 1, 7), QStringLiteral("6"));
-    EXPECT_EQ(r.slot(5, 0, 0, 7), QStringLiteral("6"));
+    EXPECT_EQ(r.slot(5, 0, 0, 7), QStringLiteral("12"));
 }
 
 TEST(Beppyou16Pages, CellsOnTheRecordingPageCompanyNameDatesAndAmounts)

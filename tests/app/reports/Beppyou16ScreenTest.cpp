@@ -63,6 +63,9 @@ struct ScreenAsset {
     int disposed = -1, reason = 0;
     bool depreciateInYear = false;
     double sale = 0;
+    // Another method than the account's (5 リース期間定額法, 8 少額特例), the
+    // day of first use when not the acquisition's, a lease's months.
+    int method = 0, firstUse = 0, leaseMonths = 0;
 };
 
 // A started program with a company whose register has straight-line,
@@ -141,7 +144,7 @@ struct ScreenCompany {
             d->SetText(SF_SISAN_MEI, QStringLiteral("資産"));
             d->SetInt(SF_KANJOU_KAMOKU, a.account);
             d->SetInt(SF_SYUTOKU_DATE, a.acquired);
-            d->SetInt(SF_KYOUYOU_DATE, a.acquired);
+            d->SetInt(SF_KYOUYOU_DATE, a.firstUse ? a.firstUse : a.acquired);
             d->SetInt(SF_SUURYOU, 1);
             d->SetInt(SF_SYURUI, kinds[size_t(k)]);
             if (const int leaf = leaves[size_t(k)]; leaf != -1) {
@@ -149,7 +152,11 @@ struct ScreenCompany {
                 d->SetInt(SF_KOUZOU, structure != kinds[size_t(k)] ? structure : leaf);
                 d->SetInt(SF_SAIMOKU, leaf % 100 != 0 ? leaf : -1);
             }
-            d->SetInt(SF_SYOUKYAKU_HOUHOU, k == 2 ? 6 : k + 1);
+            d->SetInt(SF_SYOUKYAKU_HOUHOU, a.method ? a.method : k == 2 ? 6 : k + 1);
+            if (a.method)
+                d->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1); // typed over the account's
+            if (a.leaseMonths > 0)
+                d->SetInt(SF_LEASE_TSUKISUU, a.leaseMonths);
             d->SetAmount(SF_SYUTOKU_KAGAKU, a.cost);
             if (a.opening > 0)
                 d->SetAmount(SF_KISYU_BOKA, a.opening);
@@ -503,19 +510,19 @@ TEST(Beppyou16Screen, TheInterimDecliningBalanceTableReadsBackFromThePrintedPage
     ScreenCompany::close(frm);
 }
 
-// The columns of form (一) or (二) as drawn on its pages (slot → text), by
-// the acquisition month × 100 + day each prints in line 4; the 合計 column
-// and empty positions print none and are left out.
+// The columns of form (一), (二) or (四) as drawn on its pages (slot →
+// text), by the acquisition month × 100 + day each prints in line 4; the
+// 合計 column and empty positions print none and are left out.
 QMap<int, QMap<int, QString>> drawnColumns(CBeppyou16Report &report, int form)
 {
-    const int slotCount = form == 0 ? 55 : 61;
+    const int slotCount = Beppyou16Form(form).slotCount;
     const int firstCell = form == 0 ? 8 : 0;
     QMap<int, QMap<int, QString>> columns;
     for (int page = 1; page <= report.PageCount(); ++page) {
         if (report.Pages()[size_t(page - 1)].first != form)
             continue;
         const QMap<int, QString> cells = drawnCells(report, page);
-        for (int column = 0; column < 5; ++column) {
+        for (int column = 0; column < Beppyou16Form(form).columns; ++column) {
             QMap<int, QString> slot;
             for (int k = 0; k < slotCount; ++k)
                 slot[k] = cells.value(firstCell + column * slotCount + k);
@@ -634,38 +641,219 @@ TEST(Beppyou16Screen, AnInterimCountsMonthsOfUseByTheCalendar)
     ScreenCompany::close(frm);
 }
 
-// Form (八) of an interim return: 当期の月数 is the six months deemed a
-// fiscal year, beside the limit they give (180,000 × 6/36 = 30,000); the
-// final return prints the year's 12 and 60,000. Printed from the screen;
-// the column read back from the drawn page.
-TEST(Beppyou16Screen, AnInterimLumpSumFormPrintsTheSixMonths)
+// Form (八) of an interim return (2024-04-01 to 09-30): a pool of an earlier
+// year takes the six months deemed a fiscal year (360,000 × 6/36 = 60,000),
+// but the pool put to use within them the months of the fiscal year not so
+// divided (法人税法施行令 第150条の2 第1項 reading 第133条の2 第1項): 180,000 ×
+// 12/36 = 60,000, and its column prints 12. The pool put to use after the
+// six months (10/15) stays out. The final return takes the year's 12 in
+// every column. Printed from the screen; the columns read back from the
+// drawn page.
+TEST(Beppyou16Screen, AnInterimLumpSumFormTakesTheYearsMonthsForThePoolOfItsSixMonths)
 {
-    ScreenCompany company({15, 5, 0}, {{180, 20240601, 180000}});
+    ScreenCompany company({15, 5, 0}, {{180, 20240601, 180000}, {180, 20230601, 360000, 260000}, {180, 20241015, 90000}});
     ASSERT_TRUE(company.ready);
+    CBaseSettingData &settings = AppData().kihonSettei();
+    const int saved[2] = {settings.KanendoKaikeikikan00, settings.KanendoKaikeikikan01};
+    settings.KanendoKaikeikikan00 = 20230401;
+    settings.KanendoKaikeikikan01 = 20240331;
     CTVROutputBeppyou16Frm *frm = company.openInterim();
     ASSERT_NE(frm, nullptr);
     ASSERT_TRUE(ScreenCompany::control<QCheckBox>(frm->view(), 1215)->isChecked());
     CBeppyou16Report &report = frm->beppyouView()->report();
-    // Slots 6, 7 and 8 (lines 2, 3 and 4) of the column of the period's total,
-    // drawn with the form's own 円 and 月.
-    auto printedColumn = [&] {
+    // Slots 6, 7 and 8 (lines 2, 3 and 4) of each column with a total,
+    // drawn with the form's own 円 and 月, in the form's order.
+    auto printedColumns = [&] {
+        QStringList columns;
         for (int page = 1; page <= report.PageCount(); ++page) {
             if (report.Pages()[size_t(page - 1)].first != 5)
                 continue;
             const QMap<int, QString> cells = drawnCells(report, page);
             for (int column = 0; column < 6; ++column)
-                if (cells.value(column * 15 + 6).startsWith(QStringLiteral("180,000")))
-                    return QStringList({cells.value(column * 15 + 6), cells.value(column * 15 + 7),
-                                        cells.value(column * 15 + 8)})
-                        .join(u'|');
+                if (cells.value(column * 15 + 6).contains(QRegularExpression(QStringLiteral("[0-9]"))))
+                    columns << QStringList({cells.value(column * 15 + 6), cells.value(column * 15 + 7),
+                                            cells.value(column * 15 + 8)})
+                                   .join(u'|');
         }
-        return QString();
+        return columns;
     };
+    ScriptedMessageBoxes boxes;
     printWithFFour(frm->view(), company.dir.file(QStringLiteral("interim-lump-sum.pdf")));
-    EXPECT_EQ(printedColumn(), QStringLiteral("180,000円|6月|30,000円"));
+    EXPECT_EQ(printedColumns(), QStringList({QStringLiteral("180,000円|12月|60,000円"),
+                                             QStringLiteral("360,000円|6月|60,000円")}));
     ScreenCompany::control<QRadioButton>(frm->view(), 2484)->click();
     printWithFFour(frm->view(), company.dir.file(QStringLiteral("final-lump-sum.pdf")));
-    EXPECT_EQ(printedColumn(), QStringLiteral("180,000円|12月|60,000円"));
+    EXPECT_EQ(printedColumns(), QStringList({QStringLiteral("270,000円|12月|90,000円"),
+                                             QStringLiteral("360,000円|12月|120,000円")}));
+    EXPECT_EQ(boxes.count(), 0);
+    settings.KanendoKaikeikikan00 = saved[0];
+    settings.KanendoKaikeikikan01 = saved[1];
+    ScreenCompany::close(frm);
+}
+
+// The columns of form (七) as drawn on its pages: line 4 (事業の用に供した
+// 年月) and line 8 (the cost taken) of each, and the form's total.
+struct SmallAssetForm {
+    QStringList columns;
+    QString total;
+};
+SmallAssetForm drawnSmallAssetForm(CBeppyou16Report &report)
+{
+    SmallAssetForm form;
+    for (int page = 1; page <= report.PageCount(); ++page) {
+        if (report.Pages()[size_t(page - 1)].first != 4)
+            continue;
+        const QMap<int, QString> cells = drawnCells(report, page);
+        for (int column = 0; column < 15; ++column)
+            if (!cells.value(column * 7 + 6).isEmpty())
+                form.columns << cells.value(column * 7 + 3) + u'|' + cells.value(column * 7 + 6);
+        if (!cells.value(105).isEmpty())
+            form.total = cells.value(105);
+    }
+    return form;
+}
+
+// 少額減価償却資産 in an interim return (2024-04-01 to 09-30): the allowance
+// is the (deemed) year's that holds the day of first use (租税特別措置法 第67条
+// の5), so the asset acquired on 9/15 and first used on 10/10 has no part in
+// it: (七) lists only the one first used on 6/1, and its total is that one's.
+// The final return has both. Printed from the screen and read back.
+TEST(Beppyou16Screen, AnInterimSmallAssetFormHasWhatWasPutToUseWithinTheSixMonths)
+{
+    ScreenCompany company({15, 5, 0}, {{.account = 160, .acquired = 20240601, .cost = 200000, .method = 8},
+                                       {.account = 160, .acquired = 20240915, .cost = 250000, .method = 8,
+                                        .firstUse = 20241010}});
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.openInterim();
+    ASSERT_NE(frm, nullptr);
+    ASSERT_TRUE(ScreenCompany::control<QCheckBox>(frm->view(), 1214)->isChecked());
+    CBeppyou16Report &report = frm->beppyouView()->report();
+    ScriptedMessageBoxes boxes;
+    printWithFFour(frm->view(), company.dir.file(QStringLiteral("interim-small.pdf")));
+    SmallAssetForm printed = drawnSmallAssetForm(report);
+    ASSERT_EQ(printed.columns.size(), 1) << printed.columns.join(u' ').toStdString();
+    EXPECT_TRUE(printed.columns.at(0).endsWith(QStringLiteral("|200,000"))) << printed.columns.at(0).toStdString();
+    EXPECT_TRUE(printed.total.startsWith(QStringLiteral("200,000"))) << printed.total.toStdString();
+    // The engine's interim figure of the late asset is nothing.
+    const CSisanData *late = frm->beppyouView()->GetDocument()->m_sisanList.GetAt(1);
+    EXPECT_EQ(late->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 0);
+
+    ScreenCompany::control<QRadioButton>(frm->view(), 2484)->click();
+    printWithFFour(frm->view(), company.dir.file(QStringLiteral("final-small.pdf")));
+    printed = drawnSmallAssetForm(report);
+    EXPECT_EQ(printed.columns.size(), 2);
+    EXPECT_TRUE(printed.total.startsWith(QStringLiteral("450,000"))) << printed.total.toStdString();
+    EXPECT_EQ(boxes.count(), 0);
+    ScreenCompany::close(frm);
+}
+
+// リース期間定額法 in an interim return (2024-04-01 to 09-30), 600,000 over 60
+// months: an asset in use within the six months counts its months from
+// 取得年月日 (5/3 → 5 months, 50,000); one not yet in use on 9/30 is not
+// yet depreciable (法人税法施行令 第13条) and (四) leaves it out, whether
+// acquired on 5/1 (first used 11/1) or 8/20 (first used 10/1). The final
+// return has all three. Printed from the screen and read back.
+TEST(Beppyou16Screen, AnInterimLeaseFormLeavesOutWhatWasNotYetInUse)
+{
+    auto lease = [](int acquired, int firstUse) {
+        return ScreenAsset{.account = 160, .acquired = acquired, .cost = 600000, .method = 5, .firstUse = firstUse,
+                           .leaseMonths = 60};
+    };
+    ScreenCompany company({15, 5, 0}, {lease(20240503, 20240615), lease(20240501, 20241101), lease(20240820, 20241001)});
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.openInterim();
+    ASSERT_NE(frm, nullptr);
+    ASSERT_TRUE(ScreenCompany::control<QCheckBox>(frm->view(), 1211)->isChecked());
+    CBeppyou16Report &report = frm->beppyouView()->report();
+    ScriptedMessageBoxes boxes;
+    printWithFFour(frm->view(), company.dir.file(QStringLiteral("interim-lease.pdf")));
+    // Line 5 (months) and 6 (the amount) of each column: slots 31 and 32.
+    auto lines = [](const QMap<int, QString> &column) {
+        return QString(column.value(31)).remove(QRegularExpression(QStringLiteral("[^0-9]"))) + u'|' +
+               QString(column.value(32)).remove(QRegularExpression(QStringLiteral("[^0-9,]")));
+    };
+    QMap<int, QMap<int, QString>> columns = drawnColumns(report, 2);
+    EXPECT_EQ(columns.keys(), QList<int>({503}));
+    EXPECT_EQ(lines(columns.value(503)), QStringLiteral("5|50,000"));
+    const CSisanDataList &interim = frm->beppyouView()->GetDocument()->m_sisanList;
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(interim.GetAt(i)->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 0) << i;
+
+    ScreenCompany::control<QRadioButton>(frm->view(), 2484)->click();
+    printWithFFour(frm->view(), company.dir.file(QStringLiteral("final-lease.pdf")));
+    columns = drawnColumns(report, 2);
+    EXPECT_EQ(columns.keys(), QList<int>({501, 503, 820}));
+    EXPECT_EQ(lines(columns.value(501)), QStringLiteral("11|110,000"));
+    EXPECT_EQ(lines(columns.value(820)), QStringLiteral("8|80,000"));
+    EXPECT_EQ(boxes.count(), 0);
+    ScreenCompany::close(frm);
+}
+
+// Eleven 少額減価償却資産 of 290,000, eight first used in May to September
+// and three later: the final return's total 3,190,000 goes over the year's
+// 3,000,000 by 190,000, the interim's 2,320,000 over the six months'
+// 1,500,000 by 820,000 (租税特別措置法 第67条の5 第1項, the six months deemed
+// a fiscal year by 法人税法 第72条第1項). Before (七) is previewed or printed
+// the screen says so; いいえ stops it, はい prints the total as it stands
+// (which assets leave the allowance is the user's choice).
+TEST(Beppyou16Screen, ASmallAssetTotalOverItsLimitIsToldBeforePrinting)
+{
+    std::vector<ScreenAsset> assets;
+    for (int firstUse : {20240510, 20240610, 20240710, 20240810, 20240905, 20240910, 20240915, 20240930, 20241010,
+                         20241210, 20250310})
+        assets.push_back({.account = 160, .acquired = firstUse, .cost = 290000, .method = 8});
+    ScreenCompany company({15, 5, 0}, assets);
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    QWidget *view = frm->view();
+    auto *smallAssets = ScreenCompany::control<QCheckBox>(view, 1214);
+    smallAssets->click();
+    ASSERT_TRUE(smallAssets->isChecked());
+    const QString advice = QStringLiteral("\n別表十六(七)の合計額のうち損金算入できるのは限度額までです。"
+                                          "超える分の資産は一括償却資産か通常の償却に変更してください。\n"
+                                          "このまま作業を続けますか？");
+    struct Case {
+        const char *name;
+        int radio;
+        const char *message, *total;
+    } const cases[] = {
+        {"final", 2484,
+         "少額減価償却資産の取得価額の合計額 3,190,000円 は、当期の限度額 3,000,000円 を 190,000円 超えます。",
+         "3,190,000"},
+        {"interim", 2486,
+         "少額減価償却資産の取得価額の合計額 2,320,000円 は、中間期間の限度額 1,500,000円（6か月分） を 820,000円 "
+         "超えます。",
+         "2,320,000"},
+    };
+    CBeppyou16Report &report = frm->beppyouView()->report();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenCompany::control<QRadioButton>(view, c.radio)->click();
+        const QString expected = QString::fromUtf8(c.message) + advice;
+        {
+            // いいえ: no preview, nothing printed.
+            ScriptedMessageBoxes boxes({IDNO, IDNO});
+            frm->SendCommand(57609);
+            EXPECT_EQ(frm->findChild<CTVROutputBeppyou16PreviewView *>(), nullptr);
+            const QString pdf = company.dir.file(QStringLiteral("refused-%1.pdf").arg(QLatin1String(c.name)));
+            printWithFFour(view, pdf);
+            EXPECT_FALSE(QFile::exists(pdf));
+            ASSERT_EQ(boxes.count(), 2);
+            for (const auto &shown : boxes.shown()) {
+                EXPECT_EQ(shown.text, expected);
+                EXPECT_EQ(shown.flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+            }
+        }
+        // はい: printed, the total as the register holds it.
+        ScriptedMessageBoxes boxes({IDYES});
+        const QString pdf = company.dir.file(QStringLiteral("told-%1.pdf").arg(QLatin1String(c.name)));
+        printWithFFour(view, pdf);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown().at(0).text, expected);
+        EXPECT_TRUE(QFile::exists(pdf));
+        EXPECT_TRUE(drawnSmallAssetForm(report).total.startsWith(QLatin1String(c.total)));
+    }
     ScreenCompany::close(frm);
 }
 

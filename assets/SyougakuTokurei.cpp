@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assets/SyougakuTokurei.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "assets/AssetEnums.h"
+#include "assets/SisanDataList.h"
+#include "session/DateHelpers.h"
+
+namespace {
+
+constexpr int64_t kYearlyLimit = 3000000;
+
+QString yen(double amount)
+{
+    QString text;
+    FormatAmount(text, true, amount);
+    return text + QStringLiteral("円");
+}
+
+} // namespace
+
+double SyougakuTokureiLimit(int months)
+{
+    return double(int64_t(std::clamp(months, 0, 12)) * kYearlyLimit / 12);
+}
+
+bool SyougakuTokureiCountsIn(const CSisanData &asset, int start, int end, bool kojin)
+{
+    if (asset.GetInt(SF_SYOUKYAKU_HOUHOU) != int(SyoukyakuHouhou::SyougakuTokurei))
+        return false;
+    // A corporation's asset without a 供用年月日 yet is taken as put to use
+    // when acquired, as the engine fills the date in.
+    const int service = asset.GetInt(SF_KYOUYOU_DATE);
+    const int date = kojin || service == -1 ? asset.GetInt(SF_SYUTOKU_DATE) : service;
+    return date != -1 && date >= start && date <= end;
+}
+
+SyougakuTokureiUse SyougakuTokureiUseIn(const CSisanDataList &list, int start, int end, int months, bool kojin,
+                                        const CSisanData *skip)
+{
+    SyougakuTokureiUse use;
+    use.limit = SyougakuTokureiLimit(months);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CSisanData *a = list.GetAt(i);
+        if (a != skip && SyougakuTokureiCountsIn(*a, start, end, kojin))
+            use.total += a->GetAmount(SF_SYUTOKU_KAGAKU);
+    }
+    return use;
+}
+
+QString SyougakuTokureiOverText(const SyougakuTokureiUse &use, const QString &period, int months)
+{
+    const QString share = months < 12 ? QStringLiteral("（%1か月分）").arg(months) : QString();
+    return QStringLiteral("少額減価償却資産の取得価額の合計額 %1 は、%2の限度額 %3%4 を %5 超えます。")
+        .arg(yen(use.total), period, yen(use.limit), share, yen(use.Excess()));
+}

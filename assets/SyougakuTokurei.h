@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The 少額減価償却資産 allowance of a period (租税特別措置法 第67条の5 第1項,
+// 第28条の2 第1項 for a sole proprietor): the costs of the method-8 assets
+// of the period are deducted up to 3,000,000 yen, or for a period shorter
+// than a year 3,000,000 ÷ 12 × its months (a part of a month counts whole,
+// 第2項). An asset belongs to the period that holds its own date (供用年月日
+// of a corporation, 取得年月日 of a sole proprietor). The interim return by
+// 仮決算 is that of the six months deemed a fiscal year (法人税法 第72条
+// 第1項), and nothing reads 第67条の5 otherwise for it: its limit is that
+// of six months.
+//
+// The program never chooses which assets leave the allowance: the user
+// moves them to 一括償却 or to depreciation. It tells how far the total
+// goes over the limit.
+#pragma once
+
+#include <QString>
+
+class CSisanData;
+class CSisanDataList;
+
+struct SyougakuTokureiUse {
+    double limit = 0; // of the period's months
+    double total = 0; // the costs of the period's method-8 assets
+    double Excess() const { return total - limit; }
+};
+
+// 3,000,000 yen, or its share of a period shorter than a year (whole yen,
+// fractions dropped).
+double SyougakuTokureiLimit(int months);
+
+// Whether the asset is a method-8 asset whose own date lies within start
+// to end (both included): the one rule of what a period's allowance holds,
+// the engine's included.
+bool SyougakuTokureiCountsIn(const CSisanData &asset, int start, int end, bool kojin);
+
+// The limit and total of a period over a list, an asset to skip (null for
+// none) left out.
+SyougakuTokureiUse SyougakuTokureiUseIn(const CSisanDataList &list, int start, int end, int months, bool kojin,
+                                        const CSisanData *skip = nullptr);
+
+// 「少額減価償却資産の取得価額の合計額 3,190,000円 は、当期の限度額
+// 3,000,000円 を 190,000円 超えます。」: the period named as given
+// (当期, 中間期間 …), its months beside the limit when under 12.
+QString SyougakuTokureiOverText(const SyougakuTokureiUse &use, const QString &period, int months);
