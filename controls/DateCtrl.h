@@ -28,7 +28,12 @@ public:
     void SetDate(int yyyymmdd);
     // -1 when the year, month and day parts are all empty.
     int GetDate() const;
+    // The parts name a day a user may enter (TypedDate's one rule).
     bool IsValid() const;
+    // Something is typed and it is no day (13月, 2月30日, era year 0, a day
+    // outside its era or past the era table, a part left empty): a field
+    // holding it is refused, never read as no date.
+    bool HoldsNoDay() const;
     QString GetDateText() const;
     // Era mode: 0 era, 1 year, 2 month, 3 day; Western: 0 year, 1 month,
     // 2 day; null otherwise.
