@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QMouseEvent>
 #include <QStyleOption>
@@ -450,4 +451,22 @@ bool CDateCtrl::eventFilter(QObject *watched, QEvent *e)
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void ChainDateParts(std::initializer_list<QLineEdit *> parts)
+{
+    QLineEdit *previous = nullptr;
+    for (QLineEdit *part : parts) {
+        if (!part)
+            continue;
+        if (previous)
+            QObject::connect(previous, &QLineEdit::textEdited, part, [from = previous, part] {
+                if (from->hasFocus() && from->text().size() >= from->maxLength() &&
+                    from->cursorPosition() == from->text().size() && part->isVisible() && part->isEnabled()) {
+                    part->setFocus(Qt::TabFocusReason);
+                    part->selectAll();
+                }
+            });
+        previous = part;
+    }
 }

@@ -6,12 +6,14 @@
 // created; the value is always exchanged as a Western date yyyymmdd.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 
 #include <QColor>
 #include <QWidget>
 
 class CTVREditEx;
+class QLineEdit;
 
 class CDateCtrl : public QWidget
 {
@@ -58,3 +60,10 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// Plain edits that make up a date on a form of their own (era number, year,
+// month, day; null for a part the form has not): each typed to its width
+// (its maximum length) moves the focus on to the next shown part at once,
+// as the date control's parts do, so that a date typed in one go fills
+// every part.
+void ChainDateParts(std::initializer_list<QLineEdit *> parts);
