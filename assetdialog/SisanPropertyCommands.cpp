@@ -62,15 +62,21 @@ QString validate(CTVRSisanPropertyDlg &dlg, SisanCellSnapshot *cellsOut, SisanVa
     code.text = dlg.Cell(SF_SISAN_CODE).GetText().trimmed();
     code.intValue = std::atoi(code.text.toLatin1().constData());
     code.doubleValue = code.intValue;
-    // A date typed that is no day (13月, 2月30日, era year 0, past the era
-    // table) leaves the work copy without a date while the cell shows it:
-    // the check is to call it invalid, not missing.
-    for (int f : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE}) {
+    // A date typed that is no day (13月, 2月30日, era year 0, a day outside
+    // its era, past the era table) leaves the work copy without a date, or
+    // with the one 供用可能年月日 takes from 供用年月日, while the cell shows
+    // it: the check is to call it invalid, not missing nor the date taken.
+    for (int f : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE, SF_KYOUYOU_KANOU_DATE, SF_IDOU_DATE}) {
         SisanCellValue &cell = cells[size_t(f)];
-        const CDateCtrl *shown = dlg.Cell(f).DateCtrl();
-        if (cell.text.isEmpty() && shown && shown->GetDate() != -1) {
+        const CDateCtrl *shown = states.shown[size_t(f)] ? dlg.Cell(f).DateCtrl() : nullptr;
+        if (!shown || shown->GetDate() == -1)
+            continue;
+        if (shown->HoldsNoDay()) {
             cell.text = shown->GetDateText();
-            cell.intValue = shown->IsValid() ? shown->GetDate() : -1;
+            cell.intValue = -1;
+        } else if (cell.text.isEmpty()) {
+            cell.text = shown->GetDateText();
+            cell.intValue = shown->GetDate();
         }
     }
     SisanValidationContext ctx = MakeValidationContext(dlg.Work(), dlg.m_pSisanList, dlg.m_pSisan);

@@ -293,6 +293,8 @@ bool Checker::taxPage()
 {
     if (cell(115).listIndex <= 0)
         return fail(115, "資産の種類を選択してください");
+    if (!empty(120) && !isValidYmd(num(120)))
+        return fail(120, "供用可能年月日が不正な値です");
     if (ctx.municipalityOutputsKana) {
         if (empty(121))
             return fail(121, "資産名フリガナを入力してください");
@@ -306,6 +308,8 @@ bool Checker::taxPage()
     if (cell(126).listIndex <= 0)
         return fail(126, "増加事由を選択してください");
     const int moved = num(128);
+    if (!empty(128) && !isValidYmd(moved))
+        return fail(128, "移動年月日が不正な値です");
     if (moved != -1 && !empty(128)) {
         const int j = GetNextYearStart(ctx.fiscalStart, ctx.fiscalEnd);
         if (moved < j - 9999)

@@ -680,8 +680,11 @@ void CTVRSisanPropertyDlg::applyChanged(const QList<int> &changed, int edited)
     for (int f : changed) {
         // The date just typed is not shown back while the work copy holds
         // what its parts read: a date still being typed reads as none, and
-        // showing none would empty the parts typed so far.
-        if (f == edited && m_cells[size_t(f)].kind == SFK_DATE && cellValue(f) == m_work->GetText(f))
+        // showing none would empty the parts typed so far. Nor is a typed
+        // date that is no day replaced by the one the work copy took in its
+        // place (供用可能年月日 from 供用年月日): it stays for F12 to name.
+        if (f == edited && m_cells[size_t(f)].kind == SFK_DATE &&
+            (cellValue(f) == m_work->GetText(f) || m_cells[size_t(f)].DateCtrl()->HoldsNoDay()))
             continue;
         showField(f);
     }

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+#include "controls/DateCtrl.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
 #include "framework/DialogUnits.h"
@@ -113,7 +114,8 @@ CTVRBaseSettingDlg::CTVRBaseSettingDlg(CBaseSettingData &settings, QWidget *pare
                          std::vector<QWidget *> *section) {
         de.era = Place(digitsEdit(1), idEra, x, y, 12, 12);
         de.eraName = Place(new QLabel, idName, x + 14, y + 2, 20, 10);
-        de.year = Place(digitsEdit(d->western ? 4 : 4), idYear, x + 36, y, 24, 12);
+        // An era year has two digits, a Western year four.
+        de.year = Place(digitsEdit(d->western ? 4 : 2), idYear, x + 36, y, 24, 12);
         label(QStringLiteral("年"), x + 62, y + 2, 10, section);
         de.month = Place(digitsEdit(2), idMonth, x + 74, y, 14, 12);
         label(QStringLiteral("月"), x + 90, y + 2, 10, section);
@@ -127,6 +129,7 @@ CTVRBaseSettingDlg::CTVRBaseSettingDlg(CBaseSettingData &settings, QWidget *pare
             const int era = text.toInt();
             de.eraName->setText(era >= 1 && era <= 5 ? GetEraName(unsigned(era - 1)) : QString());
         });
+        ChainDateParts({de.era, de.year, de.month, de.day});
         if (d->western) {
             de.era->hide();
             de.eraName->hide();
@@ -293,25 +296,21 @@ QString pastRowMessage(int row)
     return QStringLiteral("%1の会計期間の日付が不適切です。\n(11630-2)").arg(QString::fromUtf16(names[row]));
 }
 
-// The date of four edits: -1 when a part is empty, kNoSuchDay when the parts
-// name no day of the calendar (2月30日, 2月29日 of a common year, month or
-// day 0, an era year outside its era, an era number other than 1-5).
+// The date of four edits by the one rule of every date field: -1 when
+// every part is empty, kNoSuchDay when the parts name no day (a part left
+// empty, 2月30日, 2月29日 of a common year, month or day 0, an era year
+// outside its era, year 0, an era number other than 1-5, past the era
+// table).
 int readDate(const DateEdits &de, bool western)
 {
     const int year = partValue(de.year);
     const int month = partValue(de.month);
     const int day = partValue(de.day);
-    if (year < 0 || month < 0 || day < 0)
+    const int era = western ? -1 : partValue(de.era);
+    if (year < 0 && month < 0 && day < 0 && era < 0)
         return -1;
-    if (!western) {
-        const int era = partValue(de.era);
-        if (era < 0)
-            return -1;
-        const int date = EraDateToWesternDate(era, year, month, day);
-        return date == -1 ? kNoSuchDay : date;
-    }
-    const int date = year * 10000 + month * 100 + day;
-    return year <= 9999 && IsValidDate(date) ? date : kNoSuchDay;
+    const int date = TypedDate(western, era, year, month, day);
+    return date == -1 ? kNoSuchDay : date;
 }
 
 bool isValidAdoptionDate(const DateEdits &de, bool western)

@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QMouseEvent>
 #include <QStyleOption>
@@ -308,24 +309,15 @@ int CDateCtrl::GetDate() const
 
 bool CDateCtrl::IsValid() const
 {
-    const int date = GetDate();
-    const int year = date / 10000;
-    const int month = (date - year * 10000) / 100;
-    const int day = date % 100;
-    if (date < 0 || year < 0 || month < 1 || month > 12 || day < 1 || day > GetDaysInMonth(year, month))
+    if (!d->parts[Era])
         return false;
-    // Nor is year 0, or a day after the era table's end (no era names it).
-    if (!IsEnterableDate(date))
-        return false;
-    if (d->parts[Year]->text().isEmpty() || d->parts[Month]->text().isEmpty() ||
-        d->parts[Day]->text().isEmpty())
-        return false;
-    if (d->western)
-        return true;
-    if (d->parts[Era]->text().isEmpty())
-        return false;
-    // An era year of 0 or less names a year before the era began.
-    return EraDateToWesternDate(d->Number(Era), d->Number(Year), month, day) != -1;
+    const auto typed = [this](Part p) { return d->parts[p]->text().isEmpty() ? -1 : d->Number(p); };
+    return TypedDate(d->western, typed(Era), typed(Year), typed(Month), typed(Day)) != -1;
+}
+
+bool CDateCtrl::HoldsNoDay() const
+{
+    return GetDate() != -1 && !IsValid();
 }
 
 QString CDateCtrl::GetDateText() const
@@ -459,4 +451,22 @@ bool CDateCtrl::eventFilter(QObject *watched, QEvent *e)
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void ChainDateParts(std::initializer_list<QLineEdit *> parts)
+{
+    QLineEdit *previous = nullptr;
+    for (QLineEdit *part : parts) {
+        if (!part)
+            continue;
+        if (previous)
+            QObject::connect(previous, &QLineEdit::textEdited, part, [from = previous, part] {
+                if (from->hasFocus() && from->text().size() >= from->maxLength() &&
+                    from->cursorPosition() == from->text().size() && part->isVisible() && part->isEnabled()) {
+                    part->setFocus(Qt::TabFocusReason);
+                    part->selectAll();
+                }
+            });
+        previous = part;
+    }
 }

@@ -6,12 +6,14 @@
 // created; the value is always exchanged as a Western date yyyymmdd.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 
 #include <QColor>
 #include <QWidget>
 
 class CTVREditEx;
+class QLineEdit;
 
 class CDateCtrl : public QWidget
 {
@@ -28,7 +30,12 @@ public:
     void SetDate(int yyyymmdd);
     // -1 when the year, month and day parts are all empty.
     int GetDate() const;
+    // The parts name a day a user may enter (TypedDate's one rule).
     bool IsValid() const;
+    // Something is typed and it is no day (13月, 2月30日, era year 0, a day
+    // outside its era or past the era table, a part left empty): a field
+    // holding it is refused, never read as no date.
+    bool HoldsNoDay() const;
     QString GetDateText() const;
     // Era mode: 0 era, 1 year, 2 month, 3 day; Western: 0 year, 1 month,
     // 2 day; null otherwise.
@@ -53,3 +60,10 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// Plain edits that make up a date on a form of their own (era number, year,
+// month, day; null for a part the form has not): each typed to its width
+// (its maximum length) moves the focus on to the next shown part at once,
+// as the date control's parts do, so that a date typed in one go fills
+// every part.
+void ChainDateParts(std::initializer_list<QLineEdit *> parts);

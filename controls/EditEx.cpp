@@ -363,8 +363,11 @@ void CEditEx::TypeChars(const QString &chars)
         m_bChanged = true;
         ShowChanged();
         ApplyChar(u);
-        if (!digit || !m_pNextPart || ++m_nTypedDigits < m_model.Width() || !m_pNextPart->isVisible() ||
-            !m_pNextPart->isEnabled())
+        if (!digit || !m_pNextPart || ++m_nTypedDigits < m_model.Width())
+            continue;
+        if (m_pfnBeforeNextPart)
+            m_pfnBeforeNextPart(m_pNextPart);
+        if (!m_pNextPart || !m_pNextPart->isVisible() || !m_pNextPart->isEnabled())
             continue;
         // Moved at once, not posted: the keys that follow go to the next part.
         CEditEx *next = m_pNextPart;

@@ -7,6 +7,8 @@
 // bytes. Key codes kept in m_nExitKey and m_nLastKey are Qt::Key values.
 #pragma once
 
+#include <functional>
+
 #include <QColor>
 #include <QLineEdit>
 #include <QPointer>
@@ -61,6 +63,10 @@ public:
     // moves on to it and the rest of what is typed goes there, so that a
     // date can be typed in one go.
     QPointer<CEditEx> m_pNextPart;
+    // Called as the focus is about to move on to m_pNextPart, where a form
+    // shows a part's edit only while that part is active (the form canvas):
+    // makes the next part ready to take the keys.
+    std::function<void(CEditEx *next)> m_pfnBeforeNextPart;
     // True once for a Tab typed right after the previous part moved the
     // focus here by its width, before anything else: that Tab ends the part
     // just filled (as it would have without the move) and is taken here, so

@@ -350,12 +350,15 @@ void CTVRSZeiEltaxDlg::OnCreate()
     inputs.hasAgent = !inputs.agentUserId.isEmpty();
     const CImmLib kana(this);
 
-    // An increase/decrease return with nothing carried into (イ) is written
+    // A return whose 作成年月日 or 事業開始年月 is no day writes no file; an
+    // increase/decrease return with nothing carried into (イ) is written
     // only when the user means it; a no writes no file at all.
     for (int i = 0; i < d->root->childCount(); ++i) {
         QTreeWidgetItem *item = d->root->child(i);
         const auto *ret = static_cast<CSZeiShinkokusyoData *>(item->data(0, Qt::UserRole).value<void *>());
-        if (d->tree->IsChecked(item) && ret && !szei::ConfirmZougenWithNothingCarried(*ret, item->text(0)))
+        if (d->tree->IsChecked(item) && ret &&
+            (!szei::ConfirmReturnDates(*ret, item->text(0)) ||
+             !szei::ConfirmZougenWithNothingCarried(*ret, item->text(0))))
             return;
     }
 

@@ -134,13 +134,9 @@ void SinkiDialogPrivate::selectEra(int side, int date)
 
 int SinkiDialogPrivate::typedDate(int side) const
 {
-    const int y = valueOf(date[side][0]);
-    const int m = valueOf(date[side][1]);
-    const int dd = valueOf(date[side][2]);
-    if (!western && (y < 1 || selectedEra(side) < 0))
-        return -1;
-    const int value = western ? y * 10000 + m * 100 + dd : MakeDateFromEra(selectedEra(side), y, m, dd);
-    return IsEnterableDate(value) ? value : -1;
+    const int era = selectedEra(side);
+    return TypedDate(western, era < 0 ? -1 : era + 1, valueOf(date[side][0]), valueOf(date[side][1]),
+                     valueOf(date[side][2]));
 }
 
 int SinkiDialogPrivate::readDate(int side) const

@@ -246,10 +246,37 @@ int EraDateToWesternDate(int eraIndex, int eraYear, int month, int day)
     const int next = EraStartTable[eraIndex];
     const int length = yearOf(next) - yearOf(first) + 1;
     const int md = month * 100 + day;
-    if (eraYear > length || (eraYear == 1 && md < first % 10000) || (eraYear == length && md > next % 10000))
+    // The next era's first day is no longer this era's; the last era runs to
+    // the table's end day, which is still a day of it.
+    const int lastMd = eraIndex == kEraCount ? next % 10000 : next % 10000 - 1;
+    if (eraYear > length || (eraYear == 1 && md < first % 10000) || (eraYear == length && md > lastMd))
         return -1;
     const int date = ((yearOf(first) + eraYear - 1) * 100 + month) * 100 + day;
     return IsValidDate(date) ? date : -1;
+}
+
+int TypedDate(bool western, int eraIndex, int year, int month, int day)
+{
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31)
+        return -1;
+    if (!western)
+        return EraDateToWesternDate(eraIndex, year, month, day);
+    if (year > 9999)
+        return -1;
+    const int date = (year * 100 + month) * 100 + day;
+    return IsEnterableDate(date) ? date : -1;
+}
+
+int TypedYearMonth(bool western, int eraIndex, int year, int month)
+{
+    if (year < 1 || month < 1 || month > 12)
+        return -1;
+    // A month an era begins or ends in is a month of it for the days it has.
+    const int western1 = western ? year : EraYearToWesternYear(eraIndex, year);
+    const int last = GetDaysInMonth(western1, month);
+    if (TypedDate(western, eraIndex, year, month, 1) < 0 && TypedDate(western, eraIndex, year, month, last) < 0)
+        return -1;
+    return western1 * 100 + month;
 }
 
 bool IsValidDate(int date)

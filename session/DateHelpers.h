@@ -48,9 +48,21 @@ bool IsValidDate(int date);
 bool IsEnterableDate(int date);
 // The date of an era (1 明治 … 5 令和) and era year, -1 when it is no day of
 // the calendar or lies outside the era: era year 1 starts on the era's first
-// day, and the last year runs up to the next era's first day (平成31年5月1日
-// is 令和元年5月1日, 平成31年5月2日 is refused).
+// day, and an era ends the day before the next one begins (平成31年4月30日
+// is the last day of 平成, 平成31年5月1日 and 昭和64年1月8日 are refused);
+// 令和 runs to the end of the era table.
 int EraDateToWesternDate(int eraIndex, int eraYear, int month, int day);
+// The one rule of every date field: the day that the parts typed into it
+// name, as yyyymmdd, or -1 when they name none a user may enter. western:
+// year is a Western year and eraIndex is not read; else eraIndex 1-5 and
+// year the era year. A part not typed is -1. Refused: a part missing or 0,
+// month 13, 2月30日, era year 0 or a day outside its era, Western year 0,
+// a day after the end of the era table.
+int TypedDate(bool western, int eraIndex, int year, int month, int day);
+// The same for a field of a year and a month: yyyymm when some day of that
+// month is a day TypedDate takes (昭和64年1月 and 平成1年1月 both are),
+// else -1.
+int TypedYearMonth(bool western, int eraIndex, int year, int month);
 // Month must be 1-12; any other month gives 0.
 int GetDaysInMonth(int year, int month);
 int CountMonthsInPeriod(int start, int end);

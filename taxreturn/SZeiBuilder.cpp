@@ -289,6 +289,57 @@ bool ConfirmZougenWithNothingCarried(const CSZeiShinkokusyoData &ret, const QStr
     return TvrMessageBox(text, QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+namespace {
+
+// A number part of a date item; -1 when empty or no number.
+int datePart(const CSZeiShinkokusyoData &ret, SZeiItem item)
+{
+    bool ok = false;
+    const int value = ret.ItemText(item).trimmed().toInt(&ok);
+    return ok ? value : -1;
+}
+
+bool emptyItems(const CSZeiShinkokusyoData &ret, std::initializer_list<SZeiItem> items)
+{
+    return std::all_of(items.begin(), items.end(),
+                       [&ret](SZeiItem i) { return ret.ItemText(i).trimmed().isEmpty(); });
+}
+
+} // namespace
+
+QString ReturnDateError(const CSZeiShinkokusyoData &ret, SZeiItem *yearItem)
+{
+    // The era lists hold the era codes 0 明治 … 4 令和.
+    const int madeEra = datePart(ret, sakuseiEra);
+    if (!emptyItems(ret, {sakuseiYear, sakuseiMonth, sakuseiDay}) &&
+        TypedDate(false, madeEra < 0 ? -1 : madeEra + 1, datePart(ret, sakuseiYear), datePart(ret, sakuseiMonth),
+                  datePart(ret, sakuseiDay)) < 0) {
+        if (yearItem)
+            *yearItem = sakuseiYear;
+        return QStringLiteral("作成年月日が不正な値です");
+    }
+    const int startEra = datePart(ret, kaishiEra);
+    if (!emptyItems(ret, {kaishiYear, kaishiMonth}) &&
+        TypedYearMonth(false, startEra < 0 ? -1 : startEra + 1, datePart(ret, kaishiYear),
+                       datePart(ret, kaishiMonth)) < 0) {
+        if (yearItem)
+            *yearItem = kaishiYear;
+        return QStringLiteral("事業開始年月が不正な値です");
+    }
+    return QString();
+}
+
+bool ConfirmReturnDates(const CSZeiShinkokusyoData &ret, const QString &municipality)
+{
+    QString text = ReturnDateError(ret);
+    if (text.isEmpty())
+        return true;
+    if (!municipality.isEmpty())
+        text = QStringLiteral("%1\n\n%2").arg(municipality, text);
+    TvrMessageBox(text, QString(), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
 int RowEraOf(int date)
 {
     if (isNoDate(date))

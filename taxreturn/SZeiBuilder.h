@@ -121,6 +121,19 @@ bool IsZougenWithNothingCarried(const CSZeiShinkokusyoData &ret);
 // given). True to go on, and for every other return without asking.
 bool ConfirmZougenWithNothingCarried(const CSZeiShinkokusyoData &ret, const QString &municipality = QString());
 
+// ---- The dates typed into the return -----------------------------------------
+
+// 作成年月日 (era, year, month, day) and 事業開始年月 (era, year, month) as the
+// return holds them, each a day by the rule of every date field or left
+// empty: the message naming the first that is no day (13月, 32日, era year
+// 0, a day outside its era), the empty text when both are. *yearItem: the
+// year item of that date.
+QString ReturnDateError(const CSZeiShinkokusyoData &ret, SZeiItem *yearItem = nullptr);
+// Before a return is registered, printed or exported: false, once the
+// message is shown (the municipality named when given), when a date of it
+// is no day.
+bool ConfirmReturnDates(const CSZeiShinkokusyoData &ret, const QString &municipality = QString());
+
 // ---- Consistency check -----------------------------------------------------
 
 // Checks that the registered municipalities still exist in the municipality

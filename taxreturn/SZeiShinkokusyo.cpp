@@ -151,6 +151,8 @@ bool CTVRSZeiShinkokusyoFrm::OnCommand(int command)
         v->CollectReturnEdits();
         v->Recompute();
         auto *doc = static_cast<CTVRSZeiShinkokusyoDoc *>(document());
+        if (!v->CheckReturnDates())
+            return true;
         if (const CSZeiShinkokusyoData *ret = doc->m_returns.FindReturn(v->SelectedMunicipality());
             ret && !szei::ConfirmZougenWithNothingCarried(*ret))
             return true;

@@ -98,6 +98,11 @@ public:
     // Applies the municipality selected in the list.
     void OnSelectMunicipality();
 
+    // Before the return is registered or printed: false, once the message is
+    // shown and the focus put on the date's year, when 作成年月日 or
+    // 事業開始年月 is no day.
+    bool CheckReturnDates();
+
     // Commands of the frame.
     void OnRegister();
     void OnCancelEdits();

@@ -220,6 +220,20 @@ void CTVRSZeiShinkokusyoView::createCanvas(int sheet, int placeholder, const QSt
             for (int code = 0; code <= 4; ++code)
                 list->addItem(GetEraName(unsigned(code)), code);
     }
+    if (sheet == kReturnForm) {
+        // The cells of a date move on as each is typed to its width (two
+        // digits), so that 「070115」 typed in one go is 07年01月15日.
+        const auto edit = [sub](int index) {
+            InputField *f = sub->Field(index);
+            return f ? qobject_cast<CEditEx *>(f->control) : nullptr;
+        };
+        // Only the active cell shows its edit: the next is made active first.
+        for (const auto &[from, to] : {std::pair{1, 2}, std::pair{2, 3}, std::pair{22, 23}})
+            if (CEditEx *e = edit(from)) {
+                e->m_pNextPart = edit(to);
+                e->m_pfnBeforeNextPart = [sub, index = to](CEditEx *) { sub->ActivateField(index); };
+            }
+    }
     m_bind[size_t(sheet)].assign(size_t(sub->FieldCount()), -1);
     // The page picture is drawn when the tab is first shown.
     connect(canvas, &CGraphicDrawInput::formFieldNotify, this,
@@ -708,10 +722,33 @@ void CTVRSZeiShinkokusyoView::OnPage(bool next)
     RefreshTab();
 }
 
+bool CTVRSZeiShinkokusyoView::CheckReturnDates()
+{
+    const CSZeiShinkokusyoData *ret = FindCurrentReturn();
+    SZeiItem year{-1, 0};
+    const QString message = ret ? szei::ReturnDateError(*ret, &year) : QString();
+    if (message.isEmpty())
+        return true;
+    TvrMessageBox(message, kTitle, MB_OK | MB_ICONWARNING);
+    SelectTab(0);
+    for (int i = 0; i < kReturnFieldCount; ++i) {
+        const ReturnFieldDef *def = ReturnField(i);
+        InputField *f = def && def->item.offset == year.offset ? m_canvas[kReturnForm]->Sub()->Field(i) : nullptr;
+        if (f && f->control) {
+            f->control->setFocus();
+            if (auto *edit = qobject_cast<CEditEx *>(f->control))
+                edit->selectAll();
+        }
+    }
+    return false;
+}
+
 void CTVRSZeiShinkokusyoView::OnRegister()
 {
     // What is typed into the field still open counts.
     CollectReturnEdits();
+    if (!CheckReturnDates())
+        return;
     CSZeiShinkokusyoData *ret = FindCurrentReturn();
     if (ret && !szei::ConfirmZougenWithNothingCarried(*ret))
         return;

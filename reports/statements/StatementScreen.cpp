@@ -128,7 +128,7 @@ void CStatementView::clickControl(int id)
 void CStatementView::OnPrintPreview()
 {
     CTVRBaseFrm *frm = GetParentFrame();
-    if (!frm)
+    if (!frm || !ReadyToPrint())
         return;
     m_nPages = PreparePages();
     auto *preview = new CPreviewViewExORG(
@@ -141,6 +141,8 @@ void CStatementView::OnPrintPreview()
 
 void CStatementView::OnPrint()
 {
+    if (!ReadyToPrint())
+        return;
     m_nPages = PreparePages();
     // A table without a page prints nothing.
     if (m_nPages <= 0)

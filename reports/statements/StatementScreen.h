@@ -84,6 +84,9 @@ public:
     virtual void OnExport() {}
     // The screen is closing.
     virtual void OnClosing() {}
+    // Before a preview or a print: false, once the user is told why, when
+    // the form's options cannot be printed (a date that is no day).
+    virtual bool ReadyToPrint() { return true; }
 
     void OnPrintPreview();
     void OnPrint();

@@ -11,7 +11,9 @@
 #include <QRadioButton>
 
 #include "assetlist/SisanListPrintout.h"
+#include "controls/DateCtrl.h"
 #include "controls/ExTreeComboBox.h"
+#include "platform/prompt/MessageBox.h"
 #include "ledger/BumonMas.h"
 #include "platform/sjis/Sjis.h"
 #include "printing/PrintDCEX.h"
@@ -187,6 +189,14 @@ void CTVROutputZoukaGensyouMeisaiView::OnInitialUpdate()
             for (unsigned e = 0; e < 5; ++e)
                 eraBox(id)->addItem(GetEraName(e), int(e + 1));
     }
+    // An era year has two digits, a Western year four; each part typed to
+    // its width moves on.
+    for (int id : {kStartYear, kEndYear})
+        edit(id)->setMaxLength(IsWesternCalendar() ? 4 : 2);
+    for (int id : {kStartMonth, kStartDay, kEndMonth, kEndDay})
+        edit(id)->setMaxLength(2);
+    ChainDateParts({edit(kStartYear), edit(kStartMonth), edit(kStartDay)});
+    ChainDateParts({edit(kEndYear), edit(kEndMonth), edit(kEndDay)});
     printContext().SetPaper(9, 1);
 
     FillStatementDepartmentCombo(m_pBumonCombo);
@@ -249,6 +259,33 @@ int CTVROutputZoukaGensyouMeisaiView::readYear(int eraId, int yearId) const
     if (era < 0 || era > 4)
         return -1;
     return EraStartTable[era] / 10000 + editValue(yearId) - 1;
+}
+
+int CTVROutputZoukaGensyouMeisaiView::typedDate(int side) const
+{
+    const int ids[2][4] = {{kStartEra, kStartYear, kStartMonth, kStartDay}, {kEndEra, kEndYear, kEndMonth, kEndDay}};
+    const int *id = ids[side];
+    const auto part = [this](int partId) { return edit(partId)->text().trimmed().isEmpty() ? -1 : editValue(partId); };
+    const bool western = IsWesternCalendar();
+    const QComboBox *box = eraBox(id[0]);
+    const int era = western || box->currentIndex() < 0 ? -1 : box->currentData().toInt();
+    return TypedDate(western, era, part(id[1]), part(id[2]), part(id[3]));
+}
+
+bool CTVROutputZoukaGensyouMeisaiView::ReadyToPrint()
+{
+    for (int side = 0; side < 2; ++side) {
+        if (typedDate(side) >= 0)
+            continue;
+        TvrMessageBox(side == 0 ? QStringLiteral("計算期間の開始年月日が不正な値です")
+                                : QStringLiteral("計算期間の終了年月日が不正な値です"),
+                      ReportName(), MB_OK | MB_ICONWARNING);
+        QLineEdit *year = edit(side == 0 ? kStartYear : kEndYear);
+        year->setFocus();
+        year->selectAll();
+        return false;
+    }
+    return true;
 }
 
 int CTVROutputZoukaGensyouMeisaiView::GetStartYear() const

@@ -46,6 +46,8 @@ public:
     // The rows for the form's period; false (no rows) when it is invalid.
     bool BuildRows();
     Zougen::Options formOptions() const;
+    // Both dates of 計算期間 are days; else the one that is not is named.
+    bool ReadyToPrint() override;
     int PreparePages() override;
     void DrawPrintPage(QPainter &painter, int page) override;
     QString ReportName() const override;
@@ -62,6 +64,8 @@ private:
     void createControls();
     void setDate(int eraId, int yearId, int monthId, int dayId, int date);
     int readYear(int eraId, int yearId) const;
+    // The day the start (side 0) or end (1) parts name, -1 when none.
+    int typedDate(int side) const;
     int editValue(int id) const;
 
     // The options the rows were last built from, and what the build said.

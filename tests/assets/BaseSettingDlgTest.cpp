@@ -3,13 +3,17 @@
 // with its recalculation question against a company file.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "AssetTestSupport.h"
+#include "support/KeyTyping.h"
 #include "session/AppData.h"
 #include "assets/BaseSettingData.h"
 #include "assets/SisanDataList.h"
@@ -206,7 +210,9 @@ TEST_F(SettingsDialog, DatesMustBeDaysOfTheCalendar)
         {"month 0", false, 5, 6, 0, 1, -1},
         {"day 0", false, 5, 6, 4, 0, -1},
         {"平成31年4月30日", false, 4, 31, 4, 30, 20190430},
-        {"平成31年5月1日 is 令和元年5月1日", false, 4, 31, 5, 1, 20190501},
+        {"平成31年5月1日: 令和 began that day", false, 4, 31, 5, 1, -1},
+        {"昭和64年1月8日: 平成 began that day", false, 3, 64, 1, 8, -1},
+        {"昭和64年1月7日", false, 3, 64, 1, 7, 19890107},
         {"平成31年5月2日", false, 4, 31, 5, 2, -1},
         {"era 0", false, 0, 6, 4, 1, -1},
         {"adoption 平成24年2月30日", true, 4, 24, 2, 30, -1},
@@ -242,6 +248,76 @@ TEST_F(SettingsDialog, DatesMustBeDaysOfTheCalendar)
             EXPECT_EQ(field, c.adoption ? 20120401 : 20220401);
         }
     }
+}
+
+// The dialog shown, a click on the first part of a date, and the date
+// typed as keys (one key after another, or all in one go): each part moves
+// on at its width, so the whole date is read; a date that is no day, or
+// one left with a part empty, is named at F12 and stored as nothing else.
+TEST_F(SettingsDialog, DatesTypedAsKeysAreReadWholeOrNamed)
+{
+    AssetCompany company(20240401, 20250331);
+    const QString pastMessage = QStringLiteral("前期の会計期間の日付が不適切です。\n(11630-2)");
+    const QString adoptionMessage = QStringLiteral("200％定率法採用年月日の適用開始日が不適切です。\n(11630-1)");
+    struct Case {
+        const char *name;
+        bool western;
+        bool adoption; // the adoption date, else the start of 前期
+        const char *keys;
+        int stored; // -1: refused
+    };
+    const Case cases[] = {
+        {"令和6年4月1日", false, false, "5" "06" "04" "01", 20240401},
+        {"令和6年4月1日 without leading zeros", false, false, "5" "6\t" "4\t" "1", 20240401},
+        {"2024/04/01", true, false, "2024" "04" "01", 20240401},
+        {"adoption 平成24年4月1日", false, true, "4" "24" "04" "01", 20120401},
+        {"2025/02/29", true, false, "2025" "02" "29", -1},
+        {"13月32日", false, false, "5" "06" "13" "32", -1},
+        {"era year 0", false, false, "5" "00" "04" "01", -1},
+        {"Western year 0", true, false, "0000" "04" "01", -1},
+        {"the day left empty", false, false, "5" "06" "04", -1},
+        {"平成31年5月1日", false, false, "4" "31" "05" "01", -1},
+        {"昭和64年1月8日", false, false, "3" "64" "01" "08", -1},
+        {"adoption 平成31年5月1日", false, true, "4" "31" "05" "01", -1},
+    };
+    for (const Case &c : cases) {
+        for (const bool settleEachKey : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (settleEachKey ? "" : ", in one go"));
+            AppData().m_companyInfo.westernCalendar = c.western ? 1 : 0;
+            settings().KanendoKaikeikikan00 = 20230401;
+            settings().TeiritsuTekiyou = 1;
+            settings().TeiritsuKaishibi = 20120402;
+            ScriptedMessageBoxes boxes;
+            CTVRBaseSettingDlg dlg(settings());
+            dlg.show();
+            dlg.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+            const int first = c.adoption ? (c.western ? 3479 : 3478)
+                                         : CTVRBaseSettingDlg::PastPeriodControlId(0, 0, c.western ? 2 : 0);
+            auto *firstPart = dlg.Control<QLineEdit>(first);
+            ASSERT_NE(firstPart, nullptr);
+            for (const int part : {0, 2, 3, 4})
+                if (QLineEdit *e = dlg.Control<QLineEdit>(
+                        c.adoption ? std::array<int, 5>{3478, 0, 3479, 3480, 3481}[size_t(part)]
+                                   : CTVRBaseSettingDlg::PastPeriodControlId(0, 0, part)))
+                    e->clear();
+            QTest::mouseClick(firstPart, Qt::LeftButton);
+            TypeIntoFocus(c.keys, settleEachKey);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+            const int stored = c.adoption ? settings().TeiritsuKaishibi : settings().KanendoKaikeikikan00;
+            if (c.stored != -1) {
+                EXPECT_EQ(dlg.result(), QDialog::Accepted);
+                EXPECT_TRUE(boxes.shown().isEmpty());
+                EXPECT_EQ(stored, c.stored);
+            } else {
+                EXPECT_NE(dlg.result(), QDialog::Accepted);
+                ASSERT_EQ(boxes.shown().size(), 1);
+                EXPECT_EQ(boxes.shown()[0].text, c.adoption ? adoptionMessage : pastMessage);
+                EXPECT_EQ(stored, c.adoption ? 20120402 : 20230401);
+            }
+        }
+    }
+    AppData().m_companyInfo.westernCalendar = 0;
 }
 
 TEST_F(SettingsDialog, WesternDatesMustBeDaysOfTheCalendar)

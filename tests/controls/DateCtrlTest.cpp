@@ -60,7 +60,9 @@ TEST_F(DateFixture, EraBoundariesAreValidatedByTheEraTable)
         int date;
     } cases[] = {
         {4, 31, 4, 30, true, 20190430}, // 平成31年4月30日
-        {4, 31, 5, 1, true, 20190501},  // the next era's first day, still accepted
+        {4, 31, 5, 1, false, 20190501}, // the next era's first day is no day of 平成
+        {3, 64, 1, 7, true, 19890107},  // 昭和の最後の日
+        {3, 64, 1, 8, false, 19890108}, // the first day of 平成
         {4, 31, 5, 2, false, 20190502}, {4, 32, 1, 1, false, 20200101},
         {5, 1, 4, 30, false, 20190430}, // before 令和 began
         {5, 1, 5, 1, true, 20190501},   // 令和元年5月1日
@@ -78,6 +80,7 @@ TEST_F(DateFixture, EraBoundariesAreValidatedByTheEraTable)
         SCOPED_TRACE(testing::Message() << c.era << "-" << c.year << "-" << c.month << "-" << c.day);
         TypeEra(c.era, c.year, c.month, c.day);
         EXPECT_EQ(date->IsValid(), c.valid);
+        EXPECT_EQ(date->HoldsNoDay(), !c.valid);
         EXPECT_EQ(date->GetDate(), c.date);
     }
 }

@@ -188,3 +188,110 @@ TEST(AssetDialogDateTyping, ImpossibleDateIsCalledImpossibleAtF12)
     db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, true, CompanyConnectString());
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [償却資産]")).toInt(), 2);
 }
+
+namespace {
+
+// A date of the 償却資産税 page typed as no day into an asset filed to a
+// municipality; F12 names the field.
+struct TaxPageDate {
+    const char *name;
+    bool western;
+    int field;
+    const char *keys; // after a click on the date's first part
+    const char16_t *shown;
+};
+
+const TaxPageDate kTaxPageDates[] = {
+    {"供用可能年月日 29 February of a common year", true, SF_KYOUYOU_KANOU_DATE, "2025" "02" "29\t",
+     u"2025年2月29日"},
+    {"供用可能年月日 13月32日", false, SF_KYOUYOU_KANOU_DATE, "5" "06" "13" "32\t", u"令和6年13月32日"},
+    {"供用可能年月日 era year 0", false, SF_KYOUYOU_KANOU_DATE, "5" "00" "04" "01\t", u"令和0年4月1日"},
+    {"供用可能年月日 the day 令和 began, named in 平成", false, SF_KYOUYOU_KANOU_DATE, "4" "31" "05" "01\t",
+     u"平成31年5月1日"},
+    {"供用可能年月日 the day 平成 began, named in 昭和", false, SF_KYOUYOU_KANOU_DATE, "3" "64" "01" "08\t",
+     u"昭和64年1月8日"},
+    {"移動年月日 29 February of a common year", true, SF_IDOU_DATE, "2025" "02" "29\t", u"2025年2月29日"},
+    {"移動年月日 13月32日", false, SF_IDOU_DATE, "5" "07" "13" "32\t", u"令和7年13月32日"},
+    {"移動年月日 Western year 0", true, SF_IDOU_DATE, "0000" "04" "01\t", u"0年4月1日"},
+    {"移動年月日 the last day of 昭和 named in 平成", false, SF_IDOU_DATE, "4" "01" "01" "07\t",
+     u"平成1年1月7日"},
+};
+
+} // namespace
+
+// 償却資産リスト → F8 on an asset filed to 千代田区 → the 償却資産税 page →
+// 供用可能年月日 or 移動年月日 typed as no day and left: the typed date stays
+// (供用可能年月日 is not taken from 供用年月日 in its place), F12 names the
+// field with the focus in it, and the register is as it was.
+TEST(AssetDialogDateTyping, TaxPageDateThatIsNoDayIsNamedAtF12)
+{
+    ListCompany company;
+    int chiyoda = 0;
+    ASSERT_NO_FATAL_FAILURE(RegisterChiyoda(&chiyoda));
+    {
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(list.Load());
+        CSisanData *a = list.FindByCode(1);
+        ASSERT_NE(a, nullptr);
+        a->SetInt(SF_SHINKOKU_SHITYOUSON, chiyoda);
+        a->SetInt(SF_SZEI_SISAN_SYURUI, 6);
+        a->SetInt(SF_KYOUYOU_KANOU_DATE, a->GetInt(SF_KYOUYOU_DATE));
+        a->SetInt(SF_SZEI_TAIYOUNENSUU, 5);
+        a->SetInt(SF_ZOUKA_JIYUU, 1);
+        ASSERT_TRUE(list.Save());
+    }
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    const auto registerRows = [] {
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        EXPECT_TRUE(list.Load());
+        QStringList rows;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const CSisanData *a = list.GetAt(i);
+            rows << QStringLiteral("%1 %2 %3 %4")
+                        .arg(a->GetInt(SF_SISAN_CODE))
+                        .arg(a->GetInt(SF_KYOUYOU_KANOU_DATE))
+                        .arg(a->GetInt(SF_IDOU_DATE))
+                        .arg(a->GetInt(SF_SHINKOKU_SHITYOUSON));
+        }
+        return rows.join(u',');
+    };
+    const QString before = registerRows();
+    for (const TaxPageDate &c : kTaxPageDates) {
+        SCOPED_TRACE(c.name);
+        const CalendarGuard calendar(c.western);
+        ScriptedMessageBoxes boxes; // the date's message; 作業を中止してもよろしいですか？ answered はい
+        bool seen = false;
+        DialogAnswerer answer([&](QDialog *dlg) {
+            CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
+            if (!record)
+                return;
+            QTest::mouseClick(dlg, Qt::LeftButton, Qt::NoModifier, QPoint(150, 18));
+            settle();
+            CDateCtrl *date = record->Cell(c.field).DateCtrl();
+            ASSERT_NE(date, nullptr);
+            ASSERT_TRUE(date->isVisible());
+            QTest::mouseClick(date->GetPart(0), Qt::LeftButton);
+            settle();
+            TypeIntoFocus(c.keys, true);
+            EXPECT_FALSE(date->isAncestorOf(QApplication::focusWidget()));
+            EXPECT_EQ(date->GetDateText(), QString::fromUtf16(c.shown));
+            press(dlg, Qt::Key_F12);
+            ASSERT_GE(boxes.count(), 1);
+            EXPECT_EQ(boxes.shown().first().text, c.field == SF_IDOU_DATE
+                                                      ? QStringLiteral("移動年月日が不正な値です")
+                                                      : QStringLiteral("供用可能年月日が不正な値です"));
+            EXPECT_TRUE(date->isAncestorOf(QApplication::focusWidget()));
+            EXPECT_EQ(date->GetDateText(), QString::fromUtf16(c.shown));
+            EXPECT_TRUE(dlg->isVisible());
+        });
+        frm->View()->list()->SelectRow(0);
+        settle();
+        QTest::keyClick(frm->View()->list(), Qt::Key_F8);
+        settle();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(registerRows(), before);
+    }
+}

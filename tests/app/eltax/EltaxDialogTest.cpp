@@ -304,3 +304,49 @@ TEST_F(EltaxDialog, Screenshot)
 }
 
 } // namespace
+
+// A return stored with a 作成年月日 or 事業開始年月 that is no day (kept by an
+// earlier version of the program): 作成 names it with the municipality, and
+// no file is written.
+TEST_F(EltaxDialog, AReturnDateThatIsNoDayWritesNoFile)
+{
+    struct Case {
+        const char *name;
+        SZeiItem item;
+        const char *text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"作成年月日 13月", szei::sakuseiMonth, "13", "作成年月日が不正な値です"},
+        {"作成年月日 32日", szei::sakuseiDay, "32", "作成年月日が不正な値です"},
+        {"事業開始年月 平成30年13月", szei::kaishiMonth, "13", "事業開始年月が不正な値です"},
+    };
+    const QString folder = OutputFolder();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CSZeiShinkokusyoList returns;
+            ASSERT_TRUE(returns.Load());
+            CSZeiShinkokusyoData *ret = returns.GetAt(0);
+            ASSERT_NE(ret, nullptr);
+            for (const auto &[item, text] : {std::pair{szei::sakuseiEra, "4"}, std::pair{szei::sakuseiYear, "07"},
+                                             std::pair{szei::sakuseiMonth, "01"}, std::pair{szei::sakuseiDay, "15"},
+                                             std::pair{szei::kaishiEra, "3"}, std::pair{szei::kaishiYear, "30"},
+                                             std::pair{szei::kaishiMonth, "04"}})
+                ret->SetItemText(item, QString::fromUtf8(text));
+            ret->SetItemText(c.item, QString::fromUtf8(c.text));
+            ASSERT_TRUE(returns.Save());
+        }
+        ScriptedMessageBoxes boxes;
+        Run([&](CTVRSZeiEltaxDlg *d) {
+            Tick(d, Tree(d)->topLevelItem(0));
+            Edit(d, 3507)->setText(QStringLiteral("12345678901"));
+            Edit(d, 3523)->setText(folder);
+            Create(d);
+            EXPECT_TRUE(d->isVisible());
+        });
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("北海道 函館市\n\n") + QString::fromUtf8(c.message));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}

@@ -44,6 +44,8 @@
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
 #include "support/ZipParts.h"
+#include "support/KeyTyping.h"
+#include "../../printing/PdfTools.h"
 
 // A namespace of its own keeps this file's helpers apart from those of the
 // other tests compiled together with it.
@@ -645,6 +647,104 @@ TEST_F(MeisaiScreenTest, IncreaseDecreaseDetailKeepsItsPeriodAndPrints)
     ASSERT_NE(frm, nullptr);
     view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>(frm->statementView());
     EXPECT_EQ(view->edit(9256)->text(), QStringLiteral("4"));
+    closeScreen(frm);
+}
+
+// 計算期間 of 償却資産申告資料 typed as keys after a click on its year, in one
+// go: each part moves on at its width (「06」「04」「01」 is 令和6年4月1日) and
+// prints as typed; a date that is no day (era year 0, 13月, 2月30日, a day
+// after its era ended) is named at F2 and F4, and no page is made.
+TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodTypedAsKeys)
+{
+    {
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(list.Load());
+        CSisanData *a = list.AddNewWithFreeSeq();
+        a->SetInt(SF_SISAN_CODE, 501);
+        a->SetText(SF_SISAN_MEI, QStringLiteral("パソコン"));
+        a->SetInt(SF_KANJOU_KAMOKU, kTools);
+        a->SetInt(SF_SYUTOKU_DATE, 20240601);
+        a->SetInt(SF_KYOUYOU_DATE, 20240601);
+        a->SetInt(SF_SUURYOU, 1);
+        a->SetAmount(SF_SYUTOKU_KAGAKU, 300000);
+        a->SetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, 300000);
+        a->SetInt(SF_SYURUI, 201070000);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
+        a->SetInt(SF_TAIYOUNENSUU, 4);
+        ASSERT_TRUE(list.Save());
+    }
+    CStatementFrm *frm = openStatement(33010);
+    ASSERT_NE(frm, nullptr);
+    auto *view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>(frm->statementView());
+    ASSERT_NE(view, nullptr);
+    if (!view->isChecked(1175))
+        view->clickControl(1175);
+    const QString start = QStringLiteral("計算期間の開始年月日が不正な値です");
+    const QString end = QStringLiteral("計算期間の終了年月日が不正な値です");
+    struct Case {
+        const char *name;
+        bool endSide;
+        int era; // 1 明治 … 5 令和
+        const char *keys;
+        const QString *message; // null: a day
+        const char *printed;
+    };
+    const Case cases[] = {
+        {"令和6年4月1日 typed 06 04 01", false, 5, "060401", nullptr, "自令和6年4月1日至令和7年3月31日"},
+        {"era year 0", false, 5, "000401", &start, nullptr},
+        {"month 13", false, 5, "061301", &start, nullptr},
+        {"2月30日", true, 5, "070230", &end, nullptr},
+        {"平成31年5月1日: 令和 began that day", false, 4, "310501", &start, nullptr},
+        {"昭和64年1月8日: 平成 began that day", true, 3, "640108", &end, nullptr},
+    };
+    int printed = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetStartDate(20240401);
+        view->SetEndDate(20250331);
+        QComboBox *era = view->eraBox(c.endSide ? 1245 : 1234);
+        era->setCurrentIndex(era->findData(c.era));
+        const int year = c.endSide ? 9258 : 9255;
+        for (int id : {year, year + 1, year + 2})
+            view->edit(id)->clear();
+        QApplication::setActiveWindow(frame);
+        QTest::mouseClick(view->edit(year), Qt::LeftButton);
+        ProcessPostedEvents(5);
+        ASSERT_EQ(QApplication::focusWidget(), view->edit(year));
+        TypeIntoFocus(c.keys, false);
+        EXPECT_EQ(view->edit(year)->text() + view->edit(year + 1)->text() + view->edit(year + 2)->text(),
+                  QString::fromUtf8(c.keys));
+        const QString pdf = m_dir.file(QStringLiteral("zougen-%1.pdf").arg(printed++));
+        GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
+        CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(57609);
+        QCoreApplication::processEvents();
+        auto *preview = qobject_cast<CPreviewViewExORG *>(frm->widget());
+        if (preview) {
+            emit preview->closed();
+            QCoreApplication::processEvents();
+        }
+        frm->SendCommand(57607);
+        CPrinterDefaults::SetPdfFileHook({});
+        if (c.message) {
+            EXPECT_EQ(preview, nullptr);
+            ASSERT_EQ(boxes.count(), 2);
+            EXPECT_EQ(boxes.shown()[0].text, *c.message);
+            EXPECT_EQ(boxes.shown()[1].text, *c.message);
+            EXPECT_FALSE(QFile::exists(pdf));
+            continue;
+        }
+        EXPECT_NE(preview, nullptr);
+        EXPECT_EQ(boxes.count(), 0);
+        ASSERT_TRUE(QFile::exists(pdf));
+        if (HaveTool(QStringLiteral("pdftotext"))) {
+            QString text = PdfPageTexts(pdf).join(u'\n');
+            text.remove(QRegularExpression(QStringLiteral("[ \t]")));
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();
+        }
+    }
     closeScreen(frm);
 }
 

@@ -33,6 +33,8 @@
 #include "support/CompanyFixture.h"
 #include "taxreturn/SZeiShinkokusyo.h"
 #include "support/ScreenWindows.h"
+#include "support/KeyTyping.h"
+#include "../../printing/PdfTools.h"
 
 namespace {
 
@@ -535,5 +537,104 @@ TEST_F(ReturnScreenTest, ThreeTabsPictured)
         EXPECT_FALSE(shot.isNull());
         if (!dir.isEmpty())
             shot.save(QDir(dir).filePath(QString::fromLatin1(names[tab])));
+    }
+}
+
+// 作成年月日 and 事業開始年月 typed as keys into the return form, each cell
+// moving on at its two digits: a day is registered and printed as typed;
+// one that is no day (13月32日, 2月29日 of a common year, era year 0, a
+// month outside its era) is named at 登録 and at print, where no page is
+// made, and nothing of it is stored.
+TEST_F(ReturnScreenTest, ReturnDatesTypedAsKeysMoveOnAndANoDayIsNamed)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    {
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(32837);
+    }
+    {
+        CKakusyuSetteiData choices;
+        ASSERT_TRUE(choices.Load());
+        using K = CKakusyuSetteiData;
+        choices.Set(K::SZeiPrintCheck0, 1);
+        choices.Set(K::SZeiPrintCheck00, 1);
+        for (int slot : {K::SZeiPrintCheck01, K::SZeiPrintCheck02, K::SZeiPrintCheck1, K::SZeiPrintCheck2})
+            choices.Set(slot, 0);
+        ASSERT_TRUE(choices.Save());
+    }
+    GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
+    CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+    const auto stored = [this](SZeiItem item) {
+        QString text;
+        storedOverride(ids[0], item, &text);
+        return text.trimmed();
+    };
+    struct Case {
+        const char *name;
+        int field; // the year cell typed into
+        const char *keys;
+        const char *message; // null: a day
+        const char *printed; // what the printed return reads, spaces dropped
+    };
+    const Case cases[] = {
+        {"作成年月日 070115 in one go", 1, "070115", nullptr, "令和7年1月15日"},
+        {"作成年月日 13月32日", 1, "071332", "作成年月日が不正な値です", nullptr},
+        {"作成年月日 29 February of 令和7年", 1, "070229", "作成年月日が不正な値です", nullptr},
+        {"作成年月日 era year 0", 1, "000115", "作成年月日が不正な値です", nullptr},
+        {"事業開始年月 平成30年13月", 22, "3013", "事業開始年月が不正な値です", nullptr},
+        {"事業開始年月 平成31年5月: 令和 began on its first day", 22, "3105", "事業開始年月が不正な値です", nullptr},
+        {"事業開始年月 平成31年4月", 22, "3104", nullptr, "平成31年4月"},
+    };
+    int printed = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = stored(szei::sakuseiYear) + u'/' + stored(szei::sakuseiMonth) + u'/' +
+                               stored(szei::sakuseiDay) + u'/' + stored(szei::kaishiYear) + u'/' +
+                               stored(szei::kaishiMonth);
+        QApplication::setActiveWindow(frame);
+        sub->ActivateField(c.field);
+        ProcessPostedEvents(5);
+        ASSERT_EQ(QApplication::focusWidget(), edit(view, c.field));
+        TypeIntoFocus(c.keys, false);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ProcessPostedEvents(5);
+        const QString pdf = m_dir.file(QStringLiteral("return-%1.pdf").arg(printed++));
+        CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
+        ScriptedMessageBoxes boxes({IDYES, IDYES, IDYES});
+        frm->SendCommand(32837);
+        frm->SendCommand(57607);
+        CPrinterDefaults::SetPdfFileHook({});
+        if (c.message) {
+            ASSERT_EQ(boxes.count(), 2);
+            EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(boxes.shown()[1].text, QString::fromUtf8(c.message));
+            EXPECT_FALSE(QFile::exists(pdf));
+            EXPECT_EQ(stored(szei::sakuseiYear) + u'/' + stored(szei::sakuseiMonth) + u'/' +
+                          stored(szei::sakuseiDay) + u'/' + stored(szei::kaishiYear) + u'/' +
+                          stored(szei::kaishiMonth),
+                      before);
+            EXPECT_EQ(QApplication::focusWidget(), edit(view, c.field == 1 ? 1 : 22));
+            frm->SendCommand(32835); // the typed date dropped
+            ProcessPostedEvents(5);
+            continue;
+        }
+        EXPECT_EQ(boxes.count(), 0);
+        if (c.field == 1) {
+            EXPECT_EQ(stored(szei::sakuseiYear), QStringLiteral("07"));
+            EXPECT_EQ(stored(szei::sakuseiMonth), QStringLiteral("01"));
+            EXPECT_EQ(stored(szei::sakuseiDay), QStringLiteral("15"));
+        } else {
+            EXPECT_EQ(stored(szei::kaishiYear), QStringLiteral("31"));
+            EXPECT_EQ(stored(szei::kaishiMonth), QStringLiteral("04"));
+        }
+        ASSERT_TRUE(QFile::exists(pdf));
+        if (HaveTool(QStringLiteral("pdftotext"))) {
+            QString text = PdfPageTexts(pdf).join(u'\n');
+            text.remove(QRegularExpression(QStringLiteral("[ \t]")));
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();
+        }
     }
 }
