@@ -202,13 +202,15 @@ TEST_F(ExcelAdd, WorkbooksOtherProgramsWriteAreAddedTo)
         EXPECT_EQ(strictReader(target), QStringLiteral("sound")) << "the fixture itself";
         QStringList before;
         QString message;
-        ASSERT_TRUE(ReadWorkbookSheetNames(target, &before, &message)) << message.toStdString();
-        ASSERT_EQ(before.size(), book.sheets);
+        EXPECT_TRUE(ReadWorkbookSheetNames(target, &before, &message)) << message.toStdString();
+        EXPECT_EQ(before.size(), book.sheets);
 
         ScriptedMessageBoxes boxes;
         m_opened.clear();
         exportWorkbook(2486, target);
-        ASSERT_EQ(boxes.count(), 0) << boxes.shown()[0].text.toStdString();
+        EXPECT_EQ(boxes.count(), 0) << boxes.shown()[0].text.toStdString();
+        if (boxes.count() != 0)
+            continue;
         EXPECT_EQ(m_opened, QStringList{target});
 
         QStringList after;
