@@ -20,6 +20,7 @@
 #include "platform/file/Leftovers.h"
 #include "platform/file/SafeFile.h"
 #include "platform/oserror/OsErrorText.h"
+#include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 
 // Formatting of one cell; cells that share a style share one format.
@@ -626,24 +627,35 @@ bool CExcel::SaveAndClose()
     const QString built = work.filePath(QStringLiteral("book.xlsx"));
     QString message;
     QString cause;
+    // The errno of a write the system refused in the work folder: a full
+    // or read-only temporary folder is named as such, not the workbook's.
+    int tempErr = 0;
     if (!work.isValid()) {
-        message = FileWriteErrorText(m_strTarget, workErr);
+        tempErr = workErr;
     } else if (m_bNewWorkbook) {
-        if (!writeWorkbook(built, false, &cause))
+        if (!writeWorkbook(built, false, &cause, &tempErr))
             message = FileWriteErrorText(m_strTarget, cause);
     } else {
         const QString donor = work.filePath(QStringLiteral("sheets.xlsx"));
-        if (!writeWorkbook(donor, true, &cause))
+        if (!writeWorkbook(donor, true, &cause, &tempErr))
             message = FileWriteErrorText(m_strTarget, cause);
         else
-            AppendSheetsToPackage(m_strTarget, donor, built, &message);
+            AppendSheetsToPackage(m_strTarget, donor, built, &message, &tempErr);
     }
+    if (!work.isValid() || (!message.isEmpty() && (tempErr == ENOSPC || tempErr == EDQUOT || tempErr == EROFS)))
+        message = FileWriteErrorText(m_strTarget, QStringLiteral("一時フォルダ「%1」に書き込めません。%2")
+                                                      .arg(QDir::toNativeSeparators(QDir::tempPath()), OsErrorText(tempErr)));
+    // The program's own result failing the check is the program's fault,
+    // not the user's file's.
     if (message.isEmpty() && !CheckPackage(built, &cause))
-        message = FileWriteErrorText(m_strTarget, cause);
+        message = FileWriteErrorText(m_strTarget, QStringLiteral("作成したブックが正しくないため、保存を取りやめました。\n%1").arg(cause));
     if (!message.isEmpty()) {
         TvrMessageBox(message, QString(), MB_OK | MB_ICONERROR);
         return false;
     }
+    // Remembered while it runs: what a kill leaves beside the workbook goes
+    // at the next start even if the workbook is never written again.
+    const CUnfinishedWrite unfinished(QFileInfo(CProfile::ProfileFile()).absolutePath(), m_strTarget);
     if (const int err = ReplaceFileFrom(m_strTarget, built); err != 0) {
         // A read-only file (or one a spreadsheet program holds) has its own text.
         const QFileInfo info(m_strTarget);
@@ -665,9 +677,12 @@ bool CExcel::showWorkbook()
     return true;
 }
 
-bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *error)
+bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *error, int *writeErrno)
 {
     const QByteArray path = QFile::encodeName(file);
+    // The library's own temporary files go beside the file, in the work
+    // folder, not to a fixed system folder.
+    QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
     // Rows straight out (see SetRowsStraightOut), unless a merged range
     // needs cells below its first row written early. The sheets for an
     // existing workbook keep shared strings: the package step turns those
@@ -675,9 +690,11 @@ bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *err
     const bool merges = std::any_of(m_sheets.begin(), m_sheets.end(), [](const auto &s) { return !s->merges.empty(); });
     lxw_workbook_options options{};
     options.constant_memory = m_bRowsStraightOut && !newSheetsOnly && !merges ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = folder.data();
     errno = 0;
     lxw_workbook *wb = workbook_new_opt(path.constData(), &options);
     if (!wb) {
+        *writeErrno = errno;
         *error = xlsxWriterErrorText(LXW_ERROR_MEMORY_MALLOC_FAILED, errno);
         return false;
     }
@@ -782,6 +799,7 @@ bool CExcel::writeWorkbook(const QString &file, bool newSheetsOnly, QString *err
     errno = 0;
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
+        *writeErrno = errno;
         *error = xlsxWriterErrorText(rc, errno);
         return false;
     }

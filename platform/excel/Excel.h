@@ -108,7 +108,8 @@ private:
     void bufferText(int row, int col, const QString &text);
     void setEdge(int c1, int r1, int c2, int r2, unsigned colour, int nEdge);
     int formatIndex(const QString &format);
-    bool writeWorkbook(const QString &file, bool newSheetsOnly, QString *error);
+    // False with the cause, and the errno of a write the system refused.
+    bool writeWorkbook(const QString &file, bool newSheetsOnly, QString *error, int *writeErrno);
     // Opens the saved workbook for the user; true.
     bool showWorkbook();
 

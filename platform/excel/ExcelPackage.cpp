@@ -12,14 +12,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QRegularExpression>
 #include <QSet>
-#include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <libxml/xmlstring.h>
+
 #include "platform/file/SafeFile.h"
+#include "platform/excel/PartXml.h"
 #include "platform/excel/WorkbookCheck.h"
 #include "platform/excel/ZipPackage.h"
 #include "platform/excel/ZipStructure.h"
@@ -114,129 +114,6 @@ bool writePart(zip_t *z, const QString &name, const QByteArray &data, QString *e
         return false;
     }
     return true;
-}
-
-QString xmlEscape(const QString &s)
-{
-    return s.toHtmlEscaped();
-}
-
-// The raw XML of each child element of the named list element ("fonts").
-QList<QByteArray> childElements(const QByteArray &xml, const QString &list)
-{
-    QList<QByteArray> out;
-    QXmlStreamReader r(xml);
-    r.setNamespaceProcessing(false);
-    int depth = 0;
-    bool inside = false;
-    QByteArray current;
-    std::unique_ptr<QXmlStreamWriter> w;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            if (!inside && r.qualifiedName() == list) {
-                inside = true;
-                continue;
-            }
-            if (inside) {
-                if (depth == 0) {
-                    current.clear();
-                    w = std::make_unique<QXmlStreamWriter>(&current);
-                }
-                ++depth;
-                w->writeStartElement(r.qualifiedName().toString());
-                w->writeAttributes(r.attributes());
-            }
-        } else if (r.isEndElement()) {
-            if (inside && depth == 0) {
-                inside = false;
-                continue;
-            }
-            if (inside) {
-                w->writeEndElement();
-                if (--depth == 0) {
-                    w.reset();
-                    out.append(current);
-                }
-            }
-        } else if (r.isCharacters() && inside && depth > 0) {
-            w->writeCharacters(r.text().toString());
-        }
-    }
-    return out;
-}
-
-int countOf(const QByteArray &xml, const QString &list)
-{
-    return int(childElements(xml, list).size());
-}
-
-// Appends items to the list element of xml (creating it before `before`,
-// or after the root's start tag, when the original has none).
-bool appendToList(QByteArray *xml, const QString &list, const QList<QByteArray> &items, int newCount)
-{
-    if (items.isEmpty())
-        return true;
-    const QByteArray open = "<" + list.toUtf8();
-    const QByteArray close = "</" + list.toUtf8() + ">";
-    const int start = int(xml->indexOf(open + " ")) >= 0 ? int(xml->indexOf(open + " ")) : int(xml->indexOf(open + ">"));
-    QByteArray joined;
-    for (const QByteArray &item : items)
-        joined += item;
-    if (start < 0) {
-        if (list != QLatin1String("numFmts"))
-            return false;
-        const int rootEnd = int(xml->indexOf('>', xml->indexOf("<styleSheet")));
-        if (rootEnd < 0)
-            return false;
-        xml->insert(rootEnd + 1, "<numFmts count=\"" + QByteArray::number(newCount) + "\">" + joined + "</numFmts>");
-        return true;
-    }
-    const int tagEnd = int(xml->indexOf('>', start));
-    if (tagEnd < 0)
-        return false;
-    QByteArray tag = xml->mid(start, tagEnd - start + 1);
-    const bool selfClosing = tag.endsWith("/>");
-    static const QRegularExpression countAttr(QStringLiteral("count=\"\\d+\""));
-    QString tagText = QString::fromUtf8(tag);
-    tagText.replace(countAttr, QStringLiteral("count=\"%1\"").arg(newCount));
-    if (selfClosing) {
-        tagText.chop(2);
-        xml->replace(start, tag.size(), tagText.toUtf8() + ">" + joined + close);
-        return true;
-    }
-    xml->replace(start, tag.size(), tagText.toUtf8());
-    const int end = int(xml->indexOf(close, start));
-    if (end < 0)
-        return false;
-    xml->insert(end, joined);
-    return true;
-}
-
-QByteArray withAttributes(const QByteArray &element, const std::map<QString, QString> &changes)
-{
-    QXmlStreamReader r(element);
-    r.setNamespaceProcessing(false);
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    int depth = 0;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            w.writeStartElement(r.qualifiedName().toString());
-            for (const QXmlStreamAttribute &a : r.attributes()) {
-                const auto it = depth == 0 ? changes.find(a.qualifiedName().toString()) : changes.end();
-                w.writeAttribute(a.qualifiedName().toString(), it != changes.end() ? it->second : a.value().toString());
-            }
-            ++depth;
-        } else if (r.isEndElement()) {
-            w.writeEndElement();
-            --depth;
-        } else if (r.isCharacters()) {
-            w.writeCharacters(r.text().toString());
-        }
-    }
-    return out;
 }
 
 // The shared strings of a workbook by index.
@@ -345,9 +222,143 @@ bool partCutAtLimit(zip_t *z)
     return false;
 }
 
+// The tables of a styles part in the order the schema gives them.
+const char *const kStyleOrder[] = {"numFmts",  "fonts", "fills",       "borders", "cellStyleXfs", "cellXfs",
+                                   "cellStyles", "dxfs", "tableStyles", "colors",  "extLst"};
+
+int styleRank(const xmlChar *name)
+{
+    for (int i = 0; i < int(std::size(kStyleOrder)); ++i)
+        if (xmlStrEqual(name, reinterpret_cast<const xmlChar *>(kStyleOrder[i])))
+            return i;
+    return -1;
+}
+
+// The styles' table of that name; made where the schema puts it when the
+// part has none and make is set (else null).
+xmlNodePtr styleTable(PartXml &styles, const char *name, bool make)
+{
+    xmlNodePtr root = styles.root();
+    if (xmlNodePtr table = PartXml::child(root, kMainNs, name); table || !make)
+        return table;
+    const int rank = styleRank(reinterpret_cast<const xmlChar *>(name));
+    for (xmlNodePtr c : PartXml::children(root, kMainNs))
+        if (styleRank(c->name) > rank)
+            return styles.addElement(root, name, c);
+    return styles.addElement(root, name);
+}
+
+// The entries of a table of the styles (none when the table is missing).
+std::vector<xmlNodePtr> tableEntries(xmlNodePtr table, const char *entry)
+{
+    return table ? PartXml::children(table, kMainNs, entry) : std::vector<xmlNodePtr>();
+}
+
+// An index attribute read as the schema reads a number; 0 when absent.
+qint64 indexAttribute(xmlNodePtr element, const char *name)
+{
+    QString v = PartXml::attribute(element, name).trimmed();
+    if (v.startsWith(u'+'))
+        v = v.mid(1);
+    return v.toLongLong();
+}
+
+// Moves an index attribute by offset where the element has it.
+void shiftIndex(xmlNodePtr element, const char *name, qint64 offset)
+{
+    if (!PartXml::attribute(element, name).isNull())
+        PartXml::setAttribute(element, name, QString::number(indexAttribute(element, name) + offset));
+}
+
+// Appends the entries of the donor's table to the book's (making the table
+// when the book has none) and sets its count; the copies made.
+std::vector<xmlNodePtr> appendEntries(PartXml &book, PartXml &donor, const char *table, const char *entry)
+{
+    std::vector<xmlNodePtr> copies;
+    const std::vector<xmlNodePtr> given = tableEntries(styleTable(donor, table, false), entry);
+    if (given.empty())
+        return copies;
+    xmlNodePtr target = styleTable(book, table, true);
+    for (xmlNodePtr e : given)
+        copies.push_back(book.copyElement(target, e));
+    PartXml::setAttribute(target, "count", QString::number(tableEntries(target, entry).size()));
+    return copies;
+}
+
+// The donor's fonts, fills, borders, number formats and cell formats go
+// behind the book's, the cell formats' references moved with them; what
+// the book lacks (a table, the base cell style the formats name) is made.
+// The offset of the donor's cell formats in the book.
+qint64 mergeStyles(PartXml &book, PartXml &donor)
+{
+    const auto count = [&](const char *table, const char *entry) {
+        return qint64(tableEntries(styleTable(book, table, false), entry).size());
+    };
+    const qint64 fonts0 = count("fonts", "font"), fills0 = count("fills", "fill"), borders0 = count("borders", "border");
+    const qint64 xfs0 = count("cellXfs", "xf");
+    const bool baseStyle = count("cellStyleXfs", "xf") > 0;
+
+    // Number formats: the donor's own ids follow the largest the book uses.
+    qint64 maxFmt = 163;
+    for (xmlNodePtr f : tableEntries(styleTable(book, "numFmts", false), "numFmt"))
+        maxFmt = std::max(maxFmt, indexAttribute(f, "numFmtId"));
+    std::map<qint64, qint64> fmtMap;
+    for (xmlNodePtr f : appendEntries(book, donor, "numFmts", "numFmt")) {
+        fmtMap[indexAttribute(f, "numFmtId")] = ++maxFmt;
+        PartXml::setAttribute(f, "numFmtId", QString::number(maxFmt));
+    }
+    appendEntries(book, donor, "fonts", "font");
+    appendEntries(book, donor, "fills", "fill");
+    appendEntries(book, donor, "borders", "border");
+    const auto moveReferences = [&](xmlNodePtr xf) {
+        shiftIndex(xf, "fontId", fonts0);
+        shiftIndex(xf, "fillId", fills0);
+        shiftIndex(xf, "borderId", borders0);
+        if (const auto it = fmtMap.find(indexAttribute(xf, "numFmtId")); it != fmtMap.end() && !PartXml::attribute(xf, "numFmtId").isNull())
+            PartXml::setAttribute(xf, "numFmtId", QString::number(it->second));
+    };
+    // The cell formats name the book's base style (its first cell style
+    // format); a book without one takes the donor's.
+    if (!baseStyle) {
+        const std::vector<xmlNodePtr> base = tableEntries(styleTable(donor, "cellStyleXfs", false), "xf");
+        if (!base.empty()) {
+            xmlNodePtr table = styleTable(book, "cellStyleXfs", true);
+            moveReferences(book.copyElement(table, base.front()));
+            PartXml::setAttribute(table, "count", QStringLiteral("1"));
+        }
+    }
+    for (xmlNodePtr xf : appendEntries(book, donor, "cellXfs", "xf")) {
+        moveReferences(xf);
+        if (!PartXml::attribute(xf, "xfId").isNull())
+            PartXml::setAttribute(xf, "xfId", QStringLiteral("0"));
+    }
+    return xfs0;
+}
+
+// A part name in the workbook's folder not yet in the package nor named by
+// its content types ("worksheets/sheet%1.xml"): the target relative to
+// the workbook.
+QString freePartName(zip_t *z, const QString &folder, const QString &pattern, const QSet<QString> &typedParts, int *next)
+{
+    QString target;
+    do {
+        target = pattern.arg((*next)++);
+    } while (zip_name_locate(z, (folder + target).toUtf8().constData(), ZIP_FL_NOCASE) >= 0 ||
+             typedParts.contains(u'/' + (folder + target).toLower()));
+    return target;
+}
+
+// Keeps the errno of a system refusal to write the copy.
+void noteWriteError(const zip_error_t *e, int *writeErrno)
+{
+    if (writeErrno && zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0)
+        *writeErrno = zip_error_code_system(e);
+}
+
 // The work of AppendSheetsToPackage on the copy out of a workbook laid
-// out as book says; false with the cause.
-bool appendSheets(const QString &donorFile, const QString &out, const WorkbookLayout &book, QString *error)
+// out as book says; false with the cause (and *writeErrno, when the system
+// refused a write of the copy).
+bool appendSheets(const QString &donorFile, const QString &out, const WorkbookLayout &book, QString *error, int *writeErrno)
 {
     ZipPtr donor = openZip(donorFile, ZIP_RDONLY, error);
     ZipPtr copy;
@@ -364,10 +375,11 @@ bool appendSheets(const QString &donorFile, const QString &out, const WorkbookLa
             *error = OsErrorText(EFBIG);
         return false;
     }
-    QByteArray donorStyles, bookStyles, donorStrings, workbook, rels, types;
-    if (!readPart(donor.get(), given.styles, &donorStyles) || !readPart(copy.get(), book.styles, &bookStyles) ||
-        !readPart(copy.get(), book.workbook, &workbook) || !readPart(copy.get(), book.workbookRels, &rels) ||
-        !readPart(copy.get(), book.contentTypes, &types)) {
+    QByteArray donorStyles, bookStyles, donorStrings, workbookBytes, relsBytes, typesBytes;
+    if (!readPart(donor.get(), given.styles, &donorStyles) ||
+        (!book.styles.isEmpty() && !readPart(copy.get(), book.styles, &bookStyles)) ||
+        !readPart(copy.get(), book.workbook, &workbookBytes) || !readPart(copy.get(), book.workbookRels, &relsBytes) ||
+        !readPart(copy.get(), book.contentTypes, &typesBytes)) {
         *error = QStringLiteral("ブックの構成が読めません。");
         return false;
     }
@@ -375,82 +387,27 @@ bool appendSheets(const QString &donorFile, const QString &out, const WorkbookLa
         readPart(donor.get(), given.sharedStrings, &donorStrings);
     const QStringList strings = sharedStrings(donorStrings);
 
-    // Styles: the donor's fonts, fills, borders, number formats and cell
-    // formats go behind the original's, their references shifted.
-    const int fonts0 = countOf(bookStyles, QStringLiteral("fonts"));
-    const int fills0 = countOf(bookStyles, QStringLiteral("fills"));
-    const int borders0 = countOf(bookStyles, QStringLiteral("borders"));
-    const int xfs0 = countOf(bookStyles, QStringLiteral("cellXfs"));
-    int maxFmt = 163;
-    for (const QByteArray &f : childElements(bookStyles, QStringLiteral("numFmts"))) {
-        QXmlStreamReader r(f);
-        while (!r.atEnd() && !r.isStartElement())
-            r.readNext();
-        maxFmt = std::max(maxFmt, r.attributes().value(QStringLiteral("numFmtId")).toInt());
-    }
-    std::map<int, int> fmtMap;
-    QList<QByteArray> newFmts;
-    for (const QByteArray &f : childElements(donorStyles, QStringLiteral("numFmts"))) {
-        QXmlStreamReader r(f);
-        while (!r.atEnd() && !r.isStartElement())
-            r.readNext();
-        const int id = r.attributes().value(QStringLiteral("numFmtId")).toInt();
-        fmtMap[id] = ++maxFmt;
-        newFmts.append(withAttributes(f, {{QStringLiteral("numFmtId"), QString::number(maxFmt)}}));
-    }
-    QList<QByteArray> newXfs;
-    for (const QByteArray &xf : childElements(donorStyles, QStringLiteral("cellXfs"))) {
-        QXmlStreamReader r(xf);
-        while (!r.atEnd() && !r.isStartElement())
-            r.readNext();
-        const QXmlStreamAttributes a = r.attributes();
-        const int fmt = a.value(QStringLiteral("numFmtId")).toInt();
-        newXfs.append(withAttributes(
-            xf, {{QStringLiteral("numFmtId"), QString::number(fmtMap.count(fmt) ? fmtMap[fmt] : fmt)},
-                 {QStringLiteral("fontId"), QString::number(a.value(QStringLiteral("fontId")).toInt() + fonts0)},
-                 {QStringLiteral("fillId"), QString::number(a.value(QStringLiteral("fillId")).toInt() + fills0)},
-                 {QStringLiteral("borderId"), QString::number(a.value(QStringLiteral("borderId")).toInt() + borders0)},
-                 {QStringLiteral("xfId"), QStringLiteral("0")}}));
-    }
-    const auto donorFonts = childElements(donorStyles, QStringLiteral("fonts"));
-    const auto donorFills = childElements(donorStyles, QStringLiteral("fills"));
-    const auto donorBorders = childElements(donorStyles, QStringLiteral("borders"));
-    const int fmts0 = countOf(bookStyles, QStringLiteral("numFmts"));
-    if (!appendToList(&bookStyles, QStringLiteral("numFmts"), newFmts, fmts0 + int(newFmts.size())) ||
-        !appendToList(&bookStyles, QStringLiteral("fonts"), donorFonts, fonts0 + int(donorFonts.size())) ||
-        !appendToList(&bookStyles, QStringLiteral("fills"), donorFills, fills0 + int(donorFills.size())) ||
-        !appendToList(&bookStyles, QStringLiteral("borders"), donorBorders, borders0 + int(donorBorders.size())) ||
-        !appendToList(&bookStyles, QStringLiteral("cellXfs"), newXfs, xfs0 + int(newXfs.size()))) {
-        *error = QStringLiteral("書式を追加できません。");
+    // The parts the adding changes, as XML. A book without styles gets a
+    // styles part of its own.
+    PartXml donorXml(donorStyles);
+    std::unique_ptr<PartXml> styles =
+        book.styles.isEmpty() ? std::make_unique<PartXml>(kMainNs, "styleSheet") : std::make_unique<PartXml>(bookStyles);
+    PartXml workbook(workbookBytes), rels(relsBytes), types(typesBytes);
+    xmlNodePtr sheets = workbook.valid() ? PartXml::child(workbook.root(), kMainNs, "sheets") : nullptr;
+    if (!donorXml.valid() || !styles->valid() || !sheets || !rels.valid() || !types.valid()) {
+        *error = QStringLiteral("ブックの構成が読めません。");
         return false;
     }
+    const qint64 xfs0 = mergeStyles(*styles, donorXml);
 
-    // The prefix the workbook binds to the relationships namespace.
-    static const QRegularExpression relPrefix(QStringLiteral("xmlns:(\\w+)=\"%1\"").arg(QRegularExpression::escape(QLatin1String(kRelationshipsNamespace))));
-    const QRegularExpressionMatch m = relPrefix.match(QString::fromUtf8(workbook));
-    QString prefix = m.hasMatch() ? m.captured(1) : QString();
-    if (prefix.isEmpty()) {
-        prefix = QStringLiteral("tvr");
-        const int rootEnd = int(workbook.indexOf('>', workbook.indexOf("<workbook")));
-        workbook.insert(rootEnd, QStringLiteral(" xmlns:tvr=\"%1\"").arg(QLatin1String(kRelationshipsNamespace)).toUtf8());
-    }
     // The new sheets' ids follow the largest one (read as the schema reads
     // a number); past the largest a sheetId can be, the smallest free ones.
     QSet<qint64> sheetIds;
     qint64 maxSheetId = 0;
-    {
-        QXmlStreamReader r(workbook);
-        while (!r.atEnd()) {
-            r.readNext();
-            if (r.isStartElement() && r.name() == QLatin1String("sheet")) {
-                QString id = r.attributes().value(QStringLiteral("sheetId")).toString().trimmed();
-                if (id.startsWith(u'+'))
-                    id = id.mid(1);
-                const qint64 n = id.toLongLong();
-                sheetIds.insert(n);
-                maxSheetId = std::max(maxSheetId, n);
-            }
-        }
+    for (xmlNodePtr s : PartXml::children(sheets, kMainNs, "sheet")) {
+        const qint64 n = indexAttribute(s, "sheetId");
+        sheetIds.insert(n);
+        maxSheetId = std::max(maxSheetId, n);
     }
     auto nextSheetId = [&]() {
         qint64 id = maxSheetId < 4294967295ll ? maxSheetId + 1 : 1;
@@ -463,78 +420,78 @@ bool appendSheets(const QString &donorFile, const QString &out, const WorkbookLa
     // Parts the content types already name: a new part never takes such a
     // name, even when the part itself is gone.
     QSet<QString> typedParts;
-    {
-        QXmlStreamReader r(types);
-        while (!r.atEnd())
-            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("Override"))
-                typedParts.insert(r.attributes().value(QStringLiteral("PartName")).toString().toLower());
-    }
+    for (xmlNodePtr o : PartXml::children(types.root(), kTypesNs, "Override"))
+        typedParts.insert(PartXml::attribute(o, "PartName").toLower());
     // Every relationship id the workbook already uses.
     QSet<QString> usedIds;
-    {
-        QXmlStreamReader r(rels);
-        while (!r.atEnd()) {
-            r.readNext();
-            if (r.isStartElement() && r.name() == QLatin1String("Relationship"))
-                usedIds.insert(r.attributes().value(QStringLiteral("Id")).toString());
-        }
-    }
-    // New sheet parts live in the worksheets folder beside the workbook part.
-    const QString folder = book.workbook.left(book.workbook.lastIndexOf(u'/') + 1);
+    for (xmlNodePtr r : PartXml::children(rels.root(), kPackageRelsNs, "Relationship"))
+        usedIds.insert(PartXml::attribute(r, "Id"));
     int ridNo = 1;
-    QByteArray sheetEntries, relEntries, typeEntries;
-    int partNo = 1;
-    for (const WorkbookLayout::Sheet &sheet : given.sheets) {
-        QByteArray sheetXml;
-        bool ok = readPart(donor.get(), sheet.part, &sheetXml);
-        const QByteArray rewritten = ok ? rewriteSheet(sheetXml, xfs0, strings, &ok) : QByteArray();
-        if (!ok) {
-            // A sheet cut by the file-size limit was refused by the check above.
-            *error = QStringLiteral("追加するシート「%1」を作成できません。").arg(sheet.name);
-            return false;
-        }
-        QString target;
-        do {
-            target = QStringLiteral("worksheets/sheet%1.xml").arg(partNo++);
-        } while (zip_name_locate(copy.get(), (folder + target).toUtf8().constData(), ZIP_FL_NOCASE) >= 0 ||
-                 typedParts.contains(u'/' + (folder + target).toLower()));
-        const QString part = folder + target;
-        if (!writePart(copy.get(), part, rewritten, error))
-            return false;
+    auto relationship = [&](const QString &type, const QString &target) {
         QString rid;
         do {
             rid = QStringLiteral("rIdTavro%1").arg(ridNo++);
         } while (usedIds.contains(rid));
         usedIds.insert(rid);
-        sheetEntries += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" %3:id=\"%4\"/>")
-                            .arg(xmlEscape(sheet.name))
-                            .arg(nextSheetId())
-                            .arg(prefix, rid)
-                            .toUtf8();
-        relEntries += QStringLiteral("<Relationship Id=\"%1\" Type=\"%2/worksheet\" Target=\"%3\"/>")
-                          .arg(rid, QLatin1String(kRelationshipsNamespace), target)
-                          .toUtf8();
-        typeEntries += QStringLiteral("<Override PartName=\"/%1\" ContentType=\"application/vnd.openxmlformats-"
-                                      "officedocument.spreadsheetml.worksheet+xml\"/>")
-                           .arg(part)
-                           .toUtf8();
+        xmlNodePtr r = rels.addElement(rels.root(), "Relationship");
+        PartXml::setAttribute(r, "Id", rid);
+        PartXml::setAttribute(r, "Type", QLatin1String(kRelationshipsNamespace) + u'/' + type);
+        PartXml::setAttribute(r, "Target", target);
+        return rid;
+    };
+    auto contentType = [&](const QString &part, const char *type) {
+        xmlNodePtr o = types.addElement(types.root(), "Override");
+        PartXml::setAttribute(o, "PartName", u'/' + part);
+        PartXml::setAttribute(o, "ContentType", QLatin1String(type));
+        typedParts.insert(u'/' + part.toLower());
+    };
+
+    // New parts live beside the workbook part.
+    const QString folder = book.workbook.left(book.workbook.lastIndexOf(u'/') + 1);
+    int partNo = 1;
+    for (const WorkbookLayout::Sheet &sheet : given.sheets) {
+        QByteArray sheetXml;
+        bool ok = readPart(donor.get(), sheet.part, &sheetXml);
+        const QByteArray rewritten = ok ? rewriteSheet(sheetXml, int(xfs0), strings, &ok) : QByteArray();
+        if (!ok) {
+            // A sheet cut by the file-size limit was refused by the check above.
+            *error = QStringLiteral("追加するシート「%1」を作成できません。").arg(sheet.name);
+            return false;
+        }
+        const QString target = freePartName(copy.get(), folder, QStringLiteral("worksheets/sheet%1.xml"), typedParts, &partNo);
+        if (!writePart(copy.get(), folder + target, rewritten, error)) {
+            noteWriteError(zip_get_error(copy.get()), writeErrno);
+            return false;
+        }
+        const QString rid = relationship(QStringLiteral("worksheet"), target);
+        contentType(folder + target, "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
+        xmlNodePtr entry = workbook.addElement(sheets, "sheet");
+        PartXml::setAttribute(entry, "name", sheet.name);
+        PartXml::setAttribute(entry, "sheetId", QString::number(nextSheetId()));
+        workbook.setAttribute(entry, kRelationshipsNamespace, "id", rid);
     }
-    const int sheetsEnd = int(workbook.indexOf("</sheets>"));
-    const int relsEnd = int(rels.indexOf("</Relationships>"));
-    const int typesEnd = int(types.indexOf("</Types>"));
-    if (sheetsEnd < 0 || relsEnd < 0 || typesEnd < 0) {
-        *error = QStringLiteral("ブックの構成が正しくありません。");
+    QString stylesPart = book.styles;
+    if (stylesPart.isEmpty()) {
+        int n = 1;
+        QString target = QStringLiteral("styles.xml");
+        if (zip_name_locate(copy.get(), (folder + target).toUtf8().constData(), ZIP_FL_NOCASE) >= 0 ||
+            typedParts.contains(u'/' + (folder + target).toLower()))
+            target = freePartName(copy.get(), folder, QStringLiteral("styles%1.xml"), typedParts, &n);
+        stylesPart = folder + target;
+        relationship(QStringLiteral("styles"), target);
+        contentType(stylesPart, "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
+    }
+    if (!writePart(copy.get(), stylesPart, styles->bytes(), error) ||
+        !writePart(copy.get(), book.workbook, workbook.bytes(), error) ||
+        !writePart(copy.get(), book.workbookRels, rels.bytes(), error) ||
+        !writePart(copy.get(), book.contentTypes, types.bytes(), error)) {
+        noteWriteError(zip_get_error(copy.get()), writeErrno);
         return false;
     }
-    workbook.insert(sheetsEnd, sheetEntries);
-    rels.insert(relsEnd, relEntries);
-    types.insert(typesEnd, typeEntries);
-    if (!writePart(copy.get(), book.styles, bookStyles, error) || !writePart(copy.get(), book.workbook, workbook, error) ||
-        !writePart(copy.get(), book.workbookRels, rels, error) || !writePart(copy.get(), book.contentTypes, types, error))
-        return false;
     zip_t *raw = copy.release();
     if (zip_close(raw) != 0) {
         *error = ZipErrorText(zip_get_error(raw));
+        noteWriteError(zip_get_error(raw), writeErrno);
         zip_discard(raw);
         return false;
     }
@@ -543,7 +500,8 @@ bool appendSheets(const QString &donorFile, const QString &out, const WorkbookLa
 
 } // namespace
 
-bool AppendSheetsToPackage(const QString &original, const QString &donorFile, const QString &out, QString *message)
+bool AppendSheetsToPackage(const QString &original, const QString &donorFile, const QString &out, QString *message,
+                           int *writeErrno)
 {
     QString error;
     bool system = false;
@@ -558,10 +516,12 @@ bool AppendSheetsToPackage(const QString &original, const QString &donorFile, co
         }
     }
     if (const int err = ReplaceFileFrom(out, original, FileAccess::OwnerOnly); err != 0) {
+        if (writeErrno)
+            *writeErrno = err;
         *message = FileWriteErrorText(original, err);
         return false;
     }
-    const bool appended = appendSheets(donorFile, out, layout, &error);
+    const bool appended = appendSheets(donorFile, out, layout, &error, writeErrno);
     if (!appended)
         *message = FileWriteErrorText(original, error);
     return appended;

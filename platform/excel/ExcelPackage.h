@@ -14,13 +14,18 @@ bool ReadWorkbookSheetNames(const QString &file, QStringList *names, QString *me
 
 // Writes to out a copy of original with every sheet of donor appended
 // behind its own sheets: the donor's styles are appended to the original's
-// (their indexes shifted) and its shared strings become inline strings.
-// The new sheets' relationship ids and part names are unique in the package
-// whatever it already holds (a workbook may be added to many times). The
-// original is checked again first. The original's other parts are copied
-// unchanged. False with one Japanese message naming original (out is then
-// incomplete).
-bool AppendSheetsToPackage(const QString &original, const QString &donor, const QString &out, QString *message);
+// (their indexes shifted; an original without styles, or without a table
+// of them, gets what the new sheets need) and its shared strings become
+// inline strings. The workbook, its relationships, the content types and
+// the styles are read and written as XML (see PartXml.h), whatever prefixes,
+// encoding or layout their producer chose. The new sheets' relationship ids
+// and part names are unique in the package whatever it already holds (a
+// workbook may be added to many times). The original is checked again
+// first. The original's other parts are copied byte for byte. False with
+// one Japanese message naming original (out is then incomplete), and
+// *writeErrno set when the system refused a write of out.
+bool AppendSheetsToPackage(const QString &original, const QString &donor, const QString &out, QString *message,
+                           int *writeErrno = nullptr);
 
 // True when file is a sound workbook package: its zip directory is
 // consistent and it passes a strict reader's check (see WorkbookCheck.h).

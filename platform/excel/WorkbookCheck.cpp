@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr const char *kTypesNs = "http://schemas.openxmlformats.org/package/2006/content-types";
-constexpr const char *kPackageRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
-constexpr const char *kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr const char *kDrawingNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
 constexpr const char *kCorePropertiesNs = "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
 constexpr const char *kExtendedPropertiesNs = "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
@@ -544,6 +541,13 @@ private:
     QString m_value;
 };
 
+// Whether an index of the styles is past its table (entries: -1 when the
+// table is left out); 0, the default, never is.
+bool pastTable(qint64 index, int entries)
+{
+    return index > 0 && index >= entries;
+}
+
 bool isXmlPart(const QString &key)
 {
     return key.endsWith(QLatin1String(".xml")) || key.endsWith(QLatin1String(".rels"));
@@ -716,6 +720,12 @@ bool Check::relationships()
                 continue;
             if (r.mode != QLatin1String("Internal"))
                 return fail(QStringLiteral("「%1」の関係ID「%2」のTargetMode「%3」が正しくありません。").arg(name, r.id, r.mode));
+            const Role *role = roleOf(r.type);
+            // A place inside the document ("#Sheet1!A1": a picture or a
+            // shape linked to a cell) is no part; a relationship whose
+            // target must be a part of a role never points at one.
+            if (!role && r.target.startsWith(u'#'))
+                continue;
             const QString target = resolveTarget(folder, r.target);
             if (target.isEmpty() || !names.contains(target))
                 return fail(QStringLiteral("「%1」の関係ID「%2」が指す「%3」がありません。")
@@ -723,7 +733,6 @@ bool Check::relationships()
             QString dummy;
             if (target == QLatin1String("[content_types].xml") || relsSource(target, &dummy))
                 return fail(QStringLiteral("「%1」の関係ID「%2」が部品でないものを指しています。").arg(name, r.id));
-            const Role *role = roleOf(r.type);
             if (!role)
                 continue;
             static const Facts none;
@@ -751,12 +760,14 @@ bool Check::stylesAndStrings(const QString &folder, const Facts &rels, QString *
             *found = resolveTarget(folder, r.target);
         }
     }
+    // The styles and each of their tables may be left out (the first entry
+    // of each, 0, is then what a reader takes); an index past 0 must be
+    // inside its table.
     if (stylesKey->isEmpty())
-        return fail(QStringLiteral("ブックに書式の部分がありません。"));
+        return true;
     const Facts &styles = facts[*stylesKey];
-    if (styles.fonts < 1 || styles.fills < 1 || styles.borders < 1 || styles.cellXfs < 1)
-        return fail(QStringLiteral("「%1」に書式の表(fonts、fills、borders、cellXfs)がそろっていません。").arg(names[*stylesKey]));
-    if (styles.maxFont >= styles.fonts || styles.maxFill >= styles.fills || styles.maxBorder >= styles.borders)
+    if (pastTable(styles.maxFont, styles.fonts) || pastTable(styles.maxFill, styles.fills) ||
+        pastTable(styles.maxBorder, styles.borders))
         return fail(QStringLiteral("「%1」のセルの書式が表にないフォント、塗りつぶしか罫線を指しています。").arg(names[*stylesKey]));
     return true;
 }
@@ -777,7 +788,8 @@ bool Check::workbook(const QString &key, WorkbookLayout *layout)
     QString stylesKey, stringsKey;
     if (!stylesAndStrings(folder, *rels, &stylesKey, &stringsKey))
         return false;
-    const Facts &styles = facts[stylesKey];
+    static const Facts noStyles;
+    const Facts &styles = stylesKey.isEmpty() ? noStyles : facts[stylesKey];
     const int strings = stringsKey.isEmpty() ? 0 : facts[stringsKey].strings;
 
     // The sheets: names a spreadsheet takes (unique in any case), sheetIds
@@ -813,11 +825,11 @@ bool Check::workbook(const QString &key, WorkbookLayout *layout)
         const QString part = resolveTarget(folder, r.target);
         if (worksheet) {
             const Facts &cells = facts[part];
-            if (cells.maxStyle >= styles.cellXfs)
+            if (pastTable(cells.maxStyle, styles.cellXfs))
                 return fail(QStringLiteral("「%1」のセル「%2」の書式番号%3が書式の表(%4個)にありません。")
                                 .arg(names[part], cells.maxStyleAt)
                                 .arg(cells.maxStyle)
-                                .arg(styles.cellXfs));
+                                .arg(std::max(styles.cellXfs, 0)));
             if (cells.maxShared >= strings)
                 return fail(QStringLiteral("「%1」のセル「%2」の共有文字列番号%3が共有文字列の表(%4個)にありません。")
                                 .arg(names[part], cells.maxSharedAt)

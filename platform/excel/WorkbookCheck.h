@@ -8,7 +8,9 @@
 // SpreadsheetML (the workbook found through the package's officeDocument
 // relationship, each part in the role its relationship gives it, sheets
 // with names a spreadsheet takes and distinct sheetIds, style and shared
-// string indexes inside their tables). Used by the workbook code of this
+// string indexes inside their tables, a table left out holding none but
+// its default entry 0; a relationship to a place inside the document, as
+// "#Sheet1!A1", names no part). Used by the workbook code of this
 // folder only.
 #pragma once
 
@@ -24,7 +26,7 @@ struct WorkbookLayout {
     QString contentTypes;
     QString workbook;
     QString workbookRels;
-    QString styles;
+    QString styles;        // empty when the workbook has none
     QString sharedStrings; // empty when the workbook has none
     struct Sheet {
         QString name;

@@ -12,6 +12,12 @@
 inline constexpr const char *kRelationshipsNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
+// The namespaces of the content types, of relationship parts and of
+// SpreadsheetML.
+inline constexpr const char *kTypesNs = "http://schemas.openxmlformats.org/package/2006/content-types";
+inline constexpr const char *kPackageRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+inline constexpr const char *kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
 // A libzip error in Japanese: a system error as OsErrorText words it (its
 // errno kept), any other with libzip's own code "(libzip n)".
 QString ZipErrorText(const zip_error_t *error);

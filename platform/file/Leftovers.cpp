@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "platform/process/ProcessList.h"
@@ -27,11 +30,18 @@ const QRegularExpression &workFolderName()
     return re;
 }
 
+const QRegularExpression &unfinishedRecordName()
+{
+    static const QRegularExpression re(QStringLiteral("^\\.tavro-unfinished-[A-Za-z0-9]{6}$"));
+    return re;
+}
+
 // A writer's file nobody holds: locked here (so no writer has it), still
 // under that name, a plain file of this user. Unlinked while the lock is
 // held, so that a writer that made it a moment ago and locks it only now
-// finds it unlinked and starts again under a new name.
-bool removeUnheld(const QString &path)
+// finds it unlinked and starts again under a new name. Before the unlink,
+// before(fd) may read it.
+bool removeUnheld(const QString &path, const std::function<void(int fd)> &before = {})
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat byName {};
@@ -43,8 +53,11 @@ bool removeUnheld(const QString &path)
     bool removed = false;
     struct stat held {};
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &byName) == 0 &&
-        held.st_dev == byName.st_dev && held.st_ino == byName.st_ino)
+        held.st_dev == byName.st_dev && held.st_ino == byName.st_ino) {
+        if (before)
+            before(fd);
         removed = ::unlink(name.constData()) == 0;
+    }
     ::close(fd);
     return removed;
 }
@@ -103,9 +116,61 @@ QStringList RemoveWorkFolderLeftovers(const QString &tempFolder)
     return removed;
 }
 
+CUnfinishedWrite::CUnfinishedWrite(const QString &recordFolder, const QString &target)
+{
+    const QString path = QFileInfo(target).absoluteFilePath();
+    if (recordFolder.isEmpty() || !QDir().mkpath(recordFolder))
+        return;
+    QByteArray name = QFile::encodeName(QDir(recordFolder).filePath(QStringLiteral(".tavro-unfinished-XXXXXX")));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const QByteArray text = QFile::encodeName(path) + '\n';
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(fd, text.constData(), size_t(text.size())) != text.size()) {
+        ::unlink(name.constData());
+        ::close(fd);
+        return;
+    }
+    m_record = name;
+    m_fd = fd;
+}
+
+CUnfinishedWrite::~CUnfinishedWrite()
+{
+    if (m_fd < 0)
+        return;
+    // Unlinked while still held, so that no sweep takes it for a killed writer's.
+    ::unlink(m_record.constData());
+    ::close(m_fd);
+}
+
+QStringList RemoveRecordedWriteLeftovers(const QString &recordFolder)
+{
+    QStringList removed;
+    if (recordFolder.isEmpty())
+        return removed;
+    const QDir dir(recordFolder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (!unfinishedRecordName().match(name).hasMatch())
+            continue;
+        removeUnheld(dir.filePath(name), [&](int fd) {
+            QByteArray text(4096, '\0');
+            const ssize_t n = ::pread(fd, text.data(), size_t(text.size()), 0);
+            if (n <= 0 || text.at(n - 1) != '\n')
+                return; // cut short before the path was whole: nothing to look for
+            const QFileInfo target(QFile::decodeName(text.left(n - 1)));
+            if (target.isAbsolute() && !target.fileName().isEmpty())
+                removed << RemoveWriteLeftovers(target.absolutePath(), target.fileName());
+        });
+    }
+    return removed;
+}
+
 void RemoveProgramLeftovers(const QStringList &folders)
 {
-    for (const QString &folder : folders)
+    for (const QString &folder : folders) {
+        RemoveRecordedWriteLeftovers(folder);
         RemoveWriteLeftovers(folder);
+    }
     RemoveWorkFolderLeftovers();
 }

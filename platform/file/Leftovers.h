@@ -13,6 +13,7 @@
 // stays for the next time.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -37,7 +38,33 @@ QStringList RemoveWriteLeftovers(const QString &folder, const QString &targetNam
 // empty) whose process has gone. The names of the folders removed.
 QStringList RemoveWorkFolderLeftovers(const QString &tempFolder = QString());
 
+// A write into a folder the start does not sweep (a workbook where the
+// user chose) is remembered while it runs: a hidden record
+// ".tavro-unfinished-XXXXXX" in recordFolder (the profile's folder) holds
+// the target's path, locked by the writer until the write ends and the
+// record goes. A record nobody holds belongs to a writer that was killed:
+// the next start removes what that write left beside its target (as
+// RemoveWriteLeftovers does for that target only), then the record. When
+// the record cannot be made the write goes on without one.
+class CUnfinishedWrite {
+public:
+    CUnfinishedWrite(const QString &recordFolder, const QString &target);
+    ~CUnfinishedWrite();
+    CUnfinishedWrite(const CUnfinishedWrite &) = delete;
+    CUnfinishedWrite &operator=(const CUnfinishedWrite &) = delete;
+
+private:
+    QByteArray m_record; // encoded name of the record, empty when none
+    int m_fd = -1;       // holds the record's lock
+};
+
+// Removes what the writes recorded in recordFolder whose writers have gone
+// left beside their targets, and their records. The targets' names of the
+// files removed.
+QStringList RemoveRecordedWriteLeftovers(const QString &recordFolder);
+
 // What the program does once at start: the writer's leftovers in each of
-// folders (the data folder, the profile's folder) and the work folders of
-// processes that have gone.
+// folders (the data folder, the profile's folder), beside the targets of
+// the writes recorded there, and the work folders of processes that have
+// gone.
 void RemoveProgramLeftovers(const QStringList &folders);

@@ -85,6 +85,9 @@ struct Kill {
     QRegularExpression workFolder;
 };
 
+// The record of a write to a folder the start does not sweep.
+const QRegularExpression kRecord(QStringLiteral("^\\.tavro-unfinished-[A-Za-z0-9]{6}$"));
+
 const QRegularExpression kAnyWorkFolder(QStringLiteral("^tavro-[a-z-]+-\\d+-\\d+-[A-Za-z0-9]{6}$"));
 
 } // namespace
@@ -102,6 +105,8 @@ TEST(LeftoversAtStart, WriterChild)
     CExcel::SetOpenHook([](const QString &) {});
     const QString kind = qEnvironmentVariable("TAVRO_CHILD_KIND");
     const QString target = qEnvironmentVariable("TAVRO_CHILD_TARGET");
+    if (!qEnvironmentVariable("TAVRO_CHILD_PROFILE").isEmpty())
+        CProfile::SetProfileFile(qEnvironmentVariable("TAVRO_CHILD_PROFILE"));
     const QString data = QFileInfo(target).absolutePath();
     const QByteArray damaged = kind == QStringLiteral("profile") ? damagedProfile() : QByteArray();
     std::printf("LOOPING\n");
@@ -109,7 +114,7 @@ TEST(LeftoversAtStart, WriterChild)
     for (int round = 1;; ++round) {
         if (kind == QStringLiteral("restore")) {
             RestoreFromCabinet(qEnvironmentVariable("TAVRO_CHILD_CABINET"), data);
-        } else if (kind == QStringLiteral("workbook")) {
+        } else if (kind.startsWith(QStringLiteral("workbook"))) {
             CExcel book(target);
             if (book.Open() && book.AddSheet(book.GetSheetCount() + 1)) {
                 book.SetSheetName(QStringLiteral("追加%1").arg(round));
@@ -150,6 +155,17 @@ TEST(LeftoversAtStart, WhatAKilledWriteLeftIsGoneAfterTheNextStart)
          },
          QRegularExpression(QStringLiteral("^\\.集計\\.xlsx\\.tavro-[A-Za-z0-9]{6}$")),
          QRegularExpression(QStringLiteral("^tavro-xlsx-\\d+-\\d+-[A-Za-z0-9]{6}$"))},
+        // A workbook where the user keeps it, away from the folders the
+        // start sweeps: the record of the unfinished write leads there.
+        {"workbook elsewhere",
+         [](const QString &data) {
+             const QString book = data + QStringLiteral("/帳票/集計.xlsx");
+             QDir().mkpath(QFileInfo(book).path());
+             largeWorkbook(book);
+             return book;
+         },
+         QRegularExpression(QStringLiteral("^\\.集計\\.xlsx\\.tavro-[A-Za-z0-9]{6}$")),
+         QRegularExpression(QStringLiteral("^tavro-xlsx-\\d+-\\d+-[A-Za-z0-9]{6}$"))},
         {"profile", [](const QString &data) { return data + QStringLiteral("/profile.ini"); },
          QRegularExpression(QStringLiteral("^\\.profile\\.ini(\\.damaged-[0-9-]+)?\\.tavro-[A-Za-z0-9]{6}$")),
          QRegularExpression(QStringLiteral("^tavro-profile(-repair)?-\\d+-\\d+-[A-Za-z0-9]{6}$"))},
@@ -169,6 +185,8 @@ TEST(LeftoversAtStart, WhatAKilledWriteLeftIsGoneAfterTheNextStart)
         ASSERT_TRUE(QDir().mkpath(temp));
         const QString target = k.prepare(data);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        // Where the writes leave their hidden files: beside the target.
+        const QString beside = QFileInfo(target).absolutePath();
 
         // Killed while the hidden file is there; a kill that comes after
         // the write ended is tried again.
@@ -178,14 +196,17 @@ TEST(LeftoversAtStart, WhatAKilledWriteLeftIsGoneAfterTheNextStart)
                             {{QStringLiteral("TAVRO_CHILD_KIND"), QString::fromLatin1(k.kind)},
                              {QStringLiteral("TAVRO_CHILD_TARGET"), target},
                              {QStringLiteral("TAVRO_CHILD_CABINET"), data + QStringLiteral("/backup/会社_20261216030000.cab")},
+                             // The 追加 remembers its writes where the profile is.
+                             {QStringLiteral("TAVRO_CHILD_PROFILE"),
+                              QLatin1String(k.kind).startsWith(QLatin1String("workbook")) ? dir.file(QStringLiteral("profile.ini")) : QString()},
                              {QStringLiteral("TMPDIR"), temp},
                              {QStringLiteral("HOME"), temp},
                              {QStringLiteral("XDG_CONFIG_HOME"), temp}});
             ASSERT_TRUE(child.Started());
             ASSERT_TRUE(child.WaitForLine("LOOPING", 60000)) << child.Output().toStdString();
-            ASSERT_TRUE(WaitForName(data, k.hidden, 120000)) << child.Output().toStdString();
+            ASSERT_TRUE(WaitForName(beside, k.hidden, 120000)) << child.Output().toStdString();
             child.Kill();
-            hidden = MatchingNames(data, k.hidden);
+            hidden = MatchingNames(beside, k.hidden);
         }
         ASSERT_FALSE(hidden.isEmpty()) << "no kill came in the middle of the write";
         const QStringList workFolders = MatchingNames(temp, k.workFolder);
@@ -197,12 +218,15 @@ TEST(LeftoversAtStart, WhatAKilledWriteLeftIsGoneAfterTheNextStart)
         const QStringList userFiles = {QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".backup"),
                                        QFileInfo(target).fileName() + QStringLiteral(".tavro-Ab3dE9")};
         for (const QString &f : userFiles)
-            WriteFileBytes(QDir(data).filePath(f), "user's own\n");
+            WriteFileBytes(QDir(beside).filePath(f), "user's own\n");
+        // The record of the unfinished write, where the profile is.
+        if (beside != data)
+            EXPECT_FALSE(MatchingNames(data, kRecord).isEmpty()) << entries(data).join(u' ').toStdString();
         for (const QString &f : {QStringLiteral("tavro-xlsx-Ab3dE9"), QStringLiteral("tavro-restore-notes"), QStringLiteral("other-1-2-Ab3dE9")})
             ASSERT_TRUE(QDir().mkpath(QDir(temp).filePath(f)));
         QTemporaryDir running(QDir(temp).filePath(WorkFolderName(QStringLiteral("pdf"))));
         ASSERT_TRUE(running.isValid());
-        const QStringList dataBefore = entries(data);
+        const QStringList dataBefore = entries(beside);
         const QStringList tempBefore = entries(temp);
 
         {
@@ -211,17 +235,19 @@ TEST(LeftoversAtStart, WhatAKilledWriteLeftIsGoneAfterTheNextStart)
             StartedProgram program(dir);
         }
 
-        const QStringList dataAfter = entries(data);
+        const QStringList dataAfter = entries(beside);
         const QStringList tempAfter = entries(temp);
         for (const QString &name : dataBefore) {
             SCOPED_TRACE(name.toStdString());
-            EXPECT_EQ(dataAfter.contains(name), !hidden.contains(name) && !k.hidden.match(name).hasMatch());
+            EXPECT_EQ(dataAfter.contains(name),
+                      !hidden.contains(name) && !k.hidden.match(name).hasMatch() && !kRecord.match(name).hasMatch());
         }
         for (const QString &name : tempBefore) {
             SCOPED_TRACE(name.toStdString());
             EXPECT_EQ(tempAfter.contains(name), !kAnyWorkFolder.match(name).hasMatch() || name == QFileInfo(running.path()).fileName());
         }
-        EXPECT_TRUE(MatchingNames(data, k.hidden).isEmpty());
+        EXPECT_TRUE(MatchingNames(beside, k.hidden).isEmpty());
+        EXPECT_TRUE(MatchingNames(data, kRecord).isEmpty());
         if (QStringLiteral("profile") != QLatin1String(k.kind))
             EXPECT_EQ(ReadFileBytes(target), targetBytes) << "the file in place is as the kill left it";
     }

@@ -18,6 +18,7 @@
 #include <QXmlStreamReader>
 
 #include "DamagedWorkbooks.h"
+#include "ProducerWorkbooks.h"
 #include "EnglishLocale.h"
 #include "platform/excel/Excel.h"
 #include "platform/file/SafeFile.h"
@@ -1117,6 +1118,10 @@ TEST_F(ExcelTest, DISABLED_MutationVerdicts)
             excel.SetCell(QStringLiteral("A1"), QStringLiteral("二枚目"));
             ASSERT_TRUE(excel.SaveAndClose());
         }
+        // Workbooks as other programs write them.
+        int n = 0;
+        for (const ProducerWorkbook &book : ProducerWorkbooks())
+            ASSERT_TRUE(ZipWorkbookParts(book.parts, QDir(seeds).filePath(QStringLiteral("producer-%1.xlsx").arg(++n))));
         const QString many = QDir(seeds).filePath(QStringLiteral("added-four-times.xlsx"));
         twoSheetWorkbook(many);
         for (int k = 0; k < 2; ++k) {

@@ -168,6 +168,62 @@ TEST(WriteLeftovers, TheSweepTakesOnlyTheWritersOwnUnheldFiles)
     EXPECT_EQ(ReadFileBytes(dir.file(QStringLiteral("linked.txt"))), QByteArray("user's own\n"));
 }
 
+// A write remembered where the profile is: while its writer holds the
+// record, neither the record nor anything beside the target goes; once
+// the writer has gone, the start removes the target's leftover (only that
+// target's, only the writer's own name) and the record. Look-alike
+// records (another name, a link) and a record cut short lead nowhere.
+TEST(WriteLeftovers, ARecordedWriteIsClearedOnlyOnceItsWriterHasGone)
+{
+    TestDir dir;
+    const QString profile = dir.file(QStringLiteral("profile"));
+    const QString folder = dir.file(QStringLiteral("帳票"));
+    ASSERT_TRUE(QDir().mkpath(profile) && QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(QStringLiteral("集計.xlsx"));
+    makeFile(target, "old book\n");
+    const QStringList kept = {QStringLiteral(".集計.xlsx.backup"), QStringLiteral(".other.xlsx.tavro-Xy12Z3"),
+                              QStringLiteral("集計.xlsx")};
+    for (const QString &f : {QStringLiteral(".集計.xlsx.backup"), QStringLiteral(".other.xlsx.tavro-Xy12Z3"),
+                             QStringLiteral(".集計.xlsx.tavro-Ab3dE9")})
+        makeFile(QDir(folder).filePath(f));
+    const QByteArray path = QFile::encodeName(target) + '\n';
+    const QStringList lookAlikes = {QStringLiteral(".tavro-unfinished-notes"), QStringLiteral(".tavro-unfinished-Lnk123")};
+    makeFile(QDir(profile).filePath(lookAlikes[0]), path);
+    makeFile(dir.file(QStringLiteral("linked")), path);
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("linked")), QDir(profile).filePath(lookAlikes[1])));
+    // The records of the name the writer gives them, the link's aside.
+    const auto records = [&] {
+        QStringList names = MatchingNames(profile, QRegularExpression(QStringLiteral("^\\.tavro-unfinished-[A-Za-z0-9]{6}$")));
+        names.removeAll(lookAlikes[1]);
+        return names;
+    };
+    {
+        const CUnfinishedWrite running(profile, target);
+        const QStringList made = records();
+        ASSERT_EQ(made.size(), 1);
+        EXPECT_EQ(ReadFileBytes(QDir(profile).filePath(made.first())), path);
+        RemoveProgramLeftovers({profile});
+        EXPECT_EQ(records(), made) << "a writer that runs keeps its record";
+        EXPECT_EQ(entries(folder).size(), 4) << entries(folder).join(u' ').toStdString();
+    }
+    EXPECT_TRUE(records().isEmpty()) << "the write's end takes its record";
+
+    // Records of writers that were killed: one whole, one cut short.
+    makeFile(QDir(profile).filePath(QStringLiteral(".tavro-unfinished-Gone12")), path);
+    makeFile(QDir(profile).filePath(QStringLiteral(".tavro-unfinished-Half34")), path.left(path.size() / 2));
+    RemoveProgramLeftovers({profile});
+    QStringList now = entries(folder), expected = kept;
+    now.sort();
+    expected.sort();
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("old book\n"));
+    now = entries(profile);
+    expected = lookAlikes;
+    now.sort();
+    expected.sort();
+    EXPECT_EQ(now, expected);
+}
+
 // Work folders in the temporary folder: those whose process has gone (or
 // whose process id now names a process started at another time) go; this
 // process's own, the names of the tests and of other programs, a file or
