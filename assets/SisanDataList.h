@@ -24,6 +24,7 @@
 #include "assets/SisanData.h"
 
 class CBaseSettingData;
+class DaoDatabase;
 
 class CSisanDataList {
 public:
@@ -96,7 +97,7 @@ private:
     };
     struct SavePlan;
     struct SaveUndo;
-    bool writeChanges(class DaoDatabase &db, const QString &table, SavePlan &plan);
+    bool writeChanges(DaoDatabase &db, const QString &table, SavePlan &plan);
     bool replaceRows(DaoDatabase &db, const QString &table, SavePlan &plan);
     void applySave(DaoDatabase &db, const QString &file, const QString &table, SavePlan &plan);
     void undoSave(const SaveUndo &undo);

@@ -93,6 +93,8 @@ public:
     void SetCurrentIndex(const QString &indexName);
     bool Seek(const QString &op, const QVariantList &keys);
 
+    // The current row's key: its rowid for the rows of a table (while
+    // streaming forward-only too).
     QVariant GetBookmark() const;
     void SetBookmark(const QVariant &bookmark);
     QVariant GetLastModifiedBookmark() const;

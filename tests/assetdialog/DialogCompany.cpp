@@ -54,7 +54,7 @@ void DialogCompany::installTrip()
     company.exec(QStringLiteral("CREATE TABLE trip (n INTEGER)"));
     company.exec(QStringLiteral("INSERT INTO trip VALUES (0)"));
     for (const QString &t : {QStringLiteral("償却資産"), CSisanPipeList::kTableName, CSisanLog::kTableName}) {
-        for (const char *op : {"INSERT", "DELETE"})
+        for (const char *op : {"INSERT", "UPDATE", "DELETE"})
             company.exec(QStringLiteral("CREATE TRIGGER \"trip_%1_%2\" BEFORE %2 ON \"%1\" BEGIN "
                                         "UPDATE trip SET n = n - 1; "
                                         "SELECT RAISE(ABORT, 'injected') WHERE (SELECT n FROM trip) = 0; END")

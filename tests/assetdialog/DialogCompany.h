@@ -65,8 +65,9 @@ public:
     // (old_code, new_code) of every link row.
     QList<QPair<int, int>> links() const;
     int registerCount() const;
-    // Makes every write (insert or delete of a row) of the register, the
-    // links and the log count down from n; the one reaching 0 fails.
+    // Makes every write (insert, update or delete of a row) of the
+    // register, the links and the log count down from n; the one reaching 0
+    // fails.
     void installTrip();
     void setTrip(int n);
 

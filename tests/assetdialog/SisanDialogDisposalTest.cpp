@@ -125,8 +125,8 @@ TEST_F(Disposal, FailedPartialPutsTheListBack)
         EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), rows) << n;
         EXPECT_TRUE(logRows().isEmpty()) << n;
     }
-    // Register: delete 1 row, insert 2; log: 3 rows.
-    EXPECT_EQ(failures, 6);
+    // Register: the row rewritten, the part added; log: 3 rows.
+    EXPECT_EQ(failures, 5);
     EXPECT_EQ(w.list->GetCount(), 2);
 }
 

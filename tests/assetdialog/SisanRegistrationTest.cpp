@@ -176,8 +176,8 @@ TEST_F(Registration, FailureAtAnyWriteLeavesTheFileAsItWas)
         EXPECT_EQ(company.tableDump(kLinks), linkRows) << n;
         EXPECT_EQ(company.tableDump(kLog), logRowsBefore) << n;
     }
-    // Register: delete 2 rows, insert 2; links: delete 1, insert 1; log 3.
-    EXPECT_EQ(failures, 9);
+    // Register: the changed row rewritten; links: delete 1, insert 1; log 3.
+    EXPECT_EQ(failures, 6);
     EXPECT_EQ(b.GetInt(SF_SISAN_CODE), 40);
     EXPECT_EQ(links(), (QList<Pair>{{17, 40}}));
 }

@@ -13,6 +13,7 @@
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/TVRDatabase.h"
+#include "support/KilledWrite.h"
 
 namespace
 {
@@ -489,47 +490,52 @@ TEST(SisanDataList, ChangeCountFollowsTheListAndItsRecords)
 namespace
 {
 
-QStringList storedNames(const AssetCompany &company)
+QStringList storedNames(const AssetCompany &company, const QString &table = CSisanDataList::kTableSisan)
 {
     QStringList names;
     DaoDatabase db;
     db.Open(company.dbFile(), false, true, CompanyConnectString());
     DaoRecordset rs(&db);
-    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT data002 FROM [償却資産] ORDER BY data049"));
+    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT data002 FROM [%1] ORDER BY data049").arg(table));
     for (; !rs.IsEOF(); rs.MoveNext())
         names << rs.GetFieldValue(0).toString();
     return names;
 }
 
-CSisanDataList *loadedRegister(std::unique_ptr<CSisanDataList> &holder)
+CSisanDataList *loadedRegister(std::unique_ptr<CSisanDataList> &holder,
+                               const QString &table = CSisanDataList::kTableSisan)
 {
     holder = std::make_unique<CSisanDataList>();
-    holder->SetTableName(CSisanDataList::kTableSisan);
+    holder->SetTableName(table);
     EXPECT_TRUE(holder->Load());
     return holder.get();
 }
 
+// Assets 1 to count named a1, a2 … saved as a new table's rows.
+void saveNamedAssets(int count, const QString &table = CSisanDataList::kTableSisan)
+{
+    CSisanDataList list;
+    list.SetTableName(table);
+    for (int i = 1; i <= count; ++i) {
+        CSisanData *r = list.AddNew(i);
+        r->SetInt(SF_SISAN_CODE, i);
+        r->SetText(SF_SISAN_MEI, QStringLiteral("a%1").arg(i));
+    }
+    ASSERT_TRUE(list.Save());
+}
+
 } // namespace
 
-// Two lists of one table loaded at the same time, as two screens hold them:
-// each save writes what its own list changed, added or removed and keeps
-// what the other saved; a row both changed is refused to the later one,
-// which writes nothing and is stale until loaded again.
-TEST(SisanDataList, TwoListsOfOneTableKeepEachOthersSaves)
+namespace
+{
+
+void twoListsOfOneTable(const QString &table)
 {
     AssetCompany company;
-    {
-        CSisanDataList list;
-        for (int i = 1; i <= 4; ++i) {
-            CSisanData *r = list.AddNew(i);
-            r->SetInt(SF_SISAN_CODE, i);
-            r->SetText(SF_SISAN_MEI, QStringLiteral("a%1").arg(i));
-        }
-        ASSERT_TRUE(list.Save());
-    }
+    saveNamedAssets(4, table);
     std::unique_ptr<CSisanDataList> h1, h2;
-    CSisanDataList *one = loadedRegister(h1);
-    CSisanDataList *two = loadedRegister(h2);
+    CSisanDataList *one = loadedRegister(h1, table);
+    CSisanDataList *two = loadedRegister(h2, table);
     ScriptedMessageBoxes boxes;
 
     one->FindByCode(1)->SetText(SF_SISAN_MEI, QStringLiteral("one"));
@@ -542,7 +548,7 @@ TEST(SisanDataList, TwoListsOfOneTableKeepEachOthersSaves)
     // Set to what it already holds: not a change.
     two->FindByCode(3)->SetText(SF_SISAN_MEI, QStringLiteral("a3"));
     ASSERT_TRUE(two->Save());
-    EXPECT_EQ(storedNames(company), QStringList({"one", "two", "a3", "a5"}));
+    EXPECT_EQ(storedNames(company, table), QStringList({"one", "two", "a3", "a5"}));
     EXPECT_EQ(boxes.count(), 0);
 
     // Both change asset 3; the same change twice is no conflict.
@@ -555,15 +561,15 @@ TEST(SisanDataList, TwoListsOfOneTableKeepEachOthersSaves)
     ASSERT_TRUE(one->Save());
     two->FindByCode(3)->SetText(SF_SISAN_MEI, QStringLiteral("by two"));
     two->FindByCode(2)->SetText(SF_SISAN_MEI, QStringLiteral("two again"));
-    const QByteArray before = company.tableDump(QStringLiteral("償却資産"));
+    const QByteArray before = company.tableDump(table);
     EXPECT_FALSE(two->Save());
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("ほかの画面で同じ資産データが変更されました")));
-    EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), before);
+    EXPECT_EQ(company.tableDump(table), before);
     EXPECT_TRUE(two->IsStale());
     // Removing a row another list changed is refused as well; a row both
     // removed is no conflict.
-    CSisanDataList *three = loadedRegister(h2);
+    CSisanDataList *three = loadedRegister(h2, table);
     three->RemoveAt(three->IndexOf(three->FindByCode(5)));
     one->RemoveAt(one->IndexOf(one->FindByCode(5)));
     ASSERT_TRUE(one->Save());
@@ -574,7 +580,22 @@ TEST(SisanDataList, TwoListsOfOneTableKeepEachOthersSaves)
     boxes.clear();
     EXPECT_FALSE(three->Save());
     EXPECT_EQ(boxes.count(), 1);
-    EXPECT_EQ(storedNames(company), QStringList({"kept", "two", "by one"}));
+    EXPECT_EQ(storedNames(company, table), QStringList({"kept", "two", "by one"}));
+}
+
+} // namespace
+
+// Two lists of one table loaded at the same time, as two screens hold them:
+// each save writes what its own list changed, added or removed and keeps
+// what the other saved; a row both changed is refused to the later one,
+// which writes nothing and is stale until loaded again.
+// Both asset tables alike.
+TEST(SisanDataList, TwoListsOfOneTableKeepEachOthersSaves)
+{
+    for (const QString &table : {CSisanDataList::kTableSisan, CSisanDataList::kTableKakoSisan}) {
+        SCOPED_TRACE(table.toStdString());
+        twoListsOfOneTable(table);
+    }
 }
 
 // A save inside a transaction of the caller's that is then rolled back
@@ -583,15 +604,7 @@ TEST(SisanDataList, TwoListsOfOneTableKeepEachOthersSaves)
 TEST(SisanDataList, ASaveTheCallerRollsBackIsWrittenByTheNextSave)
 {
     AssetCompany company;
-    {
-        CSisanDataList list;
-        for (int i = 1; i <= 2; ++i) {
-            CSisanData *r = list.AddNew(i);
-            r->SetInt(SF_SISAN_CODE, i);
-            r->SetText(SF_SISAN_MEI, QStringLiteral("a%1").arg(i));
-        }
-        ASSERT_TRUE(list.Save());
-    }
+    saveNamedAssets(2);
     std::unique_ptr<CSisanDataList> holder;
     CSisanDataList *list = loadedRegister(holder);
     list->FindByCode(1)->SetText(SF_SISAN_MEI, QStringLiteral("changed"));
@@ -627,4 +640,51 @@ TEST(SisanDataList, ASaveTheCallerRollsBackIsWrittenByTheNextSave)
     ASSERT_TRUE(list->Save());
     EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), saved);
     EXPECT_EQ(storedNames(company), QStringList({"changed", "again"}));
+}
+
+namespace
+{
+
+const char kKilledSaveEnv[] = "TAVRO_TEST_KILLED_REGISTER_SAVE";
+
+// The killed save: the register of the file given loaded, half its assets
+// renamed, one removed and three thousand added, killed as the save writes
+// the file itself.
+const bool kKilledSaver = RegisterKilledWriter(kKilledSaveEnv, [](const QString &file) {
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+    if (!list.Load(file))
+        std::_Exit(4);
+    for (int i = 0; i < list.GetCount(); i += 2)
+        list.GetAt(i)->SetText(SF_SISAN_MEI, QStringLiteral("changed"));
+    list.RemoveAt(1);
+    for (int i = 0; i < 3000; ++i) {
+        CSisanData *r = list.AddNewWithFreeSeq();
+        r->SetInt(SF_SISAN_CODE, 10000 + i);
+        r->SetText(SF_SISAN_MEI, QString(40, QChar(u'新')));
+    }
+    KillWriterWhenFileGrows(file);
+    list.Save(file);
+});
+
+} // namespace
+
+// kill -9 in the middle of a save that changes, removes and adds rows: the
+// file opens as the last commit left it, and a list read from it saves.
+TEST(SisanDataList, ASaveKilledMidWriteLeavesTheLastCommit)
+{
+    AssetCompany company;
+    saveNamedAssets(300);
+    const QByteArray before = company.tableDump(QStringLiteral("償却資産"));
+    ASSERT_TRUE(KillWriterMidWrite(kKilledSaveEnv, company.dbFile(), company.dbFile() + QStringLiteral("-journal"),
+                                   KillWhen::WriterGrowsFile));
+    EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), before);
+    std::unique_ptr<CSisanDataList> holder;
+    CSisanDataList *list = loadedRegister(holder);
+    ASSERT_EQ(list->GetCount(), 300);
+    list->FindByCode(2)->SetText(SF_SISAN_MEI, QStringLiteral("after"));
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(list->Save());
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(storedNames(company).mid(0, 3), QStringList({"a1", "after", "a3"}));
 }

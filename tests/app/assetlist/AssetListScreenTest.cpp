@@ -702,6 +702,31 @@ void pressF12(QDialog *dlg)
     settle();
 }
 
+// F8 on the asset's row, a value typed into the dialog's field (its edit's
+// id), F12 (登録) and F12 (閉じる).
+void editInTheDialog(CTVRSisanPropertyView *view, int code, int id, const QString &value)
+{
+    selectCode(view, code);
+    bool seen = false;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() != QStringLiteral("507"))
+                return;
+            seen = true;
+            dlg->activateWindow();
+            (void)QTest::qWaitForWindowActive(dlg);
+            typeInto(dlg, id, value);
+            pressF12(dlg);
+            pressF12(dlg);
+            if (dlg->isVisible())
+                dlg->reject(); // a registration that was refused keeps the dialog open
+        });
+        pressKey(view, Qt::Key_F8);
+    }
+    EXPECT_TRUE(seen);
+}
+
+
 } // namespace
 
 TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
@@ -780,19 +805,7 @@ TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
     EXPECT_EQ(frm->Doc()->CurrentList().GetCount(), 6);
 
     // F8 on asset 2: the changed cost shows in its row.
-    selectCode(view, 2);
-    {
-        DialogAnswerer answer([&](QDialog *dlg) {
-            if (dlg->objectName() != QStringLiteral("507"))
-                return;
-            dlg->activateWindow();
-            (void)QTest::qWaitForWindowActive(dlg);
-            typeInto(dlg, 21070, QStringLiteral("330000"));
-            pressF12(dlg);
-            pressF12(dlg);
-        });
-        pressKey(view, Qt::Key_F8);
-    }
+    editInTheDialog(view, 2, 21070, QStringLiteral("330000"));
     const int row = rowOfCode(view, 2);
     ASSERT_GE(row, 0);
     EXPECT_EQ(view->list()->listModel()->row(row).texts[7], QStringLiteral("330,000"));
@@ -1222,29 +1235,6 @@ void registerRatio(CTVRMatometeFrm *frm, const QString &account, const QString &
     settle();
 }
 
-// F8 on the asset's row, its name typed, F12 (登録) and F12 (閉じる).
-void renameInTheDialog(CTVRSisanPropertyView *view, int code, const QString &name)
-{
-    selectCode(view, code);
-    bool seen = false;
-    {
-        DialogAnswerer answer([&](QDialog *dlg) {
-            if (dlg->objectName() != QStringLiteral("507"))
-                return;
-            seen = true;
-            dlg->activateWindow();
-            (void)QTest::qWaitForWindowActive(dlg);
-            typeInto(dlg, 21020, name);
-            pressF12(dlg);
-            pressF12(dlg);
-            if (dlg->isVisible())
-                dlg->reject(); // a registration that was refused keeps the dialog open
-        });
-        pressKey(view, Qt::Key_F8);
-    }
-    EXPECT_TRUE(seen);
-}
-
 // 2 of asset 1's units sold through the list's split (the sale dialog's
 // answer given).
 void sellTwoUnits(CTVRSisanPropertyView *view, int code)
@@ -1300,7 +1290,7 @@ TEST(AssetListScreen, TwoScreensOpenTogetherKeepEachOthersSaves)
     }
 
     // F12 on asset 2 in the list, which never read the bulk correction.
-    renameInTheDialog(view, 2, QStringLiteral("給与ソフト"));
+    editInTheDialog(view, 2, 21020, QStringLiteral("給与ソフト"));
     {
         StoredRegister stored;
         EXPECT_EQ(stored.code(2).GetText(SF_SISAN_MEI), QStringLiteral("給与ソフト"));
@@ -1328,7 +1318,7 @@ TEST(AssetListScreen, TheSameAssetChangedOnTwoScreensIsToldAndNotOverwritten)
     ASSERT_NE(ninety1, StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
     const QString stale = QStringLiteral("この画面が資産データを読み込んだ後に、ほかの画面で同じ資産データが変更されました。");
 
-    renameInTheDialog(view, 1, QStringLiteral("机B"));
+    editInTheDialog(view, 1, 21020, QStringLiteral("机B"));
     ASSERT_EQ(StoredRegister().code(1).GetText(SF_SISAN_MEI), QStringLiteral("机B"));
 
     // The bulk correction still holds asset 1 as it was before the rename.
@@ -1355,7 +1345,7 @@ TEST(AssetListScreen, TheSameAssetChangedOnTwoScreensIsToldAndNotOverwritten)
     before = tableDump(QStringLiteral("償却資産"));
     {
         ScriptedMessageBoxes boxes;
-        renameInTheDialog(view, 1, QStringLiteral("机C"));
+        editInTheDialog(view, 1, 21020, QStringLiteral("机C"));
         ASSERT_GE(boxes.count(), 1);
         EXPECT_TRUE(boxes.shown()[0].text.startsWith(stale)) << boxes.shown()[0].text.toStdString();
     }
@@ -1365,7 +1355,7 @@ TEST(AssetListScreen, TheSameAssetChangedOnTwoScreensIsToldAndNotOverwritten)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1);
     EXPECT_EQ(shown->GetText(SF_SISAN_MEI), QStringLiteral("机B"));
-    renameInTheDialog(view, 1, QStringLiteral("机C"));
+    editInTheDialog(view, 1, 21020, QStringLiteral("机C"));
     EXPECT_EQ(StoredRegister().code(1).GetText(SF_SISAN_MEI), QStringLiteral("机C"));
     EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1);
 }
@@ -1393,7 +1383,7 @@ TEST(AssetListScreen, BaseSettingRecalculationWithTheListOpenIsKept)
     const double recalculated = StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
     ASSERT_NE(recalculated, amountBefore) << "the rounding changes asset 1's amount";
 
-    renameInTheDialog(frm->View(), 2, QStringLiteral("給与ソフト"));
+    editInTheDialog(frm->View(), 2, 21020, QStringLiteral("給与ソフト"));
     EXPECT_EQ(StoredRegister().code(2).GetText(SF_SISAN_MEI), QStringLiteral("給与ソフト"));
     EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), recalculated)
         << "the recalculation is undone";

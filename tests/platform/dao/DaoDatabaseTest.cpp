@@ -704,3 +704,58 @@ TEST_F(DaoTest, CompactionWritesAWorkingCopy)
 }
 
 } // namespace
+
+// What a caller noted in memory for a write is undone with the level that
+// rolls the write back, whichever object of the file began it: a committed
+// inner level hands its undos to the one around it, the outermost commit
+// drops them, and outside a transaction nothing is kept.
+TEST_F(DaoTest, UndosFollowTheLevelThatRollsBack)
+{
+    std::vector<int> undone;
+    auto note = [&](DaoDatabase &on, int n) { return on.OnRollback([&undone, n] { undone.push_back(n); }); };
+    EXPECT_FALSE(note(db, 0));
+    {
+        DaoTransaction outer(db);
+        EXPECT_TRUE(note(db, 1));
+        {
+            DaoDatabase other; // the file's same connection, as a save opens it
+            other.Open(path, false, false, QStringLiteral(";PWD=wiltu"));
+            DaoTransaction inner(other);
+            EXPECT_TRUE(note(other, 2));
+            inner.commit();
+            EXPECT_TRUE(note(other, 3)); // now on the outer level
+        }
+        {
+            DaoTransaction inner(db);
+            EXPECT_TRUE(note(db, 4));
+            inner.rollback();
+        }
+        EXPECT_EQ(undone, std::vector<int>({4}));
+        outer.rollback();
+    }
+    EXPECT_EQ(undone, std::vector<int>({4, 3, 2, 1}));
+    undone.clear();
+    {
+        DaoTransaction outer(db);
+        note(db, 5);
+        outer.commit();
+    }
+    {
+        DaoTransaction next(db);
+        next.rollback();
+    }
+    EXPECT_TRUE(undone.empty());
+}
+
+// A forward-only pass over a table gives each row's rowid as its bookmark.
+TEST_F(DaoTest, ForwardOnlyRowsOfATableGiveTheirRowids)
+{
+    db.CreateTable(QStringLiteral("t"), {field("n", dbLong)});
+    db.Execute(QStringLiteral("INSERT INTO t (rowid, n) VALUES (7, 1), (42, 2)"));
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenForwardOnly, QStringLiteral("select * from [t]"));
+    std::vector<qint64> rowids;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rowids.push_back(rs.GetBookmark().toLongLong());
+    EXPECT_EQ(rowids, std::vector<qint64>({7, 42}));
+}
