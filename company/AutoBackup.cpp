@@ -37,7 +37,7 @@ bool AutoBackup(const QString &basePath)
     // Packed as last committed, or not at all and the user told why (see
     // BackupToCabinet).
     DaoDatabase probe;
-    if (!OpenCommittedForBackup(probe, dbFile, QStringLiteral("自動バックアップを作成できませんでした。\n")))
+    if (!OpenCommittedForBackup(probe, dbFile, QStringLiteral("自動バックアップを作成できませんでした。\n"), QString()))
         return false;
     QString folder = app.m_strEndBackupDir;
     if (folder.isEmpty()) {

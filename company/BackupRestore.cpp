@@ -118,7 +118,7 @@ int BackupToCabinet(const QString &backupDir, const QString &sourceBase, const Q
     // packed. A file that cannot be read so is not packed at all.
     const QString source = sourceBase + QStringLiteral(".ma1");
     DaoDatabase probe;
-    if (!OpenCommittedForBackup(probe, source, QString()))
+    if (!OpenCommittedForBackup(probe, source, QString(), QStringLiteral("圧縮")))
         return 0;
     CCabinet cab({}, 1);
     if (!cab.CreateCabinet(folder.isEmpty() ? QStringLiteral(".") : folder, stamped))
@@ -130,7 +130,7 @@ int BackupToCabinet(const QString &backupDir, const QString &sourceBase, const Q
     return cab.FlushCabinet() ? 1 : 0;
 }
 
-bool OpenCommittedForBackup(DaoDatabase &db, const QString &file, const QString &prefix)
+bool OpenCommittedForBackup(DaoDatabase &db, const QString &file, const QString &prefix, const QString &caption)
 {
     try {
         db.Open(file, false, true, CompanyConnectString());
@@ -141,7 +141,7 @@ bool OpenCommittedForBackup(DaoDatabase &db, const QString &file, const QString 
                                 ? e.description()
                                 : QStringLiteral("ファイル '%1' を読み込めないため、バックアップできませんでした。\n%2")
                                       .arg(QDir::toNativeSeparators(file), e.description());
-        TvrMessageBox(prefix + why, QString(), MB_OK | MB_ICONERROR);
+        TvrMessageBox(prefix + why, caption, MB_OK | MB_ICONERROR);
         return false;
     }
 }

@@ -33,8 +33,8 @@ int BackupToCabinet(const QString &backupDir, const QString &sourceBase,
 class DaoDatabase;
 // Opens db read-only on a company file that is to be packed whole, as the
 // backups do. false after one message naming the file and why it cannot
-// be read (prefix put before it); nothing may then be packed.
-bool OpenCommittedForBackup(DaoDatabase &db, const QString &file, const QString &prefix);
+// be read (prefix put before it, under caption); nothing may then be packed.
+bool OpenCommittedForBackup(DaoDatabase &db, const QString &file, const QString &prefix, const QString &caption);
 // What is to be packed for file opened so: its last commit, a private copy
 // where another holder's unfinished write lies beside it (kept while db is
 // open; named as the file), else the file itself.

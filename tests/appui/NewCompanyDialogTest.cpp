@@ -6,6 +6,8 @@
 #include <optional>
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QApplication>
 #include <QDir>
@@ -19,6 +21,7 @@
 
 #include "AppUiTestSupport.h"
 #include "support/KeyTyping.h"
+#include "support/KilledWrite.h"
 #include "support/CompanyFixture.h"
 #include "support/EnglishLocale.h"
 #include "support/WriteFaults.h"
@@ -86,6 +89,23 @@ void runNew(const std::function<void(QDialog *)> &handler)
     });
     TestApp().mainFrame()->OnCommand(32935);
 }
+
+const char kChartWriteEnv[] = "TAVRO_TEST_KILLED_CHART_WRITE";
+
+// A write of a company's chart killed half-way: every account renamed and a
+// large table added in one transaction, with a page cache so small that
+// the changed pages reach the file before the commit.
+const bool kChartWriter = RegisterKilledWriter(kChartWriteEnv, [](const QString &file) {
+    DaoDatabase db;
+    db.Open(file);
+    db.ExecuteRaw(QStringLiteral("PRAGMA cache_size=4"));
+    db.BeginTrans();
+    db.ExecuteRaw(QStringLiteral("UPDATE \"勘定科目\" SET \"勘定科目\" = '書きかけ'"));
+    db.ExecuteRaw(QStringLiteral("CREATE TABLE Scratch (b BLOB)"));
+    db.ExecuteRaw(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400) "
+                                 "INSERT INTO Scratch SELECT zeroblob(3000) FROM n"));
+    KilledWriterReady();
+});
 
 class NewCompanyDialogTest : public ::testing::Test
 {
@@ -725,4 +745,75 @@ TEST_F(NewCompanyDialogTest, YearFromALeapDayEndsOnTheLastDayOfFebruary)
     EXPECT_EQ(AppData().m_companyInfo.periodStart, 20240229);
     EXPECT_EQ(AppData().m_companyInfo.periodEnd, 20250228);
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/株式会社サンプル2025年2月期.ma1")));
+}
+
+// A new company whose chart is copied from a company file another computer
+// holds, beside which a write of that chart was killed half-way: the new
+// company gets the chart as last committed there, never the template's in
+// its place nor the unfinished write's, without a word; the file and its
+// journal are left to their holder.
+TEST_F(NewCompanyDialogTest, ChartCopiedFromAFileAnotherComputerIsWritingIsItsLastCommit)
+{
+    CMainFrame *frame = TestApp().mainFrame();
+    // The copy source, made here first and closed.
+    runNew([&](QDialog *dlg) {
+        Entry e;
+        e.name = QStringLiteral("株式会社コピー元");
+        e.folder = folder;
+        fill(dlg, e);
+        clickOK(dlg);
+    });
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    const QString source = AppData().m_strDataPath + QStringLiteral(".ma1");
+    {
+        ScriptedMessageBoxes yes({IDYES, IDYES});
+        frame->OnCommand(32937);
+    }
+    ASSERT_FALSE(AppData().isCompanyOpen());
+    {
+        DaoDatabase db;
+        db.Open(source);
+        db.ExecuteRaw(QStringLiteral("UPDATE \"勘定科目\" SET \"勘定科目\" = 'コピー元の科目' "
+                                     "WHERE rowid = (SELECT min(rowid) FROM \"勘定科目\")"));
+    }
+    ASSERT_TRUE(KillWriterMidWrite(kChartWriteEnv, source, source + QStringLiteral("-journal")));
+    WriteFileBytes(source + QStringLiteral(".lock"), "OTHERHOST\t1234\tS\n");
+    const QByteArray torn = ReadFileBytes(source);
+    const QByteArray journal = ReadFileBytes(source + QStringLiteral("-journal"));
+
+    ScriptedMessageBoxes boxes;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (auto *files = qobject_cast<QFileDialog *>(dlg)) {
+                if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(source);
+                static_cast<QDialog *>(files)->accept();
+                return;
+            }
+            if (!qobject_cast<CSinkiDialog *>(dlg))
+                return;
+            Entry e;
+            e.folder = folder;
+            fill(dlg, e);
+            auto *systems = control<QComboBox>(dlg, 2543);
+            const int browse = systems->findText(QStringLiteral("参照･･･"));
+            ASSERT_GE(browse, 0);
+            systems->setCurrentIndex(browse);
+            emit systems->activated(browse);
+            EXPECT_EQ(systems->currentText(), QFileInfo(source).completeBaseName());
+            clickOK(dlg);
+        });
+        frame->OnCommand(32935);
+    }
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown().first().text.toStdString() : "");
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    const QString made = AppData().m_strDataPath + QStringLiteral(".ma1");
+    EXPECT_NE(made, source);
+    DaoDatabase db;
+    db.Open(made, false, true, CompanyConnectString());
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [勘定科目] WHERE [勘定科目] = 'コピー元の科目'")).toInt(), 1);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [勘定科目] WHERE [勘定科目] = '書きかけ'")).toInt(), 0);
+    db.Close();
+    EXPECT_TRUE(ReadFileBytes(source) == torn);
+    EXPECT_TRUE(ReadFileBytes(source + QStringLiteral("-journal")) == journal);
 }

@@ -4,10 +4,12 @@
 // process under a file-size limit, with the program in English. One box
 // names the company file and the system's reason in Japanese, the file is
 // left byte for byte as it was, and once the fault is gone the same F12
-// registers the change.
+// registers the change. A company file replaced under the program is named
+// as such.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <iostream>
 
 #include <QApplication>
@@ -131,4 +133,46 @@ TEST(AssetDialogWriteFault, F12ThatCannotWriteNamesTheFileAndWhy)
         EXPECT_EQ(during, before) << "the failed F12 changed the company file";
         EXPECT_EQ(company.storedName(), QStringLiteral("Sofa set"));
     }
+}
+
+// The company file replaced under the running program (another file
+// renamed over it, as a restore elsewhere or a copy over it leaves it):
+// F12 cannot write the file the session opened. One box names the file
+// and says what happened; the file in place is left as it is.
+TEST(AssetDialogWriteFault, F12AfterTheCompanyFileWasReplacedNamesTheFileAndWhy)
+{
+    OneAssetCompany company;
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    const QString replacement = company.dir.file(QStringLiteral("replacement.ma1"));
+    ASSERT_TRUE(QFile::copy(company.file, replacement));
+    bool seen = false;
+    QList<ScriptedMessageBoxes::Shown> shown;
+    QByteArray before;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (!activeRecordDialog(dlg, &seen))
+                return;
+            press(dlg, Qt::Key_F2); // from the new entry to asset 1
+            typeInto(dlg, 21020, QStringLiteral("Sofa set"));
+            ASSERT_EQ(std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(company.file).constData()),
+                      0);
+            before = ReadFileBytes(company.file);
+            ScriptedMessageBoxes boxes({IDOK, IDYES, IDYES});
+            press(dlg, Qt::Key_F12);
+            shown = boxes.shown();
+            dlg->reject(); // the change given up
+        });
+        QTest::keyClick(frm->View()->list(), Qt::Key_F9);
+        settle();
+    }
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(shown.size(), 1);
+    const QString text = shown[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("ファイル '%1' は開いた後で別のファイルに置き換えられた")
+                                  .arg(QDir::toNativeSeparators(company.file))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("読み取り専用"))) << text.toStdString();
+    EXPECT_EQ(ReadFileBytes(company.file), before) << "the file in place was written";
+    EXPECT_EQ(company.storedName(), QStringLiteral("備品"));
 }

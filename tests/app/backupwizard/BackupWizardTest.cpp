@@ -26,8 +26,28 @@
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
+#include "platform/dao/DaoDatabase.h"
+#include "support/CompanyFixture.h"
+#include "support/KilledWrite.h"
 
 namespace {
+
+const char kHeldWriteEnv[] = "TAVRO_TEST_KILLED_WRITE_OF_HELD_FILE";
+
+// A write of the company file by the program of another computer, killed
+// half-way: a table added in one transaction, with a page cache so small
+// that the changed pages reach the file before the commit.
+const bool kHeldWriter = RegisterKilledWriter(kHeldWriteEnv, [](const QString &file) {
+    DaoDatabase db;
+    db.Open(file);
+    db.ExecuteRaw(QStringLiteral("PRAGMA cache_size=4"));
+    db.BeginTrans();
+    db.ExecuteRaw(QStringLiteral("UPDATE \"基本情報H\" SET Data = zeroblob(length(Data))"));
+    db.ExecuteRaw(QStringLiteral("CREATE TABLE Scratch (b BLOB)"));
+    db.ExecuteRaw(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400) "
+                                 "INSERT INTO Scratch SELECT zeroblob(3000) FROM n"));
+    KilledWriterReady();
+});
 
 template <class W = QWidget>
 W *control(QWizard *sheet, int id)
@@ -396,3 +416,44 @@ TEST_F(BackupWizard, AReadOnlySessionIsRefused)
 }
 
 } // namespace
+
+// A chosen file another computer holds, beside which that computer's write
+// was killed half-way: the cabinet holds the file as last committed (its
+// record whole, no trace of the write), and the file and the journal stay
+// as their holder left them.
+TEST_F(BackupWizard, BacksUpTheLastCommitOfAFileAnotherComputerHolds)
+{
+    const QString base = MakeCompanyFile(m_dir.path(), QStringLiteral("共有"));
+    const QString ma1 = base + QStringLiteral(".ma1");
+    const QByteArray committedRecord = [&] {
+        DaoDatabase db;
+        db.Open(ma1, false, true);
+        return db.QueryValue(QStringLiteral("SELECT Data FROM [基本情報H]")).toByteArray();
+    }();
+    ASSERT_TRUE(KillWriterMidWrite(kHeldWriteEnv, ma1, ma1 + QStringLiteral("-journal")));
+    WriteFileBytes(ma1 + QStringLiteral(".lock"), "OTHERHOST\t1234\tS\n");
+    const QByteArray torn = ReadFileBytes(ma1);
+    const QByteArray journal = ReadFileBytes(ma1 + QStringLiteral("-journal"));
+    ScriptedMessageBoxes boxes;
+    Run([&](QWizard *sheet) {
+        press(sheet, QWizard::NextButton);
+        Browse(sheet, 1016, ma1);
+        Browse(sheet, 1015, backupDir());
+        press(sheet, QWizard::NextButton);
+        EXPECT_EQ(control<QLabel>(sheet, 1549)->text(), QStringLiteral("終了しました。"));
+        press(sheet, QWizard::FinishButton);
+    });
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown().first().text.toStdString() : std::string());
+    ASSERT_EQ(cabinets().size(), 1);
+    const QString unpacked = Unpack(QDir(backupDir()).filePath(cabinets().first()));
+    EXPECT_EQ(QFileInfo(unpacked).fileName(), QStringLiteral("共有.ma1"));
+    {
+        DaoDatabase db;
+        db.Open(unpacked, false, true);
+        EXPECT_EQ(db.CheckIntegrity(), QStringList());
+        EXPECT_FALSE(db.TableExists(QStringLiteral("Scratch")));
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT Data FROM [基本情報H]")).toByteArray(), committedRecord);
+    }
+    EXPECT_TRUE(ReadFileBytes(ma1) == torn);
+    EXPECT_TRUE(ReadFileBytes(ma1 + QStringLiteral("-journal")) == journal);
+}

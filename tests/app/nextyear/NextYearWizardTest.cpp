@@ -20,6 +20,30 @@
 #include "session/AppData.h"
 #include "../../appui/AppUiTestSupport.h"
 #include "NextYearFixture.h"
+#include "platform/dao/DaoDatabase.h"
+#include "support/KilledWrite.h"
+#include "support/WriteFaults.h"
+
+namespace {
+
+const char kSessionWriteEnv[] = "TAVRO_TEST_KILLED_WRITE_BESIDE_SESSION";
+
+// Another program's write of the open company file killed half-way: the
+// company record emptied and a large table added in one transaction, its
+// pages reaching the file before the commit.
+const bool kSessionWriter = RegisterKilledWriter(kSessionWriteEnv, [](const QString &file) {
+    DaoDatabase db;
+    db.Open(file);
+    db.ExecuteRaw(QStringLiteral("PRAGMA cache_size=4"));
+    db.BeginTrans();
+    db.ExecuteRaw(QStringLiteral("UPDATE \"基本情報H\" SET Data = zeroblob(length(Data))"));
+    db.ExecuteRaw(QStringLiteral("CREATE TABLE Scratch (b BLOB)"));
+    db.ExecuteRaw(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400) "
+                                 "INSERT INTO Scratch SELECT zeroblob(3000) FROM n"));
+    KilledWriterReady();
+});
+
+} // namespace
 
 
 TEST(NextYearWizard, UpdateStartWalksThePagesAndMakesTheFile)
@@ -225,5 +249,40 @@ TEST(NextYearWizard, AnOldRuleAssetStopsAtFivePercentAndThenTakesSixtiethsThroug
         EXPECT_EQ(a->GetAmount(SF_KISYU_BOKA), y.opening);
         EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), y.taken);
         EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), y.closing);
+    }
+}
+
+// Another program's write of the open company file was killed half-way and
+// the folder then stopped taking changes, so the write cannot be undone:
+// 次年度更新 says so, naming the file, before anything else (no table is
+// called missing), makes no next year's file and leaves the file as it is.
+TEST(NextYearWizard, AnInterruptedWriteThatCannotBeUndoneIsNamedFirst)
+{
+    ScriptedMessageBoxes boxes;
+    NextYearCompany co(QStringLiteral("中断"), 20240401, 20250331);
+    co.addAssets({{10}});
+    TestDir dir;
+    {
+        CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+        CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"), co.base);
+    }
+    StartedProgram program(dir);
+    ASSERT_EQ(AppData().m_strDataPath, co.base);
+    ASSERT_TRUE(KillWriterMidWrite(kSessionWriteEnv, co.file(), co.file() + QStringLiteral("-journal")));
+    const QStringList files = FolderFiles(co.folder());
+    {
+        FrozenFolder frozen(co.dir.path());
+        if (!frozen.Frozen())
+            GTEST_SKIP() << frozen.WhyNot();
+        boxes.clear();
+        WizardWalk walk;
+        ASSERT_TRUE(RunMenuUpdate(walk));
+        ASSERT_GE(boxes.count(), 1);
+        const QString first = boxes.shown()[0].text;
+        EXPECT_TRUE(first.contains(co.file())) << first.toStdString();
+        EXPECT_TRUE(first.contains(QStringLiteral("中断"))) << first.toStdString();
+        for (const auto &b : boxes.shown())
+            EXPECT_FALSE(b.text.contains(QStringLiteral("見つかりませんでした"))) << b.text.toStdString();
+        EXPECT_EQ(FolderFiles(co.folder()), files);
     }
 }

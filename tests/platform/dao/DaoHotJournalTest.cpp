@@ -12,6 +12,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoHotJournal.h"
+#include "platform/file/Leftovers.h"
 #include "support/KilledWrite.h"
 #include "support/TestSupport.h"
 #include "support/WriteFaults.h"
@@ -37,6 +38,17 @@ const char kRecoveryEnv[] = "TAVRO_TEST_KILLED_DAO_RECOVERY";
 // A read-only open that rolls the journal back, killed half-way through
 // the rollback: at its first write past the middle of the file.
 const bool kRecovery = RegisterKilledWriter(kRecoveryEnv, [](const QString &path) {
+    KillWriterPastOffset(QFileInfo(path).size() / 2);
+    DaoDatabase db;
+    db.Open(path, false, true);
+});
+
+const char kCopyReadEnv[] = "TAVRO_TEST_KILLED_DAO_COPY_READ";
+
+// A read-only open of a file another computer holds, killed while it
+// writes its private copy of the file: at its first write past the middle
+// of the file.
+const bool kCopyRead = RegisterKilledWriter(kCopyReadEnv, [](const QString &path) {
     KillWriterPastOffset(QFileInfo(path).size() / 2);
     DaoDatabase db;
     db.Open(path, false, true);
@@ -196,4 +208,31 @@ TEST_F(DaoHotJournal, AFileAnotherComputerHoldsIsReadFromACopyOfItsLastCommit)
     EXPECT_TRUE(ReadFileBytes(journal()) == journalBytes);
     EXPECT_EQ(files(), (QStringList{QStringLiteral("会社.ma1"), QStringLiteral("会社.ma1-journal"),
                                     QStringLiteral("会社.ma1.lock")}));
+}
+
+// That read killed half-way through its copy: the file and the journal are
+// still as their holder left them, the half-made copy is the program's own
+// leftover that the next start removes, and the next read reads the last
+// commit.
+TEST_F(DaoHotJournal, AReadFromACopyKilledHalfWayLeavesTheFileToItsHolder)
+{
+    ASSERT_NO_FATAL_FAILURE(killedWrite(QStringLiteral("会社.ma1")));
+    WriteFileBytes(path + QStringLiteral(".lock"), "OTHERPC\t4242\tS\t77\n");
+    const QByteArray torn = ReadFileBytes(path);
+    const QByteArray journalBytes = ReadFileBytes(journal());
+    const QString temp = dir.file(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QByteArray tempBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    const bool killed = KillWriterMidWrite(kCopyReadEnv, path, journal(), KillWhen::WriterGrowsFile);
+    qputenv("TMPDIR", tempBefore);
+    ASSERT_TRUE(killed);
+    EXPECT_TRUE(ReadFileBytes(path) == torn);
+    EXPECT_TRUE(ReadFileBytes(journal()) == journalBytes);
+    const QStringList left = QDir(temp).entryList({QStringLiteral("tavro-read-*")}, QDir::Dirs);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(RemoveWorkFolderLeftovers(temp), left);
+    DaoDatabase db;
+    db.Open(path, false, true);
+    EXPECT_EQ(allTexts(db), committed);
 }
