@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/file/Leftovers.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,29 +28,29 @@ const QRegularExpression &workFolderName()
     return re;
 }
 
-// A writer's file nobody holds: locked here (so no writer has it), still
-// under that name, a plain file of this user. Unlinked while the lock is
-// held, so that a writer that made it a moment ago and locks it only now
-// finds it unlinked and starts again under a new name.
-bool removeUnheld(const QString &path)
+} // namespace
+
+// Locked here (so no writer has it), still under that name, a plain file of
+// this user. Unlinked while the lock is held, so that a writer that made it
+// a moment ago and locks it only now finds it unlinked and starts again
+// under a new name.
+int RemoveUnheldFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat byName {};
     if (::lstat(name.constData(), &byName) != 0 || !S_ISREG(byName.st_mode) || byName.st_uid != ::geteuid())
-        return false;
+        return -1;
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    bool removed = false;
+        return -1;
+    int result = -1;
     struct stat held {};
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &byName) == 0 &&
         held.st_dev == byName.st_dev && held.st_ino == byName.st_ino)
-        removed = ::unlink(name.constData()) == 0;
+        result = ::unlink(name.constData()) == 0 ? 0 : errno;
     ::close(fd);
-    return removed;
+    return result;
 }
-
-} // namespace
 
 QString WriteTempTemplate(const QString &targetName)
 {
@@ -79,7 +80,7 @@ QStringList RemoveWriteLeftovers(const QString &folder, const QString &targetNam
         const QRegularExpressionMatch m = writeTempName().match(name);
         if (!m.hasMatch() || (!targetName.isEmpty() && m.captured(1) != targetName))
             continue;
-        if (removeUnheld(dir.filePath(name)))
+        if (RemoveUnheldFile(dir.filePath(name)) == 0)
             removed << name;
     }
     return removed;

@@ -21,6 +21,12 @@
 // mkstemp to fill.
 QString WriteTempTemplate(const QString &targetName);
 
+// Removes the file at path if it is a plain file (no link) of this user
+// that no process holds (an advisory lock on it): 0 when it was removed,
+// -1 when it is left as none of the program's to remove, else the errno of
+// the removal that failed.
+int RemoveUnheldFile(const QString &path);
+
 // The name of a new work folder of the given kind ("restore", "xlsx" …):
 // "tavro-<kind>-<pid>-<start>-XXXXXX", the X's for mkdtemp or
 // QTemporaryDir to fill.
