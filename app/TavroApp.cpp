@@ -271,8 +271,12 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
 
     // What writes of an earlier run that was killed left behind: hidden
     // files beside the data and the profile, work folders in the temporary
-    // folder. Only the program's own names without a live writer go.
-    RemoveProgramLeftovers({m_strDataDirKaikei, QFileInfo(CProfile::ProfileFile()).absolutePath()});
+    // folder and beside the profile (where the profile's go when the
+    // temporary folder takes none). Only the program's own names without a
+    // live writer go.
+    const QString profileFolder = QFileInfo(CProfile::ProfileFile()).absolutePath();
+    RemoveProgramLeftovers({m_strDataDirKaikei, profileFolder});
+    RemoveWorkFolderLeftovers(profileFolder);
 
     CreateDaoGlobals(true);
     SetPlwErrorReporter([](const QString &message, int site) { ReportExceptionWithCode(message, site); });
