@@ -4,6 +4,7 @@
 #include "ledgerscreens/TVRSiwakeSettei.h"
 
 #include <cmath>
+#include <csignal>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -128,6 +129,10 @@ public:
 
 CTavroApp::CTavroApp(int &argc, char **argv) : QApplication(withJapaneseDates(argc), argv)
 {
+    // Under a file-size limit (ulimit -f) a write past it fails with EFBIG
+    // and is told as every failed write is, naming the file; the signal's
+    // default would end the program there without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     setOrganizationName(QStringLiteral("HARBECK"));
     setApplicationName(QStringLiteral("Velnor-減価償却"));
     setWindowIcon(CAboutDlg::ProgramIcon());
