@@ -4,6 +4,7 @@
 #include "ledgerscreens/TVRSiwakeSettei.h"
 
 #include <cmath>
+#include <csignal>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -128,6 +129,10 @@ public:
 
 CTavroApp::CTavroApp(int &argc, char **argv) : QApplication(withJapaneseDates(argc), argv)
 {
+    // Under a file-size limit (ulimit -f) a write past it fails with EFBIG
+    // and is told as every failed write is, naming the file; the signal's
+    // default would end the program there without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     setOrganizationName(QStringLiteral("HARBECK"));
     setApplicationName(QStringLiteral("Velnor-減価償却"));
     setWindowIcon(CAboutDlg::ProgramIcon());
@@ -271,8 +276,12 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
 
     // What writes of an earlier run that was killed left behind: hidden
     // files beside the data and the profile, work folders in the temporary
-    // folder. Only the program's own names without a live writer go.
-    RemoveProgramLeftovers({m_strDataDirKaikei, QFileInfo(CProfile::ProfileFile()).absolutePath()});
+    // folder and beside the profile (where the profile's go when the
+    // temporary folder takes none). Only the program's own names without a
+    // live writer go.
+    const QString profileFolder = QFileInfo(CProfile::ProfileFile()).absolutePath();
+    RemoveProgramLeftovers({m_strDataDirKaikei, profileFolder});
+    RemoveWorkFolderLeftovers(profileFolder);
 
     CreateDaoGlobals(true);
     SetPlwErrorReporter([](const QString &message, int site) { ReportExceptionWithCode(message, site); });

@@ -17,6 +17,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/file/Leftovers.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/TVRDatabase.h"
@@ -26,6 +27,23 @@ namespace nextyear {
 namespace {
 
 const QString kHolderSuffix = QStringLiteral(".hold");
+// What the database keeps beside a file of an update while it is open.
+const char *const kCompanionSuffixes[] = {"", "-journal", "-wal", "-shm", ".lock"};
+
+// The exact names an update gives its files: the holder, the private file
+// and its compacted copy (the time in seconds added), each with its
+// companions. The group is the update's base name.
+const QRegularExpression &updateFileName()
+{
+    static const QRegularExpression re([] {
+        QStringList companions;
+        for (const char *suffix : kCompanionSuffixes)
+            companions << QRegularExpression::escape(QLatin1String(suffix));
+        return QStringLiteral("^(\\..+\\.updating-[0-9a-f]{8})(?:%1|[0-9]*\\.ma1(?:%2))$")
+            .arg(QRegularExpression::escape(kHolderSuffix), companions.join(u'|'));
+    }());
+    return re;
+}
 
 QByteArray nativeName(const QString &path)
 {
@@ -68,7 +86,10 @@ int makeLockedHolder(const QString &folder, const QString &holder, int *error)
 bool heldWithoutHolder(const QDir &dir, const QStringList &names)
 {
     for (const QString &name : names) {
-        if (!name.endsWith(QStringLiteral(".ma1")))
+        // Only a plain file of this user: one the sweep could remove.
+        struct stat st {};
+        if (!name.endsWith(QStringLiteral(".ma1")) || ::lstat(nativeName(dir.filePath(name)).constData(), &st) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         try {
             DaoDatabase db;
@@ -106,7 +127,7 @@ UpdateWorkFiles::UpdateWorkFiles(const QString &nextBase)
 UpdateWorkFiles::~UpdateWorkFiles()
 {
     for (const QString &f : m_files)
-        for (const char *suffix : {"", "-journal", "-wal", "-shm", ".lock"})
+        for (const char *suffix : kCompanionSuffixes)
             QFile::remove(f + QLatin1String(suffix));
     if (m_fd >= 0) {
         ::unlink(nativeName(m_holder).constData());
@@ -127,25 +148,31 @@ QString UpdateWorkFiles::compacted() const
 bool RemoveUpdateLeftovers(const QString &folder)
 {
     const QDir dir(folder);
-    static const QRegularExpression kLeftover(QStringLiteral("^(\\..+\\.updating-[0-9a-f]{8})"));
     QMap<QString, QStringList> groups;
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = kLeftover.match(name);
+        const QRegularExpressionMatch m = updateFileName().match(name);
         if (m.hasMatch())
             groups[m.captured(1)] << name;
     }
     QString failedFile, failure;
+    auto failed = [&](const QString &file, int error) {
+        if (failedFile.isEmpty()) {
+            failedFile = file;
+            failure = OsErrorText(error);
+        }
+    };
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         const QString holderName = it.key() + kHolderSuffix;
         const QString holder = dir.filePath(holderName);
-        const int fd = ::open(nativeName(holder).constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(nativeName(holder).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             // Locked: an update that runs. A holder replaced since it was
-            // opened belongs to another update as well.
+            // opened belongs to another update as well, and one that is no
+            // plain file of this user to none of ours.
             struct stat opened {}, named {};
-            const bool ours = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
-                              ::stat(nativeName(holder).constData(), &named) == 0 && opened.st_dev == named.st_dev &&
-                              opened.st_ino == named.st_ino;
+            const bool ours = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+                              ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(nativeName(holder).constData(), &named) == 0 &&
+                              opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
             if (!ours) {
                 ::close(fd);
                 continue;
@@ -153,19 +180,17 @@ bool RemoveUpdateLeftovers(const QString &folder)
         } else if (errno != ENOENT || heldWithoutHolder(dir, it.value())) {
             continue;
         }
+        // Each file goes only as a plain file of this user that nobody
+        // holds, as every leftover of the program's writes.
         for (const QString &name : it.value()) {
             if (name == holderName)
                 continue;
-            if (::unlink(nativeName(dir.filePath(name)).constData()) != 0 && errno != ENOENT && failedFile.isEmpty()) {
-                failedFile = dir.filePath(name);
-                failure = OsErrorText(errno);
-            }
+            if (const int error = RemoveUnheldFile(dir.filePath(name)); error > 0 && error != ENOENT)
+                failed(dir.filePath(name), error);
         }
         if (fd >= 0) {
-            if (::unlink(nativeName(holder).constData()) != 0 && errno != ENOENT && failedFile.isEmpty()) {
-                failedFile = holder;
-                failure = OsErrorText(errno);
-            }
+            if (::unlink(nativeName(holder).constData()) != 0 && errno != ENOENT)
+                failed(holder, errno);
             ::close(fd);
         }
     }

@@ -46,8 +46,9 @@ private:
     int m_fd = -1;
 };
 
-// Removes what interrupted updates left in folder; files of an update that
-// runs (its holder locked) are left alone. Silent unless a file cannot be
+// Removes what interrupted updates left in folder: only the exact names an
+// update gives its files, each a plain file of this user that nobody holds;
+// files of an update that runs (its holder locked) are left alone. Silent unless a file cannot be
 // removed: then one message names it and the reason, and the result is
 // false.
 bool RemoveUpdateLeftovers(const QString &folder);

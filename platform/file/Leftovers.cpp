@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/file/Leftovers.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,33 +37,32 @@ const QRegularExpression &unfinishedRecordName()
     return re;
 }
 
-// A writer's file nobody holds: locked here (so no writer has it), still
-// under that name, a plain file of this user. Unlinked while the lock is
-// held, so that a writer that made it a moment ago and locks it only now
-// finds it unlinked and starts again under a new name. Before the unlink,
-// before(fd) may read it.
-bool removeUnheld(const QString &path, const std::function<void(int fd)> &before = {})
+} // namespace
+
+// Locked here (so no writer has it), still under that name, a plain file of
+// this user. Unlinked while the lock is held, so that a writer that made it
+// a moment ago and locks it only now finds it unlinked and starts again
+// under a new name. Before the unlink, before(fd) may read it.
+int RemoveUnheldFile(const QString &path, const std::function<void(int fd)> &before)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat byName {};
     if (::lstat(name.constData(), &byName) != 0 || !S_ISREG(byName.st_mode) || byName.st_uid != ::geteuid())
-        return false;
+        return -1;
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    bool removed = false;
+        return -1;
+    int result = -1;
     struct stat held {};
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &byName) == 0 &&
         held.st_dev == byName.st_dev && held.st_ino == byName.st_ino) {
         if (before)
             before(fd);
-        removed = ::unlink(name.constData()) == 0;
+        result = ::unlink(name.constData()) == 0 ? 0 : errno;
     }
     ::close(fd);
-    return removed;
+    return result;
 }
-
-} // namespace
 
 QString WriteTempTemplate(const QString &targetName)
 {
@@ -92,7 +92,7 @@ QStringList RemoveWriteLeftovers(const QString &folder, const QString &targetNam
         const QRegularExpressionMatch m = writeTempName().match(name);
         if (!m.hasMatch() || (!targetName.isEmpty() && m.captured(1) != targetName))
             continue;
-        if (removeUnheld(dir.filePath(name)))
+        if (RemoveUnheldFile(dir.filePath(name)) == 0)
             removed << name;
     }
     return removed;
@@ -153,7 +153,7 @@ QStringList RemoveRecordedWriteLeftovers(const QString &recordFolder)
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         if (!unfinishedRecordName().match(name).hasMatch())
             continue;
-        removeUnheld(dir.filePath(name), [&](int fd) {
+        RemoveUnheldFile(dir.filePath(name), [&](int fd) {
             QByteArray text(4096, '\0');
             const ssize_t n = ::pread(fd, text.data(), size_t(text.size()), 0);
             if (n <= 0 || text.at(n - 1) != '\n')

@@ -13,6 +13,8 @@
 // stays for the next time.
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,12 @@
 // (a file name without folder), its last six characters "XXXXXX" for
 // mkstemp to fill.
 QString WriteTempTemplate(const QString &targetName);
+
+// Removes the file at path if it is a plain file (no link) of this user
+// that no process holds (an advisory lock on it): 0 when it was removed,
+// -1 when it is left as none of the program's to remove, else the errno of
+// the removal that failed. Before the removal, before(fd) may read the file.
+int RemoveUnheldFile(const QString &path, const std::function<void(int fd)> &before = {});
 
 // The name of a new work folder of the given kind ("restore", "xlsx" …):
 // "tavro-<kind>-<pid>-<start>-XXXXXX", the X's for mkdtemp or

@@ -64,10 +64,36 @@ QByteArray fileStamp(const QString &path)
            QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
 }
 
-QTemporaryDir &workFolder()
+// A new work folder of the given kind for the profile at path: in the
+// temporary folder or, where that takes none (full, read-only, gone),
+// beside the profile, in a folder the program writes anyway (the start-up
+// sweep removes one a killed program left there). Null when neither takes
+// one; *error then gets the temporary folder's cause.
+std::unique_ptr<QTemporaryDir> newWorkFolder(const QString &kind, const QString &path, int *error = nullptr)
 {
-    static QTemporaryDir dir(WorkFolderTemplate(QStringLiteral("profile")));
-    return dir;
+    errno = 0;
+    auto dir = std::make_unique<QTemporaryDir>(WorkFolderTemplate(kind));
+    if (dir->isValid())
+        return dir;
+    const int tempError = errno != 0 ? errno : EACCES;
+    const QString beside = QFileInfo(path).absolutePath();
+    QDir().mkpath(beside);
+    dir = std::make_unique<QTemporaryDir>(QDir(beside).filePath(WorkFolderName(kind)));
+    if (dir->isValid())
+        return dir;
+    if (error)
+        *error = tempError;
+    return nullptr;
+}
+
+// The folder of the private copies, made at the first read of a profile;
+// null when no folder takes it (*error: why).
+QTemporaryDir *workFolder(const QString &path, int *error)
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    if (!dir)
+        dir = newWorkFolder(QStringLiteral("profile"), path, error);
+    return dir.get();
 }
 
 std::map<QString, WorkCopy> &workCopies()
@@ -100,22 +126,34 @@ bool leavesQuoteOpen(const QString &line)
     return quoted;
 }
 
-// The section header in a line with stray bytes before or after it
-// ("[DATA]" of "[DATA]\xff" or "\x01[DATA]"); empty when the line holds
-// none, or a "=" that makes it a value line.
+// A section name as the settings object writes one: ASCII letters, digits
+// and the few marks of its escapes.
+bool plainSectionName(const QByteArray &name)
+{
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '%' ||
+               c == '-' || c == '.';
+    });
+}
+
+// The section header in a line with stray bytes before, after or inside it
+// ("[DATA]" of "[DATA]\xff", "\x01[DATA]", "x[DATA]" or "[DA\0TA]"); empty
+// when the line holds none, or a "=" that makes it a value line. NUL bytes
+// are no part of any name. A printable byte before the bracket is taken
+// for damage only before a name the settings object could have written
+// (its sections' values would otherwise fall into the section before).
 QByteArray headerWithStrayBytes(const QByteArray &line)
 {
     const qsizetype open = line.indexOf('[');
     const qsizetype close = open < 0 ? -1 : line.indexOf(']', open + 1);
     if (close <= open + 1 || line.contains('='))
         return QByteArray();
-    // Before the bracket only what no name is made of.
-    for (qsizetype i = 0; i < open; ++i) {
+    const QByteArray name = line.mid(open + 1, close - open - 1).replace('\0', QByteArray());
+    for (qsizetype i = 0; i < open && !plainSectionName(name); ++i) {
         const uchar c = uchar(line.at(i));
         if (c >= 0x21 && c < 0x7F)
             return QByteArray();
     }
-    const QByteArray name = line.mid(open + 1, close - open - 1);
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(name);
     if (utf8.hasError() || text.trimmed().isEmpty())
@@ -124,8 +162,8 @@ QByteArray headerWithStrayBytes(const QByteArray &line)
 }
 
 // The lines of a profile a settings object can read: NUL bytes a crash
-// left after a line's value are dropped (a line torn by them in the middle
-// is dropped whole), lines in Shift_JIS (an old Windows profile) are read
+// left after a line's value are dropped (a value line torn by them in the
+// middle is dropped whole), lines in Shift_JIS (an old Windows profile) are read
 // as CP932, a section header keeps its name beside stray bytes, a section
 // header without its closing bracket is closed, a quote left open is
 // closed at the end of its line, and a value line without "=" is dropped.
@@ -142,8 +180,11 @@ bool readableLines(const QByteArray &bytes, QByteArray *out)
             while (end > 0 && line.at(end - 1) == '\0')
                 --end;
             line.truncate(end);
-            if (line.contains('\0'))
+            if (line.contains('\0')) {
+                if (const QByteArray header = headerWithStrayBytes(line); !header.isEmpty())
+                    *out += header + '\n';
                 continue;
+            }
             if (line.endsWith('\r'))
                 line.chop(1);
         }
@@ -181,17 +222,19 @@ bool readableLines(const QByteArray &bytes, QByteArray *out)
 // A damaged profile's values that can still be read, written out afresh by
 // a settings object; empty when bytes are a sound profile (the lines above
 // are what a settings object refuses to read).
-QByteArray salvagedProfile(const QByteArray &bytes)
+QByteArray salvagedProfile(const QByteArray &bytes, const QString &path)
 {
     QByteArray readable;
     if (!readableLines(bytes, &readable))
         return QByteArray();
-    QTemporaryDir work(WorkFolderTemplate(QStringLiteral("profile-repair")));
-    QFile read(work.filePath(QStringLiteral("read.ini")));
-    if (!work.isValid() || !read.open(QIODevice::WriteOnly) || read.write(readable) != readable.size())
+    const std::unique_ptr<QTemporaryDir> work = newWorkFolder(QStringLiteral("profile-repair"), path);
+    if (!work)
+        return QByteArray();
+    QFile read(work->filePath(QStringLiteral("read.ini")));
+    if (!read.open(QIODevice::WriteOnly) || read.write(readable) != readable.size())
         return QByteArray();
     read.close();
-    const QString clean = work.filePath(QStringLiteral("clean.ini"));
+    const QString clean = work->filePath(QStringLiteral("clean.ini"));
     {
         const QSettings from(read.fileName(), QSettings::IniFormat);
         QSettings to(clean, QSettings::IniFormat);
@@ -247,14 +290,27 @@ QString workCopyOf(const QString &path, QString *notice)
     const QByteArray stamp = fileStamp(path);
     if (!copy.file.isEmpty() && copy.stamp == stamp)
         return copy.file;
+    int error = 0;
+    const QTemporaryDir *folder = workFolder(path, &error);
+    if (!folder) {
+        // Read as empty and never written: said once.
+        static bool told = false;
+        if (!told)
+            *notice = QStringLiteral("設定ファイル「%1」を読み込めません。一時フォルダー「%2」にも設定ファイルのフォルダーにも"
+                                     "作業用のフォルダーを作成できませんでした。\n%3")
+                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QDir::tempPath()), OsErrorText(error));
+        told = true;
+        copy.file.clear();
+        return QString();
+    }
     // A new name each time: settings objects cache a file's contents by name.
-    copy.file = workFolder().filePath(QStringLiteral("profile%1.ini").arg(++serial));
+    copy.file = folder->filePath(QStringLiteral("profile%1.ini").arg(++serial));
     copy.stamp = stamp;
     copy.damaged.clear();
     QFile in(path);
     if (in.open(QIODevice::ReadOnly)) {
         QByteArray bytes = in.readAll();
-        if (const QByteArray clean = salvagedProfile(bytes); !clean.isEmpty()) {
+        if (const QByteArray clean = salvagedProfile(bytes, path); !clean.isEmpty()) {
             const QString message = repairProfile(path, copy, bytes, clean);
             // One message for one damaged file, however often it is read.
             if (copy.reported != stamp)
@@ -365,15 +421,17 @@ int CProfile::keepPendingDamaged() const
 
 int CProfile::checkedWorkCopy() const
 {
+    if (m_settings->fileName().isEmpty()) // no private copy: never written
+        return EIO;
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
         return EIO;
     // Read back under a name no settings object has seen: every value must
     // be there as it was set.
-    QTemporaryDir check(WorkFolderTemplate(QStringLiteral("profile-check")));
-    if (!check.isValid())
+    const std::unique_ptr<QTemporaryDir> check = newWorkFolder(QStringLiteral("profile-check"), m_path);
+    if (!check)
         return EIO;
-    const QString probe = check.filePath(QStringLiteral("probe.ini"));
+    const QString probe = check->filePath(QStringLiteral("probe.ini"));
     QFile work(m_settings->fileName());
     if (!work.open(QIODevice::ReadOnly))
         return EIO;

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What an interrupted next-year update leaves behind: a real update killed
 // in the middle, the next update that clears its files, the files of an
-// update that still runs, and a removal that fails.
+// update that still runs, a removal that fails, and names that only look
+// like an update's.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <iostream>
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -119,6 +121,7 @@ private:
 
 TEST(NextYearLeftovers, KilledUpdateIsClearedByTheNextOne)
 {
+    TestApp(); // the wait for the update's files runs an event loop
     ScriptedMessageBoxes boxes;
     NextYearCompany co(QStringLiteral("中断"), 20250401, 20260331);
     QList<FixtureAsset> assets;
@@ -253,4 +256,46 @@ TEST(NextYearLeftovers, FolderRefusingTheUpdatesFilesIsToldInJapanese)
     EXPECT_TRUE(toldInJapanese(text));
     EXPECT_EQ(filesAfter, filesBefore);
     EXPECT_TRUE(bytesAfter == bytesBefore);
+}
+
+// Beside a real leftover, names that only look like an update's: a user's
+// memo, a link to a company file elsewhere, a file of another user and a
+// file another program holds. Only the leftover goes.
+TEST(NextYearLeftovers, OnlyTheUpdatesOwnFilesOfThisUserThatNobodyHoldsGo)
+{
+    ScriptedMessageBoxes boxes;
+    TestDir dir, elsewhere;
+    const QString leftover = dir.file(QStringLiteral(".会社R9年3月期.updating-0000abcd"));
+    for (const QString &f : {leftover + ".hold", leftover + ".ma1", leftover + ".ma1-journal"})
+        touch(f);
+    const QString memo = dir.file(QStringLiteral(".memo.updating-20261216.txt"));
+    touch(memo);
+    const QString target = elsewhere.file(QStringLiteral("会社.ma1"));
+    touch(target);
+    const QString link = dir.file(QStringLiteral(".会社R9年3月期.updating-0badc0de.ma1"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString linkedHolder = dir.file(QStringLiteral(".会社R9年3月期.updating-1badc0de"));
+    touch(linkedHolder + ".ma1");
+    ASSERT_TRUE(QFile::link(target, linkedHolder + ".hold"));
+    const QString others = dir.file(QStringLiteral(".会社R9年3月期.updating-0badf00d.ma1"));
+    touch(others);
+    const bool chowned = ::chown(QFile::encodeName(others).constData(), ::geteuid() + 1000, ::getegid()) == 0;
+    const QString held = dir.file(QStringLiteral(".会社R9年3月期.updating-0d15ea5e.ma1"));
+    touch(held);
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    EXPECT_TRUE(RemoveUpdateLeftovers(dir.path()));
+    ::close(fd);
+    EXPECT_EQ(boxes.count(), 0);
+    QStringList kept = {QFileInfo(memo).fileName(), QFileInfo(link).fileName(),
+                        QFileInfo(linkedHolder).fileName() + ".hold", QFileInfo(linkedHolder).fileName() + ".ma1",
+                        QFileInfo(held).fileName()};
+    if (chowned)
+        kept << QFileInfo(others).fileName();
+    else
+        std::cout << "[  SKIPPED ] a file of another user: " << OsErrorText(errno).toStdString() << '\n';
+    EXPECT_EQ(FolderFiles(dir.path()), Sorted(kept));
+    EXPECT_TRUE(QFileInfo::exists(target));
 }

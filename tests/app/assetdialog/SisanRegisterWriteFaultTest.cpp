@@ -31,8 +31,10 @@
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
+#include "support/ChildRun.h"
 #include "support/CompanyFixture.h"
 #include "support/EnglishLocale.h"
+#include "support/FileGrowthLimit.h"
 #include "support/ScreenWindows.h"
 #include "support/WriteFaults.h"
 
@@ -175,4 +177,54 @@ TEST(AssetDialogWriteFault, F12AfterTheCompanyFileWasReplacedNamesTheFileAndWhy)
     EXPECT_FALSE(text.contains(QStringLiteral("読み取り専用"))) << text.toStdString();
     EXPECT_EQ(ReadFileBytes(company.file), before) << "the file in place was written";
     EXPECT_EQ(company.storedName(), QStringLiteral("備品"));
+}
+
+// F12 under a file-size limit as a shell sets it (ulimit -f), the signal
+// the limit raises left as such a start leaves it: the program, run afresh,
+// lives on, names the company file and the cause, and the file is byte for
+// byte as it was.
+TEST(AssetDialogWriteFault, F12UnderTheShellsFileSizeLimitIsToldAndTheProgramLives)
+{
+    if (!InChildRun()) {
+        EXPECT_TRUE(RunCurrentTestInChild());
+        return;
+    }
+    OneAssetCompany company;
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    QList<ScriptedMessageBoxes::Shown> faultBoxes;
+    QByteArray before, during;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() != QStringLiteral("507"))
+                return;
+            dlg->activateWindow();
+            (void)QTest::qWaitForWindowActive(dlg);
+            press(dlg, Qt::Key_F2);
+            typeInto(dlg, 21020, QStringLiteral("Sofa set"));
+            before = ReadFileBytes(company.file);
+            {
+                FileSizeLimit limit(16);
+                ScriptedMessageBoxes boxes;
+                press(dlg, Qt::Key_F12);
+                faultBoxes = boxes.shown();
+            }
+            during = ReadFileBytes(company.file);
+            // The limit lifted, the same F12 registers the change.
+            ScriptedMessageBoxes after;
+            press(dlg, Qt::Key_F12);
+            EXPECT_EQ(after.count(), 0);
+            press(dlg, Qt::Key_F12);
+        });
+        QTest::keyClick(frm->View()->list(), Qt::Key_F9);
+        settle();
+    }
+    ASSERT_EQ(faultBoxes.size(), 1);
+    const QString text = faultBoxes[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("ファイル '%1' に書き込めません。").arg(QDir::toNativeSeparators(company.file))))
+        << text.toStdString();
+    EXPECT_TRUE(SaysOsError(text, {EFBIG})) << text.toStdString();
+    EXPECT_FALSE(before.isEmpty());
+    EXPECT_TRUE(during == before) << "the failed F12 changed the company file";
+    EXPECT_EQ(company.storedName(), QStringLiteral("Sofa set"));
 }

@@ -27,6 +27,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "reports/statements/StatementScreen.h"
 #include "session/AppData.h"
+#include "support/ChildRun.h"
 #include "support/CompanyFixture.h"
 #include "support/FileGrowthLimit.h"
 #include "../../platform/excel/EnglishLocale.h"
@@ -98,4 +99,54 @@ TEST_F(ExcelAddAtLimit, TheWorkbookIsNamedAndSaidNotToGrow)
         EXPECT_EQ(ReadFileBytes(own), before) << "the workbook changed";
         EXPECT_TRUE(m_opened.isEmpty());
     }
+}
+
+namespace {
+
+// The forecast screen in the child run only: the test's first run just
+// starts that child.
+class ExcelAddUnderShellLimit : public ForecastScreen {
+protected:
+    void SetUp() override
+    {
+        if (InChildRun())
+            ForecastScreen::SetUp();
+    }
+    void TearDown() override
+    {
+        if (InChildRun())
+            ForecastScreen::TearDown();
+    }
+};
+
+} // namespace
+
+// 追加 under a file-size limit as a shell sets it (ulimit -f), the signal
+// the limit raises left as such a start leaves it: the program, run afresh,
+// lives on, names the workbook and says it cannot grow, and the workbook is
+// byte for byte as it was.
+TEST_F(ExcelAddUnderShellLimit, TheProgramLivesAndNamesTheWorkbook)
+{
+    if (!InChildRun()) {
+        EXPECT_TRUE(RunCurrentTestInChild());
+        return;
+    }
+    const QString own = m_dir.file(QStringLiteral("予定表.xlsx"));
+    {
+        ScriptedMessageBoxes none;
+        ASSERT_EQ(ExportWorkbookWithF6(m_screen, 2484, own), 1);
+        ASSERT_EQ(none.count(), 0);
+    }
+    const QByteArray before = ReadFileBytes(own);
+    ASSERT_FALSE(before.isEmpty());
+    ScriptedMessageBoxes boxes;
+    {
+        FileSizeLimit limit(rlim_t(before.size()) + 1);
+        ExportWorkbookWithF6(m_screen, 2486, own);
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("ファイル「%1」を保存できませんでした。\n"
+                                                    "ファイルの大きさが上限に達したため、これ以上大きくできません。(errno 27)")
+                                         .arg(QDir::toNativeSeparators(own)));
+    EXPECT_TRUE(ReadFileBytes(own) == before) << "the workbook changed";
 }

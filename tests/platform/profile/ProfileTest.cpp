@@ -293,6 +293,13 @@ TEST_F(ProfileTest, ADamagedProfileIsRepairedOnceAndWritesWorkAgain)
          QStringLiteral("/home/u/data")},
         {"stray byte before the section", "\x01[DATA]\nDataDirKaikei=/home/u/data\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n",
          QStringLiteral("/home/u/data")},
+        {"stray letter before the section", "x[DATA]\nDataDirKaikei=/home/u/data\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n",
+         QStringLiteral("/home/u/data")},
+        {"NUL before the section", nul + "[DATA]\nDataDirKaikei=/home/u/data\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n",
+         QStringLiteral("/home/u/data")},
+        {"NUL inside the section's name",
+         "[DA" + nul + "TA]\nDataDirKaikei=/home/u/data\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n",
+         QStringLiteral("/home/u/data")},
         {"stray byte after a later section",
          "[Settings]\nMRU_DIR1=/home/u/old\n[DATA]\xFE\nDataDirKaikei=/home/u/data\nMaxWindow=1\n", QStringLiteral("/home/u/data")},
         // A quote left open would take every later line into the value.
