@@ -68,10 +68,11 @@ bool confirmSyougakuLimit(const CSisanDataList &list, const CSisanData &record, 
     use.total += counted(edited);
     if (use.Excess() <= 0 || use.total <= before)
         return true;
-    return TvrMessageBox(QStringLiteral("この資産を登録すると、") + SyougakuTokureiOverText(use, QStringLiteral("当期"), months) +
-                             QStringLiteral("\n超える分の資産は一括償却資産か通常の償却に変更してください。\n"
-                                            "登録をしますか。"),
-                         QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    const QString text = QStringLiteral("この資産を登録すると、") +
+                         SyougakuTokureiOverText(use, QStringLiteral("当期"), months) +
+                         QStringLiteral("\n超える分の資産は一括償却資産か通常の償却に変更してください。\n"
+                                        "登録をしますか。");
+    return TvrMessageBox(text, QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -39,8 +40,9 @@ inline QString OpenFixturesCompany(CMainFrame *frame, const QString &folder, con
 }
 
 // Account 160's attributes and the assets, calculated and saved in the
-// open company.
-inline void AddFixtureAssets(const std::vector<FixtureAsset> &assets)
+// open company; each given to adjust (the i-th, 0-based) before.
+inline void AddFixtureAssets(const std::vector<FixtureAsset> &assets,
+                             const std::function<void(CSisanData &, int)> &adjust = {})
 {
     CKamokuAttributeList attrs;
     attrs.AddNew(160, 1, -1, 1, 10, 5, 1);
@@ -61,6 +63,8 @@ inline void AddFixtureAssets(const std::vector<FixtureAsset> &assets)
             a->SetInt(field, field == SF_TAIYOUNENSUU ? 5 : 1);
             a->SetFieldFlag(field, 1);
         }
+        if (adjust)
+            adjust(*a, int(&asset - assets.data()));
     }
     CTaiyounensuuData life;
     life.m_nFiscalStart = start;

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +23,9 @@
 #include "app/TavroApp.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
+#include "controls/DateCtrl.h"
+#include "controls/TVRCCB2.h"
+#include "controls/TVREditEx.h"
 #include "session/AppData.h"
 #include "support/ScreenWindows.h"
 
@@ -43,11 +48,12 @@ struct ListCompany {
 
     explicit ListCompany(const QString &title = QStringLiteral("新規入力"),
                          const std::vector<FixtureAsset> &assets = {{1, QStringLiteral("備品1"), 100000.0},
-                                                                    {2, QStringLiteral("備品2"), 200000.0}})
+                                                                    {2, QStringLiteral("備品2"), 200000.0}},
+                         const std::function<void(CSisanData &, int)> &adjust = {})
     {
         OpenFixturesCompany(frame, dir.path(), title);
         EXPECT_TRUE(AppData().isCompanyOpen());
-        AddFixtureAssets(assets);
+        AddFixtureAssets(assets, adjust);
     }
 
     ~ListCompany() { closeScreens(); }
@@ -81,6 +87,41 @@ void press(QDialog *dlg, Qt::Key key)
         target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
     QTest::keyPress(target, key);
     QTest::keyRelease(target, key);
+    settle();
+}
+
+// 勘定科目 by its code and Enter.
+void chooseAccount(QDialog *dlg, const QString &code)
+{
+    auto *account = dlg->findChild<CTVRCCB2 *>(QStringLiteral("21030"));
+    ASSERT_NE(account, nullptr);
+    account->CodeEdit()->setFocus();
+    settle();
+    QTest::keyClicks(account->CodeEdit(), code);
+    QTest::keyClick(account->CodeEdit(), Qt::Key_Return);
+    settle();
+}
+
+// 取得年月日 and 事業供用年月日, committed as their boxes lose the focus.
+void setAcquiredAndInUse(CTVRSisanPropertyDlg *record, int date)
+{
+    for (int field : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE}) {
+        CDateCtrl *box = record->Cell(field).DateCtrl();
+        ASSERT_NE(box, nullptr);
+        box->SetDate(date);
+        emit box->dateKillFocus(nullptr);
+        settle();
+    }
+}
+
+// 償却方法 chosen from its list by its name.
+void chooseMethod(CTVRSisanPropertyDlg *record, const QString &name)
+{
+    QComboBox *method = record->Cell(SF_SYOUKYAKU_HOUHOU).Combo();
+    const int index = method->findText(name);
+    ASSERT_GE(index, 0) << name.toStdString();
+    method->setCurrentIndex(index);
+    emit method->activated(index);
     settle();
 }
 

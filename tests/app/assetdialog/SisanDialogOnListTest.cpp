@@ -90,29 +90,11 @@ TEST(AssetDialogOnList, NewEntryRefreshesTheListAndF2F3MoveAroundIt)
             EXPECT_EQ(list.GetCount(), 3);
 
             typeInto(dlg, 21020, QStringLiteral("Bookcase"));
-            auto *account = dlg->findChild<CTVRCCB2 *>(QStringLiteral("21030"));
-            ASSERT_NE(account, nullptr);
-            account->CodeEdit()->setFocus();
-            settle();
-            QTest::keyClicks(account->CodeEdit(), QStringLiteral("160"));
-            QTest::keyClick(account->CodeEdit(), Qt::Key_Return);
-            settle();
+            chooseAccount(dlg, QStringLiteral("160"));
             EXPECT_EQ(record->Cell(SF_KANJOU_KAMOKU).GetText(), QStringLiteral("工具器具備品"));
             typeInto(dlg, 21070, QStringLiteral("300000"));
-            // 取得年月日 and 事業供用年月日, committed as their boxes lose the focus.
-            for (int field : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE}) {
-                CDateCtrl *date = record->Cell(field).DateCtrl();
-                ASSERT_NE(date, nullptr);
-                date->SetDate(AppData().m_companyInfo.periodStart);
-                emit date->dateKillFocus(nullptr);
-                settle();
-            }
-            QComboBox *method = record->Cell(SF_SYOUKYAKU_HOUHOU).Combo();
-            const int teigaku = method->findText(QStringLiteral("定額法"));
-            ASSERT_GE(teigaku, 0);
-            method->setCurrentIndex(teigaku);
-            emit method->activated(teigaku);
-            settle();
+            setAcquiredAndInUse(record, AppData().m_companyInfo.periodStart);
+            chooseMethod(record, QStringLiteral("定額法"));
             typeInto(dlg, 21160, QStringLiteral("8"));
             press(dlg, Qt::Key_F12);
             // Registered: the list behind shows it, selected; the dialog

@@ -7,47 +7,23 @@
 // assets leave the allowance is the user's choice).
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-
 #include "ListCompany.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyView.h"
 #include "assets/BaseSettingData.h"
-#include "assets/KamokuAttributeList.h"
-#include "assets/SisanDataList.h"
-#include "assets/TaiyounensuuData.h"
-#include "controls/DateCtrl.h"
-#include "controls/TVRCCB2.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/TVRDatabase.h"
 
 namespace {
 
-// The fixture assets of the register made 少額特例 assets, first used in
-// the months after the period's start, and saved as the engine computes
-// them.
-void makeSmallAssets(int count)
+// The fixture asset made a 少額特例 asset, first used in one of the months
+// after the period's start.
+void makeSmallAsset(CSisanData &a, int i)
 {
-    CSisanDataList list;
-    list.SetTableName(CSisanDataList::kTableSisan);
-    ASSERT_TRUE(list.Load());
-    ASSERT_EQ(list.GetCount(), count);
-    const int start = AppData().m_companyInfo.periodStart;
-    for (int i = 0; i < count; ++i) {
-        CSisanData *a = list.GetAt(i);
-        a->SetInt(SF_SYOUKYAKU_HOUHOU, 8);
-        a->SetInt(SF_KYOUYOU_DATE, start + 100 * (i % 8) + 10);
-    }
-    CKamokuAttributeList attrs;
-    attrs.Load(nullptr);
-    CTaiyounensuuData life;
-    life.m_nFiscalStart = start;
-    life.m_nKojin = 0;
-    life.Load();
-    list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
-    ASSERT_TRUE(list.Save());
+    a.SetInt(SF_SYOUKYAKU_HOUHOU, 8);
+    a.SetInt(SF_KYOUYOU_DATE, AppData().m_companyInfo.periodStart + 100 * (i % 8) + 10);
 }
 
 int savedRows()
@@ -81,13 +57,13 @@ TEST(AssetDialogSmallAssetLimit, FTwelveTellsHowFarTheTotalGoesOverThePeriodsLim
         std::vector<FixtureAsset> fixtures;
         for (int i = 1; i <= c.registered; ++i)
             fixtures.push_back({i, QStringLiteral("少額%1").arg(i), 290000.0});
-        ListCompany company(QStringLiteral("少額限度額"), fixtures);
+        ListCompany company(QStringLiteral("少額限度額"), {}, {});
         CBaseSettingData &settings = AppData().kihonSettei();
         const int savedMonths = settings.Kaikeikikan;
         const int savedEnd = AppData().m_companyInfo.periodEnd;
         settings.Kaikeikikan = c.months;
         AppData().m_companyInfo.periodEnd = c.periodEnd;
-        makeSmallAssets(c.registered);
+        AddFixtureAssets(fixtures, makeSmallAsset);
         CTVRSisanPropertyFrm *frm = company.openList();
         ASSERT_NE(frm, nullptr);
         const int firstUse = AppData().m_companyInfo.periodStart + 215; // the 16th of the third month
@@ -100,27 +76,10 @@ TEST(AssetDialogSmallAssetLimit, FTwelveTellsHowFarTheTotalGoesOverThePeriodsLim
             if (!record)
                 return;
             typeInto(dlg, 21020, QStringLiteral("Shelf"));
-            auto *account = dlg->findChild<CTVRCCB2 *>(QStringLiteral("21030"));
-            ASSERT_NE(account, nullptr);
-            account->CodeEdit()->setFocus();
-            settle();
-            QTest::keyClicks(account->CodeEdit(), QStringLiteral("160"));
-            QTest::keyClick(account->CodeEdit(), Qt::Key_Return);
-            settle();
+            chooseAccount(dlg, QStringLiteral("160"));
             typeInto(dlg, 21070, QStringLiteral("290000"));
-            for (int field : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE}) {
-                CDateCtrl *date = record->Cell(field).DateCtrl();
-                ASSERT_NE(date, nullptr);
-                date->SetDate(firstUse);
-                emit date->dateKillFocus(nullptr);
-                settle();
-            }
-            QComboBox *method = record->Cell(SF_SYOUKYAKU_HOUHOU).Combo();
-            const int small = method->findText(QStringLiteral("少額特例償却"));
-            ASSERT_GE(small, 0);
-            method->setCurrentIndex(small);
-            emit method->activated(small);
-            settle();
+            setAcquiredAndInUse(record, firstUse);
+            chooseMethod(record, QStringLiteral("少額特例償却"));
             // The balance below 0 by as much as the total goes over.
             auto *balance = dlg->findChild<QLineEdit *>(QStringLiteral("21310"));
             ASSERT_NE(balance, nullptr);
