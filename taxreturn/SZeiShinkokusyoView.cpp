@@ -731,14 +731,15 @@ bool CTVRSZeiShinkokusyoView::CheckReturnDates()
         return true;
     TvrMessageBox(message, kTitle, MB_OK | MB_ICONWARNING);
     SelectTab(0);
+    // The date's year cell made the active one (only it shows its edit).
+    CGraphicDrawInputSub *sub = m_canvas[kReturnForm]->Sub();
     for (int i = 0; i < kReturnFieldCount; ++i) {
         const ReturnFieldDef *def = ReturnField(i);
-        InputField *f = def && def->item.offset == year.offset ? m_canvas[kReturnForm]->Sub()->Field(i) : nullptr;
-        if (f && f->control) {
-            f->control->setFocus();
-            if (auto *edit = qobject_cast<CEditEx *>(f->control))
-                edit->selectAll();
-        }
+        if (!def || def->item.offset != year.offset)
+            continue;
+        sub->ActivateField(i);
+        if (InputField *f = sub->Field(i); f && qobject_cast<CEditEx *>(f->control))
+            static_cast<CEditEx *>(f->control)->selectAll();
     }
     return false;
 }

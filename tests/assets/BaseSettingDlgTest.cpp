@@ -142,10 +142,23 @@ TEST_F(SettingsDialog, PastPeriodsEmptyOrFilled)
     settings().KanendoKaikeikikan00 = 20230401;
     settings().KanendoKaikeikikan01 = 20240331;
     settings().KanendoKaikeikikan10 = 20220401;
+    {
+        // A date with one part emptied is no day: named, not stored as none.
+        ScriptedMessageBoxes boxes;
+        CTVRBaseSettingDlg dlg(settings());
+        dlg.Control<QLineEdit>(CTVRBaseSettingDlg::PastPeriodControlId(1, 0, 3))->clear();
+        dlg.OnOK();
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("前々期の会計期間の日付が不適切です。\n(11630-2)"));
+        EXPECT_EQ(settings().KanendoKaikeikikan10, 20220401);
+    }
     CTVRBaseSettingDlg dlg(settings());
     EXPECT_EQ(dlg.Control<QLineEdit>(CTVRBaseSettingDlg::PastPeriodControlId(0, 0, 0))->text(), QStringLiteral("5"));
     EXPECT_EQ(dlg.Control<QLineEdit>(CTVRBaseSettingDlg::PastPeriodControlId(0, 0, 2))->text(), QStringLiteral("5"));
-    dlg.Control<QLineEdit>(CTVRBaseSettingDlg::PastPeriodControlId(1, 0, 3))->clear();
+    // Every part emptied: no date.
+    for (int part : {0, 2, 3, 4})
+        dlg.Control<QLineEdit>(CTVRBaseSettingDlg::PastPeriodControlId(1, 0, part))->clear();
     dlg.OnOK();
     EXPECT_EQ(settings().KanendoKaikeikikan00, 20230401);
     EXPECT_EQ(settings().KanendoKaikeikikan01, 20240331);

@@ -12,6 +12,7 @@
 
 #include "../../appui/AppUiTestSupport.h"
 #include "ListCompany.h"
+#include "../taxreturn/FiledAssets.h"
 #include "support/KeyTyping.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
@@ -236,6 +237,7 @@ TEST(AssetDialogDateTyping, TaxPageDateThatIsNoDayIsNamedAtF12)
         ASSERT_NE(a, nullptr);
         a->SetInt(SF_SHINKOKU_SHITYOUSON, chiyoda);
         a->SetInt(SF_SZEI_SISAN_SYURUI, 6);
+        a->SetFieldFlag(SF_SZEI_SISAN_SYURUI, 1); // chosen, not taken from the asset's kind
         a->SetInt(SF_KYOUYOU_KANOU_DATE, a->GetInt(SF_KYOUYOU_DATE));
         a->SetInt(SF_SZEI_TAIYOUNENSUU, 5);
         a->SetInt(SF_ZOUKA_JIYUU, 1);

@@ -333,7 +333,12 @@ TEST_F(EltaxDialog, AReturnDateThatIsNoDayWritesNoFile)
                                              std::pair{szei::sakuseiMonth, "01"}, std::pair{szei::sakuseiDay, "15"},
                                              std::pair{szei::kaishiEra, "3"}, std::pair{szei::kaishiYear, "30"},
                                              std::pair{szei::kaishiMonth, "04"}})
+            {
+                // Typed on the return screen: kept over what the header
+                // would be built with.
                 ret->SetItemText(item, QString::fromUtf8(text));
+                ret->Override(item) = 1;
+            }
             ret->SetItemText(c.item, QString::fromUtf8(c.text));
             ASSERT_TRUE(returns.Save());
         }
@@ -345,7 +350,7 @@ TEST_F(EltaxDialog, AReturnDateThatIsNoDayWritesNoFile)
             Create(d);
             EXPECT_TRUE(d->isVisible());
         });
-        ASSERT_EQ(boxes.count(), 1);
+        ASSERT_EQ(boxes.count(), 1) << boxes.shown()[0].text.toStdString();
         EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("北海道 函館市\n\n") + QString::fromUtf8(c.message));
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }

@@ -207,6 +207,31 @@ protected:
         return qobject_cast<CTVROutputMeisaiFrm *>(frame->mdiArea()->activeSubWindow());
     }
 
+    // Tools 501, 502 … (パソコン1, 2 …) acquired from 2024-06-01 on, one a
+    // day, of a kind the tax return lists. Call through
+    // ASSERT_NO_FATAL_FAILURE.
+    static void addAcquiredTools(int count)
+    {
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(list.Load());
+        for (int i = 0; i < count; ++i) {
+            CSisanData *a = list.AddNewWithFreeSeq();
+            a->SetInt(SF_SISAN_CODE, 501 + i);
+            a->SetText(SF_SISAN_MEI, QStringLiteral("パソコン%1").arg(i + 1));
+            a->SetInt(SF_KANJOU_KAMOKU, kTools);
+            a->SetInt(SF_SYUTOKU_DATE, 20240601 + i);
+            a->SetInt(SF_KYOUYOU_DATE, 20240601 + i);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, 300000);
+            a->SetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, 300000);
+            a->SetInt(SF_SYURUI, 201070000);
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
+            a->SetInt(SF_TAIYOUNENSUU, 4);
+        }
+        ASSERT_TRUE(list.Save());
+    }
+
     // Another statement screen from its menu command.
     CStatementFrm *openStatement(int command)
     {
@@ -546,28 +571,7 @@ TEST_F(MeisaiScreenTest, MonthlyTableKeepsItsOptionsPreviewsAndPrints)
 TEST_F(MeisaiScreenTest, IncreaseDecreaseDetailKeepsItsPeriodAndPrints)
 {
     // Tools acquired in this period, of a kind the tax return lists.
-    {
-        CKamokuAttributeList attrs;
-        attrs.Load(nullptr);
-        CSisanDataList list;
-        list.SetTableName(CSisanDataList::kTableSisan);
-        ASSERT_TRUE(list.Load());
-        for (int i = 0; i < 3; ++i) {
-            CSisanData *a = list.AddNewWithFreeSeq();
-            a->SetInt(SF_SISAN_CODE, 501 + i);
-            a->SetText(SF_SISAN_MEI, QStringLiteral("パソコン%1").arg(i + 1));
-            a->SetInt(SF_KANJOU_KAMOKU, kTools);
-            a->SetInt(SF_SYUTOKU_DATE, 20240601 + i);
-            a->SetInt(SF_KYOUYOU_DATE, 20240601 + i);
-            a->SetInt(SF_SUURYOU, 1);
-            a->SetAmount(SF_SYUTOKU_KAGAKU, 300000);
-            a->SetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, 300000);
-            a->SetInt(SF_SYURUI, 201070000);
-            a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
-            a->SetInt(SF_TAIYOUNENSUU, 4);
-        }
-        ASSERT_TRUE(list.Save());
-    }
+    ASSERT_NO_FATAL_FAILURE(addAcquiredTools(3));
     // A new options row: every slot of this screen 0.
     {
         CKakusyuSetteiData s;
@@ -656,24 +660,7 @@ TEST_F(MeisaiScreenTest, IncreaseDecreaseDetailKeepsItsPeriodAndPrints)
 // after its era ended) is named at F2 and F4, and no page is made.
 TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodTypedAsKeys)
 {
-    {
-        CSisanDataList list;
-        list.SetTableName(CSisanDataList::kTableSisan);
-        ASSERT_TRUE(list.Load());
-        CSisanData *a = list.AddNewWithFreeSeq();
-        a->SetInt(SF_SISAN_CODE, 501);
-        a->SetText(SF_SISAN_MEI, QStringLiteral("パソコン"));
-        a->SetInt(SF_KANJOU_KAMOKU, kTools);
-        a->SetInt(SF_SYUTOKU_DATE, 20240601);
-        a->SetInt(SF_KYOUYOU_DATE, 20240601);
-        a->SetInt(SF_SUURYOU, 1);
-        a->SetAmount(SF_SYUTOKU_KAGAKU, 300000);
-        a->SetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, 300000);
-        a->SetInt(SF_SYURUI, 201070000);
-        a->SetInt(SF_SYOUKYAKU_HOUHOU, 1);
-        a->SetInt(SF_TAIYOUNENSUU, 4);
-        ASSERT_TRUE(list.Save());
-    }
+    ASSERT_NO_FATAL_FAILURE(addAcquiredTools(1));
     CStatementFrm *frm = openStatement(33010);
     ASSERT_NE(frm, nullptr);
     auto *view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>(frm->statementView());

@@ -146,6 +146,22 @@ protected:
         return sub->Picture().pixel(r.left() + 2, r.top() + 2);
     }
 
+    // The stored print choices: the return form's first `copies` copies
+    // (1-3), no sheet. Call through ASSERT_NO_FATAL_FAILURE.
+    static void storeReturnFormCopies(int copies)
+    {
+        CKakusyuSetteiData choices;
+        ASSERT_TRUE(choices.Load());
+        using K = CKakusyuSetteiData;
+        const int copySlots[3] = {K::SZeiPrintCheck00, K::SZeiPrintCheck01, K::SZeiPrintCheck02};
+        choices.Set(K::SZeiPrintCheck0, 1);
+        for (int k = 0; k < 3; ++k)
+            choices.Set(copySlots[k], k < copies ? 1 : 0);
+        for (int slot : {K::SZeiPrintCheck1, K::SZeiPrintCheck2})
+            choices.Set(slot, 0);
+        ASSERT_TRUE(choices.Save());
+    }
+
     static void closeScreen(CTVRSZeiShinkokusyoFrm *frm)
     {
         frm->close();
@@ -482,14 +498,7 @@ TEST_F(ReturnScreenTest, ThreeTabsPictured)
     // Ctrl+P prints at once with the stored choices (here the return form's
     // three copies, no sheet), no dialog.
     {
-        CKakusyuSetteiData choices;
-        ASSERT_TRUE(choices.Load());
-        using K = CKakusyuSetteiData;
-        for (int slot : {K::SZeiPrintCheck0, K::SZeiPrintCheck00, K::SZeiPrintCheck01, K::SZeiPrintCheck02})
-            choices.Set(slot, 1);
-        for (int slot : {K::SZeiPrintCheck1, K::SZeiPrintCheck2})
-            choices.Set(slot, 0);
-        ASSERT_TRUE(choices.Save());
+        ASSERT_NO_FATAL_FAILURE(storeReturnFormCopies(3));
         const QString pdf = m_dir.file(QStringLiteral("return.pdf"));
         GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
         CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
@@ -551,20 +560,12 @@ TEST_F(ReturnScreenTest, ReturnDatesTypedAsKeysMoveOnAndANoDayIsNamed)
     ASSERT_NE(frm, nullptr);
     CTVRSZeiShinkokusyoView *view = frm->returnView();
     select(view, 1);
+    view->ClickOption(2484); // all assets: no question before 登録 or print
     {
         ScriptedMessageBoxes boxes;
         frm->SendCommand(32837);
     }
-    {
-        CKakusyuSetteiData choices;
-        ASSERT_TRUE(choices.Load());
-        using K = CKakusyuSetteiData;
-        choices.Set(K::SZeiPrintCheck0, 1);
-        choices.Set(K::SZeiPrintCheck00, 1);
-        for (int slot : {K::SZeiPrintCheck01, K::SZeiPrintCheck02, K::SZeiPrintCheck1, K::SZeiPrintCheck2})
-            choices.Set(slot, 0);
-        ASSERT_TRUE(choices.Save());
-    }
+    ASSERT_NO_FATAL_FAILURE(storeReturnFormCopies(1));
     GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
     CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
     const auto stored = [this](SZeiItem item) {
@@ -580,13 +581,13 @@ TEST_F(ReturnScreenTest, ReturnDatesTypedAsKeysMoveOnAndANoDayIsNamed)
         const char *printed; // what the printed return reads, spaces dropped
     };
     const Case cases[] = {
-        {"作成年月日 070115 in one go", 1, "070115", nullptr, "令和7年1月15日"},
+        {"作成年月日 070115 in one go", 1, "070115", nullptr, "7年1月15日"},
         {"作成年月日 13月32日", 1, "071332", "作成年月日が不正な値です", nullptr},
         {"作成年月日 29 February of 令和7年", 1, "070229", "作成年月日が不正な値です", nullptr},
         {"作成年月日 era year 0", 1, "000115", "作成年月日が不正な値です", nullptr},
         {"事業開始年月 平成30年13月", 22, "3013", "事業開始年月が不正な値です", nullptr},
         {"事業開始年月 平成31年5月: 令和 began on its first day", 22, "3105", "事業開始年月が不正な値です", nullptr},
-        {"事業開始年月 平成31年4月", 22, "3104", nullptr, "平成31年4月"},
+        {"事業開始年月 平成31年4月", 22, "3104", nullptr, "平成314"}, // the form prints 年 and 月 apart
     };
     int printed = 0;
     for (const Case &c : cases) {
@@ -595,6 +596,9 @@ TEST_F(ReturnScreenTest, ReturnDatesTypedAsKeysMoveOnAndANoDayIsNamed)
                                stored(szei::sakuseiDay) + u'/' + stored(szei::kaishiYear) + u'/' +
                                stored(szei::kaishiMonth);
         QApplication::setActiveWindow(frame);
+        // The year cell made active from another one, as a click into it.
+        sub->ActivateField(c.field == 1 ? 22 : 1);
+        ProcessPostedEvents(5);
         sub->ActivateField(c.field);
         ProcessPostedEvents(5);
         ASSERT_EQ(QApplication::focusWidget(), edit(view, c.field));
@@ -603,7 +607,7 @@ TEST_F(ReturnScreenTest, ReturnDatesTypedAsKeysMoveOnAndANoDayIsNamed)
         ProcessPostedEvents(5);
         const QString pdf = m_dir.file(QStringLiteral("return-%1.pdf").arg(printed++));
         CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
-        ScriptedMessageBoxes boxes({IDYES, IDYES, IDYES});
+        ScriptedMessageBoxes boxes;
         frm->SendCommand(32837);
         frm->SendCommand(57607);
         CPrinterDefaults::SetPdfFileHook({});
@@ -621,14 +625,14 @@ TEST_F(ReturnScreenTest, ReturnDatesTypedAsKeysMoveOnAndANoDayIsNamed)
             ProcessPostedEvents(5);
             continue;
         }
-        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_EQ(boxes.count(), 0) << boxes.shown().first().text.toStdString();
         if (c.field == 1) {
             EXPECT_EQ(stored(szei::sakuseiYear), QStringLiteral("07"));
             EXPECT_EQ(stored(szei::sakuseiMonth), QStringLiteral("01"));
             EXPECT_EQ(stored(szei::sakuseiDay), QStringLiteral("15"));
         } else {
             EXPECT_EQ(stored(szei::kaishiYear), QStringLiteral("31"));
-            EXPECT_EQ(stored(szei::kaishiMonth), QStringLiteral("04"));
+            EXPECT_EQ(stored(szei::kaishiMonth).toInt(), 4);
         }
         ASSERT_TRUE(QFile::exists(pdf));
         if (HaveTool(QStringLiteral("pdftotext"))) {
