@@ -77,6 +77,9 @@ public:
     void OnSelectFormsWithAssets();
     void OnCopiesDeltaPos(int delta);
     bool ConfirmUnplacedLumpSumAssets();
+    // After the pages are prepared: names what prints blank, and whether
+    // to go on.
+    bool ConfirmUnnamedCells();
     // The option form as the report reads it.
     Beppyou16Options ReadOptions() const;
     void PreparePages();
