@@ -129,7 +129,13 @@ struct LinesCompany {
             d->SetInt(SF_SYUTOKU_DATE, a.acquired);
             d->SetInt(SF_KYOUYOU_DATE, a.acquired);
             d->SetInt(SF_SUURYOU, 1);
-            d->SetInt(SF_SYURUI, a.withoutKind ? 0 : kind);
+            d->SetInt(SF_SYURUI, a.withoutKind ? -1 : kind);
+            // A kind cleared in the dialog stays cleared, and the method
+            // chosen there is kept without it.
+            if (a.withoutKind) {
+                d->SetFieldFlag(SF_SYURUI, 1);
+                d->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+            }
             d->SetInt(SF_SYOUKYAKU_HOUHOU, method);
             if (method == 5)
                 d->SetInt(SF_LEASE_TSUKISUU, 60);
