@@ -141,6 +141,10 @@ bool Checker::method()
 {
     if (cell(13).listIndex < 0)
         return fail(13, "償却方法が選択されていません\n(11660-319)");
+    // A lease asset's kind is line 1 of its schedule (別表十六(四)), which
+    // nothing else fills in.
+    if (cell(13).itemData == 5 && cell(10).shown && kindCode <= 0)
+        return fail(10, "種類を選択してください");
     if (cell(13).itemData != 0 && cell(16).shown) {
         if (empty(16))
             return fail(16, "耐用年数が入力されていません\n(11660-320)");

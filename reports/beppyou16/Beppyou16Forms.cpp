@@ -307,7 +307,12 @@ void Form2Values(const CBeppyou16Report &r, double *v, int mode, const Beppyou16
                          : baseAmount(r, a) - first(a, SF_TOUKI_SYOUKYAKUGAKU) +
                                a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU);
     v[19] = v[45] = a.GetAmount(SF_GENDO_ZENKI_KURIKOSI_FUSOKUGAKU);
-    v[20] = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
+    // Line 18 is (16) − (17), as the form defines it. While the book value
+    // is depreciated that is the engine's base; in the 60 months of equal
+    // depreciation after the 5 % limit (法人税法施行令 第61条第2項) the
+    // engine's base is the 5 % amount of line 19, which line 24 multiplies,
+    // and an asset at its 1-yen memorandum value has 1 here.
+    v[20] = v[18] - v[19];
     if (oldRules(a)) {
         v[21] = a.GetAmount(SF_GENDO_ZANZON_KAGAKU);
         if (v[18] > v[21]) {

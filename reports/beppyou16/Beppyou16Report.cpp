@@ -85,7 +85,14 @@ QString CBeppyou16Report::AccountName(int code) const
     QString name;
     if (accountName && accountName(code, &name))
         return name;
-    return QStringLiteral("Error");
+    NoteUnnamed(QStringLiteral("勘定科目コード：%1 が勘定科目に有りません").arg(code));
+    return QString();
+}
+
+void CBeppyou16Report::NoteUnnamed(const QString &what) const
+{
+    if (!m_unnamed.contains(what))
+        m_unnamed.append(what);
 }
 
 int CBeppyou16Report::KindGroupKey(const CSisanData &asset) const
@@ -281,6 +288,7 @@ void CBeppyou16Report::PreparePages()
     if (reloadAssets)
         reloadAssets(options.interim);
     m_pages.clear();
+    m_unnamed.clear();
     for (int f = 0; f < kBeppyou16FormCount; ++f) {
         QStringList &texts = m_texts[size_t(f)];
         texts.clear();

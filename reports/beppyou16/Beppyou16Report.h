@@ -150,7 +150,13 @@ public:
     double RoundAmount(double amount) const;
     const CTaiyounensuuData &LifeData() const { return m_lifeData; }
     const CKamokuAttributeList &Attributes() const { return m_attributes; }
+    // The account's name; empty (and noted) when the master has none.
     QString AccountName(int code) const;
+    // The names the prepared pages print blank because the register does
+    // not give them (a kind left empty, an account no longer in the
+    // master), each told once, in the order met.
+    const QStringList &Unnamed() const { return m_unnamed; }
+    void NoteUnnamed(const QString &what) const;
     // The group key of an asset in totals layout by kind.
     int KindGroupKey(const CSisanData &asset) const;
     // The draw context the form pages share (the tests trace its texts).
@@ -179,4 +185,5 @@ private:
     bool m_kojin = false;
     int m_lifeVersion = 2;
     QString m_companyName;
+    mutable QStringList m_unnamed;
 };

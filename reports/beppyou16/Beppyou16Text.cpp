@@ -24,19 +24,29 @@ QString Amount(double value)
     return out;
 }
 
+// A name the tables or the account master do not give prints as a blank
+// cell, and the report notes it so that the screen names it before
+// printing: a form never carries a word of the program's own.
 QString KindName(const CBeppyou16Report &r, const CSisanData &a)
 {
     const int code = a.GetInt(SF_SYURUI);
     if (isSpecialKind(code))
         return QString();
-    const CTaiyounensuuItem *item = r.LifeData().FindByCode(r.LifeVersion(), code);
-    return item ? item->GetDisplayName() : QStringLiteral("Error");
+    if (const CTaiyounensuuItem *item = r.LifeData().FindByCode(r.LifeVersion(), code))
+        return item->GetDisplayName();
+    const int asset = a.GetInt(SF_SISAN_CODE);
+    r.NoteUnnamed(code <= 0 ? QStringLiteral("資産コード：%1 の種類が選択されていません").arg(asset)
+                            : QStringLiteral("資産コード：%1 の種類が耐用年数表に有りません").arg(asset));
+    return QString();
 }
 
 QString KindNameOfKey(const CBeppyou16Report &r, int key)
 {
-    const CTaiyounensuuItem *item = r.LifeData().FindByCode(r.LifeVersion(), key);
-    return item ? item->GetDisplayName() : QStringLiteral("Error");
+    if (const CTaiyounensuuItem *item = r.LifeData().FindByCode(r.LifeVersion(), key))
+        return item->GetDisplayName();
+    r.NoteUnnamed(key == kBeppyou16NoGroup ? QStringLiteral("勘定科目の属性に無い種類の資産の合計")
+                                           : QStringLiteral("種類コード：%1 が耐用年数表に有りません").arg(key));
+    return QString();
 }
 
 QString AccountName(const CBeppyou16Report &r, int code)

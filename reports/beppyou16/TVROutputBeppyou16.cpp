@@ -428,6 +428,18 @@ bool CTVROutputBeppyou16View::ConfirmSmallAssetLimit()
                          QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+bool CTVROutputBeppyou16View::ConfirmUnnamedCells()
+{
+    const QStringList &unnamed = m_report->Unnamed();
+    if (unnamed.isEmpty())
+        return true;
+    return TvrMessageBox(QStringLiteral("別表十六に名前を印刷できない欄が有ります。\r\n%1\r\n"
+                                        "これらの欄は空欄で印刷されます。\r\n"
+                                        "このまま作業を続けますか？")
+                             .arg(unnamed.join(QStringLiteral("\r\n"))),
+                         QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void CTVROutputBeppyou16View::PreparePages()
 {
     m_report->options = ReadOptions();
@@ -475,7 +487,7 @@ bool CTVROutputBeppyou16View::Print()
     if (!ConfirmUnplacedLumpSumAssets() || !ConfirmSmallAssetLimit())
         return false;
     PreparePages();
-    if (m_report->PageCount() == 0)
+    if (m_report->PageCount() == 0 || !ConfirmUnnamedCells())
         return false;
     CPrintDCEX &dc = GetDocument()->printContext();
     return PrintPages(dc, QStringLiteral("別表十六"), m_report->PrintPageCount(), [this, &dc](QPainter &painter, int n) {
@@ -490,6 +502,8 @@ void CTVROutputBeppyou16View::Preview()
     if (!ConfirmUnplacedLumpSumAssets() || !ConfirmSmallAssetLimit())
         return;
     PreparePages();
+    if (!ConfirmUnnamedCells())
+        return;
     auto *frame = qobject_cast<QMdiSubWindow *>(GetParentFrame());
     if (!frame)
         return;

@@ -80,6 +80,9 @@ public:
     // With (七) chosen: when the 少額 costs of the return's period go over
     // its limit, says by how much and asks whether to go on.
     bool ConfirmSmallAssetLimit();
+    // After the pages are prepared: names what prints blank, and whether
+    // to go on.
+    bool ConfirmUnnamedCells();
     // The option form as the report reads it.
     Beppyou16Options ReadOptions() const;
     void PreparePages();

@@ -23,6 +23,7 @@
 #include "controls/DateCtrl.h"
 #include "controls/ImageButton.h"
 #include "controls/TVREditEx.h"
+#include "controls/TVRSyuruiCombo.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 
@@ -337,4 +338,49 @@ TEST_F(Commands, NewAssetWithACodeInUseIsRefused)
     EXPECT_EQ(company.value(QStringLiteral("SELECT data002 FROM \"償却資産\" WHERE data049=7")).toString(),
               QStringLiteral("書棚"));
     EXPECT_EQ(company.value(QStringLiteral("SELECT COUNT(*) FROM \"償却資産\" WHERE data049=3")).toInt(), 0);
+}
+
+// A lease asset whose 種類 is left empty (the kind 別表十六(四) prints as
+// its line 1) is refused at F12 with the message and the focus on the kind;
+// nothing is saved. With a kind chosen it registers.
+TEST_F(Commands, ALeaseAssetWithoutAKindIsAskedForItsKind)
+{
+    const QByteArray rows = company.tableDump(QStringLiteral("償却資産"));
+    CSisanData &lease = w.asset(1);
+    lease.SetInt(SF_SYOUKYAKU_HOUHOU, 5);
+    lease.SetInt(SF_LEASE_TSUKISUU, 60);
+    // The kind cleared (and the method chosen) by hand, as the dialog keeps them.
+    lease.SetInt(SF_SYURUI, -1);
+    lease.SetFieldFlag(SF_SYURUI, 1);
+    lease.SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+    ASSERT_TRUE(w.recalc());
+    ASSERT_EQ(lease.GetInt(SF_SYOUKYAKU_HOUHOU), 5);
+    open(&lease);
+    type(21020, QStringLiteral("複合機"));
+    ASSERT_TRUE(dlg->IsModified());
+    auto *picker = FindDialogControl<CTVRSyuruiCombo>(*dlg, 21100);
+    ASSERT_NE(picker, nullptr);
+    ScriptedMessageBoxes boxes;
+    QTest::keyPress(edit(21020), Qt::Key_F12);
+    QTest::keyRelease(edit(21020), Qt::Key_F12);
+    ProcessPostedEvents();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("種類を選択してください"));
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == picker || picker->isAncestorOf(focus)) << (focus ? focus->objectName().toStdString() : "");
+    EXPECT_TRUE(dlg->IsModified());
+    EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), rows);
+    EXPECT_TRUE(logRows().isEmpty());
+
+    // With a kind chosen it registers.
+    picker->SelectCode(kKind);
+    emit picker->committed(21100);
+    ProcessPostedEvents();
+    key(kF12)->click();
+    ProcessPostedEvents();
+    EXPECT_EQ(boxes.count(), 1) << boxes.shown().last().text.toStdString();
+    EXPECT_EQ(company.value(QStringLiteral("SELECT %1 FROM \"償却資産\" WHERE data049=2").arg(columnOf(SF_SYURUI))).toInt(),
+              kKind);
+    EXPECT_EQ(company.value(QStringLiteral("SELECT data002 FROM \"償却資産\" WHERE data049=2")).toString(),
+              QStringLiteral("複合機"));
 }

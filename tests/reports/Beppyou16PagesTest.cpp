@@ -220,7 +220,8 @@ TEST(Beppyou16Pages, AKindWithoutAttributeRowIsItsOwnGroupWithItsOwnSums)
     r.report.options.totals[0] = true;
     r.report.PreparePages();
     EXPECT_EQ(r.slot(0, 0, 0, 0), QStringLiteral("種類12"));
-    EXPECT_EQ(r.slot(0, 0, 1, 0), QStringLiteral("Error"));
+    EXPECT_EQ(r.slot(0, 0, 1, 0), QString()); // no kind names the group
+    EXPECT_EQ(r.report.Unnamed(), QStringList({QStringLiteral("勘定科目の属性に無い種類の資産の合計")}));
     EXPECT_EQ(r.slot(0, 0, 1, 8), QStringLiteral("250,000"));
     EXPECT_EQ(r.slot(0, 0, 4, 8), QStringLiteral("350,000"));
 }

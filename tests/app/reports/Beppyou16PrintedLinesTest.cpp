@@ -21,6 +21,7 @@
 
 #include "../../appui/AppUiTestSupport.h"
 #include "../../printing/PdfTools.h"
+#include "Beppyou16PrintSupport.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "assets/BaseSettingData.h"
@@ -129,7 +130,13 @@ struct LinesCompany {
             d->SetInt(SF_SYUTOKU_DATE, a.acquired);
             d->SetInt(SF_KYOUYOU_DATE, a.acquired);
             d->SetInt(SF_SUURYOU, 1);
-            d->SetInt(SF_SYURUI, a.withoutKind ? 0 : kind);
+            d->SetInt(SF_SYURUI, a.withoutKind ? -1 : kind);
+            // A kind cleared in the dialog stays cleared, and the method
+            // chosen there is kept without it.
+            if (a.withoutKind) {
+                d->SetFieldFlag(SF_SYURUI, 1);
+                d->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+            }
             d->SetInt(SF_SYOUKYAKU_HOUHOU, method);
             if (method == 5)
                 d->SetInt(SF_LEASE_TSUKISUU, 60);
@@ -169,37 +176,13 @@ struct LinesCompany {
     }
 };
 
+using beppyou16_print::drawnCells;
+using beppyou16_print::printedAmount;
+
 // F4 on the option form prints the chosen forms into the PDF file.
 void printToPdf(CTVROutputBeppyou16Frm *frm, const QString &pdf)
 {
-    CPrinterDefaults *defaults = GetAppDevMode();
-    const QString savedPrinter = defaults->printerName;
-    defaults->printerName = CPrinterDefaults::PdfPrinterName();
-    auto previous = CPrinterDefaults::SetPdfFileHook([pdf](const QString &) { return pdf; });
-    QTest::keyClick(frm->view()->findChild<QCheckBox *>(QStringLiteral("1175")), Qt::Key_F4);
-    QApplication::processEvents();
-    CPrinterDefaults::SetPdfFileHook(previous);
-    defaults->printerName = savedPrinter;
-}
-
-// The texts drawn inside each field of a page (cell number → text), as the
-// page is drawn for the printer.
-QMap<int, QString> drawnCells(CBeppyou16Report &report, int page)
-{
-    CRecordingSurface surface;
-    QPainter painter(&surface);
-    report.DrawPage(&painter, page);
-    painter.end();
-    QMap<int, QString> cells;
-    for (const FormItem &item : report.FormPage(report.Pages()[size_t(page - 1)].first).Form().items) {
-        if (item.type() != kFormField)
-            continue;
-        const QRect box(QPoint(item.left, item.top), QPoint(item.right, item.bottom));
-        for (const auto &t : surface.texts())
-            if (box.contains(t.rect.center()))
-                cells[item.text.toInt()] += t.text;
-    }
-    return cells;
+    beppyou16_print::printWithFFour(frm->view(), pdf);
 }
 
 // The first page of a form in the printed list (0: none).
@@ -305,11 +288,6 @@ TEST(Beppyou16PrintedLines, EveryFormPrintsTheEraYearWhole)
     }
 }
 
-// A printed amount ("27,000", "" for nothing) as a number.
-double printedAmount(const QString &text)
-{
-    return QString(text).remove(u',').toDouble();
-}
 
 // Old declining-balance assets (put to use in 1995, before 2007-04-01) of
 // 1,800,000 (5 %: 90,000), at the 1-yen memorandum value and halfway

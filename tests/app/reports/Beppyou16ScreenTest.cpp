@@ -44,6 +44,7 @@
 #include "reports/beppyou16/TVROutputBeppyou16.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "Beppyou16PrintSupport.h"
 #include "TeiritsuInterimCases.h"
 #include "../../printing/PdfTools.h"
 #include "printing/RecordingSurface.h"
@@ -322,18 +323,7 @@ TEST(Beppyou16Screen, FromTheMenuOptionsPreviewPdfAndTheChoicesComeBack)
     ScreenCompany::close(again);
 }
 
-// F4 on the option form prints the chosen forms into the PDF file.
-void printWithFFour(QWidget *view, const QString &pdf)
-{
-    CPrinterDefaults *defaults = GetAppDevMode();
-    const QString savedPrinter = defaults->printerName;
-    defaults->printerName = CPrinterDefaults::PdfPrinterName();
-    auto previous = CPrinterDefaults::SetPdfFileHook([pdf](const QString &) { return pdf; });
-    QTest::keyClick(view->findChild<QCheckBox *>(QStringLiteral("1175")), Qt::Key_F4);
-    QApplication::processEvents();
-    CPrinterDefaults::SetPdfFileHook(previous);
-    defaults->printerName = savedPrinter;
-}
+using beppyou16_print::printWithFFour;
 
 // The interim return of a new user's company: a 15-year straight-line asset
 // of an earlier year and a 5-year declining-balance one put to use on
@@ -372,25 +362,7 @@ TEST(Beppyou16Screen, AnInterimReturnPrintsTheSixMonthsFromTheMenu)
     ScreenCompany::close(frm);
 }
 
-// The texts drawn inside each of a page's fields (cell number → text), as
-// the page is drawn for the printer.
-QMap<int, QString> drawnCells(CBeppyou16Report &report, int page)
-{
-    CRecordingSurface surface;
-    QPainter painter(&surface);
-    report.DrawPage(&painter, page);
-    painter.end();
-    QMap<int, QString> cells;
-    for (const FormItem &item : report.FormPage(report.Pages()[size_t(page - 1)].first).Form().items) {
-        if (item.type() != kFormField)
-            continue;
-        const QRect box(QPoint(item.left, item.top), QPoint(item.right, item.bottom));
-        for (const auto &t : surface.texts())
-            if (box.contains(t.rect.center()))
-                cells[item.text.toInt()] += t.text;
-    }
-    return cells;
-}
+using beppyou16_print::drawnCells;
 
 // The 4-year 200 % asset on both sides of its switch, in one
 // interim return of 2024-04-01 to 09-30: one of 2022 at 250,000 (judged
@@ -535,11 +507,7 @@ QMap<int, QMap<int, QString>> drawnColumns(CBeppyou16Report &report, int form)
     return columns;
 }
 
-// A printed amount ("27,000", "" for nothing) as a number.
-double printedAmount(const QString &text)
-{
-    return QString(text).remove(u',').toDouble();
-}
+using beppyou16_print::printedAmount;
 
 // The 200 % asset of life 5 bought for 500,000 on 2020-04-01 (200,000,
 // 120,000, 72,000 and then 54,000 a year on the revised cost 108,000) opens
