@@ -648,7 +648,7 @@ bool CExcel::SaveAndClose()
     // The program's own result failing the check is the program's fault,
     // not the user's file's.
     if (message.isEmpty() && !CheckPackage(built, &cause))
-        message = FileWriteErrorText(m_strTarget, QStringLiteral("作成したブックが正しくないため、保存を取りやめました。\n%1").arg(cause));
+        message = FileWriteErrorText(m_strTarget, OwnWorkbookFaultText(cause));
     if (!message.isEmpty()) {
         TvrMessageBox(message, QString(), MB_OK | MB_ICONERROR);
         return false;

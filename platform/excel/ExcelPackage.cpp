@@ -373,6 +373,8 @@ bool appendSheets(const QString &donorFile, const QString &out, const WorkbookLa
         // check at the file-size limit was cut by the limit, not damaged.
         if (partCutAtLimit(donor.get()))
             *error = OsErrorText(EFBIG);
+        else
+            *error = OwnWorkbookFaultText(*error);
         return false;
     }
     QByteArray donorStyles, bookStyles, donorStrings, workbookBytes, relsBytes, typesBytes;
@@ -532,4 +534,9 @@ bool CheckPackage(const QString &file, QString *cause)
     bool system = false;
     ZipPtr z = openChecked(file, cause, &system);
     return z && CheckWorkbookPackage(z.get(), cause, &system);
+}
+
+QString OwnWorkbookFaultText(const QString &cause)
+{
+    return QStringLiteral("作成したブックが正しくないため、保存を取りやめました。\n%1").arg(cause);
 }

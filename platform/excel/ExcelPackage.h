@@ -27,6 +27,10 @@ bool ReadWorkbookSheetNames(const QString &file, QStringList *names, QString *me
 bool AppendSheetsToPackage(const QString &original, const QString &donor, const QString &out, QString *message,
                            int *writeErrno = nullptr);
 
+// The cause when a workbook the program made fails the check: said to be
+// the program's, not the user's file's.
+QString OwnWorkbookFaultText(const QString &cause);
+
 // True when file is a sound workbook package: its zip directory is
 // consistent and it passes a strict reader's check (see WorkbookCheck.h).
 // False with the cause (Japanese, with the library's or the system's code).

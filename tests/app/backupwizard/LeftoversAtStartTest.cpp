@@ -220,8 +220,9 @@ TEST(LeftoversAtStart, WhatAKilledWriteLeftIsGoneAfterTheNextStart)
         for (const QString &f : userFiles)
             WriteFileBytes(QDir(beside).filePath(f), "user's own\n");
         // The record of the unfinished write, where the profile is.
-        if (beside != data)
+        if (beside != data) {
             EXPECT_FALSE(MatchingNames(data, kRecord).isEmpty()) << entries(data).join(u' ').toStdString();
+        }
         for (const QString &f : {QStringLiteral("tavro-xlsx-Ab3dE9"), QStringLiteral("tavro-restore-notes"), QStringLiteral("other-1-2-Ab3dE9")})
             ASSERT_TRUE(QDir().mkpath(QDir(temp).filePath(f)));
         QTemporaryDir running(QDir(temp).filePath(WorkFolderName(QStringLiteral("pdf"))));
@@ -248,8 +249,9 @@ TEST(LeftoversAtStart, WhatAKilledWriteLeftIsGoneAfterTheNextStart)
         }
         EXPECT_TRUE(MatchingNames(beside, k.hidden).isEmpty());
         EXPECT_TRUE(MatchingNames(data, kRecord).isEmpty());
-        if (QStringLiteral("profile") != QLatin1String(k.kind))
+        if (QStringLiteral("profile") != QLatin1String(k.kind)) {
             EXPECT_EQ(ReadFileBytes(target), targetBytes) << "the file in place is as the kill left it";
+        }
     }
     CExcel::SetOpenHook(shown);
 }
