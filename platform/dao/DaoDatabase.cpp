@@ -933,9 +933,16 @@ const DaoTableMeta &DaoDatabase::meta(const QString &table) const
         int cid;
     };
     QList<Physical> physical;
-    while (sqlite3_step(info) == SQLITE_ROW)
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(info)) == SQLITE_ROW)
         physical.append({ReadColumn(info, 1, dbText).toString(), ReadColumn(info, 2, dbText).toString().toUpper(),
                          sqlite3_column_int(info, 0)});
+    // A schema that could not be read (the file held by another program,
+    // a read error) is not a missing table: its own cause is told.
+    if (step != SQLITE_DONE) {
+        sqlite3_finalize(info);
+        throwEngineError(step, table);
+    }
     sqlite3_finalize(info);
     if (physical.isEmpty())
         throw DaoException(DaoError::TableNotFound,
