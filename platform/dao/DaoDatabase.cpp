@@ -1139,14 +1139,17 @@ const DaoTableMeta &DaoDatabase::meta(const QString &table) const
         int cid;
     };
     QList<Physical> physical;
-    int rc;
-    while ((rc = sqlite3_step(info)) == SQLITE_ROW)
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(info)) == SQLITE_ROW)
         physical.append({ReadColumn(info, 1, dbText).toString(), ReadColumn(info, 2, dbText).toString().toUpper(),
                          sqlite3_column_int(info, 0)});
+    // A schema that could not be read (the file held by another program,
+    // a read error) is not a missing table: its own cause is told.
+    if (step != SQLITE_DONE) {
+        sqlite3_finalize(info);
+        throwEngineError(step, table);
+    }
     sqlite3_finalize(info);
-    // A file that could not be read is not a table that is missing.
-    if (rc != SQLITE_DONE)
-        throwEngineError(rc, table);
     if (physical.isEmpty())
         throw DaoException(DaoError::TableNotFound,
                            QStringLiteral("入力テーブルまたはクエリ '%1' が見つかりませんでした。").arg(table), table);

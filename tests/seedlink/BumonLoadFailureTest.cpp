@@ -6,10 +6,7 @@
 // time 登録終了 is pressed.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
-
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QFile>
@@ -21,18 +18,12 @@
 #include "platform/prompt/MessageBox.h"
 #include "seedlink/KanjouBumonDialog.h"
 #include "support/CompanyFixture.h"
+#include "support/HeldFile.h"
 #include "support/KilledWrite.h"
 #include "support/TestSupport.h"
 #include "support/WriteFaults.h"
 
 namespace {
-
-bool sameDepartments(const QList<DeptRow> &a, const QList<DeptRow> &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const DeptRow &x, const DeptRow &y) {
-        return x.code == y.code && x.name == y.name && x.kind == y.kind && x.subCount == y.subCount;
-    });
-}
 
 const char kDepartmentWriteEnv[] = "TAVRO_TEST_KILLED_DEPARTMENT_WRITE";
 
@@ -107,7 +98,7 @@ protected:
 
     void expectEveryRowKept()
     {
-        EXPECT_TRUE(sameDepartments(ReadDepartments(file), departments));
+        EXPECT_TRUE(SameDepartments(ReadDepartments(file), departments));
         const QList<QVariantList> now = Rows(file, QStringLiteral("SELECT * FROM 部門勘定科目"));
         EXPECT_EQ(now.size(), entries.size());
         EXPECT_TRUE(now == entries);
@@ -156,20 +147,11 @@ TEST_F(BumonLoadFailure, KilledWriteThatCannotBeUndone)
 TEST_F(BumonLoadFailure, FileHeldByAnotherProgram)
 {
     const QByteArray before = ReadFileBytes(file);
-    sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
-    auto letGo = [&] {
-        if (other) {
-            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(other);
-            other = nullptr;
-        }
-    };
-
+    HeldFile other(file);
+    ASSERT_TRUE(other.Held()) << other.WhyNot();
     ScriptedMessageBoxes boxes;
-    EXPECT_FALSE(openAndRegister(letGo));
-    letGo();
+    EXPECT_FALSE(openAndRegister([&] { other.LetGo(); }));
+    other.LetGo();
     ASSERT_EQ(boxes.count(), 1);
     const QString told = boxes.shown()[0].text;
     EXPECT_TRUE(told.contains(file)) << told.toStdString();

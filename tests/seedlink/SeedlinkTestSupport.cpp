@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SeedlinkTestSupport.h"
 
+#include <algorithm>
+
 #include <QApplication>
 
 #include "platform/dao/DaoDatabase.h"
@@ -84,4 +86,11 @@ void EnsureTestApplication()
     static char *argv[] = {name, nullptr};
     if (!QApplication::instance())
         new QApplication(argc, argv); // lives until the process ends
+}
+
+bool SameDepartments(const QList<DeptRow> &a, const QList<DeptRow> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const DeptRow &x, const DeptRow &y) {
+        return x.code == y.code && x.name == y.name && x.kind == y.kind && x.subCount == y.subCount;
+    });
 }

@@ -26,6 +26,8 @@ void InsertEntry(DaoDatabase &db, int account, int dept, const QString &name, do
 // 補助科目 row with every amount set to amount.
 void InsertHojo(DaoDatabase &db, int account, int dept, int hojo, const QString &name, double amount);
 QList<DeptRow> ReadDepartments(const QString &file);
+// Every field of both lists alike.
+bool SameDepartments(const QList<DeptRow> &a, const QList<DeptRow> &b);
 // Rows of a query, each as its values.
 QList<QVariantList> Rows(const QString &file, const QString &sql);
 

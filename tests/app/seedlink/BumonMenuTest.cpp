@@ -6,8 +6,6 @@
 
 #include <deque>
 
-#include <sqlite3.h>
-
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +28,7 @@
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "support/CompanyFixture.h"
+#include "support/HeldFile.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -282,40 +281,24 @@ TEST_F(BumonMenu, BusyFileOpensNothingAndKeepsEveryRow)
     ASSERT_EQ(entries.size(), 3);
     const QByteArray before = ReadFileBytes(file);
 
-    sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
-    auto letGo = [&] {
-        if (other) {
-            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(other);
-            other = nullptr;
-        }
-    };
+    HeldFile other(file);
+    ASSERT_TRUE(other.Held()) << other.WhyNot();
     ScriptedMessageBoxes boxes;
     Driver drv;
     int opened = 0;
     drv.main = [&](QDialog *d) {
         ++opened;
-        letGo();
+        other.LetGo();
         click(d, 1);
     };
     run();
-    letGo();
+    other.LetGo();
     EXPECT_EQ(opened, 0);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.shown()[0].text.contains(file)) << boxes.shown()[0].text.toStdString();
     EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("使用中"))) << boxes.shown()[0].text.toStdString();
     EXPECT_TRUE(ReadFileBytes(file) == before);
-    auto same = [](const QList<DeptRow> &a, const QList<DeptRow> &b) {
-        if (a.size() != b.size())
-            return false;
-        for (qsizetype i = 0; i < a.size(); ++i)
-            if (a[i].code != b[i].code || a[i].name != b[i].name || a[i].subCount != b[i].subCount)
-                return false;
-        return true;
-    };
-    EXPECT_TRUE(same(ReadDepartments(file), departments));
+    EXPECT_TRUE(SameDepartments(ReadDepartments(file), departments));
     const QList<QVariantList> now = Rows(file, QStringLiteral("SELECT * FROM 部門勘定科目"));
     EXPECT_EQ(now.size(), entries.size());
     EXPECT_TRUE(now == entries);

@@ -7,8 +7,6 @@
 
 #include <functional>
 
-#include <sqlite3.h>
-
 #include <QFile>
 
 #include "accounts/BunsekiBunkitenList.h"
@@ -31,6 +29,7 @@
 #include "session/KyoutuuSettei.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
+#include "support/HeldFile.h"
 #include "support/TestSupport.h"
 #include "taxreturn/SZeiRecords.h"
 
@@ -105,26 +104,9 @@ protected:
     }
     void TearDown() override { ResetSession(); }
 
-    // Another program takes the file's write lock; false when it could not.
-    bool hold()
-    {
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return false;
-        return sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    void letGo()
-    {
-        if (!other)
-            return;
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        other = nullptr;
-    }
-
     TestDir dir;
     QString base;
     QString file;
-    sqlite3 *other = nullptr;
 };
 
 } // namespace
@@ -134,9 +116,10 @@ TEST_F(UnreadStores, SaveNothingAfterAFailedLoad)
     for (const Store &s : kStores) {
         SCOPED_TRACE(s.name);
         ScriptedMessageBoxes boxes;
-        ASSERT_TRUE(hold());
+        HeldFile other(file);
+        ASSERT_TRUE(other.Held()) << other.WhyNot();
         const std::function<bool()> save = s.loadThenSave();
-        letGo();
+        other.LetGo();
         boxes.clear(); // what the load said
 
         const QByteArray before = ReadFileBytes(file);
