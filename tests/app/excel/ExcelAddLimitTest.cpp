@@ -34,6 +34,24 @@
 
 namespace {
 
+// F6 新規 to a workbook of the program's own at path: its bytes (none when
+// the export failed).
+QByteArray NewWorkbook(CStatementFrm *screen, const QString &path)
+{
+    ScriptedMessageBoxes none;
+    EXPECT_EQ(ExportWorkbookWithF6(screen, 2484, path), 1);
+    EXPECT_EQ(none.count(), 0);
+    return ReadFileBytes(path);
+}
+
+// The one box of a workbook that the file-size limit keeps from growing.
+QString CannotGrow(const QString &path)
+{
+    return QStringLiteral("ファイル「%1」を保存できませんでした。\n"
+                          "ファイルの大きさが上限に達したため、これ以上大きくできません。(errno 27)")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 class ExcelAddAtLimit : public ForecastScreen {
 protected:
     // The company with kAssets assets.
@@ -66,12 +84,7 @@ protected:
 TEST_F(ExcelAddAtLimit, TheWorkbookIsNamedAndSaidNotToGrow)
 {
     const QString own = m_dir.file(QStringLiteral("予定表.xlsx"));
-    {
-        ScriptedMessageBoxes none;
-        ASSERT_EQ(ExportWorkbookWithF6(m_screen, 2484, own), 1);
-        ASSERT_EQ(none.count(), 0);
-    }
-    const QByteArray before = ReadFileBytes(own);
+    const QByteArray before = NewWorkbook(m_screen, own);
     ASSERT_FALSE(before.isEmpty());
     struct Case {
         const char *name;
@@ -93,9 +106,7 @@ TEST_F(ExcelAddAtLimit, TheWorkbookIsNamedAndSaidNotToGrow)
         }
         ASSERT_EQ(boxes.count(), 1);
         const QString text = boxes.shown()[0].text;
-        EXPECT_EQ(text, QStringLiteral("ファイル「%1」を保存できませんでした。\n"
-                                       "ファイルの大きさが上限に達したため、これ以上大きくできません。(errno 27)")
-                            .arg(QDir::toNativeSeparators(own)));
+        EXPECT_EQ(text, CannotGrow(own));
         EXPECT_EQ(ReadFileBytes(own), before) << "the workbook changed";
         EXPECT_TRUE(m_opened.isEmpty());
     }
@@ -132,12 +143,7 @@ TEST_F(ExcelAddUnderShellLimit, TheProgramLivesAndNamesTheWorkbook)
         return;
     }
     const QString own = m_dir.file(QStringLiteral("予定表.xlsx"));
-    {
-        ScriptedMessageBoxes none;
-        ASSERT_EQ(ExportWorkbookWithF6(m_screen, 2484, own), 1);
-        ASSERT_EQ(none.count(), 0);
-    }
-    const QByteArray before = ReadFileBytes(own);
+    const QByteArray before = NewWorkbook(m_screen, own);
     ASSERT_FALSE(before.isEmpty());
     ScriptedMessageBoxes boxes;
     {
@@ -145,8 +151,6 @@ TEST_F(ExcelAddUnderShellLimit, TheProgramLivesAndNamesTheWorkbook)
         ExportWorkbookWithF6(m_screen, 2486, own);
     }
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("ファイル「%1」を保存できませんでした。\n"
-                                                    "ファイルの大きさが上限に達したため、これ以上大きくできません。(errno 27)")
-                                         .arg(QDir::toNativeSeparators(own)));
+    EXPECT_EQ(boxes.shown()[0].text, CannotGrow(own));
     EXPECT_TRUE(ReadFileBytes(own) == before) << "the workbook changed";
 }
