@@ -92,19 +92,10 @@ void runNew(const std::function<void(QDialog *)> &handler)
 
 const char kChartWriteEnv[] = "TAVRO_TEST_KILLED_CHART_WRITE";
 
-// A write of a company's chart killed half-way: every account renamed and a
-// large table added in one transaction, with a page cache so small that
-// the changed pages reach the file before the commit.
+// A write of a company's chart killed half-way (WriteUntilKilled): every
+// account renamed.
 const bool kChartWriter = RegisterKilledWriter(kChartWriteEnv, [](const QString &file) {
-    DaoDatabase db;
-    db.Open(file);
-    db.ExecuteRaw(QStringLiteral("PRAGMA cache_size=4"));
-    db.BeginTrans();
-    db.ExecuteRaw(QStringLiteral("UPDATE \"勘定科目\" SET \"勘定科目\" = '書きかけ'"));
-    db.ExecuteRaw(QStringLiteral("CREATE TABLE Scratch (b BLOB)"));
-    db.ExecuteRaw(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400) "
-                                 "INSERT INTO Scratch SELECT zeroblob(3000) FROM n"));
-    KilledWriterReady();
+    WriteUntilKilled(file, QStringLiteral("UPDATE \"勘定科目\" SET \"勘定科目\" = '書きかけ'"));
 });
 
 class NewCompanyDialogTest : public ::testing::Test

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dao/DaoDatabase.h"
+
 [[noreturn]] inline void KilledWriterWait();
 
 // Makes this test program a writer when the environment variable env is
@@ -73,6 +75,23 @@ inline bool RegisterKilledWriter(const char *env, std::function<void(const QStri
     std::fputs("written\n", stdout);
     std::fflush(stdout);
     KilledWriterWait();
+}
+
+// In the writer: a write of a database killed half-way, as another
+// program's write is left: change (in SQLite's own dialect) and a large
+// table added in one transaction, with a page cache so small that the
+// changed pages reach the file before the commit; then it waits there.
+[[noreturn]] inline void WriteUntilKilled(const QString &file, const QString &change)
+{
+    DaoDatabase db;
+    db.Open(file);
+    db.ExecuteRaw(QStringLiteral("PRAGMA cache_size=4"));
+    db.BeginTrans();
+    db.ExecuteRaw(change);
+    db.ExecuteRaw(QStringLiteral("CREATE TABLE Scratch (b BLOB)"));
+    db.ExecuteRaw(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400) "
+                                 "INSERT INTO Scratch SELECT zeroblob(3000) FROM n"));
+    KilledWriterReady();
 }
 
 namespace killedwrite_detail {

@@ -35,18 +35,9 @@ namespace {
 const char kHeldWriteEnv[] = "TAVRO_TEST_KILLED_WRITE_OF_HELD_FILE";
 
 // A write of the company file by the program of another computer, killed
-// half-way: a table added in one transaction, with a page cache so small
-// that the changed pages reach the file before the commit.
+// half-way (WriteUntilKilled): the company record emptied.
 const bool kHeldWriter = RegisterKilledWriter(kHeldWriteEnv, [](const QString &file) {
-    DaoDatabase db;
-    db.Open(file);
-    db.ExecuteRaw(QStringLiteral("PRAGMA cache_size=4"));
-    db.BeginTrans();
-    db.ExecuteRaw(QStringLiteral("UPDATE \"基本情報H\" SET Data = zeroblob(length(Data))"));
-    db.ExecuteRaw(QStringLiteral("CREATE TABLE Scratch (b BLOB)"));
-    db.ExecuteRaw(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400) "
-                                 "INSERT INTO Scratch SELECT zeroblob(3000) FROM n"));
-    KilledWriterReady();
+    WriteUntilKilled(file, QStringLiteral("UPDATE \"基本情報H\" SET Data = zeroblob(length(Data))"));
 });
 
 template <class W = QWidget>

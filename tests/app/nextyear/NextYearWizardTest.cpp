@@ -28,19 +28,10 @@ namespace {
 
 const char kSessionWriteEnv[] = "TAVRO_TEST_KILLED_WRITE_BESIDE_SESSION";
 
-// Another program's write of the open company file killed half-way: the
-// company record emptied and a large table added in one transaction, its
-// pages reaching the file before the commit.
+// Another program's write of the open company file killed half-way
+// (WriteUntilKilled): the company record emptied.
 const bool kSessionWriter = RegisterKilledWriter(kSessionWriteEnv, [](const QString &file) {
-    DaoDatabase db;
-    db.Open(file);
-    db.ExecuteRaw(QStringLiteral("PRAGMA cache_size=4"));
-    db.BeginTrans();
-    db.ExecuteRaw(QStringLiteral("UPDATE \"基本情報H\" SET Data = zeroblob(length(Data))"));
-    db.ExecuteRaw(QStringLiteral("CREATE TABLE Scratch (b BLOB)"));
-    db.ExecuteRaw(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400) "
-                                 "INSERT INTO Scratch SELECT zeroblob(3000) FROM n"));
-    KilledWriterReady();
+    WriteUntilKilled(file, QStringLiteral("UPDATE \"基本情報H\" SET Data = zeroblob(length(Data))"));
 });
 
 } // namespace

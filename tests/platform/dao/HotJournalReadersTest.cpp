@@ -35,19 +35,10 @@ namespace {
 
 const char kCompanyWriteEnv[] = "TAVRO_TEST_KILLED_COMPANY_WRITE";
 
-// A write of the company file killed half-way: the company record emptied
-// and a large table added in one transaction, with a page cache so small
-// that the changed pages reach the file before the commit.
+// A write of the company file killed half-way (WriteUntilKilled): the
+// company record emptied.
 const bool kCompanyWriter = RegisterKilledWriter(kCompanyWriteEnv, [](const QString &file) {
-    DaoDatabase db;
-    db.Open(file);
-    db.ExecuteRaw(QStringLiteral("PRAGMA cache_size=4"));
-    db.BeginTrans();
-    db.ExecuteRaw(QStringLiteral("UPDATE \"基本情報H\" SET Data = zeroblob(length(Data))"));
-    db.ExecuteRaw(QStringLiteral("CREATE TABLE Scratch (b BLOB)"));
-    db.ExecuteRaw(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400) "
-                                 "INSERT INTO Scratch SELECT zeroblob(3000) FROM n"));
-    KilledWriterReady();
+    WriteUntilKilled(file, QStringLiteral("UPDATE \"基本情報H\" SET Data = zeroblob(length(Data))"));
 });
 
 // The company name of a company file's record, with how far it was read.
@@ -112,6 +103,18 @@ public:
         committed = recordOf(file);
         ASSERT_TRUE(KillWriterMidWrite(kCompanyWriteEnv, file, file + QStringLiteral("-journal")));
     }
+    // The lock file names another computer as a holder; the file and its
+    // journal are kept as that holder left them.
+    void holdElsewhere()
+    {
+        WriteFileBytes(file + QStringLiteral(".lock"), "OTHERPC\t4242\tS\t77\n");
+        torn = ReadFileBytes(file);
+        journal = ReadFileBytes(file + QStringLiteral("-journal"));
+    }
+    bool leftToItsHolder() const
+    {
+        return ReadFileBytes(file) == torn && ReadFileBytes(file + QStringLiteral("-journal")) == journal;
+    }
     // A new folder for what a reader writes.
     QString scratch(const QString &name)
     {
@@ -126,6 +129,8 @@ public:
     QString base;
     QString file;
     QString committed; // the record as last committed
+    QByteArray torn;    // the file and the journal as the holder left them
+    QByteArray journal;
 };
 
 // One reader: what it read, copied or packed, summed up as the record it
@@ -179,6 +184,25 @@ const Reader kReaders[] = {
      }},
 };
 
+// Runs a reader that is to fail: it does not end well, reads nothing of
+// the last commit, and what it told is returned (its message boxes; the
+// cash-flow loaders report the error under their own code, returned as
+// what they read).
+QStringList toldByAFailedRead(const Reader &r, HotJournalReaders &t)
+{
+    ScriptedMessageBoxes boxes;
+    bool ok = true;
+    const QString read = r.read(t, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(read, t.committed);
+    QStringList told;
+    for (const auto &b : boxes.shown())
+        told << b.text;
+    if (QString::fromLatin1(r.name) == QLatin1String("cash-flow tables"))
+        told << read;
+    return told;
+}
+
 } // namespace
 
 TEST_F(HotJournalReaders, EachReadsTheLastCommit)
@@ -206,16 +230,7 @@ TEST_F(HotJournalReaders, EachTellsWhereTheWriteCannotBeUndone)
         FrozenFolder frozen(folder);
         if (!frozen.Frozen())
             GTEST_SKIP() << frozen.WhyNot();
-        ScriptedMessageBoxes boxes;
-        bool ok = true;
-        const QString read = r.read(*this, &ok);
-        EXPECT_FALSE(ok);
-        EXPECT_NE(read, committed);
-        QStringList told;
-        for (const auto &b : boxes.shown())
-            told << b.text;
-        if (QString::fromLatin1(r.name) == QLatin1String("cash-flow tables"))
-            told << read; // its loaders report the error under their own code
+        const QStringList told = toldByAFailedRead(r, *this);
         ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
         EXPECT_TRUE(told.first().contains(file)) << told.first().toStdString();
         EXPECT_TRUE(told.first().contains(QStringLiteral("中断"))) << told.first().toStdString();
@@ -234,16 +249,13 @@ TEST_F(HotJournalReaders, EachReadsTheLastCommitOfAFileAnotherComputerHolds)
     for (const Reader &r : kReaders) {
         SCOPED_TRACE(r.name);
         ASSERT_NO_FATAL_FAILURE(killedCompany(int(&r - kReaders)));
-        WriteFileBytes(file + QStringLiteral(".lock"), "OTHERPC\t4242\tS\t77\n");
-        const QByteArray torn = ReadFileBytes(file);
-        const QByteArray journal = ReadFileBytes(file + QStringLiteral("-journal"));
+        holdElsewhere();
         ScriptedMessageBoxes boxes;
         bool ok = false;
         EXPECT_EQ(r.read(*this, &ok), committed);
         EXPECT_TRUE(ok);
         EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown()[0].text.toStdString() : std::string());
-        EXPECT_TRUE(ReadFileBytes(file) == torn);
-        EXPECT_TRUE(ReadFileBytes(file + QStringLiteral("-journal")) == journal);
+        EXPECT_TRUE(leftToItsHolder());
     }
 }
 
@@ -255,23 +267,11 @@ TEST_F(HotJournalReaders, EachRefusesALastCommitThatDoesNotHoldTogether)
     for (const Reader &r : kReaders) {
         SCOPED_TRACE(r.name);
         ASSERT_NO_FATAL_FAILURE(killedDamagedCompany(int(&r - kReaders)));
-        WriteFileBytes(file + QStringLiteral(".lock"), "OTHERPC\t4242\tS\t77\n");
-        const QByteArray torn = ReadFileBytes(file);
-        const QByteArray journal = ReadFileBytes(file + QStringLiteral("-journal"));
-        ScriptedMessageBoxes boxes;
-        bool ok = true;
-        const QString read = r.read(*this, &ok);
-        EXPECT_FALSE(ok);
-        EXPECT_NE(read, committed);
-        QStringList told;
-        for (const auto &b : boxes.shown())
-            told << b.text;
-        if (QString::fromLatin1(r.name) == QLatin1String("cash-flow tables"))
-            told << read;
+        holdElsewhere();
+        const QStringList told = toldByAFailedRead(r, *this);
         ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
         EXPECT_TRUE(told.first().contains(QStringLiteral("ファイル '%1' は 'OTHERPC' で書き込み中").arg(file)))
             << told.first().toStdString();
-        EXPECT_TRUE(ReadFileBytes(file) == torn);
-        EXPECT_TRUE(ReadFileBytes(file + QStringLiteral("-journal")) == journal);
+        EXPECT_TRUE(leftToItsHolder());
     }
 }
