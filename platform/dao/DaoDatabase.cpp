@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoBusyTimeout.h"
 
 #include <algorithm>
 #include <functional>
@@ -689,6 +690,21 @@ void DaoDatabase::Open(const QString &path, bool exclusive, bool readOnly, const
     d->connect = connect;
 }
 
+namespace {
+
+int &busyTimeout()
+{
+    static int milliseconds = 3000;
+    return milliseconds;
+}
+
+} // namespace
+
+void DaoSetBusyTimeout(int milliseconds)
+{
+    busyTimeout() = milliseconds;
+}
+
 std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &path, bool exclusive, bool readOnly)
 {
     auto conn = std::make_shared<SharedConnection>();
@@ -786,7 +802,7 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
     };
     sqlite3_commit_hook(conn->db, countEnd, conn.get());
     sqlite3_rollback_hook(conn->db, [](void *c) { ++static_cast<SharedConnection *>(c)->endedWrites; }, conn.get());
-    sqlite3_busy_timeout(conn->db, 3000);
+    sqlite3_busy_timeout(conn->db, busyTimeout());
     sqlite3_extended_result_codes(conn->db, 1);
     registerFunctions(conn->db);
     sqlite3_exec(conn->db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);

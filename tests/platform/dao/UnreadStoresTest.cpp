@@ -21,6 +21,7 @@
 #include "ledger/KanjouMas.h"
 #include "ledger/SiwakeSetteiData.h"
 #include "ledger/SonotaSettei.h"
+#include "platform/dao/DaoBusyTimeout.h"
 #include "platform/prompt/MessageBox.h"
 #include "reports/beppyou16/Beppyou16SettingData.h"
 #include "reports/statements/KakusyuSetteiData.h"
@@ -35,22 +36,39 @@
 
 namespace {
 
-// One store: load runs its load, save its save (true when it says it
-// wrote or gives no answer). told: whether a refused save says so itself
-// (the cash-flow records save unasked, without a word).
+// What a save answered: written, refused, or nothing (a save without an
+// answer).
+enum Answer { Refused, Written, NoAnswer };
+
+// One store: its load, then a function that runs its save. told: whether a
+// refused save says so itself (the cash-flow records save unasked, without
+// a word).
 struct Store {
     const char *name;
-    std::function<std::function<bool()>()> loadThenSave;
+    std::function<std::function<Answer()>()> loadThenSave;
     bool told = true;
 };
 
 template<typename T>
-std::function<std::function<bool()>()> store(std::function<void(T &)> load, std::function<bool(T &)> save)
+std::function<std::function<Answer()>()> store(std::function<void(T &)> load, std::function<bool(T &)> save)
 {
     return [load, save] {
         auto s = std::make_shared<T>();
         load(*s);
-        return [s, save] { return save(*s); };
+        return [s, save] { return save(*s) ? Written : Refused; };
+    };
+}
+
+template<typename T>
+std::function<std::function<Answer()>()> storeNoAnswer(std::function<void(T &)> load, std::function<void(T &)> save)
+{
+    return [load, save] {
+        auto s = std::make_shared<T>();
+        load(*s);
+        return [s, save] {
+            save(*s);
+            return NoAnswer;
+        };
     };
 }
 
@@ -79,22 +97,18 @@ const Store kStores[] = {
     {"分析分岐点", store<CBunsekiBunkitenList>([](auto &s) { s.Load(AppData().kanjouMas()); },
                                                [](auto &s) { return s.Save() == 1; })},
     {"勘定科目", store<CKanjouMas>([](auto &s) { s.Load(); }, [](auto &s) { return s.Save(); })},
-    {"利用者と権限", store<CFilePasswordData>([](auto &s) { s.LoadSecurityTables(); },
-                                               [](auto &s) {
-                                                   s.SaveSecurityTables();
-                                                   return true;
-                                               })},
-    {"共通設定", store<CKyoutuuSetteiH>([](auto &s) { s.Load(0); },
-                                        [](auto &s) {
-                                            s.Save();
-                                            return true;
-                                        })},
+    {"利用者と権限", storeNoAnswer<CFilePasswordData>([](auto &s) { s.LoadSecurityTables(); },
+                                                       [](auto &s) { s.SaveSecurityTables(); })},
+    {"共通設定", storeNoAnswer<CKyoutuuSetteiH>([](auto &s) { s.Load(0); }, [](auto &s) { s.Save(); })},
 };
 
 class UnreadStores : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A held file is given up at once: each failing read would
+        // otherwise wait the full time.
+        DaoSetBusyTimeout(10);
         ResetSession();
         base = MakeCompanyFile(dir.path(), QStringLiteral("店"));
         file = base + QStringLiteral(".ma1");
@@ -102,7 +116,11 @@ protected:
         g_szCompanyDbFile = file;
         ASSERT_EQ(1, OpenCompanySession(0));
     }
-    void TearDown() override { ResetSession(); }
+    void TearDown() override
+    {
+        ResetSession();
+        DaoSetBusyTimeout(3000);
+    }
 
     TestDir dir;
     QString base;
@@ -118,12 +136,12 @@ TEST_F(UnreadStores, SaveNothingAfterAFailedLoad)
         ScriptedMessageBoxes boxes;
         HeldFile other(file);
         ASSERT_TRUE(other.Held()) << other.WhyNot();
-        const std::function<bool()> save = s.loadThenSave();
+        const std::function<Answer()> save = s.loadThenSave();
         other.LetGo();
         boxes.clear(); // what the load said
 
         const QByteArray before = ReadFileBytes(file);
-        EXPECT_FALSE(save());
+        EXPECT_NE(save(), Written);
         EXPECT_TRUE(ReadFileBytes(file) == before);
         if (s.told) {
             ASSERT_EQ(boxes.count(), 1);
@@ -141,8 +159,8 @@ TEST_F(UnreadStores, SaveAfterAWholeLoad)
     for (const Store &s : kStores) {
         SCOPED_TRACE(s.name);
         ScriptedMessageBoxes boxes;
-        const std::function<bool()> save = s.loadThenSave();
-        EXPECT_TRUE(save());
+        const std::function<Answer()> save = s.loadThenSave();
+        EXPECT_NE(save(), Refused);
         for (const auto &b : boxes.shown())
             ADD_FAILURE() << b.text.toStdString();
     }
