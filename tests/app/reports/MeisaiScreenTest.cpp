@@ -717,16 +717,16 @@ TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodTypedAsKeys)
         CPrinterDefaults::SetPdfFileHook({});
         if (c.message) {
             EXPECT_EQ(preview, nullptr);
-            ASSERT_EQ(boxes.count(), 2);
-            EXPECT_EQ(boxes.shown()[0].text, *c.message);
-            EXPECT_EQ(boxes.shown()[1].text, *c.message);
+            EXPECT_EQ(boxes.count(), 2);
+            for (const auto &box : boxes.shown())
+                EXPECT_EQ(box.text, *c.message);
             EXPECT_FALSE(QFile::exists(pdf));
             continue;
         }
         EXPECT_NE(preview, nullptr);
         EXPECT_EQ(boxes.count(), 0);
-        ASSERT_TRUE(QFile::exists(pdf));
-        if (HaveTool(QStringLiteral("pdftotext"))) {
+        EXPECT_TRUE(QFile::exists(pdf));
+        if (QFile::exists(pdf) && HaveTool(QStringLiteral("pdftotext"))) {
             QString text = PdfPageTexts(pdf).join(u'\n');
             text.remove(QRegularExpression(QStringLiteral("[ \t]")));
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();

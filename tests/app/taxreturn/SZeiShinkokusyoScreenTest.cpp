@@ -612,9 +612,9 @@ TEST_F(ReturnScreenTest, ReturnDatesTypedAsKeysMoveOnAndANoDayIsNamed)
         frm->SendCommand(57607);
         CPrinterDefaults::SetPdfFileHook({});
         if (c.message) {
-            ASSERT_EQ(boxes.count(), 2);
-            EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8(c.message));
-            EXPECT_EQ(boxes.shown()[1].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(boxes.count(), 2);
+            for (const auto &box : boxes.shown())
+                EXPECT_EQ(box.text, QString::fromUtf8(c.message));
             EXPECT_FALSE(QFile::exists(pdf));
             EXPECT_EQ(stored(szei::sakuseiYear) + u'/' + stored(szei::sakuseiMonth) + u'/' +
                           stored(szei::sakuseiDay) + u'/' + stored(szei::kaishiYear) + u'/' +
@@ -625,7 +625,7 @@ TEST_F(ReturnScreenTest, ReturnDatesTypedAsKeysMoveOnAndANoDayIsNamed)
             ProcessPostedEvents(5);
             continue;
         }
-        EXPECT_EQ(boxes.count(), 0) << boxes.shown().first().text.toStdString();
+        EXPECT_EQ(boxes.count(), 0);
         if (c.field == 1) {
             EXPECT_EQ(stored(szei::sakuseiYear), QStringLiteral("07"));
             EXPECT_EQ(stored(szei::sakuseiMonth), QStringLiteral("01"));
@@ -634,8 +634,8 @@ TEST_F(ReturnScreenTest, ReturnDatesTypedAsKeysMoveOnAndANoDayIsNamed)
             EXPECT_EQ(stored(szei::kaishiYear), QStringLiteral("31"));
             EXPECT_EQ(stored(szei::kaishiMonth).toInt(), 4);
         }
-        ASSERT_TRUE(QFile::exists(pdf));
-        if (HaveTool(QStringLiteral("pdftotext"))) {
+        EXPECT_TRUE(QFile::exists(pdf));
+        if (QFile::exists(pdf) && HaveTool(QStringLiteral("pdftotext"))) {
             QString text = PdfPageTexts(pdf).join(u'\n');
             text.remove(QRegularExpression(QStringLiteral("[ \t]")));
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();
