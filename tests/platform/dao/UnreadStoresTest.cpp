@@ -144,9 +144,10 @@ TEST_F(UnreadStores, SaveNothingAfterAFailedLoad)
         EXPECT_NE(save(), Written);
         EXPECT_TRUE(ReadFileBytes(file) == before);
         if (s.told) {
-            ASSERT_EQ(boxes.count(), 1);
-            EXPECT_TRUE(boxes.shown()[0].text.contains(file)) << boxes.shown()[0].text.toStdString();
-            EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("使用中"))) << boxes.shown()[0].text.toStdString();
+            EXPECT_EQ(boxes.count(), 1);
+            const QString told = boxes.count() > 0 ? boxes.shown()[0].text : QString();
+            EXPECT_TRUE(told.contains(file)) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("使用中"))) << told.toStdString();
         } else {
             EXPECT_EQ(boxes.count(), 0);
         }
