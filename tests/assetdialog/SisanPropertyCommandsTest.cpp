@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "DialogCompany.h"
+#include "../app/assetdialog/DialogInput.h"
 #include "support/TestSupport.h"
 #include "assetdialog/SisanPropertyCommands.h"
 #include "assetdialog/SisanRegistration.h"
@@ -195,17 +196,8 @@ TEST_F(Commands, F6DisposesOfPartThroughTheSaleDialog)
     EXPECT_EQ(key(kF6)->text(), QStringLiteral("除売却"));
     answerDialog(QStringLiteral("506"), [](QDialog *d) {
         using D = CTVRSisanProperty_JobaikyakuDlg;
-        auto *sale = static_cast<D *>(d);
-        EXPECT_EQ(sale->m_nZentaiSuuryou, 10);
-        sale->Control<QRadioButton>(D::kIdIchibu)->click();
-        sale->Control<QComboBox>(D::kIdReason)->setCurrentIndex(0); // 除却
-        auto *q = sale->Control<CTVREditEx>(D::kIdQuantity);
-        q->setFocus();
-        q->selectAll();
-        QTest::keyClick(q, Qt::Key_Backspace);
-        QTest::keyClicks(q, QStringLiteral("3"));
-        sale->DateCtrl()->SetDate(20240930);
-        sale->Control<QPushButton>(D::kIdOk)->click();
+        EXPECT_EQ(static_cast<D *>(d)->m_nZentaiSuuryou, 10);
+        RemovePartInSaleDialog(d, 3, 20240930);
     });
     ScriptedMessageBoxes boxes;
     key(kF6)->click();
@@ -259,20 +251,10 @@ TEST_F(Commands, DisposalSetsTheDecreaseReasonOfTheReturn)
                 sale->Control<QRadioButton>(D::kIdIchibu)->click();
             auto *reason = sale->Control<QComboBox>(D::kIdReason);
             reason->setCurrentIndex(reason->findData(c.reason));
-            if (c.quantity > 0) {
-                auto *q = sale->Control<CTVREditEx>(D::kIdQuantity);
-                q->setFocus();
-                q->selectAll();
-                QTest::keyClick(q, Qt::Key_Backspace);
-                QTest::keyClicks(q, QString::number(c.quantity));
-            }
-            if (c.reason == 2) {
-                auto *amount = sale->Control<CTVREditEx>(D::kIdAmount);
-                amount->setFocus();
-                amount->selectAll();
-                QTest::keyClick(amount, Qt::Key_Backspace);
-                QTest::keyClicks(amount, QStringLiteral("300000"));
-            }
+            if (c.quantity > 0)
+                TypeOver(sale->Control<CTVREditEx>(D::kIdQuantity), QString::number(c.quantity));
+            if (c.reason == 2)
+                TypeOver(sale->Control<CTVREditEx>(D::kIdAmount), QStringLiteral("300000"));
             sale->DateCtrl()->SetDate(20240930);
             sale->Control<QPushButton>(D::kIdOk)->click();
         });

@@ -108,20 +108,20 @@ TEST(AssetDialogDateTyping, EveryTypedPartStays)
 
 namespace {
 
-// A date whose parts are no day, typed into a new asset otherwise ready to
-// register; F12 names it.
+// A date whose parts are no day, typed into a date box; F12 names it.
 struct Impossible {
     const char *name;
     bool western;
     int field;
     const char *keys; // after a click on the date's first part
     const char16_t *shown;
-    const char *message;
+    const char *message = nullptr; // where the case itself names F12's message
 };
 
 const char kAcquiredInvalid[] = "取得年月日が不正な値です\n(11660-306)";
 const char kServiceInvalid[] = "供用年月日が不正な値です\n(11660-308)";
 
+// Typed into a new asset otherwise ready to register.
 const Impossible kImpossible[] = {
     {"month 13", false, SF_SYUTOKU_DATE, "5" "06" "13" "01\t", u"令和6年13月1日", kAcquiredInvalid},
     {"day 32", true, SF_SYUTOKU_DATE, "2024" "04" "32\t", u"2024年4月32日", kAcquiredInvalid},
@@ -194,15 +194,7 @@ namespace {
 
 // A date of the 償却資産税 page typed as no day into an asset filed to a
 // municipality; F12 names the field.
-struct TaxPageDate {
-    const char *name;
-    bool western;
-    int field;
-    const char *keys; // after a click on the date's first part
-    const char16_t *shown;
-};
-
-const TaxPageDate kTaxPageDates[] = {
+const Impossible kTaxPageDates[] = {
     {"供用可能年月日 29 February of a common year", true, SF_KYOUYOU_KANOU_DATE, "2025" "02" "29\t",
      u"2025年2月29日"},
     {"供用可能年月日 13月32日", false, SF_KYOUYOU_KANOU_DATE, "5" "06" "13" "32\t", u"令和6年13月32日"},
@@ -261,7 +253,7 @@ TEST(AssetDialogDateTyping, TaxPageDateThatIsNoDayIsNamedAtF12)
         return rows.join(u',');
     };
     const QString before = registerRows();
-    for (const TaxPageDate &c : kTaxPageDates) {
+    for (const Impossible &c : kTaxPageDates) {
         SCOPED_TRACE(c.name);
         const CalendarGuard calendar(c.western);
         ScriptedMessageBoxes boxes; // the date's message; 作業を中止してもよろしいですか？ answered はい

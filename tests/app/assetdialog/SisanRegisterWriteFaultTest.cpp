@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include "DialogInput.h"
 #include "ListCompany.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
@@ -88,11 +89,9 @@ TEST(AssetDialogWriteFault, F12ThatCannotWriteNamesTheFileAndWhy)
         QByteArray during;
         {
             DialogAnswerer answer([&](QDialog *dlg) {
-                if (dlg->objectName() != QStringLiteral("507"))
+                if (!ActivateDialogNamed(dlg, QStringLiteral("507")))
                     return;
                 seen = true;
-                dlg->activateWindow();
-                (void)QTest::qWaitForWindowActive(dlg);
                 press(dlg, Qt::Key_F2); // from the new entry to asset 1
                 typeInto(dlg, 21020, QStringLiteral("Sofa set"));
                 {
@@ -196,10 +195,8 @@ TEST(AssetDialogWriteFault, F12UnderTheShellsFileSizeLimitIsToldAndTheProgramLiv
     QByteArray before, during;
     {
         DialogAnswerer answer([&](QDialog *dlg) {
-            if (dlg->objectName() != QStringLiteral("507"))
+            if (!ActivateDialogNamed(dlg, QStringLiteral("507")))
                 return;
-            dlg->activateWindow();
-            (void)QTest::qWaitForWindowActive(dlg);
             press(dlg, Qt::Key_F2);
             typeInto(dlg, 21020, QStringLiteral("Sofa set"));
             before = ReadFileBytes(company.file);

@@ -26,6 +26,7 @@
 
 #include "../../appui/AppUiTestSupport.h"
 #include "../../printing/PdfTools.h"
+#include "../assetdialog/DialogInput.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "assetdialog/SisanFieldVisibility.h"
@@ -702,6 +703,21 @@ void pressF12(QDialog *dlg)
     settle();
 }
 
+// The list's split answered as its sale dialog would be: that many units
+// of the asset sold on 2024-10-01 for 1,000.
+void answerSplit(int units)
+{
+    CTVRSisanPropertyFrm::SetSplitDialogRunner([units](const CSisanData &asset, bool, SisanSplitRequest *r) {
+        r->ichibu = true;
+        r->genshouDate = 20241001;
+        r->genshouRiyuu = 2;
+        r->zentaiSuuryou = asset.GetInt(SF_SUURYOU);
+        r->suuryou = units;
+        r->kingaku = 1000;
+        return true;
+    });
+}
+
 // F8 on the asset's row, a value typed into the dialog's field (its edit's
 // id), F12 (登録) and F12 (閉じる).
 void editInTheDialog(CTVRSisanPropertyView *view, int code, int id, const QString &value)
@@ -710,11 +726,9 @@ void editInTheDialog(CTVRSisanPropertyView *view, int code, int id, const QStrin
     bool seen = false;
     {
         DialogAnswerer answer([&](QDialog *dlg) {
-            if (dlg->objectName() != QStringLiteral("507"))
+            if (!ActivateDialogNamed(dlg, QStringLiteral("507")))
                 return;
             seen = true;
-            dlg->activateWindow();
-            (void)QTest::qWaitForWindowActive(dlg);
             typeInto(dlg, id, value);
             pressF12(dlg);
             pressF12(dlg);
@@ -742,11 +756,9 @@ TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
     bool seen = false;
     {
         DialogAnswerer answer([&](QDialog *dlg) {
-            if (dlg->objectName() != QStringLiteral("507"))
+            if (!ActivateDialogNamed(dlg, QStringLiteral("507")))
                 return;
             seen = true;
-            dlg->activateWindow();
-            (void)QTest::qWaitForWindowActive(dlg);
             EXPECT_EQ(dlg->findChild<QLineEdit *>(QStringLiteral("21010"))->text(), QStringLiteral("6"));
             typeInto(dlg, 21020, QStringLiteral("応接セット"));
             // 勘定科目 by its code and Enter.
@@ -940,15 +952,7 @@ TEST(AssetListScreen, RegisterEditsKeepTheirLogRowOrNothing)
             CSisanDataList &list = frm->Doc()->CurrentList();
             list.FindByCode(2)->SetInt(SF_SUURYOU, 2);
         }
-        CTVRSisanPropertyFrm::SetSplitDialogRunner([](const CSisanData &asset, bool, SisanSplitRequest *r) {
-            r->ichibu = true;
-            r->genshouDate = 20241001;
-            r->genshouRiyuu = 2;
-            r->zentaiSuuryou = asset.GetInt(SF_SUURYOU);
-            r->suuryou = 1;
-            r->kingaku = 1000;
-            return true;
-        });
+        answerSplit(1);
         selectCode(view, 2);
         QAction *split = view->list()->findChild<QAction *>(QStringLiteral("35003"));
         ASSERT_NE(split, nullptr);
@@ -1239,15 +1243,7 @@ void registerRatio(CTVRMatometeFrm *frm, const QString &account, const QString &
 // answer given).
 void sellTwoUnits(CTVRSisanPropertyView *view, int code)
 {
-    CTVRSisanPropertyFrm::SetSplitDialogRunner([](const CSisanData &asset, bool, SisanSplitRequest *r) {
-        r->ichibu = true;
-        r->genshouDate = 20241001;
-        r->genshouRiyuu = 2;
-        r->zentaiSuuryou = asset.GetInt(SF_SUURYOU);
-        r->suuryou = 2;
-        r->kingaku = 1000;
-        return true;
-    });
+    answerSplit(2);
     selectCode(view, code);
     view->list()->findChild<QAction *>(QStringLiteral("35003"))->trigger();
     settle();
@@ -1409,24 +1405,12 @@ TEST(AssetListScreen, PartialDisposalRefreshesTheRowsAndTheCsv)
     {
         DialogAnswerer answer([&](QDialog *dlg) {
             if (dlg->objectName() == QStringLiteral("506")) {
-                using D = CTVRSisanProperty_JobaikyakuDlg;
-                auto *sale = static_cast<D *>(dlg);
-                sale->Control<QRadioButton>(D::kIdIchibu)->click();
-                sale->Control<QComboBox>(D::kIdReason)->setCurrentIndex(0); // 除却
-                auto *q = sale->Control<CTVREditEx>(D::kIdQuantity);
-                q->setFocus();
-                q->selectAll();
-                QTest::keyClick(q, Qt::Key_Backspace);
-                QTest::keyClicks(q, QStringLiteral("3"));
-                sale->DateCtrl()->SetDate(20240930);
-                sale->Control<QPushButton>(D::kIdOk)->click();
+                RemovePartInSaleDialog(dlg, 3, 20240930);
                 sold = true;
                 return;
             }
-            if (dlg->objectName() != QStringLiteral("507"))
+            if (!ActivateDialogNamed(dlg, QStringLiteral("507")))
                 return;
-            dlg->activateWindow();
-            (void)QTest::qWaitForWindowActive(dlg);
             QWidget *target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
             for (Qt::Key key : {Qt::Key_F2, Qt::Key_F6}) {
                 QTest::keyPress(target, key);

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QRect>
 #include <QString>
@@ -17,6 +19,21 @@
 #include "reports/beppyou16/Beppyou16Report.h"
 
 namespace beppyou16_print {
+
+// Closes a screen and lets it go, as the main loop does.
+inline void closeScreen(QMdiSubWindow *w)
+{
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+// Closes every screen of the frame.
+inline void closeScreens(const QMdiArea *area)
+{
+    for (QMdiSubWindow *w : area->subWindowList())
+        closeScreen(w);
+}
 
 // F4 on the option form prints the chosen forms into the PDF file.
 inline void printWithFFour(QWidget *view, const QString &pdf)

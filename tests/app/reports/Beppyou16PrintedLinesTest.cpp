@@ -45,6 +45,9 @@ namespace beppyou16_lines_test {
 
 namespace {
 
+using beppyou16_print::closeScreen;
+using beppyou16_print::closeScreens;
+
 // The accounts of the register and the method each one's assets take.
 struct AccountDef {
     int code;
@@ -148,17 +151,7 @@ struct LinesCompany {
         list.Save();
         ready = true;
     }
-    ~LinesCompany()
-    {
-        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
-            close(w);
-    }
-    static void close(QMdiSubWindow *w)
-    {
-        w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
+    ~LinesCompany() { closeScreens(frame->mdiArea()); }
     // The screen from the menu with every form of the register selected.
     CTVROutputBeppyou16Frm *open()
     {
@@ -284,7 +277,7 @@ TEST(Beppyou16PrintedLines, EveryFormPrintsTheEraYearWhole)
                 EXPECT_TRUE(text.contains(QStringLiteral("令") + QString::number(y.end / 10000 - 2018)))
                     << text.left(400).toStdString();
         }
-        LinesCompany::close(frm);
+        closeScreen(frm);
     }
 }
 
@@ -333,7 +326,7 @@ TEST(Beppyou16PrintedLines, LineEighteenOfTheDecliningBalanceFormIsSixteenLessSe
         EXPECT_EQ(printedAmount(line(20)), printedAmount(line(18)) - printedAmount(line(19)));
     }
     EXPECT_EQ(found, 3);
-    LinesCompany::close(frm);
+    closeScreen(frm);
 }
 
 // A lease asset whose 種類 was left empty: line 1 of (四) prints no English
@@ -372,7 +365,7 @@ TEST(Beppyou16PrintedLines, ALeaseWithoutAKindPrintsNoEnglishAndIsNamedFirst)
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << text.toStdString();
     if (HaveTool(QStringLiteral("pdftotext")))
         EXPECT_FALSE(PdfPageTexts(pdf).join(QString()).contains(QStringLiteral("Error")));
-    LinesCompany::close(frm);
+    closeScreen(frm);
 }
 
 } // namespace

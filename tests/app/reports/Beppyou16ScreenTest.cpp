@@ -51,6 +51,9 @@
 
 namespace {
 
+using beppyou16_print::closeScreen;
+using beppyou16_print::closeScreens;
+
 // One asset of the register: account (160 straight-line, 170 declining
 // balance, 180 lump sum), acquisition (and service) date, cost and the
 // book value at the period's start of an asset of an earlier year.
@@ -181,16 +184,8 @@ struct ScreenCompany {
     }
     ~ScreenCompany()
     {
-        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
-            close(w);
+        closeScreens(frame->mdiArea());
         AppData().m_bReadOnly = 0;
-    }
-    // Closes a screen and lets it go, as the main loop does.
-    static void close(QMdiSubWindow *w)
-    {
-        w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
     }
 
     // The screen opened with the interim return chosen and every form of
@@ -312,7 +307,7 @@ TEST(Beppyou16Screen, FromTheMenuOptionsPreviewPdfAndTheChoicesComeBack)
         QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("beppyou16.pdf")));
 
     // Closing keeps the choices; the screen opens with them again.
-    ScreenCompany::close(frm);
+    closeScreen(frm);
     CTVROutputBeppyou16Frm *again = company.open();
     ASSERT_NE(again, nullptr);
     QWidget *v2 = again->view();
@@ -320,7 +315,7 @@ TEST(Beppyou16Screen, FromTheMenuOptionsPreviewPdfAndTheChoicesComeBack)
         EXPECT_EQ(ScreenCompany::control<QCheckBox>(v2, ids[f])->isChecked(), expected[f]) << f;
     EXPECT_TRUE(ScreenCompany::control<QRadioButton>(v2, 3546)->isChecked());
     EXPECT_EQ(ScreenCompany::control<QPlainTextEdit>(v2, 9255)->toPlainText(), QStringLiteral("期末に一括で取得したもの"));
-    ScreenCompany::close(again);
+    closeScreen(again);
 }
 
 using beppyou16_print::printWithFFour;
@@ -359,7 +354,7 @@ TEST(Beppyou16Screen, AnInterimReturnPrintsTheSixMonthsFromTheMenu)
     const QStringList lines25to33 = {two.value(28), two.value(29), two.value(30), two.value(31),
                                      two.value(32), two.value(33), two.value(39)};
     EXPECT_EQ(lines25to33.join(u'|'), QStringLiteral("(0.400)|0.200|(240,000)|80,000|0.10800|64,800|80,000"));
-    ScreenCompany::close(frm);
+    closeScreen(frm);
 }
 
 using beppyou16_print::drawnCells;
@@ -405,7 +400,7 @@ TEST(Beppyou16Screen, AnInterimDecliningBalanceSwitchIsJudgedOnTheYearsRate)
                                    " 31,250 +62,500 +93,750", "27 +0.12499 +27 +0.12499", "28 +124,990 +28 +124,990"})
             EXPECT_TRUE(text.contains(QRegularExpression(QLatin1String(figure)))) << figure;
     }
-    ScreenCompany::close(frm);
+    closeScreen(frm);
 }
 
 // The hand-worked table of interim 定率法 assets (TeiritsuInterimCases.h)
@@ -479,7 +474,7 @@ TEST(Beppyou16Screen, TheInterimDecliningBalanceTableReadsBackFromThePrintedPage
         }
     }
     EXPECT_EQ(seen.size(), byDay.size());
-    ScreenCompany::close(frm);
+    closeScreen(frm);
 }
 
 // The columns of form (一), (二) or (四) as drawn on its pages (slot →
@@ -567,7 +562,7 @@ TEST(Beppyou16Screen, AnInterimHoldsWhatIsDisposedOfAfterItsSixMonths)
         EXPECT_EQ(columns[400 + c.day][11], QString());
         EXPECT_EQ(columns[400 + c.day][14], QString());
     }
-    ScreenCompany::close(frm);
+    closeScreen(frm);
 }
 
 // Months of use counted by the calendar, a part of a month as one: from
@@ -606,7 +601,7 @@ TEST(Beppyou16Screen, AnInterimCountsMonthsOfUseByTheCalendar)
         EXPECT_EQ(line.value(c.amountSlot), QLatin1String(c.amount));
         EXPECT_EQ(line.value(c.limitSlot), QLatin1String(c.amount));
     }
-    ScreenCompany::close(frm);
+    closeScreen(frm);
 }
 
 // Form (八) of an interim return (2024-04-01 to 09-30): a pool of an earlier
@@ -656,7 +651,7 @@ TEST(Beppyou16Screen, AnInterimLumpSumFormTakesTheYearsMonthsForThePoolOfItsSixM
     EXPECT_EQ(boxes.count(), 0);
     settings.KanendoKaikeikikan00 = saved[0];
     settings.KanendoKaikeikikan01 = saved[1];
-    ScreenCompany::close(frm);
+    closeScreen(frm);
 }
 
 // The columns of form (七) as drawn on its pages: line 4 (事業の用に供した
@@ -712,7 +707,7 @@ TEST(Beppyou16Screen, AnInterimSmallAssetFormHasWhatWasPutToUseWithinTheSixMonth
     EXPECT_EQ(printed.columns.size(), 2);
     EXPECT_TRUE(printed.total.startsWith(QStringLiteral("450,000"))) << printed.total.toStdString();
     EXPECT_EQ(boxes.count(), 0);
-    ScreenCompany::close(frm);
+    closeScreen(frm);
 }
 
 // リース期間定額法 in an interim return (2024-04-01 to 09-30), 600,000 over 60
@@ -754,7 +749,7 @@ TEST(Beppyou16Screen, AnInterimLeaseFormLeavesOutWhatWasNotYetInUse)
     EXPECT_EQ(lines(columns.value(501)), QStringLiteral("11|110,000"));
     EXPECT_EQ(lines(columns.value(820)), QStringLiteral("8|80,000"));
     EXPECT_EQ(boxes.count(), 0);
-    ScreenCompany::close(frm);
+    closeScreen(frm);
 }
 
 // Eleven 少額減価償却資産 of 290,000, eight first used in May to September
@@ -822,7 +817,7 @@ TEST(Beppyou16Screen, ASmallAssetTotalOverItsLimitIsToldBeforePrinting)
         EXPECT_TRUE(QFile::exists(pdf));
         EXPECT_TRUE(drawnSmallAssetForm(report).total.startsWith(QLatin1String(c.total)));
     }
-    ScreenCompany::close(frm);
+    closeScreen(frm);
 }
 
 // F10 on the option form opens the print options (the set-up dialog in its
@@ -847,7 +842,7 @@ TEST(Beppyou16Screen, FTenOpensThePrintOptions)
     EXPECT_EQ(answer.count(), 1);
     EXPECT_EQ(mode, 2);
     EXPECT_EQ(topic, 30270);
-    ScreenCompany::close(frm);
+    closeScreen(frm);
 }
 
 TEST(Beppyou16Screen, ASixMonthPeriodRefusesTheInterimReturn)
@@ -858,7 +853,7 @@ TEST(Beppyou16Screen, ASixMonthPeriodRefusesTheInterimReturn)
         CTVROutputBeppyou16Frm *frm = company.open();
         ASSERT_NE(frm, nullptr);
         ScreenCompany::control<QRadioButton>(frm->view(), 2486)->click();
-        ScreenCompany::close(frm);
+        closeScreen(frm);
     }
     AppData().kihonSettei().Kaikeikikan = 6;
     CTVROutputBeppyou16Frm *frm = company.open();
@@ -875,7 +870,7 @@ TEST(Beppyou16Screen, ASixMonthPeriodRefusesTheInterimReturn)
     EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("会計期間が半年未満なので中間決算は選択できません。\n(11720-1)"));
     EXPECT_EQ(frm->findChild<CTVROutputBeppyou16PreviewView *>(), nullptr);
     AppData().kihonSettei().Kaikeikikan = 12;
-    ScreenCompany::close(frm);
+    closeScreen(frm);
 }
 
 TEST(Beppyou16Screen, ALumpSumAssetOfNoPeriodAsksBeforePreviewAndPrint)
@@ -909,7 +904,7 @@ TEST(Beppyou16Screen, ALumpSumAssetOfNoPeriodAsksBeforePreviewAndPrint)
     }
     // Closed while the preview shows: the option form goes with the frame.
     QPointer<QWidget> view = frm->view();
-    ScreenCompany::close(frm);
+    closeScreen(frm);
     EXPECT_TRUE(view.isNull());
 }
 
@@ -923,7 +918,7 @@ TEST(Beppyou16Screen, AReadOnlyFileKeepsNothingAndSaysSo)
     AppData().m_bReadOnly = 1;
     {
         ScriptedMessageBoxes boxes;
-        ScreenCompany::close(frm);
+        closeScreen(frm);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("読み込み専用でオープンしているため、設定は保存されません。"));
     }
@@ -931,7 +926,7 @@ TEST(Beppyou16Screen, AReadOnlyFileKeepsNothingAndSaysSo)
     CTVROutputBeppyou16Frm *again = company.open();
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(ScreenCompany::control<QCheckBox>(again->view(), 1200)->isChecked());
-    ScreenCompany::close(again);
+    closeScreen(again);
 }
 
 } // namespace

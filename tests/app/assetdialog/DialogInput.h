@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The asset dialog (507) and its sale dialog (506) as the user works them:
+// shared by the tests of the asset dialog and of the asset list.
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+#include <QTest>
+
+#include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
+#include "controls/DateCtrl.h"
+#include "controls/TVREditEx.h"
+
+// True when dlg is the dialog of that object name; it is then made the
+// active window, as the user's click on it makes it, so that the keys
+// pressed into it reach it.
+inline bool ActivateDialogNamed(QDialog *dlg, const QString &name)
+{
+    if (dlg->objectName() != name)
+        return false;
+    dlg->activateWindow();
+    (void)QTest::qWaitForWindowActive(dlg);
+    return true;
+}
+
+// An edit's text typed over: focused, selected, cleared and typed.
+inline void TypeOver(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+// 一部 of the asset, 除却, the quantity typed, the date and OK.
+inline void RemovePartInSaleDialog(QDialog *dlg, int quantity, int date)
+{
+    using D = CTVRSisanProperty_JobaikyakuDlg;
+    auto *sale = static_cast<D *>(dlg);
+    sale->Control<QRadioButton>(D::kIdIchibu)->click();
+    sale->Control<QComboBox>(D::kIdReason)->setCurrentIndex(0); // 除却
+    TypeOver(sale->Control<CTVREditEx>(D::kIdQuantity), QString::number(quantity));
+    sale->DateCtrl()->SetDate(date);
+    sale->Control<QPushButton>(D::kIdOk)->click();
+}
