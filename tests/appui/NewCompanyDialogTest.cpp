@@ -329,8 +329,9 @@ TEST_F(NewCompanyDialogTest, FolderThatCannotTakeTheFileSaysWhyInJapanese)
         EXPECT_TRUE(text.contains(target)) << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("\n(30020-5)"))) << text.toStdString();
         EXPECT_TRUE(SaysOsError(text, c.errors));
-        if (scope)
+        if (scope) {
             EXPECT_TRUE(scope->LeftAsItWas());
+        }
     }
     if (!notArmed.empty())
         GTEST_SKIP() << notArmed;

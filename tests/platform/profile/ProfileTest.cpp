@@ -326,8 +326,9 @@ TEST_F(ProfileTest, ADamagedProfileIsRepairedOnceAndWritesWorkAgain)
             EXPECT_EQ(profile.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 1);
             EXPECT_EQ(profile.GetProfileString(QStringLiteral("Settings"), QStringLiteral("MRU_DIR1")),
                       QStringLiteral("/home/u/old"));
-            if (!c.windowPos.isEmpty())
+            if (!c.windowPos.isEmpty()) {
                 EXPECT_EQ(profile.GetProfileString(QStringLiteral("Settings"), QStringLiteral("WindowPos")), c.windowPos);
+            }
             // Every later write is kept.
             EXPECT_TRUE(profile.WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"),
                                                    QStringLiteral("/home/u/data/会社")));
@@ -346,8 +347,9 @@ TEST_F(ProfileTest, ADamagedProfileIsRepairedOnceAndWritesWorkAgain)
         CProfile again;
         EXPECT_EQ(again.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataDirKaikei")), c.dataDir);
         EXPECT_EQ(again.GetProfileString(QStringLiteral("Settings"), QStringLiteral("MRU_DIR1")), QStringLiteral("/home/u/old"));
-        if (!c.windowPos.isEmpty())
+        if (!c.windowPos.isEmpty()) {
             EXPECT_EQ(again.GetProfileString(QStringLiteral("Settings"), QStringLiteral("WindowPos")), c.windowPos);
+        }
         EXPECT_EQ(again.GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile")), QStringLiteral("/home/u/data/会社"));
         EXPECT_EQ(again.GetProfileInt(QStringLiteral("DATA"), QStringLiteral("MaxWindow"), 0), 2);
         EXPECT_EQ(again.GetProfileString(QStringLiteral("Excel"), QStringLiteral("ExcelDir")), QStringLiteral("/tmp/x.xlsx"));
