@@ -58,6 +58,54 @@ constexpr int kProratedLater[] = {SF_BIBOU_KAGAKU,
 constexpr int kProratedFirst[] = {SF_SYUTOKU_KAGAKU, SF_ASSYUKUMAE_SYUTOKU_KAGAKU,
                                   SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU};
 
+// Amounts of the whole quantity that the engine leaves as they are: typed
+// over what it computes (manual), or entered where it computes nothing
+// (the special depreciation and its limit, the used-asset inputs, the
+// asset-tax cost and January values). A split divides each between the
+// parts by units, as it divides the cost, so the parts together never
+// take more than the whole had. Computed amounts are simply recomputed.
+constexpr int kSetAmounts[] = {SF_ZANZON_KAGAKU,
+                               SF_GENDO_ZANZON_KAGAKU,
+                               SF_SYOUKYAKU_KISO_KAGAKU,
+                               SF_SANSYUTSU_SYOUKYAKUGAKU,
+                               SF_ZOUKA_SYOUKYAKUGAKU,
+                               SF_FUTSUU_SYOUKYAKU_GENDOGAKU,
+                               SF_WARIMASHI_TOKUBETSU_SYOUKYAKUGAKU,
+                               SF_TOUKI_SYOUKYAKU_GENDOGAKU,
+                               SF_TOUKI_SYOUKYAKUGAKU,
+                               SF_TOUKI_SYOUKYAKU_FUSOKUGAKU,
+                               SF_TOUKI_SONKIN_NINYOUGAKU,
+                               SF_YOKUKI_KURIKOSUBEKI_FUSOKUGAKU,
+                               SF_TOUKI_KIRISUTE_FUSOKUGAKU,
+                               SF_TYUUKO_SIHONTEKI_SISYUTSU,
+                               SF_TYUUKO_SAISYUTOKU_KAGAKU,
+                               SF_WARIMASHI_GENDOGAKU,
+                               SF_SANNYUUGAKU_EIGYOU,
+                               SF_SANNYUUGAKU_FUDOUSAN,
+                               SF_SANNYUUGAKU_NOUGYOU,
+                               SF_SZEI_SYUTOKU_KAGAKU,
+                               SF_ZENNEN_HYOUKAGAKU,
+                               SF_KOUJOGAKU_KASAN,
+                               SF_TOUNEN_HYOUKAGAKU};
+
+bool isSetAmount(const CSisanData &a, int field)
+{
+    if (CSisanData::GetFieldKind(field) == CSisanData::FieldKind::TaxEval &&
+        a.GetAmount(field) == CSisanData::kNotEntered)
+        return false;
+    return a.GetFieldFlag(field) != 0 || !GetFormula(a, field);
+}
+
+// A disposed record that is not depreciated in the year of its disposal
+// takes no depreciation, whatever amount was set for the year: the amounts
+// the stop sets to 0 are computed again.
+void stopSetDepreciation(CSisanData &disposed, const Context &ctx)
+{
+    disposed.SetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU, 0);
+    if (ctx.kojin)
+        disposed.SetFieldFlag(SF_SANSYUTSU_SYOUKYAKUGAKU, 0);
+}
+
 int firstFailure(const CSisanData &a, const Context &ctx);
 
 } // namespace
@@ -129,6 +177,15 @@ CSisanData *CSisanData::SplitByQuantity(CKamokuAttributeList *attributes, CTaiyo
             SetAmount(f, GetAmount(f) - part->GetAmount(f));
         for (int f : kProratedLater)
             SetAmount(f, GetAmount(f) - part->GetAmount(f));
+        for (int f : kSetAmounts) {
+            if (!isSetAmount(*this, f))
+                continue;
+            const double s = share(f);
+            part->SetAmount(f, s);
+            SetAmount(f, GetAmount(f) - s);
+        }
+        if (!depreciateInDisposalYear)
+            stopSetDepreciation(*part, ctx);
     } else if (!split) {
         SetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU, monthsUntilDisposal(*this, ctx, disposalDate));
         SetInt(SF_GENSYOU_NENDO_SYOUKYAKU, depreciateInDisposalYear ? 1 : 0);
@@ -136,6 +193,8 @@ CSisanData *CSisanData::SplitByQuantity(CKamokuAttributeList *attributes, CTaiyo
         SetInt(SF_GENSYOU_RIYUU, disposalReason);
         SetInt(SF_JOBAIKYAKU_MOTO_CODE, GetInt(SF_SISAN_CODE));
         SetAmount(SF_BAIKYAKU_KINGAKU, saleAmount);
+        if (!depreciateInDisposalYear)
+            stopSetDepreciation(*this, ctx);
     }
     RecalcRange(*this, SF_TOUROKU_NAIYOU, kFieldCount - 1, ctx);
     if (part)

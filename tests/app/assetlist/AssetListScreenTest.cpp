@@ -27,6 +27,7 @@
 #include "../../appui/AppUiTestSupport.h"
 #include "../../printing/PdfTools.h"
 #include "../assetdialog/DialogInput.h"
+#include "../assetscreens/BulkCorrectionInput.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "assetdialog/SisanFieldVisibility.h"
@@ -1205,39 +1206,7 @@ double atNinetyPercent(const CSisanData &stored)
     return copy.GetAmount(SF_TOUKI_SYOUKYAKUGAKU);
 }
 
-// 当期償却額まとめて修正 through its menu action, beside the list.
-CTVRMatometeFrm *openBulkCorrection(CMainFrame *frame)
-{
-    QAction *action = frame->CommandAction(35010);
-    EXPECT_NE(action, nullptr);
-    action->trigger();
-    settle();
-    for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
-        if (auto *frm = qobject_cast<CTVRMatometeFrm *>(w))
-            return frm;
-    return nullptr;
-}
-
-// The user selects the account's line, types the ratio and presses Tab,
-// then F12 (登録).
-void registerRatio(CTVRMatometeFrm *frm, const QString &account, const QString &ratio)
-{
-    CTVRMatometeCtrl *grid = frm->View()->grid();
-    CGridRow *row = nullptr;
-    for (int line = 0; line < grid->list()->rowCount() && !row; ++line)
-        if (grid->list()->item(line, 0) && grid->list()->item(line, 0)->text() == account)
-            row = grid->list()->RowOfLine(line);
-    ASSERT_NE(row, nullptr) << account.toStdString();
-    grid->list()->selectRow(row->m_nListIndex);
-    settle();
-    CTVREditEx *edit = grid->list()->m_pEditor;
-    edit->SetText(ratio);
-    QTest::keyClick(edit, Qt::Key_Tab);
-    settle();
-    ASSERT_EQ(frm->GetFunctionKeyMode(), 1);
-    QTest::keyClick(grid->list(), Qt::Key_F12);
-    settle();
-}
+using bulk_correction::RegisterRatio;
 
 // 2 of asset 1's units sold through the list's split (the sale dialog's
 // answer given).
@@ -1262,7 +1231,7 @@ TEST(AssetListScreen, TwoScreensOpenTogetherKeepEachOthersSaves)
     makeUnits(2, 7, 700000);
     CTVRSisanPropertyFrm *frm = company.open();
     ASSERT_NE(frm, nullptr);
-    CTVRMatometeFrm *bulk = openBulkCorrection(company.frame);
+    CTVRMatometeFrm *bulk = bulk_correction::Open(company.frame);
     ASSERT_NE(bulk, nullptr);
     CTVRSisanPropertyView *view = frm->View();
     ScriptedMessageBoxes boxes;
@@ -1275,7 +1244,7 @@ TEST(AssetListScreen, TwoScreensOpenTogetherKeepEachOthersSaves)
     // 90 % of the limit of 工具器具備品: asset 1 (and 3, 4), not the software.
     const double ninety1 = atNinetyPercent(StoredRegister().code(1));
     ASSERT_NE(ninety1, StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
-    registerRatio(bulk, QStringLiteral("工具器具備品"), QStringLiteral("90.00"));
+    RegisterRatio(bulk, QStringLiteral("工具器具備品"), QStringLiteral("90.00"));
     EXPECT_EQ(bulk->GetFunctionKeyMode(), 0);
     {
         StoredRegister stored;
@@ -1307,7 +1276,7 @@ TEST(AssetListScreen, TheSameAssetChangedOnTwoScreensIsToldAndNotOverwritten)
     ListCompany company;
     CTVRSisanPropertyFrm *frm = company.open();
     ASSERT_NE(frm, nullptr);
-    CTVRMatometeFrm *bulk = openBulkCorrection(company.frame);
+    CTVRMatometeFrm *bulk = bulk_correction::Open(company.frame);
     ASSERT_NE(bulk, nullptr);
     CTVRSisanPropertyView *view = frm->View();
     const double ninety1 = atNinetyPercent(StoredRegister().code(1));
@@ -1322,7 +1291,7 @@ TEST(AssetListScreen, TheSameAssetChangedOnTwoScreensIsToldAndNotOverwritten)
     const QByteArray logBefore = tableDump(QStringLiteral("償却資産ログ"));
     {
         ScriptedMessageBoxes boxes;
-        registerRatio(bulk, QStringLiteral("工具器具備品"), QStringLiteral("90.00"));
+        RegisterRatio(bulk, QStringLiteral("工具器具備品"), QStringLiteral("90.00"));
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_TRUE(boxes.shown()[0].text.startsWith(stale)) << boxes.shown()[0].text.toStdString();
     }
@@ -1331,7 +1300,7 @@ TEST(AssetListScreen, TheSameAssetChangedOnTwoScreensIsToldAndNotOverwritten)
     EXPECT_EQ(bulk->Doc()->m_sisanList.FindByCode(1)->GetText(SF_SISAN_MEI), QStringLiteral("机B"));
     {
         ScriptedMessageBoxes boxes;
-        registerRatio(bulk, QStringLiteral("工具器具備品"), QStringLiteral("90.00"));
+        RegisterRatio(bulk, QStringLiteral("工具器具備品"), QStringLiteral("90.00"));
         EXPECT_EQ(boxes.count(), 0);
     }
     EXPECT_EQ(StoredRegister().code(1).GetText(SF_SISAN_MEI), QStringLiteral("机B"));

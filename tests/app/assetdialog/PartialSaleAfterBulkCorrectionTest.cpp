@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A partial sale after 当期償却額まとめて修正, as a user makes it: 90 % on
+// the whole register, then F8 on the asset list, F6 in the asset dialog,
+// 一部 2 of 7 units 売却 with しない or する, and F12. What the file holds
+// and what 別表十六(一) prints: the two parts together never depreciate
+// more in the year than the asset did, and a part sold without
+// depreciation takes none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "../../appui/AppUiTestSupport.h"
+#include "../assetscreens/BulkCorrectionInput.h"
+#include "../reports/Beppyou16PrintSupport.h"
+#include "DialogInput.h"
+#include "ListCompany.h"
+#include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
+#include "assetlist/TVRSisanPropertyFrm.h"
+#include "assetlist/TVRSisanPropertyView.h"
+#include "assets/BaseSettingData.h"
+#include "assets/SisanDataList.h"
+#include "platform/prompt/MessageBox.h"
+#include "reports/beppyou16/Beppyou16Report.h"
+#include "reports/beppyou16/TVROutputBeppyou16.h"
+#include "session/AppData.h"
+
+// A namespace of its own keeps these helpers apart from those of the other
+// tests compiled together with this file.
+namespace partial_sale_test {
+
+namespace {
+
+constexpr int kChairs = 1;
+constexpr int kDesks = 2;
+constexpr int kUnits = 7;
+constexpr int kSold = 2;
+constexpr int kSaleDate = 20240930;
+
+// 当期償却額 at 90 % of the limits (426,700 and 418,950 at 0.200: 85,340
+// and 83,790), as 一括修正 writes them.
+constexpr double kChairsSet = 76806;
+constexpr double kDesksSet = 75411;
+
+// The sold units' share of an amount, rounded down as the cost's share.
+double soldShare(double amount)
+{
+    return std::floor(amount * kSold / kUnits);
+}
+
+// The register as the file holds it now.
+struct Stored {
+    CSisanDataList list;
+    Stored()
+    {
+        list.SetTableName(CSisanDataList::kTableSisan);
+        EXPECT_TRUE(list.Load());
+    }
+    const CSisanData *code(int c) const { return list.FindByCode(c); }
+    // The part sold off the asset of that code.
+    const CSisanData *soldPart(int source) const
+    {
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const CSisanData *a = list.GetAt(i);
+            if (a->GetInt(SF_JOBAIKYAKU_MOTO_CODE) == source && a->GetInt(SF_SISAN_CODE) != source)
+                return a;
+        }
+        return nullptr;
+    }
+};
+
+// In the sale dialog: 一部, 売却, 2 units, the date, the amount, する or
+// しない, OK.
+void sellPart(QDialog *dlg, bool depreciate)
+{
+    using D = CTVRSisanProperty_JobaikyakuDlg;
+    auto *sale = static_cast<D *>(dlg);
+    sale->Control<QRadioButton>(D::kIdIchibu)->click();
+    auto *reason = sale->Control<QComboBox>(D::kIdReason);
+    reason->setCurrentIndex(reason->findText(QStringLiteral("売却")));
+    ASSERT_GE(reason->currentIndex(), 0);
+    TypeOver(sale->Control<CTVREditEx>(D::kIdQuantity), QString::number(kSold));
+    sale->DateCtrl()->SetDate(kSaleDate);
+    TypeOver(sale->Control<CTVREditEx>(D::kIdAmount), QStringLiteral("100000"));
+    sale->Control<QRadioButton>(depreciate ? D::kIdSuru : D::kIdShinai)->click();
+    sale->Control<QPushButton>(D::kIdOk)->click();
+}
+
+// F8 on the asset's row, F6 in the asset dialog, the sale, F12.
+void sellTwoOfSeven(CTVRSisanPropertyFrm *frm, int code, bool depreciate)
+{
+    CTVRSisanPropertyView *view = frm->View();
+    view->SelectAsset(frm->Doc()->CurrentList().FindByCode(code));
+    settle();
+    bool sold = false;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (dlg->objectName() == QStringLiteral("506")) {
+                sellPart(dlg, depreciate);
+                sold = true;
+                return;
+            }
+            if (!ActivateDialogNamed(dlg, QStringLiteral("507")))
+                return;
+            ASSERT_EQ(shownCode(dlg), code);
+            press(dlg, Qt::Key_F6);
+            press(dlg, Qt::Key_F12); // the sold part is saved: closes
+        });
+        QTest::keyClick(view->list(), Qt::Key_F8);
+        settle();
+    }
+    ASSERT_TRUE(sold);
+}
+
+// 別表十六(一) printed from its screen (F4 into a PDF file): 当期償却額 of
+// each asset column and of the 合計 column, read back from the drawn pages
+// (5 columns of 55 slots a page, from cell 8). An amount prints twice in a
+// column: 損金に計上した当期償却額 (slot 16) and 当期償却額 (slot 42).
+struct PrintedForm1 {
+    std::vector<double> assets;
+    double total = -1;
+    bool linesAgree = true;
+};
+
+PrintedForm1 printForm1(ListCompany &company)
+{
+    PrintedForm1 printed;
+    company.frame->CommandAction(35015)->trigger();
+    QApplication::processEvents();
+    CTVROutputBeppyou16Frm *frm = nullptr;
+    for (QMdiSubWindow *w : company.frame->mdiArea()->subWindowList())
+        if (auto *f = qobject_cast<CTVROutputBeppyou16Frm *>(w))
+            frm = f;
+    EXPECT_NE(frm, nullptr);
+    if (!frm)
+        return printed;
+    frm->beppyouView()->findChild<QPushButton *>(QStringLiteral("1095"))->click();
+    beppyou16_print::printWithFFour(frm->beppyouView(), company.dir.file(QStringLiteral("16-1.pdf")));
+    CBeppyou16Report &report = frm->beppyouView()->report();
+    for (int page = 1; page <= report.PageCount(); ++page) {
+        if (report.Pages()[size_t(page - 1)].first != 0)
+            continue;
+        const QMap<int, QString> cells = beppyou16_print::drawnCells(report, page);
+        for (int column = 0; column < 5; ++column) {
+            auto slot = [&](int k) { return cells.value(8 + column * 55 + k); };
+            const double amount = beppyou16_print::printedAmount(slot(42));
+            if (!slot(3).isEmpty() && beppyou16_print::printedAmount(slot(16)) != amount)
+                printed.linesAgree = false;
+            if (slot(0) == QStringLiteral("合計"))
+                printed.total = amount;
+            else if (!slot(3).isEmpty())
+                printed.assets.push_back(amount);
+        }
+    }
+    beppyou16_print::closeScreen(frm);
+    return printed;
+}
+
+} // namespace
+
+// 椅子 sold with しない, 机 with する, after 一括修正 at 90 %: before, each
+// part kept the whole 76,806 (75,411), twice the asset's depreciation.
+TEST(PartialSaleAfterBulkCorrection, ThePartsNeverTakeMoreThanTheWholeSetAmount)
+{
+    ListCompany company(QStringLiteral("一部売却"),
+                        {{kChairs, QStringLiteral("椅子"), 426700.0}, {kDesks, QStringLiteral("机"), 418950.0}},
+                        [](CSisanData &a, int) { a.SetInt(SF_SUURYOU, kUnits); });
+    ASSERT_EQ(AppData().kihonSettei().HasuuSyoukyakugaku, 0) << "amounts rounded down";
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    ScriptedMessageBoxes boxes;
+
+    CTVRMatometeFrm *bulk = bulk_correction::Open(company.frame);
+    ASSERT_NE(bulk, nullptr);
+    bulk_correction::RegisterRatio(bulk, QStringLiteral("全償却資産"), QStringLiteral("90.00"));
+    beppyou16_print::closeScreen(bulk);
+    {
+        Stored stored;
+        ASSERT_EQ(stored.code(kChairs)->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 85340);
+        ASSERT_EQ(stored.code(kChairs)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kChairsSet);
+        ASSERT_EQ(stored.code(kDesks)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kDesksSet);
+    }
+    // The list reads the register again, as a user's list opened now would.
+    frm->Doc()->ReloadAssets();
+    frm->View()->RebuildList();
+
+    sellTwoOfSeven(frm, kChairs, false);
+    sellTwoOfSeven(frm, kDesks, true);
+    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+
+    Stored stored;
+    const CSisanData *chairs = stored.code(kChairs);
+    const CSisanData *desks = stored.code(kDesks);
+    const CSisanData *soldChairs = stored.soldPart(kChairs);
+    const CSisanData *soldDesks = stored.soldPart(kDesks);
+    ASSERT_TRUE(chairs && desks && soldChairs && soldDesks);
+    EXPECT_EQ(chairs->GetInt(SF_SUURYOU), kUnits - kSold);
+    EXPECT_EQ(soldChairs->GetInt(SF_SUURYOU), kSold);
+    EXPECT_EQ(soldChairs->GetInt(SF_GENSYOU_NENDO_SYOUKYAKU), 0);
+    EXPECT_EQ(soldDesks->GetInt(SF_GENSYOU_NENDO_SYOUKYAKU), 1);
+    // しない: the sold chairs take nothing, the 5 kept their units' share.
+    EXPECT_EQ(soldChairs->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 0);
+    EXPECT_EQ(chairs->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kChairsSet - soldShare(kChairsSet));
+    EXPECT_EQ(soldChairs->GetAmount(SF_SYOBUN_BOKA), soldChairs->GetAmount(SF_SYUTOKU_KAGAKU));
+    // する: the set amount divided by units, as the cost.
+    EXPECT_EQ(soldDesks->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), soldShare(kDesksSet));
+    EXPECT_EQ(desks->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kDesksSet - soldShare(kDesksSet));
+    EXPECT_EQ(soldDesks->GetAmount(SF_TOUKI_SYOUKYAKUGAKU) + desks->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kDesksSet);
+    // The kept parts' amounts are still the user's.
+    EXPECT_EQ(chairs->GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
+    EXPECT_EQ(desks->GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
+
+    // 別表十六(一) (定額法) prints the four parts, each with its own
+    // amount, and their total.
+    const PrintedForm1 printed = printForm1(company);
+    std::vector<double> amounts = printed.assets;
+    std::sort(amounts.begin(), amounts.end());
+    std::vector<double> expected;
+    for (const CSisanData *a : {chairs, desks, soldChairs, soldDesks})
+        expected.push_back(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(amounts, expected);
+    EXPECT_TRUE(printed.linesAgree);
+    EXPECT_EQ(printed.total, kChairsSet - soldShare(kChairsSet) + kDesksSet);
+}
+
+} // namespace partial_sale_test
