@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A partial sale after 当期償却額まとめて修正, as a user makes it: 90 % on
-// the whole register, then F8 on the asset list, F6 in the asset dialog,
-// 一部 2 of 7 units 売却 with しない or する, and F12. What the file holds
+// A sale after 当期償却額まとめて修正, as a user makes it: 90 % on the whole
+// register, then F8 on the asset list, F6 in the asset dialog, 一部 2 of 7
+// units (or 全部) 売却 with しない or する, and F12. What the file holds
 // and what 別表十六(一) prints: the two parts together never depreciate
-// more in the year than the asset did, and a part sold without
+// more in the year than the asset did, and what is sold without
 // depreciation takes none.
 #include <gtest/gtest.h>
 
@@ -44,6 +44,7 @@ namespace {
 
 constexpr int kChairs = 1;
 constexpr int kDesks = 2;
+constexpr int kShelves = 3;
 constexpr int kUnits = 7;
 constexpr int kSold = 2;
 constexpr int kSaleDate = 20240930;
@@ -52,6 +53,7 @@ constexpr int kSaleDate = 20240930;
 // and 83,790), as 一括修正 writes them.
 constexpr double kChairsSet = 76806;
 constexpr double kDesksSet = 75411;
+constexpr double kShelvesSet = 72000; // 400,000: 80,000
 
 // The sold units' share of an amount, rounded down as the cost's share.
 double soldShare(double amount)
@@ -80,25 +82,27 @@ struct Stored {
     }
 };
 
-// In the sale dialog: 一部, 売却, 2 units, the date, the amount, する or
-// しない, OK.
-void sellPart(QDialog *dlg, bool depreciate)
+// In the sale dialog: 一部 with that many units (全部 for 0), 売却, the
+// date, the amount, する or しない, OK.
+void sell(QDialog *dlg, int units, bool depreciate)
 {
     using D = CTVRSisanProperty_JobaikyakuDlg;
     auto *sale = static_cast<D *>(dlg);
-    sale->Control<QRadioButton>(D::kIdIchibu)->click();
+    sale->Control<QRadioButton>(units > 0 ? D::kIdIchibu : D::kIdZenbu)->click();
     auto *reason = sale->Control<QComboBox>(D::kIdReason);
     reason->setCurrentIndex(reason->findText(QStringLiteral("売却")));
     ASSERT_GE(reason->currentIndex(), 0);
-    TypeOver(sale->Control<CTVREditEx>(D::kIdQuantity), QString::number(kSold));
+    if (units > 0)
+        TypeOver(sale->Control<CTVREditEx>(D::kIdQuantity), QString::number(units));
     sale->DateCtrl()->SetDate(kSaleDate);
     TypeOver(sale->Control<CTVREditEx>(D::kIdAmount), QStringLiteral("100000"));
     sale->Control<QRadioButton>(depreciate ? D::kIdSuru : D::kIdShinai)->click();
     sale->Control<QPushButton>(D::kIdOk)->click();
 }
 
-// F8 on the asset's row, F6 in the asset dialog, the sale, F12.
-void sellTwoOfSeven(CTVRSisanPropertyFrm *frm, int code, bool depreciate)
+// F8 on the asset's row, F6 in the asset dialog, the sale (一部 with
+// that many units, 全部 for 0), F12.
+void sellInTheDialog(CTVRSisanPropertyFrm *frm, int code, int units, bool depreciate)
 {
     CTVRSisanPropertyView *view = frm->View();
     view->SelectAsset(frm->Doc()->CurrentList().FindByCode(code));
@@ -107,7 +111,7 @@ void sellTwoOfSeven(CTVRSisanPropertyFrm *frm, int code, bool depreciate)
     {
         DialogAnswerer answer([&](QDialog *dlg) {
             if (dlg->objectName() == QStringLiteral("506")) {
-                sellPart(dlg, depreciate);
+                sell(dlg, units, depreciate);
                 sold = true;
                 return;
             }
@@ -115,7 +119,14 @@ void sellTwoOfSeven(CTVRSisanPropertyFrm *frm, int code, bool depreciate)
                 return;
             ASSERT_EQ(shownCode(dlg), code);
             press(dlg, Qt::Key_F6);
-            press(dlg, Qt::Key_F12); // the sold part is saved: closes
+            press(dlg, Qt::Key_F12); // a sold part is saved: closes
+            if (units == 0) {
+                // The whole asset's sale is registered like any change.
+                if (dlg->isVisible())
+                    press(dlg, Qt::Key_F12);
+                if (dlg->isVisible())
+                    dlg->reject();
+            }
         });
         QTest::keyClick(view->list(), Qt::Key_F8);
         settle();
@@ -155,12 +166,15 @@ PrintedForm1 printForm1(ListCompany &company)
         for (int column = 0; column < 5; ++column) {
             auto slot = [&](int k) { return cells.value(8 + column * 55 + k); };
             const double amount = beppyou16_print::printedAmount(slot(42));
-            if (!slot(3).isEmpty() && beppyou16_print::printedAmount(slot(16)) != amount)
-                printed.linesAgree = false;
-            if (slot(0) == QStringLiteral("合計"))
+            // An asset's column prints its cost (line 1, slot 8); an unused
+            // column prints nothing there.
+            if (slot(0) == QStringLiteral("合計")) {
                 printed.total = amount;
-            else if (!slot(3).isEmpty())
+            } else if (!slot(8).isEmpty()) {
                 printed.assets.push_back(amount);
+                if (beppyou16_print::printedAmount(slot(16)) != amount)
+                    printed.linesAgree = false;
+            }
         }
     }
     beppyou16_print::closeScreen(frm);
@@ -169,12 +183,15 @@ PrintedForm1 printForm1(ListCompany &company)
 
 } // namespace
 
-// 椅子 sold with しない, 机 with する, after 一括修正 at 90 %: before, each
-// part kept the whole 76,806 (75,411), twice the asset's depreciation.
+// 2 of 7 椅子 sold with しない, 2 of 7 机 with する, all 7 棚 with しない,
+// after 一括修正 at 90 %: before, each part kept the whole 76,806 (75,411),
+// twice the asset's depreciation, and the sold 棚 kept 72,000.
 TEST(PartialSaleAfterBulkCorrection, ThePartsNeverTakeMoreThanTheWholeSetAmount)
 {
     ListCompany company(QStringLiteral("一部売却"),
-                        {{kChairs, QStringLiteral("椅子"), 426700.0}, {kDesks, QStringLiteral("机"), 418950.0}},
+                        {{kChairs, QStringLiteral("椅子"), 426700.0},
+                         {kDesks, QStringLiteral("机"), 418950.0},
+                         {kShelves, QStringLiteral("棚"), 400000.0}},
                         [](CSisanData &a, int) { a.SetInt(SF_SUURYOU, kUnits); });
     ASSERT_EQ(AppData().kihonSettei().HasuuSyoukyakugaku, 0) << "amounts rounded down";
     CTVRSisanPropertyFrm *frm = company.openList();
@@ -190,13 +207,15 @@ TEST(PartialSaleAfterBulkCorrection, ThePartsNeverTakeMoreThanTheWholeSetAmount)
         ASSERT_EQ(stored.code(kChairs)->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 85340);
         ASSERT_EQ(stored.code(kChairs)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kChairsSet);
         ASSERT_EQ(stored.code(kDesks)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kDesksSet);
+        ASSERT_EQ(stored.code(kShelves)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kShelvesSet);
     }
     // The list reads the register again, as a user's list opened now would.
     frm->Doc()->ReloadAssets();
     frm->View()->RebuildList();
 
-    sellTwoOfSeven(frm, kChairs, false);
-    sellTwoOfSeven(frm, kDesks, true);
+    sellInTheDialog(frm, kChairs, kSold, false);
+    sellInTheDialog(frm, kDesks, kSold, true);
+    sellInTheDialog(frm, kShelves, 0, false);
     for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
         ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
 
@@ -205,7 +224,8 @@ TEST(PartialSaleAfterBulkCorrection, ThePartsNeverTakeMoreThanTheWholeSetAmount)
     const CSisanData *desks = stored.code(kDesks);
     const CSisanData *soldChairs = stored.soldPart(kChairs);
     const CSisanData *soldDesks = stored.soldPart(kDesks);
-    ASSERT_TRUE(chairs && desks && soldChairs && soldDesks);
+    const CSisanData *shelves = stored.code(kShelves);
+    ASSERT_TRUE(chairs && desks && soldChairs && soldDesks && shelves);
     EXPECT_EQ(chairs->GetInt(SF_SUURYOU), kUnits - kSold);
     EXPECT_EQ(soldChairs->GetInt(SF_SUURYOU), kSold);
     EXPECT_EQ(soldChairs->GetInt(SF_GENSYOU_NENDO_SYOUKYAKU), 0);
@@ -218,17 +238,21 @@ TEST(PartialSaleAfterBulkCorrection, ThePartsNeverTakeMoreThanTheWholeSetAmount)
     EXPECT_EQ(soldDesks->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), soldShare(kDesksSet));
     EXPECT_EQ(desks->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kDesksSet - soldShare(kDesksSet));
     EXPECT_EQ(soldDesks->GetAmount(SF_TOUKI_SYOUKYAKUGAKU) + desks->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kDesksSet);
+    // All 7 shelves sold with しない: no depreciation in the year either.
+    EXPECT_EQ(shelves->GetInt(SF_GENSYOU_RIYUU), 2);
+    EXPECT_EQ(shelves->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 0);
+    EXPECT_EQ(shelves->GetAmount(SF_SYOBUN_BOKA), 400000);
     // The kept parts' amounts are still the user's.
     EXPECT_EQ(chairs->GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
     EXPECT_EQ(desks->GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
 
-    // 別表十六(一) (定額法) prints the four parts, each with its own
+    // 別表十六(一) (定額法) prints the five assets, each with its own
     // amount, and their total.
     const PrintedForm1 printed = printForm1(company);
     std::vector<double> amounts = printed.assets;
     std::sort(amounts.begin(), amounts.end());
     std::vector<double> expected;
-    for (const CSisanData *a : {chairs, desks, soldChairs, soldDesks})
+    for (const CSisanData *a : {chairs, desks, soldChairs, soldDesks, shelves})
         expected.push_back(a->GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(amounts, expected);
