@@ -54,11 +54,8 @@ void addSmallAsset(const NextYearCompany &co, int acquired, int firstUse, double
         AddAccount(db, 160, QStringLiteral("工具器具備品"));
     }
     CKamokuAttributeList attrs;
-    ASSERT_TRUE(attrs.Load(nullptr, co.file()));
     CTaiyounensuuData life;
-    life.m_nFiscalStart = co.rec.periodStart;
-    life.m_nKojin = 0;
-    ASSERT_TRUE(life.Load());
+    ASSERT_NO_FATAL_FAILURE(co.loadTables(attrs, life));
     int kind = -1;
     for (int i = 0; i < attrs.GetCount() && kind == -1; ++i) {
         const CKamokuAttributeData *a = attrs.GetAt(i);
