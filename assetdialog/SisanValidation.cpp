@@ -7,6 +7,7 @@
 #include "assetdialog/SisanWorkRecord.h"
 #include "assets/BaseSettingData.h"
 #include "assets/SisanDataList.h"
+#include "assets/SyougakuTokurei.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
 
@@ -53,10 +54,11 @@ public:
     int num(int f) const { return cell(f).intValue; }
     double amount(int f) const { return cell(f).doubleValue; }
 
-    bool fail(int f, const char *message)
+    bool fail(int f, const char *message) { return fail(f, QString::fromUtf8(message)); }
+    bool fail(int f, const QString &message)
     {
         field = f;
-        text = QString::fromUtf8(message);
+        text = message;
         return true;
     }
 
@@ -128,8 +130,9 @@ bool Checker::amounts()
         return fail(6, "数量が不正な値です\n(11660-314)");
     if (empty(7))
         return fail(7, "取得価額を入力してください\n(11660-315)");
-    if (cell(13).itemData == 8 && cell(13).listIndex >= 0 && amount(7) / num(6) >= 300000)
-        return fail(7, "取得価額が３０万円以上です\n(11660-317)");
+    // The limit of the typed acquisition date (checked valid before).
+    if (cell(13).itemData == 8 && cell(13).listIndex >= 0 && SyougakuTokureiUnitOverLimit(amount(7), num(6), num(4)))
+        return fail(7, QStringLiteral("取得価額が%1以上です\n(11660-317)").arg(SyougakuTokureiUnitLimitText(num(4))));
     if (empty(8))
         return fail(8, "圧縮前取得価額を入力してください\n(11660-318)");
     if (kindCode == kNetsukyuKind && num(4) > 20160331)

@@ -9,6 +9,7 @@
 #include "session/DateHelpers.h"
 #include "assets/AssetEnums.h"
 #include "assets/SisanDataList.h"
+#include "assets/SyougakuTokurei.h"
 
 namespace {
 
@@ -271,7 +272,7 @@ int checkIdentity(const CSisanData &a, const Context &ctx)
     if (a.GetInt(SF_SUURYOU) < 1)
         return -10120;
     if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::SyougakuTokurei) &&
-        a.GetAmount(SF_SYUTOKU_KAGAKU) / a.GetInt(SF_SUURYOU) >= 300000)
+        SyougakuTokureiUnitOverLimit(a.GetAmount(SF_SYUTOKU_KAGAKU), a.GetInt(SF_SUURYOU), a.GetInt(SF_SYUTOKU_DATE)))
         return -10140;
     if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == -1)
         return -10150;

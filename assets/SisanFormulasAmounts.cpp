@@ -302,11 +302,9 @@ bool amountTaken(const CSisanData &a, const Context &ctx, int cls, double *out)
     case 12: *out = bv0; return true;
     case 15: case 16: *out = std::min(bv0 - a.GetAmount(SF_MITSUMORI_ZANZON_KAGAKU), lim); return true;
     case 18: case 30: *out = std::min(bv0, lim); return true;
-    case 24: {
-        const int date = OwnDate(a, ctx);
-        *out = date != -1 && date < ctx.start ? 0 : a.GetAmount(SF_SYUTOKU_KAGAKU);
-        return true;
-    }
+    // Taken whole in the period that holds its own date, as its limits:
+    // one first used after the period's end is the next period's alone.
+    case 24: *out = syougakuCost(a, ctx); return true;
     case 27: *out = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU); return true;
     default: return false;
     }

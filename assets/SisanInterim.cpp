@@ -110,12 +110,12 @@ int lumpSumInterimMonths(const CSisanData &a, const Context &ctx)
 
 // An asset not yet in use on the six months' last day is not yet
 // depreciable (法人税法施行令 第13条): as the year gives nothing to an asset
-// of its own acquired but put to use after its end, the six months give
-// nothing to one put to use after them.
+// acquired but put to use after its end, the six months give nothing to one
+// put to use after them, whether it was acquired within the year or before.
 bool notYetInUse(const CSisanData &a, const Context &ctx)
 {
     const int service = a.GetInt(SF_KYOUYOU_DATE);
-    return InPeriod(a.GetInt(SF_SYUTOKU_DATE), ctx) && service != -1 && service > interimPeriodEnd(ctx);
+    return service != -1 && service > interimPeriodEnd(ctx);
 }
 
 // The 200% or 250% amount of the deemed year, on the revised cost once

@@ -11,6 +11,13 @@
 namespace {
 
 constexpr int64_t kYearlyLimit = 3000000;
+// The day the limit of one unit rose from 300,000 to 400,000 yen.
+constexpr int kRaisedUnitLimitFrom = 20260401;
+
+bool raisedUnitLimitApplies(int acquired)
+{
+    return acquired >= kRaisedUnitLimitFrom;
+}
 
 QString yen(double amount)
 {
@@ -20,6 +27,21 @@ QString yen(double amount)
 }
 
 } // namespace
+
+double SyougakuTokureiUnitLimit(int acquired)
+{
+    return raisedUnitLimitApplies(acquired) ? 400000 : 300000;
+}
+
+QString SyougakuTokureiUnitLimitText(int acquired)
+{
+    return raisedUnitLimitApplies(acquired) ? QStringLiteral("４０万円") : QStringLiteral("３０万円");
+}
+
+bool SyougakuTokureiUnitOverLimit(double cost, int quantity, int acquired)
+{
+    return quantity != 0 && cost / quantity >= SyougakuTokureiUnitLimit(acquired);
+}
 
 double SyougakuTokureiLimit(int months)
 {

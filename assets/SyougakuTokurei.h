@@ -25,6 +25,17 @@ struct SyougakuTokureiUse {
     double Excess() const { return total - limit; }
 };
 
+// The cost of one unit a method-8 asset stays under (租税特別措置法 第67条の5
+// 第1項, 第28条の2 第1項): 400,000 yen for an asset acquired on or after
+// 2026-04-01, 300,000 for one acquired before, which keeps the rule of its
+// day (令和8年法律第12号 附則 第65条, 第35条). The yearly 3,000,000 stays.
+double SyougakuTokureiUnitLimit(int acquired);
+// That limit as the dialog names it: 「３０万円」 or 「４０万円」.
+QString SyougakuTokureiUnitLimitText(int acquired);
+// Whether one unit of the asset costs the limit of its acquisition date
+// or more.
+bool SyougakuTokureiUnitOverLimit(double cost, int quantity, int acquired);
+
 // 3,000,000 yen, or its share of a period shorter than a year (whole yen,
 // fractions dropped).
 double SyougakuTokureiLimit(int months);

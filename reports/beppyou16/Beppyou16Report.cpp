@@ -124,9 +124,9 @@ bool CBeppyou16Report::IsAssetOnForm(const CSisanData &a, int form, int kind) co
         return method == 2;
     case 2:
         // An interim return leaves out a lease asset not yet in use on the
-        // six months' last day: it is not yet depreciable in them.
-        return method == 5 && !(options.interim && inRange(a.GetInt(SF_SYUTOKU_DATE), m_fiscalStart, m_fiscalEnd) &&
-                                a.GetInt(SF_KYOUYOU_DATE) > m_interimEnd);
+        // six months' last day, whenever acquired: it is not yet
+        // depreciable in them.
+        return method == 5 && !(options.interim && a.GetInt(SF_KYOUYOU_DATE) > m_interimEnd);
     case 3:
         switch (kind) {
         case 0:

@@ -64,7 +64,10 @@ void rollYears(int years, const CSisanData &asset, CKamokuAttributeList *attribu
                 break;
             const int reason = cur->GetInt(SF_GENSYOU_RIYUU);
             const int method = cur->GetInt(SF_SYOUKYAKU_HOUHOU);
-            if ((reason != 0 && reason != 4 && method != 6) || method == 8)
+            // A 少額特例 asset is written off once, in the period of its own
+            // date: one first used after this period has its cost to come.
+            const int ownDate = info.kojinFlag ? cur->GetInt(SF_SYUTOKU_DATE) : cur->GetInt(SF_KYOUYOU_DATE);
+            if ((reason != 0 && reason != 4 && method != 6) || (method == 8 && ownDate <= curEnd))
                 break;
         }
         if (i + 1 == years)

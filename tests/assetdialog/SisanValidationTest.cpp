@@ -498,6 +498,42 @@ TEST(SisanValidation, EachCheckItsMessageAndField)
     }
 }
 
+// 少額特例償却: the cost of one unit stays under the limit of its typed
+// 取得年月日, 300,000 before 2026-04-01 and 400,000 from that day on, and the
+// message names the limit that applies. A calendar year 2026 holds both.
+TEST(SisanValidation, SmallAssetUnitLimitOfTheAcquisitionDate)
+{
+    struct Limit {
+        const char *acquired, *quantity, *cost;
+        const char *message; // "" passes
+    } const cases[] = {
+        {"20260331", "1", "299,999", ""},
+        {"20260331", "1", "300,000", "取得価額が３０万円以上です\n(11660-317)"},
+        {"20260331", "1", "350,000", "取得価額が３０万円以上です\n(11660-317)"},
+        {"20260401", "1", "300,000", ""},
+        {"20260401", "1", "399,999", ""},
+        {"20260401", "1", "400,000", "取得価額が４０万円以上です\n(11660-317)"},
+        {"20260501", "3", "1,199,997", ""},
+        {"20260501", "3", "1,200,000", "取得価額が４０万円以上です\n(11660-317)"},
+    };
+    for (const Limit &c : cases) {
+        SCOPED_TRACE(std::string(c.acquired) + " " + c.quantity + " × " + c.cost);
+        Fixture x;
+        x.ctx.fiscalStart = 20260101;
+        x.ctx.fiscalEnd = 20261231;
+        x.date(SF_SYUTOKU_DATE, c.acquired);
+        x.date(SF_KYOUYOU_DATE, "20260501");
+        x.list(SF_SYOUKYAKU_HOUHOU, 8, 8);
+        x.text(SF_SUURYOU, c.quantity);
+        x.text(SF_SYUTOKU_KAGAKU, c.cost);
+        x.text(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, c.cost);
+        int field = -1;
+        const QString message = x.run(&field);
+        EXPECT_EQ(message, QString::fromUtf8(c.message));
+        EXPECT_EQ(field, *c.message ? SF_SYUTOKU_KAGAKU : -1);
+    }
+}
+
 TEST(SisanValidation, TaxPromptForKindsOutsideTheAssetTax)
 {
     struct Prompt {

@@ -99,6 +99,22 @@ TEST(Yoteihyou, DisposedAndSmallAssetsStopAndThePeriodComesBackAfterAFailure)
     EXPECT_EQ(seenEnds, (std::vector<int>{20240229, 20250228, 20260228}));
 }
 
+// A 少額特例 asset bought on 2025-03-10 in the year to 2025-03-31 and first
+// used on 2025-04-05: nothing this year, its whole cost the next, and
+// nothing after.
+TEST(Yoteihyou, SmallAssetFirstUsedAfterTheYearIsForecastInTheYearOfFirstUse)
+{
+    EngineWorld w(20240401, 20250331);
+    w.addKind(160, 201070000, 10, 1);
+    CSisanData *a = w.addAsset(160, 20250310, 290000);
+    a->SetInt(SF_KYOUYOU_DATE, 20250405);
+    a->SetInt(SF_SYOUKYAKU_HOUHOU, 8);
+    a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+    ASSERT_TRUE(w.recalc());
+    const auto amount = [](const CSisanData &s) { return s.GetAmount(SF_TOUKI_SYOUKYAKUGAKU); };
+    EXPECT_EQ(ProjectAmounts(3, *a, &w.attrs, &w.life, amount), (std::vector<double>{0, 290000, kNoValue}));
+}
+
 } // namespace
 
 } // namespace yoteihyou_test

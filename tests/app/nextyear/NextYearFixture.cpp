@@ -90,16 +90,21 @@ NextYearCompany::~NextYearCompany()
     ResetSession();
 }
 
-void NextYearCompany::addAssets(const QList<FixtureAsset> &assets)
+void NextYearCompany::loadTables(CKamokuAttributeList &attrs, CTaiyounensuuData &life) const
 {
-    CKamokuAttributeList attrs;
     ASSERT_TRUE(attrs.Load(nullptr, file()));
-    ASSERT_GT(attrs.GetCount(), 0);
-    // An attribute whose kind the life tables know.
-    CTaiyounensuuData life;
     life.m_nFiscalStart = rec.periodStart;
     life.m_nKojin = rec.kojinFlag;
     ASSERT_TRUE(life.Load());
+}
+
+void NextYearCompany::addAssets(const QList<FixtureAsset> &assets)
+{
+    CKamokuAttributeList attrs;
+    CTaiyounensuuData life;
+    ASSERT_NO_FATAL_FAILURE(loadTables(attrs, life));
+    ASSERT_GT(attrs.GetCount(), 0);
+    // An attribute whose kind the life tables know.
     const CKamokuAttributeData *attr = nullptr;
     for (int i = 0; i < attrs.GetCount() && !attr; ++i) {
         const CKamokuAttributeData *a = attrs.GetAt(i);

@@ -9,6 +9,9 @@
 #include "session/CompanyInfo.h"
 #include "support/TestSupport.h"
 
+class CKamokuAttributeList;
+class CTaiyounensuuData;
+
 struct FixtureAsset {
     int code;
     int reason = 0;    // field 36
@@ -30,6 +33,9 @@ public:
 
     // Adds assets (recomputed by the engine) to the file's register.
     void addAssets(const QList<FixtureAsset> &assets);
+    // The file's account attributes and the useful-life tables of its
+    // period (call through ASSERT_NO_FATAL_FAILURE).
+    void loadTables(CKamokuAttributeList &attrs, CTaiyounensuuData &life) const;
     // Adds an attribute row of kind syurui to the file's 科目属性.
     void addAttribute(int kamoku, int syurui);
     // Registers n municipalities (tax offices of the real master) with a

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include "printing/PrinterDefaults.h"
@@ -66,6 +67,28 @@ inline QMap<int, QString> drawnCells(CBeppyou16Report &report, int page)
                 cells[item.text.toInt()] += t.text;
     }
     return cells;
+}
+
+// The columns of form (七) as drawn on its pages: line 4 (事業の用に供した
+// 年月) and line 8 (the cost taken) of each, and the form's total.
+struct SmallAssetForm {
+    QStringList columns;
+    QString total;
+};
+inline SmallAssetForm drawnSmallAssetForm(CBeppyou16Report &report)
+{
+    SmallAssetForm form;
+    for (int page = 1; page <= report.PageCount(); ++page) {
+        if (report.Pages()[size_t(page - 1)].first != 4)
+            continue;
+        const QMap<int, QString> cells = drawnCells(report, page);
+        for (int column = 0; column < 15; ++column)
+            if (!cells.value(column * 7 + 6).isEmpty())
+                form.columns << cells.value(column * 7 + 3) + u'|' + cells.value(column * 7 + 6);
+        if (!cells.value(105).isEmpty())
+            form.total = cells.value(105);
+    }
+    return form;
 }
 
 // A printed amount ("27,000", "" for nothing) as a number.

@@ -654,27 +654,8 @@ TEST(Beppyou16Screen, AnInterimLumpSumFormTakesTheYearsMonthsForThePoolOfItsSixM
     closeScreen(frm);
 }
 
-// The columns of form (七) as drawn on its pages: line 4 (事業の用に供した
-// 年月) and line 8 (the cost taken) of each, and the form's total.
-struct SmallAssetForm {
-    QStringList columns;
-    QString total;
-};
-SmallAssetForm drawnSmallAssetForm(CBeppyou16Report &report)
-{
-    SmallAssetForm form;
-    for (int page = 1; page <= report.PageCount(); ++page) {
-        if (report.Pages()[size_t(page - 1)].first != 4)
-            continue;
-        const QMap<int, QString> cells = drawnCells(report, page);
-        for (int column = 0; column < 15; ++column)
-            if (!cells.value(column * 7 + 6).isEmpty())
-                form.columns << cells.value(column * 7 + 3) + u'|' + cells.value(column * 7 + 6);
-        if (!cells.value(105).isEmpty())
-            form.total = cells.value(105);
-    }
-    return form;
-}
+using beppyou16_print::SmallAssetForm;
+using beppyou16_print::drawnSmallAssetForm;
 
 // 少額減価償却資産 in an interim return (2024-04-01 to 09-30): the allowance
 // is the (deemed) year's that holds the day of first use (租税特別措置法 第67条
@@ -748,6 +729,41 @@ TEST(Beppyou16Screen, AnInterimLeaseFormLeavesOutWhatWasNotYetInUse)
     EXPECT_EQ(columns.keys(), QList<int>({501, 503, 820}));
     EXPECT_EQ(lines(columns.value(501)), QStringLiteral("11|110,000"));
     EXPECT_EQ(lines(columns.value(820)), QStringLiteral("8|80,000"));
+    EXPECT_EQ(boxes.count(), 0);
+    closeScreen(frm);
+}
+
+// リース期間定額法 acquired in the year before (2024-03-10, 600,000 over 60
+// months, opening the year at 600,000) and first used on 2024-11-01: not
+// yet in use on the six months' last day, so the interim return to
+// 2024-09-30 gives it nothing and (四) leaves it out, as it leaves out one
+// acquired within the year. The lease in use since 6/15 prints its five
+// months; the final return has both.
+TEST(Beppyou16Screen, AnInterimLeaseFormLeavesOutAnEarlierYearsLeaseNotYetInUse)
+{
+    auto lease = [](int acquired, int firstUse, double opening) {
+        return ScreenAsset{.account = 160, .acquired = acquired, .cost = 600000, .opening = opening, .method = 5,
+                           .firstUse = firstUse, .leaseMonths = 60};
+    };
+    ScreenCompany company({15, 5, 0}, {lease(20240310, 20241101, 600000), lease(20240503, 20240615, 0)});
+    ASSERT_TRUE(company.ready);
+    CTVROutputBeppyou16Frm *frm = company.openInterim();
+    ASSERT_NE(frm, nullptr);
+    ASSERT_TRUE(ScreenCompany::control<QCheckBox>(frm->view(), 1211)->isChecked());
+    CBeppyou16Report &report = frm->beppyouView()->report();
+    ScriptedMessageBoxes boxes;
+    printWithFFour(frm->view(), company.dir.file(QStringLiteral("interim-earlier-lease.pdf")));
+    QMap<int, QMap<int, QString>> columns = drawnColumns(report, 2);
+    EXPECT_EQ(columns.keys(), QList<int>({503}));
+    const CSisanData *earlier = frm->beppyouView()->GetDocument()->m_sisanList.GetAt(0);
+    EXPECT_EQ(earlier->GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 0);
+    for (int field : {SF_SANSYUTSU_SYOUKYAKUGAKU, SF_TOUKI_SYOUKYAKU_GENDOGAKU, SF_TOUKI_SYOUKYAKUGAKU})
+        EXPECT_EQ(earlier->GetAmount(field), 0) << field;
+
+    ScreenCompany::control<QRadioButton>(frm->view(), 2484)->click();
+    printWithFFour(frm->view(), company.dir.file(QStringLiteral("final-earlier-lease.pdf")));
+    columns = drawnColumns(report, 2);
+    EXPECT_EQ(columns.keys(), QList<int>({310, 503}));
     EXPECT_EQ(boxes.count(), 0);
     closeScreen(frm);
 }
