@@ -69,7 +69,7 @@ QString validate(CTVRSisanPropertyDlg &dlg, SisanCellSnapshot *cellsOut, SisanVa
     for (int f : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE, SF_KYOUYOU_KANOU_DATE, SF_IDOU_DATE}) {
         SisanCellValue &cell = cells[size_t(f)];
         const CDateCtrl *shown = states.shown[size_t(f)] ? dlg.Cell(f).DateCtrl() : nullptr;
-        if (!shown || shown->GetDate() == -1)
+        if (!shown || shown->IsEmpty())
             continue;
         if (shown->HoldsNoDay()) {
             cell.text = shown->GetDateText();

@@ -2,7 +2,9 @@
 #include "controls/DateCtrl.h"
 
 #include <algorithm>
+#include <limits>
 
+#include <QApplication>
 #include <QDate>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -13,6 +15,7 @@
 #include <QStyleOption>
 #include <QTimer>
 
+#include "platform/sjis/Sjis.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
 #include "controls/TVREditEx.h"
@@ -197,6 +200,10 @@ bool CDateCtrl::Create(QWidget *pParent, int nID, const QColor &background, int 
         edit->m_bHighlightChanges = true;
         edit->m_bUserChanged = false;
         edit->m_bKeepTab = p != Day;
+        // A part holds digits only; a paste fills the whole date or nothing.
+        edit->m_bDigitsOnly = true;
+        edit->m_pfnPaste = [this, edit](const QString &text) { PasteDate(edit, text); };
+        edit->setAcceptDrops(false);
         if (p == Era) {
             edit->setGeometry(left, 0, w, h);
             if (western)
@@ -294,17 +301,27 @@ void CDateCtrl::SetDate(int date)
 
 int CDateCtrl::GetDate() const
 {
-    if (!d->parts[Era])
+    if (IsEmpty())
         return -1;
-    if (d->parts[Year]->text().isEmpty() && d->parts[Month]->text().isEmpty() &&
-        d->parts[Day]->text().isEmpty())
-        return -1;
-    int year = d->Number(Year);
+    qint64 year = d->Number(Year);
     if (!d->western) {
         const int era = d->Number(Era);
-        year = (era >= 1 && era <= 5) ? EraYearToWesternYear(era, year) : -1;
+        if (era < 1 || era > 5)
+            return kNoDay;
+        year = EraYearToWesternYear(era, int(year));
     }
-    return year * 10000 + d->Number(Month) * 100 + d->Number(Day);
+    const qint64 date = year * 10000 + qint64(d->Number(Month)) * 100 + d->Number(Day);
+    return date >= 0 && date <= std::numeric_limits<int>::max() ? int(date) : kNoDay;
+}
+
+bool CDateCtrl::IsEmpty() const
+{
+    if (!d->parts[Era])
+        return true;
+    for (int p = d->western ? Year : Era; p < PartCount; ++p)
+        if (!d->parts[p]->text().isEmpty())
+            return false;
+    return true;
 }
 
 bool CDateCtrl::IsValid() const
@@ -317,7 +334,35 @@ bool CDateCtrl::IsValid() const
 
 bool CDateCtrl::HoldsNoDay() const
 {
-    return GetDate() != -1 && !IsValid();
+    return !IsEmpty() && !IsValid();
+}
+
+void CDateCtrl::PasteDate(CTVREditEx *into, const QString &text)
+{
+    // The whole date as its parts' digits in a row: era number, year, month
+    // and day (7 digits), or a Western year, month and day (8). Anything
+    // else is refused and the parts stay as they are.
+    QString digits = sjis::toHalfWidth(text).trimmed();
+    const int first = d->western ? Year : Era;
+    qsizetype needed = 0;
+    for (int p = first; p < PartCount; ++p)
+        needed += partWidth(Part(p), d->western);
+    const bool allDigits =
+        std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!allDigits || digits.size() != needed) {
+        QApplication::beep();
+        return;
+    }
+    for (int p = first; p < PartCount; ++p) {
+        const int width = partWidth(Part(p), d->western);
+        // As typed: a user change, shown as one.
+        d->parts[p]->SetValue(QString::number(digits.left(width).toInt()), true);
+        digits.remove(0, width);
+    }
+    into->selectAll();
+    update();
+    QMetaObject::invokeMethod(
+        this, [this, into] { emit dateKillFocus(into); }, Qt::QueuedConnection);
 }
 
 QString CDateCtrl::GetDateText() const

@@ -28,14 +28,26 @@ public:
     bool Create(QWidget *pParent, int nID, const QColor &background, int x, int y, bool western);
     // A negative date empties every part.
     void SetDate(int yyyymmdd);
-    // -1 when the year, month and day parts are all empty.
+    // What GetDate gives for parts that make no number of a date (an era
+    // number outside 1-5): never -1 nor a day.
+    static constexpr int kNoDay = -2;
+    // -1 when nothing is typed (IsEmpty); else the parts as yyyymmdd, a day
+    // or not (IsValid says), or kNoDay.
     int GetDate() const;
+    // No shown part holds anything: the field has no date. A part holding
+    // anything is read, and is no day unless the parts make one.
+    bool IsEmpty() const;
     // The parts name a day a user may enter (TypedDate's one rule).
     bool IsValid() const;
     // Something is typed and it is no day (13月, 2月30日, era year 0, a day
     // outside its era or past the era table, a part left empty): a field
     // holding it is refused, never read as no date.
     bool HoldsNoDay() const;
+    // A paste into a part (the clipboard's text): the whole date typed as
+    // its parts' digits in a row (era mode: era number, two-digit year,
+    // month, day; Western: four-digit year, month, day) fills every part as
+    // typed; anything else is refused and changes nothing.
+    void PasteDate(CTVREditEx *into, const QString &text);
     QString GetDateText() const;
     // Era mode: 0 era, 1 year, 2 month, 3 day; Western: 0 year, 1 month,
     // 2 day; null otherwise.

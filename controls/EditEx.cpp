@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -351,8 +353,8 @@ void CEditEx::TypeChars(const QString &chars)
     for (qsizetype i = 0; i < chars.size(); ++i) {
         const char16_t u = chars[i].unicode();
         const bool digit = u >= '0' && u <= '9';
-        const bool numberKey =
-            m_model.IsNumberKind() && (u == '"' || u == '-' || (u == '.' && m_model.Decimals() > 0));
+        const bool numberKey = m_model.IsNumberKind() && !m_bDigitsOnly &&
+                               (u == '"' || u == '-' || (u == '.' && m_model.Decimals() > 0));
         if (!digit && !numberKey)
             continue;
         // A digit on a wholly selected (or empty) number begins it afresh.
@@ -414,6 +416,10 @@ bool CEditEx::HandleClipboard(QKeyEvent *e)
     m_nLastKey = key;
     if (key == Qt::Key_A) {
         selectAll();
+        return true;
+    }
+    if (key == Qt::Key_V && m_pfnPaste) {
+        PasteElsewhere();
         return true;
     }
     QClipboard *clip = QApplication::clipboard();
@@ -544,6 +550,10 @@ bool CEditEx::HandleNavKeys(QKeyEvent *e)
         MoveFocus(e->key() == Qt::Key_Down, e->key() == Qt::Key_Down ? Qt::Key_Down : Qt::Key_Up);
         return true;
     case Qt::Key_Insert: {
+        if (shift && m_pfnPaste) {
+            PasteElsewhere();
+            return true;
+        }
         m_bChanged = true;
         ShowChanged();
         if (shift)
@@ -555,6 +565,32 @@ bool CEditEx::HandleNavKeys(QKeyEvent *e)
     default:
         return false;
     }
+}
+
+void CEditEx::PasteElsewhere()
+{
+    const QClipboard *clip = QApplication::clipboard();
+    m_pfnPaste(clip ? clip->text() : QString());
+}
+
+void CEditEx::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (!m_pfnPaste) {
+        QLineEdit::contextMenuEvent(e);
+        return;
+    }
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's paste (the line edit's own, as its text tells) goes where
+    // the keys' paste goes.
+    const QString pasteText = QLineEdit::tr("&Paste");
+    for (QAction *action : menu->actions()) {
+        if (!action->text().startsWith(pasteText))
+            continue;
+        action->disconnect(this);
+        connect(action, &QAction::triggered, this, [this] { PasteElsewhere(); });
+    }
+    menu->popup(e->globalPos());
 }
 
 void CEditEx::MoveFocus(bool next, int exitKey)

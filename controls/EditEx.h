@@ -67,6 +67,12 @@ public:
     // shows a part's edit only while that part is active (the form canvas):
     // makes the next part ready to take the keys.
     std::function<void(CEditEx *next)> m_pfnBeforeNextPart;
+    // Where a paste goes instead of into the text (Ctrl+V, Shift+Insert and
+    // the context menu's paste), with the clipboard's text: a date's part
+    // takes a whole date or nothing.
+    std::function<void(const QString &text)> m_pfnPaste;
+    // Digits only: no sign, decimal point or hundreds key (a date's part).
+    bool m_bDigitsOnly = false;
     // True once for a Tab typed right after the previous part moved the
     // focus here by its width, before anything else: that Tab ends the part
     // just filled (as it would have without the move) and is taken here, so
@@ -85,6 +91,7 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
     // Runs after every change of the text; derived edits replace it.
     virtual void OnChange();
     // The key-down steps; true when the key was consumed.
@@ -100,6 +107,8 @@ protected:
 
 private:
     bool HandleClipboard(QKeyEvent *e);
+    // The clipboard's text handed to m_pfnPaste.
+    void PasteElsewhere();
     bool HandleDateKeys(QKeyEvent *e);
     bool HandleNavKeys(QKeyEvent *e);
     bool HandleTypedChar(QKeyEvent *e);

@@ -141,6 +141,13 @@ private:
     void onFieldNotice(int sheet, const FormFieldNotice &notice);
     void showInField(int nField, const QString &text, bool absent);
     void onRecomputeMessage();
+    // Takes the edits into the return, builds it again and fills the
+    // canvases, for a notice posted by a cell: the cell being typed into
+    // meanwhile is left as it is.
+    void refillAfterNotice();
+    // The active return-form cell's edit once something is typed into it
+    // since it was filled; null otherwise.
+    QWidget *cellBeingTyped() const;
     void onDeleteKey(int sheet, QWidget *control);
     void onOption(int id);
     void paintValue(int sheet, FieldPaintInfo &info);
@@ -165,6 +172,9 @@ private:
     std::array<std::vector<QString>, 2> m_sheetTexts;
     int m_nZoukaPage = 0, m_nGensyouPage = 0;
     bool m_bFilling = false;
+    // Set while a notice is handled (refillAfterNotice): the cell neither
+    // read nor filled.
+    QWidget *m_pTypingCell = nullptr;
     bool m_bInitialised = false;
 };
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include "controls/ColorRef.h"
 #include "controls/EditEx.h"
@@ -361,6 +362,8 @@ void CTVRSZeiShinkokusyoView::showInField(int nField, const QString &text, bool 
     InputField *f = canvas ? canvas->Sub()->Field(nField) : nullptr;
     if (!f)
         return;
+    if (m_pTypingCell && f->control == m_pTypingCell)
+        return;
     const QString trimmed = text.trimmed();
     if (IsListKind(f->kind)) {
         canvas->SetFieldValue(nField, absent || trimmed.isEmpty() ? -1 : trimmed.toInt());
@@ -417,7 +420,7 @@ void CTVRSZeiShinkokusyoView::CollectField(int nField, CSZeiShinkokusyoData *ret
     CGraphicDrawInput *canvas = m_canvas[kReturnForm];
     InputField *f = canvas ? canvas->Sub()->Field(nField) : nullptr;
     const ReturnFieldDef *def = ReturnField(nField);
-    if (!f || !def || !ret || f->readOnly)
+    if (!f || !def || !ret || f->readOnly || (m_pTypingCell && f->control == m_pTypingCell))
         return;
     const QVariant value = canvas->GetFieldValue(nField);
     const QString itemText = ret->ItemText(item);
@@ -610,23 +613,37 @@ void CTVRSZeiShinkokusyoView::onFieldNotice(int sheet, const FormFieldNotice &no
         QMetaObject::invokeMethod(this, [this] { onRecomputeMessage(); }, Qt::QueuedConnection);
         break;
     }
-    case WM_FORMFIELD_KILLFOCUS:
-        CollectReturnEdits();
-        Recompute();
-        FillAll();
-        break;
+    case WM_FORMFIELD_KILLFOCUS: refillAfterNotice(); break;
     case WM_FORMFIELD_EDITEX_DELETE: onDeleteKey(sheet, notice.control); break;
     default: break;
     }
+}
+
+QWidget *CTVRSZeiShinkokusyoView::cellBeingTyped() const
+{
+    CGraphicDrawInputSub *sub = m_canvas[kReturnForm] ? m_canvas[kReturnForm]->Sub() : nullptr;
+    InputField *f = sub ? sub->Field(sub->ActiveField()) : nullptr;
+    auto *edit = f ? qobject_cast<CEditEx *>(f->control) : nullptr;
+    return edit && edit->hasFocus() && edit->IsModified() ? edit : nullptr;
+}
+
+void CTVRSZeiShinkokusyoView::refillAfterNotice()
+{
+    // A notice is handled after the keys that came in meanwhile: a date's
+    // cell that moved on by its width has its notices handled while the
+    // next cell is being typed into. That cell keeps what is typed, neither
+    // read half typed nor filled again over it (its own leaving reads it).
+    const QScopedValueRollback keep(m_pTypingCell, cellBeingTyped());
+    CollectReturnEdits();
+    Recompute();
+    FillAll();
 }
 
 void CTVRSZeiShinkokusyoView::onRecomputeMessage()
 {
     if (!FindCurrentReturn())
         return;
-    CollectReturnEdits();
-    Recompute();
-    FillAll();
+    refillAfterNotice();
     m_canvas[kReturnForm]->Sub()->update();
     setMode(1);
 }

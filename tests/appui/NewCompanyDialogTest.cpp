@@ -629,8 +629,8 @@ TEST_F(NewCompanyDialogTest, TypedPeriodStartKeepsEveryPart)
         {"Western, from 29 February", true, "20240229\t", "2024/2/29", "2025/2/28"},
     };
     for (const Case &c : cases) {
-        for (const bool settleEachKey : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (settleEachKey ? "" : ", no pause between keys"));
+        for (const int pace : kTypingPaces) {
+            SCOPED_TRACE(std::string(c.name) + ", " + TypingPaceName(pace));
             ScriptedMessageBoxes boxes;
             runNew([&](QDialog *dlg) {
                 control<QRadioButton>(dlg, c.western ? 2542 : 2541)->click();
@@ -638,7 +638,7 @@ TEST_F(NewCompanyDialogTest, TypedPeriodStartKeepsEveryPart)
                 SettleAndDeleteClosed();
                 QTest::mouseClick(control<CEditEx>(dlg, 2547), Qt::LeftButton);
                 SettleAndDeleteClosed();
-                TypeIntoFocus(c.keys, settleEachKey);
+                TypeIntoFocusAtPace(c.keys, pace);
                 const auto shown = [&](int year) {
                     return QStringLiteral("%1/%2/%3")
                         .arg(control<CEditEx>(dlg, year)->text(), control<CEditEx>(dlg, year + 1)->text(),

@@ -294,8 +294,8 @@ TEST_F(SettingsDialog, DatesTypedAsKeysAreReadWholeOrNamed)
         {"adoption 平成31年5月1日", false, true, "4" "31" "05" "01", -1},
     };
     for (const Case &c : cases) {
-        for (const bool settleEachKey : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (settleEachKey ? "" : ", in one go"));
+        for (const int pace : kTypingPaces) {
+            SCOPED_TRACE(std::string(c.name) + ", " + TypingPaceName(pace));
             AppData().m_companyInfo.westernCalendar = c.western ? 1 : 0;
             settings().KanendoKaikeikikan00 = 20230401;
             settings().TeiritsuTekiyou = 1;
@@ -315,7 +315,7 @@ TEST_F(SettingsDialog, DatesTypedAsKeysAreReadWholeOrNamed)
                                    : CTVRBaseSettingDlg::PastPeriodControlId(0, 0, part)))
                     e->clear();
             QTest::mouseClick(firstPart, Qt::LeftButton);
-            TypeIntoFocus(c.keys, settleEachKey);
+            TypeIntoFocusAtPace(c.keys, pace);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
             const int stored = c.adoption ? settings().TeiritsuKaishibi : settings().KanendoKaikeikikan00;
             if (c.stored != -1) {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/DateCtrl.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -68,8 +71,8 @@ TEST_F(DateFixture, EraBoundariesAreValidatedByTheEraTable)
         {5, 1, 5, 1, true, 20190501},   // 令和元年5月1日
         {4, 1, 1, 7, false, 19890107},  {4, 1, 1, 8, true, 19890108},
         {5, 6, 2, 29, true, 20240229}, // leap day
-        {5, 5, 2, 29, false, 20230229}, {6, 1, 1, 1, false, -9899},
-        {0, 1, 1, 1, false, -9899},     {4, 0, 5, 1, false, 19880501}, // era year 0
+        {5, 5, 2, 29, false, 20230229}, {6, 1, 1, 1, false, CDateCtrl::kNoDay},
+        {0, 1, 1, 1, false, CDateCtrl::kNoDay},     {4, 0, 5, 1, false, 19880501}, // era year 0
         // Days that are in no calendar.
         {5, 6, 2, 30, false, 20240230}, {5, 6, 4, 31, false, 20240431},
         {5, 6, 0, 1, false, 20240001},  {5, 6, 4, 0, false, 20240400},
@@ -253,4 +256,109 @@ TEST_F(DateFixture, CommittedDigitsFillThePartsInTurn)
     QApplication::sendEvent(date->GetPart(0), &commit);
     EXPECT_EQ(date->GetDate(), 20261231);
     EXPECT_TRUE(date->GetPart(2)->hasFocus());
+}
+
+// A part takes digits only: the minus, the hundreds key and the decimal
+// point are no keys of a date, typed or committed by an input method. An
+// era number outside 1-5 with 99月99日 is something typed, no day and never
+// the -1 of nothing typed; an era number alone is something typed.
+TEST_F(DateFixture, PartsTakeDigitsOnlyAndWhatTheyHoldIsRead)
+{
+    Make(true);
+    QTest::mouseClick(date->GetPart(2), Qt::LeftButton);
+    TypeIntoFocus("-1", false);
+    QTest::keyClicks(date->GetPart(2), QStringLiteral("\".5"));
+    EXPECT_EQ(date->GetPart(2)->text(), QStringLiteral("15"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("－２"));
+    date->GetPart(1)->setFocus(Qt::MouseFocusReason);
+    QApplication::sendEvent(date->GetPart(1), &commit);
+    EXPECT_EQ(date->GetPart(1)->text(), QStringLiteral("2"));
+    EXPECT_EQ(date->GetDateText(), QStringLiteral("年2月15日"));
+    EXPECT_FALSE(date->IsEmpty());
+    EXPECT_TRUE(date->HoldsNoDay());
+    DestroyChildren(window);
+
+    Make(false);
+    for (const int era : {0, 6, 9}) {
+        SCOPED_TRACE(era);
+        TypeEra(era, 7, 99, 99);
+        EXPECT_NE(date->GetDate(), -1);
+        EXPECT_FALSE(date->IsEmpty());
+        EXPECT_TRUE(date->HoldsNoDay());
+    }
+    date->SetDate(-1);
+    EXPECT_TRUE(date->IsEmpty());
+    EXPECT_FALSE(date->HoldsNoDay());
+    date->GetPart(0)->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(date->GetPart(0), Qt::Key_5);
+    EXPECT_FALSE(date->IsEmpty());
+    EXPECT_TRUE(date->HoldsNoDay());
+}
+
+// A paste into any part, by Ctrl+V, Shift+Insert or the part's context
+// menu, takes the whole date as its parts' digits in a row (full-width
+// digits too) into every part, as typed; anything else (a part's digits
+// alone, separators, letters, a number such as 1e5) is refused and every
+// part keeps what it held. A part takes no dropped text.
+TEST_F(DateFixture, PasteFillsTheWholeDateOrNothing)
+{
+    struct Case {
+        bool western;
+        int part;
+        const char16_t *clipboard;
+        const char16_t *shown; // null: refused
+    } cases[] = {
+        {false, 0, u"5070228", u"令和7年2月28日"},
+        {false, 3, u"５０７０２２８", u"令和7年2月28日"},
+        {false, 0, u"5070229", u"令和7年2月29日"}, // no day: filled, and named where it is read
+        {false, 1, u"07", nullptr},
+        {false, 0, u"20250228", nullptr},
+        {true, 0, u"20250228", u"2025年2月28日"},
+        {true, 2, u" 20250228\n", u"2025年2月28日"},
+        {true, 0, u"1e5", nullptr},
+        {true, 1, u"2025/02/28", nullptr},
+        {true, 0, u"5070228", nullptr},
+        {true, 0, u"-2025022", nullptr},
+    };
+    QClipboard *clip = QApplication::clipboard();
+    for (const Case &c : cases) {
+        for (const int way : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << QString::fromUtf16(c.clipboard).toStdString() << " into part "
+                                            << c.part << (c.western ? " Western" : " era") << ", way " << way);
+            Make(c.western);
+            date->SetDate(20240108);
+            const QString before = date->GetDateText();
+            CTVREditEx *part = date->GetPart(c.part);
+            part->setFocus(Qt::MouseFocusReason);
+            SettleTyping(); // the part the focus left has told so
+            notified.clear();
+            clip->setText(QString::fromUtf16(c.clipboard));
+            if (way == 0) {
+                QTest::keyClick(part, Qt::Key_V, Qt::ControlModifier);
+            } else if (way == 1) {
+                QTest::keyClick(part, Qt::Key_Insert, Qt::ShiftModifier);
+            } else {
+                QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), part->mapToGlobal(QPoint(2, 2)));
+                QApplication::sendEvent(part, &menuEvent);
+                auto *menu = part->findChild<QMenu *>();
+                ASSERT_NE(menu, nullptr);
+                QAction *paste = nullptr;
+                for (QAction *action : menu->actions())
+                    if (action->text().startsWith(QLineEdit::tr("&Paste")))
+                        paste = action;
+                ASSERT_NE(paste, nullptr);
+                paste->trigger();
+                menu->close();
+            }
+            SettleTyping();
+            EXPECT_EQ(date->GetDateText(), c.shown ? QString::fromUtf16(c.shown) : before);
+            if (way != 2) { // the menu itself takes the focus from the part
+                EXPECT_EQ(notified.isEmpty(), c.shown == nullptr);
+            }
+            EXPECT_EQ(date->GetPart(c.western ? 0 : 1)->IsModified(), c.shown != nullptr);
+            EXPECT_FALSE(part->acceptDrops());
+            DestroyChildren(window);
+        }
+    }
 }

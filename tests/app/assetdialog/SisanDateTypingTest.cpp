@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include "controls/TVREditEx.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
+#include "session/DateHelpers.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
 
@@ -73,8 +75,8 @@ TEST(AssetDialogDateTyping, EveryTypedPartStays)
     const uint8_t western = AppData().m_companyInfo.westernCalendar;
     ScriptedMessageBoxes boxes; // 作業を中止してもよろしいですか？ when a dialog is left
     for (const Typed &c : kTyped) {
-        for (const bool settleEachKey : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (settleEachKey ? "" : ", in one go"));
+        for (const int pace : kTypingPaces) {
+            SCOPED_TRACE(std::string(c.name) + ", " + TypingPaceName(pace));
             AppData().m_companyInfo.westernCalendar = c.western ? 1 : 0;
             bool seen = false;
             DialogAnswerer answer([&](QDialog *dlg) {
@@ -87,7 +89,7 @@ TEST(AssetDialogDateTyping, EveryTypedPartStays)
                 ASSERT_EQ(date->GetDate(), -1);
                 QTest::mouseClick(date->GetPart(0), Qt::LeftButton);
                 SettleAndDeleteClosed();
-                TypeIntoFocus(c.keys, settleEachKey);
+                TypeIntoFocusAtPace(c.keys, pace);
                 EXPECT_FALSE(date->isAncestorOf(QApplication::focusWidget()));
                 EXPECT_EQ(date->GetDateText(), QString::fromUtf16(c.shown));
                 EXPECT_EQ(date->GetDate(), c.date);
@@ -208,7 +210,72 @@ const Impossible kTaxPageDates[] = {
     {"移動年月日 Western year 0", true, SF_IDOU_DATE, "0000" "04" "01\t", u"0年4月1日"},
     {"移動年月日 the last day of 昭和 named in 平成", false, SF_IDOU_DATE, "4" "01" "01" "07\t",
      u"平成1年1月7日"},
+    // The parts once added up to -1, the mark of a date not typed at all.
+    {"供用可能年月日 -1 typed as the day, the year and month emptied: the minus is no digit", true,
+     SF_KYOUYOU_KANOU_DATE, "\b\t\b\t-1\t", u"年月1日"},
+    {"供用可能年月日 era number 0 with 99月99日", false, SF_KYOUYOU_KANOU_DATE, "0" "07" "99" "99\t",
+     u"7年99月99日"},
+    {"移動年月日 era number 6 with 99月99日", false, SF_IDOU_DATE, "6" "07" "99" "99\t", u"7年99月99日"},
 };
+
+// The first asset of the list company filed to 千代田区 as of kind 6, its
+// 供用可能年月日 its 供用年月日. Call through ASSERT_NO_FATAL_FAILURE.
+void fileFirstAssetToChiyoda()
+{
+    int chiyoda = 0;
+    ASSERT_NO_FATAL_FAILURE(RegisterChiyoda(&chiyoda));
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+    ASSERT_TRUE(list.Load());
+    CSisanData *a = list.FindByCode(1);
+    ASSERT_NE(a, nullptr);
+    a->SetInt(SF_SHINKOKU_SHITYOUSON, chiyoda);
+    a->SetInt(SF_SZEI_SISAN_SYURUI, 6);
+    a->SetFieldFlag(SF_SZEI_SISAN_SYURUI, 1); // chosen, not taken from the asset's kind
+    a->SetInt(SF_KYOUYOU_KANOU_DATE, a->GetInt(SF_KYOUYOU_DATE));
+    a->SetInt(SF_SZEI_TAIYOUNENSUU, 5);
+    a->SetInt(SF_ZOUKA_JIYUU, 1);
+    ASSERT_TRUE(list.Save());
+}
+
+// The register's assets as 資産コード, 供用可能年月日, 移動年月日 and
+// 申告先, as stored.
+QString registerRows()
+{
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+    EXPECT_TRUE(list.Load());
+    QStringList rows;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CSisanData *a = list.GetAt(i);
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(a->GetInt(SF_SISAN_CODE))
+                    .arg(a->GetInt(SF_KYOUYOU_KANOU_DATE))
+                    .arg(a->GetInt(SF_IDOU_DATE))
+                    .arg(a->GetInt(SF_SHINKOKU_SHITYOUSON));
+    }
+    return rows.join(u',');
+}
+
+// The asset dialog's 償却資産税 page opened by F8 on the list's first asset,
+// handler then run in it.
+void onTaxPage(CTVRSisanPropertyFrm *frm, const std::function<void(QDialog *, CTVRSisanPropertyDlg *)> &handler)
+{
+    bool seen = false;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
+        if (!record)
+            return;
+        QTest::mouseClick(dlg, Qt::LeftButton, Qt::NoModifier, QPoint(150, 18));
+        settle();
+        handler(dlg, record);
+    });
+    frm->View()->list()->SelectRow(0);
+    settle();
+    QTest::keyClick(frm->View()->list(), Qt::Key_F8);
+    settle();
+    EXPECT_TRUE(seen);
+}
 
 } // namespace
 
@@ -219,51 +286,15 @@ const Impossible kTaxPageDates[] = {
 TEST(AssetDialogDateTyping, TaxPageDateThatIsNoDayIsNamedAtF12)
 {
     ListCompany company;
-    int chiyoda = 0;
-    ASSERT_NO_FATAL_FAILURE(RegisterChiyoda(&chiyoda));
-    {
-        CSisanDataList list;
-        list.SetTableName(CSisanDataList::kTableSisan);
-        ASSERT_TRUE(list.Load());
-        CSisanData *a = list.FindByCode(1);
-        ASSERT_NE(a, nullptr);
-        a->SetInt(SF_SHINKOKU_SHITYOUSON, chiyoda);
-        a->SetInt(SF_SZEI_SISAN_SYURUI, 6);
-        a->SetFieldFlag(SF_SZEI_SISAN_SYURUI, 1); // chosen, not taken from the asset's kind
-        a->SetInt(SF_KYOUYOU_KANOU_DATE, a->GetInt(SF_KYOUYOU_DATE));
-        a->SetInt(SF_SZEI_TAIYOUNENSUU, 5);
-        a->SetInt(SF_ZOUKA_JIYUU, 1);
-        ASSERT_TRUE(list.Save());
-    }
+    ASSERT_NO_FATAL_FAILURE(fileFirstAssetToChiyoda());
     CTVRSisanPropertyFrm *frm = company.openList();
     ASSERT_NE(frm, nullptr);
-    const auto registerRows = [] {
-        CSisanDataList list;
-        list.SetTableName(CSisanDataList::kTableSisan);
-        EXPECT_TRUE(list.Load());
-        QStringList rows;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            const CSisanData *a = list.GetAt(i);
-            rows << QStringLiteral("%1 %2 %3 %4")
-                        .arg(a->GetInt(SF_SISAN_CODE))
-                        .arg(a->GetInt(SF_KYOUYOU_KANOU_DATE))
-                        .arg(a->GetInt(SF_IDOU_DATE))
-                        .arg(a->GetInt(SF_SHINKOKU_SHITYOUSON));
-        }
-        return rows.join(u',');
-    };
     const QString before = registerRows();
     for (const Impossible &c : kTaxPageDates) {
         SCOPED_TRACE(c.name);
         const CalendarGuard calendar(c.western);
         ScriptedMessageBoxes boxes; // the date's message; 作業を中止してもよろしいですか？ answered はい
-        bool seen = false;
-        DialogAnswerer answer([&](QDialog *dlg) {
-            CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
-            if (!record)
-                return;
-            QTest::mouseClick(dlg, Qt::LeftButton, Qt::NoModifier, QPoint(150, 18));
-            settle();
+        onTaxPage(frm, [&](QDialog *dlg, CTVRSisanPropertyDlg *record) {
             CDateCtrl *date = record->Cell(c.field).DateCtrl();
             ASSERT_NE(date, nullptr);
             ASSERT_TRUE(date->isVisible());
@@ -281,11 +312,92 @@ TEST(AssetDialogDateTyping, TaxPageDateThatIsNoDayIsNamedAtF12)
             EXPECT_EQ(date->GetDateText(), QString::fromUtf16(c.shown));
             EXPECT_TRUE(dlg->isVisible());
         });
-        frm->View()->list()->SelectRow(0);
-        settle();
-        QTest::keyClick(frm->View()->list(), Qt::Key_F8);
-        settle();
-        EXPECT_TRUE(seen);
         EXPECT_EQ(registerRows(), before);
+    }
+}
+
+// 償却資産リスト → F8 on an asset filed to 千代田区 → the 償却資産税 page →
+// 供用可能年月日 given some parts by keys, then a paste (Ctrl+V or
+// Shift+Insert) into one of its parts, then F12. A whole date (its parts'
+// digits in a row) fills every part, and registers when it is a day, or is
+// named when it is none; anything else is refused and the parts keep what
+// they held (a number such as 1e5 made no year of millions overflowing the
+// date). Nothing is registered of a date that is no day.
+TEST(AssetDialogDateTyping, PasteFillsTheWholeDateOrIsRefused)
+{
+    ListCompany company;
+    ASSERT_NO_FATAL_FAILURE(fileFirstAssetToChiyoda());
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    // The day after the period's start, a day the asset may be ready for use.
+    const int next = AppData().m_companyInfo.periodStart + 1;
+    const QString nextEra = QStringLiteral("%1%2%3")
+                                .arg(GetEraIndexOfDate(next))
+                                .arg(GetEraYearOfDate(next), 2, 10, QLatin1Char('0'))
+                                .arg(next % 10000, 4, 10, QLatin1Char('0'));
+    const QString nextShown = QStringLiteral("月%1日").arg(next % 100).prepend(QString::number(next / 100 % 100));
+    const QString nextEraShown = GetEraName(unsigned(GetEraIndexOfDate(next) - 1)) +
+                                 QString::number(GetEraYearOfDate(next)) + u'年' + nextShown;
+    struct Pasted {
+        const char *name;
+        bool western;
+        const char *before; // typed after a click on the date's first part
+        int part;           // pasted into (0: the era number, or a Western year)
+        bool atEnd;         // the caret put after the part's digits (End) first
+        QString clipboard;
+        Qt::Key key; // with Ctrl (V) or Shift (Insert)
+        QString shown;
+        int stored; // 供用可能年月日 registered; -1 named, nothing registered
+    };
+    const Pasted cases[] = {
+        {"a date that is no day over the era number", false, "3" "64" "01" "08", 0, false, QStringLiteral("5070229"),
+         Qt::Key_V, QStringLiteral("令和7年2月29日"), -1},
+        {"a day by Shift+Insert over the era number", false, "3" "64" "01" "08", 0, false, nextEra, Qt::Key_Insert,
+         nextEraShown, next},
+        {"a Western day into the month", true, "2024" "04" "01", 1, false, QString::number(next), Qt::Key_V,
+         QString::number(next / 10000) + u'年' + nextShown, next},
+        {"1e5 after the 2 of a Western year: refused", true, "2\t13\t1", 0, true, QStringLiteral("1e5"), Qt::Key_V,
+         QStringLiteral("2年13月1日"), -1},
+        {"a day with separators: refused", true, "2\t13\t1", 1, false, QStringLiteral("2025/02/28"), Qt::Key_V,
+         QStringLiteral("2年13月1日"), -1},
+        {"the era's digits alone into the year: refused", false, "3" "64" "01" "08", 1, false, QStringLiteral("07"),
+         Qt::Key_V, QStringLiteral("昭和64年1月8日"), -1},
+    };
+    for (const Pasted &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = registerRows();
+        const CalendarGuard calendar(c.western);
+        ScriptedMessageBoxes boxes; // the date's message; 作業を中止してもよろしいですか？ answered はい
+        onTaxPage(frm, [&](QDialog *dlg, CTVRSisanPropertyDlg *record) {
+            CDateCtrl *date = record->Cell(SF_KYOUYOU_KANOU_DATE).DateCtrl();
+            ASSERT_NE(date, nullptr);
+            QTest::mouseClick(date->GetPart(0), Qt::LeftButton);
+            settle();
+            TypeIntoFocus(c.before, true);
+            QTest::mouseClick(date->GetPart(c.part), Qt::LeftButton);
+            settle();
+            if (c.atEnd)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+            QApplication::clipboard()->setText(c.clipboard);
+            QTest::keyClick(QApplication::focusWidget(), c.key,
+                            c.key == Qt::Key_V ? Qt::ControlModifier : Qt::ShiftModifier);
+            settle();
+            EXPECT_EQ(date->GetDateText(), c.shown);
+            EXPECT_EQ(date->IsValid(), c.stored != -1);
+            press(dlg, Qt::Key_F12);
+            if (c.stored == -1) {
+                ASSERT_GE(boxes.count(), 1);
+                EXPECT_EQ(boxes.shown().first().text, QStringLiteral("供用可能年月日が不正な値です"));
+                EXPECT_TRUE(dlg->isVisible());
+            } else {
+                EXPECT_EQ(boxes.count(), 0);
+            }
+        });
+        if (c.stored == -1) {
+            EXPECT_EQ(registerRows(), before);
+        } else {
+            const QString rows = registerRows();
+            EXPECT_TRUE(rows.startsWith(QStringLiteral("1 %1 ").arg(c.stored))) << rows.toStdString();
+        }
     }
 }

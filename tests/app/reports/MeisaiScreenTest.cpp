@@ -654,9 +654,9 @@ TEST_F(MeisaiScreenTest, IncreaseDecreaseDetailKeepsItsPeriodAndPrints)
     closeScreen(frm);
 }
 
-// 計算期間 of 償却資産申告資料 typed as keys after a click on its year, in one
-// go: each part moves on at its width (「06」「04」「01」 is 令和6年4月1日) and
-// prints as typed; a date that is no day (era year 0, 13月, 2月30日, a day
+// 計算期間 of 償却資産申告資料 typed as keys after a click on its year, at
+// every pace (the date printed is the one typed last): each part moves on
+// at its width (「06」「04」「01」 is 令和6年4月1日) and prints as typed; a date that is no day (era year 0, 13月, 2月30日, a day
 // after its era ended) is named at F2 and F4, and no page is made.
 TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodTypedAsKeys)
 {
@@ -693,15 +693,18 @@ TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodTypedAsKeys)
         QComboBox *era = view->eraBox(c.endSide ? 1245 : 1234);
         era->setCurrentIndex(era->findData(c.era));
         const int year = c.endSide ? 9258 : 9255;
-        for (int id : {year, year + 1, year + 2})
-            view->edit(id)->clear();
-        QApplication::setActiveWindow(frame);
-        QTest::mouseClick(view->edit(year), Qt::LeftButton);
-        ProcessPostedEvents(5);
-        ASSERT_EQ(QApplication::focusWidget(), view->edit(year));
-        TypeIntoFocus(c.keys, false);
-        EXPECT_EQ(view->edit(year)->text() + view->edit(year + 1)->text() + view->edit(year + 2)->text(),
-                  QString::fromUtf8(c.keys));
+        for (const int pace : kTypingPaces) {
+            SCOPED_TRACE(TypingPaceName(pace));
+            for (int id : {year, year + 1, year + 2})
+                view->edit(id)->clear();
+            QApplication::setActiveWindow(frame);
+            QTest::mouseClick(view->edit(year), Qt::LeftButton);
+            ProcessPostedEvents(5);
+            ASSERT_EQ(QApplication::focusWidget(), view->edit(year));
+            TypeIntoFocusAtPace(c.keys, pace);
+            EXPECT_EQ(view->edit(year)->text() + view->edit(year + 1)->text() + view->edit(year + 2)->text(),
+                      QString::fromUtf8(c.keys));
+        }
         const QString pdf = m_dir.file(QStringLiteral("zougen-%1.pdf").arg(printed++));
         GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
         CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTest>
 
@@ -28,9 +29,11 @@
 #include "platform/prompt/MessageBox.h"
 #include "printing/PreviewViewExORG.h"
 #include "printing/PrinterDefaults.h"
+#include "printing/RecordingSurface.h"
 #include "reports/statements/KakusyuSetteiData.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "taxreturn/SZeiPrint.h"
 #include "taxreturn/SZeiShinkokusyo.h"
 #include "support/ScreenWindows.h"
 #include "support/KeyTyping.h"
@@ -166,6 +169,35 @@ protected:
     {
         frm->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // What the 提出用 copy of the return as stored prints into the cells of
+    // the return-form fields, joined by '/' (a recorded printout).
+    static QString printedCells(int muniId, CGraphicDrawInputSub *sub, const std::vector<int> &fields)
+    {
+        CSZeiShinkokusyoList list;
+        list.Load();
+        CShiTyouSonData entry;
+        entry.id = muniId;
+        const CSZeiShinkokusyoData *ret = list.FindReturn(&entry);
+        if (!ret)
+            return QStringLiteral("no return");
+        szei::CSZeiReturnPrinter printer(*ret, {szei::kFormReturn * 100000 + szei::kCopySubmit * 10000});
+        CRecordingSurface page(2970, 2100);
+        QPainter painter(&page);
+        printer.DrawPage(painter, 1);
+        painter.end();
+        QStringList cells;
+        for (const int field : fields) {
+            const InputField *f = sub->Field(field);
+            const QRect cell(QPoint(f->left, f->top), QPoint(f->right, f->bottom));
+            QString text;
+            for (const CRecordingSurface::Text &t : page.texts())
+                if (!t.label && cell.contains(t.rect.center()))
+                    text += t.text.trimmed();
+            cells << text;
+        }
+        return cells.join(u'/');
     }
 
     static int storedOverride(int muniId, SZeiItem item, QString *text = nullptr)
@@ -639,6 +671,59 @@ TEST_F(ReturnScreenTest, ReturnDatesTypedAsKeysMoveOnAndANoDayIsNamed)
             QString text = PdfPageTexts(pdf).join(u'\n');
             text.remove(QRegularExpression(QStringLiteral("[ \t]")));
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();
+        }
+    }
+}
+
+// 作成年月日 and 事業開始年月 typed into the open return at a bookkeeper's
+// pace, each key coming while the screen is still at the work the cell
+// just left set off (its notices, the recompute they post): every key
+// stays in the cell it was typed into and in its order, and 登録 stores and
+// the printout prints the date typed. Before each, another date is
+// registered, so that no cell shows the date before it is typed.
+TEST_F(ReturnScreenTest, ReturnDatesTypedAtPaceKeepEveryKey)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    view->ClickOption(2484); // all assets: no question before 登録
+    CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+    struct Case {
+        const char *name;
+        int field; // the year cell typed into
+        const char *keys;
+        const char *other; // registered before, typed in one go
+        const char *printed;
+    };
+    const Case cases[] = {
+        {"作成年月日 令和7年1月11日", 1, "070111", "061231", "7/1/11"},
+        {"作成年月日 令和7年2月15日", 1, "070215", "061231", "7/2/15"},
+        {"事業開始年月 平成31年4月", 22, "3104", "0512", "31/4"},
+    };
+    const auto type = [&](int field, const char *keys, int pace) {
+        QApplication::setActiveWindow(frame);
+        // The year cell made active from another one, as a click into it.
+        sub->ActivateField(field == 1 ? 22 : 1);
+        ProcessPostedEvents(5);
+        sub->ActivateField(field);
+        ProcessPostedEvents(5);
+        ASSERT_EQ(QApplication::focusWidget(), edit(view, field));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoFocusAtPace(keys, pace));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ProcessPostedEvents(5);
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(32837);
+        EXPECT_EQ(boxes.count(), 0);
+    };
+    for (const Case &c : cases) {
+        const std::vector<int> cells = c.field == 1 ? std::vector<int>{1, 2, 3} : std::vector<int>{22, 23};
+        for (const int pace : kTypingPaces) {
+            SCOPED_TRACE(std::string(c.name) + ", " + TypingPaceName(pace));
+            ASSERT_NO_FATAL_FAILURE(type(c.field, c.other, 0));
+            ASSERT_NE(printedCells(ids[0], sub, cells), QString::fromUtf8(c.printed));
+            ASSERT_NO_FATAL_FAILURE(type(c.field, c.keys, pace));
+            EXPECT_EQ(printedCells(ids[0], sub, cells), QString::fromUtf8(c.printed));
         }
     }
 }
