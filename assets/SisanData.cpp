@@ -334,89 +334,38 @@ void writeColumn(const CSisanData &r, const ColumnDef &c, Sink &rs, int idx)
     }
 }
 
-// The values of one row, column by column, with their kinds: the same
-// bytes for a row as WriteRow sets it and as the table then holds it.
-class RowImage {
-public:
-    RowImage() { m_bytes.reserve(4096); }
-    void SetFieldInt(int, qint64 v)
-    {
-        m_bytes.append('i');
-        m_bytes.append(reinterpret_cast<const char *>(&v), sizeof v);
-    }
-    void SetFieldDouble(int, double v)
-    {
-        if (v == 0)
-            v = 0; // -0.0 reads back as 0
-        m_bytes.append('d');
-        m_bytes.append(reinterpret_cast<const char *>(&v), sizeof v);
-    }
-    void SetFieldText(int, const QString &v)
-    {
-        const qint32 n = qint32(v.size());
-        m_bytes.append('t');
-        m_bytes.append(reinterpret_cast<const char *>(&n), sizeof n);
-        m_bytes.append(reinterpret_cast<const char *>(v.utf16()), qsizetype(n) * 2);
-    }
-    void SetNull() { m_bytes.append('n'); }
-    CSisanData::RowDigest digest() const
-    {
-        // Two independent 64-bit hashes: a difference of 128 bits.
-        return {quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x5a17c0de)),
-                quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x9e3779b9))};
-    }
-
-private:
-    QByteArray m_bytes;
-};
-
 } // namespace
 
 CSisanData::RowDigest CSisanData::GetRowDigest() const
 {
-    RowImage image;
+    DaoRowHash hash;
     const auto &cols = columns();
     for (size_t i = 0; i < cols.size(); ++i)
-        writeColumn(*this, cols[i], image, int(i));
-    return image.digest();
+        writeColumn(*this, cols[i], hash, int(i));
+    return hash.Digest();
 }
 
-CSisanData::RowDigest CSisanData::StoredRowDigest(const DaoRecordset &rs, const QList<int> *resolved)
+DaoRowShape CSisanData::RowShape(const QList<int> &resolved)
 {
-    RowImage image;
-    const auto &cols = columns();
-    for (size_t i = 0; i < cols.size(); ++i) {
-        const int idx = indexOf(rs, resolved, i);
-        switch (cols[i].kind) {
-        case Col::Text: {
-            QString s;
-            if (idx >= 0 && rs.ReadFieldText(idx, &s))
-                image.SetFieldText(idx, s);
-            else
-                image.SetNull();
+    // Each column read as ReadRow reads it.
+    DaoRowShape shape;
+    shape.fields = resolved;
+    for (const ColumnDef &c : columns()) {
+        switch (c.kind) {
+        case Col::Text:
+            shape.kinds.append(DaoRowKind::Text);
             break;
-        }
         case Col::Rate:
         case Col::Amount:
-        case Col::Chinpuka: {
-            double x = 0;
-            if (idx >= 0 && rs.ReadFieldDouble(idx, &x))
-                image.SetFieldDouble(idx, x);
-            else
-                image.SetNull();
+        case Col::Chinpuka:
+            shape.kinds.append(DaoRowKind::Double);
             break;
-        }
-        default: {
-            qint64 n = 0;
-            if (idx >= 0 && rs.ReadFieldInt(idx, &n))
-                image.SetFieldInt(idx, n);
-            else
-                image.SetNull();
+        default:
+            shape.kinds.append(DaoRowKind::Int);
             break;
-        }
         }
     }
-    return image.digest();
+    return shape;
 }
 
 QList<int> CSisanData::ResolveColumns(const DaoRecordset &rs)
@@ -448,10 +397,13 @@ void CSisanData::WriteRow(QString &error, DaoRecordset &rs, const QList<int> *re
 
 void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgultbl *xchg1,
                          const CTVRXchgultbl *xchg2, bool *oldRow, bool *oldTaxRow,
-                         const QList<int> *resolved)
+                         const QList<int> *resolved, RowDigest *stored)
 {
     error.clear();
     noteChange();
+    // The row's fingerprint from the values as they pass, in RowShape's kinds.
+    DaoRowHash rowHash;
+    DaoRowHash *const hash = stored ? &rowHash : nullptr;
     try {
         const auto &cols = columns();
         std::array<float, 3> rates{};
@@ -463,16 +415,18 @@ void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgu
             // Each value is read in one typed step (false for Null): the
             // register is loaded whole, so no value goes through a QVariant.
             bool null = idx < 0;
+            if (null && hash)
+                hash->AddNull();
             switch (c.kind) {
             case Col::Seq: {
                 qint64 n = 0;
-                null = null || !rs.ReadFieldInt(idx, &n);
+                null = null || !rs.ReadFieldInt(idx, &n, hash);
                 m_nSeq = int(n);
                 break;
             }
             case Col::Text: {
                 QString s;
-                null = null || !rs.ReadFieldText(idx, &s);
+                null = null || !rs.ReadFieldText(idx, &s, hash);
                 m_strValue[size_t(textSlot(c.field))] = s == kNullString ? QString() : s;
                 break;
             }
@@ -480,7 +434,7 @@ void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgu
             case Col::Flag:
             case Col::Teiritsu: {
                 qint64 n = 0;
-                null = null || !rs.ReadFieldInt(idx, &n);
+                null = null || !rs.ReadFieldInt(idx, &n, hash);
                 const int v = null && c.nullRule ? int(c.nullValue) : int(n);
                 if (c.kind == Col::Int)
                     m_nValue[size_t(c.field)] = v;
@@ -492,25 +446,25 @@ void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgu
             }
             case Col::Rate: {
                 double x = 0;
-                null = null || !rs.ReadFieldDouble(idx, &x);
+                null = null || !rs.ReadFieldDouble(idx, &x, hash);
                 rates[size_t(rateIndex++)] = float(x);
                 break;
             }
             case Col::Amount: {
                 double x = 0;
-                null = null || !rs.ReadFieldDouble(idx, &x);
+                null = null || !rs.ReadFieldDouble(idx, &x, hash);
                 m_dValue[size_t(c.field)] = null && c.nullRule ? c.nullValue : x;
                 break;
             }
             case Col::Chinpuka: {
                 double x = 0;
-                null = null || !rs.ReadFieldDouble(idx, &x);
+                null = null || !rs.ReadFieldDouble(idx, &x, hash);
                 m_dChinpuka[size_t(chinpukaSlot(c.field))] = x;
                 break;
             }
             case Col::Pending: {
                 qint64 n64 = 0;
-                null = null || !rs.ReadFieldInt(idx, &n64);
+                null = null || !rs.ReadFieldInt(idx, &n64, hash);
                 int n = int(n64);
                 // 65535 in the date or reason is an unset value of older versions.
                 if (c.field != 0 && n == 65535)
@@ -518,15 +472,19 @@ void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgu
                 (c.field == 0 ? m_nPendingMotoCode : c.field == 1 ? m_nPendingDate : m_nPendingReason) = n;
                 break;
             }
-            case Col::Zero:
-                null = null || rs.IsFieldNull(idx);
+            case Col::Zero: {
+                qint64 n = 0;
+                null = null || !rs.ReadFieldInt(idx, &n, hash);
                 if (null && oldRow)
                     *oldRow = true;
                 break;
             }
+            }
             if (null && oldTaxRow && c.oldTax)
                 *oldTaxRow = true;
         }
+        if (stored)
+            *stored = rowHash.Digest();
         const std::array<int, 3> decoded = decodeRates(rates);
         m_nValue[SF_SYOUKYAKU_RITSU] = decoded[0];
         m_nValue[SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU] = decoded[1];

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "assets/SisanFieldDefs.h"
+#include "platform/dao/DaoRowHash.h"
 
 class CSisanDataList;
 class CTVRXchgultbl;
@@ -92,21 +93,20 @@ public:
     // xchg1/xchg2 carry kind codes of older useful-life tables into the
     // version in force for the open company; a needed table that is null
     // or not loaded is an error (codes are never dropped for want of it).
+    // stored, when given, receives the row's fingerprint (below) from the
+    // values as they are read.
+    using RowDigest = DaoRowDigest;
     void ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgultbl *xchg1, const CTVRXchgultbl *xchg2,
-                 bool *oldRow, bool *oldTaxRow, const QList<int> *columns = nullptr);
+                 bool *oldRow, bool *oldTaxRow, const QList<int> *columns = nullptr, RowDigest *stored = nullptr);
 
-    // A fingerprint of one row of the row format: two rows have the same
-    // one only when every column holds the same value. GetRowDigest: the row
-    // WriteRow writes for this record; StoredRowDigest: the row rs is on,
-    // as the table holds it (a row WriteRow wrote has the record's digest).
-    struct RowDigest {
-        quint64 a = 0;
-        quint64 b = 0;
-        bool operator==(const RowDigest &o) const { return a == o.a && b == o.b; }
-        bool operator!=(const RowDigest &o) const { return !(*this == o); }
-    };
+    // A fingerprint of one row of the row format (platform/dao/DaoRowHash.h):
+    // two rows have the same one only when every column holds the same
+    // value. GetRowDigest: the row WriteRow writes for this record; ReadRow:
+    // the row as the table holds it (a row WriteRow wrote has the record's
+    // fingerprint). RowShape: the columns it covers and how each is read,
+    // for a recordset's resolved columns, to check a row before writing it.
     RowDigest GetRowDigest() const;
-    static RowDigest StoredRowDigest(const DaoRecordset &rs, const QList<int> *columns = nullptr);
+    static DaoRowShape RowShape(const QList<int> &columns);
 
     // Moves on with every value or flag set in this record of a list (a
     // list's record only): what was shown of it is out of date when its

@@ -42,10 +42,6 @@ QString storedFileOf(const QString &path)
     return QFileInfo(name).canonicalFilePath();
 }
 
-// Rows looked at with one query: the query's text stays short and the rows
-// read stay few in memory.
-constexpr size_t kRowsPerQuery = 500;
-
 const QString &staleMessage()
 {
     static const QString text = QStringLiteral(
@@ -262,11 +258,11 @@ bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *ne
             if (next == made.size())
                 makeAhead();
             m_records.push_back(std::move(made[next++]));
-            m_stored.push_back({rs.GetBookmark().toLongLong(), CSisanData::StoredRowDigest(rs, &columns)});
+            m_stored.push_back({rs.GetBookmark().toLongLong(), {}});
             CSisanData *record = m_records.back().get();
             QString error;
             bool oldRow = false, oldTaxRow = false;
-            record->ReadRow(error, rs, &xchg1, &xchg2, &oldRow, &oldTaxRow, &columns);
+            record->ReadRow(error, rs, &xchg1, &xchg2, &oldRow, &oldTaxRow, &columns, &m_stored.back().digest);
             if (!error.isEmpty()) {
                 TvrMessageBox(QStringLiteral("読込失敗 seq=%1\r\n%2").arg(record->GetSeq()).arg(error));
                 return false;
@@ -375,78 +371,54 @@ bool CSisanDataList::replaceRows(DaoDatabase &db, const QString &table, SavePlan
 
 // The rows of the plan checked, rewritten or removed, then the new records
 // added. False when a row fails or was changed since it was read (stale).
+// Each row is written by its rowid only while the table still holds it as
+// this list read or last wrote it, or already as the list would write it:
+// the check and the write are one statement, and no row is read.
 bool CSisanDataList::writeChanges(DaoDatabase &db, const QString &table, SavePlan &plan)
 {
-    QList<int> columns;
-    auto writeRecord = [&](DaoRecordset &rs, int index) {
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, table, dbAppendOnly);
+    const QList<int> columns = CSisanData::ResolveColumns(rs);
+    const DaoRowShape shape = CSisanData::RowShape(columns);
+    auto writeRecord = [&](int index) {
         const CSisanData &record = *m_records[size_t(index)];
         QString error;
         record.WriteRow(error, rs, &columns);
         if (!error.isEmpty()) {
+            rs.CancelUpdate();
             TvrMessageBox(QStringLiteral("保存失敗 seq=%1\r\n%2").arg(record.GetSeq()).arg(error));
             return false;
         }
-        rs.Update();
         return true;
     };
-    for (size_t first = 0; first < plan.checks.size(); first += kRowsPerQuery) {
-        const size_t end = std::min(plan.checks.size(), first + kRowsPerQuery);
-        std::unordered_map<qint64, SavePlan::Check *> byRow;
-        QStringList rows;
-        for (size_t k = first; k < end; ++k) {
-            byRow.emplace(plan.checks[k].stored.row, &plan.checks[k]);
-            rows << QString::number(plan.checks[k].stored.row);
-        }
-        DaoRecordset rs(&db);
-        rs.Open(dbOpenDynaset, QStringLiteral("select * from [%1] where rowid in (%2)").arg(table, rows.join(u',')));
-        if (columns.isEmpty())
-            columns = CSisanData::ResolveColumns(rs);
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const auto found = byRow.find(rs.GetBookmark().toLongLong());
-            if (found == byRow.end())
-                continue;
-            SavePlan::Check &check = *found->second;
-            byRow.erase(found);
-            const CSisanData::RowDigest inFile = CSisanData::StoredRowDigest(rs, &columns);
-            if (inFile != check.stored.digest) {
-                // Already as this list would write it: nothing to undo.
-                if (check.index >= 0 && inFile == check.now) {
-                    plan.result[size_t(check.index)] = {check.stored.row, check.now};
-                    continue;
-                }
-                plan.stale = true;
+    for (const SavePlan::Check &check : plan.checks) {
+        DaoRecordset::RowCheck done;
+        if (check.index < 0) {
+            // A row gone meanwhile was to be removed anyway.
+            done = rs.DeleteChecked(check.stored.row, shape, {check.stored.digest});
+            if (done == DaoRecordset::RowCheck::Gone)
+                done = DaoRecordset::RowCheck::Written;
+        } else {
+            rs.EditBookmark(check.stored.row);
+            if (!writeRecord(check.index))
                 return false;
-            }
-            if (check.index < 0) {
-                rs.Delete();
-                continue;
-            }
-            rs.Edit();
-            if (!writeRecord(rs, check.index))
-                return false;
+            // Already as this list would write it: no other save is undone.
+            done = rs.UpdateChecked(shape, {check.stored.digest, check.now});
             plan.result[size_t(check.index)] = {check.stored.row, check.now};
         }
-        // A row not found was removed meanwhile: gone already when it was
-        // to be removed, else the record would come back.
-        for (const auto &[row, check] : byRow) {
-            if (check->index >= 0) {
-                plan.stale = true;
-                return false;
-            }
+        if (done != DaoRecordset::RowCheck::Written) {
+            // Changed, or removed (the record would come back).
+            plan.stale = true;
+            return false;
         }
     }
-    if (plan.inserts.empty())
-        return true;
-    DaoRecordset rs(&db);
-    rs.Open(dbOpenDynaset, table, dbAppendOnly);
-    columns = CSisanData::ResolveColumns(rs);
     for (int index : plan.inserts) {
         rs.AddNew();
-        if (!writeRecord(rs, index))
+        if (!writeRecord(index))
             return false;
+        rs.Update();
         plan.result[size_t(index)] = {rs.GetLastModifiedBookmark().toLongLong(), m_records[size_t(index)]->GetRowDigest()};
     }
-    rs.Close();
     return true;
 }
 

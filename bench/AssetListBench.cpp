@@ -213,6 +213,31 @@ void BM_AssetList_Save(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kAssets);
 }
 
+// A save after a change to every record, as a recalculation makes: each
+// asset's 当期償却額 and 期末簿価 are new at each round, and the save goes
+// through the list's own path, each row checked against what the list read
+// before it is written.
+void BM_AssetList_SaveEveryRecordChanged(benchmark::State &state)
+{
+    Register &reg = theRegister();
+    CSisanDataList list;
+    if (!list.Load() || list.GetCount() != kAssets)
+        state.SkipWithError("load failed");
+    double round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CSisanData *r = list.GetAt(i);
+            r->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 15000 + round);
+            r->SetAmount(SF_KIMATSU_BOKA, 85000 - round);
+        }
+        if (!list.Save() || list.IsStale())
+            state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kAssets);
+    (void)reg;
+}
+
 void BM_BareSqlite_Load(benchmark::State &state)
 {
     Register &reg = theRegister();
@@ -251,5 +276,6 @@ BENCHMARK(BM_BareSqlite_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DaoSnapshot_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssetList_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSqlite_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssetList_SaveEveryRecordChanged)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

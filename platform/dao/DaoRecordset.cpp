@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -51,6 +52,74 @@ int compareValues(const QVariant &a, const QVariant &b)
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+
+// A row's fingerprint inside a statement, from the values the statement
+// reads: tavro_row_image(kinds, value…) gives the bytes a DaoRowHash is fed
+// with for the values read as the kinds say (one letter each, 'b' for a
+// Yes/No field), and tavro_row_digest(image…) the fingerprint of those
+// images one after the other, as 16 bytes. A function takes at most 127
+// values, so the image of a wide row is made in parts.
+constexpr int kImagePart = 100;
+constexpr char kBooleanKind = 'b';
+
+void hashStoredValue(DaoRowHash &hash, char kind, sqlite3_value *v)
+{
+    // As the typed reads of a streamed row read the value.
+    const int storage = sqlite3_value_type(v);
+    if (storage == SQLITE_NULL) {
+        hash.AddNull();
+        return;
+    }
+    switch (kind) {
+    case char(DaoRowKind::Double):
+        hash.AddDouble(sqlite3_value_double(v));
+        return;
+    case char(DaoRowKind::Text): {
+        const char *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        hash.AddUtf8(text, sqlite3_value_bytes(v));
+        return;
+    }
+    default: {
+        const qint64 n =
+            storage == SQLITE_FLOAT ? qint64(std::nearbyint(sqlite3_value_double(v))) : sqlite3_value_int64(v);
+        hash.AddInt(kind == kBooleanKind ? (n != 0 ? -1 : 0) : n);
+        return;
+    }
+    }
+}
+
+void rowImageFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const char *kinds = argc > 0 ? reinterpret_cast<const char *>(sqlite3_value_text(argv[0])) : nullptr;
+    if (!kinds || sqlite3_value_bytes(argv[0]) != argc - 1) {
+        sqlite3_result_error(ctx, "tavro_row_image: one kind for each value", -1);
+        return;
+    }
+    DaoRowHash hash;
+    for (int i = 1; i < argc; ++i)
+        hashStoredValue(hash, kinds[i - 1], argv[i]);
+    sqlite3_result_blob(ctx, hash.Data(), int(hash.Size()), SQLITE_TRANSIENT);
+}
+
+void rowDigestFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    DaoRowHash hash;
+    for (int i = 0; i < argc; ++i)
+        hash.AddBytes(static_cast<const char *>(sqlite3_value_blob(argv[i])), sqlite3_value_bytes(argv[i]));
+    const DaoRowDigest digest = hash.Digest();
+    char out[16];
+    std::memcpy(out, &digest.a, 8);
+    std::memcpy(out + 8, &digest.b, 8);
+    sqlite3_result_blob(ctx, out, sizeof out, SQLITE_TRANSIENT);
+}
+
+void bindDigest(sqlite3_stmt *st, int idx, const DaoRowDigest &digest)
+{
+    char bytes[16];
+    std::memcpy(bytes, &digest.a, 8);
+    std::memcpy(bytes + 8, &digest.b, 8);
+    sqlite3_bind_blob(st, idx, bytes, sizeof bytes, SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -286,6 +355,10 @@ struct DaoRecordset::Private {
         sqlite3_finalize(insertStmt);
         sqlite3_finalize(updateStmt);
         insertStmt = updateStmt = nullptr;
+        for (CheckedStatement *c : {&checkedUpdate, &checkedDelete}) {
+            sqlite3_finalize(c->st);
+            *c = CheckedStatement();
+        }
     }
     sqlite3_stmt *prepare(const QString &sql)
     {
@@ -296,6 +369,184 @@ struct DaoRecordset::Private {
         if (rc != SQLITE_OK)
             db->throwEngineError(rc, sql);
         return st;
+    }
+
+    // Rows written by bookmark, unread (EditBookmark), and the statements
+    // that write them, kept while the same fields are written and checked.
+    bool editUnread = false;
+    qint64 editKey = 0;
+    struct CheckedStatement {
+        QByteArray key;
+        sqlite3_stmt *st = nullptr;
+        std::vector<QByteArray> kinds; // the parts' kinds, bound as they are
+        int kindsParam = 0;            // the first part's parameter
+    };
+    CheckedStatement checkedUpdate;
+    CheckedStatement checkedDelete;
+    // The condition "the row's fingerprint is one of n" for the fields of
+    // shape, its parameters numbered from first.
+    QString digestCondition(const DaoRowShape &shape, int first, int n, CheckedStatement &c) const
+    {
+        if (shape.fields.size() != shape.kinds.size())
+            throw DaoException(DaoError::InvalidArgument, QStringLiteral("引数が無効です。"), source);
+        QStringList parts;
+        c.kinds.clear();
+        c.kindsParam = first;
+        int param = first;
+        for (qsizetype from = 0; from < shape.fields.size() || from == 0; from += kImagePart) {
+            QStringList args{QStringLiteral("?%1").arg(param++)};
+            QByteArray kinds;
+            for (qsizetype i = from; i < std::min(shape.fields.size(), from + kImagePart); ++i) {
+                const int f = shape.fields[i];
+                if (f >= fields.size())
+                    throw DaoException(DaoError::ItemNotFound,
+                                       QStringLiteral("このコレクションにアイテムがありません。"), QString::number(f));
+                args << (f < 0 ? QStringLiteral("NULL") : DaoQuote(fields[f].name));
+                const char kind = char(shape.kinds[i]);
+                kinds += kind == char(DaoRowKind::Int) && f >= 0 && fields[f].type == dbBoolean ? kBooleanKind : kind;
+            }
+            parts << QStringLiteral("tavro_row_image(%1)").arg(args.join(u','));
+            c.kinds.push_back(kinds);
+        }
+        QStringList accepted;
+        for (int k = 0; k < n; ++k)
+            accepted << QStringLiteral("?%1").arg(param++);
+        return QStringLiteral("tavro_row_digest(%1) IN (%2)").arg(parts.join(u','), accepted.join(u','));
+    }
+    static QByteArray shapeKey(const DaoRowShape *shape, size_t accepted)
+    {
+        QByteArray key;
+        if (!shape)
+            return key;
+        key.append(reinterpret_cast<const char *>(shape->fields.constData()), shape->fields.size() * qsizetype(sizeof(int)));
+        key.append(reinterpret_cast<const char *>(shape->kinds.constData()), shape->kinds.size());
+        key.append(char(accepted));
+        return key;
+    }
+    sqlite3_stmt *prepareChecked(const QString &sql)
+    {
+        sqlite3 *h = db->handle();
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v3(h, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK && std::strstr(sqlite3_errmsg(h), "tavro_row_")) {
+            // The fingerprint functions, made once on each connection (a
+            // function made again would stop the connection's statements).
+            const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+            sqlite3_create_function_v2(h, "tavro_row_image", -1, flags, nullptr, rowImageFunction, nullptr, nullptr,
+                                       nullptr);
+            sqlite3_create_function_v2(h, "tavro_row_digest", -1, flags, nullptr, rowDigestFunction, nullptr,
+                                       nullptr, nullptr);
+            rc = sqlite3_prepare_v3(h, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        }
+        if (rc != SQLITE_OK)
+            db->throwEngineError(rc, sql);
+        return st;
+    }
+    void bindCheck(sqlite3_stmt *st, const CheckedStatement &c, std::initializer_list<DaoRowDigest> accepted)
+    {
+        int param = c.kindsParam;
+        for (const QByteArray &kinds : c.kinds)
+            sqlite3_bind_text(st, param++, kinds.constData(), int(kinds.size()), SQLITE_STATIC);
+        for (const DaoRowDigest &digest : accepted)
+            bindDigest(st, param++, digest);
+    }
+    bool rowExists(qint64 key)
+    {
+        sqlite3_stmt *q = db->cachedStatement(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1").arg(DaoQuote(table)));
+        sqlite3_bind_int64(q, 1, key);
+        const int rc = sqlite3_step(q);
+        sqlite3_reset(q);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            db->throwEngineError(rc, table);
+        return rc == SQLITE_ROW;
+    }
+    // What this recordset holds of a row written unread is read again when
+    // the row is visited.
+    void forgetRow(qint64 key, bool deleted)
+    {
+        for (Row &r : rows) {
+            if (r.key == key && !r.deleted) {
+                r.deleted = deleted;
+                r.loaded = deleted;
+                r.values.clear();
+            }
+        }
+    }
+    // The fields set in the edit of an unread row written, when shape is
+    // null or the row's fingerprint is accepted.
+    DaoRecordset::RowCheck writeUnread(const DaoRowShape *shape, std::initializer_list<DaoRowDigest> accepted)
+    {
+        const int n = int(fields.size());
+        QByteArray key(bufferSet.data(), qsizetype(bufferSet.size()));
+        for (char &cell : key)
+            cell = cell == CellDefault ? '0' : '1';
+        key += shapeKey(shape, accepted.size());
+        CheckedStatement &c = checkedUpdate;
+        if (!c.st || c.key != key) {
+            sqlite3_finalize(c.st);
+            c = CheckedStatement();
+            QStringList sets;
+            for (int i = 0; i < n; ++i)
+                if (bufferSet[size_t(i)] != CellDefault)
+                    sets << QStringLiteral("%1 = ?%2").arg(DaoQuote(fields[i].name)).arg(i + 1);
+            QString sql = sets.isEmpty()
+                              ? QStringLiteral("UPDATE %1 SET rowid = rowid WHERE rowid = ?%2").arg(DaoQuote(table)).arg(n + 1)
+                              : QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                    .arg(DaoQuote(table), sets.join(u','))
+                                    .arg(n + 1);
+            if (shape)
+                sql += QStringLiteral(" AND ") + digestCondition(*shape, n + 2, int(accepted.size()), c);
+            c.st = prepareChecked(sql);
+            c.key = key;
+        }
+        sqlite3_stmt *st = c.st;
+        for (int i = 0; i < n; ++i)
+            if (bufferSet[size_t(i)] != CellDefault)
+                bindBuffered(st, i);
+        sqlite3_bind_int64(st, n + 1, editKey);
+        if (shape)
+            bindCheck(st, c, accepted);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            db->throwEngineError(rc, table);
+        const bool written = sqlite3_changes(db->handle()) > 0;
+        editMode = dbEditNone;
+        editUnread = false;
+        findValid = false;
+        if (!written)
+            return rowExists(editKey) ? DaoRecordset::RowCheck::Changed : DaoRecordset::RowCheck::Gone;
+        forgetRow(editKey, false);
+        lastModified = editKey;
+        return DaoRecordset::RowCheck::Written;
+    }
+    // The checks of Update before a row is written: a field the edit of an
+    // unread row did not set keeps what it holds.
+    void checkConstraints() const
+    {
+        for (int i : std::as_const(constrained)) {
+            const DaoFieldInfo &f = fields[i];
+            const char cell = bufferSet[size_t(i)];
+            if (cell == CellInt || cell == CellDouble || (cell == CellDefault && editUnread))
+                continue; // a number: neither Null nor a text
+            if (cell == CellText) {
+                if ((f.type == dbText || f.type == dbMemo) && !f.allowZeroLength && bufferText[size_t(i)].isEmpty())
+                    throw DaoException(DaoError::ZeroLength,
+                                       QStringLiteral("フィールド '%1.%2' には長さ 0 の文字列を入力できません。").arg(table, f.name),
+                                       f.name);
+                continue;
+            }
+            const QVariant v = bufferValue(i);
+            if (f.required && IsNull(v) && !f.isAutoIncrement())
+                throw DaoException(DaoError::RequiredNull,
+                                   QStringLiteral("フィールド '%1.%2' は Null 値にできません。").arg(table, f.name), f.name);
+            if ((f.type == dbText || f.type == dbMemo) && !f.allowZeroLength && !IsNull(v) &&
+                v.typeId() == QMetaType::QString && v.toString().isEmpty())
+                throw DaoException(DaoError::ZeroLength,
+                                   QStringLiteral("フィールド '%1.%2' には長さ 0 の文字列を入力できません。").arg(table, f.name),
+                                   f.name);
+        }
     }
 
     void load(sqlite3_stmt *st, int firstValueCol)
@@ -635,8 +886,21 @@ QVariant DaoRecordset::GetFieldValue(int index) const
     if (index < 0 || index >= d->fields.size())
         throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
                            QString::number(index));
-    if (d->editMode != dbEditNone)
+    if (d->editMode != dbEditNone) {
+        if (d->editUnread && d->bufferSet[size_t(index)] == Private::CellDefault) {
+            // Not set in the edit of an unread row: what the row holds.
+            sqlite3_stmt *q = d->db->cachedStatement(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                                         .arg(DaoQuote(d->fields[index].name), DaoQuote(d->table)));
+            sqlite3_bind_int64(q, 1, d->editKey);
+            const int rc = sqlite3_step(q);
+            const QVariant v = rc == SQLITE_ROW ? ReadColumn(q, 0, d->fields[index].type) : QVariant();
+            sqlite3_reset(q);
+            if (rc != SQLITE_ROW)
+                noCurrentRecord();
+            return v;
+        }
         return d->bufferValue(index);
+    }
     if (d->forwardOnly) {
         if (d->eof || d->bof)
             noCurrentRecord();
@@ -719,55 +983,76 @@ QString DaoRecordset::GetFieldText(int index) const
     return IsNull(v) ? QString() : v.toString();
 }
 
-bool DaoRecordset::ReadFieldInt(int index, qint64 *out) const
+bool DaoRecordset::ReadFieldInt(int index, qint64 *out, DaoRowHash *hash) const
 {
     const Private &p = *d;
+    bool read = false;
     if (sqlite3_value *v = p.streamedValue(index)) {
         const int storage = sqlite3_value_type(v);
-        if (storage == SQLITE_NULL)
-            return false;
-        const qint64 n =
-            storage == SQLITE_FLOAT ? qint64(std::nearbyint(sqlite3_value_double(v))) : sqlite3_value_int64(v);
-        *out = p.fields[index].type == dbBoolean ? (n != 0 ? -1 : 0) : n;
-        return true;
+        if (storage != SQLITE_NULL) {
+            const qint64 n =
+                storage == SQLITE_FLOAT ? qint64(std::nearbyint(sqlite3_value_double(v))) : sqlite3_value_int64(v);
+            *out = p.fields[index].type == dbBoolean ? (n != 0 ? -1 : 0) : n;
+            read = true;
+        }
+    } else {
+        const QVariant value = GetFieldValue(index);
+        if (!IsNull(value)) {
+            *out = intOf(value, p.fields[index].type);
+            read = true;
+        }
     }
-    const QVariant v = GetFieldValue(index);
-    if (IsNull(v))
-        return false;
-    *out = intOf(v, p.fields[index].type);
-    return true;
+    if (hash)
+        read ? hash->AddInt(*out) : hash->AddNull();
+    return read;
 }
 
-bool DaoRecordset::ReadFieldDouble(int index, double *out) const
+bool DaoRecordset::ReadFieldDouble(int index, double *out, DaoRowHash *hash) const
+{
+    const Private &p = *d;
+    bool read = false;
+    if (sqlite3_value *v = p.streamedValue(index)) {
+        if (sqlite3_value_type(v) != SQLITE_NULL) {
+            *out = sqlite3_value_double(v);
+            read = true;
+        }
+    } else {
+        const QVariant value = GetFieldValue(index);
+        if (!IsNull(value)) {
+            *out = value.toDouble();
+            read = true;
+        }
+    }
+    if (hash)
+        read ? hash->AddDouble(*out) : hash->AddNull();
+    return read;
+}
+
+bool DaoRecordset::ReadFieldText(int index, QString *out, DaoRowHash *hash) const
 {
     const Private &p = *d;
     if (sqlite3_value *v = p.streamedValue(index)) {
-        if (sqlite3_value_type(v) == SQLITE_NULL)
+        if (sqlite3_value_type(v) == SQLITE_NULL) {
+            if (hash)
+                hash->AddNull();
             return false;
-        *out = sqlite3_value_double(v);
-        return true;
-    }
-    const QVariant v = GetFieldValue(index);
-    if (IsNull(v))
-        return false;
-    *out = v.toDouble();
-    return true;
-}
-
-bool DaoRecordset::ReadFieldText(int index, QString *out) const
-{
-    const Private &p = *d;
-    if (sqlite3_value *v = p.streamedValue(index)) {
-        if (sqlite3_value_type(v) == SQLITE_NULL)
-            return false;
+        }
         const char *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
-        *out = QString::fromUtf8(text, sqlite3_value_bytes(v));
+        const int size = sqlite3_value_bytes(v);
+        if (hash)
+            hash->AddUtf8(text, size); // the bytes as stored
+        *out = QString::fromUtf8(text, size);
         return true;
     }
     const QVariant v = GetFieldValue(index);
-    if (IsNull(v))
+    if (IsNull(v)) {
+        if (hash)
+            hash->AddNull();
         return false;
+    }
     *out = v.toString();
+    if (hash)
+        hash->AddText(*out);
     return true;
 }
 
@@ -874,6 +1159,7 @@ void DaoRecordset::AddNew()
     d->resizeBuffer();
     d->bufferSet.assign(d->defaults.size(), Private::CellDefault);
     d->editMode = dbEditAdd;
+    d->editUnread = false;
 }
 
 void DaoRecordset::Edit()
@@ -888,6 +1174,7 @@ void DaoRecordset::Edit()
     d->resizeBuffer();
     d->bufferSet.assign(size_t(d->buffer.size()), Private::CellVariant);
     d->editMode = dbEditInProgress;
+    d->editUnread = false;
 }
 
 void DaoRecordset::CancelUpdate()
@@ -914,27 +1201,11 @@ void DaoRecordset::Update()
                            QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
                                           "CancelUpdate メソッドを実行しました。"));
     const int n = int(d->fields.size());
-    for (int i : std::as_const(d->constrained)) {
-        const DaoFieldInfo &f = d->fields[i];
-        const char cell = d->bufferSet[size_t(i)];
-        if (cell == Private::CellInt || cell == Private::CellDouble)
-            continue; // a number: neither Null nor a text
-        if (cell == Private::CellText) {
-            if ((f.type == dbText || f.type == dbMemo) && !f.allowZeroLength && d->bufferText[size_t(i)].isEmpty())
-                throw DaoException(DaoError::ZeroLength,
-                                   QStringLiteral("フィールド '%1.%2' には長さ 0 の文字列を入力できません。").arg(d->table, f.name),
-                                   f.name);
-            continue;
-        }
-        const QVariant v = d->bufferValue(i);
-        if (f.required && IsNull(v) && !f.isAutoIncrement())
-            throw DaoException(DaoError::RequiredNull,
-                               QStringLiteral("フィールド '%1.%2' は Null 値にできません。").arg(d->table, f.name), f.name);
-        if ((f.type == dbText || f.type == dbMemo) && !f.allowZeroLength && !IsNull(v) &&
-            v.typeId() == QMetaType::QString && v.toString().isEmpty())
-            throw DaoException(DaoError::ZeroLength,
-                               QStringLiteral("フィールド '%1.%2' には長さ 0 の文字列を入力できません。").arg(d->table, f.name),
-                               f.name);
+    d->checkConstraints();
+    if (d->editUnread) {
+        if (d->writeUnread(nullptr, {}) == RowCheck::Gone)
+            noCurrentRecord();
+        return;
     }
     sqlite3 *h = d->db->handle();
     const bool adding = d->editMode == dbEditAdd;
@@ -976,6 +1247,63 @@ void DaoRecordset::Update()
     }
     d->buffer = QList<QVariant>();
     d->editMode = dbEditNone;
+}
+
+void DaoRecordset::EditBookmark(qint64 bookmark)
+{
+    d->ensureOpen();
+    d->requireUpdatable();
+    if (!d->hasRowid || d->table.isEmpty())
+        throw DaoException(DaoError::InvalidOperation, QStringLiteral("操作が無効です。"), d->source);
+    d->resizeBuffer();
+    d->bufferSet.assign(size_t(d->defaults.size()), Private::CellDefault);
+    d->editMode = dbEditInProgress;
+    d->editUnread = true;
+    d->editKey = bookmark;
+}
+
+DaoRecordset::RowCheck DaoRecordset::UpdateChecked(const DaoRowShape &shape,
+                                                   std::initializer_list<DaoRowDigest> accepted)
+{
+    d->ensureOpen();
+    if (d->editMode != dbEditInProgress || !d->editUnread)
+        throw DaoException(DaoError::UpdateWithoutEdit,
+                           QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
+                                          "CancelUpdate メソッドを実行しました。"));
+    d->checkConstraints();
+    return d->writeUnread(&shape, accepted);
+}
+
+DaoRecordset::RowCheck DaoRecordset::DeleteChecked(qint64 bookmark, const DaoRowShape &shape,
+                                                   std::initializer_list<DaoRowDigest> accepted)
+{
+    d->ensureOpen();
+    d->requireUpdatable();
+    if (!d->hasRowid || d->table.isEmpty())
+        throw DaoException(DaoError::InvalidOperation, QStringLiteral("操作が無効です。"), d->source);
+    d->editMode = dbEditNone;
+    d->editUnread = false;
+    Private::CheckedStatement &c = d->checkedDelete;
+    const QByteArray key = Private::shapeKey(&shape, accepted.size());
+    if (!c.st || c.key != key) {
+        sqlite3_finalize(c.st);
+        c = Private::CheckedStatement();
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1 AND ").arg(DaoQuote(d->table)) +
+                            d->digestCondition(shape, 2, int(accepted.size()), c);
+        c.st = d->prepareChecked(sql);
+        c.key = key;
+    }
+    sqlite3_bind_int64(c.st, 1, bookmark);
+    d->bindCheck(c.st, c, accepted);
+    const int rc = sqlite3_step(c.st);
+    sqlite3_reset(c.st);
+    if (rc != SQLITE_DONE)
+        d->db->throwEngineError(rc, d->table);
+    d->findValid = false;
+    if (sqlite3_changes(d->db->handle()) == 0)
+        return d->rowExists(bookmark) ? RowCheck::Changed : RowCheck::Gone;
+    d->forgetRow(bookmark, true);
+    return RowCheck::Written;
 }
 
 void DaoRecordset::Delete()

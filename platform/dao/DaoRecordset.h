@@ -6,11 +6,13 @@
 // opens; every Update and Delete goes to the database at once.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 
 #include <QString>
 #include <QVariant>
 
+#include "platform/dao/DaoRowHash.h"
 #include "platform/dao/DaoTypes.h"
 
 class DaoDatabase;
@@ -61,9 +63,10 @@ public:
     QString GetFieldText(int index) const;
     // The same in one step for a loader that reads every column: false for
     // Null (out left as it was), else the value as the reads above give it.
-    bool ReadFieldInt(int index, qint64 *out) const;
-    bool ReadFieldDouble(int index, double *out) const;
-    bool ReadFieldText(int index, QString *out) const;
+    // A hash given is fed the value as read (a text's bytes as stored).
+    bool ReadFieldInt(int index, qint64 *out, DaoRowHash *hash = nullptr) const;
+    bool ReadFieldDouble(int index, double *out, DaoRowHash *hash = nullptr) const;
+    bool ReadFieldText(int index, QString *out, DaoRowHash *hash = nullptr) const;
     void SetFieldValue(int index, const QVariant &value);
     // Typed writes: the same as SetFieldValue with a QVariant of the value,
     // without building one when the value already fits the field's type.
@@ -77,6 +80,20 @@ public:
     void AddNew();
     void Edit();
     void Update();
+
+    // Writing rows of the table known by their bookmarks without reading
+    // them, for a saver of a large table that remembers the fingerprint
+    // (platform/dao/DaoRowHash.h) of each row it read; best on a recordset
+    // opened dbAppendOnly, which reads no rows.
+    // EditBookmark starts an edit of the row: the fields not set keep what
+    // the row holds, and Update writes the fields set.
+    void EditBookmark(qint64 bookmark);
+    // The row of an EditBookmark written, or the row with the bookmark
+    // deleted, only while its fingerprint over shape, as the table holds
+    // it, is one of accepted: else nothing is written (the edit ends).
+    enum class RowCheck { Written, Changed, Gone };
+    RowCheck UpdateChecked(const DaoRowShape &shape, std::initializer_list<DaoRowDigest> accepted);
+    RowCheck DeleteChecked(qint64 bookmark, const DaoRowShape &shape, std::initializer_list<DaoRowDigest> accepted);
     void CancelUpdate();
     void Delete();
     int GetEditMode() const;

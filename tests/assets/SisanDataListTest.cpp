@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include <QSet>
+
 #include "AssetTestSupport.h"
 #include "session/AppData.h"
 #include "assets/BaseSettingData.h"
@@ -11,6 +13,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
+#include "assets/SisanFieldDefs.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/TVRDatabase.h"
 #include "support/KilledWrite.h"
@@ -640,6 +643,52 @@ TEST(SisanDataList, ASaveTheCallerRollsBackIsWrittenByTheNextSave)
     ASSERT_TRUE(list->Save());
     EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), saved);
     EXPECT_EQ(storedNames(company), QStringList({"changed", "again"}));
+}
+
+// Another program's change to one column of an asset's row, after a list
+// read it: the list's save of a change of its own to that asset is refused
+// and writes nothing, whatever the column is (each role and storage of the
+// row format: a text, an integer, a single or a double) and whether it
+// now holds another value or Null. The row's fingerprint is taken from the
+// values as the load reads them and checked by the save's write itself.
+// The change undone, the row is as the list read it and the save goes on.
+TEST(SisanDataList, AnotherWritersChangeToAnyKindOfColumnIsSeen)
+{
+    AssetCompany company;
+    saveNamedAssets(2);
+    std::unique_ptr<CSisanDataList> holder;
+    CSisanDataList *list = loadedRegister(holder);
+    list->GetAt(0)->SetText(SF_BIKOU, QStringLiteral("mine"));
+    ScriptedMessageBoxes boxes;
+    QSet<QPair<int, int>> tried;
+    for (const SisanTableColumn &c : SisanTableColumns()) {
+        if (c.role == SisanColumnRole::Unused || tried.contains({int(c.role), int(c.store)}))
+            continue;
+        tried.insert({int(c.role), int(c.store)});
+        const QString col = u'[' + c.name + u']';
+        const QString select = QStringLiteral("SELECT %1 FROM [償却資産] WHERE rowid = 1").arg(col);
+        const QString update = QStringLiteral("UPDATE [償却資産] SET %1 = %2 WHERE rowid = 1");
+        const QVariant stored = company.value(select);
+        ASSERT_FALSE(stored.isNull()) << c.name.toStdString();
+        const QString changed = c.store == SisanColumnStore::Text ? QStringLiteral("substr(%1, 1, 1) || '別'").arg(col)
+                                                                  : QStringLiteral("%1 + 2").arg(col);
+        for (const QString &value : {changed, QStringLiteral("NULL")}) {
+            SCOPED_TRACE((c.name + u' ' + value).toStdString());
+            company.exec(update.arg(col, value));
+            const QByteArray before = company.tableDump(QStringLiteral("償却資産"));
+            boxes.clear();
+            EXPECT_FALSE(list->Save());
+            EXPECT_TRUE(list->IsStale());
+            EXPECT_EQ(boxes.count(), 1);
+            EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), before);
+            company.exec(update.arg(col, QStringLiteral("?")), {stored});
+        }
+    }
+    boxes.clear();
+    EXPECT_TRUE(list->Save());
+    EXPECT_EQ(boxes.count(), 0);
+    std::unique_ptr<CSisanDataList> again;
+    EXPECT_EQ(loadedRegister(again)->GetAt(0)->GetText(SF_BIKOU), QStringLiteral("mine"));
 }
 
 namespace

@@ -1067,7 +1067,7 @@ TEST(AssetListScreen, KillTrialChild)
     CSisanDataList &list = doc->CurrentList();
     ScriptedMessageBoxes boxes;
     constexpr int kFirst = 100, kCount = 400;
-    if (kind == "disposal" || kind == "cancel") {
+    if (kind == "disposal" || kind == "cancel" || kind == "bulk") {
         for (int i = 0; i < kCount; ++i) {
             CSisanData *a = addAsset(list, kFirst + i, QStringLiteral("備品%1").arg(i), 160, 20230401, 100000 + i, 1, 5);
             a->m_nPendingReason = 0;
@@ -1091,6 +1091,16 @@ TEST(AssetListScreen, KillTrialChild)
     std::fflush(stdout);
 
     CSisanWorkRecord work(&doc->m_kamokuAttrs, &life, &list);
+    // 当期償却額まとめて修正 on the account of every asset, at 90 % and 80 %
+    // of the limit by turns: each 登録 changes every asset.
+    CTVRMatometeDoc bulk;
+    MatometeRow *bulkLine = nullptr;
+    if (kind == "bulk") {
+        ASSERT_TRUE(bulk.OnNewDocument());
+        bulkLine = bulk.AddMatometeRow(nullptr);
+        bulkLine->attr = bulk.m_kamokuAttributes.FindByKamoku(160);
+        ASSERT_NE(bulkLine->attr, nullptr);
+    }
     for (int n = 0; n < most; ++n) {
         boxes.clear();
         for (int i = 0; i < 4; ++i)
@@ -1146,6 +1156,9 @@ TEST(AssetListScreen, KillTrialChild)
             r.suuryou = 1;
             r.kingaku = 10;
             ok = doc->SplitAsset(a, r, &life, &ok) != nullptr;
+        } else if (kind == "bulk") {
+            bulkLine->ratio = n % 2 ? 8000 : 9000;
+            ok = bulk.Register();
         } else {
             FAIL() << "unknown trial " << kind.constData();
         }

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A fingerprint of one row's values as a table holds them, for a saver that
+// remembers each row it read by its fingerprint and later writes a row only
+// while the table still holds it so (DaoRecordset::UpdateChecked).
+//
+// The values go in column by column, each read as one kind: an integer, a
+// double or a text (its UTF-8 bytes, as the file keeps them), or Null. A
+// reader feeds the values it reads as it reads them; a writer feeds what it
+// writes. Two rows have the same fingerprint only when every value is the
+// same (128 bits of hash over the values and their kinds).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+struct DaoRowDigest {
+    quint64 a = 0;
+    quint64 b = 0;
+    bool operator==(const DaoRowDigest &o) const { return a == o.a && b == o.b; }
+    bool operator!=(const DaoRowDigest &o) const { return !(*this == o); }
+};
+
+// How a fingerprint reads a column: as DaoRecordset's typed reads give it.
+enum class DaoRowKind : char {
+    Int = 'i',    // ReadFieldInt
+    Double = 'd', // ReadFieldDouble
+    Text = 't',   // ReadFieldText
+};
+
+// The columns a fingerprint covers, in order: a recordset's field ordinals
+// (-1: a field the table lacks, read as Null) and the kind each is read as.
+struct DaoRowShape {
+    QList<int> fields;
+    QList<DaoRowKind> kinds;
+};
+
+class DaoRowHash {
+public:
+    DaoRowHash() = default;
+    DaoRowHash(const DaoRowHash &) = delete;
+    DaoRowHash &operator=(const DaoRowHash &) = delete;
+
+    void Reset() { m_size = 0; }
+    void AddNull() { *grow(1) = 'n'; }
+    void AddInt(qint64 v);
+    // -0 as 0 and NaN as Null, as the file keeps them.
+    void AddDouble(double v);
+    void AddText(const QString &v); // as UTF-8
+    void AddUtf8(const char *bytes, qsizetype size);
+    DaoRowDigest Digest() const;
+
+    // The bytes fed so far, for a fingerprint made in parts.
+    const char *Data() const { return m_heap ? m_heap.get() : m_inline; }
+    qsizetype Size() const { return qsizetype(m_size); }
+    void AddBytes(const char *bytes, qsizetype size);
+
+    // The sink of a row writer that writes its values to a recordset or to
+    // this (the column index is not part of the fingerprint).
+    void SetFieldInt(int, qint64 v) { AddInt(v); }
+    void SetFieldDouble(int, double v) { AddDouble(v); }
+    void SetFieldText(int, const QString &v) { AddText(v); }
+
+private:
+    char *data() { return m_heap ? m_heap.get() : m_inline; }
+    char *grow(size_t n)
+    {
+        if (m_size + n > m_capacity)
+            reserve(m_size + n);
+        char *at = data() + m_size;
+        m_size += n;
+        return at;
+    }
+    void reserve(size_t n);
+
+    // A row of the asset tables fits without a heap block.
+    static constexpr size_t kInline = 4096;
+    char m_inline[kInline];
+    std::unique_ptr<char[]> m_heap;
+    size_t m_size = 0;
+    size_t m_capacity = kInline;
+};

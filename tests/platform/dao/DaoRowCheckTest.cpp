@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rows written by bookmark without being read, each only while the table
+// still holds it as the fingerprint taken when it was read says.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoRowHash.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+DaoFieldInfo rowField(const char *name, int16_t type, int32_t size = 0)
+{
+    DaoFieldInfo f;
+    f.name = QString::fromUtf8(name);
+    f.type = type;
+    f.size = DaoTypeSize(type, size);
+    f.attributes = type == dbText ? dbVariableField : dbFixedField;
+    f.allowZeroLength = false;
+    return f;
+}
+
+class DaoRowCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.Create(dir.file(QStringLiteral("rows.ma1")));
+        db.CreateTable(QStringLiteral("t"), {rowField("n", dbLong), rowField("yes", dbBoolean), rowField("x", dbDouble),
+                                             rowField("r", dbSingle), rowField("名前", dbText, 20), rowField("kept", dbLong)});
+        fill();
+    }
+    // Rows 1 and 2, as at the start.
+    void fill()
+    {
+        db.ExecuteRaw(QStringLiteral("DELETE FROM t"));
+        for (int i = 1; i <= 2; ++i)
+            db.ExecuteRaw(QStringLiteral("INSERT INTO t VALUES (?, 1, 2.5, 0.25, ?, 7)"),
+                          {i * 10, QStringLiteral("机%1").arg(i)});
+    }
+    // The shape over every column but "kept", and the fingerprint of row 1
+    // as a loader takes it: from its typed reads, as the values pass.
+    DaoRowShape shape() const
+    {
+        return {{0, 1, 2, 3, 4},
+                {DaoRowKind::Int, DaoRowKind::Int, DaoRowKind::Double, DaoRowKind::Double, DaoRowKind::Text}};
+    }
+    DaoRowDigest readRow(qint64 rowid)
+    {
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenForwardOnly, QStringLiteral("select * from [t] where rowid = %1").arg(rowid));
+        EXPECT_FALSE(rs.IsEOF());
+        DaoRowHash hash;
+        qint64 n = 0;
+        double x = 0;
+        QString s;
+        rs.ReadFieldInt(0, &n, &hash);
+        rs.ReadFieldInt(1, &n, &hash);
+        rs.ReadFieldDouble(2, &x, &hash);
+        rs.ReadFieldDouble(3, &x, &hash);
+        rs.ReadFieldText(4, &s, &hash);
+        return hash.Digest();
+    }
+    QByteArray dump()
+    {
+        return db.QueryValue(QStringLiteral("SELECT group_concat(quote(n) || quote(yes) || quote(x) || quote(r) || "
+                                            "quote(名前) || quote(kept), '|') FROM t"))
+            .toByteArray();
+    }
+
+    TestDir dir;
+    DaoDatabase db;
+};
+
+// Another writer's change to row 1 between the read and the write: every
+// change that reads differently is seen in each kind of column, and the
+// write is refused with nothing written; a value stored differently that
+// reads the same (a Yes/No 2 for 1, an integer kept as a real) is no change.
+TEST_F(DaoRowCheckTest, AnotherWritersChangeIsSeenInEveryKindOfColumn)
+{
+    struct Case {
+        const char *change;
+        const char *sql; // on row 1, empty for none
+        bool seen;
+    };
+    const Case cases[] = {
+        {"none", "", false},
+        {"an integer", "UPDATE t SET n = 11 WHERE rowid = 1", true},
+        {"an integer to Null", "UPDATE t SET n = NULL WHERE rowid = 1", true},
+        {"a Yes/No", "UPDATE t SET yes = 0 WHERE rowid = 1", true},
+        {"a Yes/No kept as 2", "UPDATE t SET yes = 2 WHERE rowid = 1", false},
+        {"an integer kept as a real that reads the same", "UPDATE t SET n = 10.2 WHERE rowid = 1", false},
+        {"a double", "UPDATE t SET x = 2.5000000001 WHERE rowid = 1", true},
+        {"a double to Null", "UPDATE t SET x = NULL WHERE rowid = 1", true},
+        {"a single", "UPDATE t SET r = 0.5 WHERE rowid = 1", true},
+        {"a text, one byte", "UPDATE t SET 名前 = '机2' WHERE rowid = 1", true},
+        {"a text, longer", "UPDATE t SET 名前 = '机1 ' WHERE rowid = 1", true},
+        {"a text to Null", "UPDATE t SET 名前 = NULL WHERE rowid = 1", true},
+        {"a column outside the shape", "UPDATE t SET kept = 8 WHERE rowid = 1", false},
+        {"another row", "UPDATE t SET n = 99 WHERE rowid = 2", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        fill();
+        const DaoRowDigest read = readRow(1);
+        if (*c.sql)
+            db.ExecuteRaw(QString::fromUtf8(c.sql));
+        const QByteArray before = dump();
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, QStringLiteral("t"), dbAppendOnly);
+        rs.EditBookmark(1);
+        rs.SetFieldText(4, QStringLiteral("書いた"));
+        const DaoRecordset::RowCheck done = rs.UpdateChecked(shape(), {read});
+        EXPECT_EQ(done, c.seen ? DaoRecordset::RowCheck::Changed : DaoRecordset::RowCheck::Written);
+        if (c.seen)
+            EXPECT_EQ(dump(), before);
+        else
+            EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT 名前 FROM t WHERE rowid = 1")).toString(),
+                      QStringLiteral("書いた"));
+    }
+}
+
+// What a write by bookmark writes: the fields set, the others kept; a
+// fingerprint of the row as the writer would leave it is accepted too; a
+// row gone is told apart from a changed one; a delete is checked alike.
+TEST_F(DaoRowCheckTest, WritesByBookmarkKeepWhatIsNotSetAndTellAGoneRow)
+{
+    const DaoRowDigest read = readRow(1);
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("t"), dbAppendOnly);
+    rs.EditBookmark(1);
+    rs.SetFieldInt(0, 12);
+    EXPECT_EQ(rs.GetFieldValue(5).toInt(), 7); // not set: what the row holds
+    EXPECT_EQ(rs.UpdateChecked(shape(), {read}), DaoRecordset::RowCheck::Written);
+    EXPECT_EQ(rs.GetLastModifiedBookmark().toLongLong(), 1);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT n || '/' || yes || '/' || x || '/' || 名前 || '/' || kept "
+                                           "FROM t WHERE rowid = 1"))
+                  .toString(),
+              QStringLiteral("12/1/2.5/机1/7"));
+
+    // The first fingerprint is out of date now; the row's own is accepted.
+    const DaoRowDigest written = readRow(1);
+    EXPECT_NE(written, read);
+    rs.EditBookmark(1);
+    rs.SetFieldInt(0, 13);
+    EXPECT_EQ(rs.UpdateChecked(shape(), {read}), DaoRecordset::RowCheck::Changed);
+    rs.EditBookmark(1);
+    rs.SetFieldInt(0, 13);
+    EXPECT_EQ(rs.UpdateChecked(shape(), {read, written}), DaoRecordset::RowCheck::Written);
+
+    // A text longer than its field fails as a write of a read row does.
+    rs.EditBookmark(1);
+    try {
+        rs.SetFieldText(4, QString(21, QChar(u'長')));
+        ADD_FAILURE() << "a text too long was taken";
+    } catch (const DaoException &e) {
+        EXPECT_EQ(e.code(), DaoError::FieldTooSmall);
+    }
+    rs.CancelUpdate();
+
+    const DaoRowDigest two = readRow(2);
+    EXPECT_EQ(rs.DeleteChecked(2, shape(), {read}), DaoRecordset::RowCheck::Changed);
+    EXPECT_EQ(rs.DeleteChecked(2, shape(), {two}), DaoRecordset::RowCheck::Written);
+    EXPECT_EQ(rs.DeleteChecked(2, shape(), {two}), DaoRecordset::RowCheck::Gone);
+    rs.EditBookmark(2);
+    rs.SetFieldInt(0, 1);
+    EXPECT_EQ(rs.UpdateChecked(shape(), {two}), DaoRecordset::RowCheck::Gone);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+}
+
+// The fingerprint a writer makes of the values it writes is the one a
+// reader takes of the row written, texts in any script, -0 and NaN as the
+// file keeps them.
+TEST_F(DaoRowCheckTest, TheWritersFingerprintIsTheReadersOfTheRowWritten)
+{
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("t"), dbAppendOnly);
+    rs.EditBookmark(1);
+    DaoRowHash mine;
+    rs.SetFieldInt(0, -5);
+    mine.AddInt(-5);
+    rs.SetFieldInt(1, -1);
+    mine.AddInt(-1);
+    rs.SetFieldDouble(2, -0.0);
+    mine.AddDouble(-0.0);
+    rs.SetFieldDouble(3, double(float(0.1)));
+    mine.AddDouble(double(float(0.1)));
+    const QString text = QStringLiteral("減価償却 𠮷 é");
+    rs.SetFieldText(4, text);
+    mine.AddText(text);
+    rs.Update();
+    EXPECT_EQ(readRow(1), mine.Digest());
+
+    DaoRowHash nan, null;
+    nan.AddDouble(std::numeric_limits<double>::quiet_NaN());
+    null.AddNull();
+    EXPECT_EQ(nan.Digest(), null.Digest());
+    DaoRowHash zero, one;
+    zero.AddInt(0);
+    one.AddNull();
+    EXPECT_NE(zero.Digest(), one.Digest());
+}
+
+} // namespace
