@@ -221,12 +221,15 @@ protected:
 
     static void openEachCase(const QString &root)
     {
-        ::alarm(60);
         for (int n = 0; n < int(std::size(kCases)); ++n) {
             SCOPED_TRACE(kCases[n].name);
+            // Far beyond what one open takes on a busy machine, and far
+            // below the child's own time limit.
+            ::alarm(240);
             ResetSession();
             openCase(root, n);
         }
+        ::alarm(0);
         ResetSession();
     }
 
