@@ -12,6 +12,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoInUse.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/file/Leftovers.h"
@@ -82,6 +83,39 @@ QString holderName(const DaoException &e)
     const int a = d.indexOf(u'\'');
     const int b = a < 0 ? -1 : d.indexOf(u'\'', a + 1);
     return QStringLiteral("'%1'").arg(b < 0 ? QString() : d.mid(a + 1, b - a - 1));
+}
+
+// The question before a read-only open, naming what holds the file as what
+// it is: a computer, a user whose lock file this user can neither take nor
+// remove (and how it goes), or what sits where the lock file belongs.
+QString readOnlyQuestion(const DaoException &e, bool siblingRunning)
+{
+    const QString ask = QStringLiteral("\n\n読み込み専用でオープンしますか？");
+    const DaoHolder holder = DaoHolderOf(e);
+    const QString lock = QDir::toNativeSeparators(holder.lockPath);
+    switch (holder.kind) {
+    case DaoHolder::NotALock:
+        return QStringLiteral("ロックファイル '%1' の場所に%2があるため、このファイルを書き込みできるように開けません。")
+                   .arg(lock, holder.found) +
+               ask;
+    case DaoHolder::User:
+        if (holder.idle)
+            return QStringLiteral("このファイルのロックファイル '%1' はユーザー '%2' のもので、このユーザーには使用も削除もできません。"
+                                  "このファイルを開いているプログラムはありません。\n"
+                                  "ユーザー '%2' (または管理者) がこのファイルを開いて閉じると、ロックファイルは削除されます。")
+                       .arg(lock, holder.name) +
+                   ask;
+        return QStringLiteral("このファイルはユーザー '%2' が開いている可能性があります。ロックファイル '%1' はユーザー '%2' "
+                              "のもので、このユーザーには読むことも使用することもできません。\n"
+                              "開いているプログラムがなければ、ユーザー '%2' (または管理者) がこのファイルを開いて閉じると、"
+                              "ロックファイルは削除されます。")
+                   .arg(lock, holder.name) +
+               ask;
+    case DaoHolder::Computer:
+        break;
+    }
+    const QString name = siblingRunning ? QStringLiteral("他") : holderName(e);
+    return QStringLiteral("このファイルは %1のコンピューターで開いています。").arg(name) + ask;
 }
 
 // Copies the company file, with the journal of a write still under way,
@@ -169,7 +203,7 @@ bool openDatabase(int mode)
         ShowDaoError(e);
         return false;
     }
-    QString holder;
+    QString question;
     try {
         g_pDaoDatabase->Open(g_szCompanyDbFile, true, false, CompanyConnectString());
     } catch (const DaoException &e) {
@@ -178,7 +212,7 @@ bool openDatabase(int mode)
             return false;
         }
         app.m_bReadOnly = 1;
-        holder = holderName(e);
+        question = readOnlyQuestion(e, app.m_bSiblingRunning);
     }
     // Nobody else holds the file: the session keeps the connection the test
     // opened and shares the file from here on.
@@ -186,11 +220,7 @@ bool openDatabase(int mode)
         g_pDaoDatabase->EndExclusive();
         return true;
     }
-    if (app.m_bSiblingRunning)
-        holder = QStringLiteral("他");
-    const int answer = TvrMessageBox(
-        QStringLiteral("このファイルは %1のコンピューターで開いています。\n\n読み込み専用でオープンしますか？").arg(holder),
-        QString(), MB_YESNO);
+    const int answer = TvrMessageBox(question, QString(), MB_YESNO);
     if (answer != IDYES || !switchToPrivateCopy())
         return false;
     try {

@@ -18,6 +18,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/file/Leftovers.h"
+#include "platform/file/OwnedPath.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/TVRDatabase.h"
@@ -83,14 +84,20 @@ int makeLockedHolder(const QString &folder, const QString &holder, int *error)
 
 // Whether a leftover without a holder is still open in a program that
 // registers its use beside the database (an update of an older release).
+// A leftover whose lock or journal is anything but a plain file of this
+// user (a link, a pipe …) counts as held: it is not opened, so that
+// nothing there is followed, waited on or written, and the group stays.
 bool heldWithoutHolder(const QDir &dir, const QStringList &names)
 {
     for (const QString &name : names) {
         // Only a plain file of this user: one the sweep could remove.
-        struct stat st {};
-        if (!name.endsWith(QStringLiteral(".ma1")) || ::lstat(nativeName(dir.filePath(name)).constData(), &st) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        const QString file = dir.filePath(name);
+        if (!name.endsWith(QStringLiteral(".ma1")) || !OwnedFileOrNothing(file, OwnedBy::Me) || !QFileInfo::exists(file))
             continue;
+        for (const char *suffix : kCompanionSuffixes) {
+            if (!OwnedFileOrNothing(file + QLatin1String(suffix), OwnedBy::Me))
+                return true;
+        }
         try {
             DaoDatabase db;
             db.Open(dir.filePath(name), true, false, CompanyConnectString());
@@ -128,9 +135,9 @@ UpdateWorkFiles::~UpdateWorkFiles()
 {
     for (const QString &f : m_files)
         for (const char *suffix : kCompanionSuffixes)
-            QFile::remove(f + QLatin1String(suffix));
+            RemoveOwnedFile(f + QLatin1String(suffix));
     if (m_fd >= 0) {
-        ::unlink(nativeName(m_holder).constData());
+        RemoveOwnedFile(m_holder, m_fd);
         ::close(m_fd);
     }
 }
@@ -164,20 +171,20 @@ bool RemoveUpdateLeftovers(const QString &folder)
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         const QString holderName = it.key() + kHolderSuffix;
         const QString holder = dir.filePath(holderName);
-        const int fd = ::open(nativeName(holder).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const OwnedFile held = OpenOwnedFile(holder, O_RDONLY, OwnedBy::Me);
+        const int fd = held.fd;
         if (fd >= 0) {
             // Locked: an update that runs. A holder replaced since it was
-            // opened belongs to another update as well, and one that is no
-            // plain file of this user to none of ours.
-            struct stat opened {}, named {};
-            const bool ours = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
-                              ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(nativeName(holder).constData(), &named) == 0 &&
-                              opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+            // opened belongs to another update as well.
+            struct stat named {};
+            const bool ours = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(nativeName(holder).constData(), &named) == 0 &&
+                              held.found.st_dev == named.st_dev && held.found.st_ino == named.st_ino;
             if (!ours) {
                 ::close(fd);
                 continue;
             }
-        } else if (errno != ENOENT || heldWithoutHolder(dir, it.value())) {
+        } else if (held.exists || held.error != ENOENT || heldWithoutHolder(dir, it.value())) {
+            // One that is no plain file of this user belongs to none of ours.
             continue;
         }
         // Each file goes only as a plain file of this user that nobody
@@ -189,8 +196,8 @@ bool RemoveUpdateLeftovers(const QString &folder)
                 failed(dir.filePath(name), error);
         }
         if (fd >= 0) {
-            if (::unlink(nativeName(holder).constData()) != 0 && errno != ENOENT)
-                failed(holder, errno);
+            if (const int error = RemoveOwnedFile(holder, fd); error > 0 && error != ENOENT)
+                failed(holder, error);
             ::close(fd);
         }
     }

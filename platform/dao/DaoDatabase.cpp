@@ -28,9 +28,11 @@
 #include "platform/dao/DaoChangeMark.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoHotJournal.h"
+#include "platform/dao/DaoInUse.h"
 #include "platform/dao/DaoValue.h"
 #include "platform/dao/JetSql.h"
 #include "platform/file/Leftovers.h"
+#include "platform/file/OwnedPath.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/process/ProcessList.h"
 
@@ -121,14 +123,15 @@ void shareLockLikeDatabase(int fd, const QString &dbPath)
 // a folder takes no journal either, so nobody writes the database there.
 // One that is there but cannot be taken (another user's, made without
 // rights for this one) is refused: this program could not record itself,
-// and its holders cannot be ruled out.
+// and its holders cannot be ruled out. So is anything at its path that is
+// no plain file (a link, a pipe, a folder, a file with other names): it is
+// never followed, read, written or removed (OwnedPath.h).
 class LockFile {
 public:
     enum Open { Take, Existing };
 
     explicit LockFile(const QString &dbPath, Open how = Take) : m_path(lockPathOf(dbPath))
     {
-        const QByteArray name = QFile::encodeName(m_path);
         // The last holder of another process may remove the file while this
         // one waits for its lock: an entry written then would go into a file
         // nobody sees. Locked is only the file that still has the name.
@@ -136,21 +139,32 @@ public:
             bool created = false;
             m_writable = true;
             m_refused = false;
-            m_fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-            if (m_fd < 0 && errno == ENOENT && how == Take) {
+            m_occupied = false;
+            OwnedFile file = OpenOwnedFile(m_path, O_RDWR, OwnedBy::Anyone);
+            if (file.error == ENOENT && !file.exists && how == Take) {
                 // Owner-only until it has its final mode, under its lock.
-                m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-                if (m_fd < 0 && errno == EEXIST)
+                file = OpenOwnedFile(m_path, O_RDWR | O_CREAT, OwnedBy::Anyone, 0600);
+                if (file.error == EEXIST)
                     continue;
-                created = m_fd >= 0;
+                created = bool(file);
             }
-            if (m_fd < 0) {
-                m_refused = errno != ENOENT && errno != ENOTDIR && QFileInfo::exists(m_path);
-                if (m_refused)
-                    m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-                if (m_fd < 0)
-                    return;
+            if (!file && file.exists && !file.occupied && file.error != ENOENT && file.error != ENOTDIR) {
+                // A lock file this user may read but not write.
+                m_refused = true;
+                file = OpenOwnedFile(m_path, O_RDONLY, OwnedBy::Anyone);
                 m_writable = false;
+            }
+            if (file.occupied) {
+                m_refused = true;
+                m_occupied = true;
+                m_foundText = OwnedFoundText(m_path, file.found);
+            }
+            if (file.exists)
+                m_owner = file.found.st_uid;
+            m_fd = file.fd;
+            if (m_fd < 0) {
+                m_refused = m_refused && file.error != ENOENT;
+                return;
             }
             ::flock(m_fd, LOCK_EX);
             if (!stillNamed()) {
@@ -167,13 +181,15 @@ public:
             // A lock file this user cannot take that names no holder (one
             // whose holders' processes ended) goes, where the folder lets
             // it: it would otherwise keep the database read-only for good.
-            if (!m_writable && how == Take && read().isEmpty() && ::unlink(name.constData()) == 0) {
+            if (!m_writable && how == Take && read().isEmpty() && RemoveOwnedFile(m_path, m_fd) == 0) {
                 ::close(m_fd);
                 m_fd = -1;
                 continue;
             }
             return;
         }
+        // Taken from under this open a hundred times: nothing recorded.
+        m_refused = false;
     }
     ~LockFile()
     {
@@ -186,29 +202,26 @@ public:
     bool ok() const { return m_fd >= 0 && m_writable; }
     // There, but this user cannot take it: it counts as held.
     bool refused() const { return m_refused; }
+    const QString &path() const { return m_path; }
+    // Its path holds no lock file: what is there, in words; empty otherwise.
+    QString occupiedBy() const { return m_occupied ? m_foundText : QString(); }
+    // Whether the holders could be read (a lock file that is open).
+    bool readable() const { return m_fd >= 0; }
     // Whom a lock that cannot be taken names when its holders cannot be
     // read: the user who made it.
-    QString owner() const
-    {
-        struct stat st {};
-        if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
-            return QString();
-        struct passwd pw {}, *found = nullptr;
-        std::vector<char> buf(16384);
-        if (::getpwuid_r(st.st_uid, &pw, buf.data(), buf.size(), &found) == 0 && found)
-            return QString::fromLocal8Bit(pw.pw_name);
-        return QString::number(st.st_uid);
-    }
+    QString owner() const { return m_owner == uid_t(-1) ? QString() : UserNameOf(m_owner); }
 
     QList<LockEntry> read() const
     {
         QList<LockEntry> out;
         if (m_fd < 0)
             return out;
+        // A lock file names a few holders; more than this is none of ours.
+        constexpr qsizetype kMaxSize = 1 << 20;
         QByteArray data;
         char buf[4096];
         ::lseek(m_fd, 0, SEEK_SET);
-        for (;;) {
+        while (data.size() < kMaxSize) {
             const ssize_t n = ::read(m_fd, buf, sizeof buf);
             if (n <= 0)
                 break;
@@ -238,7 +251,7 @@ public:
                     QByteArray::number(e.started) + '\n';
         // Removed while still locked: whoever waits for the lock sees that
         // the name has gone and opens the file anew.
-        if (entries.isEmpty() && ::unlink(QFile::encodeName(m_path).constData()) == 0)
+        if (entries.isEmpty() && RemoveOwnedFile(m_path, m_fd) == 0)
             return;
         if (::ftruncate(m_fd, 0) != 0)
             return;
@@ -251,7 +264,7 @@ private:
     bool stillNamed() const
     {
         struct stat held {}, named {};
-        return ::fstat(m_fd, &held) == 0 && ::stat(QFile::encodeName(m_path).constData(), &named) == 0 &&
+        return ::fstat(m_fd, &held) == 0 && ::lstat(QFile::encodeName(m_path).constData(), &named) == 0 &&
                held.st_ino == named.st_ino && held.st_dev == named.st_dev;
     }
 
@@ -259,6 +272,9 @@ private:
     int m_fd = -1;
     bool m_writable = true;
     bool m_refused = false;
+    bool m_occupied = false;
+    QString m_foundText;
+    uid_t m_owner = uid_t(-1);
 };
 
 bool sameHolder(const LockEntry &e)
@@ -328,6 +344,20 @@ bool probeCatalog(sqlite3 *db)
 
 } // namespace
 
+DaoInUseException::DaoInUseException(QString description, DaoHolder holder)
+    : DaoException(DaoError::InUseElsewhere, std::move(description), holder.name), m_holder(std::move(holder))
+{
+}
+
+DaoHolder DaoHolderOf(const DaoException &e)
+{
+    if (const auto *inUse = dynamic_cast<const DaoInUseException *>(&e))
+        return inUse->holder();
+    DaoHolder holder;
+    holder.name = e.origin();
+    return holder;
+}
+
 QString DaoThisHost()
 {
     const QString h = QSysInfo::machineHostName();
@@ -354,10 +384,11 @@ void unregisterLock(const QString &path)
 }
 
 // Who else holds the database by its lock file: the computer of a holder
-// other than this process, or the user who made a lock file this user can
-// neither take nor read; empty when nobody. On another computer the
-// holder's engine's locks may not be seen here, so a journal beside the
-// file may belong to a write still under way there.
+// other than this process, the user who made a lock file this user can
+// neither take nor read, or the path of one that is no lock file; empty
+// when nobody. On another computer the holder's engine's locks may not be
+// seen here, so a journal beside the file may belong to a write still
+// under way there.
 QString otherHolder(const QString &path)
 {
     LockFile lock(path, LockFile::Existing);
@@ -365,7 +396,40 @@ QString otherHolder(const QString &path)
         if (!sameHolder(e))
             return e.host;
     }
+    if (!lock.occupiedBy().isEmpty())
+        return lock.path();
     return lock.refused() ? lock.owner() : QString();
+}
+
+// A lock file there that this user cannot take: its holders (another
+// user's program) cannot be ruled out, and this program could not record
+// itself for them; or something at its path that is no lock file. It
+// counts as held.
+[[noreturn]] void throwRefusedLock(const LockFile &lock, const QString &path)
+{
+    const QString lockPath = QDir::toNativeSeparators(lock.path());
+    DaoHolder holder;
+    holder.lockPath = lock.path();
+    if (const QString found = lock.occupiedBy(); !found.isEmpty()) {
+        holder.kind = DaoHolder::NotALock;
+        holder.name = lock.path();
+        holder.found = found;
+        throw DaoInUseException(QStringLiteral("ファイル '%1' を使用できません。ロックファイル '%2' の場所に%3があります。")
+                                    .arg(path, lockPath, found),
+                                holder);
+    }
+    const QList<LockEntry> entries = lock.read();
+    if (!entries.isEmpty()) {
+        holder.name = entries.first().host;
+    } else {
+        holder.kind = DaoHolder::User;
+        holder.name = lock.owner();
+        holder.idle = lock.readable();
+    }
+    throw DaoInUseException(QStringLiteral("ファイル '%1' は既に '%2' で使用されています。"
+                                           "ロックファイル '%3' を使用できません。")
+                                .arg(path, holder.name, lockPath),
+                            holder);
 }
 
 // A lock file that names no live holder any more (one whose removal failed
@@ -736,16 +800,7 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
             lock.write(entries);
             conn->registered = true;
         } else if (lock.refused()) {
-            // A lock file there that this user cannot take: its holders
-            // (another user's program) cannot be ruled out, and this
-            // program could not record itself for them. It counts as held.
-            const QList<LockEntry> entries = lock.read();
-            const QString holder = entries.isEmpty() ? lock.owner() : entries.first().host;
-            throw DaoException(DaoError::InUseElsewhere,
-                               QStringLiteral("ファイル '%1' は既に '%2' で使用されています。"
-                                              "ロックファイル '%3' を使用できません。")
-                                   .arg(path, holder, lockPathOf(path)),
-                               holder);
+            throwRefusedLock(lock, path);
         }
     }
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;

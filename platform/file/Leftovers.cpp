@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "platform/file/OwnedPath.h"
 #include "platform/process/ProcessList.h"
 
 namespace {
@@ -45,20 +46,17 @@ const QRegularExpression &unfinishedRecordName()
 // under a new name. Before the unlink, before(fd) may read it.
 int RemoveUnheldFile(const QString &path, const std::function<void(int fd)> &before)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat byName {};
-    if (::lstat(name.constData(), &byName) != 0 || !S_ISREG(byName.st_mode) || byName.st_uid != ::geteuid())
-        return -1;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenOwnedFile(path, O_RDONLY, OwnedBy::Me).fd;
     if (fd < 0)
         return -1;
     int result = -1;
-    struct stat held {};
+    struct stat held {}, byName {};
+    const QByteArray name = QFile::encodeName(path);
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &byName) == 0 &&
         held.st_dev == byName.st_dev && held.st_ino == byName.st_ino) {
         if (before)
             before(fd);
-        result = ::unlink(name.constData()) == 0 ? 0 : errno;
+        result = RemoveOwnedFile(path, fd);
     }
     ::close(fd);
     return result;

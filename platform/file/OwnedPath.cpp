@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/file/OwnedPath.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include <QFile>
+
+namespace {
+
+// A plain file with no other name, of the owner asked for: one whose
+// writes and removal reach nothing but itself.
+bool plainFileOf(const struct stat &st, OwnedBy owner)
+{
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && (owner == OwnedBy::Anyone || st.st_uid == ::geteuid());
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Fills what is at the path now; false when nothing is.
+bool look(const QByteArray &name, OwnedFile &out)
+{
+    out.exists = ::lstat(name.constData(), &out.found) == 0;
+    if (!out.exists && out.error == 0)
+        out.error = errno;
+    return out.exists;
+}
+
+} // namespace
+
+OwnedFile OpenOwnedFile(const QString &path, int access, OwnedBy owner, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    constexpr int kSafe = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    OwnedFile out;
+    if (access & O_CREAT) {
+        // O_EXCL fails on any name already there, a dangling link included.
+        out.fd = ::open(name.constData(), access | O_EXCL | kSafe, mode);
+        if (out.fd >= 0) {
+            out.exists = ::fstat(out.fd, &out.found) == 0;
+            return out;
+        }
+        out.error = errno;
+        look(name, out);
+        return out;
+    }
+    // Looked at before it is opened, so that a pipe or a device is never
+    // opened at all; what is opened is checked again as opened.
+    if (!look(name, out))
+        return out;
+    if (!plainFileOf(out.found, owner)) {
+        out.occupied = true;
+        return out;
+    }
+    out.fd = ::open(name.constData(), access | kSafe);
+    if (out.fd < 0) {
+        out.error = errno;
+        // Replaced in between (a link now, or gone): told as it is now.
+        if (look(name, out) && (out.error == ELOOP || !plainFileOf(out.found, owner)))
+            out.occupied = true;
+        return out;
+    }
+    struct stat opened {};
+    if (::fstat(out.fd, &opened) != 0 || !plainFileOf(opened, owner) || !sameFile(opened, out.found)) {
+        ::close(out.fd);
+        out.fd = -1;
+        out.error = EEXIST;
+        out.occupied = true;
+        out.found = opened;
+    }
+    return out;
+}
+
+bool OwnedFileOrNothing(const QString &path, OwnedBy owner)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT;
+    return plainFileOf(st, owner);
+}
+
+int RemoveOwnedFile(const QString &path, int fd)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) != 0 || ::lstat(name.constData(), &named) != 0 || !sameFile(held, named))
+        return -1;
+    return ::unlink(name.constData()) == 0 ? 0 : errno;
+}
+
+int RemoveOwnedFile(const QString &path)
+{
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0 || !plainFileOf(st, OwnedBy::Me))
+        return -1;
+    return ::unlink(name.constData()) == 0 ? 0 : errno;
+}
+
+QString UserNameOf(uid_t uid)
+{
+    struct passwd pw {}, *found = nullptr;
+    std::vector<char> buf(16384);
+    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(pw.pw_name);
+    return QString::number(uid);
+}
+
+QString OwnedFoundText(const QString &path, const struct stat &found)
+{
+    switch (found.st_mode & S_IFMT) {
+    case S_IFLNK: {
+        std::vector<char> target(4096);
+        const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target.data(), target.size());
+        if (n <= 0)
+            return QStringLiteral("シンボリックリンク");
+        return QStringLiteral("シンボリックリンク (→ %1)").arg(QFile::decodeName(QByteArray(target.data(), int(n))));
+    }
+    case S_IFIFO:
+        return QStringLiteral("名前付きパイプ (FIFO)");
+    case S_IFDIR:
+        return QStringLiteral("フォルダ");
+    case S_IFSOCK:
+        return QStringLiteral("ソケット");
+    case S_IFCHR:
+    case S_IFBLK:
+        return QStringLiteral("デバイス");
+    case S_IFREG:
+        if (found.st_nlink > 1)
+            return QStringLiteral("ほかの名前も持つファイル (ハードリンク)");
+        if (found.st_uid != ::geteuid())
+            return QStringLiteral("ユーザー '%1' のファイル").arg(UserNameOf(found.st_uid));
+        return QStringLiteral("ファイル");
+    default:
+        return QStringLiteral("ファイル以外のもの");
+    }
+}
