@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 
 #include "../assetscreens/ScreenTestSupport.h"
@@ -28,6 +29,8 @@
 #include "reports/statements/KakusyuSetteiData.h"
 #include "reports/statements/TVROutputMeisai.h"
 #include "session/AppData.h"
+#include "session/CompanyInfo.h"
+#include "support/CompanyFixture.h"
 #include "support/HeldFile.h"
 #include "support/TestSupport.h"
 
@@ -92,6 +95,35 @@ protected:
     {
         ASSERT_EQ(boxes.count(), 1) << texts(boxes).join(QStringLiteral("\n---\n")).toStdString();
         expectLoadMessage(boxes.shown()[0].text, lead);
+    }
+
+    struct MenuScreen {
+        int command;
+        const char *screen;
+    };
+    // Each menu item chosen while another program holds the file.
+    void expectEachSaysOnce(std::initializer_list<MenuScreen> cases)
+    {
+        for (const MenuScreen &c : cases) {
+            SCOPED_TRACE(c.command);
+            QAction *action = holder->frame->CommandAction(c.command);
+            ASSERT_NE(action, nullptr);
+            const int screens = int(holder->frame->mdiArea()->subWindowList().size());
+            QStringList dialogs;
+            DialogAnswerer answerer([&](QDialog *d) { dialogs << d->windowTitle(); });
+            ScriptedMessageBoxes boxes;
+            {
+                HeldFile other(file);
+                ASSERT_TRUE(other.Held()) << other.WhyNot();
+                action->trigger();
+                Settle();
+            }
+            expectOneLoadMessage(boxes, QStringLiteral("会社のデータを読み込めなかったため、%1を開けません。")
+                                            .arg(QString::fromUtf8(c.screen)));
+            EXPECT_EQ(holder->frame->mdiArea()->subWindowList().size(), screens);
+            EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QLatin1Char(',')).toStdString();
+            EXPECT_TRUE(ReadFileBytes(file) == before);
+        }
     }
 
     std::unique_ptr<ScreenCompany> holder;
@@ -235,33 +267,23 @@ TEST_F(BusyFileScreens, MemoSaysOnceAndOpensNoEditor)
 // a box for each table read (or none naming the file); nothing opened.
 TEST_F(BusyFileScreens, EveryMenuScreenSaysOnceAndOpensNothing)
 {
-    const struct {
-        int command;
-        const char *screen;
-    } cases[] = {
+    expectEachSaysOnce({
         {35007, "減価償却設定"},           {35008, "勘定科目償却設定"}, {35009, "資産登録修正"},
         {35010, "当期償却額まとめて修正"}, {35011, "明細書"},           {35015, "法人税別表十六"},
         {35016, "減価償却月額表"},         {35017, "減価償却予定表"},   {33010, "償却資産申告資料"},
         {35083, "市町村登録"},             {35084, "償却資産申告書作成"}, {35085, "el－Taxデータ作成"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.command);
-        QAction *action = holder->frame->CommandAction(c.command);
-        ASSERT_NE(action, nullptr);
-        const int screens = int(holder->frame->mdiArea()->subWindowList().size());
-        QStringList dialogs;
-        DialogAnswerer answerer([&](QDialog *d) { dialogs << d->windowTitle(); });
-        ScriptedMessageBoxes boxes;
-        {
-            HeldFile other(file);
-            ASSERT_TRUE(other.Held()) << other.WhyNot();
-            action->trigger();
-            Settle();
-        }
-        expectOneLoadMessage(boxes, QStringLiteral("会社のデータを読み込めなかったため、%1を開けません。")
-                                        .arg(QString::fromUtf8(c.screen)));
-        EXPECT_EQ(holder->frame->mdiArea()->subWindowList().size(), screens);
-        EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QLatin1Char(',')).toStdString();
-        EXPECT_TRUE(ReadFileBytes(file) == before);
-    }
+    });
+}
+
+// The screens a company kept with the accounts has besides.
+TEST_F(BusyFileScreens, CombinedCompanyScreensSayOnceAndOpenNothing)
+{
+    CompanyInfo rec = FixtureRecord(QStringLiteral("テスト商事"));
+    rec.combined = 1;
+    WriteCompanyPart(file, &rec, 0);
+    WriteCompanyPart(file, &rec, 1);
+    holder->frame->OpenCompanyPath(AppData().m_strDataPath);
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    before = ReadFileBytes(file);
+    expectEachSaysOnce({{33006, "減価償却仕訳設定"}, {33016, "期末残高確認表"}});
 }
