@@ -145,8 +145,8 @@ int CBunsekiBunkitenList::ReadTable(const CKanjouMas &master, DaoDatabase &db)
             m_items.push_back(std::move(item));
         }
     } catch (const DaoException &e) {
-        ShowError("A0010", e);
         m_load.Failed(db.GetName(), e);
+        m_load.Tell();
         return 0;
     }
     std::stable_sort(m_items.begin(), m_items.end(),
@@ -161,8 +161,8 @@ int CBunsekiBunkitenList::Load(const CKanjouMas &master)
     try {
         db.Open(AppData().companyDbFile(), false, true, CompanyConnectString());
     } catch (const DaoException &e) {
-        ShowError("A0011", e);
         m_load.Failed(AppData().companyDbFile(), e);
+        m_load.Tell();
         return 0;
     }
     const int result = ReadTable(master, db);

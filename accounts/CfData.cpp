@@ -203,10 +203,13 @@ bool CCfData::ReadTables()
                                 sjis::truncate(rs.GetFieldValue(QStringLiteral("Key")).toString(), 20)});
             }
         } catch (const DaoException &e) {
-            ShowDaoError(e);
             // A missing table holds nothing to lose: the template's comes.
-            if (e.code() != DaoError::TableNotFound)
+            if (e.code() == DaoError::TableNotFound) {
+                ShowDaoError(e);
+            } else {
                 m_load.Failed(db.GetName(), e);
+                m_load.Tell();
+            }
             ok = false;
             continue;
         }
@@ -214,8 +217,8 @@ bool CCfData::ReadTables()
         while (next < rows.size()) {
             if (!BuildItems(rows, &next, 1, m, assigned, &m_Items[m])) {
                 const QString cause = QStringLiteral("[%1] の子項目数が行数を超えています。").arg(MasTable(m));
-                TvrMessageBox(QStringLiteral("DAO Error %1").arg(cause), QString(), MB_OK);
                 m_load.Failed(db.GetName(), cause);
+                m_load.Tell();
                 ok = false;
                 break;
             }

@@ -212,8 +212,8 @@ bool CTAInitData::Load()
         rows = ReadRows(db);
         db.Close();
     } catch (const DaoException &e) {
-        ShowDaoErrorCode(e);
         m_load.Failed(AppData().companyDbFile(), e);
+        m_load.Tell();
         return false;
     }
     return FromRows(rows);

@@ -11,6 +11,7 @@
 #include "printing/PrintDCEX.h"
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
+#include "platform/dao/DaoLoadCheck.h"
 
 CTVRSisanPropertyDoc::CTVRSisanPropertyDoc(QObject *parent) : CTVRBaseDoc(parent) {}
 
@@ -20,9 +21,10 @@ bool CTVRSisanPropertyDoc::OnNewDocument()
 {
     if (!printContext().SetPaper(9, 1) || !CTVRBaseDoc::OnNewDocument() || !printContext().SetPaper(9, 2))
         return false;
+    DaoScreenLoad screenLoad(CompanyFileName(QString()));
     ReloadAssets();
     m_kamokuAttrs.Load(nullptr);
-    return true;
+    return screenLoad.TellScreen(QStringLiteral("資産登録修正"));
 }
 
 bool CTVRSisanPropertyDoc::ReloadAssets()

@@ -176,8 +176,8 @@ bool CBaseSettingData::Read(const QString &path)
                 TeiritsuKaishibi = DeriveTeiritsu200Start(AppData().m_companyInfo.periodStart);
         }
     } catch (const DaoException &e) {
-        ShowDaoErrorCode(e);
         m_load.Failed(CompanyFileName(path), e);
+        m_load.Tell();
         result = false;
     }
     if (!result)

@@ -77,15 +77,15 @@ bool CKamokuAttributeList::loadRows(const QString &path)
             QString error;
             row->ReadRow(error, rs);
             if (!error.isEmpty()) {
-                showDaoError(error);
                 m_load.Failed(CompanyFileName(path), error);
+                m_load.Tell();
                 return false;
             }
             m_rows.push_back(std::move(row));
         }
     } catch (const DaoException &e) {
-        showDaoError(DaoErrorText(e));
         m_load.Failed(CompanyFileName(path), e);
+        m_load.Tell();
         return false;
     }
     SetModifiedFlag(false);

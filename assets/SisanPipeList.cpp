@@ -53,8 +53,8 @@ bool CSisanPipeList::Load()
             Add(rs.GetFieldValue(QStringLiteral("old_code")).toInt(),
                 rs.GetFieldValue(QStringLiteral("new_code")).toInt());
     } catch (const DaoException &e) {
-        ShowDaoErrorCode(e);
         m_load.Failed(CompanyFileName(QString()), e);
+        m_load.Tell();
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "assets/TaiyounensuuData.h"
 #include "assetscreens/TVRAlertDlg.h"
 #include "assetscreens/TVRBaseSettingDlg.h"
+#include "platform/dao/DaoLoadCheck.h"
 
 namespace {
 
@@ -68,7 +69,14 @@ bool writeSettings(CBaseSettingData &settings, bool recalc)
 bool RunBaseSettingCommand(QWidget *parent, const BaseSettingCommandHooks &hooks)
 {
     CBaseSettingData before;
-    before.Read();
+    {
+        // Settings that could not be read are not shown for changing: what
+        // was changed would be compared with nothing.
+        DaoScreenLoad screenLoad(CompanyFileName(QString()));
+        before.Read();
+        if (!screenLoad.TellScreen(QStringLiteral("減価償却設定")))
+            return false;
+    }
     CBaseSettingData &settings = AppData().kihonSettei();
     const CBaseSettingData previous = settings;
     {

@@ -16,9 +16,11 @@
 #include "framework/FunctionBar.h"
 #include "framework/HelpLinks.h"
 #include "ledger/KanjouMas.h"
+#include "platform/dao/DaoLoadCheck.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "session/FilePasswordData.h"
+#include "session/TVRDatabase.h"
 
 namespace {
 constexpr int kScreenCommand = 35008;
@@ -74,7 +76,12 @@ CTVRKamokuAttributeDoc::~CTVRKamokuAttributeDoc()
 
 bool CTVRKamokuAttributeDoc::load()
 {
-    const bool ok = m_kamokuAttributes.Load(this);
+    // A failed load is said once, and the screen shows nothing it could
+    // not register.
+    DaoScreenLoad screenLoad(CompanyFileName(QString()));
+    const bool ok = m_kamokuAttributes.Load(this) && screenLoad.ReadWhole();
+    if (!ok)
+        screenLoad.TellScreen(QStringLiteral("勘定科目償却設定"));
     m_savedKamokuAttributes.Copy(m_kamokuAttributes);
     const CBaseSettingData &settings = AppData().kihonSettei();
     m_nTeigakuForceSet = settings.TeigakuForceSet;
@@ -84,10 +91,9 @@ bool CTVRKamokuAttributeDoc::load()
 
 bool CTVRKamokuAttributeDoc::OnNewDocument()
 {
-    if (!CTVRBaseDoc::OnNewDocument())
+    if (!CTVRBaseDoc::OnNewDocument() || !load())
         return false;
-    if (load())
-        SetModifiedMode(false);
+    SetModifiedMode(false);
     return true;
 }
 
@@ -299,11 +305,13 @@ void CTVRKamokuAttributeFrm::reload()
 {
     CTVRKamokuAttributeWnd *grid = View()->grid();
     grid->ForgetRows();
-    const bool ok = Doc()->Reload();
-    if (ok)
-        Doc()->UpdateAllViews();
-    else
-        View()->OnUpdate();
+    // Rows that could not be read again are not shown for editing: the
+    // screen closes (the load said why).
+    if (!Doc()->Reload()) {
+        close();
+        return;
+    }
+    Doc()->UpdateAllViews();
 }
 
 void CTVRKamokuAttributeFrm::registerAttributes()

@@ -25,6 +25,8 @@
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
 #include "session/FilePasswordData.h"
+#include "platform/dao/DaoLoadCheck.h"
+#include "session/TVRDatabase.h"
 
 namespace {
 constexpr int kMatometeScreenCommand = 35010;
@@ -76,9 +78,10 @@ bool CTVRMatometeDoc::OnNewDocument()
     m_lifeData.m_nFiscalStart = app.m_companyInfo.periodStart;
     m_lifeData.m_nKojin = app.m_companyInfo.isKojin() ? 1 : 0;
     m_lifeData.Load();
+    DaoScreenLoad screenLoad(CompanyFileName(QString()));
     m_kamokuAttributes.Load(nullptr);
     ReloadAssets();
-    return true;
+    return screenLoad.TellScreen(QStringLiteral("当期償却額まとめて修正"));
 }
 
 bool CTVRMatometeDoc::ReloadAssets()

@@ -23,11 +23,13 @@
 #include "eltax/SZeiEltaxValues.h"
 #include "framework/StringTable.h"
 #include "mynumber/MyNumberSession.h"
+#include "platform/dao/DaoLoadCheck.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
 #include "session/KyoutuuSettei.h"
+#include "session/TVRDatabase.h"
 #include "taxreturn/SZeiBuilder.h"
 #include "taxreturn/SZeiRecords.h"
 #include "taxreturn/ScsTree.h"
@@ -79,6 +81,7 @@ struct CTVRSZeiEltaxDlg::Private {
     CSisanDataList assets;
     CKamokuAttributeList attributes;
     CSZeiShinkokusyoList returns;
+    bool read = true; // the company file read whole
 
     QLineEdit *zip = nullptr, *address = nullptr, *tel[3] = {}, *userId = nullptr, *agentUserId = nullptr;
     QLineEdit *folder = nullptr;
@@ -140,20 +143,33 @@ CTVRSZeiEltaxDlg::~CTVRSZeiEltaxDlg()
     ScsTreeFree(&d->roots);
 }
 
+int CTVRSZeiEltaxDlg::exec()
+{
+    return d->read ? CMDialog::exec() : QDialog::Rejected;
+}
+
 void CTVRSZeiEltaxDlg::OnInitDialog()
 {
-    d->settings.Reset();
-    d->settings.Load();
-    d->municipalities.RemoveAll();
-    d->municipalities.Load();
-    ScsTreeLoad(&d->roots);
-    d->assets.RemoveAll();
-    d->assets.SetTableName(QStringLiteral("償却資産"));
-    d->assets.Load();
-    d->attributes.Load(nullptr);
-    const CompanyInfo &info = AppData().m_companyInfo;
-    szei::Build(d->returns, &d->roots, &d->municipalities, &d->assets, &d->attributes, info.periodStart,
-                info.periodEnd);
+    {
+        // What could not be read is said once, and the dialog does not open
+        // over settings it could not save.
+        DaoScreenLoad screenLoad(CompanyFileName(QString()));
+        d->settings.Reset();
+        d->settings.Load();
+        d->municipalities.RemoveAll();
+        d->municipalities.Load();
+        ScsTreeLoad(&d->roots);
+        d->assets.RemoveAll();
+        d->assets.SetTableName(QStringLiteral("償却資産"));
+        d->assets.Load();
+        d->attributes.Load(nullptr);
+        const CompanyInfo &info = AppData().m_companyInfo;
+        szei::Build(d->returns, &d->roots, &d->municipalities, &d->assets, &d->attributes, info.periodStart,
+                    info.periodEnd);
+        d->read = screenLoad.TellScreen(QStringLiteral("el－Taxデータ作成"));
+        if (!d->read)
+            return;
+    }
 
     // The representative's particulars default to the company's common settings.
     QString *texts = d->settings.texts;

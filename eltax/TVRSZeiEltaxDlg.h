@@ -23,6 +23,9 @@ class CTVRSZeiEltaxDlg : public CMDialog
 public:
     explicit CTVRSZeiEltaxDlg(QWidget *parent = nullptr);
     ~CTVRSZeiEltaxDlg() override;
+    // Rejected at once when the company file could not be read (said by
+    // then, once).
+    int exec() override;
 
     // Gathers one return's values: 0, or -1 without its municipality, -3
     // when an all-asset return's rows do not add up to its total.

@@ -16,11 +16,6 @@
 
 namespace {
 
-void showDaoErrorCode(const DaoException &e)
-{
-    TvrMessageBox(DaoErrorText(e).left(400), QString(), MB_OK);
-}
-
 DaoDatabase *sessionDb()
 {
     return g_pDaoDatabase && g_pDaoDatabase->IsOpen() ? g_pDaoDatabase : nullptr;
@@ -131,8 +126,8 @@ int CKanjouMas::loadKubun()
                 nodes += readKubunChildren(rs, raw, n, 1, path);
         }
     } catch (const DaoException &e) {
-        showDaoErrorCode(e);
         m_load.Failed(AppData().companyDbFile(), e);
+        m_load.Tell();
     }
     return nodes;
 }
@@ -194,8 +189,8 @@ void CKanjouMas::loadKamoku()
             m_kamokuList.push_back(std::move(k));
         }
     } catch (const DaoException &e) {
-        showDaoErrorCode(e);
         m_load.Failed(AppData().companyDbFile(), e);
+        m_load.Tell();
     }
 }
 
@@ -214,8 +209,8 @@ void CKanjouMas::loadSisan()
             m_sisanSlots[size_t(kind)][size_t(20 + n)] = int16_t(RowInt(rs, 2));
         }
     } catch (const DaoException &e) {
-        showDaoErrorCode(e);
         m_load.Failed(AppData().companyDbFile(), e);
+        m_load.Tell();
     }
     int special = 0;
     for (const auto &k : m_kamokuList)

@@ -25,11 +25,6 @@ QString kindField(int kind, int kc)
     return QStringLiteral("IndSonkin%1KC%2").arg(QString::fromLatin1(kKinds[kind])).arg(kc);
 }
 
-void showReadError(const DaoException &e)
-{
-    TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()).left(400), QString(), MB_OK);
-}
-
 void showWriteError(const DaoException &e)
 {
     TvrMessageBox(DaoErrorText(e).left(400), QString(), MB_OK);
@@ -84,8 +79,8 @@ bool CSiwakeSetteiData::Read2(const QString &path)
         }
         rs.Close();
     } catch (const DaoException &e) {
-        showReadError(e);
         m_loadGeneral.Failed(CompanyFileName(path), e);
+        m_loadGeneral.Tell();
         return false;
     }
     return true;
@@ -169,8 +164,8 @@ bool CSiwakeSetteiData::ReadRows(const QString &path)
         }
         rs.Close();
     } catch (const DaoException &e) {
-        showReadError(e);
         m_loadRows.Failed(CompanyFileName(path), e);
+        m_loadRows.Tell();
         return false;
     }
     return true;

@@ -48,9 +48,12 @@ int CSonotaSettei::Open(DaoLoadCheck *load)
         m_rs->Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [%1]").arg(kTable));
     } catch (const DaoException &e) {
         CloseAll();
-        ShowDaoError(e);
-        if (load)
+        if (load) {
             load->Failed(CompanyFileName(m_strPath), e);
+            load->Tell();
+        } else {
+            ShowDaoError(e);
+        }
         return 0;
     }
     return 1;
@@ -70,8 +73,8 @@ int CSonotaSettei::Load()
         }
     } catch (const DaoException &e) {
         CloseAll();
-        ShowDaoError(e);
         m_load.Failed(CompanyFileName(m_strPath), e);
+        m_load.Tell();
         return -1;
     }
     CloseAll();

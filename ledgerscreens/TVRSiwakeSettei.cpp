@@ -24,6 +24,8 @@
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
+#include "platform/dao/DaoLoadCheck.h"
+#include "session/TVRDatabase.h"
 
 namespace {
 
@@ -44,10 +46,12 @@ constexpr int kDirect = 1100, kIndirect = 1101, kExpense = 1102, kCapitalise = 1
 bool CTVRSiwakeSetteiDoc::OnNewDocument()
 {
     SetTitle(kSiwakeTitle);
+    // Settings that could not be read are not shown for changing.
+    DaoScreenLoad screenLoad(CompanyFileName(QString()));
     m_attributes.Load(nullptr);
     m_siwake.Load(AppData().m_strDataPath);
     m_bModified = false;
-    return true;
+    return screenLoad.TellScreen(QStringLiteral("減価償却仕訳設定"));
 }
 
 void CTVRSiwakeSetteiDoc::Reload()

@@ -29,6 +29,8 @@
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "session/DateHelpers.h"
+#include "platform/dao/DaoLoadCheck.h"
+#include "session/TVRDatabase.h"
 
 namespace {
 
@@ -65,11 +67,12 @@ bool CTVRZandakakakuninDoc::OnNewDocument()
         return false;
     m_assets.RemoveAll();
     m_assets.SetTableName(CSisanDataList::kTableSisan);
+    DaoScreenLoad screenLoad(CompanyFileName(QString()));
     m_assets.Load();
     m_attributes.Load(nullptr);
     m_settei.Load();
     m_siwake.Load(AppData().m_strDataPath);
-    return true;
+    return screenLoad.TellScreen(QStringLiteral("期末残高確認表"));
 }
 
 // ---------------------------------------------------------------- list

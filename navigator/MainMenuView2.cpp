@@ -578,14 +578,24 @@ void CMainMenuView2::EvaluateWarnings()
     EvaluateNaviWarnings(in, &m_warnings);
 }
 
-void CMainMenuView2::LoadMemo()
+bool CMainMenuView2::readMemo()
 {
     QString error;
     m_memoLoad.Begin();
-    if (!LoadNaviMemo(AppData().m_strDataPath, &m_memoText, &error)) {
-        TvrMessageBox(QStringLiteral("DAO Error %1").arg(error), LoadString(128), MB_OK);
-        m_memoLoad.Failed(AppData().companyDbFile(), error);
-    }
+    if (LoadNaviMemo(AppData().m_strDataPath, &m_memoText, &error))
+        return true;
+    m_memoLoad.Failed(AppData().companyDbFile(), error);
+    return false;
+}
+
+void CMainMenuView2::LoadMemo()
+{
+    // The start screen reads its memo again at every refresh: a failure
+    // already said is not said again until a read succeeds.
+    const bool toldBefore = !m_memoLoad.ReadWhole();
+    if (!readMemo() && !toldBefore)
+        TvrMessageBox(DaoLoadFailedMessage(QStringLiteral("メモを読み込めませんでした。メモはそのままです。"), m_memoLoad),
+                      LoadString(128), MB_OK | MB_ICONWARNING);
 }
 
 void CMainMenuView2::SaveMemo()
@@ -617,6 +627,15 @@ void CMainMenuView2::OnMemoHover(bool entered)
 
 void CMainMenuView2::OnMemoEdit()
 {
+    // A memo that could not be read is read again before the editor opens:
+    // an editor over an empty memo would write over the stored one.
+    if (!m_memoLoad.ReadWhole() && !readMemo()) {
+        TvrMessageBox(DaoLoadFailedMessage(QStringLiteral("メモを読み込めなかったため、メモを開けません。メモはそのままです。"),
+                                        m_memoLoad),
+                      LoadString(128), MB_OK | MB_ICONWARNING);
+        update();
+        return;
+    }
     QString text = m_memoText;
     bool ok = false;
     if (memoDialogHook()) {

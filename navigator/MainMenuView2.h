@@ -79,6 +79,7 @@ public:
     void OnMemoHover(bool entered);
     void OnMemoEdit();
     void EvaluateWarnings();
+    // Reads the memo, saying once, naming the file, when it cannot.
     void LoadMemo();
     void SaveMemo();
 
@@ -132,6 +133,7 @@ private:
     void placePanes();
     void startFeed();
     void feedArrived(quint64 generation, NaviFeedList list);
+    bool readMemo();
     void BuildMemoPreview();
     void FreeMemoPreview();
     void DrawMemoPreview(QPainter &p);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoLoadCheck.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/sjis/Sjis.h"
@@ -65,7 +66,7 @@ bool LoadNaviMemo(const QString &basePath, QString *text, QString *error)
         }
         return true;
     } catch (const DaoException &e) {
-        *error = e.description();
+        *error = DaoReadFailureCause(e);
         return false;
     }
 }

@@ -13,8 +13,8 @@
 // longer than 200 bytes is closed. An empty text gives none.
 QList<QByteArray> SplitMemoSegments(const QByteArray &cp932);
 // Reads the memo of the company file at basePath (no extension). False
-// with *error (the database's description) on a failure; *text then holds
-// what was read so far.
+// with *error (the cause in the user's words) on a failure; *text then
+// holds what was read so far.
 bool LoadNaviMemo(const QString &basePath, QString *text, QString *error);
 // Replaces the memo rows in one transaction: on a failure the table keeps
 // its old rows.

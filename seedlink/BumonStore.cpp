@@ -114,7 +114,7 @@ int CBumonStore::Load(bool report)
     auto failed = [&](const DaoException &e) {
         m_load.Failed(reading, e);
         if (report)
-            TvrMessageBox(m_load.LoadFailedText(), QString(), MB_OK | MB_ICONWARNING);
+            m_load.Tell();
         return -1;
     };
     try {

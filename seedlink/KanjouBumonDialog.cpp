@@ -596,8 +596,8 @@ int CKanjouBumonDialog::exec()
 {
     const DaoLoadCheck &load = m_pBumonStore->LoadCheck();
     if (!load.ReadWhole()) {
-        TvrMessageBox(QStringLiteral("部門を読み込めなかったため、部門設定を開けません。部門のデータはそのままです。\n") +
-                          load.LoadFailedText(),
+        TvrMessageBox(DaoLoadFailedMessage(
+                          QStringLiteral("部門を読み込めなかったため、部門設定を開けません。部門のデータはそのままです。"), load),
                       QString(), MB_OK | MB_ICONWARNING);
         return QDialog::Rejected;
     }

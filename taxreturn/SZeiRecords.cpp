@@ -39,9 +39,9 @@ bool readValue(const char *table, const QString &path, QByteArray *out, DaoLoadC
         if (!rs.IsEOF())
             *out = rs.GetFieldValue(0).toByteArray();
     } catch (const DaoException &e) {
-        if (showError)
-            showDaoError(21, e);
         load.Failed(CompanyFileName(path), e);
+        if (showError)
+            load.Tell();
         out->clear();
         return false;
     }

@@ -21,6 +21,8 @@
 #include "taxreturn/SZeiListCtrl.h"
 #include "taxreturn/SZeiShiTyouSonDlg.h"
 #include "taxreturn/SZeiShiTyouSonTexts.h"
+#include "platform/dao/DaoLoadCheck.h"
+#include "session/TVRDatabase.h"
 
 namespace {
 
@@ -86,8 +88,9 @@ bool CTVRSZeiShiTyouSonDoc::OnNewDocument()
     ScsTreeLoad(&m_scsRoots);
     QApplication::restoreOverrideCursor();
     m_list.RemoveAll();
+    DaoScreenLoad screenLoad(CompanyFileName(QString()));
     m_list.Load();
-    return true;
+    return screenLoad.TellScreen(QStringLiteral("市町村登録"));
 }
 
 bool CTVRSZeiShiTyouSonDoc::DeleteEntry(CShiTyouSonData *entry)

@@ -12,6 +12,8 @@
 #include "session/AppData.h"
 #include "taxreturn/SZeiBuilder.h"
 #include "taxreturn/SZeiPrint.h"
+#include "platform/dao/DaoLoadCheck.h"
+#include "session/TVRDatabase.h"
 
 namespace {
 constexpr int kShinkokusyoCmdHelp = 57670, kCmdPrintSetup = 33054, kCmdMyNumber = 35088, kCmdPrevPage = 34000,
@@ -42,17 +44,19 @@ bool CTVRSZeiShinkokusyoDoc::OnNewDocument()
         return false;
     if (!printContext().SetPaper(9, 2))
         return false;
-    if (!m_settei.Load())
-        return false;
-    ScsTreeLoad(&m_scsRoots);
-    m_municipalities.RemoveAll();
-    if (!m_municipalities.Load())
-        return false;
-    m_assets.RemoveAll();
-    m_assets.SetTableName(CSisanDataList::kTableSisan);
-    if (!m_assets.Load())
-        return false;
-    if (!m_attributes.Load(nullptr))
+    DaoScreenLoad screenLoad(CompanyFileName(QString()));
+    const bool read = [&] {
+        if (!m_settei.Load())
+            return false;
+        ScsTreeLoad(&m_scsRoots);
+        m_municipalities.RemoveAll();
+        if (!m_municipalities.Load())
+            return false;
+        m_assets.RemoveAll();
+        m_assets.SetTableName(CSisanDataList::kTableSisan);
+        return m_assets.Load() && m_attributes.Load(nullptr);
+    }();
+    if (!screenLoad.TellScreen(QStringLiteral("償却資産申告書作成")) || !read)
         return false;
     return Rebuild(false, false);
 }

@@ -2,6 +2,7 @@
 #include "platform/dao/DaoErrorBox.h"
 
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoLoadCheck.h"
 #include "platform/prompt/MessageBox.h"
 
 QString DaoErrorText(const DaoException &e)
@@ -11,5 +12,10 @@ QString DaoErrorText(const DaoException &e)
 
 int ShowDaoErrorCode(const DaoException &e)
 {
+    // A screen that is loading says it once, naming its file.
+    if (DaoScreenLoad *screen = DaoScreenLoad::Current()) {
+        screen->Take(e);
+        return IDOK;
+    }
     return TvrMessageBox(DaoErrorText(e), QString(), MB_OK);
 }

@@ -8,5 +8,6 @@
 class DaoException;
 
 QString DaoErrorText(const DaoException &e);
-// Shows DaoErrorText(e) with an OK button; returns the button.
+// Shows DaoErrorText(e) with an OK button; returns the button. While a
+// screen loads (DaoScreenLoad), the error goes to it instead.
 int ShowDaoErrorCode(const DaoException &e);

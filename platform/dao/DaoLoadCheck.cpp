@@ -15,6 +15,7 @@ QString DaoReadFailureCause(const DaoException &e)
 void DaoLoadCheck::Begin()
 {
     m_failed = false;
+    m_told = false;
     m_file.clear();
     m_cause.clear();
 }
@@ -63,4 +64,63 @@ bool DaoLoadCheck::MaySave() const
         return true;
     TvrMessageBox(SaveRefusedText(), QString(), MB_OK | MB_ICONWARNING);
     return false;
+}
+
+void DaoLoadCheck::Tell() const
+{
+    // A load whose parts fail one after another says it once.
+    if (!m_failed || m_told)
+        return;
+    m_told = true;
+    if (DaoScreenLoad *screen = DaoScreenLoad::Current())
+        screen->Take(m_file, m_cause);
+    else
+        TvrMessageBox(LoadFailedText(), QString(), MB_OK | MB_ICONWARNING);
+}
+
+namespace {
+DaoScreenLoad *g_screenLoad = nullptr;
+} // namespace
+
+DaoScreenLoad::DaoScreenLoad(const QString &file) : m_file(file), m_outer(g_screenLoad)
+{
+    g_screenLoad = this;
+}
+
+DaoScreenLoad::~DaoScreenLoad()
+{
+    g_screenLoad = m_outer;
+}
+
+DaoScreenLoad *DaoScreenLoad::Current()
+{
+    return g_screenLoad;
+}
+
+void DaoScreenLoad::Take(const QString &file, const QString &cause)
+{
+    m_load.Failed(file, cause);
+}
+
+void DaoScreenLoad::Take(const DaoException &e)
+{
+    m_load.Failed(m_file, e);
+}
+
+bool DaoScreenLoad::Tell(const QString &lead) const
+{
+    if (m_load.ReadWhole())
+        return true;
+    TvrMessageBox(DaoLoadFailedMessage(lead, m_load), QString(), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+bool DaoScreenLoad::TellScreen(const QString &screen) const
+{
+    return Tell(QStringLiteral("会社のデータを読み込めなかったため、%1を開けません。会社のデータはそのままです。").arg(screen));
+}
+
+QString DaoLoadFailedMessage(const QString &lead, const DaoLoadCheck &load)
+{
+    return lead + QLatin1Char('\n') + load.LoadFailedText();
 }

@@ -29,12 +29,53 @@ public:
     // Before a save: true when the last load read everything (or there was
     // none); otherwise shows SaveRefusedText once and returns false.
     bool MaySave() const;
+    // After a failed load: LoadFailedText shown, or handed to the screen
+    // whose loads are running (DaoScreenLoad); once per load.
+    void Tell() const;
 
 private:
     bool m_failed = false;
+    mutable bool m_told = false;
     QString m_file;
     QString m_cause;
 };
+
+// The loads a screen makes as it opens. While one is alive, a load that
+// fails hands its message here instead of showing a box (DaoLoadCheck::Tell,
+// ShowDaoErrorCode), and the screen says once, after its loads, that it
+// cannot open, naming the file and the cause: the first failure is the
+// cause, the others followed from it. One screen's loads at a time; a
+// screen opened by another while it loads gathers its own.
+class DaoScreenLoad {
+public:
+    // file: what the screen reads; a database error without a file of its
+    // own is taken as this file's.
+    explicit DaoScreenLoad(const QString &file);
+    ~DaoScreenLoad();
+    DaoScreenLoad(const DaoScreenLoad &) = delete;
+    DaoScreenLoad &operator=(const DaoScreenLoad &) = delete;
+
+    bool ReadWhole() const { return m_load.ReadWhole(); }
+    // True when everything was read; otherwise shows lead followed by the
+    // failure, once, and returns false.
+    bool Tell(const QString &lead) const;
+    // Tell for a screen of the company file that does not open.
+    bool TellScreen(const QString &screen) const;
+
+    // The screen whose loads are running, if any.
+    static DaoScreenLoad *Current();
+    void Take(const QString &file, const QString &cause);
+    void Take(const DaoException &e);
+
+private:
+    QString m_file;
+    DaoLoadCheck m_load;
+    DaoScreenLoad *m_outer = nullptr;
+};
+
+// The message of a failed load (a screen or dialog that does not open, a
+// pane left empty): lead, then the file and the cause.
+QString DaoLoadFailedMessage(const QString &lead, const DaoLoadCheck &load);
 
 // The cause of a failed read, in the user's words: a file another program
 // holds is "in use", not "locked against update"; the other descriptions

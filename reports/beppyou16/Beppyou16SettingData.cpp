@@ -136,8 +136,8 @@ bool CBeppyou16SettingData::Load(const char *path)
         }
         rs.Close();
     } catch (const DaoException &e) {
-        ShowDaoErrorCode(e);
         m_load.Failed(CompanyFileName(path ? QString::fromUtf8(path) : QString()), e);
+        m_load.Tell();
         return false;
     }
     return true;

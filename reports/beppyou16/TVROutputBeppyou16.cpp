@@ -27,6 +27,8 @@
 #include "printing/TVROutputBeppyou16PreviewView.h"
 #include "reports/ReportPeriod.h"
 #include "session/AppData.h"
+#include "platform/dao/DaoLoadCheck.h"
+#include "session/TVRDatabase.h"
 
 namespace {
 
@@ -99,6 +101,7 @@ bool CTVROutputBeppyou16Doc::OnNewDocument()
     if (!printContext().SetFormPaper(9, 1) || !CTVRBaseDoc::OnNewDocument())
         return false;
     const CTavroAppData &app = AppData();
+    DaoScreenLoad screenLoad(CompanyFileName(QString()));
     m_settings.Load(nullptr);
     m_sisanList.RemoveAll();
     m_sisanList.SetTableName(CSisanDataList::kTableSisan);
@@ -107,7 +110,7 @@ bool CTVROutputBeppyou16Doc::OnNewDocument()
     m_lifeData.m_nFiscalStart = app.m_companyInfo.periodStart;
     m_lifeData.m_nKojin = app.m_companyInfo.kojinFlag;
     m_lifeData.Load();
-    return true;
+    return screenLoad.TellScreen(QStringLiteral("法人税別表十六"));
 }
 
 bool CTVROutputBeppyou16Doc::ReloadAssets(bool bInterim)

@@ -113,8 +113,8 @@ bool CKakusyuSetteiData::Load()
         }
         rs.Close();
     } catch (const DaoException &e) {
-        ShowDaoErrorCode(e);
         m_load.Failed(CompanyFileName(QString()), e);
+        m_load.Tell();
         return false;
     }
     return true;

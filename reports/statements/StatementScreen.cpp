@@ -30,6 +30,8 @@
 #include "reports/statements/StatementDepartment.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
+#include "session/TVRDatabase.h"
+#include "platform/dao/DaoLoadCheck.h"
 
 namespace {
 
@@ -220,7 +222,10 @@ void CStatementFrm::closeEvent(QCloseEvent *e)
 CTVRBaseFrm *CreateStatementScreen(CStatementDoc *doc, CStatementFrm *frm, CStatementView *view,
                                    const std::function<void()> &initialUpdate)
 {
-    if (!doc->OnNewDocument()) {
+    // What could not be read is said once, naming the file; the screen
+    // does not open over a register it could not read.
+    DaoScreenLoad screenLoad(CompanyFileName(QString()));
+    if (!doc->OnNewDocument() || !screenLoad.TellScreen(frm->windowTitle())) {
         delete doc;
         delete frm;
         delete view;

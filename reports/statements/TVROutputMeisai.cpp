@@ -38,6 +38,7 @@
 #include "reports/statements/StatementScreen.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
+#include "session/TVRDatabase.h"
 
 namespace {
 
@@ -81,13 +82,16 @@ bool CTVROutputMeisaiDoc::OnNewDocument()
     printContext().SetReportNo(kReportNo);
     if (!printContext().SetPaper(9, 1))
         return false;
+    // What could not be read is said once, and the options are not shown
+    // for changing: a change saves the whole record, which was not read.
+    DaoScreenLoad screenLoad(CompanyFileName(QString()));
     m_settei.Load();
     ReloadReportAssets(m_assets, nullptr, nullptr, false, &m_assetsRead);
     m_attributes.Load(nullptr);
     m_lifeData.m_nFiscalStart = AppData().m_companyInfo.periodStart;
     m_lifeData.m_nKojin = AppData().m_companyInfo.isKojin() ? 1 : 0;
     m_lifeData.Load();
-    return true;
+    return screenLoad.TellScreen(QStringLiteral("明細書"));
 }
 
 // ---------------------------------------------------------------- view

@@ -181,7 +181,10 @@ TEST_F(CfDataTest, AnIncompleteReadIsNeverWrittenBack)
     CCfData cf;
     EXPECT_FALSE(cf.ReadTables());
     ASSERT_EQ(1, boxes.count());
-    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("DAO Error ")));
+    // The file and the cause.
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("ファイル '"))) << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("の子項目数が行数を超えています。")))
+        << boxes.shown()[0].text.toStdString();
     ASSERT_EQ(1u, cf.m_Items[0].size());
     EXPECT_EQ(2u, cf.m_Items[0][0]->m_Children.size());
     EXPECT_EQ(1u, cf.m_Items[1].size());

@@ -290,7 +290,9 @@ TEST(SZeiReturns, ListOperationsAndStorage)
     SetMessageBoxHandler(nullptr);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("DAO Error 020 "))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("DAO Error 021 "))) << shown[1].toStdString();
+    // The failed read names the file.
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("ファイル '%1' を読み込めませんでした。").arg(f.file)))
+        << shown[1].toStdString();
 }
 
 TEST(SZeiReturns, TextsCopiedIntoItemsNeverSplitACharacter)

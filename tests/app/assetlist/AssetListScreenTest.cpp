@@ -909,7 +909,9 @@ TEST(AssetListScreen, MunicipalitiesInColumnAndDialog)
         pressKey(view, Qt::Key_F8);
     }
     ASSERT_GE(boxes.count(), 1);
-    EXPECT_TRUE(boxes.shown().first().text.startsWith(QStringLiteral("DAO Error 021")));
+    // The failed read of the municipalities names the file.
+    EXPECT_TRUE(boxes.shown().first().text.startsWith(QStringLiteral("ファイル '")));
+    EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("を読み込めませんでした。")));
     EXPECT_EQ(tableDump(QStringLiteral("償却資産")), registerRows);
     exec(QStringLiteral("ALTER TABLE [gone] RENAME TO [地方税市町村]"));
 }
@@ -1038,7 +1040,8 @@ TEST(AssetListScreen, AFailedMunicipalityReadIsSaidOnce)
     pressKey(view, Qt::Key_F6);
     view->RefreshList();
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("DAO Error 021"))) << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("ファイル '"))) << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("を読み込めませんでした。"))) << boxes.shown()[0].text.toStdString();
     // Readable again: read quietly, and a later failure is said again.
     exec(QStringLiteral("ALTER TABLE [地方税市町村_gone] RENAME TO [地方税市町村]"));
     view->RefreshList();

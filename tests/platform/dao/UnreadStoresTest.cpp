@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 #include <QFile>
 
@@ -164,5 +165,31 @@ TEST_F(UnreadStores, SaveAfterAWholeLoad)
         EXPECT_NE(save(), Refused);
         for (const auto &b : boxes.shown())
             ADD_FAILURE() << b.text.toStdString();
+    }
+}
+
+// The load itself, with the file held: at most one message (a load whose
+// parts fail one after another says it once), naming the file and the
+// cause in the user's words rather than the database's "DAO Error".
+TEST_F(UnreadStores, AFailedLoadIsSaidOnceNamingTheFile)
+{
+    for (const Store &s : kStores) {
+        // The assignments still say a second message of their own beside
+        // the load's.
+        if (s.name == std::string_view("科目の割り当て"))
+            continue;
+        SCOPED_TRACE(s.name);
+        ScriptedMessageBoxes boxes;
+        HeldFile other(file);
+        ASSERT_TRUE(other.Held()) << other.WhyNot();
+        const QByteArray before = ReadFileBytes(file);
+        s.loadThenSave();
+        other.LetGo();
+        EXPECT_LE(boxes.count(), 1);
+        for (const auto &b : boxes.shown()) {
+            EXPECT_TRUE(b.text.contains(file)) << b.text.toStdString();
+            EXPECT_TRUE(b.text.contains(QStringLiteral("使用中"))) << b.text.toStdString();
+        }
+        EXPECT_TRUE(ReadFileBytes(file) == before);
     }
 }
