@@ -1679,10 +1679,18 @@ TEST(AssetListScreen, PreviewAndPrintAfterAnotherScreensSaveShowTheFile)
     ScriptedMessageBoxes boxes;
     const QString before = storedText(view, 5, kAmount);
 
-    // The preview (F2, then F2 in the print dialog).
+    // The preview (F2, then F2 in the print dialog), after another screen
+    // added two assets: a third page, made when the preview opens.
     registerRatio(bulk, QStringLiteral("車両運搬具"), QStringLiteral("90.00"));
     const QString ninety = storedText(view, 5, kAmount);
     ASSERT_NE(ninety, before);
+    ASSERT_EQ(view->PrintPageCount(), 2);
+    {
+        StoredRegister other;
+        for (int code : {6, 7})
+            addAsset(other.list, code, QStringLiteral("椅子%1").arg(code), 160, 20240601, 50000, 1, 5);
+        ASSERT_TRUE(other.list.Save());
+    }
     int dialogs = 0;
     CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &dlg) {
         if (++dialogs > 1)
@@ -1694,6 +1702,7 @@ TEST(AssetListScreen, PreviewAndPrintAfterAnotherScreensSaveShowTheFile)
     pressKey(view, Qt::Key_F2);
     auto *preview = frm->findChild<CPreviewViewExORG *>();
     ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pageCount(), 3);
     // (the figure before, the full limit, stands on the page as 償却限度額)
     QStringList drawn = printedTexts(view);
     EXPECT_TRUE(drawn.contains(ninety));
