@@ -84,6 +84,13 @@ void settle()
     }
 }
 
+// No message was shown.
+void expectNoMessages(const ScriptedMessageBoxes &boxes)
+{
+    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+}
+
 QString dbFile()
 {
     return AppData().m_strDataPath + QStringLiteral(".ma1");
@@ -799,8 +806,7 @@ TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
         });
         pressKey(view, Qt::Key_F9);
     }
-    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
-        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    expectNoMessages(boxes);
     EXPECT_TRUE(seen);
     const CSisanData *added = frm->Doc()->CurrentList().FindByCode(6);
     ASSERT_NE(added, nullptr);
@@ -1223,6 +1229,21 @@ CTVRMatometeFrm *openBulkCorrection(CMainFrame *frame)
     return nullptr;
 }
 
+// The list opened through its menu, 当期償却額まとめて修正 beside it.
+struct ListBesideBulk {
+    CTVRSisanPropertyFrm *frm = nullptr;
+    CTVRSisanPropertyView *view = nullptr;
+    CTVRMatometeFrm *bulk = nullptr;
+
+    explicit ListBesideBulk(ListCompany &company)
+    {
+        frm = company.open();
+        view = frm ? frm->View() : nullptr;
+        bulk = openBulkCorrection(company.frame);
+    }
+    bool open() const { return frm && bulk; }
+};
+
 // The user selects the account's line, types the ratio and presses Tab,
 // then F12 (登録).
 void registerRatio(CTVRMatometeFrm *frm, const QString &account, const QString &ratio)
@@ -1265,11 +1286,10 @@ TEST(AssetListScreen, TwoScreensOpenTogetherKeepEachOthersSaves)
 {
     ListCompany company;
     makeUnits(2, 7, 700000);
-    CTVRSisanPropertyFrm *frm = company.open();
-    ASSERT_NE(frm, nullptr);
-    CTVRMatometeFrm *bulk = openBulkCorrection(company.frame);
-    ASSERT_NE(bulk, nullptr);
-    CTVRSisanPropertyView *view = frm->View();
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyView *view = screens.view;
+    CTVRMatometeFrm *bulk = screens.bulk;
     ScriptedMessageBoxes boxes;
 
     sellTwoUnits(view, 2);
@@ -1300,8 +1320,7 @@ TEST(AssetListScreen, TwoScreensOpenTogetherKeepEachOthersSaves)
         EXPECT_EQ(stored.code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1) << "the bulk correction is undone";
         EXPECT_EQ(stored.code(1).GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
     }
-    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
-        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    expectNoMessages(boxes);
 }
 
 // Both screens change the same asset: the later save is refused with a
@@ -1310,11 +1329,11 @@ TEST(AssetListScreen, TwoScreensOpenTogetherKeepEachOthersSaves)
 TEST(AssetListScreen, TheSameAssetChangedOnTwoScreensIsToldAndNotOverwritten)
 {
     ListCompany company;
-    CTVRSisanPropertyFrm *frm = company.open();
-    ASSERT_NE(frm, nullptr);
-    CTVRMatometeFrm *bulk = openBulkCorrection(company.frame);
-    ASSERT_NE(bulk, nullptr);
-    CTVRSisanPropertyView *view = frm->View();
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyFrm *frm = screens.frm;
+    CTVRSisanPropertyView *view = screens.view;
+    CTVRMatometeFrm *bulk = screens.bulk;
     const double ninety1 = atNinetyPercent(StoredRegister().code(1));
     ASSERT_NE(ninety1, StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
     const QString stale = QStringLiteral("この画面が資産データを読み込んだ後に、ほかの画面で同じ資産データが変更されました。");
@@ -1388,8 +1407,7 @@ TEST(AssetListScreen, BaseSettingRecalculationWithTheListOpenIsKept)
     EXPECT_EQ(StoredRegister().code(2).GetText(SF_SISAN_MEI), QStringLiteral("給与ソフト"));
     EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), recalculated)
         << "the recalculation is undone";
-    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
-        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    expectNoMessages(boxes);
 }
 
 // F6 一部 in the asset dialog opened from the list (on another asset and
@@ -1429,8 +1447,7 @@ TEST(AssetListScreen, PartialDisposalRefreshesTheRowsAndTheCsv)
         pressKey(view, Qt::Key_F8);
     }
     ASSERT_TRUE(sold);
-    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
-        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    expectNoMessages(boxes);
     const CSisanData *part = nullptr;
     for (int i = 0; i < frm->Doc()->CurrentList().GetCount(); ++i)
         if (frm->Doc()->CurrentList().GetAt(i)->GetInt(SF_SUURYOU) == 3)
@@ -1637,11 +1654,10 @@ TEST(AssetListScreen, CsvAfterAnotherScreensSavesIsWhatTheFileHolds)
 {
     ListCompany company;
     putTheCarOnTheList();
-    CTVRSisanPropertyFrm *frm = company.open();
-    ASSERT_NE(frm, nullptr);
-    CTVRSisanPropertyView *view = frm->View();
-    CTVRMatometeFrm *bulk = openBulkCorrection(company.frame);
-    ASSERT_NE(bulk, nullptr);
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyView *view = screens.view;
+    CTVRMatometeFrm *bulk = screens.bulk;
     ScriptedMessageBoxes boxes;
     const QString before = storedText(view, 5, kAmount);
     ASSERT_EQ(rowText(view, 5, kAmount), before);
@@ -1671,11 +1687,11 @@ TEST(AssetListScreen, PreviewAndPrintAfterAnotherScreensSaveShowTheFile)
 {
     ListCompany company;
     putTheCarOnTheList();
-    CTVRSisanPropertyFrm *frm = company.open();
-    ASSERT_NE(frm, nullptr);
-    CTVRSisanPropertyView *view = frm->View();
-    CTVRMatometeFrm *bulk = openBulkCorrection(company.frame);
-    ASSERT_NE(bulk, nullptr);
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyFrm *frm = screens.frm;
+    CTVRSisanPropertyView *view = screens.view;
+    CTVRMatometeFrm *bulk = screens.bulk;
     ScriptedMessageBoxes boxes;
     const QString before = storedText(view, 5, kAmount);
 
@@ -1748,11 +1764,11 @@ TEST(AssetListScreen, ComingToTheFrontShowsWhatOthersSaved)
 {
     ListCompany company;
     putTheCarOnTheList();
-    CTVRSisanPropertyFrm *frm = company.open();
-    ASSERT_NE(frm, nullptr);
-    CTVRSisanPropertyView *view = frm->View();
-    CTVRMatometeFrm *bulk = openBulkCorrection(company.frame);
-    ASSERT_NE(bulk, nullptr);
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyFrm *frm = screens.frm;
+    CTVRSisanPropertyView *view = screens.view;
+    CTVRMatometeFrm *bulk = screens.bulk;
     QMdiArea *area = company.frame->mdiArea();
     ScriptedMessageBoxes boxes;
     auto toTheFront = [&](QMdiSubWindow *w) {
@@ -1793,8 +1809,7 @@ TEST(AssetListScreen, ComingToTheFrontShowsWhatOthersSaved)
     toTheFront(bulk);
     toTheFront(frm);
     EXPECT_EQ(rowText(view, 5, kName), QStringLiteral("社用車2"));
-    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
-        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    expectNoMessages(boxes);
 }
 
 // F12 in the asset dialog opened from the list, after 当期償却額まとめて修正
@@ -1805,11 +1820,10 @@ TEST(AssetListScreen, ComingToTheFrontShowsWhatOthersSaved)
 TEST(AssetListScreen, ASecondF12AfterAConflictSavesWhatWasTyped)
 {
     ListCompany company;
-    CTVRSisanPropertyFrm *frm = company.open();
-    ASSERT_NE(frm, nullptr);
-    CTVRSisanPropertyView *view = frm->View();
-    CTVRMatometeFrm *bulk = openBulkCorrection(company.frame);
-    ASSERT_NE(bulk, nullptr);
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyView *view = screens.view;
+    CTVRMatometeFrm *bulk = screens.bulk;
     const double ninety1 = atNinetyPercent(StoredRegister().code(1));
     ASSERT_NE(ninety1, StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
     const QString stale = QStringLiteral("この画面が資産データを読み込んだ後に、ほかの画面で同じ資産データが変更されました。");
