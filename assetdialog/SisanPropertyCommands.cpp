@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assetdialog/SisanPropertyCommands.h"
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 
 
 #include "assetdialog/SisanDialogDisposal.h"
+#include "assetdialog/SisanEntryMerge.h"
 #include "assetdialog/SisanFieldVisibility.h"
 #include "assetdialog/SisanRegistration.h"
 #include "assetdialog/SisanSubDialogExchange.h"
@@ -15,6 +17,7 @@
 #include "assetdialog/TVRSisanPropertySubDialogs.h"
 #include "assets/SisanDataList.h"
 #include "controls/DateCtrl.h"
+#include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 
 namespace {
@@ -33,18 +36,107 @@ SisanDisposalWorld worldOf(CTVRSisanPropertyDlg &dlg)
     return {dlg.m_pKamokuAttrs, dlg.LifeTables(), dlg.m_pSisanList};
 }
 
-// The cells show the work record again after a command changed it, and
-// the dialog is modified when they differ from the asset.
-void reloadCells(CTVRSisanPropertyDlg &dlg)
+// The cells show a record in place of the asset's values, and the dialog
+// is modified when they differ from the asset.
+void showInCells(CTVRSisanPropertyDlg &dlg, const CSisanData &record)
 {
     CSisanData shown;
-    CopyWholeRecord(dlg.Work().GetWorkRecord(), shown);
+    CopyWholeRecord(record, shown);
     dlg.m_bLoading = true;
     dlg.LoadRecord(&shown);
     dlg.Work().SetEditedAsset(dlg.m_pSisan);
     dlg.m_bLoading = false;
     dlg.SetModified(dlg.FindFirstDifference(dlg.m_pSisan) != 0, true);
     dlg.UpdateLayout();
+}
+
+// The cells show the work record again after a command changed it.
+void reloadCells(CTVRSisanPropertyDlg &dlg)
+{
+    showInCells(dlg, dlg.Work().GetWorkRecord());
+}
+
+// The dialog ends after its asset is gone from the register it showed.
+void endWithout(CTVRSisanPropertyDlg &dlg, const QString &text)
+{
+    TvrMessageBox(text, QString(), MB_OK | MB_ICONWARNING);
+    dlg.done(QDialog::Rejected);
+}
+
+// A registration refused because another screen saved the register after
+// the dialog read it (the save's own message has said so). The register is
+// read again and the dialog shows the asset as stored now with the user's
+// entries put in over it, so that the next F12 saves them without undoing
+// the other screen's change; a new entry is kept whole on a new one.
+void keepEntryOverStored(CTVRSisanPropertyDlg &dlg)
+{
+    CSisanDataList &list = *dlg.m_pSisanList;
+    const bool newEntry = dlg.m_pSisan == dlg.m_pNewEntry;
+    const bool hadNewEntry = dlg.m_pNewEntry != nullptr;
+    CSisanData original, typed;
+    CopyWholeRecord(*dlg.m_pSisan, original);
+    CopyWholeRecord(*dlg.m_pSisan, typed);
+    dlg.Work().StoreRecord(typed);
+    // The entries as the user typed them, to go in again the same way.
+    std::array<QString, kSisanFieldCount> texts;
+    std::array<bool, kSisanFieldCount> manual{};
+    for (int f = 0; f < kSisanFieldCount; ++f) {
+        texts[size_t(f)] = dlg.Work().GetText(f);
+        manual[size_t(f)] = dlg.Work().IsManual(f);
+    }
+    // Nothing may point into the list while it is read again.
+    dlg.m_pSisan = nullptr;
+    dlg.m_pNewEntry = nullptr;
+    dlg.Work().SetEditedAsset(nullptr);
+    if (!(dlg.m_rereadList ? dlg.m_rereadList() : list.Load())) {
+        endWithout(dlg, QStringLiteral("資産データを読み込み直せませんでした。この画面で入力した内容は保存されていません。"));
+        return;
+    }
+    const int code = original.GetInt(SF_SISAN_CODE);
+    CSisanData *asset = newEntry ? AddSisanPlaceholder(list) : list.FindByCode(code);
+    if (!asset) {
+        endWithout(dlg, QStringLiteral("資産データ [%1] は、ほかの画面で削除されました。"
+                                       "この画面で入力した内容は保存されていません。")
+                            .arg(code));
+        return;
+    }
+    if (hadNewEntry)
+        dlg.m_pNewEntry = newEntry ? asset : AddSisanPlaceholder(list);
+    dlg.m_pSisan = asset;
+    if (newEntry) {
+        // Not in the file yet: nothing of it changed there. Its code, unless
+        // typed, is the one now free.
+        if (typed.GetInt(SF_SISAN_CODE) == code)
+            typed.SetInt(SF_SISAN_CODE, asset->GetInt(SF_SISAN_CODE));
+        showInCells(dlg, typed);
+        TvrMessageBox(QStringLiteral("資産データを読み込み直しました。この画面で入力した内容は、そのまま残しています。\r\n"
+                                     "内容を確かめて、もう一度登録してください。"),
+                      QString(), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const SisanEntryMerge merge = SisanEntryMerge::Compare(original, typed, *asset);
+    dlg.m_bLoading = true;
+    dlg.LoadRecord(asset);
+    dlg.m_bLoading = false;
+    for (const SisanEntryMerge::Entry &e : merge.entries) {
+        if (e.reset) {
+            dlg.Work().ResetToComputed(e.field);
+            continue;
+        }
+        if (e.field == SF_SYOUKYAKU_HOUHOU)
+            dlg.Work().SetTeiritsuSyubetsu(typed.GetTeiritsuSyubetsu());
+        dlg.Work().OnFieldChanged(e.field, texts[size_t(e.field)], manual[size_t(e.field)]);
+    }
+    reloadCells(dlg);
+    QString text = QStringLiteral("資産データを読み込み直しました。");
+    if (const QStringList theirs = SisanEntryMerge::Captions(merge.theirs); !theirs.isEmpty())
+        text += QStringLiteral("\r\nほかの画面で変更された項目: ") + theirs.join(QStringLiteral("、"));
+    text += QStringLiteral("\r\nこの画面で入力した内容は、そのまま残しています。");
+    if (const QStringList both = SisanEntryMerge::Captions(merge.both); !both.isEmpty())
+        text += QStringLiteral("\r\n両方で変更された項目は、この画面で入力した内容になります: ") +
+                both.join(QStringLiteral("、"));
+    text += QStringLiteral("\r\n内容を確かめて、もう一度登録してください。");
+    TvrMessageBox(text, QString(), MB_OK | MB_ICONINFORMATION);
 }
 
 // The checks' view of the dialog: the values of the work record, shown
@@ -119,6 +211,10 @@ void onRegister(CTVRSisanPropertyDlg &dlg)
             dlg.Cell(r.focusField).SetFocus();
         if (r.openInheritance)
             QMetaObject::invokeMethod(&dlg, [&dlg] { dlg.OnInheritance(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (r.outcome == SisanRegisterOutcome::Failed && dlg.m_pSisanList->IsStale()) {
+        keepEntryOverStored(dlg);
         return;
     }
     if (r.outcome != SisanRegisterOutcome::Registered)

@@ -62,6 +62,11 @@ public:
     // The register changed under the list (an asset registered, a part
     // split off): the list shows the asset's row anew.
     std::function<void(CSisanData *asset)> m_listChanged;
+    // Reads m_pSisanList again from the company file, and whatever shows
+    // its assets, after a registration was refused because another screen
+    // changed the register since it was read (every asset of the list is
+    // then new); false when the read failed. Unset: the list reads itself.
+    std::function<bool()> m_rereadList;
     // The new entry not yet registered (new-asset entry, capital
     // expenditure): an asset of m_pSisanList that no way out of the dialog
     // leaves there; null when there is none. In new-asset entry it stands

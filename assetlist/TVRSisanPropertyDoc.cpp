@@ -23,21 +23,35 @@ bool CTVRSisanPropertyDoc::OnNewDocument()
         return false;
     DaoScreenLoad screenLoad(CompanyFileName(QString()));
     ReloadAssets();
-    m_kamokuAttrs.Load(nullptr);
     return screenLoad.TellScreen(QStringLiteral("資産登録修正"));
 }
 
 bool CTVRSisanPropertyDoc::ReloadAssets()
 {
+    m_readVersion = CurrentRegisterVersion();
+    m_bReadWhole = false;
     m_listSisan.RemoveAll();
     m_listSisan.SetTableName(CSisanDataList::kTableSisan);
     const bool current = m_listSisan.Load();
     m_listKakoSisan.RemoveAll();
     m_listKakoSisan.SetTableName(CSisanDataList::kTableKakoSisan);
     const bool past = m_listKakoSisan.Load();
+    const bool attributes = m_kamokuAttrs.Load(nullptr);
     if (current && past)
         SetModifiedMode(false);
-    return current && past;
+    m_bReadWhole = current && past && attributes;
+    return m_bReadWhole;
+}
+
+CTVRSisanPropertyDoc::FileState CTVRSisanPropertyDoc::CompareWithFile() const
+{
+    bool unsettled = false;
+    const RegisterVersion now = CurrentRegisterVersion(&unsettled);
+    if (unsettled)
+        return FileState::Unsettled;
+    if (!now.SameAs(m_readVersion))
+        return FileState::Changed;
+    return m_bReadWhole ? FileState::AsRead : FileState::FailedRead;
 }
 
 void CTVRSisanPropertyDoc::SetModifiedMode(bool modified)

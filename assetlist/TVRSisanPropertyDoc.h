@@ -9,6 +9,7 @@
 #pragma once
 
 #include "assets/KamokuAttributeList.h"
+#include "assets/RegisterVersion.h"
 #include "assets/SisanDataList.h"
 #include "framework/TVRBaseDoc.h"
 
@@ -33,8 +34,19 @@ public:
     ~CTVRSisanPropertyDoc() override;
 
     bool OnNewDocument() override;
-    // Both lists from the open company; true when both loads succeeded.
+    // Both lists and the account attributes from the open company; true
+    // when every load succeeded. The file's version is taken first: a write
+    // between it and the load only makes the next comparison read again.
     bool ReloadAssets();
+
+    // The lists against the file, without reading them.
+    enum class FileState {
+        AsRead,     // read whole, and nothing written to the file since
+        Changed,    // written since (by any screen or program), or no version
+        FailedRead, // the last read failed and nothing was written since
+        Unsettled,  // a transaction of the file is open in this program
+    };
+    FileState CompareWithFile() const;
     // Switches the frame's keys with the modified state (only ever false here).
     void SetModifiedMode(bool modified);
     bool IsModified() const { return m_bModified; }
@@ -75,4 +87,6 @@ private:
     bool runInTransaction(const std::function<bool()> &steps);
     bool saveBoth();
     bool m_bModified = false;
+    RegisterVersion m_readVersion;
+    bool m_bReadWhole = false;
 };

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include <QApplication>
+#include <QEvent>
+#include <QMdiArea>
 
 #include "assetdialog/SisanPropertyCommands.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
@@ -121,6 +123,7 @@ CTVRSisanPropertyFrm *CTVRSisanPropertyFrm::CreateScreen()
     connect(doc, &CTVRSisanPropertyDoc::modifiedModeChanged, frm, [frm](bool modified) { frm->SetFunctionKeyMode(modified ? 1 : 0); });
     connect(doc, &CTVRSisanPropertyDoc::listsReloaded, view, &CTVRSisanPropertyView::RebuildList);
     connect(view, &CTVRSisanPropertyView::contextCommand, frm, &CTVRBaseFrm::SendCommand);
+    connect(frm, &QMdiSubWindow::aboutToActivate, frm, &CTVRSisanPropertyFrm::postFrontCheck);
     frm->UpdateFunctionKeys();
     view->PostInit();
     return frm;
@@ -169,7 +172,47 @@ bool CTVRSisanPropertyFrm::allowed(int rightBits) const
     return AppData().filePassword().CheckMenuRight(kScreenCommand, rightBits);
 }
 
+void CTVRSisanPropertyFrm::changeEvent(QEvent *e)
+{
+    CTVRBaseFrm::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && mdiArea() &&
+        mdiArea()->activeSubWindow() == this)
+        postFrontCheck();
+}
+
+void CTVRSisanPropertyFrm::postFrontCheck()
+{
+    if (m_bFrontCheckQueued)
+        return;
+    m_bFrontCheckQueued = true;
+    QMetaObject::invokeMethod(this, &CTVRSisanPropertyFrm::onFront, Qt::QueuedConnection);
+}
+
+void CTVRSisanPropertyFrm::onFront()
+{
+    m_bFrontCheckQueued = false;
+    if (isClosed() || !View())
+        return;
+    if (m_nCommandDepth > 0 || QApplication::activeModalWidget()) {
+        m_bFrontCheckPending = true; // asked again when the command ends
+        return;
+    }
+    m_bFrontCheckPending = false;
+    View()->ReadRegisterIfChanged(true);
+}
+
 bool CTVRSisanPropertyFrm::OnCommand(int command)
+{
+    // A command may hold the list's assets until it returns (a dialog on
+    // one of them): the list is not read again under it.
+    ++m_nCommandDepth;
+    const bool handled = runCommand(command);
+    if (--m_nCommandDepth == 0 && m_bFrontCheckPending)
+        postFrontCheck();
+    return handled;
+}
+
+bool CTVRSisanPropertyFrm::runCommand(int command)
 {
     if (CTVRSisanPropertyView *v = View())
         v->SaveColumnWidths();
@@ -227,6 +270,9 @@ void CTVRSisanPropertyFrm::OnPrintDialog()
 void CTVRSisanPropertyFrm::OnPrint()
 {
     CTVRSisanPropertyView *v = View();
+    // The file as it is now; a register that cannot be read is not printed.
+    if (!v->ReadRegisterIfChanged(false))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The listed assets and the context are taken here, once: a PDF file is
     // drawn in parts on threads of their own, which must not touch the list.
@@ -244,6 +290,8 @@ void CTVRSisanPropertyFrm::OnPrint()
 void CTVRSisanPropertyFrm::OnPreview()
 {
     CTVRSisanPropertyView *v = View();
+    if (!v->ReadRegisterIfChanged(false))
+        return;
     auto texts = std::make_shared<SisanPrintTextCache>(); // as long as the preview
     auto *preview = new CPreviewViewExORG(
         Doc()->printContext(), [v] { return v->PrintPageCount(); },
@@ -290,11 +338,37 @@ int CTVRSisanPropertyFrm::runAssetDialog(const SisanDialogRequest &r)
         view->UpdateAssetRow(asset);
         view->RefreshList();
     };
+    // A registration refused over another screen's save reads the register
+    // again: the whole document, and the rows with it.
+    dlg.m_rereadList = [this, view] {
+        m_bDialogReread = true;
+        const bool read = Doc()->ReloadAssets();
+        view->RebuildList();
+        return read;
+    };
     // F12, F6 and F7 register, dispose and start a capital expenditure in
     // the company file, as from any other opener of the dialog.
     InstallSisanPropertyCommands(dlg);
+    m_bDialogReread = false;
     dlg.exec();
+    CSisanDataList &list = r.doc->CurrentList();
+    m_nDialogLastCode = dlg.m_pSisan && list.IndexOf(dlg.m_pSisan) >= 0 ? dlg.m_pSisan->GetInt(SF_SISAN_CODE) : -1;
     return dlg.m_nResult;
+}
+
+bool CTVRSisanPropertyFrm::afterDialogReread()
+{
+    // The dialog read the register again: every asset held before it is
+    // gone. The rows show the file's; the asset the dialog showed last
+    // stays selected.
+    if (!m_bDialogReread)
+        return false;
+    m_bDialogReread = false;
+    CSisanDataList &list = Doc()->CurrentList();
+    list.RefreshCheckCodes();
+    View()->RefreshList();
+    View()->SelectAsset(m_nDialogLastCode >= 0 ? list.FindByCode(m_nDialogLastCode) : nullptr);
+    return true;
 }
 
 bool CTVRSisanPropertyFrm::reloadIfStale()
@@ -318,7 +392,7 @@ void CTVRSisanPropertyFrm::OnNewAsset()
     asset->SetInt(SF_SISAN_CODE, list.GetFreeCode());
     list.RefreshCheckCodes();
     const int result = runAssetDialog({Doc(), View(), asset, 1, false});
-    if (reloadIfStale())
+    if (afterDialogReread() || reloadIfStale())
         return;
     // However the dialog ended, a new entry it never stored does not stay
     // in the list (a later save would write it).
@@ -337,7 +411,7 @@ void CTVRSisanPropertyFrm::OnEditAsset(bool capex)
     CSisanDataList &list = Doc()->CurrentList();
     list.RefreshCheckCodes();
     runAssetDialog({Doc(), View(), asset, 0, capex});
-    if (reloadIfStale())
+    if (afterDialogReread() || reloadIfStale())
         return;
     list.RefreshCheckCodes();
     if (list.IndexOf(asset) < 0) {

@@ -60,9 +60,28 @@ public:
     void OnPrint();
     void OnPreview();
 
+protected:
+    void changeEvent(QEvent *e) override;
+
 private:
     bool allowed(int rightBits) const;
+    // Coming to the front (made the active screen, or the program's window
+    // activated with this screen active): the list reads the register again
+    // if another screen or program wrote it. Queued, and put off while a
+    // command of the screen runs or a modal window is open, since those may
+    // hold the list's assets.
+    void postFrontCheck();
+    void onFront();
+    bool runCommand(int command);
     int runAssetDialog(const SisanDialogRequest &request);
+    // True when the dialog read the register again (the rows then show it).
+    bool afterDialogReread();
     // True when the register was read again after a stale save.
     bool reloadIfStale();
+
+    int m_nCommandDepth = 0;
+    bool m_bDialogReread = false;
+    int m_nDialogLastCode = -1;
+    bool m_bFrontCheckQueued = false;
+    bool m_bFrontCheckPending = false;
 };

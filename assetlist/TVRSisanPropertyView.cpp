@@ -328,6 +328,34 @@ void CTVRSisanPropertyView::OnSisanListConvert()
     RebuildList();
 }
 
+bool CTVRSisanPropertyView::ReadRegisterIfChanged(bool onFront)
+{
+    CTVRSisanPropertyDoc *doc = Doc();
+    if (!doc)
+        return false;
+    using State = CTVRSisanPropertyDoc::FileState;
+    switch (doc->CompareWithFile()) {
+    case State::AsRead:
+        return true;
+    case State::Unsettled:  // on the front: read once the write has ended
+    case State::FailedRead: // on the front: not the same error again
+        if (onFront)
+            return false;
+        break;
+    case State::Changed:
+        break;
+    }
+    const CSisanData *selected = GetSelectedAsset();
+    const int code = selected ? selected->GetInt(SF_SISAN_CODE) : -1;
+    const bool read = doc->ReloadAssets();
+    RebuildList();
+    if (CSisanData *again = code >= 0 ? doc->CurrentList().FindByCode(code) : nullptr)
+        SelectAsset(again);
+    else if (CTVRBaseFrm *frm = GetParentFrame())
+        frm->UpdateFunctionKeys();
+    return read;
+}
+
 void CTVRSisanPropertyView::RebuildList()
 {
     if (!m_list)
@@ -531,6 +559,10 @@ void CTVRSisanPropertyView::OnCsvExport(QWidget *dialogParent)
             path += QStringLiteral(".csv");
     }
     if (path.isEmpty())
+        return;
+    // The file as it is now, not as the list last read it; a register that
+    // cannot be read is not written half (its error has been shown).
+    if (!ReadRegisterIfChanged(false))
         return;
     if (const int err = WriteWholeFile(path, CsvBytes()); err != 0)
         TvrMessageBox(FileWriteErrorText(path, err), QString(), MB_OK | MB_ICONERROR);

@@ -44,6 +44,14 @@ public:
     void RefreshList();
     // Rows removed and built again in 資産コード order.
     void RebuildList();
+    // The register read again, and the rows with it, when the company file
+    // was written since the list read it (by another screen or program);
+    // the selected asset stays selected by its code. onFront: the screen
+    // came to the front, and a read that failed is not tried again (nor
+    // its error shown again) until the file changes. False when the list
+    // does not hold what the file holds (a read failed, or a transaction
+    // of the file is open): nothing is to be printed or written from it.
+    bool ReadRegisterIfChanged(bool onFront);
     void UpdateAssetRow(CSisanData *asset);
     void SelectAsset(CSisanData *asset);
     CSisanData *GetPrevAsset(CSisanData *asset) const;

@@ -4,6 +4,8 @@
 // keys, clicks and the list's context menu.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,6 +52,7 @@
 #include "assetscreens/TVRAlertDlg.h"
 #include "assetscreens/TVRBaseSettingDlg.h"
 #include "assetscreens/TVRMatomete.h"
+#include "controls/AssetListColumns.h"
 #include "controls/TLCtrlL.h"
 #include "controls/TVRMatometeCtrl.h"
 #include "controls/DateCtrl.h"
@@ -63,6 +67,7 @@
 #include "printing/ParallelPdf.h"
 #include "printing/PreviewViewExORG.h"
 #include "printing/PrinterDefaults.h"
+#include "printing/RecordingSurface.h"
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
@@ -78,6 +83,13 @@ void settle()
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
     }
+}
+
+// No message was shown.
+void expectNoMessages(const ScriptedMessageBoxes &boxes)
+{
+    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
 }
 
 QString dbFile()
@@ -795,8 +807,7 @@ TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
         });
         pressKey(view, Qt::Key_F9);
     }
-    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
-        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    expectNoMessages(boxes);
     EXPECT_TRUE(seen);
     const CSisanData *added = frm->Doc()->CurrentList().FindByCode(6);
     ASSERT_NE(added, nullptr);
@@ -1224,6 +1235,21 @@ double atNinetyPercent(const CSisanData &stored)
 
 using bulk_correction::RegisterRatio;
 
+// The list opened through its menu, 当期償却額まとめて修正 beside it.
+struct ListBesideBulk {
+    CTVRSisanPropertyFrm *frm = nullptr;
+    CTVRSisanPropertyView *view = nullptr;
+    CTVRMatometeFrm *bulk = nullptr;
+
+    explicit ListBesideBulk(ListCompany &company)
+    {
+        frm = company.open();
+        view = frm ? frm->View() : nullptr;
+        bulk = bulk_correction::Open(company.frame);
+    }
+    bool open() const { return frm && bulk; }
+};
+
 // 2 of asset 1's units sold through the list's split (the sale dialog's
 // answer given).
 void sellTwoUnits(CTVRSisanPropertyView *view, int code)
@@ -1245,11 +1271,10 @@ TEST(AssetListScreen, TwoScreensOpenTogetherKeepEachOthersSaves)
 {
     ListCompany company;
     makeUnits(2, 7, 700000);
-    CTVRSisanPropertyFrm *frm = company.open();
-    ASSERT_NE(frm, nullptr);
-    CTVRMatometeFrm *bulk = bulk_correction::Open(company.frame);
-    ASSERT_NE(bulk, nullptr);
-    CTVRSisanPropertyView *view = frm->View();
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyView *view = screens.view;
+    CTVRMatometeFrm *bulk = screens.bulk;
     ScriptedMessageBoxes boxes;
 
     sellTwoUnits(view, 2);
@@ -1280,8 +1305,7 @@ TEST(AssetListScreen, TwoScreensOpenTogetherKeepEachOthersSaves)
         EXPECT_EQ(stored.code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1) << "the bulk correction is undone";
         EXPECT_EQ(stored.code(1).GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
     }
-    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
-        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    expectNoMessages(boxes);
 }
 
 // Both screens change the same asset: the later save is refused with a
@@ -1290,11 +1314,11 @@ TEST(AssetListScreen, TwoScreensOpenTogetherKeepEachOthersSaves)
 TEST(AssetListScreen, TheSameAssetChangedOnTwoScreensIsToldAndNotOverwritten)
 {
     ListCompany company;
-    CTVRSisanPropertyFrm *frm = company.open();
-    ASSERT_NE(frm, nullptr);
-    CTVRMatometeFrm *bulk = bulk_correction::Open(company.frame);
-    ASSERT_NE(bulk, nullptr);
-    CTVRSisanPropertyView *view = frm->View();
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyFrm *frm = screens.frm;
+    CTVRSisanPropertyView *view = screens.view;
+    CTVRMatometeFrm *bulk = screens.bulk;
     const double ninety1 = atNinetyPercent(StoredRegister().code(1));
     ASSERT_NE(ninety1, StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
     const QString stale = QStringLiteral("この画面が資産データを読み込んだ後に、ほかの画面で同じ資産データが変更されました。");
@@ -1322,23 +1346,23 @@ TEST(AssetListScreen, TheSameAssetChangedOnTwoScreensIsToldAndNotOverwritten)
     EXPECT_EQ(StoredRegister().code(1).GetText(SF_SISAN_MEI), QStringLiteral("机B"));
     EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1);
 
-    // Now the list holds asset 1 as it was before the bulk correction.
-    before = tableDump(QStringLiteral("償却資産"));
+    // Now the list holds asset 1 as it was before the bulk correction: the
+    // first F12 is refused with the word, the dialog reads the asset again
+    // keeping the typed name, and the next F12 saves it over the bulk
+    // correction's amount (ASecondF12AfterAConflictSavesWhatWasTyped).
     {
         ScriptedMessageBoxes boxes;
         editInTheDialog(view, 1, 21020, QStringLiteral("机C"));
         ASSERT_GE(boxes.count(), 1);
         EXPECT_TRUE(boxes.shown()[0].text.startsWith(stale)) << boxes.shown()[0].text.toStdString();
     }
-    EXPECT_EQ(tableDump(QStringLiteral("償却資産")), before);
-    // The list read the register again once the dialog closed.
+    EXPECT_EQ(StoredRegister().code(1).GetText(SF_SISAN_MEI), QStringLiteral("机C"));
+    EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1);
+    // The list holds the register as the file has it.
     const CSisanData *shown = frm->Doc()->CurrentList().FindByCode(1);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1);
-    EXPECT_EQ(shown->GetText(SF_SISAN_MEI), QStringLiteral("机B"));
-    editInTheDialog(view, 1, 21020, QStringLiteral("机C"));
-    EXPECT_EQ(StoredRegister().code(1).GetText(SF_SISAN_MEI), QStringLiteral("机C"));
-    EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1);
+    EXPECT_EQ(shown->GetText(SF_SISAN_MEI), QStringLiteral("机C"));
 }
 
 // 減価償却基本設定 with its recalculation while the list is open: an F12
@@ -1368,8 +1392,7 @@ TEST(AssetListScreen, BaseSettingRecalculationWithTheListOpenIsKept)
     EXPECT_EQ(StoredRegister().code(2).GetText(SF_SISAN_MEI), QStringLiteral("給与ソフト"));
     EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), recalculated)
         << "the recalculation is undone";
-    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
-        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    expectNoMessages(boxes);
 }
 
 // F6 一部 in the asset dialog opened from the list (on another asset and
@@ -1409,8 +1432,7 @@ TEST(AssetListScreen, PartialDisposalRefreshesTheRowsAndTheCsv)
         pressKey(view, Qt::Key_F8);
     }
     ASSERT_TRUE(sold);
-    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
-        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    expectNoMessages(boxes);
     const CSisanData *part = nullptr;
     for (int i = 0; i < frm->Doc()->CurrentList().GetCount(); ++i)
         if (frm->Doc()->CurrentList().GetAt(i)->GetInt(SF_SUURYOU) == 3)
@@ -1477,4 +1499,375 @@ TEST(AssetListScreen, PartialDisposalRefreshesTheRowsAndTheCsv)
     }
     EXPECT_EQ(totalUnits, 10);
     EXPECT_EQ(totalCost, 1000000);
+}
+
+namespace {
+
+// 車両運搬具 given the attributes of 工具器具備品, so that 社用車 (5) is on
+// the list and in the bulk correction; before any screen opens.
+void putTheCarOnTheList()
+{
+    CKamokuAttributeList attrs;
+    attrs.Load(nullptr);
+    attrs.AddNew(180, 1, -1, 1, 10, 5, 1);
+    ASSERT_TRUE(attrs.Save());
+    attrs.Load(nullptr);
+    CTaiyounensuuData life;
+    loadLifeTables(life);
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+    ASSERT_TRUE(list.Load());
+    CSisanData *car = list.FindByCode(5);
+    ASSERT_NE(car, nullptr);
+    // Bought this period, recomputed on its own (the others stay as they
+    // are).
+    CSisanDataList alone;
+    CSisanData *copy = alone.AddNew(1);
+    CopyWholeRecord(*car, *copy);
+    copy->SetInt(SF_SYUTOKU_DATE, 20240501);
+    copy->SetInt(SF_KYOUYOU_DATE, 20240501);
+    ASSERT_TRUE(alone.RecalcAll(&attrs, &life, SF_SISAN_CODE));
+    CopyWholeRecord(*copy, *car);
+    ASSERT_GT(car->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 0);
+    ASSERT_TRUE(list.Save());
+}
+
+// The list's column of that title.
+int listColumn(const QString &title)
+{
+    for (int n = 0; n < kSisanListColumns; ++n)
+        if (AssetListColumnTitle(n) == title)
+            return n;
+    ADD_FAILURE() << "no column " << title.toStdString();
+    return -1;
+}
+const QString kAmount = QStringLiteral("当期償却額");
+const QString kName = QStringLiteral("資産名");
+
+// The list's text in a column for the asset as the file holds it now.
+QString storedText(CTVRSisanPropertyView *view, int code, const QString &title)
+{
+    StoredRegister stored;
+    return SisanShownTexts(stored.code(code), {listColumn(title)}, view->ListContext()).value(0);
+}
+
+// The text the list's row of the asset shows in a column.
+QString rowText(CTVRSisanPropertyView *view, int code, const QString &title)
+{
+    const auto &map = view->columnMap();
+    const auto column = std::find(map.begin(), map.end(), listColumn(title));
+    const int row = rowOfCode(view, code);
+    if (column == map.end() || row < 0)
+        return QStringLiteral("(not shown)");
+    return view->list()->listModel()->row(row).texts.value(int(column - map.begin()));
+}
+
+// The CSV of the register as the file holds it, with the list's columns
+// and filters (all assets of every class and period).
+QByteArray csvOfTheFile(CTVRSisanPropertyView *view)
+{
+    StoredRegister stored;
+    CKamokuAttributeList attrs;
+    attrs.Load(nullptr);
+    const SisanListContext ctx = view->ListContext();
+    std::vector<const CSisanData *> assets;
+    for (const CSisanData *a : AssetsByCode(stored.list))
+        if (PassesListFilter(*a, attrs, 7, 7, ctx.fiscalStart, ctx.fiscalEnd))
+            assets.push_back(a);
+    return BuildSisanListCsv(view->list()->listModel()->titles(), assets, view->columnMap(), ctx);
+}
+
+// 「CSV出力」 of the print dialog (F2, then F8 there): the file's bytes.
+QByteArray csvThroughTheMenu(ListCompany &company, CTVRSisanPropertyView *view)
+{
+    const QString csv = company.dir.file(QStringLiteral("list.csv"));
+    QFile::remove(csv);
+    CTVRSisanPropertyView::SetCsvPathChooser([&](const QString &) { return csv; });
+    CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &dlg) {
+        dlg.show();
+        QTest::keyClick(&dlg, Qt::Key_F8);
+        QTest::keyClick(&dlg, Qt::Key_F12);
+        return int(CTVRSisanPropertyPrintDlg::Nothing);
+    });
+    pressKey(view, Qt::Key_F2);
+    CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+    CTVRSisanPropertyView::SetCsvPathChooser(nullptr);
+    QFile f(csv);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
+}
+
+// F8 on the asset's row and F12 at once: the dialog opened and closed
+// without a change.
+void openAndCloseTheDialog(CTVRSisanPropertyView *view, int code)
+{
+    selectCode(view, code);
+    bool seen = false;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (!ActivateDialogNamed(dlg, QStringLiteral("507")))
+                return;
+            seen = true;
+            pressF12(dlg);
+        });
+        pressKey(view, Qt::Key_F8);
+    }
+    EXPECT_TRUE(seen);
+}
+
+// Every text drawn on the printout's pages as the list draws them.
+QStringList printedTexts(CTVRSisanPropertyView *view)
+{
+    QStringList texts;
+    for (int page = 1; page <= view->PrintPageCount(); ++page) {
+        CRecordingSurface surface(2970, 2100);
+        {
+            QPainter p(&surface);
+            view->PrintPage(p, page);
+        }
+        for (const CRecordingSurface::Text &t : surface.texts())
+            texts << t.text;
+    }
+    return texts;
+}
+
+} // namespace
+
+// The list open, 当期償却額まとめて修正 beside it saves 車両運搬具 at 90 %
+// and then at 80 %, the list opens the asset dialog and closes it, then
+// 「CSV出力」: every line of the file is what the register holds now.
+TEST(AssetListScreen, CsvAfterAnotherScreensSavesIsWhatTheFileHolds)
+{
+    ListCompany company;
+    putTheCarOnTheList();
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyView *view = screens.view;
+    CTVRMatometeFrm *bulk = screens.bulk;
+    ScriptedMessageBoxes boxes;
+    const QString before = storedText(view, 5, kAmount);
+    ASSERT_EQ(rowText(view, 5, kAmount), before);
+
+    RegisterRatio(bulk, QStringLiteral("車両運搬具"), QStringLiteral("90.00"));
+    RegisterRatio(bulk, QStringLiteral("車両運搬具"), QStringLiteral("80.00"));
+    const QString after = storedText(view, 5, kAmount);
+    ASSERT_NE(after, before) << "the bulk correction saved";
+    openAndCloseTheDialog(view, 1);
+
+    const QByteArray csv = csvThroughTheMenu(company, view);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("ファイルを出力しました。"));
+    const QList<QByteArray> lines = csv.split('\n');
+    const QList<QByteArray> expected = csvOfTheFile(view).split('\n');
+    ASSERT_EQ(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(sjis::decode(lines[i]), sjis::decode(expected[i])) << "line " << i;
+    EXPECT_TRUE(csv.contains(sjis::encode(QStringLiteral("\"%1\",").arg(after))));
+    // The rows shown went with it.
+    EXPECT_EQ(rowText(view, 5, kAmount), after);
+}
+
+// The preview and the printout after another screen's save draw the
+// register as the file holds it.
+TEST(AssetListScreen, PreviewAndPrintAfterAnotherScreensSaveShowTheFile)
+{
+    ListCompany company;
+    putTheCarOnTheList();
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyFrm *frm = screens.frm;
+    CTVRSisanPropertyView *view = screens.view;
+    CTVRMatometeFrm *bulk = screens.bulk;
+    ScriptedMessageBoxes boxes;
+    const QString before = storedText(view, 5, kAmount);
+
+    // The preview (F2, then F2 in the print dialog), after another screen
+    // added two assets: a third page, made when the preview opens.
+    RegisterRatio(bulk, QStringLiteral("車両運搬具"), QStringLiteral("90.00"));
+    const QString ninety = storedText(view, 5, kAmount);
+    ASSERT_NE(ninety, before);
+    ASSERT_EQ(view->PrintPageCount(), 2);
+    {
+        StoredRegister other;
+        for (int code : {6, 7})
+            addAsset(other.list, code, QStringLiteral("椅子%1").arg(code), 160, 20240601, 50000, 1, 5);
+        ASSERT_TRUE(other.list.Save());
+    }
+    int dialogs = 0;
+    CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &dlg) {
+        if (++dialogs > 1)
+            return int(CTVRSisanPropertyPrintDlg::Nothing);
+        dlg.show();
+        QTest::keyClick(&dlg, Qt::Key_F2);
+        return dlg.result();
+    });
+    pressKey(view, Qt::Key_F2);
+    auto *preview = frm->findChild<CPreviewViewExORG *>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pageCount(), 3);
+    // (the figure before, the full limit, stands on the page as 償却限度額)
+    QStringList drawn = printedTexts(view);
+    EXPECT_TRUE(drawn.contains(ninety));
+    emit preview->closed();
+    settle();
+    CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+
+    // The printout (F4 in the print dialog) to a PDF file.
+    RegisterRatio(bulk, QStringLiteral("車両運搬具"), QStringLiteral("80.00"));
+    const QString eighty = storedText(view, 5, kAmount);
+    ASSERT_NE(eighty, ninety);
+    const QString pdf = company.dir.file(QStringLiteral("資産リスト.pdf"));
+    CPrinterDefaults *defaults = GetAppDevMode();
+    const CPrinterDefaults saved = *defaults;
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    defaults->copies = 1;
+    CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
+    CTVRSisanPropertyFrm::SetPrintDialogRunner([&](CTVRSisanPropertyPrintDlg &dlg) {
+        dlg.show();
+        QTest::keyClick(&dlg, Qt::Key_F4);
+        return dlg.result();
+    });
+    pressKey(view, Qt::Key_F2);
+    settle();
+    CTVRSisanPropertyFrm::SetPrintDialogRunner(nullptr);
+    CPrinterDefaults::SetPdfFileHook({});
+    *defaults = saved;
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(rowText(view, 5, kAmount), eighty);
+    drawn = printedTexts(view);
+    EXPECT_TRUE(drawn.contains(eighty));
+    const QStringList pages = PdfPageTexts(pdf);
+    if (pages.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString all = pages.join(u'\n');
+    EXPECT_TRUE(all.contains(eighty));
+}
+
+// Coming to the front, the list shows what another screen of the program
+// or another program saved meanwhile; with nothing saved it keeps its
+// rows as they are.
+TEST(AssetListScreen, ComingToTheFrontShowsWhatOthersSaved)
+{
+    ListCompany company;
+    putTheCarOnTheList();
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyFrm *frm = screens.frm;
+    CTVRSisanPropertyView *view = screens.view;
+    CTVRMatometeFrm *bulk = screens.bulk;
+    QMdiArea *area = company.frame->mdiArea();
+    ScriptedMessageBoxes boxes;
+    auto toTheFront = [&](QMdiSubWindow *w) {
+        area->setActiveSubWindow(w);
+        settle();
+    };
+    const QString before = storedText(view, 5, kAmount);
+
+    toTheFront(bulk);
+    RegisterRatio(bulk, QStringLiteral("車両運搬具"), QStringLiteral("90.00"));
+    const QString ninety = storedText(view, 5, kAmount);
+    ASSERT_NE(ninety, before);
+    EXPECT_EQ(rowText(view, 5, kAmount), before) << "read only when it comes to the front";
+    selectCode(view, 4);
+    toTheFront(frm);
+    EXPECT_EQ(rowText(view, 5, kAmount), ninety);
+    ASSERT_NE(view->GetSelectedAsset(), nullptr);
+    EXPECT_EQ(view->GetSelectedAsset()->GetInt(SF_SISAN_CODE), 4) << "the selection stays";
+
+    // Nothing written since: the list keeps what it holds (a mark left in
+    // memory stays).
+    const CSisanData *kept = frm->Doc()->CurrentList().FindByCode(2);
+    toTheFront(bulk);
+    toTheFront(frm);
+    EXPECT_EQ(frm->Doc()->CurrentList().FindByCode(2), kept);
+
+    // Another program renames 社用車 in the file.
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(dbFile()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "UPDATE [償却資産] SET data002 = '社用車2' WHERE data049 = 5", nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    ASSERT_EQ(StoredRegister().code(5).GetText(SF_SISAN_MEI), QStringLiteral("社用車2"));
+    toTheFront(bulk);
+    toTheFront(frm);
+    EXPECT_EQ(rowText(view, 5, kName), QStringLiteral("社用車2"));
+    expectNoMessages(boxes);
+}
+
+// F12 in the asset dialog opened from the list, after 当期償却額まとめて修正
+// saved the same asset: refused with the word why, the dialog reads the
+// asset again and keeps what was typed, says what the other screen changed,
+// and the next F12 saves both. Where both changed a field, the typed value
+// is kept and the message says so.
+TEST(AssetListScreen, ASecondF12AfterAConflictSavesWhatWasTyped)
+{
+    ListCompany company;
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyView *view = screens.view;
+    CTVRMatometeFrm *bulk = screens.bulk;
+    const double ninety1 = atNinetyPercent(StoredRegister().code(1));
+    ASSERT_NE(ninety1, StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
+    const QString stale = QStringLiteral("この画面が資産データを読み込んだ後に、ほかの画面で同じ資産データが変更されました。");
+
+    ScriptedMessageBoxes boxes;
+    selectCode(view, 1);
+    bool seen = false;
+    QString nameShown, remarkShown;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (!ActivateDialogNamed(dlg, QStringLiteral("507")))
+                return;
+            seen = true;
+            typeInto(dlg, 21020, QStringLiteral("机B"));
+            typeInto(dlg, 21060, QStringLiteral("2"));
+            // Meanwhile the bulk correction saves 90 % of asset 1, and
+            // another screen its remarks.
+            RegisterRatio(bulk, QStringLiteral("工具器具備品"), QStringLiteral("90.00"));
+            {
+                StoredRegister other;
+                other.list.FindByCode(1)->SetText(SF_BIKOU, QStringLiteral("倉庫"));
+                other.list.FindByCode(1)->SetText(SF_SISAN_MEI, QStringLiteral("机X"));
+                EXPECT_TRUE(other.list.Save());
+            }
+            const QByteArray fileBefore = tableDump(QStringLiteral("償却資産"));
+            pressF12(dlg);
+            EXPECT_EQ(tableDump(QStringLiteral("償却資産")), fileBefore) << "the refused F12 wrote nothing";
+            EXPECT_TRUE(dlg->isVisible());
+            nameShown = dlg->findChild<QLineEdit *>(QStringLiteral("21020"))->text();
+            auto *record = static_cast<CTVRSisanPropertyDlg *>(dlg);
+            remarkShown = record->Work().GetText(SF_BIKOU);
+            pressF12(dlg); // saves
+            pressF12(dlg); // closes
+            if (dlg->isVisible())
+                dlg->reject();
+        });
+        pressKey(view, Qt::Key_F8);
+    }
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(stale)) << boxes.shown()[0].text.toStdString();
+    const QString told = boxes.shown()[1].text;
+    EXPECT_TRUE(told.contains(QStringLiteral("当期償却額"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("備考"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("この画面で入力した内容は、そのまま残しています。"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("両方で変更された項目は、この画面で入力した内容になります: 資産名")))
+        << told.toStdString();
+    EXPECT_EQ(nameShown, QStringLiteral("机B"));
+    EXPECT_EQ(remarkShown, QStringLiteral("倉庫"));
+
+    StoredRegister stored;
+    const CSisanData &one = stored.code(1);
+    EXPECT_EQ(one.GetText(SF_SISAN_MEI), QStringLiteral("机B"));
+    EXPECT_EQ(one.GetInt(SF_SUURYOU), 2);
+    EXPECT_EQ(one.GetText(SF_BIKOU), QStringLiteral("倉庫"));
+    EXPECT_EQ(one.GetAmount(SF_TOUKI_SYOUKYAKUGAKU), ninety1);
+    EXPECT_EQ(one.GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
+    // The list shows the saved asset.
+    EXPECT_EQ(rowText(view, 1, kName), QStringLiteral("机B"));
+    ASSERT_NE(view->GetSelectedAsset(), nullptr);
+    EXPECT_EQ(view->GetSelectedAsset()->GetInt(SF_SISAN_CODE), 1);
 }
