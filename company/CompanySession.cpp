@@ -87,8 +87,9 @@ QString holderName(const DaoException &e)
 // Copies the company file, with the journal of a write still under way,
 // into a new folder only this user can enter and makes the copy the
 // session's file. The copy is opened once to roll such a write back, and
-// checked whole: a copy the engine finds damaged is refused.
-bool switchToPrivateCopy()
+// checked whole: a copy the engine finds damaged is refused, naming the
+// file and the computer that holds it.
+bool switchToPrivateCopy(const QString &holder)
 {
     const QFileInfo source(g_szCompanyDbFile);
     if (source.completeBaseName().isEmpty()) {
@@ -107,9 +108,7 @@ bool switchToPrivateCopy()
     QString error;
     bool unsound = false;
     if (!DaoDatabase::CopyLastCommit(source.path() + u'/' + title + QStringLiteral(".ma1"), copy, &error, &unsound)) {
-        TvrMessageBox(unsound ? QStringLiteral("他のコンピューターで書き込み中のため、正しく読み込めませんでした。\n"
-                                               "しばらくしてから、もう一度開いてください。")
-                              : error,
+        TvrMessageBox(unsound ? DaoDatabase::DamagedLastCommitText(source.filePath(), holder) : error,
                       QString(), unsound ? MB_OK | MB_ICONERROR : MB_OK);
         removeCopyFolder();
         return false;
@@ -191,7 +190,7 @@ bool openDatabase(int mode)
     const int answer = TvrMessageBox(
         QStringLiteral("このファイルは %1のコンピューターで開いています。\n\n読み込み専用でオープンしますか？").arg(holder),
         QString(), MB_YESNO);
-    if (answer != IDYES || !switchToPrivateCopy())
+    if (answer != IDYES || !switchToPrivateCopy(holder))
         return false;
     try {
         g_pDaoDatabase->Open(g_szCompanyDbFile, false, false, CompanyConnectString());
