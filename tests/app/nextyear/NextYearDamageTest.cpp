@@ -15,8 +15,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
-#include "../app/nextyear/NextYearFixture.h"
-#include "../appui/AppUiTestSupport.h"
+#include "NextYearFixture.h"
+#include "../../appui/AppUiTestSupport.h"
 
 namespace {
 
