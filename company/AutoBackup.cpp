@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic backup written when a company file is closed.
+#include <cerrno>
 #include <cstdio>
 
 #include <QDir>
@@ -8,6 +9,7 @@
 
 #include "platform/cabinet/Cabinet.h"
 #include "platform/dao/DaoDatabase.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 
 #include "session/AppData.h"
@@ -61,7 +63,13 @@ bool AutoBackup(const QString &basePath)
     }
     if (!ok) {
         QFile::remove(dir.filePath(fresh + QStringLiteral(".cab")));
-        TvrMessageBox(QStringLiteral("自動バックアップに失敗しました。\nバックアップ先のフォルダー等を確認して下さい。\n(13000-1)"),
+        // A cabinet larger than the process may write is no fault of the
+        // folder: the cause is named with the limit.
+        const bool tooLarge = cab.lastOsError() == EFBIG;
+        TvrMessageBox(tooLarge ? QStringLiteral("自動バックアップに失敗しました。\n"
+                                                "バックアップ先のフォルダー '%1' にバックアップを書き込めません。\n%2\n%3\n(13000-1)")
+                                     .arg(QDir::toNativeSeparators(folder), OsErrorText(EFBIG), FileSizeLimitText())
+                               : QStringLiteral("自動バックアップに失敗しました。\nバックアップ先のフォルダー等を確認して下さい。\n(13000-1)"),
                       QString(), MB_OK);
     }
     return ok;

@@ -85,6 +85,15 @@ QString holderName(const DaoException &e)
     return QStringLiteral("'%1'").arg(b < 0 ? QString() : d.mid(a + 1, b - a - 1));
 }
 
+// Who holds the file, for a message that goes on "…のコンピューター".
+QString heldByName(const DaoException &e, bool siblingRunning)
+{
+    const DaoHolder holder = DaoHolderOf(e);
+    if (holder.kind == DaoHolder::User)
+        return QStringLiteral("ユーザー '%1' ").arg(holder.name);
+    return siblingRunning ? QStringLiteral("他") : holderName(e);
+}
+
 // The question before a read-only open, naming what holds the file as what
 // it is: a computer, a user whose lock file this user can neither take nor
 // remove (and how it goes), or what sits where the lock file belongs.
@@ -114,15 +123,15 @@ QString readOnlyQuestion(const DaoException &e, bool siblingRunning)
     case DaoHolder::Computer:
         break;
     }
-    const QString name = siblingRunning ? QStringLiteral("他") : holderName(e);
-    return QStringLiteral("このファイルは %1のコンピューターで開いています。").arg(name) + ask;
+    return QStringLiteral("このファイルは %1のコンピューターで開いています。").arg(heldByName(e, siblingRunning)) + ask;
 }
 
 // Copies the company file, with the journal of a write still under way,
 // into a new folder only this user can enter and makes the copy the
 // session's file. The copy is opened once to roll such a write back, and
-// checked whole: a copy the engine finds damaged is refused.
-bool switchToPrivateCopy()
+// checked whole: a copy the engine finds damaged is refused, naming the
+// file and the computer that holds it.
+bool switchToPrivateCopy(const QString &holder)
 {
     const QFileInfo source(g_szCompanyDbFile);
     if (source.completeBaseName().isEmpty()) {
@@ -141,9 +150,7 @@ bool switchToPrivateCopy()
     QString error;
     bool unsound = false;
     if (!DaoDatabase::CopyLastCommit(source.path() + u'/' + title + QStringLiteral(".ma1"), copy, &error, &unsound)) {
-        TvrMessageBox(unsound ? QStringLiteral("他のコンピューターで書き込み中のため、正しく読み込めませんでした。\n"
-                                               "しばらくしてから、もう一度開いてください。")
-                              : error,
+        TvrMessageBox(unsound ? DaoDatabase::DamagedLastCommitText(source.filePath(), holder) : error,
                       QString(), unsound ? MB_OK | MB_ICONERROR : MB_OK);
         removeCopyFolder();
         return false;
@@ -204,6 +211,7 @@ bool openDatabase(int mode)
         return false;
     }
     QString question;
+    QString heldBy;
     try {
         g_pDaoDatabase->Open(g_szCompanyDbFile, true, false, CompanyConnectString());
     } catch (const DaoException &e) {
@@ -213,6 +221,7 @@ bool openDatabase(int mode)
         }
         app.m_bReadOnly = 1;
         question = readOnlyQuestion(e, app.m_bSiblingRunning);
+        heldBy = heldByName(e, app.m_bSiblingRunning);
     }
     // Nobody else holds the file: the session keeps the connection the test
     // opened and shares the file from here on.
@@ -221,7 +230,7 @@ bool openDatabase(int mode)
         return true;
     }
     const int answer = TvrMessageBox(question, QString(), MB_YESNO);
-    if (answer != IDYES || !switchToPrivateCopy())
+    if (answer != IDYES || !switchToPrivateCopy(heldBy))
         return false;
     try {
         g_pDaoDatabase->Open(g_szCompanyDbFile, false, false, CompanyConnectString());

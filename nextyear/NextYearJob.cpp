@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 #include "dbschema/ModuleData.h"
 #include "nextyear/CarryForward.h"
@@ -108,6 +110,42 @@ bool writeRecordHead(const QString &file, const CompanyInfo &rec)
         return false;
     }
     return true;
+}
+
+// A damaged page of the file the copy was made of: the update stops,
+// naming that file; nothing was installed and no file was changed.
+void reportDamagedSource(const QString &source, int mode)
+{
+    report(QStringLiteral("ファイル '%1' の一部が壊れているため、次年度更新を中止しました。\n"
+                          "%2\n%3")
+               .arg(QDir::toNativeSeparators(source),
+                    mode == 0 ? QStringLiteral("次年度のファイルは作成していません。このファイルは元のままです。")
+                              : QStringLiteral("次年度のファイルは元のままです。"),
+                    SqliteErrorText(SQLITE_CORRUPT)));
+}
+
+// The engine's whole check of a finished file: every page read, every
+// index matched with its table.
+bool checkedWhole(const QString &file)
+{
+    try {
+        DaoDatabase db;
+        db.Open(file, false, true, CompanyConnectString());
+        return db.CheckIntegrity().isEmpty();
+    } catch (const DaoException &) {
+        return false;
+    }
+}
+
+// An error of a step on the private files names the file they become: the
+// hidden names are the update's own and mean nothing to the user.
+QString hideWorkFiles(QString text, const QStringList &workFiles, const QString &target)
+{
+    for (const QString &file : workFiles) {
+        text.replace(QDir::toNativeSeparators(file), QDir::toNativeSeparators(target));
+        text.replace(file, target);
+    }
+    return text;
 }
 
 // Mode 1: the period and the listed bytes of the existing next-year file.
@@ -271,7 +309,10 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
     }
 
     QString error;
-    if (!DaoDatabase::CopyWithJournal(plan.mode == 0 ? currentBase + kExt : target, work.file(), &error)) {
+    // What the next year's file is made of: the closing year's file, or
+    // the existing next year's file that is updated.
+    const QString source = plan.mode == 0 ? currentBase + kExt : target;
+    if (!DaoDatabase::CopyWithJournal(source, work.file(), &error)) {
         report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, error));
         return false;
     }
@@ -328,16 +369,25 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
     }
     lap(t.carry);
 
-    QString finished = work.file();
-    const QString compacted = work.compacted();
-    work.track(compacted);
+    // Compacting reads every page of the copy, also those no step above
+    // read: a page damaged in the source stops the update here. The
+    // compacted file is checked whole before it replaces or joins anything.
+    const QString finished = work.compacted();
+    work.track(finished);
     try {
-        DaoDatabase::CompactDatabase(work.file(), compacted);
-        ownerOnly(compacted);
-        finished = compacted;
+        DaoDatabase::CompactDatabase(work.file(), finished);
+        ownerOnly(finished);
     } catch (const DaoException &e) {
-        // The uncompacted file is as good; it is used as it is.
-        report(e.description());
+        if (e.code() == DaoError::NotADatabase)
+            reportDamagedSource(source, plan.mode);
+        else
+            report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2")
+                       .arg(target, hideWorkFiles(e.description(), {finished, work.file()}, target)));
+        return fail();
+    }
+    if (!checkedWhole(finished)) {
+        reportDamagedSource(source, plan.mode);
+        return fail();
     }
     lap(t.compact);
 

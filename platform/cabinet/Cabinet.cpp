@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include "platform/file/SafeFile.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 
 namespace {
@@ -179,6 +180,7 @@ bool CCabinet::AddFile(const QString &sourcePath)
 
 bool CCabinet::FlushCabinet()
 {
+    m_lastOsError = 0;
     if (!d->cabinet)
         return failCompress(9);
     const QString finalPath = QDir(d->cabinetFolder).filePath(d->cabinetName);
@@ -202,8 +204,13 @@ bool CCabinet::FlushCabinet()
         bytes = QByteArray(static_cast<const char *>(g_memory_output_stream_get_data(memory)),
                            qsizetype(g_memory_output_stream_get_data_size(memory)));
     }
-    if (const int err = WriteWholeFile(finalPath, bytes, FileAccess::OwnerOnly); err != 0)
-        return failCompress(6, FileWriteErrorText(finalPath, err));
+    if (const int err = WriteWholeFile(finalPath, bytes, FileAccess::OwnerOnly); err != 0) {
+        m_lastOsError = err;
+        // A cabinet larger than the process may write: the limit is named.
+        const QString limit = err == EFBIG ? FileSizeLimitText() : QString();
+        return failCompress(6, FileWriteErrorText(finalPath, limit.isEmpty() ? OsErrorText(err)
+                                                                             : OsErrorText(err) + u'\n' + limit));
+    }
     d->cabinet.reset();
     d->folder = nullptr;
     if (m_progress)

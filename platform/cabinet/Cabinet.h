@@ -34,9 +34,9 @@ public:
     bool ExtractCabinet(const QString &cabinetPath, const QString &destinationFolder);
 
     QString lastError() const { return m_lastError; }
-    // After an extraction that could not write its files: the errno (0
-    // for any other failure), so the caller can say which file it could
-    // not write and why.
+    // After an extraction that could not write its files, or a cabinet
+    // that could not be written: the errno (0 for any other failure), so
+    // the caller can say which file it could not write and why.
     int lastOsError() const { return m_lastOsError; }
     // The file names of a cabinet's members, for checks before a restore.
     static bool ListMembers(const QString &cabinetPath, QStringList *names);

@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <sqlite3.h>
@@ -514,7 +515,8 @@ void readLastCommitCopy(SharedConnection &conn, const QString &path, const QStri
             }
             why = SqliteErrorText(rc);
         } else if (unsound) {
-            why = QStringLiteral("しばらくしてから、もう一度お試しください。");
+            throw DaoException(DaoError::InterruptedWrite,
+                               DaoDatabase::DamagedLastCommitText(path, QStringLiteral("'%1'").arg(holder)), path);
         }
     } else {
         why = QStringLiteral("一時フォルダーに作業フォルダーを作成できません。%1").arg(OsErrorText(errno));
@@ -638,8 +640,12 @@ int fileFailureCode(int err)
     const QString cause = err != 0 ? OsErrorText(err) : SqliteErrorText(extended);
     const QString engine = err != 0 ? QStringLiteral("(SQLite %1)").arg(extended) : QString();
     const int code = err != 0 ? fileFailureCode(err) : (extended & 0xff) == SQLITE_FULL ? kDiskFull : kDiskError;
+    // The process's file-size limit is named where it is the cause.
+    const QString limit = err == EFBIG ? FileSizeLimitText() : QString();
     throw DaoException(code,
-                       QStringLiteral("ファイル '%1' %2。%3%4").arg(file, verb, cause, engine), context);
+                       QStringLiteral("ファイル '%1' %2。%3%4%5")
+                           .arg(file, verb, cause, engine, limit.isEmpty() ? QString() : u'\n' + limit),
+                       context);
 }
 
 [[noreturn]] void DaoDatabase::throwEngineError(int rc, const QString &context) const
@@ -971,6 +977,13 @@ sqlite3_stmt *DaoDatabase::cachedStatement(const QString &sql)
 namespace {
 
 // Runs a prepared statement to its end; returns the rc.
+// A setting of the connection: PRAGMA statements write no page of their
+// own (the engine calls some of them writes).
+bool isPragma(const QString &sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("pragma"), Qt::CaseInsensitive);
+}
+
 int stepAll(sqlite3_stmt *st)
 {
     int rc;
@@ -1108,6 +1121,14 @@ void DaoDatabase::ExecuteRaw(const QString &sql, const QVariantList &params)
             throw DaoException(DaoError::UnknownColumn,
                                QStringLiteral("パラメータが少なすぎます。%1 を指定してください。").arg(wanted), sql);
         throw DaoException(DaoError::InvalidArgument, QStringLiteral("引数が無効です。"), sql);
+    }
+    if (!sqlite3_stmt_readonly(stmt) && sqlite3_get_autocommit(db) && !isPragma(sql)) {
+        try {
+            refuseWriteBeyondSizeLimit(sql);
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
     }
     for (int i = 0; i < params.size(); ++i)
         BindValue(stmt, i + 1, params[i]);
@@ -1715,10 +1736,50 @@ qint64 DaoDatabase::nextCounterValue(const QString &table, const QString &field)
     return IsNull(v) ? 1 : v.toLongLong();
 }
 
+namespace {
+
+// The room a write transaction needs below the file-size limit: what a
+// save of a few records adds to a file (8 pages of the engine's 4 KiB).
+// A larger write that crosses the limit fails there and is rolled back
+// whole.
+constexpr qint64 kGrowthRoom = 8 * 4096;
+
+} // namespace
+
+// A write transaction must never start where its rollback cannot be
+// written. The journal keeps the original of every page the transaction
+// changes and a rollback writes them back where they were; under a
+// file-size limit (ulimit -f) a page past the limit takes no write, so in a
+// file larger than the limit a transaction could change the pages below it,
+// fail at one beyond it and then fail to restore that one: the file would
+// stay changed, with a journal this process cannot play back. A file that
+// lies below the limit is rolled back whole whatever failed (its original
+// pages all lie below the limit), but a file without room to grow would
+// fail part way: it is refused as well, before anything is written.
+void DaoDatabase::refuseWriteBeyondSizeLimit(const QString &context) const
+{
+    const qint64 limit = ProcessFileSizeLimit();
+    if (limit < 0 || d->readOnly || d->path.isEmpty() || sqlite3_db_readonly(d->db, "main") == 1)
+        return;
+    const qint64 size = QFileInfo(d->path).size();
+    if (size + kGrowthRoom <= limit)
+        return;
+    const QLocale japanese(QLocale::Japanese);
+    throw DaoException(kDiskFull,
+                       QStringLiteral("ファイル '%1' に書き込めません。%2\n"
+                                      "ファイルの大きさ: %3 バイト、%4\n"
+                                      "書き込む前に中止したため、ファイルは元のままです。")
+                           .arg(QDir::toNativeSeparators(d->path), OsErrorText(EFBIG), japanese.toString(size),
+                                FileSizeLimitText()),
+                       context);
+}
+
 void DaoDatabase::BeginTrans()
 {
     sqlite3 *db = handle();
     int &depth = d->conn->depth;
+    if (depth == 0)
+        refuseWriteBeyondSizeLimit(QStringLiteral("BEGIN"));
     const QByteArray sql = depth == 0 ? QByteArray("BEGIN") : "SAVEPOINT tavro_sp" + QByteArray::number(depth);
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
@@ -1917,6 +1978,14 @@ bool DaoDatabase::CopyLastCommit(const QString &src, const QString &dst, QString
     if (unsound)
         *unsound = true;
     return false;
+}
+
+QString DaoDatabase::DamagedLastCommitText(const QString &src, const QString &computer)
+{
+    return QStringLiteral("ファイル '%1' を読み込めませんでした。\n"
+                          "%2のコンピューターがこのファイルを開いているため、最後に保存された状態をコピーして読み込もうとしましたが、"
+                          "最後に保存された状態のコピーが壊れています。ファイルが壊れているおそれがあります。\n%3")
+        .arg(QDir::toNativeSeparators(src), computer, SqliteErrorText(SQLITE_CORRUPT));
 }
 
 QStringList DaoDatabase::CheckIntegrity()

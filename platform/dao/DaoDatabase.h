@@ -122,6 +122,11 @@ public:
     // *unsound set when the copy does not hold together (the writer moved
     // on while it was copied); dst is then removed.
     static bool CopyLastCommit(const QString &src, const QString &dst, QString *error, bool *unsound = nullptr);
+    // Why a file another computer holds cannot be read when that copy does
+    // not hold together: names the file and the computer (computer as
+    // shown: "'HOST'", "自分") and says the copy of its last commit is
+    // damaged.
+    static QString DamagedLastCommitText(const QString &src, const QString &computer);
     // The engine's own check of the whole file: empty when sound, else the
     // problems found (at most a few).
     QStringList CheckIntegrity();
@@ -134,6 +139,11 @@ public:
     void setRecordsAffected(long n);
     qint64 nextCounterValue(const QString &table, const QString &field);
     [[noreturn]] void throwEngineError(int rc, const QString &context) const;
+    // Before a write that begins a transaction of the file (BeginTrans, or
+    // a change outside any transaction): refused (the file-size error,
+    // naming the file and the limit) where the file-size limit leaves no
+    // room for it to be written whole or rolled back.
+    void refuseWriteBeyondSizeLimit(const QString &context) const;
 
 private:
     std::shared_ptr<SharedConnection> openConnection(const QString &path, bool exclusive, bool readOnly);

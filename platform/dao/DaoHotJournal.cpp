@@ -11,6 +11,23 @@
 #include "platform/dao/DaoException.h"
 #include "platform/oserror/OsErrorText.h"
 
+namespace {
+
+// Whether the file is larger than this process may write: pages of it past
+// the limit cannot be put back.
+bool pastSizeLimit(const QString &path)
+{
+    const qint64 limit = ProcessFileSizeLimit();
+    return limit >= 0 && QFileInfo(path).size() > limit;
+}
+
+QString sizeLimitText()
+{
+    return OsErrorText(EFBIG) + u'\n' + FileSizeLimitText();
+}
+
+} // namespace
+
 bool DaoRefusedForHotJournal(sqlite3 *db)
 {
     return db && sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK;
@@ -27,25 +44,38 @@ QString DaoRollBackHotJournal(const QString &path)
         if (::access(name.constData(), W_OK) != 0)
             return OsErrorText(errno);
     }
+    // Nor can a file whose pages past the file-size limit would be put back.
+    if (pastSizeLimit(path))
+        return sizeLimitText();
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int err = 0;
     if (rc == SQLITE_OK) {
         // Another program may be rolling it back at this moment.
         sqlite3_busy_timeout(db, 3000);
         sqlite3_extended_result_codes(db, 1);
         // The first read of a writable connection plays the journal back.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        err = sqlite3_system_errno(db);
     }
     sqlite3_close_v2(db);
-    return rc == SQLITE_OK ? QString() : SqliteErrorText(rc);
+    if (rc == SQLITE_OK)
+        return QString();
+    // Pages to be put back past the file-size limit: the limit is the cause.
+    if (err == EFBIG)
+        return sizeLimitText();
+    return SqliteErrorText(rc);
 }
 
 void DaoThrowHotJournal(const QString &path, const QString &why)
 {
+    const QString remedy =
+        pastSizeLimit(path)
+            ? QStringLiteral("ファイルサイズの上限をファイルの大きさより大きくしてから、もう一度開いてください。")
+            : QStringLiteral("ファイルとそのフォルダーに書き込みできるようにしてから、もう一度開いてください。");
     throw DaoException(DaoError::InterruptedWrite,
                        QStringLiteral("ファイル '%1' への前回の書き込みが途中で中断されたままです。"
-                                      "書き込み前の状態に戻せないため、読み込めません。\n%2\n"
-                                      "ファイルとそのフォルダーに書き込みできるようにしてから、もう一度開いてください。")
-                           .arg(path, why),
+                                      "書き込み前の状態に戻せないため、読み込めません。\n%2\n%3")
+                           .arg(path, why, remedy),
                        path);
 }

@@ -1217,6 +1217,8 @@ void DaoRecordset::Update()
         d->bindBuffered(st, i);
     if (!adding)
         sqlite3_bind_int64(st, n + 1, d->rows[d->pos].key);
+    if (sqlite3_get_autocommit(h))
+        d->db->refuseWriteBeyondSizeLimit(d->table);
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc != SQLITE_DONE)
@@ -1312,6 +1314,8 @@ void DaoRecordset::Delete()
     d->requireUpdatable();
     if (!d->onRecord())
         noCurrentRecord();
+    if (sqlite3_get_autocommit(d->db->handle()))
+        d->db->refuseWriteBeyondSizeLimit(d->table);
     sqlite3_stmt *st = d->db->cachedStatement(d->deleteSql);
     sqlite3_bind_int64(st, 1, d->rows[d->pos].key);
     const int rc = sqlite3_step(st);

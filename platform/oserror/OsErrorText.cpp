@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QLocale>
 
 namespace {
 
@@ -94,6 +95,22 @@ QString SqliteErrorText(int sqliteCode)
     if (text.isEmpty())
         return QStringLiteral("データベースでエラーが発生しました。(SQLite %1)").arg(sqliteCode);
     return QStringLiteral("%1(SQLite %2)").arg(text).arg(sqliteCode);
+}
+
+qint64 ProcessFileSizeLimit()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    return qint64(limit.rlim_cur);
+}
+
+QString FileSizeLimitText()
+{
+    const qint64 limit = ProcessFileSizeLimit();
+    if (limit < 0)
+        return QString();
+    return QStringLiteral("ファイルサイズの上限: %1 バイト").arg(QLocale(QLocale::Japanese).toString(limit));
 }
 
 bool AtFileSizeLimit(qint64 size)

@@ -22,3 +22,8 @@ bool ReachedFileSizeLimit(const QString &path);
 // a library that wrote it through a temporary file of its own and says
 // nothing of a failed write left it cut there, and the cause is EFBIG.
 bool AtFileSizeLimit(qint64 size);
+// This process's file-size limit (ulimit -f) in bytes; -1 when there is none.
+qint64 ProcessFileSizeLimit();
+// The limit for a message: "ファイルサイズの上限: 2,048,000 バイト";
+// empty when there is none.
+QString FileSizeLimitText();

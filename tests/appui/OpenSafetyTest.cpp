@@ -239,8 +239,15 @@ TEST_F(OpenSafety, ReadOnlyCopyThatIsNotSoundIsRefused)
     EXPECT_FALSE(AppData().isCompanyOpen());
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("'OTHERHOST'のコンピューター")));
-    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("他のコンピューターで書き込み中のため、正しく読み込めませんでした。\n"
-                                                    "しばらくしてから、もう一度開いてください。"));
+    // It names the file and the computer, and blames the damaged copy,
+    // not a write in progress.
+    const QString refusal = boxes.shown()[1].text;
+    EXPECT_TRUE(refusal.contains(QStringLiteral("ファイル '%1' を読み込めませんでした。")
+                                     .arg(QDir::toNativeSeparators(base + QStringLiteral(".ma1")))))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("'OTHERHOST'のコンピューター"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("最後に保存された状態のコピーが壊れています"))) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("書き込み中"))) << refusal.toStdString();
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Velnor"));
     EXPECT_TRUE(ReadOnlyCopyFolder().isEmpty());
     EXPECT_EQ(fileHash(base + QStringLiteral(".ma1")), before);

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <dlfcn.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -23,6 +25,7 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/dao/DaoDatabase.h"
 
@@ -114,15 +117,59 @@ inline bool isHotJournal(const QString &path)
 
 } // namespace killedwrite_detail
 
-// In the writer: killed with SIGKILL at its first write that reaches past
-// the given offset of any file, wherever it writes (a write in place too).
+// In the writer: killed with SIGKILL at its first write of the database
+// engine that reaches past the given offset of any file (a write in place
+// too), after writing what lay below the offset. The engine's own system
+// calls are replaced for this: the file-size limit would do the same, but
+// the program refuses to begin a write under a limit it cannot write
+// below.
 inline void KillWriterPastOffset(qint64 offset)
 {
-    struct rlimit limit {};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = rlim_t(offset);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+    using Pwrite = ssize_t (*)(int, const void *, size_t, off_t);
+    using Write = ssize_t (*)(int, const void *, size_t);
+    static qint64 limit = 0;
+    static Pwrite realPwrite = nullptr, realPwrite64 = nullptr;
+    static Write realWrite = nullptr;
+    limit = offset;
+    // Found at run time: the engine is loaded by the program's library.
+    using Find = sqlite3_vfs *(*)(const char *);
+    const auto find = reinterpret_cast<Find>(::dlsym(RTLD_DEFAULT, "sqlite3_vfs_find"));
+    sqlite3_vfs *vfs = find ? find(nullptr) : nullptr;
+    if (!vfs || vfs->iVersion < 3) {
+        std::fprintf(stderr, "no engine to kill in\n");
+        std::_Exit(2);
+    }
+    static const auto cutAt = [](Pwrite real, int fd, const void *buf, size_t n, off_t at) {
+        if (at + off_t(n) > off_t(limit)) {
+            if (at < off_t(limit))
+                real(fd, buf, size_t(off_t(limit) - at), at);
+            ::kill(::getpid(), SIGKILL);
+        }
+        return real(fd, buf, n, at);
+    };
+    realPwrite = reinterpret_cast<Pwrite>(vfs->xGetSystemCall(vfs, "pwrite"));
+    realPwrite64 = reinterpret_cast<Pwrite>(vfs->xGetSystemCall(vfs, "pwrite64"));
+    realWrite = reinterpret_cast<Write>(vfs->xGetSystemCall(vfs, "write"));
+    if (realPwrite) {
+        Pwrite pwrite = [](int fd, const void *buf, size_t n, off_t at) { return cutAt(realPwrite, fd, buf, n, at); };
+        vfs->xSetSystemCall(vfs, "pwrite", reinterpret_cast<sqlite3_syscall_ptr>(pwrite));
+    }
+    if (realPwrite64) {
+        Pwrite pwrite64 = [](int fd, const void *buf, size_t n, off_t at) { return cutAt(realPwrite64, fd, buf, n, at); };
+        vfs->xSetSystemCall(vfs, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(pwrite64));
+    }
+    if (realWrite) {
+        Write write = [](int fd, const void *buf, size_t n) -> ssize_t {
+            const off_t at = ::lseek(fd, 0, SEEK_CUR);
+            if (at >= 0 && at + off_t(n) > off_t(limit)) {
+                if (at < off_t(limit))
+                    realWrite(fd, buf, size_t(off_t(limit) - at));
+                ::kill(::getpid(), SIGKILL);
+            }
+            return realWrite(fd, buf, n);
+        };
+        vfs->xSetSystemCall(vfs, "write", reinterpret_cast<sqlite3_syscall_ptr>(write));
+    }
 }
 
 // In the writer, before a write that runs whole by itself (the program's

@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -223,5 +225,65 @@ TEST(AssetDialogWriteFault, F12UnderTheShellsFileSizeLimitIsToldAndTheProgramLiv
     EXPECT_TRUE(SaysOsError(text, {EFBIG})) << text.toStdString();
     EXPECT_FALSE(before.isEmpty());
     EXPECT_TRUE(during == before) << "the failed F12 changed the company file";
+    EXPECT_EQ(company.storedName(), QStringLiteral("Sofa set"));
+}
+
+// F12 under a shell's file-size limit below the company file's size, with
+// room below it for the journal and the first pages (ulimit -f 2000 and a
+// file of 4 MB): the write is refused before it starts, with one box
+// naming the file and the limit. A write that started would change the
+// pages below the limit, fail at one beyond it and fail to put that one
+// back: the file changed, with a journal nobody here could play back.
+TEST(AssetDialogWriteFault, F12UnderALimitBelowTheFilesSizeIsRefusedBeforeItStarts)
+{
+    if (!InChildRun()) {
+        EXPECT_TRUE(RunCurrentTestInChild());
+        return;
+    }
+    OneAssetCompany company;
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    const qint64 limit = QFileInfo(company.file).size() / 2;
+    QList<ScriptedMessageBoxes::Shown> faultBoxes;
+    QByteArray before, during;
+    bool journalLeft = true;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (!ActivateDialogNamed(dlg, QStringLiteral("507")))
+                return;
+            press(dlg, Qt::Key_F2);
+            typeInto(dlg, 21020, QStringLiteral("Sofa set"));
+            before = ReadFileBytes(company.file);
+            {
+                FileSizeLimit small{rlim_t(limit)};
+                ScriptedMessageBoxes boxes;
+                press(dlg, Qt::Key_F12);
+                faultBoxes = boxes.shown();
+                // Every later read of the file goes as before.
+                ScriptedMessageBoxes reads;
+                EXPECT_EQ(company.storedName(), QStringLiteral("備品"));
+                EXPECT_EQ(reads.count(), 0);
+            }
+            during = ReadFileBytes(company.file);
+            journalLeft = QFileInfo::exists(company.file + QStringLiteral("-journal"));
+            ScriptedMessageBoxes after;
+            press(dlg, Qt::Key_F12);
+            EXPECT_EQ(after.count(), 0);
+            press(dlg, Qt::Key_F12);
+        });
+        QTest::keyClick(frm->View()->list(), Qt::Key_F9);
+        settle();
+    }
+    ASSERT_EQ(faultBoxes.size(), 1);
+    const QString text = faultBoxes[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("ファイル '%1' に書き込めません。").arg(QDir::toNativeSeparators(company.file))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ファイルサイズの上限: %1 バイト")
+                                  .arg(QLocale(QLocale::Japanese).toString(limit))))
+        << text.toStdString();
+    EXPECT_TRUE(SaysOsError(text, {EFBIG})) << text.toStdString();
+    EXPECT_FALSE(before.isEmpty());
+    EXPECT_TRUE(during == before) << "the refused F12 changed the company file";
+    EXPECT_FALSE(journalLeft);
     EXPECT_EQ(company.storedName(), QStringLiteral("Sofa set"));
 }

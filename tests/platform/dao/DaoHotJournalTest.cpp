@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoHotJournal.h"
 #include "platform/file/Leftovers.h"
+#include "platform/oserror/OsErrorText.h"
+#include "support/FileGrowthLimit.h"
 #include "support/KilledWrite.h"
 #include "support/TestSupport.h"
 #include "support/WriteFaults.h"
@@ -232,6 +235,43 @@ TEST_F(DaoHotJournal, AReadFromACopyKilledHalfWayLeavesTheFileToItsHolder)
     const QStringList left = QDir(temp).entryList({QStringLiteral("tavro-read-*")}, QDir::Dirs);
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(RemoveWorkFolderLeftovers(temp), left);
+    DaoDatabase db;
+    db.Open(path, false, true);
+    EXPECT_EQ(allTexts(db), committed);
+}
+
+// A file whose last write was killed, read under a file-size limit
+// (ulimit -f) below the file's size: pages past the limit could not be put
+// back, so nothing is put back. The
+// open names the limit as the cause and what to change, not the rights of
+// the file and folder; file and journal stay as they were, and with the
+// limit lifted the last commit is read.
+TEST_F(DaoHotJournal, AFilePastTheSizeLimitIsToldWithTheLimitAndLeftAsItIs)
+{
+    ASSERT_NO_FATAL_FAILURE(killedWrite(QStringLiteral("会社.ma1")));
+    const QByteArray torn = ReadFileBytes(path);
+    const QByteArray journalBytes = ReadFileBytes(journal());
+    const qint64 limit = torn.size() / 2;
+    {
+        FileGrowthLimit small{rlim_t(limit)};
+        DaoDatabase db;
+        try {
+            db.Open(path, false, true);
+            ADD_FAILURE() << "the torn file was read";
+        } catch (const DaoException &e) {
+            EXPECT_EQ(e.code(), DaoError::InterruptedWrite);
+            const QString text = e.description();
+            EXPECT_TRUE(text.contains(path)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("ファイルサイズの上限: %1 バイト")
+                                          .arg(QLocale(QLocale::Japanese).toString(limit))))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(OsErrorText(EFBIG))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("SQLite"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("フォルダーに書き込みできるように"))) << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(ReadFileBytes(path) == torn);
+    EXPECT_TRUE(ReadFileBytes(journal()) == journalBytes);
     DaoDatabase db;
     db.Open(path, false, true);
     EXPECT_EQ(allTexts(db), committed);

@@ -270,8 +270,14 @@ TEST_F(HotJournalReaders, EachRefusesALastCommitThatDoesNotHoldTogether)
         holdElsewhere();
         const QStringList told = toldByAFailedRead(r, *this);
         ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
-        EXPECT_TRUE(told.first().contains(QStringLiteral("ファイル '%1' は 'OTHERPC' で書き込み中").arg(file)))
+        // The file and the computer are named, and the damaged copy is
+        // blamed, not a write in progress.
+        EXPECT_TRUE(told.first().contains(QStringLiteral("ファイル '%1' を読み込めませんでした。").arg(file)))
             << told.first().toStdString();
+        EXPECT_TRUE(told.first().contains(QStringLiteral("'OTHERPC'のコンピューター"))) << told.first().toStdString();
+        EXPECT_TRUE(told.first().contains(QStringLiteral("最後に保存された状態のコピーが壊れています")))
+            << told.first().toStdString();
+        EXPECT_FALSE(told.first().contains(QStringLiteral("書き込み中"))) << told.first().toStdString();
         EXPECT_TRUE(leftToItsHolder());
     }
 }
