@@ -107,5 +107,7 @@ TEST_F(SonotaSetteiTest, MissingTableIsReported)
     CSonotaSettei s;
     EXPECT_EQ(s.Load(), -1);
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("DAO Error ")));
+    // The failed read names the file.
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("ファイル '%1' を読み込めませんでした。").arg(file())))
+        << boxes.shown()[0].text.toStdString();
 }
