@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <QDateTime>
@@ -983,49 +984,65 @@ QString DaoRecordset::GetFieldText(int index) const
     return IsNull(v) ? QString() : v.toString();
 }
 
-bool DaoRecordset::ReadFieldInt(int index, qint64 *out, DaoRowHash *hash) const
+namespace {
+
+// One field's value as the load streams it (or, off the streamed path,
+// through its Variant), added to the row's fingerprint as read.
+template <typename T, typename FromValue, typename ReadVariant>
+bool readFieldAs(sqlite3_value *streamed, T *out, DaoRowHash *hash, FromValue fromValue, ReadVariant readVariant)
 {
-    const Private &p = *d;
     bool read = false;
-    if (sqlite3_value *v = p.streamedValue(index)) {
-        const int storage = sqlite3_value_type(v);
-        if (storage != SQLITE_NULL) {
-            const qint64 n =
-                storage == SQLITE_FLOAT ? qint64(std::nearbyint(sqlite3_value_double(v))) : sqlite3_value_int64(v);
-            *out = p.fields[index].type == dbBoolean ? (n != 0 ? -1 : 0) : n;
+    if (streamed) {
+        if (sqlite3_value_type(streamed) != SQLITE_NULL) {
+            *out = fromValue(streamed);
             read = true;
         }
     } else {
-        const QVariant value = GetFieldValue(index);
-        if (!IsNull(value)) {
-            *out = intOf(value, p.fields[index].type);
-            read = true;
-        }
+        read = readVariant(out);
     }
-    if (hash)
-        read ? hash->AddInt(*out) : hash->AddNull();
+    if (hash) {
+        if (!read)
+            hash->AddNull();
+        else if constexpr (std::is_same_v<T, double>)
+            hash->AddDouble(*out);
+        else
+            hash->AddInt(*out);
+    }
     return read;
+}
+
+} // namespace
+
+bool DaoRecordset::ReadFieldInt(int index, qint64 *out, DaoRowHash *hash) const
+{
+    const int16_t type = d->fields[index].type;
+    return readFieldAs(
+        d->streamedValue(index), out, hash,
+        [type](sqlite3_value *v) {
+            const qint64 n = sqlite3_value_type(v) == SQLITE_FLOAT ? qint64(std::nearbyint(sqlite3_value_double(v)))
+                                                                   : sqlite3_value_int64(v);
+            return type == dbBoolean ? qint64(n != 0 ? -1 : 0) : n;
+        },
+        [&](qint64 *o) {
+            const QVariant value = GetFieldValue(index);
+            if (IsNull(value))
+                return false;
+            *o = intOf(value, type);
+            return true;
+        });
 }
 
 bool DaoRecordset::ReadFieldDouble(int index, double *out, DaoRowHash *hash) const
 {
-    const Private &p = *d;
-    bool read = false;
-    if (sqlite3_value *v = p.streamedValue(index)) {
-        if (sqlite3_value_type(v) != SQLITE_NULL) {
-            *out = sqlite3_value_double(v);
-            read = true;
-        }
-    } else {
-        const QVariant value = GetFieldValue(index);
-        if (!IsNull(value)) {
-            *out = value.toDouble();
-            read = true;
-        }
-    }
-    if (hash)
-        read ? hash->AddDouble(*out) : hash->AddNull();
-    return read;
+    return readFieldAs(
+        d->streamedValue(index), out, hash, [](sqlite3_value *v) { return sqlite3_value_double(v); },
+        [&](double *o) {
+            const QVariant value = GetFieldValue(index);
+            if (IsNull(value))
+                return false;
+            *o = value.toDouble();
+            return true;
+        });
 }
 
 bool DaoRecordset::ReadFieldText(int index, QString *out, DaoRowHash *hash) const
