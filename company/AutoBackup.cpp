@@ -3,12 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "platform/cabinet/Cabinet.h"
 #include "platform/dao/DaoDatabase.h"
+#include "platform/file/OwnedPath.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 
@@ -53,16 +56,37 @@ bool AutoBackup(const QString &basePath)
 
     // The new cabinet is complete before any older generation moves.
     const QString fresh = prefix + QStringLiteral("new");
+    const QString freshPath = dir.filePath(fresh + QStringLiteral(".cab"));
+
+    // The folder may be shared, and the names are known in advance: each
+    // one written, moved or removed must hold nothing or a plain file of
+    // this user. Anything else (a link, a pipe, another user's file) is
+    // left as it is and no backup is made, so no generation goes missing.
+    if (folderOk) {
+        QStringList names{freshPath};
+        for (int n = 1; n <= kGenerations; ++n)
+            names << generation(n);
+        for (const QString &name : names) {
+            if (OwnedFileOrNothing(name, OwnedBy::Me))
+                continue;
+            struct stat found {};
+            ::lstat(QFile::encodeName(name).constData(), &found);
+            TvrMessageBox(QStringLiteral("自動バックアップに失敗しました。\nバックアップ '%1' の場所に%2があります。\n(13000-1)")
+                              .arg(QDir::toNativeSeparators(name), OwnedFoundText(name, found)),
+                          QString(), MB_OK);
+            return false;
+        }
+    }
     CCabinet cab({}, 0);
     bool ok = folderOk && cab.CreateCabinet(folder, fresh) && cab.AddFile(CommittedFileOf(probe, dbFile)) && cab.FlushCabinet();
     if (ok) {
-        QFile::remove(generation(kGenerations));
+        RemoveOwnedFile(generation(kGenerations));
         for (int n = kGenerations - 1; n >= 1 && ok; --n)
             ok = moveOver(generation(n), generation(n + 1));
-        ok = ok && moveOver(dir.filePath(fresh + QStringLiteral(".cab")), generation(1));
+        ok = ok && moveOver(freshPath, generation(1));
     }
     if (!ok) {
-        QFile::remove(dir.filePath(fresh + QStringLiteral(".cab")));
+        RemoveOwnedFile(freshPath);
         // A cabinet larger than the process may write is no fault of the
         // folder: the cause is named with the limit.
         const bool tooLarge = cab.lastOsError() == EFBIG;

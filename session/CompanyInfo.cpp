@@ -14,6 +14,7 @@
 #include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
+#include "platform/file/OwnedPath.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
@@ -92,13 +93,16 @@ bool repairFile(const QString &file)
         probe.Open(repaired, false, true, CompanyConnectString());
         probe.Close();
     } catch (const DaoException &e) {
-        QFile::remove(repaired);
+        // The name is predictable: what already held it was not made here
+        // and stays; a copy made here is removed only as the plain file it is.
+        if (e.code() != DaoError::ExistsAlready)
+            RemoveOwnedFile(repaired);
         TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
         return false;
     }
     if (std::rename(QFile::encodeName(repaired).constData(), QFile::encodeName(file).constData()) != 0) {
         const QString reason = OsErrorText(errno);
-        QFile::remove(repaired);
+        RemoveOwnedFile(repaired);
         TvrMessageBox(reason, QString(), MB_OK);
         return false;
     }
