@@ -68,7 +68,10 @@ TEST(AutoBackup, FiveGenerationsAndAFailureKeepsThem)
     const bool failed = !AutoBackup(base);
     EXPECT_TRUE(failed);
     ASSERT_EQ(1, boxes.count());
-    EXPECT_EQ(QStringLiteral("自動バックアップに失敗しました。\nバックアップ先のフォルダー等を確認して下さい。\n(13000-1)"),
+    // What is at the name is said, as for any other thing that is no file
+    // of this user there.
+    EXPECT_EQ(QStringLiteral("自動バックアップに失敗しました。\nバックアップ '%1' の場所にフォルダがあります。\n(13000-1)")
+                  .arg(QDir::toNativeSeparators(folder + QStringLiteral("/帳簿_償却_new.cab"))),
               boxes.shown()[0].text);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.generation);
