@@ -18,6 +18,7 @@
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
 #include "support/FileGrowthLimit.h"
+#include "support/OpenCompany.h"
 #include "support/TestSupport.h"
 
 TEST(AutoBackupAtQuit, ACabinetPastTheFileSizeLimitNamesTheLimit)
@@ -26,12 +27,8 @@ TEST(AutoBackupAtQuit, ACabinetPastTheFileSizeLimitNamesTheLimit)
     TestDir dir;
     const QString base = MakeCompanyFile(dir.path(), QStringLiteral("上限"));
     CTavroAppData &app = AppData();
-    app.m_strDataPath = base;
-    g_szCompanyBasePath = base;
-    app.m_companyInfo.clear();
-    GetCompanyInfo(&app.m_companyInfo);
     ScriptedMessageBoxes boxes;
-    ASSERT_EQ(OpenCompanyFile(0), 1);
+    ASSERT_EQ(OpenCompanyAt(base), 1);
     ASSERT_EQ(boxes.count(), 0);
     ASSERT_NE(app.m_nEndBackupFlag, 0);
     const qint64 limit = 8192;

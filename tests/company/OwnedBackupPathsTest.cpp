@@ -21,6 +21,7 @@
 #include "session/CompanyInfo.h"
 #include "support/ChildRun.h"
 #include "support/CompanyFixture.h"
+#include "support/OpenCompany.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -39,15 +40,10 @@ QString openFreshCompany(const QString &folder)
     ResetSession();
     EXPECT_TRUE(QDir().mkpath(folder));
     const QString base = MakeCompanyFile(folder, QStringLiteral("控"));
-    CTavroAppData &app = AppData();
-    app.m_strDataPath = base;
-    g_szCompanyBasePath = base;
-    app.m_companyInfo.clear();
-    GetCompanyInfo(&app.m_companyInfo);
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(OpenCompanyFile(0), 1);
+    EXPECT_EQ(OpenCompanyAt(base), 1);
     EXPECT_EQ(boxes.count(), 0);
-    EXPECT_NE(app.m_nEndBackupFlag, 0);
+    EXPECT_NE(AppData().m_nEndBackupFlag, 0);
     return base;
 }
 

@@ -30,6 +30,7 @@
 #include "support/CompanyFixture.h"
 #include "support/KilledWrite.h"
 #include "support/OtherUser.h"
+#include "support/OpenCompany.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -40,16 +41,6 @@ const char kOpenerEnv[] = "TAVRO_TEST_OTHER_USER_OPENS_COMPANY";
 const QString kTitle = QStringLiteral("会社");
 const QString kLeftover = QStringLiteral(".会社.updating-0123abcd.ma1");
 const QByteArray kOutside = "the opener's own file\n";
-
-int openCompany(const QString &base)
-{
-    CTavroAppData &app = AppData();
-    app.m_strDataPath = base;
-    g_szCompanyBasePath = base;
-    app.m_companyInfo.clear();
-    GetCompanyInfo(&app.m_companyInfo);
-    return OpenCompanyFile(0, {});
-}
 
 QByteArray oneLine(QString text)
 {
@@ -133,7 +124,7 @@ const bool kMaker = RegisterKilledWriter(kMakerEnv, [](const QString &lines) {
 const bool kOpener = RegisterKilledWriter(kOpenerEnv, [](const QString &base) {
     ResetSession();
     ScriptedMessageBoxes boxes({IDNO});
-    const int opened = openCompany(base);
+    const int opened = OpenCompanyAt(base);
     std::printf("asked\t%d\t%s\n", opened, boxes.count() ? oneLine(boxes.shown()[0].text).constData() : "");
     std::fflush(stdout);
     ResetSession();
@@ -241,7 +232,7 @@ protected:
         const Case &c = kCases[n];
         const QString base = caseFolder(root, n) + u'/' + kTitle;
         ScriptedMessageBoxes boxes({IDYES});
-        EXPECT_EQ(openCompany(base), 1);
+        EXPECT_EQ(OpenCompanyAt(base), 1);
         if (c.place == Place::CompanyLock) {
             EXPECT_EQ(AppData().m_bReadOnly, 1);
             EXPECT_EQ(boxes.count(), 1);
@@ -362,7 +353,7 @@ TEST_F(LockPathSafety, TheQuestionNamesTheHolderAsWhatItIs)
     // The owner's own open and close clears it.
     ResetSession();
     ScriptedMessageBoxes boxes;
-    ASSERT_EQ(openCompany(base), 1);
+    ASSERT_EQ(OpenCompanyAt(base), 1);
     EXPECT_EQ(AppData().m_bReadOnly, 0);
     CloseCompanyFile();
     EXPECT_FALSE(QFileInfo::exists(lock));
