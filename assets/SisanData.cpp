@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QByteArray>
@@ -336,6 +338,92 @@ void writeColumn(const CSisanData &r, const ColumnDef &c, Sink &rs, int idx)
 
 } // namespace
 
+namespace
+{
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false; // each record its own block, watched as such
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Blocks of records, kept while any record lives; a dropped record's place
+// is the next one made.
+class RecordPool
+{
+public:
+    void *take()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_free) {
+            m_blocks.emplace_back(new Slot[kPerBlock]); // left unset: each is made in place
+            Slot *block = m_blocks.back().get();
+            for (size_t i = kPerBlock; i-- > 0;) {
+                block[i].next = m_free;
+                m_free = &block[i];
+            }
+        }
+        Slot *slot = m_free;
+        m_free = slot->next;
+        ++m_live;
+        return slot;
+    }
+    void give(void *p) noexcept
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto *slot = static_cast<Slot *>(p);
+        slot->next = m_free;
+        m_free = slot;
+        if (--m_live == 0) {
+            // No record left (the company closed): the memory goes back.
+            m_blocks.clear();
+            m_free = nullptr;
+        }
+    }
+
+private:
+    union Slot {
+        Slot *next;
+        alignas(CSisanData) unsigned char record[sizeof(CSisanData)];
+    };
+    static constexpr size_t kPerBlock = 256;
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    Slot *m_free = nullptr;
+    size_t m_live = 0;
+};
+
+RecordPool &recordPool()
+{
+    static RecordPool *pool = new RecordPool; // outlives every static record
+    return *pool;
+}
+
+} // namespace
+
+void *CSisanData::operator new(std::size_t size)
+{
+    if (!kPooled || size != sizeof(CSisanData))
+        return ::operator new(size);
+    return recordPool().take();
+}
+
+void CSisanData::operator delete(void *p, std::size_t size) noexcept
+{
+    if (!p)
+        return;
+    if (!kPooled || size != sizeof(CSisanData))
+        ::operator delete(p);
+    else
+        recordPool().give(p);
+}
+
 CSisanData::RowDigest CSisanData::GetRowDigest() const
 {
     DaoRowHash hash;
@@ -375,6 +463,19 @@ QList<int> CSisanData::ResolveColumns(const DaoRecordset &rs)
     for (const ColumnDef &c : columns())
         out.append(rs.GetFieldIndex(c.name));
     return out;
+}
+
+std::vector<int> CSisanData::UnwrittenColumns(const DaoRecordset &rs, const QList<int> &resolved)
+{
+    std::vector<bool> written(size_t(std::max(rs.GetFieldCount(), 0)), false);
+    for (int idx : resolved)
+        if (idx >= 0 && size_t(idx) < written.size())
+            written[size_t(idx)] = true;
+    std::vector<int> unwritten;
+    for (size_t i = 0; i < written.size(); ++i)
+        if (!written[i])
+            unwritten.push_back(int(i));
+    return unwritten;
 }
 
 void CSisanData::WriteRow(QString &error, DaoRecordset &rs, const QList<int> *resolved) const

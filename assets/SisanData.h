@@ -43,6 +43,12 @@ public:
     CSisanData(const CSisanData &) = delete;
     CSisanData &operator=(const CSisanData &) = delete;
 
+    // A register makes and drops its records by the ten thousand: they come
+    // from blocks of records of their own, which a load fills without a
+    // search of the heap for each.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *p, std::size_t size) noexcept;
+
     void Clear();
     bool InitNew(CSisanDataList *owner, int seq);
     void CopyFrom(const CSisanData &src);
@@ -89,6 +95,9 @@ public:
     // The row format. columns: the recordset's ordinals of the row format's
     // columns (ResolveColumns), or null to look them up by name.
     static QList<int> ResolveColumns(const DaoRecordset &rs);
+    // The columns of rs's table WriteRow does not set (resolved: its
+    // ResolveColumns).
+    static std::vector<int> UnwrittenColumns(const DaoRecordset &rs, const QList<int> &resolved);
     void WriteRow(QString &error, DaoRecordset &rs, const QList<int> *columns = nullptr) const;
     // xchg1/xchg2 carry kind codes of older useful-life tables into the
     // version in force for the open company; a needed table that is null
@@ -169,11 +178,13 @@ private:
     int m_nSeq = -1;
     int m_nCheckCode = -1;
     int m_nTeiritsuSyubetsu = 250;
-    std::array<int, kFieldCount> m_nValue{};
-    std::array<double, kFieldCount> m_dValue{};
-    std::array<double, 3> m_dChinpuka{};
+    // Set by Clear(), which every constructor runs: a register's load makes
+    // its records by the ten thousand and fills them once.
+    std::array<int, kFieldCount> m_nValue;
+    std::array<double, kFieldCount> m_dValue;
+    std::array<double, 3> m_dChinpuka;
     std::array<QString, 12> m_strValue; // by SisanDataLayout::kTextSlot
-    std::array<int, kFieldCount> m_nFlag{};
+    std::array<int, kFieldCount> m_nFlag;
 };
 
 // The elapsed-months value (field 84) that stands for "the whole legal life

@@ -53,10 +53,7 @@ const QString &staleMessage()
 
 } // namespace
 
-CSisanDataList::~CSisanDataList()
-{
-    RemoveAll();
-}
+CSisanDataList::~CSisanDataList() = default;
 
 unsigned long long CSisanDataList::firstChangeCount()
 {
@@ -195,6 +192,8 @@ bool CSisanDataList::Load(const QString &path)
     const QString table = m_strTableName;
     RemoveAll();
     m_strTableName = table.isEmpty() ? kTableSisan : table;
+    m_rowsMark = DaoChangeMark();
+    m_mayWriteAnew = false;
     // The rows read are those of this file and table; rows known before
     // are not this list's any more.
     m_dropped.clear();
@@ -203,8 +202,10 @@ bool CSisanDataList::Load(const QString &path)
     m_bStale = false;
 
     std::vector<CSisanData *> needsRepair;
-    if (!loadRows(path, &needsRepair))
+    bool defaultsOnly = false;
+    if (!loadRows(path, &needsRepair, &defaultsOnly))
         return false;
+    m_mayWriteAnew = defaultsOnly;
     if (!needsRepair.empty()) {
         for (CSisanData *record : needsRepair)
             repairTaxEvaluation(*record);
@@ -215,7 +216,7 @@ bool CSisanDataList::Load(const QString &path)
     return true;
 }
 
-bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *needsRepair)
+bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *needsRepair, bool *defaultsOnly)
 {
     // A table that is not needed may be missing; a code that needs a
     // missing table fails its row (ReadRow).
@@ -250,11 +251,20 @@ bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *ne
         };
         m_records.reserve(size_t(std::clamp<qsizetype>(highest, 0, 1 << 17)));
         makeAhead();
+        // Before the rows are read: a write that comes between moves it, and
+        // the next save checks each row.
+        m_rowsMark = DaoRowsMarkOf(connection.db());
         DaoRecordset rs(&connection.db());
         // One pass over the rows: stream them rather than hold them all.
         rs.Open(dbOpenForwardOnly, QStringLiteral("select * from [%1]").arg(m_strTableName));
         const QList<int> columns = CSisanData::ResolveColumns(rs);
+        // A column no record writes (one of a later version, one left
+        // unused) must hold in every row what a row written anew gets.
+        const std::vector<int> unwritten = CSisanData::UnwrittenColumns(rs, columns);
+        *defaultsOnly = true;
         for (; !rs.IsEOF(); rs.MoveNext()) {
+            for (size_t i = 0; i < unwritten.size() && *defaultsOnly; ++i)
+                *defaultsOnly = rs.HoldsDefault(unwritten[i]);
             if (next == made.size())
                 makeAhead();
             m_records.push_back(std::move(made[next++]));
@@ -308,6 +318,11 @@ struct CSisanDataList::SavePlan {
     std::vector<int> inserts;
     std::vector<StoredRow> result; // in step with m_records
     bool stale = false;
+    // No row changed since the list read or wrote it: written unchecked.
+    bool unchanged = false;
+    // The table written anew: Anew gives every record a new row (another
+    // file or table); KeepRows keeps each stored record's row.
+    enum class Rewrite { No, Anew, KeepRows } rewrite = Rewrite::No;
 };
 
 // What a save changed in the list's memory of the table, undone when the
@@ -315,6 +330,7 @@ struct CSisanDataList::SavePlan {
 struct CSisanDataList::SaveUndo {
     QString file;
     QString table;
+    bool mayWriteAnew = false;
     std::vector<StoredRow> dropped;
     std::unordered_map<qint64, StoredRow> before; // by the row written
 };
@@ -344,15 +360,37 @@ bool CSisanDataList::Save(const QString &path)
     try {
         CCompanyConnection connection(path, true);
         DaoTransaction transaction(connection.db());
-        if (!(sameRows ? writeChanges(connection.db(), table, plan) : replaceRows(connection.db(), table, plan))) {
+        // Taken inside the transaction, so no other writer can come between
+        // the mark and the writes.
+        plan.unchanged = sameRows && m_rowsMark.SameAs(DaoRowsMarkOf(connection.db()));
+        if (!sameRows) {
+            plan.rewrite = SavePlan::Rewrite::Anew;
+        } else if (plan.unchanged && m_mayWriteAnew) {
+            // Most rows changed (a recalculation changes every one): written
+            // anew, the table costs less than as many rows rewritten in place,
+            // whose old pages would all go to the journal.
+            size_t rows = m_dropped.size();
+            for (const StoredRow &stored : m_stored)
+                rows += stored.row != 0;
+            if (2 * plan.checks.size() >= rows && !plan.checks.empty())
+                plan.rewrite = SavePlan::Rewrite::KeepRows;
+        }
+        if (!writeChanges(connection.db(), table, plan)) {
             if (plan.stale) {
                 m_bStale = true;
                 TvrMessageBox(staleMessage(), QString(), MB_OK | MB_ICONWARNING);
             }
             return false; // the transaction rolls back: the table keeps its rows
         }
+        DaoChangeMark written = DaoRowsMarkOf(connection.db());
         transaction.commit();
         applySave(connection.db(), file, table, plan);
+        // The rows as written, if nothing but this save's own commit (or,
+        // inside a caller's transaction, nothing at all) came after them.
+        const DaoChangeMark now = DaoRowsMarkOf(connection.db());
+        const bool same = now.SameAs(written);
+        ++written.endedWrites;
+        m_rowsMark = same || now.SameAs(written) ? now : DaoChangeMark();
     } catch (const DaoException &e) {
         ShowDaoErrorCode(e);
         return false;
@@ -360,26 +398,21 @@ bool CSisanDataList::Save(const QString &path)
     return true;
 }
 
-// Every row of the table replaced by the records.
-bool CSisanDataList::replaceRows(DaoDatabase &db, const QString &table, SavePlan &plan)
-{
-    db.Execute(QStringLiteral("DELETE FROM [%1]").arg(table));
-    for (size_t i = 0; i < m_records.size(); ++i)
-        plan.inserts.push_back(int(i));
-    return writeChanges(db, table, plan);
-}
-
 // The rows of the plan checked, rewritten or removed, then the new records
 // added. False when a row fails or was changed since it was read (stale).
 // Each row is written by its rowid only while the table still holds it as
 // this list read or last wrote it, or already as the list would write it:
-// the check and the write are one statement, and no row is read.
+// the check and the write are one statement, and no row is read. When the
+// plan knows that no row changed since, the rows are written unchecked, or
+// the table anew.
 bool CSisanDataList::writeChanges(DaoDatabase &db, const QString &table, SavePlan &plan)
 {
     DaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, table, dbAppendOnly);
     const QList<int> columns = CSisanData::ResolveColumns(rs);
     const DaoRowShape shape = CSisanData::RowShape(columns);
+    if (plan.rewrite != SavePlan::Rewrite::No)
+        db.Execute(QStringLiteral("DELETE FROM [%1]").arg(table));
     auto writeRecord = [&](int index) {
         const CSisanData &record = *m_records[size_t(index)];
         QString error;
@@ -391,11 +424,35 @@ bool CSisanDataList::writeChanges(DaoDatabase &db, const QString &table, SavePla
         }
         return true;
     };
+    if (plan.rewrite == SavePlan::Rewrite::Anew) {
+        plan.inserts.clear();
+        for (size_t i = 0; i < m_records.size(); ++i)
+            plan.inserts.push_back(int(i));
+    } else if (plan.rewrite == SavePlan::Rewrite::KeepRows) {
+        // In the order of the rows, each appended to the end of the table.
+        std::vector<int> kept;
+        for (size_t i = 0; i < m_records.size(); ++i)
+            if (m_stored[i].row != 0)
+                kept.push_back(int(i));
+        std::sort(kept.begin(), kept.end(),
+                  [&](int a, int b) { return m_stored[size_t(a)].row < m_stored[size_t(b)].row; });
+        for (const SavePlan::Check &check : plan.checks)
+            if (check.index >= 0)
+                plan.result[size_t(check.index)].digest = check.now;
+        for (int index : kept) {
+            rs.AddNewAt(m_stored[size_t(index)].row);
+            if (!writeRecord(index))
+                return false;
+            rs.Update();
+        }
+        plan.checks.clear();
+    }
     for (const SavePlan::Check &check : plan.checks) {
         DaoRecordset::RowCheck done;
         if (check.index < 0) {
             // A row gone meanwhile was to be removed anyway.
-            done = rs.DeleteChecked(check.stored.row, shape, {check.stored.digest});
+            done = plan.unchanged ? rs.DeleteBookmark(check.stored.row)
+                                  : rs.DeleteChecked(check.stored.row, shape, {check.stored.digest});
             if (done == DaoRecordset::RowCheck::Gone)
                 done = DaoRecordset::RowCheck::Written;
         } else {
@@ -403,7 +460,7 @@ bool CSisanDataList::writeChanges(DaoDatabase &db, const QString &table, SavePla
             if (!writeRecord(check.index))
                 return false;
             // Already as this list would write it: no other save is undone.
-            done = rs.UpdateChecked(shape, {check.stored.digest, check.now});
+            done = plan.unchanged ? rs.UpdateBookmark() : rs.UpdateChecked(shape, {check.stored.digest, check.now});
             plan.result[size_t(check.index)] = {check.stored.row, check.now};
         }
         if (done != DaoRecordset::RowCheck::Written) {
@@ -429,6 +486,7 @@ void CSisanDataList::applySave(DaoDatabase &db, const QString &file, const QStri
     auto undo = std::make_shared<SaveUndo>();
     undo->file = m_storedFile;
     undo->table = m_storedTable;
+    undo->mayWriteAnew = m_mayWriteAnew;
     undo->dropped = m_dropped;
     for (size_t i = 0; i < m_records.size(); ++i)
         if (plan.result[i].row != m_stored[i].row || plan.result[i].digest != m_stored[i].digest)
@@ -437,6 +495,7 @@ void CSisanDataList::applySave(DaoDatabase &db, const QString &file, const QStri
     m_dropped.clear();
     m_storedFile = file;
     m_storedTable = table;
+    m_mayWriteAnew = m_mayWriteAnew || plan.rewrite != SavePlan::Rewrite::No;
     const std::weak_ptr<CSisanDataList *> self = m_self;
     db.OnRollback([self, undo] {
         if (const auto list = self.lock())
@@ -463,4 +522,5 @@ void CSisanDataList::undoSave(const SaveUndo &undo)
     m_dropped = std::move(dropped);
     m_storedFile = undo.file;
     m_storedTable = undo.table;
+    m_mayWriteAnew = undo.mayWriteAnew;
 }

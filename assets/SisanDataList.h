@@ -21,6 +21,7 @@
 
 #include <QString>
 
+#include "platform/dao/DaoChangeMark.h"
 #include "assets/SisanData.h"
 
 class CBaseSettingData;
@@ -87,7 +88,7 @@ private:
     friend class CSisanData; // moves m_nChanges on
     static unsigned long long firstChangeCount();
 
-    bool loadRows(const QString &path, std::vector<CSisanData *> *needsRepair);
+    bool loadRows(const QString &path, std::vector<CSisanData *> *needsRepair, bool *defaultsOnly);
     static void repairTaxEvaluation(CSisanData &record);
 
     // A row of the table as this list last read or wrote it (row 0: none).
@@ -98,7 +99,6 @@ private:
     struct SavePlan;
     struct SaveUndo;
     bool writeChanges(DaoDatabase &db, const QString &table, SavePlan &plan);
-    bool replaceRows(DaoDatabase &db, const QString &table, SavePlan &plan);
     void applySave(DaoDatabase &db, const QString &file, const QString &table, SavePlan &plan);
     void undoSave(const SaveUndo &undo);
 
@@ -110,6 +110,14 @@ private:
     QString m_storedTable;
     std::vector<StoredRow> m_stored;  // one per record, in step with m_records
     std::vector<StoredRow> m_dropped; // rows of the records removed since
+    // The file's rows as they were when m_stored was last true of them: a
+    // save that finds the same mark inside its transaction knows that no
+    // row changed since, and writes without checking each.
+    DaoChangeMark m_rowsMark;
+    // The stored and dropped rows are every row of the table, and each
+    // column the records do not write holds in every row what a new row
+    // gets: the table written anew from the records loses nothing.
+    bool m_mayWriteAnew = false;
     bool m_bStale = false;
     // Held by the list alone: a rollback that comes after the list is gone
     // finds it expired.

@@ -5,6 +5,8 @@
 // read into plain values).
 #include <vector>
 
+#include <malloc.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "session/AppData.h"
+#include "session/TVRDatabase.h"
 #include "assets/SisanDataList.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
@@ -72,6 +75,9 @@ struct Register {
     QTemporaryDir dir;
     QString base;
     QList<DaoFieldInfo> fields = sisanFields();
+    // As while a company is open: the session holds its own connection,
+    // which every load and save of the list shares.
+    DaoDatabase session;
     CSisanDataList list;
 
     Register()
@@ -85,6 +91,7 @@ struct Register {
         db.Create(base + QStringLiteral(".ma1"));
         db.CreateTable(QStringLiteral("償却資産"), fields);
         db.Close();
+        session.Open(base + QStringLiteral(".ma1"), false, false, CompanyConnectString());
         for (int i = 1; i <= kAssets; ++i) {
             CSisanData *r = list.AddNew(i);
             r->SetInt(SF_SISAN_CODE, i);
@@ -121,9 +128,19 @@ struct BareTable {
 BareTable bareRead(sqlite3 *db, const QList<DaoFieldInfo> &fields)
 {
     BareTable t;
+    // Room for every value up front, as the list makes room for its
+    // records: the time is the engine's and the copies', not the heap's.
+    const int n = int(fields.size());
+    size_t texts = 0, reals = 0;
+    for (const DaoFieldInfo &f : fields) {
+        texts += f.type == dbText;
+        reals += f.type == dbDouble || f.type == dbSingle;
+    }
+    t.texts.reserve(texts * kAssets);
+    t.reals.reserve(reals * kAssets);
+    t.ints.reserve((size_t(n) - texts - reals) * kAssets);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM \"償却資産\"", -1, &st, nullptr);
-    const int n = int(fields.size());
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
             const int16_t type = fields[i].type;
@@ -278,4 +295,19 @@ BENCHMARK(BM_AssetList_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSqlite_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssetList_SaveEveryRecordChanged)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The heap's large blocks taken from and given back to the system at fixed
+// sizes: by default the size that goes to the system follows the blocks
+// freed so far, so one benchmark's frees would decide whether the next one
+// pays for fresh pages. Both sides of each comparison run under the same
+// settings.
+int main(int argc, char **argv)
+{
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,11 +10,17 @@ struct DaoChangeMark {
     uint64_t connection = 0; // 0: no mark (never the same as another)
     uint64_t endedWrites = 0;
     int64_t dataVersion = -1;
+    // Rows this connection has inserted, changed or removed, and the file's
+    // schema cookie (tables made, dropped or altered, a VACUUM): inside a
+    // transaction nothing has ended yet that the counts above could see.
+    int64_t changedRows = -1;
+    int64_t schemaVersion = -1;
 
     bool IsValid() const { return connection != 0; }
     bool SameAs(const DaoChangeMark &o) const
     {
-        return IsValid() && connection == o.connection && endedWrites == o.endedWrites && dataVersion == o.dataVersion;
+        return IsValid() && connection == o.connection && endedWrites == o.endedWrites &&
+               dataVersion == o.dataVersion && changedRows == o.changedRows && schemaVersion == o.schemaVersion;
     }
 };
 
@@ -24,3 +30,11 @@ class DaoDatabase;
 // sees it; no mark inside a transaction, where what was read may still be
 // rolled back, nor on a connection of its own.
 DaoChangeMark DaoChangeMarkOf(DaoDatabase &db);
+
+// The mark of the rows db's shared connection reads now, inside one of its
+// transactions too: the same as a later one only when no row of the file
+// can have changed between them, whoever changed it, committed or not. A
+// writer that takes it after its own writes, inside its transaction, knows
+// the mark of the file it leaves: the same with one more ended write, once
+// the outermost transaction commits.
+DaoChangeMark DaoRowsMarkOf(DaoDatabase &db);

@@ -2006,29 +2006,50 @@ QStringList DaoDatabase::CheckIntegrity()
     return problems;
 }
 
-DaoChangeMark DaoChangeMarkOf(DaoDatabase &db)
+namespace
+{
+
+DaoChangeMark changeMarkOf(DaoDatabase &db, bool insideTransaction)
 {
     DaoChangeMark mark;
     if (!db.IsOpen())
         return mark;
     sqlite3 *handle = db.handle();
-    // Inside a transaction what was read may still be rolled back: no mark.
-    if (!sqlite3_get_autocommit(handle))
+    if (!insideTransaction && !sqlite3_get_autocommit(handle))
         return mark;
     const std::shared_ptr<SharedConnection> conn =
         connections().value(QFileInfo(db.GetName()).canonicalFilePath()).lock();
     if (!conn || conn->db != handle)
         return mark; // not the file's shared connection: nothing counted
     // data_version moves with every commit of another connection or
-    // program; this connection's own ones are counted by its hooks.
-    sqlite3_stmt *st = db.cachedStatement(QStringLiteral("PRAGMA data_version"));
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW)
-        mark.dataVersion = sqlite3_column_int64(st, 0);
-    sqlite3_reset(st);
-    if (rc != SQLITE_ROW)
+    // program; this connection's own ones are counted by its hooks. Read
+    // inside a transaction it is the version the transaction sees.
+    auto pragma = [&](const QString &sql, int64_t *value) {
+        sqlite3_stmt *st = db.cachedStatement(sql);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            *value = sqlite3_column_int64(st, 0);
+        sqlite3_reset(st);
+        return rc == SQLITE_ROW;
+    };
+    if (!pragma(QStringLiteral("PRAGMA data_version"), &mark.dataVersion) ||
+        !pragma(QStringLiteral("PRAGMA schema_version"), &mark.schemaVersion))
         return mark;
+    mark.changedRows = sqlite3_total_changes64(handle);
     mark.connection = conn->serial;
     mark.endedWrites = conn->endedWrites;
     return mark;
+}
+
+} // namespace
+
+DaoChangeMark DaoChangeMarkOf(DaoDatabase &db)
+{
+    // Inside a transaction what was read may still be rolled back: no mark.
+    return changeMarkOf(db, false);
+}
+
+DaoChangeMark DaoRowsMarkOf(DaoDatabase &db)
+{
+    return changeMarkOf(db, true);
 }

@@ -219,16 +219,22 @@ struct DaoRecordset::Private {
         }
     }
     // The checks of SetFieldValue before a value is set.
-    void requireSettable(int index) const
+    // Inline, with the refusals out of line: a row writer sets every field
+    // of every row through it.
+    Q_ALWAYS_INLINE void requireSettable(int index) const
+    {
+        if (Q_UNLIKELY(!open || index < 0 || index >= fields.size() || editMode == dbEditNone))
+            refuseSetting(index);
+    }
+    Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void refuseSetting(int index) const
     {
         ensureOpen();
         if (index < 0 || index >= fields.size())
             throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
                                QString::number(index));
-        if (editMode == dbEditNone)
-            throw DaoException(DaoError::UpdateWithoutEdit,
-                               QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
-                                              "CancelUpdate メソッドを実行したか、フィールドを変更しようとしました。"));
+        throw DaoException(DaoError::UpdateWithoutEdit,
+                           QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
+                                          "CancelUpdate メソッドを実行したか、フィールドを変更しようとしました。"));
     }
     // The current streamed row's column of a field, for the typed reads;
     // null when those go through GetFieldValue instead.
@@ -247,9 +253,11 @@ struct DaoRecordset::Private {
     QSet<qint64> findKeys;
     bool findValid = false;
 
-    QString insertSql, updateSql, deleteSql;
+    QString insertSql, insertAtSql, updateSql, deleteSql;
     QVariantList params;
     sqlite3_stmt *insertStmt = nullptr;
+    sqlite3_stmt *insertAtStmt = nullptr; // with the rowid given (AddNewAt)
+    qint64 addKey = 0;                    // that rowid; 0: the engine's choice
     sqlite3_stmt *updateStmt = nullptr;
     QList<QVariant> defaults;
     QList<int> constrained; // fields that are required or refuse the empty string
@@ -354,6 +362,8 @@ struct DaoRecordset::Private {
         cursor = nullptr;
         forwardOnly = false;
         sqlite3_finalize(insertStmt);
+        sqlite3_finalize(insertAtStmt);
+        insertAtStmt = nullptr;
         sqlite3_finalize(updateStmt);
         insertStmt = updateStmt = nullptr;
         for (CheckedStatement *c : {&checkedUpdate, &checkedDelete}) {
@@ -520,6 +530,39 @@ struct DaoRecordset::Private {
             return rowExists(editKey) ? DaoRecordset::RowCheck::Changed : DaoRecordset::RowCheck::Gone;
         forgetRow(editKey, false);
         lastModified = editKey;
+        return DaoRecordset::RowCheck::Written;
+    }
+    DaoRecordset::RowCheck deleteByBookmark(qint64 bookmark, const DaoRowShape *shape,
+                                            std::initializer_list<DaoRowDigest> accepted)
+    {
+        ensureOpen();
+        requireUpdatable();
+        if (!hasRowid || table.isEmpty())
+            throw DaoException(DaoError::InvalidOperation, QStringLiteral("操作が無効です。"), source);
+        editMode = dbEditNone;
+        editUnread = false;
+        CheckedStatement &c = checkedDelete;
+        const QByteArray key = shapeKey(shape, accepted.size());
+        if (!c.st || c.key != key) {
+            sqlite3_finalize(c.st);
+            c = CheckedStatement();
+            QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(DaoQuote(table));
+            if (shape)
+                sql += QStringLiteral(" AND ") + digestCondition(*shape, 2, int(accepted.size()), c);
+            c.st = prepareChecked(sql);
+            c.key = key;
+        }
+        sqlite3_bind_int64(c.st, 1, bookmark);
+        if (shape)
+            bindCheck(c.st, c, accepted);
+        const int rc = sqlite3_step(c.st);
+        sqlite3_reset(c.st);
+        if (rc != SQLITE_DONE)
+            db->throwEngineError(rc, table);
+        findValid = false;
+        if (sqlite3_changes(db->handle()) == 0)
+            return rowExists(bookmark) ? DaoRecordset::RowCheck::Changed : DaoRecordset::RowCheck::Gone;
+        forgetRow(bookmark, true);
         return DaoRecordset::RowCheck::Written;
     }
     // The checks of Update before a row is written: a field the edit of an
@@ -697,6 +740,9 @@ void DaoRecordset::OpenQuery(int type, const QString &source, const QVariantList
         }
         const QString t = DaoQuote(d->table);
         d->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, cols.join(u','), marks.join(u','));
+        d->insertAtSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(t, (cols + QStringList{QStringLiteral("rowid")}).join(u','),
+                                  (marks + QStringList{QStringLiteral("?%1").arg(d->fields.size() + 1)}).join(u','));
         d->updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(t, sets.join(u',')).arg(d->fields.size() + 1);
         d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(t);
         for (int i = 0; i < d->fields.size(); ++i) {
@@ -881,6 +927,40 @@ int DaoRecordset::GetFieldIndex(const QString &name) const
     return d->indexOfLower.value(name.toLower(), -1);
 }
 
+bool DaoRecordset::HoldsDefault(int index) const
+{
+    sqlite3_value *v = d->streamedValue(index);
+    if (!v)
+        return false;
+    // As AddNew leaves the field (a query's recordset keeps no defaults).
+    const DaoFieldInfo &f = d->fields[index];
+    const QVariant def = f.isAutoIncrement() ? QVariant() : DefaultFieldValue(f);
+    if (f.isAutoIncrement())
+        return false;
+    const int type = sqlite3_value_type(v);
+    if (def.isNull())
+        return type == SQLITE_NULL;
+    switch (def.typeId()) {
+    case QMetaType::QString:
+        return type == SQLITE_TEXT &&
+               QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)) ==
+                   def.toString();
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UChar:
+        return (type == SQLITE_INTEGER && sqlite3_value_int64(v) == def.toLongLong()) ||
+               (type == SQLITE_FLOAT && sqlite3_value_double(v) == def.toDouble());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return (type == SQLITE_INTEGER || type == SQLITE_FLOAT) && sqlite3_value_double(v) == def.toDouble();
+    default:
+        return false;
+    }
+}
+
 QVariant DaoRecordset::GetFieldValue(int index) const
 {
     d->ensureOpen();
@@ -993,8 +1073,8 @@ bool readFieldAs(sqlite3_value *streamed, T *out, DaoRowHash *hash, FromValue fr
 {
     bool read = false;
     if (streamed) {
-        if (sqlite3_value_type(streamed) != SQLITE_NULL) {
-            *out = fromValue(streamed);
+        if (const int type = sqlite3_value_type(streamed); type != SQLITE_NULL) {
+            *out = fromValue(streamed, type);
             read = true;
         }
     } else {
@@ -1018,9 +1098,9 @@ bool DaoRecordset::ReadFieldInt(int index, qint64 *out, DaoRowHash *hash) const
     const int16_t type = d->fields[index].type;
     return readFieldAs(
         d->streamedValue(index), out, hash,
-        [type](sqlite3_value *v) {
-            const qint64 n = sqlite3_value_type(v) == SQLITE_FLOAT ? qint64(std::nearbyint(sqlite3_value_double(v)))
-                                                                   : sqlite3_value_int64(v);
+        [type](sqlite3_value *v, int stored) {
+            const qint64 n = stored == SQLITE_FLOAT ? qint64(std::nearbyint(sqlite3_value_double(v)))
+                                                    : sqlite3_value_int64(v);
             return type == dbBoolean ? qint64(n != 0 ? -1 : 0) : n;
         },
         [&](qint64 *o) {
@@ -1035,7 +1115,7 @@ bool DaoRecordset::ReadFieldInt(int index, qint64 *out, DaoRowHash *hash) const
 bool DaoRecordset::ReadFieldDouble(int index, double *out, DaoRowHash *hash) const
 {
     return readFieldAs(
-        d->streamedValue(index), out, hash, [](sqlite3_value *v) { return sqlite3_value_double(v); },
+        d->streamedValue(index), out, hash, [](sqlite3_value *v, int) { return sqlite3_value_double(v); },
         [&](double *o) {
             const QVariant value = GetFieldValue(index);
             if (IsNull(value))
@@ -1177,6 +1257,17 @@ void DaoRecordset::AddNew()
     d->bufferSet.assign(d->defaults.size(), Private::CellDefault);
     d->editMode = dbEditAdd;
     d->editUnread = false;
+    d->addKey = 0;
+}
+
+void DaoRecordset::AddNewAt(qint64 bookmark)
+{
+    AddNew();
+    if (!d->hasRowid || d->table.isEmpty() || bookmark == 0) {
+        d->editMode = dbEditNone;
+        throw DaoException(DaoError::InvalidOperation, QStringLiteral("操作が無効です。"), d->source);
+    }
+    d->addKey = bookmark;
 }
 
 void DaoRecordset::Edit()
@@ -1226,13 +1317,17 @@ void DaoRecordset::Update()
     }
     sqlite3 *h = d->db->handle();
     const bool adding = d->editMode == dbEditAdd;
-    sqlite3_stmt *&own = adding ? d->insertStmt : d->updateStmt;
-    if (!own)
-        own = d->prepare(adding ? d->insertSql : d->updateSql);
+    const bool addingAt = adding && d->addKey != 0;
+    sqlite3_stmt *&own = addingAt ? d->insertAtStmt : adding ? d->insertStmt : d->updateStmt;
+    if (!own) {
+        own = d->prepare(addingAt ? d->insertAtSql : adding ? d->insertSql : d->updateSql);
+    }
     sqlite3_stmt *st = own;
     for (int i = 0; i < n; ++i)
         d->bindBuffered(st, i);
-    if (!adding)
+    if (addingAt)
+        sqlite3_bind_int64(st, n + 1, d->addKey);
+    else if (!adding)
         sqlite3_bind_int64(st, n + 1, d->rows[d->pos].key);
     if (sqlite3_get_autocommit(h))
         d->db->refuseWriteBeyondSizeLimit(d->table);
@@ -1293,36 +1388,26 @@ DaoRecordset::RowCheck DaoRecordset::UpdateChecked(const DaoRowShape &shape,
     return d->writeUnread(&shape, accepted);
 }
 
+DaoRecordset::RowCheck DaoRecordset::UpdateBookmark()
+{
+    d->ensureOpen();
+    if (d->editMode != dbEditInProgress || !d->editUnread)
+        throw DaoException(DaoError::UpdateWithoutEdit,
+                           QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
+                                          "CancelUpdate メソッドを実行しました。"));
+    d->checkConstraints();
+    return d->writeUnread(nullptr, {});
+}
+
 DaoRecordset::RowCheck DaoRecordset::DeleteChecked(qint64 bookmark, const DaoRowShape &shape,
                                                    std::initializer_list<DaoRowDigest> accepted)
 {
-    d->ensureOpen();
-    d->requireUpdatable();
-    if (!d->hasRowid || d->table.isEmpty())
-        throw DaoException(DaoError::InvalidOperation, QStringLiteral("操作が無効です。"), d->source);
-    d->editMode = dbEditNone;
-    d->editUnread = false;
-    Private::CheckedStatement &c = d->checkedDelete;
-    const QByteArray key = Private::shapeKey(&shape, accepted.size());
-    if (!c.st || c.key != key) {
-        sqlite3_finalize(c.st);
-        c = Private::CheckedStatement();
-        const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1 AND ").arg(DaoQuote(d->table)) +
-                            d->digestCondition(shape, 2, int(accepted.size()), c);
-        c.st = d->prepareChecked(sql);
-        c.key = key;
-    }
-    sqlite3_bind_int64(c.st, 1, bookmark);
-    d->bindCheck(c.st, c, accepted);
-    const int rc = sqlite3_step(c.st);
-    sqlite3_reset(c.st);
-    if (rc != SQLITE_DONE)
-        d->db->throwEngineError(rc, d->table);
-    d->findValid = false;
-    if (sqlite3_changes(d->db->handle()) == 0)
-        return d->rowExists(bookmark) ? RowCheck::Changed : RowCheck::Gone;
-    d->forgetRow(bookmark, true);
-    return RowCheck::Written;
+    return d->deleteByBookmark(bookmark, &shape, accepted);
+}
+
+DaoRecordset::RowCheck DaoRecordset::DeleteBookmark(qint64 bookmark)
+{
+    return d->deleteByBookmark(bookmark, nullptr, {});
 }
 
 void DaoRecordset::Delete()

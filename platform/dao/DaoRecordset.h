@@ -54,6 +54,9 @@ public:
     bool GetFieldInfo(const QString &name, DaoFieldInfo *out) const;
     int GetFieldIndex(const QString &name) const; // -1 when missing
     QVariant GetFieldValue(int index) const;
+    // Whether the field of the current row, streamed (dbOpenForwardOnly),
+    // holds just what AddNew would write to it unset; false when unsure.
+    bool HoldsDefault(int index) const;
     QVariant GetFieldValue(const QString &name) const;
     // Typed reads of the current row that build no QVariant, for loaders of
     // large tables; Null reads as 0 or the empty text.
@@ -78,6 +81,9 @@ public:
     void SetFieldValueNull(const QString &name) { SetFieldValue(name, QVariant()); }
 
     void AddNew();
+    // AddNew of a row that Update stores under the bookmark given, for a
+    // saver that writes a table anew and keeps each row where it was.
+    void AddNewAt(qint64 bookmark);
     void Edit();
     void Update();
 
@@ -94,6 +100,10 @@ public:
     enum class RowCheck { Written, Changed, Gone };
     RowCheck UpdateChecked(const DaoRowShape &shape, std::initializer_list<DaoRowDigest> accepted);
     RowCheck DeleteChecked(qint64 bookmark, const DaoRowShape &shape, std::initializer_list<DaoRowDigest> accepted);
+    // The same unchecked, for a saver that knows no row can have changed
+    // since it read them (DaoRowsMarkOf): Written, or Gone without the row.
+    RowCheck UpdateBookmark();
+    RowCheck DeleteBookmark(qint64 bookmark);
     void CancelUpdate();
     void Delete();
     int GetEditMode() const;

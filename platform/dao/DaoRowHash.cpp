@@ -18,27 +18,6 @@ void DaoRowHash::reserve(size_t n)
     m_capacity = capacity;
 }
 
-void DaoRowHash::AddInt(qint64 v)
-{
-    char *at = grow(1 + sizeof v);
-    at[0] = 'i';
-    std::memcpy(at + 1, &v, sizeof v);
-}
-
-void DaoRowHash::AddDouble(double v)
-{
-    // SQLite stores a NaN as Null and reads -0 back as 0.
-    if (std::isnan(v)) {
-        AddNull();
-        return;
-    }
-    if (v == 0)
-        v = 0;
-    char *at = grow(1 + sizeof v);
-    at[0] = 'd';
-    std::memcpy(at + 1, &v, sizeof v);
-}
-
 void DaoRowHash::AddUtf8(const char *bytes, qsizetype size)
 {
     const qint32 n = qint32(size);

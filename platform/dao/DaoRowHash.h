@@ -10,7 +10,9 @@
 // same (128 bits of hash over the values and their kinds).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include <QList>
@@ -46,9 +48,25 @@ public:
 
     void Reset() { m_size = 0; }
     void AddNull() { *grow(1) = 'n'; }
-    void AddInt(qint64 v);
+    void AddInt(qint64 v)
+    {
+        char *at = grow(1 + sizeof v);
+        at[0] = 'i';
+        std::memcpy(at + 1, &v, sizeof v);
+    }
     // -0 as 0 and NaN as Null, as the file keeps them.
-    void AddDouble(double v);
+    void AddDouble(double v)
+    {
+        if (std::isnan(v)) {
+            AddNull();
+            return;
+        }
+        if (v == 0)
+            v = 0;
+        char *at = grow(1 + sizeof v);
+        at[0] = 'd';
+        std::memcpy(at + 1, &v, sizeof v);
+    }
     void AddText(const QString &v); // as UTF-8
     void AddUtf8(const char *bytes, qsizetype size);
     DaoRowDigest Digest() const;
@@ -68,7 +86,7 @@ private:
     char *data() { return m_heap ? m_heap.get() : m_inline; }
     char *grow(size_t n)
     {
-        if (m_size + n > m_capacity)
+        if (Q_UNLIKELY(m_size + n > m_capacity))
             reserve(m_size + n);
         char *at = data() + m_size;
         m_size += n;

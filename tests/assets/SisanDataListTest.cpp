@@ -737,3 +737,237 @@ TEST(SisanDataList, ASaveKilledMidWriteLeavesTheLastCommit)
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(storedNames(company).mid(0, 3), QStringList({"a1", "after", "a3"}));
 }
+
+namespace
+{
+
+// The company's connection held open, as the program holds it while the
+// company is open: every load and save of a list shares it.
+struct HeldOpen {
+    DaoDatabase session;
+    explicit HeldOpen(const AssetCompany &company)
+    {
+        session.Open(company.dbFile(), false, false, CompanyConnectString());
+    }
+};
+
+// A statement of another program: a connection of its own, outside this
+// program's.
+void asAnotherProgram(const AssetCompany &company, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(company.dbFile()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+QList<qint64> rowidsByCode(const AssetCompany &company)
+{
+    QList<qint64> rowids;
+    DaoDatabase db;
+    db.Open(company.dbFile(), false, true, CompanyConnectString());
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT rowid FROM [償却資産] ORDER BY data049"));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rowids << rs.GetFieldValue(0).toLongLong();
+    return rowids;
+}
+
+} // namespace
+
+// With the file held open, as while a company is open, a save knows from
+// the file's own counts whether any row can have changed since its list
+// read them, and then writes the rows unchecked, or the table anew when
+// most changed. A write that came between is still seen, whoever made it:
+// another program, another list, a statement of this program committed or
+// still inside its transaction. A save of the asset they changed, or of
+// every asset, is refused and writes nothing; a save of every other asset
+// is written and keeps their change.
+TEST(SisanDataList, WithTheFileHeldOpenAChangeSinceTheLoadIsStillSeen)
+{
+    struct Writer {
+        const char *who;
+        bool inTransaction;
+        std::function<void(const AssetCompany &, DaoDatabase &)> write;
+    };
+    const char theirs[] = "UPDATE [償却資産] SET data002 = 'theirs' WHERE data049 = 2";
+    const Writer writers[] = {
+        {"another program", false,
+         [&](const AssetCompany &c, DaoDatabase &) { asAnotherProgram(c, "UPDATE 償却資産 SET data002 = 'theirs' WHERE data049 = 2"); }},
+        {"another list", false,
+         [](const AssetCompany &, DaoDatabase &) {
+             CSisanDataList other;
+             ASSERT_TRUE(other.Load());
+             other.FindByCode(2)->SetText(SF_SISAN_MEI, QStringLiteral("theirs"));
+             ASSERT_TRUE(other.Save());
+         }},
+        {"a statement committed", false,
+         [&](const AssetCompany &, DaoDatabase &s) { s.Execute(QString::fromUtf8(theirs)); }},
+        {"a statement inside its transaction", true,
+         [&](const AssetCompany &, DaoDatabase &s) { s.Execute(QString::fromUtf8(theirs)); }},
+    };
+    struct Mine {
+        const char *what;
+        std::function<bool(int code)> changes;
+        bool refused;
+    };
+    const Mine mines[] = {
+        {"the asset they changed", [](int code) { return code == 2; }, true},
+        {"every asset", [](int) { return true; }, true},
+        {"every other asset", [](int code) { return code != 2; }, false},
+    };
+    for (const Writer &w : writers) {
+        for (const Mine &m : mines) {
+            SCOPED_TRACE(std::string(w.who) + ", " + m.what);
+            AssetCompany company;
+            saveNamedAssets(6);
+            HeldOpen held(company);
+            std::unique_ptr<CSisanDataList> holder;
+            CSisanDataList *list = loadedRegister(holder);
+            std::unique_ptr<DaoTransaction> outer;
+            if (w.inTransaction)
+                outer = std::make_unique<DaoTransaction>(held.session);
+            w.write(company, held.session);
+            for (int code = 1; code <= 6; ++code)
+                if (m.changes(code))
+                    list->FindByCode(code)->SetText(SF_SISAN_MEI, QStringLiteral("mine"));
+            const QByteArray before = company.tableDump(QStringLiteral("償却資産"));
+            ScriptedMessageBoxes boxes;
+            if (m.refused) {
+                EXPECT_FALSE(list->Save());
+                EXPECT_TRUE(list->IsStale());
+                EXPECT_EQ(boxes.count(), 1);
+                EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), before);
+            } else {
+                EXPECT_TRUE(list->Save());
+                EXPECT_EQ(boxes.count(), 0);
+                EXPECT_EQ(storedNames(company), QStringList({"mine", "theirs", "mine", "mine", "mine", "mine"}));
+            }
+            if (outer)
+                outer->rollback();
+        }
+    }
+}
+
+// A save of every asset with the file held open writes the table anew:
+// each row keeps its rowid, so a list read before still knows which of its
+// rows changed and one read after saves by them; a removed asset's row goes
+// and an added one comes. A column the list does not know keeps what it
+// holds (the rows are then rewritten in place).
+TEST(SisanDataList, ASaveOfEveryAssetKeepsEachRowAndWhatTheListDoesNotKnow)
+{
+    AssetCompany company;
+    saveNamedAssets(6);
+    company.exec(QStringLiteral("DELETE FROM [償却資産] WHERE data049 = 3")); // a gap in the rowids
+    HeldOpen held(company);
+    const QList<qint64> rowids = rowidsByCode(company);
+    std::unique_ptr<CSisanDataList> h1, h2, h3;
+    CSisanDataList *list = loadedRegister(h1);
+    CSisanDataList *before = loadedRegister(h2);
+    for (int i = 0; i < list->GetCount(); ++i)
+        list->GetAt(i)->SetText(SF_SISAN_MEI, QStringLiteral("r%1").arg(list->GetAt(i)->GetInt(SF_SISAN_CODE)));
+    list->RemoveAt(list->IndexOf(list->FindByCode(6)));
+    CSisanData *added = list->AddNewWithFreeSeq();
+    added->SetInt(SF_SISAN_CODE, 7);
+    added->SetText(SF_SISAN_MEI, QStringLiteral("r7"));
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(list->Save());
+    EXPECT_EQ(storedNames(company), QStringList({"r1", "r2", "r4", "r5", "r7"}));
+    EXPECT_EQ(rowidsByCode(company).mid(0, 4), rowids.mid(0, 4));
+
+    before->FindByCode(4)->SetText(SF_SISAN_MEI, QStringLiteral("before"));
+    EXPECT_FALSE(before->Save());
+    EXPECT_EQ(boxes.count(), 1);
+    boxes.clear();
+    CSisanDataList *after = loadedRegister(h3);
+    after->FindByCode(4)->SetText(SF_SISAN_MEI, QStringLiteral("after"));
+    after->RemoveAt(after->IndexOf(after->FindByCode(5)));
+    ASSERT_TRUE(after->Save());
+    EXPECT_EQ(storedNames(company), QStringList({"r1", "r2", "after", "r7"}));
+
+    // A column of a later version, and the column this version leaves
+    // unused holding what an older one wrote.
+    held.session.Execute(QStringLiteral("ALTER TABLE [償却資産] ADD COLUMN extra INTEGER"));
+    held.session.Execute(QStringLiteral("UPDATE [償却資産] SET extra = data049 * 10, data170 = data049"));
+    list = loadedRegister(h1);
+    for (int i = 0; i < list->GetCount(); ++i)
+        list->GetAt(i)->SetText(SF_SISAN_MEI, QStringLiteral("again"));
+    ASSERT_TRUE(list->Save());
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(storedNames(company), QStringList(4, QStringLiteral("again")));
+    EXPECT_EQ(company.value(QStringLiteral("SELECT group_concat(extra) FROM (SELECT extra FROM [償却資産] ORDER BY data049)"))
+                  .toString(),
+              QStringLiteral("10,20,40,70"));
+    EXPECT_EQ(company.value(QStringLiteral("SELECT group_concat(data170) FROM (SELECT data170 FROM [償却資産] ORDER BY data049)"))
+                  .toString(),
+              QStringLiteral("1,2,4,7"));
+}
+
+// A save of every asset written anew inside a transaction of the caller's
+// that then rolls back: the file and the list's memory of it go back, and
+// the next save writes every change again.
+TEST(SisanDataList, ASaveOfEveryAssetTheCallerRollsBackIsWrittenAgain)
+{
+    AssetCompany company;
+    saveNamedAssets(4);
+    HeldOpen held(company);
+    std::unique_ptr<CSisanDataList> holder;
+    CSisanDataList *list = loadedRegister(holder);
+    for (int i = 0; i < list->GetCount(); ++i)
+        list->GetAt(i)->SetText(SF_SISAN_MEI, QStringLiteral("changed"));
+    list->RemoveAt(0);
+    const QByteArray before = company.tableDump(QStringLiteral("償却資産"));
+    {
+        DaoTransaction outer(held.session);
+        ASSERT_TRUE(list->Save());
+        EXPECT_EQ(storedNames(company), QStringList(3, QStringLiteral("changed")));
+        outer.rollback();
+    }
+    EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), before);
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(list->Save());
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(storedNames(company), QStringList(3, QStringLiteral("changed")));
+}
+
+namespace
+{
+
+const char kKilledRewriteEnv[] = "TAVRO_TEST_KILLED_REGISTER_REWRITE";
+
+// The killed save of every asset, the file held open as the program holds
+// it: killed half-way through writing the file itself, its journal whole.
+const bool kKilledRewriter = RegisterKilledWriter(kKilledRewriteEnv, [](const QString &file) {
+    DaoDatabase session;
+    session.Open(file, false, false, CompanyConnectString());
+    CSisanDataList list;
+    if (!list.Load(file))
+        std::_Exit(4);
+    for (int i = 0; i < list.GetCount(); ++i)
+        list.GetAt(i)->SetText(SF_SISAN_MEI, QString(30, QChar(u'改')));
+    KillWriterPastOffset(QFileInfo(file).size() / 2, file);
+    list.Save(file);
+});
+
+} // namespace
+
+TEST(SisanDataList, ASaveOfEveryAssetKilledMidWriteLeavesTheLastCommit)
+{
+    AssetCompany company;
+    saveNamedAssets(2000);
+    const QByteArray before = company.tableDump(QStringLiteral("償却資産"));
+    ASSERT_TRUE(KillWriterMidWrite(kKilledRewriteEnv, company.dbFile(), company.dbFile() + QStringLiteral("-journal"),
+                                   KillWhen::WriterGrowsFile));
+    EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), before);
+    HeldOpen held(company);
+    std::unique_ptr<CSisanDataList> holder;
+    CSisanDataList *list = loadedRegister(holder);
+    ASSERT_EQ(list->GetCount(), 2000);
+    for (int i = 0; i < list->GetCount(); ++i)
+        list->GetAt(i)->SetText(SF_SISAN_MEI, QStringLiteral("after"));
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(list->Save());
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(storedNames(company), QStringList(2000, QStringLiteral("after")));
+}

@@ -14,6 +14,7 @@
 #include <functional>
 #include <dlfcn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -122,15 +123,22 @@ inline bool isHotJournal(const QString &path)
 // too), after writing what lay below the offset. The engine's own system
 // calls are replaced for this: the file-size limit would do the same, but
 // the program refuses to begin a write under a limit it cannot write
-// below.
-inline void KillWriterPastOffset(qint64 offset)
+// below. With only given, the writes of other files (its journal) go on.
+inline void KillWriterPastOffset(qint64 offset, const QString &only = QString())
 {
     using Pwrite = ssize_t (*)(int, const void *, size_t, off_t);
     using Write = ssize_t (*)(int, const void *, size_t);
     static qint64 limit = 0;
     static Pwrite realPwrite = nullptr, realPwrite64 = nullptr;
     static Write realWrite = nullptr;
+    static struct stat onlyFile {};
+    static bool onlyOne = false;
     limit = offset;
+    onlyOne = !only.isEmpty() && ::stat(QFile::encodeName(only).constData(), &onlyFile) == 0;
+    static const auto watched = [](int fd) {
+        struct stat st {};
+        return !onlyOne || (::fstat(fd, &st) == 0 && st.st_dev == onlyFile.st_dev && st.st_ino == onlyFile.st_ino);
+    };
     // Found at run time: the engine is loaded by the program's library.
     using Find = sqlite3_vfs *(*)(const char *);
     const auto find = reinterpret_cast<Find>(::dlsym(RTLD_DEFAULT, "sqlite3_vfs_find"));
@@ -140,7 +148,7 @@ inline void KillWriterPastOffset(qint64 offset)
         std::_Exit(2);
     }
     static const auto cutAt = [](Pwrite real, int fd, const void *buf, size_t n, off_t at) {
-        if (at + off_t(n) > off_t(limit)) {
+        if (at + off_t(n) > off_t(limit) && watched(fd)) {
             if (at < off_t(limit))
                 real(fd, buf, size_t(off_t(limit) - at), at);
             ::kill(::getpid(), SIGKILL);
@@ -161,7 +169,7 @@ inline void KillWriterPastOffset(qint64 offset)
     if (realWrite) {
         Write write = [](int fd, const void *buf, size_t n) -> ssize_t {
             const off_t at = ::lseek(fd, 0, SEEK_CUR);
-            if (at >= 0 && at + off_t(n) > off_t(limit)) {
+            if (at >= 0 && at + off_t(n) > off_t(limit) && watched(fd)) {
                 if (at < off_t(limit))
                     realWrite(fd, buf, size_t(off_t(limit) - at));
                 ::kill(::getpid(), SIGKILL);

@@ -204,4 +204,74 @@ TEST_F(DaoRowCheckTest, TheWritersFingerprintIsTheReadersOfTheRowWritten)
     EXPECT_NE(zero.Digest(), one.Digest());
 }
 
+// The unchecked writes of a saver that knows no row changed since it read
+// them: by bookmark, a row gone told as such; a row added under a rowid of
+// the saver's choosing, with the fields not set as AddNew leaves them.
+TEST_F(DaoRowCheckTest, UncheckedWritesByBookmarkAndARowAddedAtItsRowid)
+{
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("t"), dbAppendOnly);
+    rs.EditBookmark(1);
+    rs.SetFieldInt(0, 11);
+    EXPECT_EQ(rs.UpdateBookmark(), DaoRecordset::RowCheck::Written);
+    EXPECT_EQ(rs.DeleteBookmark(2), DaoRecordset::RowCheck::Written);
+    EXPECT_EQ(rs.DeleteBookmark(2), DaoRecordset::RowCheck::Gone);
+    rs.EditBookmark(2);
+    rs.SetFieldInt(0, 1);
+    EXPECT_EQ(rs.UpdateBookmark(), DaoRecordset::RowCheck::Gone);
+
+    rs.AddNewAt(40);
+    rs.SetFieldInt(0, 40);
+    rs.Update();
+    EXPECT_EQ(rs.GetLastModifiedBookmark().toLongLong(), 40);
+    rs.AddNew();
+    rs.SetFieldInt(0, 41);
+    rs.Update();
+    EXPECT_EQ(rs.GetLastModifiedBookmark().toLongLong(), 41);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat(rowid || ':' || n || ':' || ifnull(kept, '-')) "
+                                           "FROM (SELECT rowid, * FROM t ORDER BY rowid)"))
+                  .toString(),
+              QStringLiteral("1:11:7,40:40:-,41:41:-"));
+    // A rowid taken is refused, the table left as it was.
+    rs.AddNewAt(40);
+    rs.SetFieldInt(0, 99);
+    EXPECT_THROW(rs.Update(), DaoException);
+    rs.CancelUpdate();
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM t")).toInt(), 3);
+}
+
+// Whether a streamed row's field holds just what AddNew would write to it:
+// the field's default (none: Null), of the same kind; an empty text or a
+// text that starts as the default is not it.
+TEST(DaoRecordsetDefaults, AStreamedFieldHoldsWhatAddNewWouldWrite)
+{
+    TestDir dir;
+    DaoDatabase db;
+    db.Create(dir.file(QStringLiteral("defaults.ma1")));
+    QList<DaoFieldInfo> fields{rowField("none", dbLong), rowField("five", dbLong), rowField("half", dbDouble),
+                               rowField("word", dbText, 10)};
+    fields[1].defaultValue = QStringLiteral("5");
+    fields[2].defaultValue = QStringLiteral("1.5");
+    fields[3].defaultValue = QStringLiteral("\"語\"");
+    db.CreateTable(QStringLiteral("d"), fields);
+    {
+        DaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, QStringLiteral("d"), dbAppendOnly);
+        rs.AddNew();
+        rs.Update();
+    }
+    db.ExecuteRaw(QStringLiteral("INSERT INTO d VALUES (0, 6, 1.25, '語句')"));
+    db.ExecuteRaw(QStringLiteral("INSERT INTO d VALUES ('', '5x', '1.5x', 5)"));
+    const std::vector<std::vector<bool>> expected{{true, true, true, true}, {false, false, false, false},
+                                                  {false, false, false, false}};
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenForwardOnly, QStringLiteral("select * from [d] order by rowid"));
+    for (const std::vector<bool> &row : expected) {
+        ASSERT_FALSE(rs.IsEOF());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(rs.HoldsDefault(i), row[size_t(i)]) << "row " << rs.GetBookmark().toLongLong() << " field " << i;
+        rs.MoveNext();
+    }
+}
+
 } // namespace
