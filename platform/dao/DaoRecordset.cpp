@@ -532,6 +532,18 @@ struct DaoRecordset::Private {
         lastModified = editKey;
         return DaoRecordset::RowCheck::Written;
     }
+    // The write of an EditBookmark, checked against the fingerprints
+    // accepted over shape, or unchecked without one.
+    DaoRecordset::RowCheck updateByBookmark(const DaoRowShape *shape, std::initializer_list<DaoRowDigest> accepted)
+    {
+        ensureOpen();
+        if (editMode != dbEditInProgress || !editUnread)
+            throw DaoException(DaoError::UpdateWithoutEdit,
+                               QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
+                                              "CancelUpdate メソッドを実行しました。"));
+        checkConstraints();
+        return writeUnread(shape, accepted);
+    }
     DaoRecordset::RowCheck deleteByBookmark(qint64 bookmark, const DaoRowShape *shape,
                                             std::initializer_list<DaoRowDigest> accepted)
     {
@@ -1379,24 +1391,12 @@ void DaoRecordset::EditBookmark(qint64 bookmark)
 DaoRecordset::RowCheck DaoRecordset::UpdateChecked(const DaoRowShape &shape,
                                                    std::initializer_list<DaoRowDigest> accepted)
 {
-    d->ensureOpen();
-    if (d->editMode != dbEditInProgress || !d->editUnread)
-        throw DaoException(DaoError::UpdateWithoutEdit,
-                           QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
-                                          "CancelUpdate メソッドを実行しました。"));
-    d->checkConstraints();
-    return d->writeUnread(&shape, accepted);
+    return d->updateByBookmark(&shape, accepted);
 }
 
 DaoRecordset::RowCheck DaoRecordset::UpdateBookmark()
 {
-    d->ensureOpen();
-    if (d->editMode != dbEditInProgress || !d->editUnread)
-        throw DaoException(DaoError::UpdateWithoutEdit,
-                           QStringLiteral("Edit メソッドまたは AddNew メソッドを使わずに Update メソッドまたは "
-                                          "CancelUpdate メソッドを実行しました。"));
-    d->checkConstraints();
-    return d->writeUnread(nullptr, {});
+    return d->updateByBookmark(nullptr, {});
 }
 
 DaoRecordset::RowCheck DaoRecordset::DeleteChecked(qint64 bookmark, const DaoRowShape &shape,

@@ -952,6 +952,9 @@ const bool kKilledRewriter = RegisterKilledWriter(kKilledRewriteEnv, [](const QS
 
 } // namespace
 
+// kill -9 half-way through a save of every asset written anew, the file
+// held open: the file opens as the last commit left it, and a list read
+// from it writes every asset anew again.
 TEST(SisanDataList, ASaveOfEveryAssetKilledMidWriteLeavesTheLastCommit)
 {
     AssetCompany company;
