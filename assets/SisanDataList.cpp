@@ -253,7 +253,7 @@ bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *ne
         makeAhead();
         // Before the rows are read: a write that comes between moves it, and
         // the next save checks each row.
-        m_rowsMark = DaoRowsMarkOf(connection.db());
+        m_rowsMark = DaoRowsMarkOf(connection.db(), m_strTableName);
         DaoRecordset rs(&connection.db());
         // One pass over the rows: stream them rather than hold them all.
         rs.Open(dbOpenForwardOnly, QStringLiteral("select * from [%1]").arg(m_strTableName));
@@ -362,7 +362,7 @@ bool CSisanDataList::Save(const QString &path)
         DaoTransaction transaction(connection.db());
         // Taken inside the transaction, so no other writer can come between
         // the mark and the writes.
-        plan.unchanged = sameRows && m_rowsMark.SameAs(DaoRowsMarkOf(connection.db()));
+        plan.unchanged = sameRows && m_rowsMark.SameAs(DaoRowsMarkOf(connection.db(), table));
         if (!sameRows) {
             plan.rewrite = SavePlan::Rewrite::Anew;
         } else if (plan.unchanged && m_mayWriteAnew) {
@@ -382,12 +382,12 @@ bool CSisanDataList::Save(const QString &path)
             }
             return false; // the transaction rolls back: the table keeps its rows
         }
-        DaoChangeMark written = DaoRowsMarkOf(connection.db());
+        DaoChangeMark written = DaoRowsMarkOf(connection.db(), table);
         transaction.commit();
         applySave(connection.db(), file, table, plan);
         // The rows as written, if nothing but this save's own commit (or,
         // inside a caller's transaction, nothing at all) came after them.
-        const DaoChangeMark now = DaoRowsMarkOf(connection.db());
+        const DaoChangeMark now = DaoRowsMarkOf(connection.db(), table);
         const bool same = now.SameAs(written);
         ++written.endedWrites;
         m_rowsMark = same || now.SameAs(written) ? now : DaoChangeMark();

@@ -6,21 +6,27 @@
 
 #include <cstdint>
 
+#include <QString>
+
 struct DaoChangeMark {
     uint64_t connection = 0; // 0: no mark (never the same as another)
     uint64_t endedWrites = 0;
     int64_t dataVersion = -1;
-    // Rows this connection has inserted, changed or removed, and the file's
-    // schema cookie (tables made, dropped or altered, a VACUUM): inside a
-    // transaction nothing has ended yet that the counts above could see.
+    // Rows this connection has inserted, changed or removed (for
+    // DaoRowsMarkOf: in the table, and those of any table the engine's row
+    // hook does not hear of), and the file's schema cookie (tables made,
+    // dropped or altered, a VACUUM): inside a transaction nothing has ended
+    // yet that the counts above could see.
     int64_t changedRows = -1;
+    int64_t tableRows = -1;
     int64_t schemaVersion = -1;
 
     bool IsValid() const { return connection != 0; }
     bool SameAs(const DaoChangeMark &o) const
     {
         return IsValid() && connection == o.connection && endedWrites == o.endedWrites &&
-               dataVersion == o.dataVersion && changedRows == o.changedRows && schemaVersion == o.schemaVersion;
+               dataVersion == o.dataVersion && changedRows == o.changedRows && tableRows == o.tableRows &&
+               schemaVersion == o.schemaVersion;
     }
 };
 
@@ -31,10 +37,12 @@ class DaoDatabase;
 // rolled back, nor on a connection of its own.
 DaoChangeMark DaoChangeMarkOf(DaoDatabase &db);
 
-// The mark of the rows db's shared connection reads now, inside one of its
-// transactions too: the same as a later one only when no row of the file
-// can have changed between them, whoever changed it, committed or not. A
-// writer that takes it after its own writes, inside its transaction, knows
-// the mark of the file it leaves: the same with one more ended write, once
-// the outermost transaction commits.
-DaoChangeMark DaoRowsMarkOf(DaoDatabase &db);
+// The mark of table's rows as db's shared connection reads them now, inside
+// one of its transactions too: the same as a later one only when no row of
+// the table can have changed between them, whoever changed it, committed or
+// not (this connection's writes to other tables do not count; another
+// program's commit or an ended transaction always does). A writer that
+// takes it after its own writes, inside its transaction, knows the mark of
+// the table it leaves: the same with one more ended write, once the
+// outermost transaction commits.
+DaoChangeMark DaoRowsMarkOf(DaoDatabase &db, const QString &table);

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstring>
+#include <unordered_map>
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoBusyTimeout.h"
 
@@ -45,6 +47,16 @@ const char kIndexCatalog[] = "MSysTavroIndexes";
 QString lockPathOf(const QString &dbPath)
 {
     return dbPath + QStringLiteral(".lock");
+}
+
+// A table's name as the engine matches it: ASCII letters in either case.
+std::string foldedTableName(const char *name)
+{
+    std::string folded(name ? name : "");
+    for (char &c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return folded;
 }
 
 struct LockEntry {
@@ -470,6 +482,15 @@ struct SharedConnection {
     // rolled back (counted by the engine's hooks, whoever wrote).
     uint64_t serial = 0;
     uint64_t endedWrites = 0;
+    // For DaoRowsMarkOf: the rows this connection inserted, changed or
+    // removed, by table (its name in lower case) and in all, as the engine's
+    // update hook tells them. The hook does not hear of a DELETE without a
+    // WHERE, which removes a whole table at once; the engine's own count
+    // of changed rows does.
+    std::unordered_map<std::string, int64_t> changedByTable;
+    int64_t changedInAll = 0;
+    std::string lastChangedTable;
+    int64_t *lastChangedCount = nullptr;
     // Per open transaction level, what to undo in memory when that level
     // is rolled back (OnRollback); a level that commits hands its undos to
     // the level around it, the outermost commit drops them.
@@ -863,6 +884,18 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
     };
     sqlite3_commit_hook(conn->db, countEnd, conn.get());
     sqlite3_rollback_hook(conn->db, [](void *c) { ++static_cast<SharedConnection *>(c)->endedWrites; }, conn.get());
+    sqlite3_update_hook(
+        conn->db,
+        [](void *c, int, const char *, const char *table, sqlite3_int64) {
+            auto *shared = static_cast<SharedConnection *>(c);
+            if (!shared->lastChangedCount || shared->lastChangedTable != table) {
+                shared->lastChangedTable = table;
+                shared->lastChangedCount = &shared->changedByTable[foldedTableName(table)];
+            }
+            ++*shared->lastChangedCount;
+            ++shared->changedInAll;
+        },
+        conn.get());
     sqlite3_busy_timeout(conn->db, busyTimeout());
     sqlite3_extended_result_codes(conn->db, 1);
     registerFunctions(conn->db);
@@ -2009,7 +2042,7 @@ QStringList DaoDatabase::CheckIntegrity()
 namespace
 {
 
-DaoChangeMark changeMarkOf(DaoDatabase &db, bool insideTransaction)
+DaoChangeMark changeMarkOf(DaoDatabase &db, bool insideTransaction, const QString *table = nullptr)
 {
     DaoChangeMark mark;
     if (!db.IsOpen())
@@ -2036,6 +2069,16 @@ DaoChangeMark changeMarkOf(DaoDatabase &db, bool insideTransaction)
         !pragma(QStringLiteral("PRAGMA schema_version"), &mark.schemaVersion))
         return mark;
     mark.changedRows = sqlite3_total_changes64(handle);
+    if (table) {
+        // The table's rows the hook heard of, and the rows it did not hear
+        // of in any table: a whole table removed at once, which may have
+        // been this one. The latter moves too when a statement that failed
+        // took back rows the hook had heard of: the mark errs towards a
+        // change.
+        const auto it = conn->changedByTable.find(foldedTableName(table->toUtf8().constData()));
+        mark.tableRows = it == conn->changedByTable.end() ? 0 : it->second;
+        mark.changedRows -= conn->changedInAll;
+    }
     mark.connection = conn->serial;
     mark.endedWrites = conn->endedWrites;
     return mark;
@@ -2049,7 +2092,8 @@ DaoChangeMark DaoChangeMarkOf(DaoDatabase &db)
     return changeMarkOf(db, false);
 }
 
-DaoChangeMark DaoRowsMarkOf(DaoDatabase &db)
+DaoChangeMark DaoRowsMarkOf(DaoDatabase &db, const QString &table)
 {
-    return changeMarkOf(db, true);
+    return changeMarkOf(db, true, &table);
 }
+

@@ -777,13 +777,14 @@ QList<qint64> rowidsByCode(const AssetCompany &company)
 } // namespace
 
 // With the file held open, as while a company is open, a save knows from
-// the file's own counts whether any row can have changed since its list
-// read them, and then writes the rows unchecked, or the table anew when
-// most changed. A write that came between is still seen, whoever made it:
-// another program, another list, a statement of this program committed or
-// still inside its transaction. A save of the asset they changed, or of
-// every asset, is refused and writes nothing; a save of every other asset
-// is written and keeps their change.
+// the file's and the connection's own counts whether any row of its table
+// can have changed since its list read them, and then writes the rows
+// unchecked, or the table anew when most changed. A write that came between
+// is still seen, whoever made it: another program, another list, a
+// statement of this program committed or still inside its transaction, a
+// DELETE of every row. A save of the asset they changed, or of every asset,
+// is refused and writes nothing; a save of every other asset is written
+// and keeps their change.
 TEST(SisanDataList, WithTheFileHeldOpenAChangeSinceTheLoadIsStillSeen)
 {
     struct Writer {
@@ -848,6 +849,24 @@ TEST(SisanDataList, WithTheFileHeldOpenAChangeSinceTheLoadIsStillSeen)
                 outer->rollback();
         }
     }
+
+    // Every row removed at once inside the transaction (the engine's row
+    // hook does not hear of it): the save of every asset does not write
+    // them back.
+    AssetCompany company;
+    saveNamedAssets(6);
+    HeldOpen held(company);
+    std::unique_ptr<CSisanDataList> holder;
+    CSisanDataList *list = loadedRegister(holder);
+    DaoTransaction outer(held.session);
+    held.session.Execute(QStringLiteral("DELETE FROM [償却資産]"));
+    for (int i = 0; i < list->GetCount(); ++i)
+        list->GetAt(i)->SetText(SF_SISAN_MEI, QStringLiteral("mine"));
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(list->Save());
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(company.value(QStringLiteral("SELECT count(*) FROM [償却資産]")).toInt(), 0);
+    outer.rollback();
 }
 
 // A save of every asset with the file held open writes the table anew:
