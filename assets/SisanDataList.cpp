@@ -361,8 +361,11 @@ bool CSisanDataList::Save(const QString &path)
         CCompanyConnection connection(path, true);
         DaoTransaction transaction(connection.db());
         // Taken inside the transaction, so no other writer can come between
-        // the mark and the writes.
-        plan.unchanged = sameRows && m_rowsMark.SameAs(DaoRowsMarkOf(connection.db(), table));
+        // the mark and the writes. A mark the list took inside a caller's
+        // transaction (a load or save of its) holds once that transaction
+        // committed, if nothing else came.
+        const DaoChangeMark before = DaoRowsMarkOf(connection.db(), table);
+        plan.unchanged = sameRows && (m_rowsMark.SameAs(before) || m_rowsMark.SameAfterItsCommit(before));
         if (!sameRows) {
             plan.rewrite = SavePlan::Rewrite::Anew;
         } else if (plan.unchanged && m_mayWriteAnew) {

@@ -21,12 +21,21 @@ struct DaoChangeMark {
     int64_t tableRows = -1;
     int64_t schemaVersion = -1;
 
+    uint64_t rollbacks = 0; // of the ended writes, those rolled back
+    bool inTransaction = false;
+
     bool IsValid() const { return connection != 0; }
-    bool SameAs(const DaoChangeMark &o) const
+    bool SameAs(const DaoChangeMark &o) const { return sameBut(o, 0); }
+    // Taken inside a transaction, the same as later but for that
+    // transaction's commit: nothing else ended, nothing else changed.
+    bool SameAfterItsCommit(const DaoChangeMark &later) const { return inTransaction && sameBut(later, 1); }
+
+private:
+    bool sameBut(const DaoChangeMark &o, uint64_t commits) const
     {
-        return IsValid() && connection == o.connection && endedWrites == o.endedWrites &&
-               dataVersion == o.dataVersion && changedRows == o.changedRows && tableRows == o.tableRows &&
-               schemaVersion == o.schemaVersion;
+        return IsValid() && connection == o.connection && endedWrites + commits == o.endedWrites &&
+               rollbacks == o.rollbacks && dataVersion == o.dataVersion && changedRows == o.changedRows &&
+               tableRows == o.tableRows && schemaVersion == o.schemaVersion;
     }
 };
 

@@ -482,6 +482,7 @@ struct SharedConnection {
     // rolled back (counted by the engine's hooks, whoever wrote).
     uint64_t serial = 0;
     uint64_t endedWrites = 0;
+    uint64_t rollbacks = 0;
     // For DaoRowsMarkOf: the rows this connection inserted, changed or
     // removed, by table (its name in lower case) and in all, as the engine's
     // update hook tells them. The hook does not hear of a DELETE without a
@@ -883,7 +884,14 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
         return 0; // the commit goes on
     };
     sqlite3_commit_hook(conn->db, countEnd, conn.get());
-    sqlite3_rollback_hook(conn->db, [](void *c) { ++static_cast<SharedConnection *>(c)->endedWrites; }, conn.get());
+    sqlite3_rollback_hook(
+        conn->db,
+        [](void *c) {
+            auto *shared = static_cast<SharedConnection *>(c);
+            ++shared->endedWrites;
+            ++shared->rollbacks;
+        },
+        conn.get());
     sqlite3_update_hook(
         conn->db,
         [](void *c, int, const char *, const char *table, sqlite3_int64) {
@@ -2081,6 +2089,8 @@ DaoChangeMark changeMarkOf(DaoDatabase &db, bool insideTransaction, const QStrin
     }
     mark.connection = conn->serial;
     mark.endedWrites = conn->endedWrites;
+    mark.rollbacks = conn->rollbacks;
+    mark.inTransaction = !sqlite3_get_autocommit(handle);
     return mark;
 }
 

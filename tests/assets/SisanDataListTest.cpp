@@ -950,6 +950,37 @@ TEST(SisanDataList, ASaveOfEveryAssetTheCallerRollsBackIsWrittenAgain)
     EXPECT_EQ(storedNames(company), QStringList(3, QStringLiteral("changed")));
 }
 
+// A list read inside a caller's transaction that then rolls back read rows
+// the file no longer holds: its save of every other asset writes none of
+// them back. Read inside one that commits, its save goes on as usual.
+TEST(SisanDataList, AListReadInsideATransactionRolledBackWritesNoneOfItsRows)
+{
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        AssetCompany company;
+        saveNamedAssets(6);
+        HeldOpen held(company);
+        std::unique_ptr<CSisanDataList> holder;
+        CSisanDataList *list = nullptr;
+        {
+            DaoTransaction outer(held.session);
+            held.session.Execute(QStringLiteral("UPDATE [償却資産] SET data002 = 'inside' WHERE data049 = 3"));
+            list = loadedRegister(holder);
+            if (commit)
+                outer.commit();
+            else
+                outer.rollback();
+        }
+        for (int code = 1; code <= 6; ++code)
+            if (code != 3)
+                list->FindByCode(code)->SetText(SF_SISAN_MEI, QStringLiteral("mine"));
+        ScriptedMessageBoxes boxes;
+        EXPECT_TRUE(list->Save());
+        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_EQ(storedNames(company), QStringList({"mine", "mine", commit ? "inside" : "a3", "mine", "mine", "mine"}));
+    }
+}
+
 namespace
 {
 
