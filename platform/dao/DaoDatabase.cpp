@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <cstring>
-#include <unordered_map>
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoBusyTimeout.h"
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 #include <cerrno>
 #include <cmath>
