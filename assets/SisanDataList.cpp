@@ -385,15 +385,13 @@ bool CSisanDataList::Save(const QString &path)
             }
             return false; // the transaction rolls back: the table keeps its rows
         }
-        DaoChangeMark written = DaoRowsMarkOf(connection.db(), table);
+        const DaoChangeMark written = DaoRowsMarkOf(connection.db(), table);
         transaction.commit();
         applySave(connection.db(), file, table, plan);
         // The rows as written, if nothing but this save's own commit (or,
         // inside a caller's transaction, nothing at all) came after them.
         const DaoChangeMark now = DaoRowsMarkOf(connection.db(), table);
-        const bool same = now.SameAs(written);
-        ++written.endedWrites;
-        m_rowsMark = same || now.SameAs(written) ? now : DaoChangeMark();
+        m_rowsMark = now.SameAs(written) || written.SameAfterItsCommit(now) ? now : DaoChangeMark();
     } catch (const DaoException &e) {
         ShowDaoErrorCode(e);
         return false;

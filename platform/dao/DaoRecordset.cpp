@@ -260,6 +260,12 @@ struct DaoRecordset::Private {
     qint64 addKey = 0;                    // that rowid; 0: the engine's choice
     sqlite3_stmt *updateStmt = nullptr;
     QList<QVariant> defaults;
+    // What AddNew leaves in a field: its default, Null for a counter (whose
+    // number the engine gives).
+    static QVariant addNewValue(const DaoFieldInfo &f) { return f.isAutoIncrement() ? QVariant() : DefaultFieldValue(f); }
+    // The same for every field of a query's recordset, which keeps no
+    // defaults of its own, worked out once for the rows it streams.
+    mutable QList<QVariant> streamedDefaults;
     QList<int> constrained; // fields that are required or refuse the empty string
     QList<int> seekCols;
     QList<bool> seekDesc;
@@ -759,7 +765,7 @@ void DaoRecordset::OpenQuery(int type, const QString &source, const QVariantList
         d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(t);
         for (int i = 0; i < d->fields.size(); ++i) {
             const DaoFieldInfo &f = d->fields[i];
-            d->defaults.append(f.isAutoIncrement() ? QVariant() : DefaultFieldValue(f));
+            d->defaults.append(Private::addNewValue(f));
             if (f.required || ((f.type == dbText || f.type == dbMemo) && !f.allowZeroLength))
                 d->constrained.append(i);
         }
@@ -772,6 +778,7 @@ void DaoRecordset::Close()
 {
     d->finalizeStatements();
     d->defaults.clear();
+    d->streamedDefaults.clear();
     d->constrained.clear();
     d->buffer.clear();
     d->open = false;
@@ -942,13 +949,12 @@ int DaoRecordset::GetFieldIndex(const QString &name) const
 bool DaoRecordset::HoldsDefault(int index) const
 {
     sqlite3_value *v = d->streamedValue(index);
-    if (!v)
+    if (!v || d->fields[index].isAutoIncrement())
         return false;
-    // As AddNew leaves the field (a query's recordset keeps no defaults).
-    const DaoFieldInfo &f = d->fields[index];
-    const QVariant def = f.isAutoIncrement() ? QVariant() : DefaultFieldValue(f);
-    if (f.isAutoIncrement())
-        return false;
+    if (d->defaults.isEmpty() && d->streamedDefaults.isEmpty())
+        for (const DaoFieldInfo &f : std::as_const(d->fields))
+            d->streamedDefaults.append(Private::addNewValue(f));
+    const QVariant &def = d->defaults.isEmpty() ? d->streamedDefaults[index] : d->defaults[index];
     const int type = sqlite3_value_type(v);
     if (def.isNull())
         return type == SQLITE_NULL;

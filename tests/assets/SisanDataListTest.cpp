@@ -493,15 +493,25 @@ TEST(SisanDataList, ChangeCountFollowsTheListAndItsRecords)
 namespace
 {
 
-QStringList storedNames(const AssetCompany &company, const QString &table = CSisanDataList::kTableSisan)
+// One column of the table's rows, in the order of their asset codes.
+QVariantList byCode(const AssetCompany &company, const QString &column,
+                    const QString &table = CSisanDataList::kTableSisan)
 {
-    QStringList names;
+    QVariantList values;
     DaoDatabase db;
     db.Open(company.dbFile(), false, true, CompanyConnectString());
     DaoRecordset rs(&db);
-    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT data002 FROM [%1] ORDER BY data049").arg(table));
+    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT %1 FROM [%2] ORDER BY data049").arg(column, table));
     for (; !rs.IsEOF(); rs.MoveNext())
-        names << rs.GetFieldValue(0).toString();
+        values << rs.GetFieldValue(0);
+    return values;
+}
+
+QStringList storedNames(const AssetCompany &company, const QString &table = CSisanDataList::kTableSisan)
+{
+    QStringList names;
+    for (const QVariant &name : byCode(company, QStringLiteral("data002"), table))
+        names << name.toString();
     return names;
 }
 
@@ -745,10 +755,7 @@ namespace
 // company is open: every load and save of a list shares it.
 struct HeldOpen {
     DaoDatabase session;
-    explicit HeldOpen(const AssetCompany &company)
-    {
-        session.Open(company.dbFile(), false, false, CompanyConnectString());
-    }
+    explicit HeldOpen(const QString &file) { session.Open(file, false, false, CompanyConnectString()); }
 };
 
 // A statement of another program: a connection of its own, outside this
@@ -760,18 +767,6 @@ void asAnotherProgram(const AssetCompany &company, const char *sql)
               SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
-}
-
-QList<qint64> rowidsByCode(const AssetCompany &company)
-{
-    QList<qint64> rowids;
-    DaoDatabase db;
-    db.Open(company.dbFile(), false, true, CompanyConnectString());
-    DaoRecordset rs(&db);
-    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT rowid FROM [償却資産] ORDER BY data049"));
-    for (; !rs.IsEOF(); rs.MoveNext())
-        rowids << rs.GetFieldValue(0).toLongLong();
-    return rowids;
 }
 
 } // namespace
@@ -823,7 +818,7 @@ TEST(SisanDataList, WithTheFileHeldOpenAChangeSinceTheLoadIsStillSeen)
             SCOPED_TRACE(std::string(w.who) + ", " + m.what);
             AssetCompany company;
             saveNamedAssets(6);
-            HeldOpen held(company);
+            HeldOpen held(company.dbFile());
             std::unique_ptr<CSisanDataList> holder;
             CSisanDataList *list = loadedRegister(holder);
             std::unique_ptr<DaoTransaction> outer;
@@ -855,7 +850,7 @@ TEST(SisanDataList, WithTheFileHeldOpenAChangeSinceTheLoadIsStillSeen)
     // them back.
     AssetCompany company;
     saveNamedAssets(6);
-    HeldOpen held(company);
+    HeldOpen held(company.dbFile());
     std::unique_ptr<CSisanDataList> holder;
     CSisanDataList *list = loadedRegister(holder);
     DaoTransaction outer(held.session);
@@ -879,8 +874,8 @@ TEST(SisanDataList, ASaveOfEveryAssetKeepsEachRowAndWhatTheListDoesNotKnow)
     AssetCompany company;
     saveNamedAssets(6);
     company.exec(QStringLiteral("DELETE FROM [償却資産] WHERE data049 = 3")); // a gap in the rowids
-    HeldOpen held(company);
-    const QList<qint64> rowids = rowidsByCode(company);
+    HeldOpen held(company.dbFile());
+    const QVariantList rowids = byCode(company, QStringLiteral("rowid"));
     std::unique_ptr<CSisanDataList> h1, h2, h3;
     CSisanDataList *list = loadedRegister(h1);
     CSisanDataList *before = loadedRegister(h2);
@@ -893,7 +888,7 @@ TEST(SisanDataList, ASaveOfEveryAssetKeepsEachRowAndWhatTheListDoesNotKnow)
     ScriptedMessageBoxes boxes;
     ASSERT_TRUE(list->Save());
     EXPECT_EQ(storedNames(company), QStringList({"r1", "r2", "r4", "r5", "r7"}));
-    EXPECT_EQ(rowidsByCode(company).mid(0, 4), rowids.mid(0, 4));
+    EXPECT_EQ(byCode(company, QStringLiteral("rowid")).mid(0, 4), rowids.mid(0, 4));
 
     before->FindByCode(4)->SetText(SF_SISAN_MEI, QStringLiteral("before"));
     EXPECT_FALSE(before->Save());
@@ -930,7 +925,7 @@ TEST(SisanDataList, ASaveOfEveryAssetTheCallerRollsBackIsWrittenAgain)
 {
     AssetCompany company;
     saveNamedAssets(4);
-    HeldOpen held(company);
+    HeldOpen held(company.dbFile());
     std::unique_ptr<CSisanDataList> holder;
     CSisanDataList *list = loadedRegister(holder);
     for (int i = 0; i < list->GetCount(); ++i)
@@ -959,7 +954,7 @@ TEST(SisanDataList, AListReadInsideATransactionRolledBackWritesNoneOfItsRows)
         SCOPED_TRACE(commit ? "committed" : "rolled back");
         AssetCompany company;
         saveNamedAssets(6);
-        HeldOpen held(company);
+        HeldOpen held(company.dbFile());
         std::unique_ptr<CSisanDataList> holder;
         CSisanDataList *list = nullptr;
         {
@@ -989,8 +984,7 @@ const char kKilledRewriteEnv[] = "TAVRO_TEST_KILLED_REGISTER_REWRITE";
 // The killed save of every asset, the file held open as the program holds
 // it: killed half-way through writing the file itself, its journal whole.
 const bool kKilledRewriter = RegisterKilledWriter(kKilledRewriteEnv, [](const QString &file) {
-    DaoDatabase session;
-    session.Open(file, false, false, CompanyConnectString());
+    HeldOpen held(file);
     CSisanDataList list;
     if (!list.Load(file))
         std::_Exit(4);
@@ -1013,7 +1007,7 @@ TEST(SisanDataList, ASaveOfEveryAssetKilledMidWriteLeavesTheLastCommit)
     ASSERT_TRUE(KillWriterMidWrite(kKilledRewriteEnv, company.dbFile(), company.dbFile() + QStringLiteral("-journal"),
                                    KillWhen::WriterGrowsFile));
     EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), before);
-    HeldOpen held(company);
+    HeldOpen held(company.dbFile());
     std::unique_ptr<CSisanDataList> holder;
     CSisanDataList *list = loadedRegister(holder);
     ASSERT_EQ(list->GetCount(), 2000);
