@@ -29,6 +29,7 @@
 #include "platform/sjis/Sjis.h"
 #include "session/CompanyInfo.h"
 #include "support/TestSupport.h"
+#include "support/TracerCrash.h"
 #include "support/WriteFaults.h"
 
 #include "SeedlinkLoader.h"
@@ -340,13 +341,24 @@ TEST_F(SeedlinkHost, HostWithoutGuiGetsItsMessagesInTheLog)
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.file(QStringLiteral("cache")));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(copy, {QStringLiteral(SEEDLINK_LIBRARY), dir.file(QStringLiteral("nothing")), QStringLiteral("nohook")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("returned"));
+    // The probe is checked for leaks like the test: when it did its work
+    // and only the leak checker's tracer crashed at its exit, it is run
+    // once more (support/TracerCrash.h).
+    for (int attempt = 0;; ++attempt) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(copy, {QStringLiteral(SEEDLINK_LIBRARY), dir.file(QStringLiteral("nothing")), QStringLiteral("nohook")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const std::string errors = p.readAllStandardError().toStdString();
+        const QString output = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        if (attempt == 0 && p.exitStatus() == QProcess::NormalExit && p.exitCode() != 0
+            && output == QStringLiteral("returned") && tracer_crash::OnlyTheLeakTracerCrashed(errors))
+            continue;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << errors;
+        EXPECT_EQ(output, QStringLiteral("returned"));
+        break;
+    }
     QFile log(dir.file(QStringLiteral("cache/HARBECK/seedlink.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString lines = QString::fromUtf8(log.readAll());

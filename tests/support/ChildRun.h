@@ -15,7 +15,11 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
+
+#include "support/TracerCrash.h"
 
 inline constexpr char kChildRunVariable[] = "TAVRO_TEST_CHILD_RUN";
 
@@ -25,33 +29,53 @@ inline bool InChildRun()
     return qEnvironmentVariableIsSet(kChildRunVariable);
 }
 
+// Runs `program` with `arguments` as a child of this test, its variables
+// added to this process's environment, and succeeds when it ended by itself
+// with status 0. A child that is a test program and whose only fault was the
+// leak checker's crash at exit after every test passed (TracerCrash.h) is
+// run exactly once more, as the test launcher does for a whole program.
+inline ::testing::AssertionResult RunTestProgramChild(const QString &program, const QStringList &arguments,
+                                                      const QProcessEnvironment &extra = QProcessEnvironment())
+{
+    std::string output;
+    for (int attempt = 0;; ++attempt) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &key : extra.keys())
+            env.insert(key, extra.value(key));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_DFL); });
+        child.start(program, arguments);
+        if (!child.waitForStarted(60000))
+            return ::testing::AssertionFailure() << "the child did not start";
+        if (!child.waitForFinished(900000)) {
+            child.kill();
+            child.waitForFinished();
+            return ::testing::AssertionFailure() << "the child did not end: " << output << child.readAll().toStdString();
+        }
+        output += child.readAll().toStdString();
+        if (child.exitStatus() == QProcess::CrashExit)
+            return ::testing::AssertionFailure() << "the child was ended by signal " << child.exitCode() << ":\n" << output;
+        if (child.exitCode() == 0)
+            return ::testing::AssertionSuccess();
+        if (attempt == 0 && tracer_crash::OnlyTheLeakTracerCrashedAfterAPass(output)) {
+            output += "\n[the leak checker's tracer crashed after a pass: run once more]\n";
+            continue;
+        }
+        return ::testing::AssertionFailure() << "the child's test failed (exit " << child.exitCode() << "):\n" << output;
+    }
+}
+
 // Succeeds when the child ended by itself and its test passed; otherwise
 // says how it ended, with its output.
 inline ::testing::AssertionResult RunCurrentTestInChild(const QProcessEnvironment &extra = QProcessEnvironment())
 {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = extra;
     env.insert(QString::fromLatin1(kChildRunVariable), QStringLiteral("1"));
-    for (const QString &key : extra.keys())
-        env.insert(key, extra.value(key));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_DFL); });
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
-                                                             QLatin1String(test->name()))});
-    if (!child.waitForStarted(60000))
-        return ::testing::AssertionFailure() << "the child did not start";
-    if (!child.waitForFinished(900000)) {
-        child.kill();
-        child.waitForFinished();
-        return ::testing::AssertionFailure() << "the child did not end: " << child.readAll().toStdString();
-    }
-    const std::string output = child.readAll().toStdString();
-    if (child.exitStatus() == QProcess::CrashExit)
-        return ::testing::AssertionFailure() << "the child was ended by signal " << child.exitCode() << ":\n" << output;
-    if (child.exitCode() != 0)
-        return ::testing::AssertionFailure() << "the child's test failed (exit " << child.exitCode() << "):\n" << output;
-    return ::testing::AssertionSuccess();
+    return RunTestProgramChild(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                               {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                                           QLatin1String(test->name()))},
+                               env);
 }
