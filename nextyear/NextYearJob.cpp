@@ -529,7 +529,7 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
         batch.ExecuteRaw(QStringLiteral("PRAGMA synchronous=OFF"));
         batch.BeginTrans();
     } catch (const DaoException &e) {
-        report(e.description());
+        report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, e.description()));
         return false;
     }
     bool sessionClosed = false;
@@ -579,7 +579,7 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
         batch.CommitTrans();
         batch.Close();
     } catch (const DaoException &e) {
-        report(e.description());
+        report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, e.description()));
         return fail();
     }
     lap(t.carry);

@@ -298,7 +298,8 @@ TEST(NextYearSharedFolder, ModeOfTheCompactedCopyIsNeverChangedByName)
     g_swap = nullptr;
     ASSERT_TRUE(ran);
 
-    EXPECT_EQ(modeOf(victim), mode_t(0644)) << "swapped in at: " << swap.swapped.join(u' ').toStdString();
+    EXPECT_TRUE(swap.swapped.isEmpty()) << "a mode changed by name: " << swap.swapped.join(u' ').toStdString();
+    EXPECT_EQ(modeOf(victim), mode_t(0644));
     EXPECT_EQ(walk.endText, QStringLiteral("更新処理が終了しました。"));
     EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown()[0].text.toStdString() : std::string());
     QFileInfo next(open.next());
@@ -442,7 +443,8 @@ TEST(NextYearSharedFolder, FullDiskNamesTheUsersFile)
     ASSERT_GE(boxes.count(), 1);
     for (const auto &shown : boxes.shown())
         EXPECT_FALSE(shown.text.contains(QStringLiteral(".updating-"))) << shown.text.toStdString();
-    EXPECT_TRUE(boxes.shown()[0].text.contains(QDir::toNativeSeparators(open.next())))
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(
+        QStringLiteral("次年度のファイルを作成できません。\n%1\n").arg(QDir::toNativeSeparators(open.next()))))
         << boxes.shown()[0].text.toStdString();
     EXPECT_EQ(FolderFiles(open.co.folder()), files);
     EXPECT_EQ(AppData().m_strDataPath, open.co.base);
