@@ -104,6 +104,7 @@ bool CKousinSheet::Update()
     m_bUpdated = nextyear::RunUpdate(plan, app.m_companyInfo, app.m_strDataPath, m_session);
     QApplication::restoreOverrideCursor();
     m_nextRecord = plan.nextRecord;
+    m_bSessionLost = plan.sessionLost;
     m_result = m_bUpdated ? Finished : Failed;
     return m_bUpdated;
 }

@@ -35,6 +35,8 @@ public:
     // Run page: the update; true when the next year's file is in place.
     bool Update();
     bool updated() const { return m_bUpdated; }
+    // The failed update could not give the session its file back.
+    bool sessionLost() const { return m_bSessionLost; }
 
     int nextId() const override;
     void reject() override;
@@ -46,6 +48,7 @@ private:
     bool m_bPrepared = false;
     bool m_bRan = false;
     bool m_bUpdated = false;
+    bool m_bSessionLost = false;
     Result m_result = Cancelled;
     QString m_strGreeting;
     nextyear::SessionConnection m_session;

@@ -29,8 +29,20 @@ void RunNextYearCommand(CCommandSink *frame)
     }
     frame->OnCommand(32998);
     CKousinSheet sheet(frame->commandWindow());
-    if (sheet.Run() != CKousinSheet::Finished)
+    if (sheet.Run() != CKousinSheet::Finished) {
+        if (sheet.sessionLost()) {
+            // The session has no file any more (said): the company closes,
+            // without its automatic backup, and is not opened at the next
+            // start either.
+            app.m_strDataPath.clear();
+            app.m_companyInfo.clear();
+            CProfile().WriteProfileString(kProfileDataSection, kLastFile, QString());
+            // The reopen with no company resets screens, caches, menus,
+            // title and label, and ends the session.
+            frame->OnCommand(32949);
+        }
         return;
+    }
     // The closing year's session ends; the next year's file is opened.
     const QString next = sheet.m_strNextFile;
     app.m_strDataPath.clear();

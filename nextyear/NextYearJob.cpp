@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/file/OwnedPath.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
@@ -41,11 +44,22 @@ void report(const QString &text)
     TvrMessageBox(text, QString(), MB_OK | MB_ICONWARNING);
 }
 
-// Company files are the owner's alone, as the first company file and the
-// backups are. A file system without modes keeps its own.
-void ownerOnly(const QString &file)
+// What is at a name the update would read or replace, for a message: what
+// it is and whose.
+QString foundText(const QString &file, const struct stat &found)
 {
-    ::chmod(QFile::encodeName(file).constData(), S_IRUSR | S_IWUSR);
+    QString text = OwnedFoundText(file, found);
+    if (!S_ISREG(found.st_mode) && found.st_uid != ::geteuid())
+        text += QStringLiteral(" (ユーザー '%1' のもの)").arg(UserNameOf(found.st_uid));
+    return text;
+}
+
+// The next year's name holds something that is no plain file of this user.
+void reportForeignTarget(const QString &target, const QString &found)
+{
+    report(QStringLiteral("次年度のファイル '%1' の場所に%2があるため、次年度更新を中止しました。\n"
+                          "次年度更新は、このユーザーのファイルだけを更新します。")
+               .arg(QDir::toNativeSeparators(target), found));
 }
 
 // Puts the finished file in place. Without replace, a file that appeared
@@ -70,6 +84,120 @@ bool install(const QString &from, const QString &to, bool replace, QString *erro
     if (rc != 0 && error)
         *error = OsErrorText(errno);
     return rc == 0;
+}
+
+// The files SQLite keeps beside a database while it is written.
+const char *const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Copies the bytes of from into the new file to, made owner-only from its
+// first byte and never through a name that already holds anything (a link
+// put there is not followed, and no mode is changed by name afterwards).
+// 0, or the errno of the failure (to then removed when it was made).
+// A journal is read only as the plain file it should be (of any user of a
+// shared folder): a link there is not followed, a pipe not waited on.
+int copyIntoNewFile(const QString &from, const QString &to, bool journal)
+{
+    int in = -1;
+    if (journal) {
+        const OwnedFile held = OpenOwnedFile(from, O_RDONLY, OwnedBy::Anyone);
+        if (!held)
+            return held.occupied ? EINVAL : held.error;
+        in = held.fd;
+    } else {
+        in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (in >= 0 && (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(in);
+            return EINVAL;
+        }
+    }
+    if (in < 0)
+        return errno;
+    const OwnedFile out = OpenOwnedFile(to, O_WRONLY | O_CREAT, OwnedBy::Me, S_IRUSR | S_IWUSR);
+    int error = out ? 0 : out.error;
+    std::vector<char> buffer(1 << 20);
+    while (error == 0) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n && error == 0;) {
+            const ssize_t w = ::write(out.fd, buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno != EINTR)
+                error = errno;
+            else if (w > 0)
+                done += w;
+        }
+    }
+    ::close(in);
+    if (out) {
+        if (error != 0)
+            RemoveOwnedFile(to, out.fd);
+        ::close(out.fd);
+    }
+    return error;
+}
+
+// Size and time of a file and its journals, to see whether a writer
+// touched them while they were copied.
+QList<qint64> fileStates(const QString &file)
+{
+    QList<qint64> out;
+    auto add = [&out](const QString &path) {
+        struct stat st {};
+        const bool there = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+        out << (there ? qint64(st.st_size) : -1) << (there ? qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1);
+    };
+    add(file);
+    for (const char *suffix : kJournalSuffixes)
+        add(file + QLatin1String(suffix));
+    return out;
+}
+
+// The private copy of the file the next year's file is made of, with the
+// journals of a write another program may have under way beside it, so
+// that the copy opens at the last commit. Copied again while the writer
+// moves on (the copy's own check judges the last try). False with *error
+// set (the copy then gone).
+bool copySource(const QString &source, const QString &copy, QString *error)
+{
+    auto removeAll = [&copy] {
+        RemoveOwnedFile(copy);
+        for (const char *suffix : kJournalSuffixes)
+            RemoveOwnedFile(copy + QLatin1String(suffix));
+    };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        removeAll();
+        const QList<qint64> before = fileStates(source);
+        QString failed;
+        int err = copyIntoNewFile(source, copy, false);
+        if (err != 0)
+            failed = source;
+        for (const char *suffix : kJournalSuffixes) {
+            const QString journal = source + QLatin1String(suffix);
+            struct stat st {};
+            if (err != 0 || ::lstat(QFile::encodeName(journal).constData(), &st) != 0)
+                continue;
+            err = copyIntoNewFile(journal, copy + QLatin1String(suffix), true);
+            // A journal that vanished meanwhile belonged to a finished write.
+            if (err == ENOENT)
+                err = 0;
+            if (err != 0)
+                failed = journal;
+        }
+        if (err != 0) {
+            removeAll();
+            *error = QStringLiteral("ファイル '%1' をコピーできません。\n%2")
+                         .arg(QDir::toNativeSeparators(failed), OsErrorText(err));
+            return false;
+        }
+        if (fileStates(source) == before)
+            break;
+    }
+    return true;
 }
 
 // Writes the file's data to the disk, and the folder's entry after a rename.
@@ -137,15 +265,54 @@ bool checkedWhole(const QString &file)
     }
 }
 
-// An error of a step on the private files names the file they become: the
-// hidden names are the update's own and mean nothing to the user.
-QString hideWorkFiles(QString text, const QStringList &workFiles, const QString &target)
-{
-    for (const QString &file : workFiles) {
-        text.replace(QDir::toNativeSeparators(file), QDir::toNativeSeparators(target));
-        text.replace(file, target);
+// Every message shown while the update runs (its own, and those of the
+// steps it calls) names the file the private files become: the hidden
+// names are the update's own and mean nothing to the user.
+class WorkNamesHidden {
+public:
+    WorkNamesHidden(const QString &workBase, const QString &nextBase) : m_workBase(workBase), m_nextBase(nextBase)
+    {
+        m_previous = SetMessageBoxHandler([this](const QString &text, const QString &caption, unsigned flags) {
+            const QString shown = hide(text);
+            if (m_previous)
+                return m_previous(shown, caption, flags);
+            std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(shown));
+            return DefaultMessageBoxReply(flags);
+        });
     }
-    return text;
+    ~WorkNamesHidden() { SetMessageBoxHandler(std::move(m_previous)); }
+    WorkNamesHidden(const WorkNamesHidden &) = delete;
+    WorkNamesHidden &operator=(const WorkNamesHidden &) = delete;
+
+    // A further private file (the compacted copy), named as the target.
+    void add(const QString &file) { m_files << file; }
+
+private:
+    QString hide(QString text) const
+    {
+        const QString target = m_nextBase + kExt;
+        auto swap = [&text](const QString &from, const QString &to) {
+            text.replace(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
+            text.replace(from, to);
+        };
+        for (const QString &file : m_files)
+            swap(file, target);
+        swap(m_workBase, m_nextBase); // the private file, its journals
+        return text;
+    }
+
+    QString m_workBase, m_nextBase;
+    QStringList m_files;
+    MessageBoxHandler m_previous;
+};
+
+// A private file that is no longer this user's plain file under its name:
+// another user or program put something else there.
+void reportReplacedWorkFile(const QString &target)
+{
+    report(QStringLiteral("次年度のファイルを作成できません。\n%1\n"
+                          "作業中のファイルがほかのユーザーまたはプログラムに置き換えられたため、中止しました。")
+               .arg(QDir::toNativeSeparators(target)));
 }
 
 // Mode 1: the period and the listed bytes of the existing next-year file.
@@ -186,13 +353,19 @@ bool readExistingRecord(const QString &file, CompanyInfo *next)
 
 } // namespace
 
-Probe ProbeFile(const QString &file)
+Probe ProbeFile(const QString &file, QString *found)
 {
-    const QFileInfo fi(file);
-    if (!fi.exists())
-        return Probe::Missing;
-    if (!fi.isReadable())
-        return Probe::InUse; // access denied
+    // Looked at before anything opens it: a link is not followed, a pipe
+    // not waited on, another user's file not taken for the next year's.
+    const OwnedFile owned = OpenOwnedFile(file, O_RDONLY, OwnedBy::Me);
+    if (owned.occupied) {
+        if (found)
+            *found = foundText(file, owned.found);
+        return Probe::Foreign;
+    }
+    if (!owned)
+        return owned.exists ? Probe::InUse : Probe::Missing; // access denied
+    ::close(owned.fd);
     try {
         DaoDatabase db;
         db.Open(file, true, false, CompanyConnectString());
@@ -215,7 +388,11 @@ PlanResult PreparePlan(const CompanyInfo &current, const QString &currentBase, P
     plan->mode = 0;
     // An existing file is updated (mode 1); one in use stops the wizard.
     auto probe = [plan](const QString &base) {
-        switch (ProbeFile(base + kExt)) {
+        QString found;
+        switch (ProbeFile(base + kExt, &found)) {
+        case Probe::Foreign:
+            reportForeignTarget(base + kExt, found);
+            return false;
         case Probe::Exists:
             plan->nextBase = base;
             plan->mode = 1;
@@ -240,8 +417,11 @@ PlanResult PreparePlan(const CompanyInfo &current, const QString &currentBase, P
 SessionConnection SharedSessionConnection()
 {
     struct State {
-        QString name;
+        QString name, connect;
         bool exclusive = false, readOnly = false, wasOpen = false;
+        // Holds the file's connection, and with it the session's entry in
+        // the lock file, while the session's own object is closed.
+        std::unique_ptr<DaoDatabase> keeper;
     };
     auto state = std::make_shared<State>();
     SessionConnection c;
@@ -250,21 +430,33 @@ SessionConnection SharedSessionConnection()
             return;
         state->wasOpen = true;
         state->name = g_pDaoDatabase->GetName();
+        state->connect = g_pDaoDatabase->GetConnect();
         state->exclusive = g_pDaoDatabase->IsExclusive();
         state->readOnly = !g_pDaoDatabase->CanUpdate();
+        state->keeper = std::make_unique<DaoDatabase>();
+        try {
+            // The same file in this program: its open connection is shared.
+            state->keeper->Open(state->name, state->exclusive, state->readOnly, state->connect);
+        } catch (const DaoException &) {
+            state->keeper.reset();
+        }
         g_pDaoDatabase->Close();
     };
-    c.reopen = [state] {
+    c.leave = [state] { state->keeper.reset(); };
+    c.reopen = [state](QString *why) {
         if (!state->wasOpen || !g_pDaoDatabase)
-            return;
+            return true;
+        state->wasOpen = false;
+        bool ok = true;
         try {
-            g_pDaoDatabase->Open(state->name, state->exclusive, state->readOnly, CompanyConnectString());
-        } catch (const DaoException &) {
-            try {
-                g_pDaoDatabase->Open(state->name, false, state->readOnly, CompanyConnectString());
-            } catch (const DaoException &) {
-            }
+            g_pDaoDatabase->Open(state->name, state->exclusive, state->readOnly, state->connect);
+        } catch (const DaoException &e) {
+            ok = false;
+            if (why)
+                *why = e.description();
         }
+        state->keeper.reset();
+        return ok;
     };
     return c;
 }
@@ -292,6 +484,12 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
     // until the updated one has taken its place.
     DaoDatabase holder;
     if (plan.mode == 1) {
+        // Still this user's plain file, as the start page found it.
+        QString found;
+        if (ProbeFile(target, &found) == Probe::Foreign) {
+            reportForeignTarget(target, found);
+            return false;
+        }
         try {
             holder.Open(target, true, false, CompanyConnectString());
         } catch (const DaoException &e) {
@@ -309,14 +507,14 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
     }
 
     QString error;
+    WorkNamesHidden hidden(work.base(), plan.nextBase);
     // What the next year's file is made of: the closing year's file, or
     // the existing next year's file that is updated.
     const QString source = plan.mode == 0 ? currentBase + kExt : target;
-    if (!DaoDatabase::CopyWithJournal(source, work.file(), &error)) {
+    if (!copySource(source, work.file(), &error)) {
         report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, error));
         return false;
     }
-    ownerOnly(work.file());
     lap(t.copy);
 
     // The private copy is written in one transaction: every load and save
@@ -331,14 +529,28 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
         batch.ExecuteRaw(QStringLiteral("PRAGMA synchronous=OFF"));
         batch.BeginTrans();
     } catch (const DaoException &e) {
-        report(e.description());
+        report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, e.description()));
         return false;
     }
     bool sessionClosed = false;
     auto fail = [&] {
-        if (sessionClosed && session.reopen)
-            session.reopen();
+        QString why;
+        if (sessionClosed && session.reopen && !session.reopen(&why)) {
+            // Never a session without its file: the company is closed.
+            plan.sessionLost = true;
+            report(QStringLiteral("ファイル '%1' を開き直せないため、会社を閉じます。\n%2")
+                       .arg(QDir::toNativeSeparators(currentBase + kExt), why));
+        }
         return false;
+    };
+    // A step that failed on a damaged page of the copy names the file the
+    // copy was made of and the damage, as the compaction below does.
+    auto copyDamaged = [&] {
+        try {
+            return !batch.CheckIntegrity().isEmpty();
+        } catch (const DaoException &e) {
+            return e.code() == DaoError::NotADatabase;
+        }
     };
     if (plan.mode == 0) {
         plan.nextRecord.periodStart = DayAfter(current.periodEnd);
@@ -354,7 +566,10 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
 
     if (!RecreateModuleTables(plan.nextRecord.periodStart, plan.nextRecord.periodEnd, work.base(),
                               plan.nextRecord.fourDigitCodes, plan.nextRecord.kojinFlag != 0 ? 1 : 0)) {
-        report(QStringLiteral("次年度のファイルの減価償却データを作成できません。"));
+        if (copyDamaged())
+            reportDamagedSource(source, plan.mode);
+        else
+            report(QStringLiteral("次年度のファイルの減価償却データを作成できません。"));
         return fail();
     }
     lap(t.rebuild);
@@ -364,7 +579,7 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
         batch.CommitTrans();
         batch.Close();
     } catch (const DaoException &e) {
-        report(e.description());
+        report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, e.description()));
         return fail();
     }
     lap(t.carry);
@@ -372,30 +587,59 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
     // Compacting reads every page of the copy, also those no step above
     // read: a page damaged in the source stops the update here. The
     // compacted file is checked whole before it replaces or joins anything.
-    const QString finished = work.compacted();
-    work.track(finished);
-    try {
-        DaoDatabase::CompactDatabase(work.file(), finished);
-        ownerOnly(finished);
-    } catch (const DaoException &e) {
-        if (e.code() == DaoError::NotADatabase)
-            reportDamagedSource(source, plan.mode);
-        else
-            report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2")
-                       .arg(target, hideWorkFiles(e.description(), {finished, work.file()}, target)));
+    // It is made new (owner-only from its first byte) under a name nobody
+    // took: a name another user put a file at is passed over.
+    QString finished;
+    for (int attempt = 0; finished.isEmpty(); ++attempt) {
+        const QString name = work.compacted(attempt);
+        work.track(name);
+        hidden.add(name);
+        try {
+            DaoDatabase::CompactDatabase(work.file(), name);
+            finished = name;
+        } catch (const DaoException &e) {
+            if (e.code() == DaoError::ExistsAlready && attempt < 15)
+                continue;
+            if (e.code() == DaoError::NotADatabase)
+                reportDamagedSource(source, plan.mode);
+            else
+                report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, e.description()));
+            return fail();
+        }
+    }
+    // Held from here on: what takes the target's name is this very file.
+    const OwnedFile made = OpenOwnedFile(finished, O_RDONLY, OwnedBy::Me);
+    if (!made) {
+        reportReplacedWorkFile(target);
         return fail();
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{made.fd};
     if (!checkedWhole(finished)) {
         reportDamagedSource(source, plan.mode);
         return fail();
     }
     lap(t.compact);
 
-    if (!syncFile(finished, &error) || !install(finished, target, plan.mode == 1, &error)) {
+    if (::fsync(made.fd) != 0) {
+        report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, OsErrorText(errno)));
+        return fail();
+    }
+    struct stat named {};
+    if (::lstat(QFile::encodeName(finished).constData(), &named) != 0 || named.st_dev != made.found.st_dev ||
+        named.st_ino != made.found.st_ino) {
+        reportReplacedWorkFile(target);
+        return fail();
+    }
+    if (!install(finished, target, plan.mode == 1, &error)) {
         report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, error));
         return fail();
     }
     holder.Close();
+    if (session.leave)
+        session.leave();
     syncFile(QFileInfo(target).absolutePath(), nullptr);
     lap(t.install);
     return true;

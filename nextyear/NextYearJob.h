@@ -14,14 +14,20 @@
 
 namespace nextyear {
 
-enum class Probe { Missing, Exists, InUse };
+enum class Probe { Missing, Exists, InUse, Foreign };
 // Whether a company file exists, and whether another program holds it.
-Probe ProbeFile(const QString &file);
+// Foreign: the name holds something that is no plain file of this user (a
+// link, a pipe, another user's file …), never opened; *found then says
+// what it is, in words for a message.
+Probe ProbeFile(const QString &file, QString *found = nullptr);
 
 struct Plan {
     QString nextBase;       // next year's file, no extension
     int mode = 0;           // 0 create it, 1 update the existing one
     CompanyInfo nextRecord; // the next year's record
+    // Set by a failed update when the session's connection could not be
+    // given back (said in a message): the caller closes the company.
+    bool sessionLost = false;
 };
 
 enum class PlanResult { Ready, InUse };
@@ -35,9 +41,15 @@ PlanResult PreparePlan(const CompanyInfo &current, const QString &currentBase, P
 // tables are rebuilt and opened again when the update fails.
 struct SessionConnection {
     std::function<void()> close;
-    std::function<void()> reopen;
+    // True when the session is open again as it was (or was not open);
+    // false with *why (the engine's words) when it could not be.
+    std::function<bool(QString *why)> reopen;
+    // After a finished update: the closed session lets go of its file.
+    std::function<void()> leave;
 };
-// The connection of g_pDaoDatabase.
+// The connection of g_pDaoDatabase. While it is closed the file stays held
+// by this program (its lock entry kept), so that nobody takes it meanwhile
+// and the reopen finds it as it was left.
 SessionConnection SharedSessionConnection();
 
 // The step times of the last run, in milliseconds, for measurements.

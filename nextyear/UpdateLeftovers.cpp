@@ -147,9 +147,12 @@ QString UpdateWorkFiles::file() const
     return m_base + QStringLiteral(".ma1");
 }
 
-QString UpdateWorkFiles::compacted() const
+QString UpdateWorkFiles::compacted(int attempt) const
 {
-    return m_base + QString::number(QDateTime::currentSecsSinceEpoch()) + QStringLiteral(".ma1");
+    QString name = m_base + QString::number(QDateTime::currentSecsSinceEpoch());
+    if (attempt > 0)
+        name += QString::number(QRandomGenerator::global()->bounded(100000000u));
+    return name + QStringLiteral(".ma1");
 }
 
 bool RemoveUpdateLeftovers(const QString &folder)

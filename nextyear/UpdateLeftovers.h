@@ -33,8 +33,9 @@ public:
     // The private file's base (no extension) and name.
     const QString &base() const { return m_base; }
     QString file() const;
-    // A further name for the compacted copy (the time in seconds added).
-    QString compacted() const;
+    // A further name for the compacted copy (the time in seconds added,
+    // and after the first attempt a random number).
+    QString compacted(int attempt = 0) const;
     // Removed with its journals when the update ends.
     void track(const QString &file) { m_files << file; }
 

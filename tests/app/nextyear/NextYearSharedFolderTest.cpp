@@ -1,0 +1,451 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// 次年度更新 from the menu of the started program where others can reach
+// the folder or the file: a next year's name that holds something else
+// than this user's plain file, another user who plants or swaps names the
+// update uses, another program that holds the company file while the
+// update runs, a damaged page of a table the update reads, a full disk.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QWizard>
+
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "platform/dao/DaoBusyTimeout.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
+#include "session/TVRDatabase.h"
+#include "NextYearFixture.h"
+#include "support/FileGrowthLimit.h"
+#include "support/HeldFile.h"
+#include "support/KilledWrite.h"
+#include "support/OtherUser.h"
+#include "../../appui/AppUiTestSupport.h"
+
+namespace {
+
+const char kNextYearOtherUserEnv[] = "TAVRO_TEST_NEXT_YEAR_OTHER_USER";
+
+QByteArray hashOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+// The other user of a shared data folder (OtherUser.h), told what to do on
+// its input, one line each:
+//   "plant <folder>": as soon as an update's holder appears in folder, puts
+//     files of its own at the names that update's compacted copy takes in
+//     the next minute; answers "planted" then.
+//   "swap <path> <victim>": moves the file at path aside and puts a link to
+//     victim in its place; answers "swapped".
+const bool kNextYearOtherUser = RegisterKilledWriter(kNextYearOtherUserEnv, [](const QString &) {
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    char line[4096];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const QStringList words = QString::fromUtf8(line).trimmed().split(u'\t');
+        if (words.value(0) == QStringLiteral("plant") && words.size() == 2) {
+            const QString folder = words[1];
+            const int watch = ::inotify_init1(IN_CLOEXEC);
+            ::inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+            std::fputs("watching\n", stdout);
+            std::fflush(stdout);
+            static const QRegularExpression holder(QStringLiteral("^(\\..+\\.updating-[0-9a-f]{8})\\.hold$"));
+            QString group;
+            alignas(inotify_event) char events[8192];
+            while (group.isEmpty()) {
+                const ssize_t n = ::read(watch, events, sizeof events);
+                if (n <= 0)
+                    break;
+                for (ssize_t at = 0; at < n;) {
+                    const auto *e = reinterpret_cast<const inotify_event *>(events + at);
+                    const QRegularExpressionMatch m = holder.match(QFile::decodeName(e->len ? e->name : ""));
+                    if (m.hasMatch())
+                        group = m.captured(1);
+                    at += ssize_t(sizeof(inotify_event) + e->len);
+                }
+            }
+            ::close(watch);
+            const qint64 now = QDateTime::currentSecsSinceEpoch();
+            for (qint64 secs = now - 2; secs < now + 60; ++secs) {
+                QFile planted(folder + u'/' + group + QString::number(secs) + QStringLiteral(".ma1"));
+                if (planted.open(QIODevice::NewOnly))
+                    planted.write("another user's");
+            }
+            std::fputs("planted\n", stdout);
+            std::fflush(stdout);
+        } else if (words.value(0) == QStringLiteral("swap") && words.size() == 3) {
+            const QByteArray path = QFile::encodeName(words[1]);
+            const bool ok = ::rename(path.constData(), (path + ".taken").constData()) == 0 &&
+                            ::symlink(QFile::encodeName(words[2]).constData(), path.constData()) == 0;
+            std::fputs(ok ? "swapped\n" : "failed\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+});
+
+// The other user's process for one test.
+class OtherUserProcess {
+public:
+    // dir: a folder of the test's own, for the other user's home.
+    explicit OtherUserProcess(const TestDir &dir)
+    {
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0711);
+        StartAsOtherUser(m_process, kNextYearOtherUserEnv, QStringLiteral("1"), OtherUserHome(dir.path()));
+        ReadOtherUserLine(m_process, "ready");
+    }
+    ~OtherUserProcess() { EndOtherUser(m_process); }
+    // Sends a command; the rest of the answer's line after marker.
+    bool tell(const QStringList &words, const QByteArray &marker)
+    {
+        m_process.write(words.join(u'\t').toUtf8() + '\n');
+        m_process.waitForBytesWritten(10000);
+        return m_process.state() == QProcess::Running && ReadOtherUserLine(m_process, marker) == QByteArray() &&
+               m_process.state() == QProcess::Running;
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+// While armed: the moment the program changes the mode of a private file
+// of the update by its name, the other user swaps a link to victim in for
+// that file (the window the change by name leaves open).
+struct ModeChangeSwap {
+    OtherUserProcess *other = nullptr;
+    QString victim;
+    QStringList swapped;
+};
+ModeChangeSwap *g_swap = nullptr;
+
+} // namespace
+
+// Every change of a mode by name of this program passes here.
+extern "C" int chmod(const char *path, mode_t mode)
+{
+    using Real = int (*)(const char *, mode_t);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "chmod"));
+    static const QRegularExpression privateFile(QStringLiteral("\\.updating-[0-9a-f]{8}[0-9]*\\.ma1$"));
+    if (g_swap && g_swap->other && privateFile.match(QFile::decodeName(path)).hasMatch()) {
+        const QString name = QFile::decodeName(path);
+        if (g_swap->other->tell({QStringLiteral("swap"), name, g_swap->victim}, "swapped"))
+            g_swap->swapped << name;
+    }
+    return real(path, mode);
+}
+
+namespace {
+
+// A company open in the started program, its folder shared with the other
+// user as a group shares a data folder (the folder without the sticky bit).
+struct SharedCompany {
+    explicit SharedCompany(const QString &title, bool shared = false)
+        : co(title, 20240401, 20250331, false, true)
+    {
+        TestApp().options().programDir = QDir(TestDataDir()).absoluteFilePath(QStringLiteral(".."));
+        co.addAssets({{10}, {20}});
+        CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+        CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"), co.base);
+        if (shared)
+            ShareFolderWithOtherUser(co.folder());
+        program = std::make_unique<StartedProgram>(dir);
+    }
+    QString next() const { return co.folder() + QStringLiteral("株式会社テスト2026年3月期.ma1"); }
+
+    NextYearCompany co;
+    TestDir dir;
+    std::unique_ptr<StartedProgram> program;
+};
+
+} // namespace
+
+// What sits at the next year's name and is not this user's plain file is
+// never taken for the next year's file: not opened, not updated, not
+// replaced; one message says what it is and whose.
+TEST(NextYearSharedFolder, SomethingElseAtTheNextYearsNameIsRefusedNamingIt)
+{
+    struct Case {
+        const char *name;
+        bool otherUser;
+        QString said;
+    };
+    const Case cases[] = {
+        {"another user's company file", true, QStringLiteral("ユーザー 'nobody' のファイル")},
+        {"a link to a company file of this user", false, QStringLiteral("シンボリックリンク")},
+        {"a named pipe", false, QStringLiteral("名前付きパイプ (FIFO)")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherUser && !WhyNoOtherUser().empty())
+            continue;
+        ScriptedMessageBoxes boxes;
+        SharedCompany open(QStringLiteral("他人"), c.otherUser);
+        const QString next = open.next();
+        const QString own = open.dir.file(QStringLiteral("自分の.ma1"));
+        ASSERT_TRUE(QFile::copy(open.co.file(), own));
+        if (c.name == cases[0].name) {
+            // The other user's copy, with an account of its own.
+            ASSERT_TRUE(QFile::copy(open.co.file(), next));
+            {
+                DaoDatabase db;
+                db.Open(next);
+                db.Execute(QStringLiteral("UPDATE [償却資産] SET data049 = 99"));
+            }
+            const QByteArray name = QFile::encodeName(next);
+            ASSERT_EQ(::chown(name.constData(), kOtherUserId, kOtherGroupId), 0);
+        } else if (c.name == cases[1].name) {
+            ASSERT_EQ(::symlink(QFile::encodeName(own).constData(), QFile::encodeName(next).constData()), 0);
+        } else {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(next).constData(), 0600), 0);
+        }
+        const QByteArray ownBefore = hashOf(own);
+        const QByteArray nextBefore = c.name == cases[2].name ? QByteArray() : hashOf(next);
+        const QStringList files = FolderFiles(open.co.folder());
+
+        WizardWalk walk;
+        ASSERT_TRUE(RunMenuUpdate(walk));
+
+        EXPECT_TRUE(walk.endText.isEmpty()) << "the wizard went on: " << walk.endText.toStdString();
+        ASSERT_EQ(boxes.count(), 1);
+        const QString text = boxes.shown()[0].text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(next))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.said)) << text.toStdString();
+        EXPECT_EQ(FolderFiles(open.co.folder()), files);
+        EXPECT_EQ(hashOf(own), ownBefore);
+        if (c.name != cases[2].name) {
+            EXPECT_EQ(hashOf(next), nextBefore);
+        }
+        EXPECT_EQ(AppData().m_strDataPath, open.co.base) << "the session goes on with the closing year";
+    }
+}
+
+// Another user of the shared folder puts files at the names the update's
+// compacted copy will take as soon as the update begins: the update takes
+// a name nobody holds and ends as usual; the other user's files stay.
+TEST(NextYearSharedFolder, NamesAnotherUserPlantedArePassedOver)
+{
+    if (const std::string why = WhyNoOtherUser(); !why.empty())
+        GTEST_SKIP() << why;
+    ScriptedMessageBoxes boxes;
+    SharedCompany open(QStringLiteral("植付"), true);
+    OtherUserProcess other(open.dir);
+    ASSERT_TRUE(other.tell({QStringLiteral("plant"), QDir(open.co.folder()).absolutePath()}, "watching"))
+        << other.process().readAllStandardError().constData();
+
+    WizardWalk walk;
+    ASSERT_TRUE(RunMenuUpdate(walk));
+    ASSERT_TRUE(ReadOtherUserLine(other.process(), "planted").isEmpty() &&
+                other.process().state() == QProcess::Running);
+
+    EXPECT_EQ(walk.endText, QStringLiteral("更新処理が終了しました。"));
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown()[0].text.toStdString() : std::string());
+    EXPECT_EQ(AppData().m_strDataPath + QStringLiteral(".ma1"), open.next()) << "the next year's file is open";
+    int planted = 0;
+    for (const QString &name : FolderFiles(open.co.folder()))
+        planted += name.contains(QStringLiteral(".updating-"));
+    EXPECT_GT(planted, 50) << "the other user's files are left alone";
+}
+
+// The compacted copy's mode is set through the file as opened: another
+// user who swaps a link in for it at that moment reaches no file of this
+// user, and the update ends as usual.
+TEST(NextYearSharedFolder, ModeOfTheCompactedCopyIsNeverChangedByName)
+{
+    if (const std::string why = WhyNoOtherUser(); !why.empty())
+        GTEST_SKIP() << why;
+    ScriptedMessageBoxes boxes;
+    SharedCompany open(QStringLiteral("権限"), true);
+    // A file of this user that the other user cannot change.
+    const QString victim = open.dir.file(QStringLiteral("メモ.txt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("memo");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0644), 0);
+    OtherUserProcess other(open.dir);
+    ModeChangeSwap swap{&other, victim, {}};
+    g_swap = &swap;
+    WizardWalk walk;
+    const bool ran = RunMenuUpdate(walk);
+    g_swap = nullptr;
+    ASSERT_TRUE(ran);
+
+    EXPECT_TRUE(swap.swapped.isEmpty()) << "a mode changed by name: " << swap.swapped.join(u' ').toStdString();
+    EXPECT_EQ(modeOf(victim), mode_t(0644));
+    EXPECT_EQ(walk.endText, QStringLiteral("更新処理が終了しました。"));
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown()[0].text.toStdString() : std::string());
+    QFileInfo next(open.next());
+    EXPECT_TRUE(next.isFile() && !next.isSymLink());
+}
+
+// Another program holds the company file (a write under way) while the
+// update runs: the update stops, and the session has its connection and
+// its entry in the lock file back, so that a second program still finds
+// the file in use and the session's saves go on once the holder ended.
+TEST(NextYearSharedFolder, FailedUpdateGivesTheSessionItsFileBack)
+{
+    // Another program's hold is met at once, not after seconds of waiting.
+    DaoSetBusyTimeout(200);
+    ScriptedMessageBoxes boxes;
+    SharedCompany open(QStringLiteral("保持"));
+    WizardWalk walk;
+    {
+        // The other program takes the file once the wizard is up.
+        std::unique_ptr<HeldFile> held;
+        DialogAnswerer answer([&](QDialog *d) {
+            if (!qobject_cast<QWizard *>(d))
+                return;
+            held = std::make_unique<HeldFile>(open.co.file());
+            ASSERT_TRUE(held->Held()) << held->WhyNot();
+            walk(d);
+        });
+        TestApp().mainFrame()->CommandAction(32771)->trigger();
+    }
+    DaoSetBusyTimeout(3000);
+
+    EXPECT_TRUE(walk.endText.startsWith(QStringLiteral("更新処理を中止しました。"))) << walk.endText.toStdString();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("使用中"))) << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(AppData().m_strDataPath, open.co.base);
+    ASSERT_TRUE(g_pDaoDatabase->IsOpen()) << "the session has its connection";
+    EXPECT_TRUE(g_pDaoDatabase->CanUpdate());
+    const QByteArray lock = ReadFileBytes(open.co.file() + QStringLiteral(".lock"));
+    EXPECT_TRUE(lock.contains('\t' + QByteArray::number(::getpid()) + '\t')) << "the session's entry: " << lock.constData();
+    EXPECT_NO_THROW(g_pDaoDatabase->Execute(QStringLiteral("UPDATE [償却資産] SET data049 = data049")));
+    EXPECT_FALSE(QFile::exists(open.next()));
+}
+
+// The file is gone from its name when the failed update would give it back
+// to the session: the company is closed, with one message saying so and why.
+TEST(NextYearSharedFolder, SessionThatCannotHaveItsFileBackClosesTheCompany)
+{
+    SharedCompany open(QStringLiteral("移動"));
+    QStringList texts;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const QString &text, const QString &, unsigned) {
+        // While the update's failure is shown, the file is moved away.
+        if (texts.isEmpty())
+            QFile::rename(open.co.file(), open.co.file() + QStringLiteral(".moved"));
+        texts << text;
+        return int(IDOK);
+    });
+    {
+        // The update fails at the journal-entry settings.
+        DaoDatabase db;
+        db.Open(open.co.file());
+        db.DeleteTable(QStringLiteral("仕訳設定2_v1"));
+    }
+    WizardWalk walk;
+    const bool ran = RunMenuUpdate(walk);
+    SetMessageBoxHandler(previous);
+    ASSERT_TRUE(ran);
+
+    EXPECT_TRUE(walk.endText.startsWith(QStringLiteral("更新処理を中止しました。"))) << walk.endText.toStdString();
+    ASSERT_EQ(texts.size(), 2) << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("ファイル '%1' を開き直せないため、会社を閉じます。")
+                                        .arg(QDir::toNativeSeparators(open.co.file()))))
+        << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("見つかりませんでした"))) << texts[1].toStdString();
+    EXPECT_FALSE(AppData().isCompanyOpen());
+    EXPECT_FALSE(g_pDaoDatabase->IsOpen());
+    EXPECT_EQ(TestApp().mainFrame()->CurrentMenuId(), 130) << "the menu without a company";
+    EXPECT_TRUE(CProfile().GetProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile")).isEmpty());
+}
+
+namespace {
+
+// Makes the root page of table unreadable (no b-tree page type).
+void damageTable(const QString &file, const QString &table)
+{
+    qint64 root = 0, pageSize = 0;
+    {
+        DaoDatabase db;
+        db.Open(file, false, true);
+        root = db.QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toLongLong();
+        pageSize = db.QueryValue(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    ASSERT_GT(root, 1);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((root - 1) * pageSize));
+    ASSERT_EQ(f.write(QByteArray(16, '\xee')), 16);
+}
+
+} // namespace
+
+// A damaged page in a table the update reads and replaces: the message
+// names the file and the damage, as for a page only the compaction reads.
+TEST(NextYearSharedFolder, DamagedTableTheUpdateReadsIsNamed)
+{
+    for (const char *table : {"地方税市町村", "別表十六_v2"}) {
+        SCOPED_TRACE(table);
+        ScriptedMessageBoxes boxes;
+        SharedCompany open(QStringLiteral("損傷表"));
+        open.co.addMunicipalities(3);
+        damageTable(open.co.file(), QString::fromUtf8(table));
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const QStringList files = FolderFiles(open.co.folder());
+        WizardWalk walk;
+        ASSERT_TRUE(RunMenuUpdate(walk));
+        EXPECT_TRUE(walk.endText.startsWith(QStringLiteral("更新処理を中止しました。")));
+        ASSERT_EQ(boxes.count(), 1);
+        const QString text = boxes.shown()[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("ファイル '%1' の一部が壊れている")
+                                      .arg(QDir::toNativeSeparators(open.co.file()))))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(".updating-"))) << text.toStdString();
+        EXPECT_EQ(FolderFiles(open.co.folder()), files);
+        EXPECT_EQ(AppData().m_strDataPath, open.co.base);
+    }
+}
+
+// A disk that fills while the update writes: no message names the update's
+// hidden files.
+TEST(NextYearSharedFolder, FullDiskNamesTheUsersFile)
+{
+    ScriptedMessageBoxes boxes;
+    SharedCompany open(QStringLiteral("満杯"));
+    const QStringList files = FolderFiles(open.co.folder());
+    WizardWalk walk;
+    {
+        FileGrowthLimit limit(rlim_t(QFileInfo(open.co.file()).size() + 4096));
+        ASSERT_TRUE(RunMenuUpdate(walk));
+    }
+    EXPECT_TRUE(walk.endText.startsWith(QStringLiteral("更新処理を中止しました。")));
+    ASSERT_GE(boxes.count(), 1);
+    for (const auto &shown : boxes.shown())
+        EXPECT_FALSE(shown.text.contains(QStringLiteral(".updating-"))) << shown.text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(
+        QStringLiteral("次年度のファイルを作成できません。\n%1\n").arg(QDir::toNativeSeparators(open.next()))))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(FolderFiles(open.co.folder()), files);
+    EXPECT_EQ(AppData().m_strDataPath, open.co.base);
+}
