@@ -306,6 +306,7 @@ void CSisanWorkRecord::LoadRecord(const CSisanData &record)
         m_work.SetFieldFlag(f, record.GetFieldFlag(f));
     m_work.SetTeiritsuSyubetsu(record.GetTeiritsuSyubetsu());
     m_nLoadedCode = record.GetInt(SF_SISAN_CODE);
+    m_bAssyukumaeTyped = false;
     // 損金算入可能額残高 is the register's balance now, not the stored one.
     if (!m_work.GetFieldFlag(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA)) {
         SisanEngine::Context ctx = SisanEngine::MakeContext(m_pAttrs, m_pLife);
@@ -353,9 +354,18 @@ bool CSisanWorkRecord::OnFieldChanged(int field, const QString &text, bool manua
         if (code != m_nLoadedCode && m_pList->FindByCode(code))
             return false;
     }
+    // What the edited field held: the defaults it gave are known by it.
+    const double entered = CSisanData::GetFieldKind(field) == Kind::Amount ? m_work.GetAmount(field)
+                                                                           : double(m_work.GetInt(field));
     readField(m_work, field, text);
     if (HasManualMark(field))
         m_work.SetFieldFlag(field, manual ? 1 : 0);
+    if (field == SF_ASSYUKUMAE_SYUTOKU_KAGAKU) {
+        // Typed over the default it would follow 取得価額 with: the user's own.
+        const double typed = m_work.GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU);
+        m_bAssyukumaeTyped = typed != 0 && typed != std::floor(m_work.GetAmount(SF_SYUTOKU_KAGAKU));
+    }
+    releaseDerived(field, entered);
     auto before = m_text;
     auto beforeSecond = m_second;
     recalc(field);
@@ -370,6 +380,36 @@ bool CSisanWorkRecord::OnFieldChanged(int field, const QString &text, bool manua
                 m_second[size_t(f)] != beforeSecond[size_t(f)])
                 changedFields->append(f);
     return true;
+}
+
+void CSisanWorkRecord::releaseDerived(int field, double entered)
+{
+    // The engine fills 供用年月日, 圧縮前取得価額 and 供用可能年月日 only while
+    // they are empty, so that a value of the user's is never replaced. A
+    // value that is still the default the earlier entry gave is no value
+    // of the user's: it is emptied here, and the recalculation that
+    // follows derives it again from the entry as changed (and with
+    // 供用年月日 the method family, which goes by it). A value typed, or
+    // marked as typed, stays.
+    auto releaseDate = [&](int derived, int was) {
+        const int value = m_work.GetInt(derived);
+        if (m_work.GetFieldFlag(derived) || (value > 0 && value != was))
+            return false;
+        m_work.SetInt(derived, -1);
+        return true;
+    };
+    if (field == SF_SYUTOKU_DATE) {
+        const int service = m_work.GetInt(SF_KYOUYOU_DATE);
+        if (releaseDate(SF_KYOUYOU_DATE, int(entered)) && m_bTaxPage)
+            releaseDate(SF_KYOUYOU_KANOU_DATE, service);
+    } else if (field == SF_KYOUYOU_DATE && m_bTaxPage) {
+        releaseDate(SF_KYOUYOU_KANOU_DATE, int(entered));
+    } else if (field == SF_SYUTOKU_KAGAKU && !m_bAssyukumaeTyped &&
+               !m_work.GetFieldFlag(SF_ASSYUKUMAE_SYUTOKU_KAGAKU)) {
+        const double value = m_work.GetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU);
+        if (value == 0 || value == std::floor(std::max(entered, 0.0)))
+            m_work.SetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, 0);
+    }
 }
 
 void CSisanWorkRecord::dropStaleLifeCodes()

@@ -83,6 +83,11 @@ private:
     void applyRecordRules(int changedField);
     void applyShownRules();
     void recalc(int field);
+    // Before an entry's recalculation: the values the engine derived from
+    // that entry's earlier value, and the user has not set, made empty so
+    // that they are derived again. entered: the field's value before the
+    // edit (an amount, or a date or other int).
+    void releaseDerived(int field, double entered);
     void dropStaleLifeCodes();
     double othersSyougaku(const SisanEngine::Context &ctx) const;
     void usedAssetLife();
@@ -92,6 +97,8 @@ private:
     CSisanDataList *m_pList;
     CSisanData m_work;
     int m_nLoadedCode = -1;
+    // 圧縮前取得価額 typed in this dialog to other than its default.
+    bool m_bAssyukumaeTyped = false;
     bool m_bWestern = false;
     bool m_bTaxPage = false;
     bool m_bFurigana = false;

@@ -479,6 +479,20 @@ std::vector<QString> ReturnFormTexts(const CSZeiShinkokusyoData &r)
         t[size_t(f)] = text;
     }
     t[0] = NendoYearText(r);
+    // The return holds 0 for 資本金等の額 and an era for 事業開始年月 before
+    // anyone fills them in: neither was filed, so neither is printed. A
+    // capital typed prints as typed, and a start date its own era.
+    for (int f = 0; f < kReturnFieldCount; ++f) {
+        const ReturnFieldDef *def = ReturnField(f);
+        if (!def)
+            continue;
+        const int item = def->item.offset;
+        if (item == szei::shihonkin.offset && !r.Override(szei::shihonkin))
+            t[size_t(f)].clear();
+        if (item == szei::kaishiEra.offset && r.ItemText(szei::kaishiYear).trimmed().isEmpty() &&
+            r.ItemText(szei::kaishiMonth).trimmed().isEmpty())
+            t[size_t(f)].clear();
+    }
     return t;
 }
 

@@ -54,14 +54,54 @@ TEST_F(WorkRecord, CommittedEditRecalculatesThroughTheEngine)
     EXPECT_TRUE(changed.contains(7)); // the edited field counts: what hangs on it follows
     EXPECT_FALSE(changed.contains(16));
 
-    // The same figures as the engine gives the record itself.
+    // The same figures as the engine gives the record itself, whose
+    // 圧縮前取得価額 (the first cost's default, not typed) follows the cost.
     a->SetAmount(SF_SYUTOKU_KAGAKU, 2000000);
+    a->SetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, 0);
     a->RecalcAfterChange(SF_SYUTOKU_KAGAKU, &w.attrs, &w.life);
     for (int f = 0; f < CSisanData::kFieldCount; ++f) {
         CSisanWorkRecord fresh(&w.attrs, &w.life);
         fresh.LoadRecord(*a);
         EXPECT_EQ(work->GetText(f), fresh.GetText(f)) << f;
     }
+}
+
+// 取得年月日 changed after the record was filled: 供用年月日, still the
+// default the first date gave, follows it, and the engine takes the method
+// family from the dates (旧定率法 before 2007-04-01, 250 % before
+// 2012-04-01, 200 % from then). A 供用年月日 typed, or one the record holds
+// apart from its 取得年月日, stays.
+TEST_F(WorkRecord, ChangedAcquisitionDateTakesTheDefaultServiceDateAndMethodFamilyAlong)
+{
+    struct Case {
+        const char *name;
+        std::function<void(CSisanWorkRecord &)> before;
+        int acquired, service;
+        const char *rate; // null: not looked at
+    };
+    const Case cases[] = {
+        {"default, 平成18年", {}, 20060401, 20060401, "0.206"},
+        {"default, 平成22年", {}, 20100401, 20100401, "0.250"},
+        {"default, 平成24年4月1日", {}, 20120401, 20120401, "0.200"},
+        {"typed", [](CSisanWorkRecord &r) { r.OnFieldChanged(SF_KYOUYOU_DATE, QStringLiteral("20230501"), true); },
+         20060401, 20230501, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        work->LoadRecord(*a);
+        if (c.before)
+            c.before(*work);
+        ASSERT_TRUE(work->OnFieldChanged(SF_SYUTOKU_DATE, QString::number(c.acquired), false));
+        EXPECT_EQ(work->GetText(SF_KYOUYOU_DATE), QString::number(c.service));
+        if (c.rate)
+            EXPECT_EQ(work->GetText(SF_SYOUKYAKU_RITSU), QString::fromLatin1(c.rate));
+    }
+    // Held apart from 取得年月日 in the register, not typed here: the
+    // record's own date, not a default of this dialog's.
+    a->SetInt(SF_KYOUYOU_DATE, 20230601);
+    work->LoadRecord(*a);
+    ASSERT_TRUE(work->OnFieldChanged(SF_SYUTOKU_DATE, QStringLiteral("20230501"), false));
+    EXPECT_EQ(work->GetText(SF_KYOUYOU_DATE), QStringLiteral("20230601"));
 }
 
 TEST_F(WorkRecord, TypedComputedFieldSurvivesLaterChains)

@@ -727,3 +727,54 @@ TEST_F(ReturnScreenTest, ReturnDatesTypedAtPaceKeepEveryKey)
         }
     }
 }
+
+// A new company's return: nothing was ever asked for or typed into ４
+// 資本金等の額 and ５ 事業開始年月, so the printed return leaves them blank (no
+// 「0」 before 百万円, no era before 年). Typed on the screen and registered,
+// they print as typed, the start month with the era chosen for it.
+TEST_F(ReturnScreenTest, CapitalAndStartMonthPrintBlankUntilTyped)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    view->ClickOption(2484); // all assets: no question before 登録
+    {
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(32837);
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+    // 資本金等の額, 事業開始年月's era, year and month.
+    const std::vector<int> cells = {20, 21, 22, 23};
+    EXPECT_EQ(printedCells(ids[0], sub, cells), QStringLiteral("///"));
+
+    QApplication::setActiveWindow(frame);
+    sub->ActivateField(20);
+    ProcessPostedEvents(5);
+    ASSERT_EQ(QApplication::focusWidget(), edit(view, 20));
+    TypeIntoFocus("30", false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ProcessPostedEvents(5);
+    sub->ActivateField(21);
+    ProcessPostedEvents(5);
+    auto *era = qobject_cast<QComboBox *>(view->Canvas(0)->GetFieldWnd(21));
+    ASSERT_NE(era, nullptr);
+    const int reiwa = era->findData(4);
+    ASSERT_GE(reiwa, 0);
+    era->setCurrentIndex(reiwa);
+    emit era->activated(reiwa);
+    ProcessPostedEvents(5);
+    sub->ActivateField(22);
+    ProcessPostedEvents(5);
+    ASSERT_EQ(QApplication::focusWidget(), edit(view, 22));
+    TypeIntoFocus("0204", false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ProcessPostedEvents(5);
+    {
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(32837);
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    EXPECT_EQ(printedCells(ids[0], sub, cells), QStringLiteral("30/令和/2/4"));
+}
