@@ -209,10 +209,10 @@ bool CDateCtrl::Create(QWidget *pParent, int nID, const QColor &background, int 
         edit->m_bHighlightChanges = true;
         edit->m_bUserChanged = false;
         edit->m_bKeepTab = p != Day;
-        // A part holds digits only; a paste (a drop too) fills the whole
-        // date or nothing.
+        // A part holds digits only; a paste fills the whole date or nothing.
         edit->m_bDigitsOnly = true;
         edit->m_pfnPaste = [this, edit](const QString &text) { PasteDate(edit, text); };
+        edit->setAcceptDrops(false);
         if (p == Era) {
             edit->setGeometry(left, 0, w, h);
             if (western)
