@@ -5,19 +5,28 @@
 #include <limits>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDate>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QStyleOption>
 #include <QTimer>
 
 #include "platform/sjis/Sjis.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
+#include "controls/EditEx.h"
 #include "controls/TVREditEx.h"
 #include "controls/UiScale.h"
 
@@ -498,14 +507,180 @@ bool CDateCtrl::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
+namespace
+{
+
+// The shown parts of a chain, in order.
+template <typename Part> std::vector<Part *> shownParts(const std::vector<QPointer<Part>> &parts)
+{
+    std::vector<Part *> shown;
+    for (const QPointer<Part> &p : parts)
+        if (p && !p->isHidden())
+            shown.push_back(p);
+    return shown;
+}
+
+// The whole date as the shown parts' digits in a row, each part's digits
+// as a number (no leading zeros); empty when the text is anything else.
+QStringList wholeDateDigits(const QString &text, const std::vector<int> &widths)
+{
+    QString digits = sjis::toHalfWidth(text).trimmed();
+    qsizetype needed = 0;
+    for (const int w : widths)
+        needed += w;
+    const bool allDigits =
+        std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!allDigits || digits.isEmpty() || digits.size() != needed)
+        return {};
+    QStringList out;
+    for (const int w : widths) {
+        out << QString::number(digits.left(w).toInt());
+        digits.remove(0, w);
+    }
+    return out;
+}
+
+// What enters a chain of plain date parts other than a key typed at a time:
+// a paste of any kind (Ctrl+V, Shift+Insert, the context menu, the middle
+// button, a drop) fills the whole date or is refused; what an input method
+// commits is typed a digit at a time, moving on as the keys do.
+class PlainDatePartChain : public QObject
+{
+public:
+    PlainDatePartChain(std::vector<QPointer<QLineEdit>> parts, QObject *owner)
+        : QObject(owner), m_parts(std::move(parts))
+    {
+        for (const QPointer<QLineEdit> &p : m_parts)
+            p->installEventFilter(this);
+    }
+
+    // True while a paste fills the parts: no part moves the focus on.
+    bool Filling() const { return m_filling; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        auto *part = qobject_cast<QLineEdit *>(watched);
+        if (!part || part->isReadOnly())
+            return false;
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto *k = static_cast<QKeyEvent *>(e);
+            const bool shiftInsert = k->key() == Qt::Key_Insert && k->modifiers() == Qt::ShiftModifier;
+            if (!k->matches(QKeySequence::Paste) && !shiftInsert)
+                return false;
+            Paste(part, QApplication::clipboard() ? QApplication::clipboard()->text() : QString());
+            return true;
+        }
+        case QEvent::ContextMenu: {
+            QMenu *menu = part->createStandardContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            const QString pasteText = QLineEdit::tr("&Paste");
+            for (QAction *action : menu->actions()) {
+                if (!action->text().startsWith(pasteText))
+                    continue;
+                action->disconnect(part);
+                connect(action, &QAction::triggered, this, [this, into = QPointer<QLineEdit>(part)] {
+                    if (into)
+                        Paste(into, QApplication::clipboard()->text());
+                });
+            }
+            menu->popup(static_cast<QContextMenuEvent *>(e)->globalPos());
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (static_cast<QMouseEvent *>(e)->button() != Qt::MiddleButton)
+                return false;
+            const QClipboard *clip = QApplication::clipboard();
+            if (clip && clip->supportsSelection())
+                Paste(part, clip->text(QClipboard::Selection));
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(e);
+            if (drop->mimeData() && drop->mimeData()->hasText()) {
+                drop->acceptProposedAction();
+                Paste(part, drop->mimeData()->text());
+            } else {
+                drop->ignore();
+            }
+            return true;
+        }
+        case QEvent::InputMethod: {
+            auto *im = static_cast<QInputMethodEvent *>(e);
+            if (im->commitString().isEmpty())
+                return false;
+            // The composition is ended without its text, then what was
+            // committed typed into whichever part has the focus by then.
+            QInputMethodEvent cleared;
+            QApplication::sendEvent(part, &cleared);
+            Type(part, sjis::toHalfWidth(im->commitString()));
+            im->accept();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    void Paste(QLineEdit *into, const QString &text)
+    {
+        const std::vector<QLineEdit *> shown = shownParts(m_parts);
+        std::vector<int> widths;
+        for (const QLineEdit *p : shown)
+            widths.push_back(p->maxLength());
+        const QStringList digits = wholeDateDigits(text, widths);
+        if (digits.isEmpty()) {
+            QApplication::beep();
+            return;
+        }
+        const QScopedValueRollback filling(m_filling, true);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            // As typed: the dialog hears of each part's change.
+            shown[i]->setText(digits[qsizetype(i)]);
+            Q_EMIT shown[i]->textEdited(shown[i]->text());
+        }
+        into->selectAll();
+    }
+
+    void Type(QLineEdit *into, const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c < u'0' || c > u'9')
+                continue;
+            // Each digit goes where the focus is when it comes, as a key.
+            QLineEdit *at = into;
+            for (const QPointer<QLineEdit> &p : m_parts)
+                if (p && p->hasFocus())
+                    at = p;
+            at->insert(QString(c));
+        }
+    }
+
+    std::vector<QPointer<QLineEdit>> m_parts;
+    bool m_filling = false;
+};
+
+} // namespace
+
 void ChainDateParts(std::initializer_list<QLineEdit *> parts)
 {
+    std::vector<QPointer<QLineEdit>> chain;
+    for (QLineEdit *part : parts)
+        if (part)
+            chain.emplace_back(part);
+    if (chain.empty())
+        return;
+    auto *rule = new PlainDatePartChain(chain, chain.front());
     QLineEdit *previous = nullptr;
     for (QLineEdit *part : parts) {
         if (!part)
             continue;
         if (previous)
-            QObject::connect(previous, &QLineEdit::textEdited, part, [from = previous, part] {
+            QObject::connect(previous, &QLineEdit::textEdited, part, [from = previous, part, chainRule = QPointer<PlainDatePartChain>(rule)] {
+                if (chainRule && chainRule->Filling())
+                    return;
                 if (from->hasFocus() && from->text().size() >= from->maxLength() &&
                     from->cursorPosition() == from->text().size() && part->isVisible() && part->isEnabled()) {
                     part->setFocus(Qt::TabFocusReason);
@@ -513,5 +688,31 @@ void ChainDateParts(std::initializer_list<QLineEdit *> parts)
                 }
             });
         previous = part;
+    }
+}
+
+void PasteWholeDateIntoParts(std::initializer_list<CEditEx *> parts, std::function<void()> filled)
+{
+    std::vector<QPointer<CEditEx>> chain;
+    for (CEditEx *part : parts)
+        if (part)
+            chain.emplace_back(part);
+    for (const QPointer<CEditEx> &part : chain) {
+        part->m_pfnPaste = [chain, filled, into = part.data()](const QString &text) {
+            std::vector<int> widths;
+            for (const QPointer<CEditEx> &p : chain)
+                widths.push_back(p ? p->Model().Width() : 0);
+            const QStringList digits = wholeDateDigits(text, widths);
+            if (digits.isEmpty()) {
+                QApplication::beep();
+                return;
+            }
+            for (size_t i = 0; i < chain.size(); ++i)
+                if (chain[i])
+                    chain[i]->SetValue(digits[qsizetype(i)], true); // as typed: a user change
+            into->selectAll();
+            if (filled)
+                filled();
+        };
     }
 }

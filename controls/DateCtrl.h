@@ -6,12 +6,14 @@
 // created; the value is always exchanged as a Western date yyyymmdd.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
 #include <QColor>
 #include <QWidget>
 
+class CEditEx;
 class CTVREditEx;
 class QLineEdit;
 
@@ -78,4 +80,12 @@ private:
 // (its maximum length) moves the focus on to the next shown part at once,
 // as the date control's parts do, so that a date typed in one go fills
 // every part.
+// A paste of any kind into one of them (Ctrl+V, Shift+Insert, the context
+// menu, the middle button, a drop) fills the whole date, the shown parts'
+// digits in a row, or is refused and changes nothing; what an input method
+// commits is typed into them a digit at a time.
 void ChainDateParts(std::initializer_list<QLineEdit *> parts);
+// The same paste rule for date parts that are the program's own edits
+// (their widths from their formats, every part counted, shown or not):
+// each part's paste fills all of them as typed, then filled runs.
+void PasteWholeDateIntoParts(std::initializer_list<CEditEx *> parts, std::function<void()> filled = {});

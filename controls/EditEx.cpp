@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QFocusEvent>
@@ -418,15 +420,16 @@ bool CEditEx::HandleClipboard(QKeyEvent *e)
         selectAll();
         return true;
     }
-    if (key == Qt::Key_V && m_pfnPaste) {
-        PasteElsewhere();
-        return true;
-    }
     QClipboard *clip = QApplication::clipboard();
     const bool formatted = !m_model.IsTextKind();
+    if (key == Qt::Key_V) {
+        if (clip)
+            PasteText(clip->text());
+        return clip || formatted;
+    }
     if (!clip)
         return formatted;
-    if (key != Qt::Key_V && !formatted)
+    if (!formatted)
         return false; // The line edit copies and cuts the same text itself.
     // The stored value split by the selection; separators inside the shown
     // selection are not part of the value, dates always take the whole.
@@ -434,37 +437,58 @@ bool CEditEx::HandleClipboard(QKeyEvent *e)
     const int len = hasSelectedText() ? int(selectedText().size()) : 0;
     const bool whole = m_model.IsDateKind() || (s == 0 && len == text().size());
     QString before, selected, after;
-    if (whole && key != Qt::Key_V) {
+    if (whole) {
         selected = GetValue();
-    } else if (whole && m_model.IsDateKind()) {
-        // A paste into a date replaces the whole value.
     } else {
-        before = text().left(s);
-        selected = text().mid(s, len);
-        after = text().mid(s + len);
+        before = text().left(s).remove(u',');
+        selected = text().mid(s, len).remove(u',');
+        after = text().mid(s + len).remove(u',');
+    }
+    clip->setText(selected);
+    if (key == Qt::Key_X)
+        SetValue(before + after, true);
+    return true;
+}
+
+bool CEditEx::PastesByRule() const
+{
+    return m_pfnPaste || !m_model.IsTextKind();
+}
+
+void CEditEx::PasteText(const QString &text)
+{
+    if (m_pfnPaste) {
+        m_pfnPaste(text);
+        return;
+    }
+    // The stored value split by the selection: separators inside the shown
+    // selection are not part of the value; a date takes the paste whole.
+    const bool formatted = !m_model.IsTextKind();
+    const int s = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int len = hasSelectedText() ? int(selectedText().size()) : 0;
+    QString before, after;
+    if (!m_model.IsDateKind() && !(formatted && s == 0 && len == this->text().size())) {
+        before = this->text().left(s);
+        after = this->text().mid(s + len);
         if (formatted) {
             before.remove(u',');
-            selected.remove(u',');
             after.remove(u',');
         }
     }
-    if (key == Qt::Key_V) {
-        QString pasted = clip->text();
-        const int nl = pasted.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-        if (nl >= 0)
-            pasted.truncate(nl);
-        SetValue(before + pasted + after, true);
-        if (!formatted)
-            setCursorPosition(std::min<int>(before.size() + pasted.size(), text().size()));
-        return true;
-    }
-    clip->setText(selected);
-    if (key == Qt::Key_X) {
-        SetValue(before + after, true);
-        if (!formatted)
-            setCursorPosition(before.size());
-    }
-    return true;
+    QString pasted = text;
+    const int nl = pasted.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (nl >= 0)
+        pasted.truncate(nl);
+    SetValue(before + pasted + after, true);
+    if (!formatted)
+        setCursorPosition(std::min<int>(before.size() + pasted.size(), this->text().size()));
+}
+
+void CEditEx::PasteByMouse(const QString &text)
+{
+    if (m_model.IsNumberKind())
+        selectAll();
+    PasteText(text);
 }
 
 bool CEditEx::HandleDateKeys(QKeyEvent *e)
@@ -550,8 +574,9 @@ bool CEditEx::HandleNavKeys(QKeyEvent *e)
         MoveFocus(e->key() == Qt::Key_Down, e->key() == Qt::Key_Down ? Qt::Key_Down : Qt::Key_Up);
         return true;
     case Qt::Key_Insert: {
-        if (shift && m_pfnPaste) {
-            PasteElsewhere();
+        if (shift && PastesByRule()) {
+            if (const QClipboard *clip = QApplication::clipboard())
+                PasteText(clip->text());
             return true;
         }
         m_bChanged = true;
@@ -567,15 +592,9 @@ bool CEditEx::HandleNavKeys(QKeyEvent *e)
     }
 }
 
-void CEditEx::PasteElsewhere()
-{
-    const QClipboard *clip = QApplication::clipboard();
-    m_pfnPaste(clip ? clip->text() : QString());
-}
-
 void CEditEx::contextMenuEvent(QContextMenuEvent *e)
 {
-    if (!m_pfnPaste) {
+    if (!PastesByRule()) {
         QLineEdit::contextMenuEvent(e);
         return;
     }
@@ -588,9 +607,28 @@ void CEditEx::contextMenuEvent(QContextMenuEvent *e)
         if (!action->text().startsWith(pasteText))
             continue;
         action->disconnect(this);
-        connect(action, &QAction::triggered, this, [this] { PasteElsewhere(); });
+        connect(action, &QAction::triggered, this, [this] {
+            if (const QClipboard *clip = QApplication::clipboard())
+                PasteText(clip->text());
+        });
     }
     menu->popup(e->globalPos());
+}
+
+void CEditEx::dropEvent(QDropEvent *e)
+{
+    // Dropped text is pasted, not inserted where it falls: a number or a
+    // date part keeps its rule.
+    if (!PastesByRule()) {
+        QLineEdit::dropEvent(e);
+        return;
+    }
+    if (isReadOnly() || !e->mimeData() || !e->mimeData()->hasText()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    PasteByMouse(e->mimeData()->text());
 }
 
 void CEditEx::MoveFocus(bool next, int exitKey)
@@ -601,6 +639,15 @@ void CEditEx::MoveFocus(bool next, int exitKey)
 
 void CEditEx::mouseReleaseEvent(QMouseEvent *e)
 {
+    if (e->button() == Qt::MiddleButton && PastesByRule()) {
+        // The middle button pastes the primary selection where the system
+        // keeps one: by the paste rule, never inserted by the line edit.
+        QClipboard *clip = QApplication::clipboard();
+        if (!isReadOnly() && clip && clip->supportsSelection())
+            PasteByMouse(clip->text(QClipboard::Selection));
+        e->accept();
+        return;
+    }
     const int oldEnd = hasSelectedText() ? selectionEnd() : cursorPosition();
     QLineEdit::mouseReleaseEvent(e);
     if (e->button() != Qt::LeftButton)

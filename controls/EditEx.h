@@ -41,6 +41,10 @@ public:
     QString GetReading(int nLen = -1) const;
     // One key of calculator or field entry (EDIT_KEY_DELETE/BACK or a char).
     void ApplyChar(int ch);
+    // Text put in at once rather than typed key by key (any paste, a drop):
+    // m_pfnPaste takes it where set; else it replaces the selection of the
+    // stored value, and a number or date reads the result by its kind.
+    void PasteText(const QString &text);
 
     CEditExModel &Model() { return m_model; }
     const CEditExModel &Model() const { return m_model; }
@@ -67,9 +71,9 @@ public:
     // shows a part's edit only while that part is active (the form canvas):
     // makes the next part ready to take the keys.
     std::function<void(CEditEx *next)> m_pfnBeforeNextPart;
-    // Where a paste goes instead of into the text (Ctrl+V, Shift+Insert and
-    // the context menu's paste), with the clipboard's text: a date's part
-    // takes a whole date or nothing.
+    // Where a paste goes instead of into the text (every paste: Ctrl+V,
+    // Shift+Insert, the context menu, the middle button, a drop), with the
+    // text pasted: a date's part takes a whole date or nothing.
     std::function<void(const QString &text)> m_pfnPaste;
     // Digits only: no sign, decimal point or hundreds key (a date's part).
     bool m_bDigitsOnly = false;
@@ -92,6 +96,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
     // Runs after every change of the text; derived edits replace it.
     virtual void OnChange();
     // The key-down steps; true when the key was consumed.
@@ -107,8 +112,12 @@ protected:
 
 private:
     bool HandleClipboard(QKeyEvent *e);
-    // The clipboard's text handed to m_pfnPaste.
-    void PasteElsewhere();
+    // Whether a paste goes through PasteText rather than the line edit's
+    // own insertion: number and date kinds, and any edit with m_pfnPaste.
+    bool PastesByRule() const;
+    // A paste by the mouse (the middle button, a drop): a number is taken
+    // whole, as a click selects it whole.
+    void PasteByMouse(const QString &text);
     bool HandleDateKeys(QKeyEvent *e);
     bool HandleNavKeys(QKeyEvent *e);
     bool HandleTypedChar(QKeyEvent *e);

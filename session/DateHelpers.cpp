@@ -289,7 +289,9 @@ bool IsValidDate(int date)
 
 bool IsEnterableDate(int date)
 {
-    return yearOf(date) >= 1 && IsValidDate(date) && date <= EraStartTable[kEraCount];
+    // The era years name no day before 明治 began: a Western year typed
+    // before it (「21」 for 0021) is no day a company's books hold.
+    return IsValidDate(date) && date >= kFirstEraStart && date <= EraStartTable[kEraCount];
 }
 
 int GetDaysInMonth(int year, int month)

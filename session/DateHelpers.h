@@ -43,8 +43,9 @@ QString FormatSystemTimeDate(const QDateTime &dateTime);
 // (2月30日, 2月29日 of a common year, month or day 0).
 int ParseDateText(const QString &text);
 bool IsValidDate(int date);
-// A date as a user may type it: a day of the calendar from year 1 up to
-// the end of the era table (21001231); no era names a later day.
+// A date as a user may type it: a day of the calendar within the era
+// table, from the first day of 明治 (18680908) up to its end (21001231); no
+// era names an earlier or a later day.
 bool IsEnterableDate(int date);
 // The date of an era (1 明治 … 5 令和) and era year, -1 when it is no day of
 // the calendar or lies outside the era: era year 1 starts on the era's first
@@ -57,7 +58,7 @@ int EraDateToWesternDate(int eraIndex, int eraYear, int month, int day);
 // year is a Western year and eraIndex is not read; else eraIndex 1-5 and
 // year the era year. A part not typed is -1. Refused: a part missing or 0,
 // month 13, 2月30日, era year 0 or a day outside its era, Western year 0,
-// a day after the end of the era table.
+// a day before 明治 or after the end of the era table.
 int TypedDate(bool western, int eraIndex, int year, int month, int day);
 // The same for a field of a year and a month: yyyymm when some day of that
 // month is a day TypedDate takes (昭和64年1月 and 平成1年1月 both are),

@@ -13,6 +13,7 @@
 #include <QScopedValueRollback>
 
 #include "controls/ColorRef.h"
+#include "controls/DateCtrl.h"
 #include "controls/EditEx.h"
 #include "controls/MTabCtrl.h"
 #include "forms/GraphicDrawInput.h"
@@ -234,6 +235,10 @@ void CTVRSZeiShinkokusyoView::createCanvas(int sheet, int placeholder, const QSt
                 e->m_pNextPart = edit(to);
                 e->m_pfnBeforeNextPart = [sub, index = to](CEditEx *) { sub->ActivateField(index); };
             }
+        // A paste into a date's cell fills the whole date (its cells' digits
+        // in a row, 「070115」) or is refused.
+        PasteWholeDateIntoParts({edit(1), edit(2), edit(3)});
+        PasteWholeDateIntoParts({edit(22), edit(23)});
     }
     m_bind[size_t(sheet)].assign(size_t(sub->FieldCount()), -1);
     // The page picture is drawn when the tab is first shown.

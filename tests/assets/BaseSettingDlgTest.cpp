@@ -14,6 +14,7 @@
 
 #include "AssetTestSupport.h"
 #include "support/KeyTyping.h"
+#include "support/TextEntry.h"
 #include "session/AppData.h"
 #include "assets/BaseSettingData.h"
 #include "assets/SisanDataList.h"
@@ -362,6 +363,91 @@ TEST_F(SettingsDialog, WesternDatesMustBeDaysOfTheCalendar)
     AppData().m_companyInfo.westernCalendar = 0;
 }
 
+// The dialog shown, 適用開始日 2013/1/1 (令和 or Western years), a click on
+// one of its parts, Ctrl+A, and text put in at once: a paste of any kind
+// (the keys, the context menu, a drop) of the whole date, its parts'
+// digits in a row, fills every part, and F12 stores the date or names it
+// when it is no day; any other text is refused and the parts keep the date
+// they held. What an input method commits is typed a digit at a time, on
+// through the parts.
+TEST_F(SettingsDialog, AdoptionDateEnteredAtOnceFillsEveryPartOrIsRefused)
+{
+    AssetCompany company(20240401, 20250331);
+    const QString adoptionMessage = QStringLiteral("200％定率法採用年月日の適用開始日が不適切です。\n(11630-1)");
+    struct Case {
+        const char *name;
+        bool western;
+        int part; // clicked: 0 era, 2 year, 3 month, 4 day
+        QString text;
+        const char *shown; // era, year, month and day as the parts show them
+        int stored;        // -1: named at F12
+    };
+    const Case cases[] = {
+        {"a Western date into the year", true, 2, QStringLiteral("20120229"), "/2012/2/29", 20120229},
+        {"a Western date into the day", true, 4, QStringLiteral("20120402"), "/2012/4/2", 20120402},
+        {"an era date into the era number", false, 0, QStringLiteral("4240229"), "4/24/2/29", 20120229},
+        {"an era date into the month", false, 3, QStringLiteral("4240402"), "4/24/4/2", 20120402},
+        {"full-width digits", true, 2, QStringLiteral("２０１２０２２９"), "/2012/2/29", 20120229},
+        {"a date that is no day: filled and named", true, 2, QStringLiteral("20130229"), "/2013/2/29", -1},
+        {"the year alone: refused", true, 2, QStringLiteral("2012"), "/2013/1/1", 20130101},
+        {"1e5: refused", true, 2, QStringLiteral("1e5"), "/2013/1/1", 20130101},
+        {"1e5 in era years: refused", false, 2, QStringLiteral("1e5"), "4/25/1/1", 20130101},
+        {"a date with separators: refused", true, 2, QStringLiteral("2012/02/29"), "/2013/1/1", 20130101},
+        {"a Western date in era years: refused", false, 2, QStringLiteral("20120229"), "4/25/1/1", 20130101},
+    };
+    const auto run = [&](const Case &c, TextEntry how) {
+        AppData().m_companyInfo.westernCalendar = c.western ? 1 : 0;
+        settings().TeiritsuTekiyou = 1;
+        settings().TeiritsuKaishibi = 20130101;
+        ScriptedMessageBoxes boxes;
+        CTVRBaseSettingDlg dlg(settings());
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        const int ids[5] = {3478, 0, 3479, 3480, 3481};
+        auto *part = dlg.Control<QLineEdit>(ids[c.part]);
+        ASSERT_NE(part, nullptr);
+        QTest::mouseClick(part, Qt::LeftButton);
+        QTest::keyClick(part, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_NO_FATAL_FAILURE(EnterText(part, how, c.text));
+        const QString shown = (c.western ? QString() : dlg.Control<QLineEdit>(3478)->text()) + u'/' +
+                              dlg.Control<QLineEdit>(3479)->text() + u'/' + dlg.Control<QLineEdit>(3480)->text() +
+                              u'/' + dlg.Control<QLineEdit>(3481)->text();
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : part, Qt::Key_F12);
+        if (c.stored != -1) {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            EXPECT_TRUE(boxes.shown().isEmpty());
+            EXPECT_EQ(settings().TeiritsuKaishibi, c.stored);
+        } else {
+            EXPECT_NE(dlg.result(), QDialog::Accepted);
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown()[0].text, adoptionMessage);
+            EXPECT_EQ(settings().TeiritsuKaishibi, 20130101);
+        }
+    };
+    for (const Case &c : cases) {
+        for (const TextEntry how : kPasteWays) {
+            SCOPED_TRACE(std::string(c.name) + ", " + TextEntryName(how));
+            run(c, how);
+        }
+    }
+    // An input method's digits are typed: the whole date goes on through
+    // the parts; what is no digit is dropped.
+    const Case typed[] = {
+        {"a Western date committed", true, 2, QStringLiteral("20120229"), "/2012/02/29", 20120229},
+        {"full-width digits committed", true, 2, QStringLiteral("２０１２０２２９"), "/2012/02/29", 20120229},
+        {"an era date committed", false, 0, QStringLiteral("４２４０２２９"), "4/24/02/29", 20120229},
+        {"1e5 committed: 15, before 明治", true, 2, QStringLiteral("1e5"), "/15/1/1", -1},
+    };
+    for (const Case &c : typed) {
+        SCOPED_TRACE(c.name);
+        run(c, TextEntry::InputMethod);
+    }
+    AppData().m_companyInfo.westernCalendar = 0;
+}
+
 struct SettingsCommand : SettingsDialog {
     // One 定額法 asset (method and life typed), 1,234,567 yen, in use from
     // 2024-10-15: 6 months of 0.200 give 123,456.7 yen.
@@ -411,6 +497,41 @@ TEST_F(SettingsCommand, ChangedRoundingRecalculatesTheRegister)
     EXPECT_EQ(alerts, 1);
     EXPECT_EQ(settings().HasuuSyoukyakugaku, 1);
     EXPECT_EQ(savedAmount(), 123457);
+}
+
+// 減価償却基本設定 (the command): 適用開始日 2013/1/1, Ctrl+A and Ctrl+V of
+// 「20120229」 into its year, 登録終了, 再計算を行う: the settings stored in
+// the company file hold 2012/2/29.
+TEST_F(SettingsCommand, AWholeDatePastedIntoTheAdoptionYearIsStoredWhole)
+{
+    AssetCompany company(20240401, 20250331);
+    addAsset(company);
+    AppData().m_companyInfo.westernCalendar = 1;
+    settings().TeiritsuTekiyou = 1;
+    settings().TeiritsuKaishibi = 20130101;
+    ASSERT_TRUE(settings().Write());
+    BaseSettingCommandHooks hooks;
+    hooks.runSettings = [](CTVRBaseSettingDlg &dlg) {
+        dlg.show();
+        dlg.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        auto *year = dlg.Control<QLineEdit>(3479);
+        QTest::mouseClick(year, Qt::LeftButton);
+        QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QStringLiteral("20120229"));
+        QTest::keyClick(year, Qt::Key_V, Qt::ControlModifier);
+        dlg.Control<QPushButton>(3)->click();
+        return dlg.result();
+    };
+    hooks.runAlert = [](CTVRAlertDlg &dlg) {
+        dlg.Control<QPushButton>(CTVRAlertDlg::kIdRecalc)->click();
+        return dlg.result();
+    };
+    EXPECT_TRUE(RunBaseSettingCommand(nullptr, hooks));
+    CBaseSettingData stored;
+    ASSERT_TRUE(stored.Read());
+    EXPECT_EQ(stored.TeiritsuKaishibi, 20120229);
+    AppData().m_companyInfo.westernCalendar = 0;
 }
 
 TEST_F(SettingsCommand, NothingChangedOrRefusedLeavesTheAssets)

@@ -121,9 +121,9 @@ TEST_F(DateFixture, WesternLeapDays)
     EXPECT_EQ(date->GetPart(3), nullptr);
 }
 
-// A Western year past the era table's end, or year 0, names no day either;
-// a stored date before 明治 shows its Western year whole in era mode (and
-// is no era date).
+// A Western year past the era table's end, before 明治, or year 0, names
+// no day either; a stored date before 明治 shows its Western year whole in
+// era mode (and is no era date).
 TEST_F(DateFixture, YearsOutsideTheEraTable)
 {
     for (const bool western : {true, false}) {
@@ -135,7 +135,7 @@ TEST_F(DateFixture, YearsOutsideTheEraTable)
         } cases[] = {
             {21001231, true, western ? u"2100年12月31日" : u"令和82年12月31日"},
             {21010101, false, western ? u"2101年1月1日" : u"令和83年1月1日"},
-            {18500101, western, western ? u"1850年1月1日" : u"1850年1月1日"},
+            {18500101, false, western ? u"1850年1月1日" : u"1850年1月1日"},
         };
         for (const Case &c : cases) {
             SCOPED_TRACE(testing::Message() << (western ? "Western " : "era ") << c.date);

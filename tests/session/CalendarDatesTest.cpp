@@ -130,6 +130,11 @@ TEST(CalendarDates, TypedDatesAreDaysOrNone)
         {"2100/12/31", true, 0, 2100, 12, 31, 21001231},
         {"2101/01/01", true, 0, 2101, 1, 1, -1},
         {"year 10000", true, 0, 10000, 1, 1, -1},
+        {"Western year 21 (0021), before 明治", true, 0, 21, 5, 1, -1},
+        {"1868/09/07, the day before 明治", true, 0, 1868, 9, 7, -1},
+        {"1868/09/08, the first day of 明治", true, 0, 1868, 9, 8, 18680908},
+        {"明治1年9月8日", false, 1, 1, 9, 8, 18680908},
+        {"明治1年9月7日", false, 1, 1, 9, 7, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,13 +164,14 @@ TEST(CalendarDates, TypedDatesAreDaysOrNone)
     }
 }
 
-TEST(CalendarDates, EnterableDatesEndWithTheEraTable)
+TEST(CalendarDates, EnterableDatesAreThoseOfTheEraTable)
 {
-    for (int date : {21001231, 20240229, 18500101, 10101}) {
+    for (int date : {21001231, 20240229, 18680908}) {
         SCOPED_TRACE(date);
         EXPECT_TRUE(IsEnterableDate(date));
     }
-    for (int date : {21010101, 99991231, 20240230, 20241301, 20240400, 401, -1}) {
+    // Before 明治 no era year names the day.
+    for (int date : {18680907, 18500101, 210501, 10101, 21010101, 99991231, 20240230, 20241301, 20240400, 401, -1}) {
         SCOPED_TRACE(date);
         EXPECT_FALSE(IsEnterableDate(date));
     }

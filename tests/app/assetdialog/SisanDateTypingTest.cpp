@@ -14,7 +14,10 @@
 #include "../../appui/AppUiTestSupport.h"
 #include "ListCompany.h"
 #include "../taxreturn/FiledAssets.h"
+#include "support/ChildRun.h"
 #include "support/KeyTyping.h"
+#include "support/TextEntry.h"
+#include "support/VirtualDisplay.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "assetdialog/SisanWorkRecord.h"
@@ -131,6 +134,9 @@ const Impossible kImpossible[] = {
     {"era year 0", false, SF_SYUTOKU_DATE, "5" "00" "04" "01\t", u"令和0年4月1日", kAcquiredInvalid},
     {"past the era table", false, SF_SYUTOKU_DATE, "5" "83" "01" "01\t", u"令和83年1月1日", kAcquiredInvalid},
     {"Western year past 2100", true, SF_SYUTOKU_DATE, "2101" "01" "01\t", u"2101年1月1日", kAcquiredInvalid},
+    {"Western year 21 (0021), before 明治", true, SF_SYUTOKU_DATE, "21\t5\t1\t", u"21年5月1日", kAcquiredInvalid},
+    {"Western year 1868, the day before 明治", true, SF_SYUTOKU_DATE, "1868" "09" "07\t", u"1868年9月7日",
+     kAcquiredInvalid},
     {"day left empty", false, SF_SYUTOKU_DATE, "5" "06" "04\t\t", u"令和6年4月日", kAcquiredInvalid},
     {"供用年月日 on 30 February", false, SF_KYOUYOU_DATE, "5" "06" "02" "30", u"令和6年2月30日", kServiceInvalid},
     {"供用年月日 in month 13", true, SF_KYOUYOU_DATE, "2024" "13" "01", u"2024年13月1日", kServiceInvalid},
@@ -400,4 +406,117 @@ TEST(AssetDialogDateTyping, PasteFillsTheWholeDateOrIsRefused)
             EXPECT_TRUE(rows.startsWith(QStringLiteral("1 %1 ").arg(c.stored))) << rows.toStdString();
         }
     }
+}
+
+namespace {
+
+// 資産コード 1's 取得年月日 and 取得価額 as stored.
+QString storedAcquisition()
+{
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+    EXPECT_TRUE(list.Load());
+    const CSisanData *a = list.FindByCode(1);
+    return a ? QStringLiteral("%1 %2").arg(a->GetInt(SF_SYUTOKU_DATE)).arg(a->GetAmount(SF_SYUTOKU_KAGAKU), 0, 'f', 0)
+             : QStringLiteral("none");
+}
+
+// 償却資産リスト → F8 on the first asset, its 取得年月日 and 事業供用年月日
+// 令和6年5月1日 (or 2024年5月1日), then text put at once into the year of
+// 取得年月日 or into 取得価額, then F12: every way goes through the field's
+// paste rule. A date's part takes a whole date or refuses the text (「1e5」
+// made the year 「1e56」, filed as 令和1年, before); an amount takes the
+// number the text reads in place of what it held (the text was inserted
+// among its digits). What is filed is what the fields show.
+void PutInAtOnceIntoTheAcquisition(const std::vector<TextEntry> &ways)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    struct Case {
+        const char *name;
+        bool western;
+        int field; // SF_SYUTOKU_DATE (its year) or SF_SYUTOKU_KAGAKU
+        QString text;
+        QString shown; // the date's text, or the amount's
+        const char *stored;
+    };
+    static constexpr const char *kUnchanged = "20240501 100000";
+    const Case cases[] = {
+        {"1e5 onto the era year", false, SF_SYUTOKU_DATE, QStringLiteral("1e5"), QStringLiteral("令和6年5月1日"),
+         "20240501 100000"},
+        {"1e5 onto a Western year", true, SF_SYUTOKU_DATE, QStringLiteral("1e5"), QStringLiteral("2024年5月1日"),
+         "20240501 100000"},
+        {"a whole era date onto the year", false, SF_SYUTOKU_DATE, QStringLiteral("5060415"),
+         QStringLiteral("令和6年4月15日"), "20240415 100000"},
+        {"a number with separators onto 取得価額", true, SF_SYUTOKU_KAGAKU, QStringLiteral("12,345"),
+         QStringLiteral("12,345"), "20240501 12345"},
+    };
+    for (const Case &c : cases) {
+        for (const TextEntry how : ways) {
+            // The date's parts take no drop at all: a drop is refused.
+            if (how == TextEntry::Drop && c.field == SF_SYUTOKU_DATE && QByteArray(c.stored) != kUnchanged)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + TextEntryName(how));
+            const CalendarGuard calendar(c.western);
+            ScriptedMessageBoxes boxes; // none expected; 作業を中止してもよろしいですか？ answered はい
+            bool seen = false;
+            DialogAnswerer answer([&](QDialog *dlg) {
+                CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
+                if (!record)
+                    return;
+                ASSERT_NO_FATAL_FAILURE(setAcquiredAndInUse(record, 20240501));
+                CDateCtrl *date = record->Cell(SF_SYUTOKU_DATE).DateCtrl();
+                QWidget *target = c.field == SF_SYUTOKU_DATE
+                                      ? static_cast<QWidget *>(date->GetPart(c.western ? 0 : 1))
+                                      : record->Cell(SF_SYUTOKU_KAGAKU).Edit();
+                ASSERT_NE(target, nullptr);
+                QTest::mouseClick(target, Qt::LeftButton);
+                settle();
+                ASSERT_NO_FATAL_FAILURE(EnterText(target, how, c.text));
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target, Qt::Key_Tab);
+                settle();
+                if (c.field == SF_SYUTOKU_DATE)
+                    EXPECT_EQ(date->GetDateText(), c.shown);
+                else
+                    EXPECT_EQ(record->Cell(SF_SYUTOKU_KAGAKU).Edit()->text(), c.shown);
+                press(dlg, Qt::Key_F12);
+                EXPECT_EQ(boxes.count(), 0);
+                for (const auto &box : boxes.shown())
+                    ADD_FAILURE() << box.text.toStdString();
+            });
+            frm->View()->list()->SelectRow(0);
+            settle();
+            QTest::keyClick(frm->View()->list(), Qt::Key_F8);
+            settle();
+            EXPECT_TRUE(seen);
+            EXPECT_EQ(storedAcquisition(), QString::fromUtf8(c.stored));
+        }
+    }
+}
+
+} // namespace
+
+TEST(AssetDialogDateTyping, TextPutInAtOnceTakesTheFieldsPasteRule)
+{
+    PutInAtOnceIntoTheAcquisition({std::begin(kPasteWays), std::end(kPasteWays)});
+}
+
+// The middle button pastes the primary selection, which only a system that
+// keeps one has (X11; Qt's offscreen platform keeps none): the test runs
+// once more in a child process on a virtual X server of its own.
+TEST(AssetDialogDateTyping, MiddleButtonTakesTheFieldsPasteRule)
+{
+    if (!InChildRun()) {
+        const VirtualDisplay x;
+        ASSERT_FALSE(x.Name().isEmpty()) << "no virtual X server (Xvfb)";
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), x.Name());
+        // The X libraries keep what they allocate until the process ends.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        EXPECT_TRUE(RunCurrentTestInChild(env));
+        return;
+    }
+    PutInAtOnceIntoTheAcquisition({TextEntry::MiddleButton});
 }

@@ -45,6 +45,7 @@
 #include "support/CompanyFixture.h"
 #include "support/ZipParts.h"
 #include "support/KeyTyping.h"
+#include "support/TextEntry.h"
 #include "../../printing/PdfTools.h"
 
 // A namespace of its own keeps this file's helpers apart from those of the
@@ -734,6 +735,77 @@ TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodTypedAsKeys)
             text.remove(QRegularExpression(QStringLiteral("[ \t]")));
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();
         }
+    }
+    closeScreen(frm);
+}
+
+// 計算期間 of 償却資産申告資料, 令和6年4月1日 … 令和7年3月31日, a click on a
+// part of its start, Ctrl+A, and text put in at once: a paste of any kind
+// of the whole date (the year, month and day digits in a row) fills every
+// part, and F2 shows the preview or names a date that is no day; anything
+// else is refused and the parts keep what they held. An input method's
+// digits are typed on through the parts.
+TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodEnteredAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(addAcquiredTools(1));
+    CStatementFrm *frm = openStatement(33010);
+    ASSERT_NE(frm, nullptr);
+    auto *view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>(frm->statementView());
+    ASSERT_NE(view, nullptr);
+    if (!view->isChecked(1175))
+        view->clickControl(1175);
+    struct Case {
+        const char *name;
+        int part; // clicked: 9255 year, 9256 month, 9257 day
+        QString text;
+        const char *shown;
+        bool aDay; // false: named at F2
+    };
+    const Case pasted[] = {
+        {"the whole date into the year", 9255, QStringLiteral("070401"), "7/4/1", true},
+        {"the whole date into the day", 9257, QStringLiteral("060501"), "6/5/1", true},
+        {"full-width digits", 9255, QStringLiteral("０７０４０１"), "7/4/1", true},
+        {"a date that is no day: filled and named", 9256, QStringLiteral("070229"), "7/2/29", false},
+        {"the year alone: refused", 9255, QStringLiteral("07"), "6/4/1", true},
+        {"1e5: refused", 9255, QStringLiteral("1e5"), "6/4/1", true},
+        {"a Western date: refused", 9255, QStringLiteral("20250401"), "6/4/1", true},
+    };
+    const Case typed[] = {
+        {"a date committed", 9255, QStringLiteral("０７０４０１"), "07/04/01", true},
+        {"1e5 committed into the day: 15", 9257, QStringLiteral("1e5"), "6/4/15", true},
+    };
+    const auto run = [&](const Case &c, TextEntry how) {
+        view->SetStartDate(20240401);
+        view->SetEndDate(20250331);
+        QApplication::setActiveWindow(frame);
+        QTest::mouseClick(view->edit(c.part), Qt::LeftButton);
+        ProcessPostedEvents(5);
+        ASSERT_EQ(QApplication::focusWidget(), view->edit(c.part));
+        QTest::keyClick(view->edit(c.part), Qt::Key_A, Qt::ControlModifier);
+        ASSERT_NO_FATAL_FAILURE(EnterText(view->edit(c.part), how, c.text));
+        EXPECT_EQ(view->edit(9255)->text() + u'/' + view->edit(9256)->text() + u'/' + view->edit(9257)->text(),
+                  QString::fromUtf8(c.shown));
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(57609);
+        QCoreApplication::processEvents();
+        auto *preview = qobject_cast<CPreviewViewExORG *>(frm->widget());
+        if (preview) {
+            emit preview->closed();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(preview != nullptr, c.aDay);
+        EXPECT_EQ(boxes.count(), c.aDay ? 0 : 1);
+        if (!c.aDay && boxes.count() == 1)
+            EXPECT_EQ(boxes.shown().first().text, QStringLiteral("計算期間の開始年月日が不正な値です"));
+    };
+    for (const Case &c : pasted)
+        for (const TextEntry how : kPasteWays) {
+            SCOPED_TRACE(std::string(c.name) + ", " + TextEntryName(how));
+            run(c, how);
+        }
+    for (const Case &c : typed) {
+        SCOPED_TRACE(c.name);
+        run(c, TextEntry::InputMethod);
     }
     closeScreen(frm);
 }

@@ -37,6 +37,7 @@
 #include "taxreturn/SZeiShinkokusyo.h"
 #include "support/ScreenWindows.h"
 #include "support/KeyTyping.h"
+#include "support/TextEntry.h"
 #include "../../printing/PdfTools.h"
 
 namespace {
@@ -777,4 +778,83 @@ TEST_F(ReturnScreenTest, CapitalAndStartMonthPrintBlankUntilTyped)
         EXPECT_EQ(boxes.count(), 0);
     }
     EXPECT_EQ(printedCells(ids[0], sub, cells), QStringLiteral("30/令和/2/4"));
+}
+
+// 作成年月日 and 事業開始年月 of the open return, a date registered first,
+// then text put in at once into one of the date's cells (the paste keys,
+// the context menu, a drop) and 登録: the whole date, its cells' digits in
+// a row, fills every cell and is stored as a day, or is named when it is
+// none; anything else (the year alone, 1e5, a date with separators) is
+// refused, and the date registered before stays.
+TEST_F(ReturnScreenTest, ReturnDatesPastedFillTheWholeDateOrAreRefused)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    view->ClickOption(2484); // all assets: no question before 登録
+    CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+    struct Case {
+        const char *name;
+        int field; // the cell pasted into
+        QString text;
+        const char *message; // null: no message at 登録
+        const char *printed; // the date's cells as stored and printed
+    };
+    const Case cases[] = {
+        {"作成年月日 into its year", 1, QStringLiteral("070115"), nullptr, "7/1/15"},
+        {"作成年月日 into its day", 3, QStringLiteral("070228"), nullptr, "7/2/28"},
+        {"事業開始年月 into its month", 23, QStringLiteral("3104"), nullptr, "31/4"},
+        {"作成年月日 13月32日: filled and named", 1, QStringLiteral("071332"), "作成年月日が不正な値です", "6/12/31"},
+        {"作成年月日, the year alone: refused", 1, QStringLiteral("07"), nullptr, "6/12/31"},
+        {"作成年月日, 1e5: refused", 2, QStringLiteral("1e5"), nullptr, "6/12/31"},
+        {"作成年月日 with separators: refused", 1, QStringLiteral("07/01/15"), nullptr, "6/12/31"},
+        {"事業開始年月, 1e5: refused", 22, QStringLiteral("1e5"), nullptr, "5/12"},
+    };
+    const auto registerTyped = [&](int field, const char *keys) {
+        QApplication::setActiveWindow(frame);
+        sub->ActivateField(field == 1 ? 22 : 1);
+        ProcessPostedEvents(5);
+        sub->ActivateField(field);
+        ProcessPostedEvents(5);
+        ASSERT_EQ(QApplication::focusWidget(), edit(view, field));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoFocus(keys, false));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ProcessPostedEvents(5);
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(32837);
+        EXPECT_EQ(boxes.count(), 0);
+    };
+    for (const Case &c : cases) {
+        for (const TextEntry how : kPasteWays) {
+            SCOPED_TRACE(std::string(c.name) + ", " + TextEntryName(how));
+            const bool made = c.field <= 3;
+            const std::vector<int> cells = made ? std::vector<int>{1, 2, 3} : std::vector<int>{22, 23};
+            ASSERT_NO_FATAL_FAILURE(registerTyped(made ? 1 : 22, made ? "061231" : "0512"));
+            QApplication::setActiveWindow(frame);
+            sub->ActivateField(c.field == 1 ? 22 : 1);
+            ProcessPostedEvents(5);
+            sub->ActivateField(c.field);
+            ProcessPostedEvents(5);
+            CEditEx *cell = edit(view, c.field);
+            ASSERT_EQ(QApplication::focusWidget(), cell);
+            ASSERT_NO_FATAL_FAILURE(EnterText(cell, how, c.text));
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : cell, Qt::Key_Tab);
+            ProcessPostedEvents(5);
+            ScriptedMessageBoxes boxes;
+            frm->SendCommand(32837);
+            ProcessPostedEvents(5);
+            if (c.message) {
+                EXPECT_EQ(boxes.count(), 1);
+                for (const auto &box : boxes.shown())
+                    EXPECT_EQ(box.text, QString::fromUtf8(c.message));
+                frm->SendCommand(32835); // the typed date dropped
+                ProcessPostedEvents(5);
+            } else {
+                EXPECT_EQ(boxes.count(), 0);
+            }
+            EXPECT_EQ(printedCells(ids[0], sub, cells), QString::fromUtf8(c.printed));
+        }
+    }
 }
