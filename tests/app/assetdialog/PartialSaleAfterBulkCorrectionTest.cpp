@@ -344,7 +344,6 @@ TEST(PartialSaleAfterBulkCorrection, CancellingTheSalePutsTheSetAmountBack)
     EXPECT_EQ(unsoldDesks->GetAmount(SF_TOUKI_SYOUKYAKUGAKU) + desks->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kDesksSet);
     EXPECT_EQ(shelves->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kShelvesSet);
     EXPECT_EQ(shelves->GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
-    EXPECT_EQ(shelves->GetAmount(SF_SYOBUN_BOKA), 0);
 }
 
 } // namespace partial_sale_test

@@ -1888,7 +1888,8 @@ void saveRounding(ListCompany &company, int radio, bool recalc)
         dlg.Control<QPushButton>(recalc ? CTVRAlertDlg::kIdRecalc : CTVRAlertDlg::kIdNoRecalc)->click();
         return dlg.result();
     };
-    ASSERT_TRUE(RunBaseSettingCommand(company.frame, hooks));
+    // True when the register was recalculated and saved.
+    ASSERT_EQ(RunBaseSettingCommand(company.frame, hooks), recalc);
     settle();
 }
 

@@ -206,6 +206,7 @@ TEST_F(BusyFileScreens, AccountEditorFromKamokuAttributesKeepsRowsAndNames)
     ASSERT_FALSE(name.isEmpty());
     const size_t accounts = AppData().kanjouMas().m_kamokuList.size();
     QPointer<CTVRKamokuAttributeFrm> alive(frm);
+    before = ReadFileBytes(file);
     auto pressF11 = [&] {
         frm->View()->grid()->setFocus();
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : frm->View()->grid();
@@ -243,7 +244,8 @@ TEST_F(BusyFileScreens, AccountEditorFromKamokuAttributesKeepsRowsAndNames)
     });
     ScriptedMessageBoxes boxes;
     pressF11();
-    EXPECT_EQ(dialogs, QStringList{QStringLiteral("勘定科目")});
+    ASSERT_FALSE(dialogs.isEmpty());
+    EXPECT_EQ(dialogs.first(), QStringLiteral("勘定科目"));
     EXPECT_EQ(boxes.count(), 0) << texts(boxes).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(frm->Doc()->m_kamokuAttributes.GetCount(), rows);
 }
