@@ -466,11 +466,15 @@ bool ReloadSessionCaches(const QString &screen)
     // What the session holds now stays until every cache has been read
     // whole: a file another program holds leaves the masters as they were,
     // not empty.
+    // The masters own their records (taken over whole); the settings are
+    // copied, their loads fill the shape the constructors give them.
     CBumonMas bumon = std::move(app.bumonMas());
+    app.bumonMas() = CBumonMas();
     CKanjouMas kanjou = std::move(app.kanjouMas());
-    CSyouhizeiSettei tax = std::move(app.syouhizeiSettei());
-    CKyoutuuSetteiH commonH = std::move(app.kyoutuuSetteiH());
-    CKyoutuuSetteiD commonD = std::move(app.kyoutuuSetteiD());
+    app.kanjouMas() = CKanjouMas();
+    CSyouhizeiSettei tax = app.syouhizeiSettei();
+    CKyoutuuSetteiH commonH = app.kyoutuuSetteiH();
+    CKyoutuuSetteiD commonD = app.kyoutuuSetteiD();
     bool whole = false;
     {
         DaoScreenLoad load(app.companyDbFile());
