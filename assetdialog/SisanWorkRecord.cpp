@@ -330,8 +330,9 @@ void CSisanWorkRecord::StoreRecord(CSisanData &record) const
         if (f == SF_KEIHI_KUBUN_SEIZOU_GENKA)
             continue; // 106 carries the pair
         readField(record, f, m_text[size_t(f)]);
+        // A mark's own value (an amount held by a disposal) stays.
         if (HasManualMark(f))
-            record.SetFieldFlag(f, m_manual[size_t(f)] ? 1 : 0);
+            record.SetFieldFlag(f, m_manual[size_t(f)] ? std::max(1, m_work.GetFieldFlag(f)) : 0);
     }
     for (int f : {SF_FUTSUU_SYOUKYAKU_GENDOGAKU, SF_TOUKI_SYOUKYAKU_GENDOGAKU, SF_TOUKI_SYOUKYAKUGAKU}) {
         const QString &t = m_second[size_t(f)];

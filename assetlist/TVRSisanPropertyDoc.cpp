@@ -37,6 +37,7 @@ bool CTVRSisanPropertyDoc::ReloadAssets()
     m_listKakoSisan.SetTableName(CSisanDataList::kTableKakoSisan);
     const bool past = m_listKakoSisan.Load();
     const bool attributes = m_kamokuAttrs.Load(nullptr);
+    m_bUnsaved[0] = m_bUnsaved[1] = false;
     if (current && past)
         SetModifiedMode(false);
     m_bReadWhole = current && past && attributes;
@@ -113,8 +114,31 @@ bool CTVRSisanPropertyDoc::DeleteAsset(CSisanData *asset)
             link->newCode = -1;
         return links.Save() && saveBoth();
     });
-    if (ok)
+    if (ok) {
         SetModifiedMode(false);
+        m_bUnsaved[0] = m_bUnsaved[1] = false;
+    }
+    return ok;
+}
+
+bool CTVRSisanPropertyDoc::SaveShownFigures()
+{
+    bool ok = false;
+    try {
+        DaoDatabase db;
+        db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString());
+        DaoTransaction transaction(db);
+        ok = saveBoth();
+        if (ok)
+            transaction.commit();
+    } catch (const DaoException &e) {
+        ShowDaoErrorCode(e);
+        ok = false;
+    }
+    // Unlike the commands' changes, a failure keeps the lists: the figures
+    // shown are the user's work, and stay to be saved or output later.
+    if (ok)
+        m_bUnsaved[0] = m_bUnsaved[1] = false;
     return ok;
 }
 
@@ -139,6 +163,8 @@ CSisanData *CTVRSisanPropertyDoc::SplitAsset(CSisanData *asset, const SisanSplit
             return false;
         return list.Save();
     });
+    if (*ok)
+        CurrentListSaved();
     return *ok ? (part ? part : asset) : nullptr;
 }
 
@@ -149,15 +175,19 @@ bool CTVRSisanPropertyDoc::CancelDisposal(CSisanData *asset, CTaiyounensuuData *
         return false;
     CSisanData before;
     before.CopyFrom(*asset);
-    return runInTransaction([&] {
+    const bool ok = runInTransaction([&] {
         asset->ApplyDisposal(&m_kamokuAttrs, life);
         return list.Save() && CSisanLog::WriteChange(*asset, before);
     });
+    if (ok)
+        CurrentListSaved();
+    return ok;
 }
 
 void CTVRSisanPropertyDoc::RecalcAll(CTaiyounensuuData *life)
 {
     CurrentList().RecalcAll(&m_kamokuAttrs, life, SF_TAIYOUNENSUU);
+    m_bUnsaved[m_bKakoMode ? 1 : 0] = true;
 }
 
 bool CTVRSisanPropertyDoc::IsEarlierYuushi(const CSisanData &a, int fiscalStart)

@@ -62,6 +62,14 @@ public:
     bool CancelDisposal(CSisanData *asset, CTaiyounensuuData *life);
     // Every asset recomputed from field 16 on; shown, not saved.
     void RecalcAll(CTaiyounensuuData *life);
+    // A list holds figures of 再計算 that the file does not (until a command
+    // saves that list, or the lists are read again).
+    bool HasUnsavedFigures() const { return m_bUnsaved[0] || m_bUnsaved[1]; }
+    // Saves both lists as shown, in one transaction; false (the save's
+    // error shown) leaves file and lists as they were, figures unsaved.
+    bool SaveShownFigures();
+    // The asset dialog saved the current list (its F12 writes the list).
+    void CurrentListSaved() { m_bUnsaved[m_bKakoMode ? 1 : 0] = false; }
 
     // A split is possible: not disposed of (but a 有姿除却 of an earlier
     // period) and not 一括償却.
@@ -87,6 +95,7 @@ private:
     bool runInTransaction(const std::function<bool()> &steps);
     bool saveBoth();
     bool m_bModified = false;
+    bool m_bUnsaved[2] = {false, false}; // current, past list
     RegisterVersion m_readVersion;
     bool m_bReadWhole = false;
 };

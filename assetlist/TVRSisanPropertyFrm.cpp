@@ -271,7 +271,7 @@ void CTVRSisanPropertyFrm::OnPrint()
 {
     CTVRSisanPropertyView *v = View();
     // The file as it is now; a register that cannot be read is not printed.
-    if (!v->ReadRegisterIfChanged(false))
+    if (!v->ReadForOutput())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The listed assets and the context are taken here, once: a PDF file is
@@ -290,7 +290,7 @@ void CTVRSisanPropertyFrm::OnPrint()
 void CTVRSisanPropertyFrm::OnPreview()
 {
     CTVRSisanPropertyView *v = View();
-    if (!v->ReadRegisterIfChanged(false))
+    if (!v->ReadForOutput())
         return;
     auto texts = std::make_shared<SisanPrintTextCache>(); // as long as the preview
     auto *preview = new CPreviewViewExORG(
@@ -334,7 +334,9 @@ int CTVRSisanPropertyFrm::runAssetDialog(const SisanDialogRequest &r)
         return direction < 0 ? view->GetPrevAsset(asset) : view->GetNextAsset(asset);
     };
     dlg.m_selectAsset = [view](CSisanData *asset) { view->SelectAsset(asset); };
-    dlg.m_listChanged = [view](CSisanData *asset) {
+    dlg.m_listChanged = [this, view](CSisanData *asset) {
+        // The dialog saved the list: figures of 再計算 with it.
+        Doc()->CurrentListSaved();
         view->UpdateAssetRow(asset);
         view->RefreshList();
     };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -320,6 +321,19 @@ void CTVRSisanPropertyView::OnSisanListConvert()
 {
     if (!AppData().filePassword().CheckMenuRight(35009, RightEdit))
         return;
+    // The conversion writes the register from its own reading, and the
+    // list reads it again after: figures of 再計算 not saved would go.
+    if (Doc()->HasUnsavedFigures()) {
+        const int answer = TvrMessageBox(
+            QStringLiteral("再計算の結果がまだ保存されていません。変換の後は資産データを読み込み直すため、"
+                           "保存されていない再計算の結果は残りません。"
+                           "\n\nはい: 再計算の結果を保存してから変換します。"
+                           "\nいいえ: 保存せずに変換します（再計算の結果は失われます）。"
+                           "\nキャンセル: 変換しません。"),
+            QString(), MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL || (answer == IDYES && !Doc()->SaveShownFigures()))
+            return;
+    }
     CTeiritsuCnvDlg dlg(this);
     dlg.m_pDoc = GetDocument();
     if (dlg.exec() != QDialog::Accepted)
@@ -333,6 +347,9 @@ bool CTVRSisanPropertyView::ReadRegisterIfChanged(bool onFront)
     CTVRSisanPropertyDoc *doc = Doc();
     if (!doc)
         return false;
+    // Unsaved figures are the user's work: they are not read away.
+    if (doc->HasUnsavedFigures())
+        return !onFront && doc->CompareWithFile() == CTVRSisanPropertyDoc::FileState::AsRead;
     using State = CTVRSisanPropertyDoc::FileState;
     switch (doc->CompareWithFile()) {
     case State::AsRead:
@@ -354,6 +371,41 @@ bool CTVRSisanPropertyView::ReadRegisterIfChanged(bool onFront)
     else if (CTVRBaseFrm *frm = GetParentFrame())
         frm->UpdateFunctionKeys();
     return read;
+}
+
+bool CTVRSisanPropertyView::ReadForOutput(OutputFigures *figures)
+{
+    CTVRSisanPropertyDoc *doc = Doc();
+    if (!doc)
+        return false;
+    if (figures)
+        *figures = OutputFigures::File;
+    if (!doc->HasUnsavedFigures())
+        return ReadRegisterIfChanged(false);
+    const bool changed = doc->CompareWithFile() != CTVRSisanPropertyDoc::FileState::AsRead;
+    QString text = QStringLiteral("再計算の結果がまだ保存されていません。");
+    if (changed)
+        text += QStringLiteral("この画面が読み込んだ後に、ファイル '%1' が変更されています。")
+                    .arg(QDir::toNativeSeparators(AppData().companyDbFile()));
+    text += QStringLiteral("\n\nはい: 再計算の結果を保存し、保存したファイルの内容を出力します。"
+                           "\nいいえ: 保存せずに、画面に表示している内容（保存されていない再計算の結果）を出力します。");
+    if (changed)
+        text += QStringLiteral("ファイルのその後の変更は含まれません。");
+    text += QStringLiteral("\nキャンセル: 出力しません。");
+    switch (TvrMessageBox(text, QString(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        if (!doc->SaveShownFigures())
+            return false;
+        if (figures)
+            *figures = OutputFigures::SavedFirst;
+        return ReadRegisterIfChanged(false);
+    case IDNO:
+        if (figures)
+            *figures = OutputFigures::Shown;
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CTVRSisanPropertyView::RebuildList()
@@ -562,10 +614,17 @@ void CTVRSisanPropertyView::OnCsvExport(QWidget *dialogParent)
         return;
     // The file as it is now, not as the list last read it; a register that
     // cannot be read is not written half (its error has been shown).
-    if (!ReadRegisterIfChanged(false))
+    OutputFigures figures = OutputFigures::File;
+    if (!ReadForOutput(&figures))
         return;
-    if (const int err = WriteWholeFile(path, CsvBytes()); err != 0)
+    if (const int err = WriteWholeFile(path, CsvBytes()); err != 0) {
         TvrMessageBox(FileWriteErrorText(path, err), QString(), MB_OK | MB_ICONERROR);
-    else
-        TvrMessageBox(QStringLiteral("ファイルを出力しました。"), QString(), MB_OK);
+        return;
+    }
+    QString done = QStringLiteral("ファイルを出力しました。");
+    if (figures == OutputFigures::SavedFirst)
+        done += QStringLiteral("\n再計算の結果を保存し、保存した内容を出力しています。");
+    else if (figures == OutputFigures::Shown)
+        done += QStringLiteral("\n保存されていない再計算の結果（画面に表示している内容）を出力しています。");
+    TvrMessageBox(done, QString(), MB_OK);
 }

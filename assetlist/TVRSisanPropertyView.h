@@ -51,7 +51,20 @@ public:
     // its error shown again) until the file changes. False when the list
     // does not hold what the file holds (a read failed, or a transaction
     // of the file is open): nothing is to be printed or written from it.
+    // A list holding figures of 再計算 not saved is never read again by
+    // it: on the front it stays as shown (false).
     bool ReadRegisterIfChanged(bool onFront);
+    // Which figures a printout, preview or CSV file holds.
+    enum class OutputFigures {
+        File,      // the file's, read again when it was written since
+        SavedFirst, // the figures shown, saved first, then the file's
+        Shown,     // the figures shown, 再計算 not saved
+    };
+    // Before an output: without unsaved figures, ReadRegisterIfChanged.
+    // With them the user is asked: save first, output what is shown, or
+    // cancel. False when nothing is to be output (cancelled, the save or
+    // the read failed: its message shown, the list as it was).
+    bool ReadForOutput(OutputFigures *figures = nullptr);
     void UpdateAssetRow(CSisanData *asset);
     void SelectAsset(CSisanData *asset);
     CSisanData *GetPrevAsset(CSisanData *asset) const;

@@ -98,11 +98,15 @@ bool isSetAmount(const CSisanData &a, int field)
 }
 
 // A disposed record that is not depreciated in the year of its disposal
-// takes no depreciation, whatever amount was set for the year: the amounts
-// the stop sets to 0 are computed again.
+// takes no depreciation, whatever amount was set for the year. The set
+// 当期償却額 is held, not lost: a cancellation of the disposal puts it back
+// (Formula68). The other amounts the stop sets to 0 are computed again.
 void stopSetDepreciation(CSisanData &disposed, const Context &ctx)
 {
-    disposed.SetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU, 0);
+    if (disposed.GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU) != 0) {
+        disposed.SetAmount(SF_TOUKI_SYOUKYAKUGAKU_KEISAN, disposed.GetAmount(SF_TOUKI_SYOUKYAKUGAKU));
+        disposed.SetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU, kSetAmountHeldByDisposal);
+    }
     if (ctx.kojin)
         disposed.SetFieldFlag(SF_SANSYUTSU_SYOUKYAKUGAKU, 0);
 }

@@ -144,6 +144,11 @@ inline bool StopsInDisposalYear(const CSisanData &a)
 {
     return IsDisposed(a) && a.GetInt(SF_GENSYOU_NENDO_SYOUKYAKU) == 0;
 }
+// The manual flag of 当期償却額 of a record disposed of without depreciation
+// in the year whose amount the user had set: the year takes 0 while
+// SF_TOUKI_SYOUKYAKUGAKU_KEISAN keeps the set amount, which comes back
+// (flag 1) when the disposal is cancelled.
+constexpr int kSetAmountHeldByDisposal = 2;
 // The months of use (当期償却月数) of 定額法, 定率法, 繰延（均等償却） and
 // リース期間定額法 in the period start..end (yyyymmdd): from 供用年月日 (a
 // lease from 取得年月日), or the start for an asset of an earlier period, to

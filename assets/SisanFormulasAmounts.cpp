@@ -427,6 +427,16 @@ bool Formula67(CSisanData &a, const Context &ctx)
 bool Formula68(CSisanData &a, const Context &ctx)
 {
     const int cls = MethodClassOf(a, ctx);
+    if (a.GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU) == kSetAmountHeldByDisposal) {
+        if (StopsInDisposalYear(a)) {
+            // Nothing for the year; the held amount stays where it is.
+            bool changed = SetPartIfChanged(a, SF_TOUKI_SYOUKYAKUGAKU, FloorYenNonNegative(corporationPart(a, cls)));
+            return SetAmountIfChanged(a, SF_TOUKI_SYOUKYAKUGAKU, 0) || changed;
+        }
+        // The disposal is gone: the amount the user set is back.
+        a.SetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU, 1);
+        a.SetAmount(SF_TOUKI_SYOUKYAKUGAKU, a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU_KEISAN));
+    }
     double value = a.GetAmount(SF_TOUKI_SYOUKYAKUGAKU_KEISAN);
     amountTaken(a, ctx, cls, &value);
     if (StopsInDisposalYear(a))

@@ -12,6 +12,7 @@
 #include "assets/SisanLog.h"
 #include "assetscreens/EditingScreen.h"
 #include "assetscreens/TVRKamokuAttributeWnd.h"
+#include "company/CompanySession.h"
 #include "controls/ScaledFont.h"
 #include "framework/FunctionBar.h"
 #include "framework/HelpLinks.h"
@@ -372,11 +373,17 @@ bool CTVRKamokuAttributeFrm::OnCommand(int command)
         newRow();
         return true;
     case kCmdKamoku:
+    {
         // The account items editor runs modally in the main frame; removed
-        // accounts take their rows with them on the reload.
+        // accounts take their rows with them on the reload. An editor that
+        // could not read the accounts did not open and has said why: the
+        // rows stay as they were read.
+        const unsigned read = SessionCachesReadCount();
         emit commandToMain(kCmdKamokuEditor);
-        reload();
+        if (SessionCachesReadCount() != read)
+            reload();
         return true;
+    }
     case kCmdCancel:
         if (TvrMessageBox(QStringLiteral("作業を中止してもよろしいですか？"), QString(), MB_YESNO | MB_ICONINFORMATION) ==
             IDYES)

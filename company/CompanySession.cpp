@@ -13,6 +13,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInUse.h"
+#include "platform/dao/DaoLoadCheck.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/file/Leftovers.h"
@@ -455,9 +456,51 @@ void loadSessionCaches(int mode)
 
 } // namespace
 
-void ReloadSessionCaches()
+namespace {
+unsigned g_cachesRead = 0;
+} // namespace
+
+bool ReloadSessionCaches(const QString &screen)
 {
-    loadSessionCaches(0);
+    CTavroAppData &app = AppData();
+    // What the session holds now stays until every cache has been read
+    // whole: a file another program holds leaves the masters as they were,
+    // not empty.
+    // The masters own their records (taken over whole); the settings are
+    // copied, their loads fill the shape the constructors give them.
+    CBumonMas bumon = std::move(app.bumonMas());
+    app.bumonMas() = CBumonMas();
+    CKanjouMas kanjou = std::move(app.kanjouMas());
+    app.kanjouMas() = CKanjouMas();
+    CSyouhizeiSettei tax = app.syouhizeiSettei();
+    CKyoutuuSetteiH commonH = app.kyoutuuSetteiH();
+    CKyoutuuSetteiD commonD = app.kyoutuuSetteiD();
+    bool whole = false;
+    {
+        DaoScreenLoad load(app.companyDbFile());
+        loadSessionCaches(0);
+        whole = load.ReadWhole();
+        if (!whole) {
+            app.bumonMas() = std::move(bumon);
+            app.kanjouMas() = std::move(kanjou);
+            installAccountMasterLookups();
+            app.syouhizeiSettei() = std::move(tax);
+            app.kyoutuuSetteiH() = std::move(commonH);
+            app.kyoutuuSetteiD() = std::move(commonD);
+            if (screen.isEmpty())
+                load.Tell(QStringLiteral("会社のデータを読み込み直せませんでした。読み込む前の内容のままです。"));
+            else
+                load.TellScreen(screen);
+        }
+    }
+    if (whole)
+        ++g_cachesRead;
+    return whole;
+}
+
+unsigned SessionCachesReadCount()
+{
+    return g_cachesRead;
 }
 
 int OpenCompanySessionWithCaches()

@@ -30,7 +30,14 @@ void ClearSessionCaches();
 // Reads the departments, the account master, the consumption-tax and the
 // company-wide settings of the open session again (after a dialog that
 // edits them stored its changes, or before one that must start from them).
-void ReloadSessionCaches();
+// When any of them could not be read, every cache stays as it was and the
+// failure is said once, naming the file: that screen cannot open (screen
+// given) or the caches were not read again. True when all were read.
+bool ReloadSessionCaches(const QString &screen = QString());
+// Moves on with every ReloadSessionCaches that read everything: a screen
+// that asked for an editor of the masters tells by it whether the editor
+// ran at all.
+unsigned SessionCachesReadCount();
 
 struct CompanyOpenHooks {
     // The login dialog: fills name and password, false when cancelled.

@@ -13,6 +13,11 @@
 
 int ShowDaoError(const DaoException &e)
 {
+    // A screen that is loading says it once, naming its file.
+    if (DaoScreenLoad *screen = DaoScreenLoad::Current()) {
+        screen->Take(e);
+        return IDOK;
+    }
     return TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()).left(400), QString(), MB_OK);
 }
 

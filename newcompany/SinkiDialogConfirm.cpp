@@ -4,6 +4,7 @@
 // in the editing form the changed first part of the record written back.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 
 #include "platform/profile/Profile.h"
@@ -105,7 +106,15 @@ void CSinkiDialog::confirmEdit()
         accept();
         return;
     }
-    WriteCompanyPart(file, &rec, 0);
+    // A record the file did not take is not the session's either: memory
+    // stays as the file is, and the dialog stays open with the entry.
+    QString cause;
+    if (!WriteCompanyPart(file, &rec, 0, &cause)) {
+        rec = d->incoming;
+        warn(QStringLiteral("基本情報をファイル '%1' に保存できませんでした。ファイルはそのままです。\n%2")
+                 .arg(QDir::toNativeSeparators(file), cause));
+        return;
+    }
     writeDataValue(QStringLiteral("DataOldFile"), d->basePath);
     accept();
 }

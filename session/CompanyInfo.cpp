@@ -12,6 +12,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoHotJournal.h"
+#include "platform/dao/DaoLoadCheck.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/file/OwnedPath.h"
@@ -159,7 +160,7 @@ QString GetCompanyInfo(CompanyInfo *rec)
     return g_szCompanyBasePath;
 }
 
-int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part)
+int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part, QString *cause)
 {
     const auto *raw = reinterpret_cast<const char *>(rec);
     const QByteArray bytes = part == 0 ? QByteArray(raw, CompanyInfo::kHeadSize)
@@ -188,7 +189,10 @@ int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part)
         trans.commit();
         db.Close();
     } catch (const DaoException &e) {
-        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+        if (cause)
+            *cause = DaoReadFailureCause(e);
+        else
+            TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
         return 0;
     }
     return 1;

@@ -138,8 +138,9 @@ int ReadCompanyInfo(const QString &file, CompanyInfo *rec);
 // been told; the caller opens nothing).
 QString GetCompanyInfo(CompanyInfo *rec);
 // Writes part 0 (bytes 0-175, 基本情報H) or part 1 (bytes 176-323, 基本情報D)
-// in one transaction; 1 on success, 0 after an engine error (shown).
-int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part);
+// in one transaction; 1 on success, 0 after an engine error (shown, or
+// given in *cause instead when cause is given: the file is as it was).
+int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part, QString *cause = nullptr);
 int WriteCompanyInfoH(const CompanyInfo *rec);
 int WriteCompanyInfoD(const CompanyInfo *rec);
 // Sets up the record tables of a newly created company file and writes the

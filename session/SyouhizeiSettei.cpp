@@ -5,6 +5,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoLoadCheck.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/prompt/MessageBox.h"
 
@@ -230,7 +231,11 @@ int CSyouhizeiSettei::Load()
             m_numbersA[9] = readNumber(rs, 69);
         }
     } catch (const DaoException &e) {
-        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+        // A screen that is loading says it once, naming its file.
+        if (DaoScreenLoad *screen = DaoScreenLoad::Current())
+            screen->Take(e);
+        else
+            TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
         return -1;
     }
     // Texts the company-wide settings already hold take precedence; an empty

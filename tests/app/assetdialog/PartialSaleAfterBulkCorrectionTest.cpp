@@ -260,4 +260,90 @@ TEST(PartialSaleAfterBulkCorrection, ThePartsNeverTakeMoreThanTheWholeSetAmount)
     EXPECT_EQ(printed.total, kChairsSet - soldShare(kChairsSet) + kDesksSet);
 }
 
+// The sales cancelled put back what they changed, the amounts set by
+// 一括修正 included: 2 of 7 椅子 sold with しない and cancelled on the
+// list (F6 there), all 7 棚 sold with しない and cancelled in the asset
+// dialog (F6, F12). Before, the cancellation computed the amount again:
+// the seven chairs took 79,245 instead of 76,806, the shelves 80,000
+// instead of 72,000. With する the set share was kept, and still is.
+TEST(PartialSaleAfterBulkCorrection, CancellingTheSalePutsTheSetAmountBack)
+{
+    ListCompany company(QStringLiteral("売却取消"),
+                        {{kChairs, QStringLiteral("椅子"), 426700.0},
+                         {kDesks, QStringLiteral("机"), 418950.0},
+                         {kShelves, QStringLiteral("棚"), 400000.0}},
+                        [](CSisanData &a, int) { a.SetInt(SF_SUURYOU, kUnits); });
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    ScriptedMessageBoxes boxes;
+    CTVRMatometeFrm *bulk = bulk_correction::Open(company.frame);
+    ASSERT_NE(bulk, nullptr);
+    bulk_correction::RegisterRatio(bulk, QStringLiteral("全償却資産"), QStringLiteral("90.00"));
+    beppyou16_print::closeScreen(bulk);
+    frm->Doc()->ReloadAssets();
+    frm->View()->RebuildList();
+
+    sellInTheDialog(frm, kChairs, kSold, false);
+    sellInTheDialog(frm, kDesks, kSold, true);
+    sellInTheDialog(frm, kShelves, 0, false);
+    int soldChairsCode = -1, soldDesksCode = -1;
+    {
+        Stored stored;
+        ASSERT_TRUE(stored.soldPart(kChairs) && stored.soldPart(kDesks));
+        soldChairsCode = stored.soldPart(kChairs)->GetInt(SF_SISAN_CODE);
+        soldDesksCode = stored.soldPart(kDesks)->GetInt(SF_SISAN_CODE);
+        ASSERT_EQ(stored.soldPart(kChairs)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 0);
+        ASSERT_EQ(stored.code(kShelves)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 0);
+    }
+    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+        ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    boxes.clear();
+
+    // The list: the sold chairs' row, F6 (除売却の取り消し), OK; and the
+    // same for the desks sold with する.
+    CTVRSisanPropertyView *view = frm->View();
+    for (int code : {soldChairsCode, soldDesksCode}) {
+        view->SelectAsset(frm->Doc()->CurrentList().FindByCode(code));
+        settle();
+        boxes.addReply(IDOK);
+        QTest::keyClick(view->list(), Qt::Key_F6);
+        settle();
+    }
+    // The asset dialog: F8 on the shelves, F6 (OK), F12.
+    view->SelectAsset(frm->Doc()->CurrentList().FindByCode(kShelves));
+    settle();
+    boxes.addReply(IDOK);
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (!ActivateDialogNamed(dlg, QStringLiteral("507")))
+                return;
+            press(dlg, Qt::Key_F6);
+            press(dlg, Qt::Key_F12);
+            if (dlg->isVisible())
+                dlg->reject();
+        });
+        QTest::keyClick(view->list(), Qt::Key_F8);
+        settle();
+    }
+    ASSERT_EQ(boxes.count(), 3);
+    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+        EXPECT_EQ(b.text, QStringLiteral("除売却の取り消しを実行します"));
+
+    Stored stored;
+    const CSisanData *chairs = stored.code(kChairs);
+    const CSisanData *unsoldChairs = stored.code(soldChairsCode);
+    const CSisanData *desks = stored.code(kDesks);
+    const CSisanData *unsoldDesks = stored.code(soldDesksCode);
+    const CSisanData *shelves = stored.code(kShelves);
+    ASSERT_TRUE(chairs && unsoldChairs && desks && unsoldDesks && shelves);
+    for (const CSisanData *a : {unsoldChairs, unsoldDesks, shelves})
+        EXPECT_EQ(a->GetInt(SF_GENSYOU_RIYUU), 0);
+    EXPECT_EQ(unsoldChairs->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), soldShare(kChairsSet));
+    EXPECT_EQ(unsoldChairs->GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
+    EXPECT_EQ(chairs->GetAmount(SF_TOUKI_SYOUKYAKUGAKU) + unsoldChairs->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kChairsSet);
+    EXPECT_EQ(unsoldDesks->GetAmount(SF_TOUKI_SYOUKYAKUGAKU) + desks->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kDesksSet);
+    EXPECT_EQ(shelves->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), kShelvesSet);
+    EXPECT_EQ(shelves->GetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU), 1);
+}
+
 } // namespace partial_sale_test

@@ -1871,3 +1871,143 @@ TEST(AssetListScreen, ASecondF12AfterAConflictSavesWhatWasTyped)
     ASSERT_NE(view->GetSelectedAsset(), nullptr);
     EXPECT_EQ(view->GetSelectedAsset()->GetInt(SF_SISAN_CODE), 1);
 }
+
+namespace {
+
+// 減価償却設定 saved through its command, as the menu runs it: the rounding
+// of amounts chosen, the alert answered with 再計算を行う or 再計算を行わない.
+void saveRounding(ListCompany &company, int radio, bool recalc)
+{
+    BaseSettingCommandHooks hooks;
+    hooks.runSettings = [radio](CTVRBaseSettingDlg &dlg) {
+        dlg.Control<QRadioButton>(radio)->click();
+        dlg.OnOK();
+        return dlg.result();
+    };
+    hooks.runAlert = [recalc](CTVRAlertDlg &dlg) {
+        dlg.Control<QPushButton>(recalc ? CTVRAlertDlg::kIdRecalc : CTVRAlertDlg::kIdNoRecalc)->click();
+        return dlg.result();
+    };
+    // True when the register was recalculated and saved.
+    ASSERT_EQ(RunBaseSettingCommand(company.frame, hooks), recalc);
+    settle();
+}
+
+} // namespace
+
+// The list's 再計算 is the user's until something saves it: the read of
+// the file before 「CSV出力」 (and as the list comes to the front) never
+// throws it away. 机"A" is stored rounded up (226,338); 減価償却設定 then
+// writes 切り捨て without recalculating, and the list's 再計算 shows
+// 226,337. 「CSV出力」 asks: save first (the file then holds 226,337 and
+// the CSV it), output what is shown (226,337, the file keeps 226,338), or
+// cancel (no file, the figures stay). Without a write in between (切り上げ
+// saved without recalculating before the list opened, its 再計算 shows
+// 226,338 over the stored 226,337) the question comes too, without saying
+// the file changed.
+TEST(AssetListScreen, UnsavedRecalculationIsAskedAboutBeforeTheCsv)
+{
+    struct Case {
+        int reply;
+        bool fileWritten;
+        const char *done; // the second line of the closing box; null: no CSV
+    };
+    const char *shownOut = "保存されていない再計算の結果（画面に表示している内容）を出力しています。";
+    const Case cases[] = {
+        {IDCANCEL, true, nullptr},
+        {IDNO, true, shownOut},
+        {IDYES, true, "再計算の結果を保存し、保存した内容を出力しています。"},
+        {IDNO, false, shownOut},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.reply << (c.fileWritten ? " written" : " not written"));
+        const double storedBefore = c.fileWritten ? 226338 : 226337;
+        const double recalculated = c.fileWritten ? 226337 : 226338;
+        ListCompany company;
+        ScriptedMessageBoxes boxes;
+        saveRounding(company, 6002, c.fileWritten); // 切り上げ
+        CTVRSisanPropertyFrm *frm = company.open();
+        ASSERT_NE(frm, nullptr);
+        CTVRSisanPropertyView *view = frm->View();
+        if (c.fileWritten)
+            saveRounding(company, 6001, false); // 切り捨て, 再計算を行わない
+        ASSERT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), storedBefore);
+        QAction *recalc = view->list()->findChild<QAction *>(QStringLiteral("32939"));
+        ASSERT_NE(recalc, nullptr);
+        recalc->trigger();
+        settle();
+        const CSisanData *desk = frm->Doc()->CurrentList().FindByCode(1);
+        ASSERT_NE(desk, nullptr);
+        ASSERT_EQ(desk->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), recalculated);
+        const QString shown = rowText(view, 1, kAmount);
+        const QString stored = storedText(view, 1, kAmount);
+        ASSERT_NE(shown, stored);
+
+        // Coming to the front reads nothing away.
+        emit frm->aboutToActivate();
+        settle();
+        desk = frm->Doc()->CurrentList().FindByCode(1);
+        ASSERT_NE(desk, nullptr);
+        EXPECT_EQ(desk->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), recalculated);
+        expectNoMessages(boxes);
+
+        boxes.clear();
+        boxes.addReply(c.reply);
+        const QByteArray csv = csvThroughTheMenu(company, view);
+        ASSERT_GE(boxes.count(), 1);
+        const QString question = boxes.shown()[0].text;
+        EXPECT_TRUE(question.startsWith(QStringLiteral("再計算の結果がまだ保存されていません。"))) << question.toStdString();
+        EXPECT_EQ(question.contains(dbFile()), c.fileWritten) << question.toStdString();
+        EXPECT_EQ(boxes.shown()[0].flags & 0xf, unsigned(MB_YESNOCANCEL));
+        EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU),
+                  c.reply == IDYES ? recalculated : storedBefore);
+        desk = frm->Doc()->CurrentList().FindByCode(1);
+        ASSERT_NE(desk, nullptr);
+        EXPECT_EQ(desk->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), recalculated) << "the figures shown stay";
+        if (!c.done) {
+            EXPECT_EQ(boxes.count(), 1);
+            EXPECT_EQ(csv, QByteArray("(no file)"));
+            continue;
+        }
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("ファイルを出力しました。\n") + QString::fromUtf8(c.done));
+        EXPECT_TRUE(csv.contains(sjis::encode(QStringLiteral("\"%1\",").arg(shown))));
+        EXPECT_FALSE(csv.contains(sjis::encode(QStringLiteral("\"%1\",").arg(stored))));
+    }
+}
+
+// 定率法判定シミュレーション reads the register again once it has converted:
+// with the list's 再計算 not saved it asks first, and キャンセル opens
+// nothing and keeps the figures shown.
+TEST(AssetListScreen, UnsavedRecalculationIsAskedAboutBeforeTheConversion)
+{
+    ListCompany company;
+    ScriptedMessageBoxes boxes;
+    saveRounding(company, 6002, false); // 切り上げ, not recalculated
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    view->list()->findChild<QAction *>(QStringLiteral("32939"))->trigger();
+    settle();
+    ASSERT_EQ(frm->Doc()->CurrentList().FindByCode(1)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 226338);
+    expectNoMessages(boxes);
+    QAction *convert = nullptr;
+    for (QAction *a : view->list()->actions())
+        if (a->text() == QStringLiteral("定率法判定シミュレーション"))
+            convert = a;
+    ASSERT_NE(convert, nullptr);
+    QStringList dialogs;
+    DialogAnswerer answer([&](QDialog *d) {
+        dialogs << d->windowTitle();
+        d->reject();
+    });
+    boxes.addReply(IDCANCEL);
+    convert->trigger();
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("再計算の結果がまだ保存されていません。変換の後")))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(frm->Doc()->CurrentList().FindByCode(1)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 226338);
+    EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 226337);
+}

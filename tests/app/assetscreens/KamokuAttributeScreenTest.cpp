@@ -19,6 +19,7 @@
 #include "assets/TaiyounensuuData.h"
 #include "assetscreens/TVRKamokuAttribute.h"
 #include "assetscreens/TVRKamokuAttributeWnd.h"
+#include "company/CompanySession.h"
 #include "controls/TVRCCB2.h"
 #include "controls/TVREditEx.h"
 #include "ledger/KanjouMas.h"
@@ -464,6 +465,8 @@ TEST(KamokuAttributeScreen, CancelAccountEditorAndRights)
     // 科目設定 runs the account items editor, then reads the rows again:
     // the row of an account removed there disappears.
     CMainFrame::RegisterCommandHandler(32780, [] {
+        // As the editor: the masters read again, then the change.
+        ASSERT_TRUE(ReloadSessionCaches());
         auto &accounts = AppData().kanjouMas().m_kamokuList;
         std::erase_if(accounts, [](const auto &k) { return k->code() == 170; });
     });

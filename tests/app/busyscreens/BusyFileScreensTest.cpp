@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -20,6 +24,8 @@
 #include "app/TavroApp.h"
 #include "assets/KamokuAttributeList.h"
 #include "assetscreens/TVRKamokuAttribute.h"
+#include "assetscreens/TVRKamokuAttributeWnd.h"
+#include "ledger/KanjouMas.h"
 #include "framework/DocTemplate.h"
 #include "navigator/MainMenuView2.h"
 #include "navigator/NaviMemo.h"
@@ -180,6 +186,131 @@ TEST_F(BusyFileScreens, KamokuAttributesOpenNothingAndKeepTheRows)
     EXPECT_EQ(openScreens<CTVRKamokuAttributeFrm>(holder->frame), 0);
     EXPECT_TRUE(TableDump(QStringLiteral("科目属性")) == rows);
     EXPECT_TRUE(ReadFileBytes(file) == before);
+}
+
+// 科目設定 (F11) on an open 勘定科目償却設定 while the file is held: the
+// account items editor cannot read the accounts, says so once naming the
+// file and does not open; the screen keeps its rows and the session its
+// accounts (names and all), instead of a box for each table and rows left
+// without their account names. Free again, F11 opens the editor.
+TEST_F(BusyFileScreens, AccountEditorFromKamokuAttributesKeepsRowsAndNames)
+{
+    auto *frm = qobject_cast<CTVRKamokuAttributeFrm *>(holder->open(kCmdKamokuAttributes));
+    ASSERT_NE(frm, nullptr);
+    ASSERT_EQ(frm->GetFunctionKeyMode(), 0);
+    const int rows = frm->Doc()->m_kamokuAttributes.GetCount();
+    ASSERT_GT(rows, 0);
+    const KamokuRecord *account = AppData().kanjouMas().FindKamoku(160);
+    ASSERT_NE(account, nullptr);
+    const QString name = account->name;
+    ASSERT_FALSE(name.isEmpty());
+    const size_t accounts = AppData().kanjouMas().m_kamokuList.size();
+    QPointer<CTVRKamokuAttributeFrm> alive(frm);
+    before = ReadFileBytes(file);
+    auto pressF11 = [&] {
+        frm->View()->grid()->setFocus();
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : frm->View()->grid();
+        QTest::keyClick(target, Qt::Key_F11);
+        Settle();
+    };
+    {
+        QStringList dialogs;
+        DialogAnswerer answerer([&](QDialog *d) {
+            dialogs << d->windowTitle();
+            d->reject();
+        });
+        ScriptedMessageBoxes boxes;
+        HeldFile other(file);
+        ASSERT_TRUE(other.Held()) << other.WhyNot();
+        pressF11();
+        other.LetGo();
+        expectOneLoadMessage(boxes, QStringLiteral("会社のデータを読み込めなかったため、勘定科目を開けません。"));
+        EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(ReadFileBytes(file) == before);
+    }
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(openScreens<CTVRKamokuAttributeFrm>(holder->frame), 1);
+    EXPECT_EQ(frm->Doc()->m_kamokuAttributes.GetCount(), rows);
+    EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
+    ASSERT_NE(AppData().kanjouMas().FindKamoku(160), nullptr);
+    EXPECT_EQ(AppData().kanjouMas().FindKamoku(160)->name, name);
+    EXPECT_EQ(AppData().kanjouMas().m_kamokuList.size(), accounts);
+
+    // Free again: the editor opens over the stored accounts.
+    QStringList dialogs;
+    DialogAnswerer answerer([&](QDialog *d) {
+        dialogs << d->windowTitle();
+        d->reject();
+    });
+    ScriptedMessageBoxes boxes;
+    pressF11();
+    ASSERT_FALSE(dialogs.isEmpty());
+    EXPECT_EQ(dialogs.first(), QStringLiteral("勘定科目"));
+    EXPECT_EQ(boxes.count(), 0) << texts(boxes).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(frm->Doc()->m_kamokuAttributes.GetCount(), rows);
+}
+
+// 設定 > 基本情報 saved (OK) while the file is held: one message naming the
+// file instead of the engine's raw error; the dialog stays open with the
+// entry; the session's record stays as the file has it, so that the
+// dialog opened again shows the stored フリガナ, not the one not saved.
+TEST_F(BusyFileScreens, CompanyInfoSaveRefusedKeepsDialogEntryAndRecord)
+{
+    constexpr int kCmdCompanyInfo = 32813, kReading = 1323, kOk = 1;
+    const QByteArray record = AppData().m_companyInfo.toBytes();
+    QAction *action = holder->frame->CommandAction(kCmdCompanyInfo);
+    ASSERT_NE(action, nullptr);
+    const QString typed = QStringLiteral("ミホンショウジ");
+    auto other = std::make_unique<HeldFile>(file);
+    ASSERT_TRUE(other->Held()) << other->WhyNot();
+    bool openAfterOk = false;
+    QString kept, shownFirst;
+    QByteArray recordAfterOk;
+    ScriptedMessageBoxes boxes;
+    {
+        DialogAnswerer answerer([&](QDialog *d) {
+            auto *reading = d->findChild<QLineEdit *>(QString::number(kReading));
+            auto *ok = d->findChild<QPushButton *>(QString::number(kOk));
+            if (!reading || !ok)
+                return;
+            shownFirst = reading->text();
+            reading->setText(typed);
+            ok->click();
+            openAfterOk = d->isVisible();
+            kept = reading->text();
+            recordAfterOk = AppData().m_companyInfo.toBytes();
+            other->LetGo();
+            d->reject();
+        });
+        action->trigger();
+        Settle();
+    }
+    other.reset();
+    ASSERT_NE(shownFirst, typed);
+    ASSERT_EQ(boxes.count(), 1) << texts(boxes).join(QStringLiteral("\n---\n")).toStdString();
+    const QString told = boxes.shown()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("基本情報をファイル"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(file)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("ほかのプログラムがファイルを使用中です。"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("DAO Error"))) << told.toStdString();
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_EQ(kept, typed);
+    EXPECT_TRUE(recordAfterOk == record);
+    EXPECT_TRUE(AppData().m_companyInfo.toBytes() == record);
+    EXPECT_TRUE(ReadFileBytes(file) == before);
+
+    // Opened again: what the file holds.
+    QString shownAgain;
+    {
+        DialogAnswerer answerer([&](QDialog *d) {
+            if (auto *reading = d->findChild<QLineEdit *>(QString::number(kReading)))
+                shownAgain = reading->text();
+            d->reject();
+        });
+        action->trigger();
+        Settle();
+    }
+    EXPECT_EQ(shownAgain, shownFirst);
 }
 
 // 明細書 from its menu item: one message instead of a box for each store
