@@ -39,7 +39,8 @@
 #include "support/OtherUser.h"
 #include "support/TestSupport.h"
 
-namespace {
+// Named, not anonymous: the test files of a program are compiled as one.
+namespace journal_safety {
 
 const QString kTitle = QStringLiteral("会社");
 const QString kAsk = QStringLiteral("\n\n読み込み専用でオープンしますか？");
@@ -163,8 +164,6 @@ protected:
     TestDir dir;
 };
 
-} // namespace
-
 // In a folder all users share (1777), another user puts an ordinary
 // rollback journal beside a company only its owner may write. The open
 // plays nothing back: one question names the journal and its user, the
@@ -235,8 +234,6 @@ TEST_F(JournalSafety, AJournalThisUserCannotRemoveIsNotPlayedBack)
     EXPECT_TRUE(ReadFileBytes(journal) == forged);
 }
 
-namespace {
-
 enum class Thing { Pipe, Link, DanglingLink };
 
 struct ThingCase {
@@ -264,8 +261,6 @@ QString thingTarget(const QString &root, int n)
 }
 const QByteArray kOutside = "the user's own file\n";
 
-} // namespace
-
 // A pipe, a link to a file of the user's own or a link to nothing where
 // the journal belongs: no open waits, nothing is followed, the company
 // opens read-only after one question that says what is there; file,
@@ -277,7 +272,7 @@ TEST_F(JournalSafety, APipeOrALinkAtTheJournalIsNeitherWaitedOnNorFollowed)
         const QString root = qEnvironmentVariable(kFolderEnv);
         for (int n = 0; n < int(std::size(kThings)); ++n) {
             SCOPED_TRACE(kThings[n].name);
-            ::alarm(240);
+            ::alarm(120);
             ResetSession();
             const QString base = thingFolder(root, n) + u'/' + kTitle;
             const QString journal = base + QStringLiteral(".ma1-journal");
@@ -337,7 +332,7 @@ TEST_F(JournalSafety, ALockFileKeptLockedIsCountedAsHeld)
         ASSERT_GE(held, 0);
         ASSERT_EQ(::flock(held, LOCK_EX), 0);
         DaoSetBusyTimeout(200);
-        ::alarm(240);
+        ::alarm(120);
         ScriptedMessageBoxes boxes({IDYES});
         EXPECT_EQ(OpenCompanyAt(base), 1);
         ::alarm(0);
@@ -358,3 +353,5 @@ TEST_F(JournalSafety, ALockFileKeptLockedIsCountedAsHeld)
     env.insert(QString::fromLatin1(kFolderEnv), dir.path());
     EXPECT_TRUE(RunCurrentTestInChild(env));
 }
+
+} // namespace journal_safety

@@ -25,7 +25,8 @@
 #include "support/OpenCompany.h"
 #include "support/TestSupport.h"
 
-namespace {
+// Named, not anonymous: the test files of a program are compiled as one.
+namespace side_database_path {
 
 const QString kTitle = QStringLiteral("会社");
 const QString kStoreName = QStringLiteral("株式会社テスト.mno");
@@ -53,8 +54,6 @@ void makeEarlierStore(const QString &path)
 }
 
 enum class Thing { Link, SecondName, Pipe };
-
-} // namespace
 
 TEST(SideDatabasePath, WhatIsNoStoreOfTheCompanyIsNeitherFollowedNorWritten)
 {
@@ -112,3 +111,5 @@ TEST(SideDatabasePath, WhatIsNoStoreOfTheCompanyIsNeitherFollowedNorWritten)
     QFile::remove(path);
     ResetSession();
 }
+
+} // namespace side_database_path
