@@ -205,8 +205,9 @@ bool companyFileWritable(const QString &file)
         // The open's own steps write to the file (its schema brought up to
         // date), and a private copy to read would be as large: said here,
         // before a step fails part way for no reason the user can see.
-        text = QStringLiteral("ファイルサイズの上限のため、ファイル '%1' に書き込めないので、開けませんでした。%2\n"
+        text = QStringLiteral("ファイル '%1' に書き込めません。%2\n"
                               "ファイルの大きさ: %3 バイト、%4\n"
+                              "ファイルサイズの上限のため、このファイルを開けませんでした。"
                               "ファイルサイズの上限を大きくしてから、もう一度開いてください。")
                    .arg(QDir::toNativeSeparators(file), OsErrorText(EFBIG),
                         QLocale(QLocale::Japanese).toString(fi.size()), FileSizeLimitText());

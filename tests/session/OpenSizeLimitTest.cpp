@@ -46,8 +46,9 @@ TEST(OpenSizeLimit, ACompanyTheLimitLeavesNoRoomIsNotOpenedAndTheLimitIsNamed)
         EXPECT_EQ(opened, 0);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.shown()[0].text,
-                  QStringLiteral("ファイルサイズの上限のため、ファイル '%1' に書き込めないので、開けませんでした。%2\n"
+                  QStringLiteral("ファイル '%1' に書き込めません。%2\n"
                                  "ファイルの大きさ: %3 バイト、ファイルサイズの上限: %4 バイト\n"
+                                 "ファイルサイズの上限のため、このファイルを開けませんでした。"
                                  "ファイルサイズの上限を大きくしてから、もう一度開いてください。")
                       .arg(file, OsErrorText(EFBIG), japanese.toString(before.size()), japanese.toString(limit)));
         EXPECT_TRUE(ReadFileBytes(file) == before);
