@@ -218,7 +218,7 @@ bool writeRecordHead(const QString &file, const CompanyInfo &rec)
 {
     try {
         DaoDatabase db;
-        db.Open(file, false, false, CompanyConnectString());
+        db.Open(file, false, false, CompanyConnectString(), DaoPath::Chosen);
         db.BeginTrans();
         DaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM %1").arg(QStringLiteral("基本情報H")));
@@ -258,7 +258,7 @@ bool checkedWhole(const QString &file)
 {
     try {
         DaoDatabase db;
-        db.Open(file, false, true, CompanyConnectString());
+        db.Open(file, false, true, CompanyConnectString(), DaoPath::Chosen);
         return db.CheckIntegrity().isEmpty();
     } catch (const DaoException &) {
         return false;
@@ -321,7 +321,7 @@ bool readExistingRecord(const QString &file, CompanyInfo *next)
     QByteArray head;
     try {
         DaoDatabase db;
-        db.Open(file, false, true, CompanyConnectString());
+        db.Open(file, false, true, CompanyConnectString(), DaoPath::Chosen);
         DaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM %1").arg(QStringLiteral("基本情報H")));
         for (; !rs.IsEOF() && head.isEmpty(); rs.MoveNext()) {
@@ -368,7 +368,7 @@ Probe ProbeFile(const QString &file, QString *found)
     ::close(owned.fd);
     try {
         DaoDatabase db;
-        db.Open(file, true, false, CompanyConnectString());
+        db.Open(file, true, false, CompanyConnectString(), DaoPath::Chosen);
         db.Close();
     } catch (const DaoException &e) {
         if (e.code() == DaoError::InUseElsewhere)
@@ -436,7 +436,7 @@ SessionConnection SharedSessionConnection()
         state->keeper = std::make_unique<DaoDatabase>();
         try {
             // The same file in this program: its open connection is shared.
-            state->keeper->Open(state->name, state->exclusive, state->readOnly, state->connect);
+            state->keeper->Open(state->name, state->exclusive, state->readOnly, state->connect, DaoPath::Chosen);
         } catch (const DaoException &) {
             state->keeper.reset();
         }
@@ -449,7 +449,7 @@ SessionConnection SharedSessionConnection()
         state->wasOpen = false;
         bool ok = true;
         try {
-            g_pDaoDatabase->Open(state->name, state->exclusive, state->readOnly, state->connect);
+            g_pDaoDatabase->Open(state->name, state->exclusive, state->readOnly, state->connect, DaoPath::Chosen);
         } catch (const DaoException &e) {
             ok = false;
             if (why)
@@ -491,7 +491,7 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
             return false;
         }
         try {
-            holder.Open(target, true, false, CompanyConnectString());
+            holder.Open(target, true, false, CompanyConnectString(), DaoPath::Chosen);
         } catch (const DaoException &e) {
             report(e.code() == DaoError::InUseElsewhere ? kInUse : e.description());
             return false;

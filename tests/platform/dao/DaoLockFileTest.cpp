@@ -25,11 +25,13 @@ namespace {
 const char kHoldEnv[] = "TAVRO_TEST_HOLD_DATABASE";
 
 // The error of an exclusive open, or code 0 when it succeeded.
+// (Opened as the company file a user chose: in a shared folder it may be
+// another user's.)
 DaoException exclusiveOpen(const QString &path)
 {
     DaoDatabase db;
     try {
-        db.Open(path, true);
+        db.Open(path, true, false, QString(), DaoPath::Chosen);
     } catch (const DaoException &e) {
         return e;
     }
