@@ -225,14 +225,32 @@ sqlite3 *bareConnection()
     return db;
 }
 
+// The round of the every-record saves, one count for both sides and every
+// repetition: a round that started again would write the amounts the file
+// already holds, a save that changes nothing.
+double nextRound()
+{
+    static double round = 0;
+    return ++round;
+}
+
+// Each timed round is a function of its own (Timed…), so that an
+// instruction count can take the rounds alone, without the setup:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Timed*'
+[[gnu::noinline]] bool TimedListLoad()
+{
+    CSisanDataList list;
+    const bool loaded = list.Load() && list.GetCount() == kAssets;
+    benchmark::DoNotOptimize(list.GetCount());
+    return loaded;
+}
+
 void BM_AssetList_Load(benchmark::State &state)
 {
     Register &reg = theRegister();
     for (auto _ : state) {
-        CSisanDataList list;
-        if (!list.Load() || list.GetCount() != kAssets)
+        if (!TimedListLoad())
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(list.GetCount());
     }
     state.SetItemsProcessed(state.iterations() * kAssets);
     (void)reg;
@@ -262,6 +280,17 @@ void BM_AssetList_Save(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kAssets);
 }
 
+[[gnu::noinline]] bool TimedListSaveEveryRecord(CSisanDataList &list)
+{
+    const double round = nextRound();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CSisanData *r = list.GetAt(i);
+        r->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 15000 + round);
+        r->SetAmount(SF_KIMATSU_BOKA, 85000 - round);
+    }
+    return list.Save() && !list.IsStale();
+}
+
 // A save after a change to every record, as a recalculation makes: each
 // asset's 当期償却額 and 期末簿価 are new at each round, and the save goes
 // through the list's own path, each row checked against what the list read
@@ -272,22 +301,20 @@ void BM_AssetList_SaveEveryRecordChanged(benchmark::State &state)
     CSisanDataList list;
     if (!list.Load() || list.GetCount() != kAssets)
         state.SkipWithError("load failed");
-    // Continued across repetitions: a repetition that started again at 1
-    // would write the amounts the last one wrote, a save that changes
-    // nothing.
-    static double round = 0;
     for (auto _ : state) {
-        ++round;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            CSisanData *r = list.GetAt(i);
-            r->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 15000 + round);
-            r->SetAmount(SF_KIMATSU_BOKA, 85000 - round);
-        }
-        if (!list.Save() || list.IsStale())
+        if (!TimedListSaveEveryRecord(list))
             state.SkipWithError("save failed");
     }
     state.SetItemsProcessed(state.iterations() * kAssets);
     (void)reg;
+}
+
+[[gnu::noinline]] bool TimedBareLoad(sqlite3 *db, const std::vector<Kind> &kinds)
+{
+    std::vector<BareAsset> rows;
+    bareRead(db, kinds, rows);
+    benchmark::DoNotOptimize(rows.data());
+    return rows.size() == size_t(kAssets);
 }
 
 void BM_BareSqlite_Load(benchmark::State &state)
@@ -298,13 +325,21 @@ void BM_BareSqlite_Load(benchmark::State &state)
         state.SkipWithError("the bare struct does not match the table");
     sqlite3 *db = bareConnection();
     for (auto _ : state) {
-        std::vector<BareAsset> rows;
-        bareRead(db, kinds, rows);
-        if (rows.size() != size_t(kAssets))
+        if (!TimedBareLoad(db, kinds))
             state.SkipWithError("bare load failed");
-        benchmark::DoNotOptimize(rows.data());
     }
     state.SetItemsProcessed(state.iterations() * kAssets);
+}
+
+[[gnu::noinline]] void TimedBareSaveEveryRecord(sqlite3 *db, const QList<DaoFieldInfo> &fields,
+                                               const std::vector<Kind> &kinds, std::vector<BareAsset> &rows)
+{
+    const double round = nextRound();
+    for (BareAsset &r : rows) {
+        r.reals[0] = 15000 + round;
+        r.reals[1] = 85000 - round;
+    }
+    bareWrite(db, fields, kinds, rows);
 }
 
 // The bare save of a register whose every record changed: two values of
@@ -318,15 +353,8 @@ void BM_BareSqlite_Save(benchmark::State &state)
     sqlite3 *db = bareConnection();
     std::vector<BareAsset> rows;
     bareRead(db, kinds, rows);
-    static double round = 0;
-    for (auto _ : state) {
-        ++round;
-        for (BareAsset &r : rows) {
-            r.reals[0] = 15000 + round;
-            r.reals[1] = 85000 - round;
-        }
-        bareWrite(db, reg.fields, kinds, rows);
-    }
+    for (auto _ : state)
+        TimedBareSaveEveryRecord(db, reg.fields, kinds, rows);
     state.SetItemsProcessed(state.iterations() * kAssets);
 }
 
