@@ -524,4 +524,7 @@ void CSisanDataList::undoSave(const SaveUndo &undo)
     m_storedFile = undo.file;
     m_storedTable = undo.table;
     m_mayWriteAnew = undo.mayWriteAnew;
+    // The mark the save left speaks of rows that are gone again: the next
+    // save checks each row it writes.
+    m_rowsMark = DaoChangeMark();
 }

@@ -26,6 +26,7 @@
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
+#include "BareSqliteRead.h"
 
 namespace {
 
@@ -157,8 +158,7 @@ void BM_BareUpdates(benchmark::State &state)
 {
     Company &c = company();
     const QByteArray path = QFile::encodeName(c.base + QStringLiteral(".ma1"));
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3 *db = BareOpen(path, false);
     sqlite3_stmt *names[2] = {};
     sqlite3_prepare_v2(db, "UPDATE \"Data\" SET \"KanjouName1\" = ? WHERE \"KanjouCode1\" = ?", -1, &names[0], nullptr);
     sqlite3_prepare_v2(db, "UPDATE \"Data\" SET \"KanjouName2\" = ? WHERE \"KanjouCode2\" = ?", -1, &names[1], nullptr);

@@ -19,6 +19,8 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
+#include "BareSqliteRead.h"
+
 namespace
 {
 
@@ -117,52 +119,73 @@ Register &theRegister()
     return r;
 }
 
-// The same rows as bare values, stored flat in column order by declared type.
-struct BareTable {
-    std::vector<qint64> ints;
-    std::vector<double> reals;
-    std::vector<QString> texts;
-    int rows = 0;
+// The same rows as a careful engineer would hold them bare: one struct a
+// row, each value in its declared type, the rowid kept to write it back.
+constexpr int kIntColumns = 181;
+constexpr int kRealColumns = 50;
+constexpr int kTextColumns = 12;
+struct BareAsset {
+    qint64 rowid = 0;
+    int32_t ints[kIntColumns];
+    double reals[kRealColumns];
+    QString texts[kTextColumns];
 };
 
-BareTable bareRead(sqlite3 *db, const QList<DaoFieldInfo> &fields)
+enum class Kind : uint8_t { Int, Real, Text };
+
+std::vector<Kind> kindsOf(const QList<DaoFieldInfo> &fields)
 {
-    BareTable t;
-    // Room for every value up front, as the list makes room for its
-    // records: the time is the engine's and the copies', not the heap's.
-    const int n = int(fields.size());
-    size_t texts = 0, reals = 0;
-    for (const DaoFieldInfo &f : fields) {
-        texts += f.type == dbText;
-        reals += f.type == dbDouble || f.type == dbSingle;
-    }
-    t.texts.reserve(texts * kAssets);
-    t.reals.reserve(reals * kAssets);
-    t.ints.reserve((size_t(n) - texts - reals) * kAssets);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM \"償却資産\"", -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int i = 0; i < n; ++i) {
-            const int16_t type = fields[i].type;
-            if (type == dbText)
-                t.texts.push_back(QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
-            else if (type == dbDouble || type == dbSingle)
-                t.reals.push_back(sqlite3_column_double(st, i));
-            else
-                t.ints.push_back(sqlite3_column_int64(st, i));
-        }
-        ++t.rows;
-    }
-    sqlite3_finalize(st);
-    return t;
+    std::vector<Kind> kinds;
+    for (const DaoFieldInfo &f : fields)
+        kinds.push_back(f.type == dbText ? Kind::Text
+                        : f.type == dbDouble || f.type == dbSingle ? Kind::Real
+                                                                   : Kind::Int);
+    return kinds;
 }
 
-void bareWrite(sqlite3 *db, const QList<DaoFieldInfo> &fields, const BareTable &t)
+bool shapeHolds(const std::vector<Kind> &kinds)
+{
+    int counts[3] = {};
+    for (Kind k : kinds)
+        ++counts[int(k)];
+    return counts[0] == kIntColumns && counts[1] == kRealColumns && counts[2] == kTextColumns;
+}
+
+// Every row stepped into its struct by a statement prepared once per load.
+void bareRead(sqlite3 *db, const std::vector<Kind> &kinds, std::vector<BareAsset> &rows)
+{
+    rows.clear();
+    rows.reserve(kAssets);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid, * FROM \"償却資産\"", -1, &st, nullptr);
+    const int n = int(kinds.size());
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        BareAsset &r = rows.emplace_back();
+        r.rowid = sqlite3_column_int64(st, 0);
+        int ii = 0, ri = 0, ti = 0;
+        for (int i = 0; i < n; ++i) {
+            switch (kinds[size_t(i)]) {
+            case Kind::Int: r.ints[ii++] = sqlite3_column_int(st, i + 1); break;
+            case Kind::Real: r.reals[ri++] = sqlite3_column_double(st, i + 1); break;
+            case Kind::Text:
+                r.texts[ti++] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i + 1)),
+                                                  sqlite3_column_bytes(st, i + 1));
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(st);
+}
+
+// The table written anew in one transaction: every row deleted, then each
+// inserted again at its rowid, as the list writes a register whose every
+// record changed.
+void bareWrite(sqlite3 *db, const QList<DaoFieldInfo> &fields, const std::vector<Kind> &kinds,
+               const std::vector<BareAsset> &rows)
 {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "DELETE FROM \"償却資産\"", nullptr, nullptr, nullptr);
-    QStringList names, marks;
+    QStringList names{QStringLiteral("rowid")}, marks{QStringLiteral("?")};
     for (const DaoFieldInfo &f : fields) {
         names << DaoQuote(f.name);
         marks << QStringLiteral("?");
@@ -172,18 +195,19 @@ void bareWrite(sqlite3 *db, const QList<DaoFieldInfo> &fields, const BareTable &
                                .toUtf8();
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-    const int n = int(fields.size());
-    size_t ii = 0, ri = 0, ti = 0;
-    for (int row = 0; row < t.rows; ++row) {
+    const int n = int(kinds.size());
+    for (const BareAsset &r : rows) {
+        sqlite3_bind_int64(st, 1, r.rowid);
+        int ii = 0, ri = 0, ti = 0;
         for (int i = 0; i < n; ++i) {
-            const int16_t type = fields[i].type;
-            if (type == dbText) {
-                const QByteArray u = t.texts[ti++].toUtf8();
-                sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-            } else if (type == dbDouble || type == dbSingle) {
-                sqlite3_bind_double(st, i + 1, t.reals[ri++]);
-            } else {
-                sqlite3_bind_int64(st, i + 1, t.ints[ii++]);
+            switch (kinds[size_t(i)]) {
+            case Kind::Int: sqlite3_bind_int(st, i + 2, r.ints[ii++]); break;
+            case Kind::Real: sqlite3_bind_double(st, i + 2, r.reals[ri++]); break;
+            case Kind::Text: {
+                const QByteArray u = r.texts[ti++].toUtf8();
+                sqlite3_bind_text(st, i + 2, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                break;
+            }
             }
         }
         sqlite3_step(st);
@@ -193,14 +217,40 @@ void bareWrite(sqlite3 *db, const QList<DaoFieldInfo> &fields, const BareTable &
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
+// The bare side's own connection, opened with the program's flags and held
+// for the run, as the session holds the company's.
+sqlite3 *bareConnection()
+{
+    static sqlite3 *db = BareOpen((theRegister().base + QStringLiteral(".ma1")).toUtf8(), false);
+    return db;
+}
+
+// The round of the every-record saves, one count for both sides and every
+// repetition: a round that started again would write the amounts the file
+// already holds, a save that changes nothing.
+double nextRound()
+{
+    static double round = 0;
+    return ++round;
+}
+
+// Each timed round is a function of its own (Timed…), so that an
+// instruction count can take the rounds alone, without the setup:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Timed*'
+[[gnu::noinline]] bool TimedListLoad()
+{
+    CSisanDataList list;
+    const bool loaded = list.Load() && list.GetCount() == kAssets;
+    benchmark::DoNotOptimize(list.GetCount());
+    return loaded;
+}
+
 void BM_AssetList_Load(benchmark::State &state)
 {
     Register &reg = theRegister();
     for (auto _ : state) {
-        CSisanDataList list;
-        if (!list.Load() || list.GetCount() != kAssets)
+        if (!TimedListLoad())
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(list.GetCount());
     }
     state.SetItemsProcessed(state.iterations() * kAssets);
     (void)reg;
@@ -230,6 +280,17 @@ void BM_AssetList_Save(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kAssets);
 }
 
+[[gnu::noinline]] bool TimedListSaveEveryRecord(CSisanDataList &list)
+{
+    const double round = nextRound();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CSisanData *r = list.GetAt(i);
+        r->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 15000 + round);
+        r->SetAmount(SF_KIMATSU_BOKA, 85000 - round);
+    }
+    return list.Save() && !list.IsStale();
+}
+
 // A save after a change to every record, as a recalculation makes: each
 // asset's 当期償却額 and 期末簿価 are new at each round, and the save goes
 // through the list's own path, each row checked against what the list read
@@ -240,49 +301,60 @@ void BM_AssetList_SaveEveryRecordChanged(benchmark::State &state)
     CSisanDataList list;
     if (!list.Load() || list.GetCount() != kAssets)
         state.SkipWithError("load failed");
-    double round = 0;
     for (auto _ : state) {
-        ++round;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            CSisanData *r = list.GetAt(i);
-            r->SetAmount(SF_TOUKI_SYOUKYAKUGAKU, 15000 + round);
-            r->SetAmount(SF_KIMATSU_BOKA, 85000 - round);
-        }
-        if (!list.Save() || list.IsStale())
+        if (!TimedListSaveEveryRecord(list))
             state.SkipWithError("save failed");
     }
     state.SetItemsProcessed(state.iterations() * kAssets);
     (void)reg;
 }
 
+[[gnu::noinline]] bool TimedBareLoad(sqlite3 *db, const std::vector<Kind> &kinds)
+{
+    std::vector<BareAsset> rows;
+    bareRead(db, kinds, rows);
+    benchmark::DoNotOptimize(rows.data());
+    return rows.size() == size_t(kAssets);
+}
+
 void BM_BareSqlite_Load(benchmark::State &state)
 {
     Register &reg = theRegister();
+    const std::vector<Kind> kinds = kindsOf(reg.fields);
+    if (!shapeHolds(kinds))
+        state.SkipWithError("the bare struct does not match the table");
+    sqlite3 *db = bareConnection();
     for (auto _ : state) {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2((reg.base + QStringLiteral(".ma1")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr);
-        const auto rows = bareRead(db, reg.fields);
-        benchmark::DoNotOptimize(rows.rows);
-        sqlite3_close(db);
+        if (!TimedBareLoad(db, kinds))
+            state.SkipWithError("bare load failed");
     }
     state.SetItemsProcessed(state.iterations() * kAssets);
 }
 
+[[gnu::noinline]] void TimedBareSaveEveryRecord(sqlite3 *db, const QList<DaoFieldInfo> &fields,
+                                               const std::vector<Kind> &kinds, std::vector<BareAsset> &rows)
+{
+    const double round = nextRound();
+    for (BareAsset &r : rows) {
+        r.reals[0] = 15000 + round;
+        r.reals[1] = 85000 - round;
+    }
+    bareWrite(db, fields, kinds, rows);
+}
+
+// The bare save of a register whose every record changed: two values of
+// each row new at each round, then the table written anew.
 void BM_BareSqlite_Save(benchmark::State &state)
 {
     Register &reg = theRegister();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2((reg.base + QStringLiteral(".ma1")).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
-                    nullptr);
-    const auto rows = bareRead(db, reg.fields);
-    sqlite3_close(db);
-    for (auto _ : state) {
-        sqlite3_open_v2((reg.base + QStringLiteral(".ma1")).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
-                        nullptr);
-        bareWrite(db, reg.fields, rows);
-        sqlite3_close(db);
-    }
+    const std::vector<Kind> kinds = kindsOf(reg.fields);
+    if (!shapeHolds(kinds))
+        state.SkipWithError("the bare struct does not match the table");
+    sqlite3 *db = bareConnection();
+    std::vector<BareAsset> rows;
+    bareRead(db, kinds, rows);
+    for (auto _ : state)
+        TimedBareSaveEveryRecord(db, reg.fields, kinds, rows);
     state.SetItemsProcessed(state.iterations() * kAssets);
 }
 

@@ -5,8 +5,21 @@
 
 #include <cstdint>
 
+#include <QByteArray>
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+// Opens a file as the program's database layer opens its connections:
+// without the connection's mutex, since one thread uses it. A bare side
+// that took the mutex on every call would pay a fifth of its time for it.
+inline sqlite3 *BareOpen(const QByteArray &path, bool readOnly = true)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
+    return db;
+}
 
 inline void BareReadAll(sqlite3 *db, const char *sql)
 {

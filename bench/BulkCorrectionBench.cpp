@@ -19,6 +19,7 @@
 #include "assets/SisanLog.h"
 #include "assetscreens/TVRMatomete.h"
 #include "session/AppData.h"
+#include "BareSqliteRead.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ BENCHMARK(BM_BulkCorrection_Register)->Unit(benchmark::kMillisecond)->MinTime(3.
 std::vector<QVariant> templateLogRow(const QString &file, int *codeColumn)
 {
     std::vector<QVariant> row;
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3 *db = BareOpen(file.toUtf8());
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM [償却資産ログ] WHERE type=0 ORDER BY rowid DESC LIMIT 1", -1, &st, nullptr);
     if (sqlite3_step(st) == SQLITE_ROW) {
@@ -148,6 +148,8 @@ void BM_Bare_RecalcSaveAndLogRows(benchmark::State &state)
         insert += ",?";
     insert += ")";
     const CBaseSettingData &settings = AppData().kihonSettei();
+    // Held open for the loop, as the program holds the company's connection.
+    sqlite3 *db = BareOpen(r.company.dbFile().toUtf8(), false);
     int n = 1;
     for (auto _ : state) {
         const int ratio = ratioOf(n++);
@@ -159,8 +161,6 @@ void BM_Bare_RecalcSaveAndLogRows(benchmark::State &state)
             a->SetFieldFlag(SF_TOUKI_SYOUKYAKUGAKU, 1);
             a->RecalcAfterChange(SF_TOUKI_SYOUKYAKUGAKU, &r.w.attrs, &r.w.life);
         }
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(r.company.dbFile().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, insert.constData(), -1, &st, nullptr);
@@ -172,10 +172,10 @@ void BM_Bare_RecalcSaveAndLogRows(benchmark::State &state)
         }
         sqlite3_finalize(st);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
         if (!r.w.list->Save())
             state.SkipWithError("save failed");
     }
+    sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kAssets);
 }
 BENCHMARK(BM_Bare_RecalcSaveAndLogRows)->Unit(benchmark::kMillisecond)->MinTime(3.0);

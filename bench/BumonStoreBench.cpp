@@ -13,6 +13,8 @@
 #include "seedlink/BumonStore.h"
 #include "support/CompanyFixture.h"
 
+#include "BareSqliteRead.h"
+
 namespace {
 
 constexpr int kDepartments = 100;
@@ -65,8 +67,8 @@ void BM_BareSqlite(benchmark::State &state)
 {
     World &w = world();
     const QByteArray file = (w.base + QStringLiteral(".ma1")).toUtf8();
-    sqlite3 *db = nullptr;
-    sqlite3_open(file.constData(), &db);
+    // The program's flags: the store's connection takes no mutex.
+    sqlite3 *db = BareOpen(file, false);
     QString cols;
     QString marks;
     {

@@ -138,8 +138,8 @@ void BM_BareReads(benchmark::State &state)
     Company &c = company();
     const QByteArray path = QFile::encodeName(c.file);
     for (auto _ : state) {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        // Opened at each round: the check opens the file it is given.
+        sqlite3 *db = BareOpen(path);
         for (const char *t : {"PLW設定", "PLW科目", "PLW計科目", "PLW科目設定", "PLW借入金詳細修正", "PLW借入金",
                               "PLW借入金利息", "PLW継続", "PLW入出金", "手形-受取", "手形-受取顛末", "手形-支払",
                               "手形-支払顛末", "PLW手形", "PLW手形顛末"})

@@ -13,6 +13,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
+#include "BareSqliteRead.h"
 
 namespace {
 
@@ -117,8 +118,7 @@ void BM_BareSqliteWrite(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = freshFile(dir, ++n);
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3 *db = BareOpen(QFile::encodeName(path), false);
         state.ResumeTiming();
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;

@@ -31,6 +31,8 @@
 #include "support/MdbWriter.h"
 #include "support/TestSupport.h"
 
+#include "BareSqliteRead.h"
+
 namespace
 {
 constexpr int kAccount = 160;
@@ -244,8 +246,7 @@ void BM_BareReadAndInsert(benchmark::State &state)
         mdb_free_tabledef(table);
         mdb_close(mdb);
         // SQLite: the asset table emptied and as many rows of all its columns inserted.
-        sqlite3 *s = nullptr;
-        sqlite3_open(db.constData(), &s);
+        sqlite3 *s = BareOpen(db, false);
         sqlite3_exec(s, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_exec(s, "DELETE FROM \"償却資産\"", nullptr, nullptr, nullptr);
         sqlite3_stmt *info = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoTransaction.h"
 #include "session/AppData.h"
+#include "BareSqliteRead.h"
 
 namespace {
 
@@ -95,8 +96,8 @@ void BM_BareSqliteRead(benchmark::State &state)
     size_t rows = 0;
     for (auto _ : state) {
         std::vector<CLogData2Rec> out;
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        // Opened at each round, as the list opens the log store at each load.
+        sqlite3 *db = BareOpen(path);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, "SELECT System, MenuID, Flag, Time, UserName, Comment FROM LOGDATA2 ORDER BY AutoNo", -1, &st,
                            nullptr);

@@ -24,6 +24,7 @@
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "support/CompanyFixture.h"
+#include "BareSqliteRead.h"
 
 namespace {
 
@@ -144,10 +145,8 @@ void BM_BareCopyAndVacuum(benchmark::State &state)
         QFile::remove(packed);
         state.ResumeTiming();
         QFile::copy(src, copy);
-        sqlite3 *in = nullptr;
-        sqlite3 *out = nullptr;
-        sqlite3_open_v2(QFile::encodeName(src).constData(), &in, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_open_v2(QFile::encodeName(copy).constData(), &out, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3 *in = BareOpen(QFile::encodeName(src));
+        sqlite3 *out = BareOpen(QFile::encodeName(copy), false);
         exec(out, "BEGIN");
         exec(out, "DELETE FROM \"償却資産\"");
         sqlite3_stmt *read = nullptr;

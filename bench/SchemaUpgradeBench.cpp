@@ -14,6 +14,7 @@
 #include "session/TVRDatabase.h"
 #include "dbschema/SchemaUpgrade.h"
 #include "dbschema/TableCopier.h"
+#include "BareSqliteRead.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ BENCHMARK(BM_UpgradeCurrentFile)->Unit(benchmark::kMillisecond);
 void BM_BarePragmaTableInfoWalk(benchmark::State &state)
 {
     CurrentFile &f = File();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(f.path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3 *db = BareOpen(QFile::encodeName(f.path));
     QList<QByteArray> statements;
     for (const QString &t : f.tables)
         statements << QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(t).replace(u'"', QStringLiteral("\"\""))).toUtf8();

@@ -112,8 +112,7 @@ BENCHMARK(BM_SessionOpenClose)->Unit(benchmark::kMillisecond);
 
 void bareReads(const QByteArray &path)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3 *db = BareOpen(path);
     BareReadAll(db, "SELECT * FROM \"償却資産\"");
     BareReadAll(db, "SELECT * FROM \"Data\"");
     sqlite3_close(db);

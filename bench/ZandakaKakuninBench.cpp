@@ -134,16 +134,17 @@ void BM_BareReads(benchmark::State &state)
 {
     Company &c = company();
     const QByteArray path = QFile::encodeName(c.base + QStringLiteral(".ma1"));
+    // Held open for the loop: the screen reads through the company's open
+    // connection.
+    sqlite3 *db = BareOpen(path);
     for (auto _ : state) {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         BareReadAll(db, "SELECT * FROM \"償却資産\"");
         BareReadAll(db, "SELECT * FROM \"Data\"");
         BareReadAll(db, "SELECT * FROM \"勘定科目\"");
         BareReadAll(db, "SELECT * FROM \"科目属性\"");
         BareReadAll(db, "SELECT * FROM \"仕訳設定_v2\"");
-        sqlite3_close(db);
     }
+    sqlite3_close(db);
 }
 BENCHMARK(BM_BareReads)->Unit(benchmark::kMillisecond);
 

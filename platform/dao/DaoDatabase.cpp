@@ -2043,6 +2043,11 @@ void DaoDatabase::Rollback()
         const QByteArray sp = "tavro_sp" + QByteArray::number(depth - 1);
         sqlite3_exec(db, ("ROLLBACK TO " + sp).constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(db, ("RELEASE " + sp).constData(), nullptr, nullptr, nullptr);
+        // The engine's rollback hook hears only of whole transactions: a
+        // savepoint undone is counted here, so that a mark taken before it
+        // (rows read or written inside it) is never the same as one after.
+        ++d->conn->endedWrites;
+        ++d->conn->rollbacks;
     }
     --depth;
     --d->ownDepth;

@@ -976,6 +976,73 @@ TEST(SisanDataList, AListReadInsideATransactionRolledBackWritesNoneOfItsRows)
     }
 }
 
+// The same inside a savepoint of the caller's transaction: a list read
+// inside a savepoint that is rolled back writes none of the rows it read
+// there, though the transaction around it commits.
+TEST(SisanDataList, AListReadInsideASavepointRolledBackWritesNoneOfItsRows)
+{
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "savepoint released" : "savepoint rolled back");
+        AssetCompany company;
+        saveNamedAssets(6);
+        HeldOpen held(company.dbFile());
+        std::unique_ptr<CSisanDataList> holder;
+        CSisanDataList *list = nullptr;
+        {
+            DaoTransaction outer(held.session);
+            {
+                DaoTransaction savepoint(held.session);
+                held.session.Execute(QStringLiteral("UPDATE [償却資産] SET data002 = 'inside' WHERE data049 = 3"));
+                list = loadedRegister(holder);
+                if (commit)
+                    savepoint.commit();
+                else
+                    savepoint.rollback();
+            }
+            outer.commit();
+        }
+        for (int code = 1; code <= 6; ++code)
+            if (code != 3)
+                list->FindByCode(code)->SetText(SF_SISAN_MEI, QStringLiteral("mine"));
+        ScriptedMessageBoxes boxes;
+        EXPECT_TRUE(list->Save());
+        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_EQ(storedNames(company), QStringList({"mine", "mine", commit ? "inside" : "a3", "mine", "mine", "mine"}));
+    }
+}
+
+// A save that a savepoint of the caller's undid: the list no longer knows
+// the rows as that save found them, so its next save checks each row and
+// keeps another program's change committed before either save.
+TEST(SisanDataList, ASaveASavepointUndidChecksTheNextSave)
+{
+    AssetCompany company;
+    saveNamedAssets(6);
+    HeldOpen held(company.dbFile());
+    std::unique_ptr<CSisanDataList> holder;
+    CSisanDataList *list = loadedRegister(holder);
+    asAnotherProgram(company, "UPDATE 償却資産 SET data002 = 'theirs' WHERE data049 = 2");
+    list->FindByCode(1)->SetText(SF_SISAN_MEI, QStringLiteral("first"));
+    {
+        DaoTransaction outer(held.session);
+        {
+            DaoTransaction savepoint(held.session);
+            ASSERT_TRUE(list->Save());
+            savepoint.rollback();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(storedNames(company), QStringList({"a1", "theirs", "a3", "a4", "a5", "a6"}));
+    for (int i = 0; i < list->GetCount(); ++i)
+        list->GetAt(i)->SetText(SF_SISAN_MEI, QStringLiteral("mine"));
+    const QByteArray before = company.tableDump(QStringLiteral("償却資産"));
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(list->Save());
+    EXPECT_TRUE(list->IsStale());
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(company.tableDump(QStringLiteral("償却資産")), before);
+}
+
 namespace
 {
 
