@@ -55,7 +55,7 @@ bool confirmSyougakuLimit(const CSisanDataList &list, const CSisanData &record, 
     const CompanyInfo &info = AppData().m_companyInfo;
     const int months = AppData().kihonSettei().Kaikeikikan;
     auto counted = [&](const CSisanData &a) {
-        return SyougakuTokureiCountsIn(a, info.periodStart, info.periodEnd, info.isKojin())
+        return SyougakuTokureiCountsIn(a, info.periodStart, info.periodEnd)
                    ? a.GetAmount(SF_SYUTOKU_KAGAKU)
                    : 0.0;
     };
@@ -63,7 +63,7 @@ bool confirmSyougakuLimit(const CSisanDataList &list, const CSisanData &record, 
     CopyWholeRecord(record, edited);
     work.StoreRecord(edited);
     SyougakuTokureiUse use =
-        SyougakuTokureiUseIn(list, info.periodStart, info.periodEnd, months, info.isKojin(), &record);
+        SyougakuTokureiUseIn(list, info.periodStart, info.periodEnd, months, &record);
     const double before = use.total + counted(record);
     use.total += counted(edited);
     if (use.Excess() <= 0 || use.total <= before)

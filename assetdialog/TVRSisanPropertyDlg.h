@@ -170,6 +170,9 @@ public:
     int Page() const { return m_nPage; }
     bool IsSimpleMode() const { return m_bSimpleMode; }
     bool IsSole() const;
+    // The field of the date that puts the method under the old rules or
+    // the current ones (CSisanData::GetMethodRuleDate).
+    int RuleDateField() const { return IsSole() ? SF_SYUTOKU_DATE : SF_KYOUYOU_DATE; }
     CTaiyounensuuData *LifeTables() const { return m_pLife; }
 
     bool m_bLoading = false;

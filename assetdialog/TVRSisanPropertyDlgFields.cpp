@@ -139,7 +139,9 @@ void CTVRSisanPropertyDlg::fillMethodList()
     const QString account = m_work->GetText(SF_KANJOU_KAMOKU);
     const CKamokuAttributeData *attr =
         m_pKamokuAttrs && !account.isEmpty() ? m_pKamokuAttrs->FindByKamoku(account.toInt()) : nullptr;
-    const QString service = m_work->GetText(SF_KYOUYOU_DATE);
+    // The names (旧 or current rules) go by the method's rule date: a sole
+    // proprietor's 取得年月日, a corporation's 供用年月日.
+    const QString service = m_work->GetText(RuleDateField());
     const int inService = service.isEmpty() ? -1 : service.toInt();
     if (!attr || inService == -1 || attr->Bunrui < 0 || attr->Bunrui > 2)
         return;
@@ -672,9 +674,9 @@ void CTVRSisanPropertyDlg::applyChanged(const QList<int> &changed, int edited)
     const bool lists = changed.contains(SF_SYURUI) || changed.contains(SF_KOUZOU);
     if (lists)
         fillLifeLists();
-    // The method list follows the account and the service date; the user's
+    // The method list follows the account and the rule date; the user's
     // own pick in it leaves it as it is.
-    if (changed.contains(SF_KANJOU_KAMOKU) || changed.contains(SF_KYOUYOU_DATE) ||
+    if (changed.contains(SF_KANJOU_KAMOKU) || changed.contains(RuleDateField()) ||
         (changed.contains(SF_SYOUKYAKU_HOUHOU) && edited != SF_SYOUKYAKU_HOUHOU))
         fillMethodList();
     for (int f : changed) {

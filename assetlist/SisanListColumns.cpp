@@ -177,7 +177,7 @@ void BuildCellTexts(SisanRowTexts &t, const CSisanData &a, const SisanListContex
     t[12] = LifeItemName(ctx, a.GetInt(SF_SAIMOKU));
     t[13] = a.GetInt(SF_SYOUKYAKU_HOUHOU) == -1
                 ? QString()
-                : GetSyoukyakuHouhouName(a.GetInt(SF_SYOUKYAKU_HOUHOU), a.GetInt(SF_KYOUYOU_DATE),
+                : GetSyoukyakuHouhouName(a.GetInt(SF_SYOUKYAKU_HOUHOU), a.GetMethodRuleDate(),
                                          a.GetTeiritsuSyubetsu());
     t[14] = a.GetInt(SF_TYUUKO_SISAN) != 0 ? QStringLiteral("○") : QString();
     t[15] = FormatIntText(a.GetInt(SF_TAIYOUNENSUU), QStringLiteral("年"));

@@ -133,6 +133,12 @@ public:
     bool CalcTyuukoTaiyounensuu(CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData);
     // Method code x 3 + 0 current rules, 1 old rules, 2 old rules at the 5% limit.
     int GetMethodClass() const;
+    // The date that puts the method under the old rules or the current
+    // ones (on or before 2007-03-31, for a lease 2008-03-31): a sole
+    // proprietor's 取得年月日, which his first use no longer equals
+    // (所得税法施行令 第120条, 第120条の2: 「…以前に取得された減価償却資産」);
+    // a corporation's 供用年月日.
+    int GetMethodRuleDate() const;
     // 0-15: the case of the interim formulas and the reports.
     int GetCalcCategory() const;
     // The method's index of the reports (0-16), -1 for an unknown method.

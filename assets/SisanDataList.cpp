@@ -178,7 +178,7 @@ double CSisanDataList::GetSyougakuTokureiRemaining(const CSisanData *skip,
 {
     const CompanyInfo &info = AppData().m_companyInfo;
     const SyougakuTokureiUse use = SyougakuTokureiUseIn(*this, info.periodStart, info.periodEnd,
-                                                        settings.Kaikeikikan, info.kojinFlag != 0, skip);
+                                                        settings.Kaikeikikan, skip);
     return use.limit - use.total;
 }
 

@@ -20,6 +20,7 @@
 
 #include "assets/AssetEnums.h"
 #include "assets/SisanData.h"
+#include "assets/SyougakuTokurei.h"
 
 class CBaseSettingData;
 class CKamokuAttributeData;
@@ -163,11 +164,12 @@ int LegalLifeOfCodes(const CSisanData &a, const Context &ctx);
 // The used-asset life (耐用年数省令 第3条, 簡便法) from the legal life and
 // fields 84 to 87; the legal life itself for a new asset.
 int EstimateUsedLife(const CSisanData &a, int legalLife);
-// The asset's own date of the small-amount rules: 供用年月日 for a
-// corporation, 取得年月日 for a sole proprietor.
-inline int OwnDate(const CSisanData &a, const Context &ctx)
+// The asset's own date of the small-amount rules, a corporation's and a
+// sole proprietor's alike: the day of first use (租税特別措置法 第67条の5
+// 第1項, 第28条の2 第1項 「その業務の用に供した年分」).
+inline int OwnDate(const CSisanData &a)
 {
-    return ctx.kojin ? a.GetInt(SF_SYUTOKU_DATE) : a.GetInt(SF_KYOUYOU_DATE);
+    return SyougakuTokureiOwnDate(a);
 }
 double SyougakuOthersInList(const CSisanData &a, const Context &ctx);
 // A 少額特例 asset of the period: its own date lies within it (the

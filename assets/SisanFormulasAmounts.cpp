@@ -39,8 +39,16 @@ double roundS(const Context &ctx, double x)
 // no other: one put to use after the period's end is the next period's.
 double syougakuCost(const CSisanData &a, const Context &ctx)
 {
-    const int date = OwnDate(a, ctx);
+    const int date = OwnDate(a);
     return date == -1 || (date >= ctx.start && date <= ctx.end) ? a.GetAmount(SF_SYUTOKU_KAGAKU) : 0;
+}
+
+// Whether the asset's first use lies after the period's end: the period
+// of its acquisition, before the one it was put to use in.
+bool firstUsedAfter(const CSisanData &a, const Context &ctx)
+{
+    const int service = a.GetInt(SF_KYOUYOU_DATE);
+    return service != -1 && service > ctx.end;
 }
 
 // The 陳腐化償却額 part of 63, 67 and 68 for a corporation: the classes of
@@ -162,7 +170,9 @@ double amountSoleProprietor(const CSisanData &a, const Context &ctx)
     case 15:
     case 16:
         return a.GetInt(SF_LEASE_TSUKISUU) == 0 ? 0 : roundS(ctx, n * b / a.GetInt(SF_LEASE_TSUKISUU));
-    case 18: return roundS(ctx, a.GetAmount(SF_SYUTOKU_KAGAKU) * 12 / 36);
+    // 一括償却資産: a third of the cost in each of the three years from the
+    // year of first use (所得税法施行令 第139条 第1項), none before it.
+    case 18: return firstUsedAfter(a, ctx) ? 0 : roundS(ctx, a.GetAmount(SF_SYUTOKU_KAGAKU) * 12 / 36);
     case 24: return syougakuCost(a, ctx);
     case 27: return b;
     case 30: return d == 0 ? 0 : roundS(ctx, n * b / d);

@@ -204,7 +204,7 @@ int EstimateUsedLife(const CSisanData &a, int legalLife)
 
 bool SyougakuCounts(const CSisanData &a, const Context &ctx)
 {
-    return SyougakuTokureiCountsIn(a, ctx.start, ctx.end, ctx.kojin);
+    return SyougakuTokureiCountsIn(a, ctx.start, ctx.end);
 }
 
 double SyougakuOthersInList(const CSisanData &a, const Context &ctx)

@@ -64,7 +64,7 @@ int interimPeriodEnd(const Context &ctx)
 // no part in the interim return.
 double smallAssetCost(const CSisanData &a, const Context &ctx)
 {
-    const int date = OwnDate(a, ctx);
+    const int date = OwnDate(a);
     return date == -1 || (date >= ctx.start && date <= interimPeriodEnd(ctx)) ? a.GetAmount(SF_SYUTOKU_KAGAKU) : 0;
 }
 

@@ -645,20 +645,25 @@ bool CSisanData::RecalcAfterChange(int field, CKamokuAttributeList *attributes, 
     return recalcOne(*this, field, MakeContext(attributes, lifeData), nullptr);
 }
 
+int CSisanData::GetMethodRuleDate() const
+{
+    return AppData().m_companyInfo.kojinFlag != 0 ? GetInt(SF_SYUTOKU_DATE) : GetInt(SF_KYOUYOU_DATE);
+}
+
 int CSisanData::GetMethodClass() const
 {
     const int method = GetInt(SF_SYOUKYAKU_HOUHOU);
-    const int service = GetInt(SF_KYOUYOU_DATE);
+    const int ruleDate = GetMethodRuleDate();
     int sub = 0;
     if (method == 1 || method == 2 || method == 3) {
-        if (service <= 20070331)
+        if (ruleDate <= 20070331)
             sub = 1;
     } else if (method == 5) {
-        if (service <= 20080331)
+        if (ruleDate <= 20080331)
             sub = 1;
     }
+    const CompanyInfo &info = AppData().m_companyInfo;
     if (sub == 1 && (method == 1 || method == 2)) {
-        const CompanyInfo &info = AppData().m_companyInfo;
         if (info.periodStart >= 20070401) {
             const int acquired = GetInt(SF_SYUTOKU_DATE);
             const bool acquiredNow = acquired != -1 && acquired >= info.periodStart && acquired <= info.periodEnd;

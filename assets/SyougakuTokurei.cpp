@@ -48,25 +48,30 @@ double SyougakuTokureiLimit(int months)
     return double(int64_t(std::clamp(months, 0, 12)) * kYearlyLimit / 12);
 }
 
-bool SyougakuTokureiCountsIn(const CSisanData &asset, int start, int end, bool kojin)
+int SyougakuTokureiOwnDate(const CSisanData &asset)
+{
+    // An asset without a 供用年月日 yet is taken as put to use when
+    // acquired, as the engine fills the date in.
+    const int service = asset.GetInt(SF_KYOUYOU_DATE);
+    return service != -1 ? service : asset.GetInt(SF_SYUTOKU_DATE);
+}
+
+bool SyougakuTokureiCountsIn(const CSisanData &asset, int start, int end)
 {
     if (asset.GetInt(SF_SYOUKYAKU_HOUHOU) != int(SyoukyakuHouhou::SyougakuTokurei))
         return false;
-    // A corporation's asset without a 供用年月日 yet is taken as put to use
-    // when acquired, as the engine fills the date in.
-    const int service = asset.GetInt(SF_KYOUYOU_DATE);
-    const int date = kojin || service == -1 ? asset.GetInt(SF_SYUTOKU_DATE) : service;
+    const int date = SyougakuTokureiOwnDate(asset);
     return date != -1 && date >= start && date <= end;
 }
 
-SyougakuTokureiUse SyougakuTokureiUseIn(const CSisanDataList &list, int start, int end, int months, bool kojin,
+SyougakuTokureiUse SyougakuTokureiUseIn(const CSisanDataList &list, int start, int end, int months,
                                         const CSisanData *skip)
 {
     SyougakuTokureiUse use;
     use.limit = SyougakuTokureiLimit(months);
     for (int i = 0; i < list.GetCount(); ++i) {
         const CSisanData *a = list.GetAt(i);
-        if (a != skip && SyougakuTokureiCountsIn(*a, start, end, kojin))
+        if (a != skip && SyougakuTokureiCountsIn(*a, start, end))
             use.total += a->GetAmount(SF_SYUTOKU_KAGAKU);
     }
     return use;

@@ -3,8 +3,11 @@
 // 第28条の2 第1項 for a sole proprietor): the costs of the method-8 assets
 // of the period are deducted up to 3,000,000 yen, or for a period shorter
 // than a year 3,000,000 ÷ 12 × its months (a part of a month counts whole,
-// 第2項). An asset belongs to the period that holds its own date (供用年月日
-// of a corporation, 取得年月日 of a sole proprietor). The interim return by
+// 第2項). An asset belongs to the period that holds the day it was first
+// used for the business (供用年月日), a corporation's and a sole
+// proprietor's alike: both articles deduct the cost in the year (事業年度)
+// of first use and count the 3,000,000 over the assets first used in it.
+// The limit of one unit goes by the acquisition date. The interim return by
 // 仮決算 is that of the six months deemed a fiscal year (法人税法 第72条
 // 第1項), and nothing reads 第67条の5 otherwise for it: its limit is that
 // of six months.
@@ -40,14 +43,18 @@ bool SyougakuTokureiUnitOverLimit(double cost, int quantity, int acquired);
 // fractions dropped).
 double SyougakuTokureiLimit(int months);
 
+// The day the asset was first used for the business: its 供用年月日, or
+// while it has none its 取得年月日 (the engine fills the one from the other).
+int SyougakuTokureiOwnDate(const CSisanData &asset);
+
 // Whether the asset is a method-8 asset whose own date lies within start
 // to end (both included): the one rule of what a period's allowance holds,
 // the engine's included.
-bool SyougakuTokureiCountsIn(const CSisanData &asset, int start, int end, bool kojin);
+bool SyougakuTokureiCountsIn(const CSisanData &asset, int start, int end);
 
 // The limit and total of a period over a list, an asset to skip (null for
 // none) left out.
-SyougakuTokureiUse SyougakuTokureiUseIn(const CSisanDataList &list, int start, int end, int months, bool kojin,
+SyougakuTokureiUse SyougakuTokureiUseIn(const CSisanDataList &list, int start, int end, int months,
                                         const CSisanData *skip = nullptr);
 
 // 「少額減価償却資産の取得価額の合計額 3,190,000円 は、当期の限度額

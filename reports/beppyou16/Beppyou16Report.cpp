@@ -9,6 +9,7 @@
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanDataList.h"
+#include "assets/SyougakuTokurei.h"
 #include "assets/TaiyounensuuData.h"
 #include "ledger/KanjouMas.h"
 #include "platform/sjis/Sjis.h"
@@ -143,7 +144,7 @@ bool CBeppyou16Report::IsAssetOnForm(const CSisanData &a, int form, int kind) co
             return false;
         // The assets put to use within the return's period (the interim's
         // six months): the allowance is that period's.
-        const int date = m_kojin ? a.GetInt(SF_SYUTOKU_DATE) : a.GetInt(SF_KYOUYOU_DATE);
+        const int date = SyougakuTokureiOwnDate(a);
         return inRange(date, m_fiscalStart, ReturnEnd());
     }
     case 5:

@@ -419,8 +419,7 @@ bool CTVROutputBeppyou16View::ConfirmSmallAssetLimit()
     m_report->ReadSession();
     const int months = m_report->ReturnMonths();
     const SyougakuTokureiUse use =
-        SyougakuTokureiUseIn(GetDocument()->m_sisanList, m_report->FiscalStart(), m_report->ReturnEnd(), months,
-                             AppData().m_companyInfo.isKojin());
+        SyougakuTokureiUseIn(GetDocument()->m_sisanList, m_report->FiscalStart(), m_report->ReturnEnd(), months);
     if (use.Excess() <= 0)
         return true;
     const QString period = m_report->options.interim ? QStringLiteral("中間期間") : QStringLiteral("当期");

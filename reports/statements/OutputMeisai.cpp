@@ -145,7 +145,7 @@ const std::array<QString, 16> &longNames()
 
 int GetSyoukyakuHouhouIndex(const CSisanData &asset)
 {
-    const int service = asset.GetInt(SF_KYOUYOU_DATE);
+    const int service = asset.GetMethodRuleDate();
     const bool old = service == -1 || service <= kLastOldServiceDate;
     switch (asset.GetInt(SF_SYOUKYAKU_HOUHOU)) {
     case 1: return old ? 1 : 2;

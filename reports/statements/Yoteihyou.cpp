@@ -5,6 +5,7 @@
 
 #include "assets/SisanData.h"
 #include "assets/SisanDataList.h"
+#include "assets/SyougakuTokurei.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
 
@@ -66,7 +67,7 @@ void rollYears(int years, const CSisanData &asset, CKamokuAttributeList *attribu
             const int method = cur->GetInt(SF_SYOUKYAKU_HOUHOU);
             // A 少額特例 asset is written off once, in the period of its own
             // date: one first used after this period has its cost to come.
-            const int ownDate = info.kojinFlag ? cur->GetInt(SF_SYUTOKU_DATE) : cur->GetInt(SF_KYOUYOU_DATE);
+            const int ownDate = SyougakuTokureiOwnDate(*cur);
             if ((reason != 0 && reason != 4 && method != 6) || (method == 8 && ownDate <= curEnd))
                 break;
         }

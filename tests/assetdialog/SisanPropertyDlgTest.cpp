@@ -29,6 +29,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
+#include "support/KeyTyping.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -482,12 +483,78 @@ TEST_F(DialogTest, SoleProprietorSplitsTheLimitOverTheBusinessKinds)
     EXPECT_EQ(text(21637), QStringLiteral("33,300")); // 不動産
     EXPECT_EQ(text(21638), QStringLiteral("33,401")); // 農業
     EXPECT_EQ(text(21639), QStringLiteral("0"));      // 家事消費額
-    for (int f : {97, 98, 99, 103, 106, 107})
+    for (int f : {97, 98, 99, 103, 106, 107, int(SF_KYOUYOU_DATE)})
         EXPECT_TRUE(shown(f)) << f;
-    EXPECT_FALSE(shown(SF_KYOUYOU_DATE));
 
     type(21263, QStringLiteral("30"));
     EXPECT_EQ(text(21266), QStringLiteral("3.3")); // 家事 share follows
+}
+
+// A sole proprietor's 定額法 asset (5 years, 0.200) of 1,200,000 bought in
+// December: typed as usual, 供用年月日 follows each 取得年月日 typed and the
+// months count from it; 供用年月日 typed as the next January leaves nothing
+// to 2025 (所得税法施行令 第132条 第1項: the months from the day of first
+// use), stays when 取得年月日 is typed again, and is stored with F12. The
+// next year takes all twelve months.
+TEST_F(DialogTest, SoleProprietorCountsTheMonthsFromTheTypedFirstUse)
+{
+    w = std::make_unique<EngineWorld>(20250101, 20251231, true);
+    w->addKind(kAccount, kKind, 5, 1, 0, 0, 1); // 定額法 5 years
+    CSisanData *a = w->addAsset(kAccount, 20251215, 1200000);
+    w->recalc();
+    const auto western = AppData().m_companyInfo.westernCalendar;
+    AppData().m_companyInfo.westernCalendar = 1;
+    open(a);
+    CDateCtrl *acquired = dlg->Cell(SF_SYUTOKU_DATE).DateCtrl();
+    CDateCtrl *firstUse = dlg->Cell(SF_KYOUYOU_DATE).DateCtrl();
+    ASSERT_NE(acquired, nullptr);
+    ASSERT_NE(firstUse, nullptr);
+    ASSERT_TRUE(firstUse->isVisible());
+    auto typeDate = [&](CDateCtrl *date, const char *keys) {
+        QTest::mouseClick(date->GetPart(0), Qt::LeftButton);
+        ProcessPostedEvents();
+        TypeIntoFocusAtPace(keys, -1);
+    };
+    auto taken = [&] { return dlg->Cell(SF_TOUKI_SYOUKYAKU_GENDOGAKU).AmountCell()->Edit()->text(); };
+    EXPECT_EQ(firstUse->GetDate(), 20251215);
+    EXPECT_EQ(text(21260), QStringLiteral("1"));
+    EXPECT_EQ(taken(), QStringLiteral("20,000"));
+
+    // The usual entry: 取得年月日 only.
+    typeDate(acquired, "2025\t11\t1\t");
+    EXPECT_EQ(firstUse->GetDate(), 20251101);
+    EXPECT_EQ(text(21260), QStringLiteral("2"));
+    EXPECT_EQ(taken(), QStringLiteral("40,000"));
+    typeDate(acquired, "2025\t12\t15\t");
+    EXPECT_EQ(firstUse->GetDate(), 20251215);
+    EXPECT_EQ(text(21260), QStringLiteral("1"));
+
+    // First used on 2026-01-05.
+    typeDate(firstUse, "2026\t1\t5\t");
+    EXPECT_EQ(firstUse->GetDate(), 20260105);
+    EXPECT_EQ(text(21260), QStringLiteral("0"));
+    EXPECT_EQ(taken(), QStringLiteral("0"));
+    typeDate(acquired, "2025\t12\t20\t");
+    EXPECT_EQ(firstUse->GetDate(), 20260105);
+    EXPECT_EQ(dlg->Cell(SF_SYUTOKU_DATE).DateCtrl()->GetDate(), 20251220);
+    EXPECT_EQ(taken(), QStringLiteral("0"));
+    {
+        ScriptedMessageBoxes boxes;
+        QTest::keyClick(control(21020), Qt::Key_F12);
+        ProcessPostedEvents();
+        EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown().at(0).text.toStdString() : "");
+    }
+    AppData().m_companyInfo.westernCalendar = western;
+    EXPECT_EQ(a->GetInt(SF_SYUTOKU_DATE), 20251220);
+    EXPECT_EQ(a->GetInt(SF_KYOUYOU_DATE), 20260105);
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 0);
+    EXPECT_EQ(a->GetAmount(SF_KIMATSU_BOKA), 1200000);
+    dlg.reset();
+    w->rollForward();
+    w->recalc();
+    EXPECT_EQ(w->asset().GetInt(SF_KYOUYOU_DATE), 20260105);
+    EXPECT_EQ(w->asset().GetInt(SF_TOUKI_SYOUKYAKU_TSUKISUU), 12);
+    EXPECT_EQ(w->asset().GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 240000);
 }
 
 TEST_F(DialogTest, UnsavedEditsAreNotDroppedWithoutAsking)

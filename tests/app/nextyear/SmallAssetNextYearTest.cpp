@@ -3,7 +3,8 @@
 // its end, through the program: the statements printed in the year of
 // acquisition, ﾌｧｲﾙ > 次年度更新, and the same statements printed in the
 // year of first use. The cost is deducted once, in the year that holds the
-// day of first use (租税特別措置法 第67条の5 第1項).
+// day of first use (租税特別措置法 第67条の5 第1項; a sole proprietor's, typed
+// into the asset dialog, 第28条の2 第1項).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,16 +15,26 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QTest>
 
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
+#include "assetdialog/TVRSisanPropertyDlg.h"
+#include "assetlist/TVRSisanPropertyFrm.h"
+#include "assetlist/TVRSisanPropertyListCtrl.h"
+#include "assetlist/TVRSisanPropertyView.h"
 #include "assets/KamokuAttributeData.h"
-#include "assets/KamokuAttributeList.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanData.h"
 #include "assets/SisanDataList.h"
 #include "assets/TaiyounensuuData.h"
+#include "controls/DateCtrl.h"
+#include "controls/TVRCCB2.h"
+#include "controls/TVREditEx.h"
 #include "framework/TVRBaseDoc.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/profile/Profile.h"
@@ -34,6 +45,7 @@
 #include "reports/statements/TVROutputMeisai.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "support/KeyTyping.h"
 #include "AppUiTestSupport.h"
 #include "NextYearFixture.h"
 
@@ -43,10 +55,9 @@ const QString kName = QStringLiteral("検査用治具");
 const QString kMainTitle = QStringLiteral("固定資産及び減価償却明細書");
 const QString kSmallTitle = QStringLiteral("少額特例償却資産明細書");
 
-// The 少額特例 asset added to the register under account 160 (工具器具備品,
-// added to the ledger) of a kind the life tables know, and recomputed by
-// the engine.
-void addSmallAsset(const NextYearCompany &co, int acquired, int firstUse, double cost)
+// Account 160 (工具器具備品) added to the ledger and to the account
+// attributes under a kind the life tables know; the kind.
+void addToolAccount(const NextYearCompany &co, int *kind)
 {
     {
         DaoDatabase db;
@@ -56,15 +67,26 @@ void addSmallAsset(const NextYearCompany &co, int acquired, int firstUse, double
     CKamokuAttributeList attrs;
     CTaiyounensuuData life;
     ASSERT_NO_FATAL_FAILURE(co.loadTables(attrs, life));
-    int kind = -1;
-    for (int i = 0; i < attrs.GetCount() && kind == -1; ++i) {
+    *kind = -1;
+    for (int i = 0; i < attrs.GetCount() && *kind == -1; ++i) {
         const CKamokuAttributeData *a = attrs.GetAt(i);
         if (a->Syurui > 0 && life.FindByCode(life.GetCurrentVersion(), a->Syurui))
-            kind = a->Syurui;
+            *kind = a->Syurui;
     }
-    ASSERT_NE(kind, -1);
-    attrs.AddNew(160, 1, kind, 1, 10, 5, 1);
+    ASSERT_NE(*kind, -1);
+    attrs.AddNew(160, 1, *kind, 1, 10, 5, 1);
     ASSERT_TRUE(attrs.Save(co.file()));
+}
+
+// The 少額特例 asset added to the register under account 160 and
+// recomputed by the engine.
+void addSmallAsset(const NextYearCompany &co, int acquired, int firstUse, double cost)
+{
+    int kind = -1;
+    ASSERT_NO_FATAL_FAILURE(addToolAccount(co, &kind));
+    CKamokuAttributeList attrs;
+    CTaiyounensuuData life;
+    ASSERT_NO_FATAL_FAILURE(co.loadTables(attrs, life));
     CSisanDataList list;
     list.SetTableName(CSisanDataList::kTableSisan);
     ASSERT_TRUE(list.Load(co.file()));
@@ -82,6 +104,103 @@ void addSmallAsset(const NextYearCompany &co, int acquired, int firstUse, double
     a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
     ASSERT_TRUE(list.RecalcAll(&attrs, &life, SF_SISAN_CODE));
     ASSERT_TRUE(list.Save(co.file()));
+}
+
+void settle()
+{
+    SettleTyping();
+    SettleAndDeleteClosed();
+}
+
+// An edit of the dialog typed into as a user does, then left.
+void typeInto(QDialog *dlg, int id, const QString &value)
+{
+    auto *edit = dlg->findChild<QLineEdit *>(QString::number(id));
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setFocus();
+    settle();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    bool ascii = true;
+    for (QChar ch : value)
+        ascii = ascii && ch.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(edit, value);
+    } else {
+        QInputMethodEvent commit; // kana and kanji arrive whole
+        commit.setCommitString(value);
+        QApplication::sendEvent(edit, &commit);
+    }
+    dlg->findChild<QLineEdit *>(QString::number(id == 21020 ? 21010 : 21020))->setFocus();
+    settle();
+}
+
+// A date box clicked on its first part and typed part by part.
+void typeDate(CTVRSisanPropertyDlg *record, int field, const char *keys)
+{
+    CDateCtrl *date = record->Cell(field).DateCtrl();
+    ASSERT_NE(date, nullptr);
+    ASSERT_TRUE(date->isVisible()) << field;
+    QTest::mouseClick(date->GetPart(0), Qt::LeftButton);
+    settle();
+    TypeIntoFocusAtPace(keys, -1);
+}
+
+void pressKey(QDialog *dlg, Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target || target->window() != dlg)
+        target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
+    QTest::keyPress(target, key);
+    QTest::keyRelease(target, key);
+    settle();
+}
+
+// 減価償却 > 償却資産リスト, F9, and the new 少額特例 asset typed into the
+// asset dialog: 資産コード 701, 資産名, 勘定科目 160, 取得価額, 取得年月日
+// and 供用年月日 (era keys), 少額特例償却 picked; F12 registers it with no
+// message, F12 on the blank entry then closes the dialog.
+void enterSmallAsset(const char *acquired, const char *firstUse, const QString &cost)
+{
+    CMainFrame *frame = TestApp().mainFrame();
+    auto *frm = qobject_cast<CTVRSisanPropertyFrm *>(OpenCommandScreen(frame, 35009));
+    ASSERT_NE(frm, nullptr);
+    bool seen = false;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        auto *record = qobject_cast<CTVRSisanPropertyDlg *>(dlg);
+        if (!record)
+            return;
+        seen = true;
+        dlg->activateWindow();
+        (void)QTest::qWaitForWindowActive(dlg);
+        typeInto(dlg, 21010, QStringLiteral("701"));
+        typeInto(dlg, 21020, kName);
+        auto *account = dlg->findChild<CTVRCCB2 *>(QStringLiteral("21030"));
+        ASSERT_NE(account, nullptr);
+        account->CodeEdit()->setFocus();
+        settle();
+        QTest::keyClicks(account->CodeEdit(), QStringLiteral("160"));
+        QTest::keyClick(account->CodeEdit(), Qt::Key_Return);
+        settle();
+        typeInto(dlg, 21070, cost);
+        ASSERT_NO_FATAL_FAILURE(typeDate(record, SF_SYUTOKU_DATE, acquired));
+        ASSERT_NO_FATAL_FAILURE(typeDate(record, SF_KYOUYOU_DATE, firstUse));
+        QComboBox *method = record->Cell(SF_SYOUKYAKU_HOUHOU).Combo();
+        const int index = method->findText(QStringLiteral("少額特例償却"));
+        ASSERT_GE(index, 0);
+        method->setCurrentIndex(index);
+        emit method->activated(index);
+        settle();
+        {
+            ScriptedMessageBoxes boxes;
+            pressKey(dlg, Qt::Key_F12);
+            EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown().at(0).text.toStdString() : "");
+        }
+        pressKey(dlg, Qt::Key_F12); // the blank entry: closes
+    });
+    QTest::keyClick(frm->View()->list(), Qt::Key_F9);
+    settle();
+    EXPECT_TRUE(seen);
 }
 
 void closeScreens()
@@ -210,6 +329,69 @@ TEST(NextYearSmallAsset, FirstUsedAfterTheYearIsDeductedOnceInTheYearOfFirstUse)
                                  "701|7. 4|290,000|290,000|0|0.000|290,000|290,000|290,000|0|0|290,000"));
         EXPECT_EQ(second.value(kSmallTitle),
                   QStringLiteral("検査用治具|令 / 701|7. 4|290,000|290,000|少額特|290,000|290,000|0"));
+    }
+    CProfile::SetProfileFile(QString());
+}
+
+// A sole proprietor's calendar year 令和7年: 290,000 bought on 令和7年12月20日
+// and first used on 令和8年1月10日, typed into the asset dialog. 令和7年分's
+// 減価償却費の計算 prints it with nothing taken and its cost left; after the
+// update 令和8年分's takes 290,000 and leaves nothing. Both print the
+// acquisition month (7.12) in the 取得年月 column.
+TEST(NextYearSmallAsset, SoleProprietorDeductsItInTheYearOfFirstUse)
+{
+    TestApp();
+    ScriptedMessageBoxes boxes;
+    NextYearCompany co(QStringLiteral("個人少額"), 20250101, 20251231, true);
+    int kind = -1;
+    ASSERT_NO_FATAL_FAILURE(addToolAccount(co, &kind));
+    TestDir profile;
+    CProfile::SetProfileFile(profile.file(QStringLiteral("profile.ini")));
+    CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataOldFile"), co.base);
+    {
+        StartedProgram program(profile);
+        ASSERT_EQ(AppData().m_strDataPath, co.base);
+        ASSERT_TRUE(AppData().m_companyInfo.isKojin());
+        ASSERT_NO_FATAL_FAILURE(enterSmallAsset("5\t7\t12\t20\t", "5\t8\t1\t10\t", QStringLiteral("290000")));
+        closeScreens();
+        {
+            CSisanDataList list;
+            list.SetTableName(CSisanDataList::kTableSisan);
+            ASSERT_TRUE(list.Load(co.file()));
+            const CSisanData *a = list.FindByCode(701);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->GetInt(SF_SYUTOKU_DATE), 20251220);
+            EXPECT_EQ(a->GetInt(SF_KYOUYOU_DATE), 20260110);
+            EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 0);
+        }
+
+        // 令和7年分. 減価償却費の計算, first line: 取得年月's era, 期首帳簿価額,
+        // 償却方法, the business shares, 備考; second: コード, 取得年月,
+        // 取得価額, 償却基礎価額, 耐用年数, 償却率, 償却月数, 普通償却費,
+        // 本年中の償却費合計 and the 必要経費算入額 of each business,
+        // 未償却残高, 限度残存額, 償却累計額. The 少額特例 statement: コード,
+        // 取得年月, 取得価額, 償却基礎価額, 本年分の償却費合計 and its
+        // 必要経費算入額.
+        const QMap<QString, QString> first = printedRows(co.dir.file(QStringLiteral("2025.pdf")));
+        EXPECT_EQ(first.value(kMainTitle),
+                  QStringLiteral("検査用治具|令|0|少額特|100.0%|0.0%|0.0%|0|令和7年12月 取得 / "
+                                 "701|7.12|290,000|0|0|0.000|0|0|0|0|0|290,000|0|0"));
+        EXPECT_EQ(first.value(kSmallTitle),
+                  QStringLiteral("検査用治具|令|少額特|100.0%|0.0%|0.0%|令和7年12月 取得 / 701|7.12|290,000|0|0|0|0|0"));
+
+        closeScreens();
+        WizardWalk walk;
+        ASSERT_TRUE(RunMenuUpdate(walk));
+        EXPECT_EQ(walk.endText, QStringLiteral("更新処理が終了しました。"));
+        ASSERT_EQ(AppData().m_companyInfo.periodStart, 20260101);
+
+        // 令和8年分: opens at 290,000, takes it whole, leaves nothing.
+        const QMap<QString, QString> second = printedRows(co.dir.file(QStringLiteral("2026.pdf")));
+        EXPECT_EQ(second.value(kMainTitle),
+                  QStringLiteral("検査用治具|令|290,000|少額特|100.0%|0.0%|0.0%|0 / "
+                                 "701|7.12|290,000|290,000|0|0.000|290,000|290,000|290,000|0|0|0|0|290,000"));
+        EXPECT_EQ(second.value(kSmallTitle),
+                  QStringLiteral("検査用治具|令|少額特|100.0%|0.0%|0.0% / 701|7.12|290,000|290,000|290,000|290,000|0|0"));
     }
     CProfile::SetProfileFile(QString());
 }
