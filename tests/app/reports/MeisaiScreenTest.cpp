@@ -795,8 +795,9 @@ TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodEnteredAtOnce)
         }
         EXPECT_EQ(preview != nullptr, c.aDay);
         EXPECT_EQ(boxes.count(), c.aDay ? 0 : 1);
-        if (!c.aDay && boxes.count() == 1)
+        if (!c.aDay && boxes.count() == 1) {
             EXPECT_EQ(boxes.shown().first().text, QStringLiteral("計算期間の開始年月日が不正な値です"));
+        }
     };
     for (const Case &c : pasted)
         for (const TextEntry how : kPasteWays) {
