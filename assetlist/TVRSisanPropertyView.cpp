@@ -564,7 +564,7 @@ void CTVRSisanPropertyView::OnCsvExport(QWidget *dialogParent)
     // cannot be read is not written half (its error has been shown).
     if (!ReadRegisterIfChanged(false))
         return;
-    if (const int err = WriteWholeFile(path, CsvBytes()); err != 0)
+    if (const int err = WriteWholeFile(path, CsvBytes(), FileAccess::UserDefault, WriteTarget::UserChosen); err != 0)
         TvrMessageBox(FileWriteErrorText(path, err), QString(), MB_OK | MB_ICONERROR);
     else
         TvrMessageBox(QStringLiteral("ファイルを出力しました。"), QString(), MB_OK);

@@ -8,7 +8,9 @@
 
 #include <vector>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -104,6 +106,27 @@ int RemoveOwnedFile(const QString &path)
     return ::unlink(name.constData()) == 0 ? 0 : errno;
 }
 
+int UseOwnedFolder(const QString &folder, struct stat *found)
+{
+    const QString path = QDir::cleanPath(folder);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return errno;
+        const QString above = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(above))
+            return EACCES;
+        if (::mkdir(name.constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+        if (::lstat(name.constData(), &st) != 0)
+            return errno;
+    }
+    if (found)
+        *found = st;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() ? 0 : ENOTDIR;
+}
+
 QString UserNameOf(uid_t uid)
 {
     struct passwd pw {}, *found = nullptr;
@@ -126,6 +149,8 @@ QString OwnedFoundText(const QString &path, const struct stat &found)
     case S_IFIFO:
         return QStringLiteral("名前付きパイプ (FIFO)");
     case S_IFDIR:
+        if (found.st_uid != ::geteuid())
+            return QStringLiteral("ユーザー '%1' のフォルダ").arg(UserNameOf(found.st_uid));
         return QStringLiteral("フォルダ");
     case S_IFSOCK:
         return QStringLiteral("ソケット");
