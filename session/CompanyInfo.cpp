@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -95,9 +96,18 @@ bool repairFile(const QString &file)
     } catch (const DaoException &e) {
         // The name is predictable: what already held it was not made here
         // and stays; a copy made here is removed only as the plain file it is.
-        if (e.code() != DaoError::ExistsAlready)
+        if (e.code() != DaoError::ExistsAlready) {
             RemoveOwnedFile(repaired);
-        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+            TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+            return false;
+        }
+        // Said with both files and what is in the way.
+        struct stat found {};
+        const bool seen = ::lstat(QFile::encodeName(repaired).constData(), &found) == 0;
+        TvrMessageBox(QStringLiteral("'%1' を修復できませんでした。\n修復したファイルを作る '%2' の場所に%3があります。")
+                          .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(repaired),
+                               seen ? OwnedFoundText(repaired, found) : QStringLiteral("ほかのファイル")),
+                      QString(), MB_OK);
         return false;
     }
     if (std::rename(QFile::encodeName(repaired).constData(), QFile::encodeName(file).constData()) != 0) {
@@ -159,7 +169,7 @@ QString GetCompanyInfo(CompanyInfo *rec)
     return g_szCompanyBasePath;
 }
 
-int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part)
+int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part, const QString &shownAs)
 {
     const auto *raw = reinterpret_cast<const char *>(rec);
     const QByteArray bytes = part == 0 ? QByteArray(raw, CompanyInfo::kHeadSize)
@@ -188,7 +198,10 @@ int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part)
         trans.commit();
         db.Close();
     } catch (const DaoException &e) {
-        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+        QString text = e.description();
+        if (!shownAs.isEmpty())
+            text.replace(QDir::toNativeSeparators(file), QDir::toNativeSeparators(shownAs));
+        TvrMessageBox(QStringLiteral("DAO Error %1").arg(text), QString(), MB_OK);
         return 0;
     }
     return 1;
@@ -229,7 +242,7 @@ void createIfMissing(DaoDatabase &db, const char *name, const QList<DaoFieldInfo
 
 } // namespace
 
-int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file)
+int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file, const QString &shownAs)
 {
     const QString name = file.left(file.size() - 3) + QStringLiteral("ma1");
     try {
@@ -252,8 +265,8 @@ int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file)
         db.Close();
     } catch (const DaoException &) {
     }
-    WriteCompanyPart(name, rec, 0);
-    return WriteCompanyPart(name, rec, 1);
+    WriteCompanyPart(name, rec, 0, shownAs);
+    return WriteCompanyPart(name, rec, 1, shownAs);
 }
 
 namespace {
