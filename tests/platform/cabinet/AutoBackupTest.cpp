@@ -124,12 +124,12 @@ TEST(AutoBackup, ALinkComingAndGoingAtTheNewCabinetNeverReachesItsFile)
         }
     });
     int made = 0;
-    for (int n = 0; n < 24; ++n) {
+    for (int n = 0; n < 40; ++n) {
         mark(base, n);
         made += AutoBackup(base) ? 1 : 0;
     }
     stop = true;
     other.join();
     EXPECT_EQ(ReadFileBytes(victim), QByteArray("the user's own"));
-    EXPECT_EQ(made + boxes.count(), 24) << "each backup made or said";
+    EXPECT_EQ(made + boxes.count(), 40) << "each backup made or said";
 }
