@@ -130,9 +130,9 @@ QString CSingleInstance::socketPath()
         return QString();
     }
     if (privateFolder(folder, &found) != 0) {
-        const QString what = S_ISDIR(found.st_mode) && found.st_uid == ::geteuid()
-                                 ? QStringLiteral("ほかのユーザーも使えるフォルダ")
-                                 : OwnedFoundText(folder, found);
+        const QString what = !S_ISDIR(found.st_mode)          ? OwnedFoundText(folder, found)
+                             : found.st_uid == ::geteuid() ? QStringLiteral("ほかのユーザーも使えるフォルダ")
+                                                           : QStringLiteral("ユーザー '%1' のフォルダ").arg(UserNameOf(found.st_uid));
         m_problem = QStringLiteral("二重起動を確かめるフォルダー '%1' の場所に%2があります。").arg(QDir::toNativeSeparators(folder), what);
         return QString();
     }

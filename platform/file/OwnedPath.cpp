@@ -149,8 +149,6 @@ QString OwnedFoundText(const QString &path, const struct stat &found)
     case S_IFIFO:
         return QStringLiteral("名前付きパイプ (FIFO)");
     case S_IFDIR:
-        if (found.st_uid != ::geteuid())
-            return QStringLiteral("ユーザー '%1' のフォルダ").arg(UserNameOf(found.st_uid));
         return QStringLiteral("フォルダ");
     case S_IFSOCK:
         return QStringLiteral("ソケット");

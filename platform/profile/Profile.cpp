@@ -321,7 +321,8 @@ QString workCopyOf(const QString &path, QString *notice)
     // program for good, and a link may name any file. Anything else is
     // said once and read as no settings (the first write says it again).
     const OwnedFile owned = OpenOwnedFile(path, O_RDONLY, OwnedBy::Me);
-    if (owned.occupied) {
+    // (A folder there is said by the first write, as before.)
+    if (owned.occupied && !S_ISDIR(owned.found.st_mode)) {
         if (copy.reported != stamp)
             *notice = QStringLiteral("設定ファイル「%1」の場所に%2があるため、設定を読み込めません。")
                           .arg(QDir::toNativeSeparators(path), OwnedFoundText(path, owned.found));
