@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SingleInstance.h"
 
+#include <cerrno>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QTimer>
+
+#include "platform/file/OwnedPath.h"
 
 // The conversation, one line each:
 //   new copy     "close <ms since the epoch>"  close your session and quit;
@@ -95,15 +99,75 @@ void CSingleInstance::SetCloseHandlers(std::function<bool()> canClose, std::func
     m_close = std::move(close);
 }
 
+namespace {
+
+// A folder of this user alone (no link, nobody else may enter or write):
+// 0, else the errno, with found telling what is there.
+int privateFolder(const QString &path, struct stat *found)
+{
+    if (::lstat(QFile::encodeName(path).constData(), found) != 0)
+        return errno;
+    return S_ISDIR(found->st_mode) && found->st_uid == ::geteuid() && (found->st_mode & 077) == 0 ? 0 : ENOTDIR;
+}
+
+} // namespace
+
+QString CSingleInstance::socketPath()
+{
+    if (m_name.startsWith(u'/'))
+        return m_name;
+    // The runtime folder the session gives this user, when it is one.
+    struct stat found {};
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.startsWith(u'/') && privateFolder(runtime, &found) == 0)
+        return QDir(runtime).filePath(m_name);
+    // Else a folder of the user's own in the shared temporary folder, made
+    // owner-only; what anyone else put there under its name is not used.
+    const QString folder = QDir::temp().filePath(QStringLiteral("tavro-%1").arg(uint(::geteuid())));
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
+        m_problem = QStringLiteral("二重起動を確かめるフォルダー '%1' を作成できません。").arg(QDir::toNativeSeparators(folder));
+        return QString();
+    }
+    if (privateFolder(folder, &found) != 0) {
+        const QString what = !S_ISDIR(found.st_mode)          ? OwnedFoundText(folder, found)
+                             : found.st_uid == ::geteuid() ? QStringLiteral("ほかのユーザーも使えるフォルダ")
+                                                           : QStringLiteral("ユーザー '%1' のフォルダ").arg(UserNameOf(found.st_uid));
+        m_problem = QStringLiteral("二重起動を確かめるフォルダー '%1' の場所に%2があります。").arg(QDir::toNativeSeparators(folder), what);
+        return QString();
+    }
+    return QDir(folder).filePath(m_name);
+}
+
 QString CSingleInstance::lockPath() const
 {
     // The claim itself: a lock file beside the socket, which tells a copy
     // that has ended (its process is gone) from one that runs.
-    return (m_name.startsWith(u'/') ? m_name : QDir::temp().filePath(m_name)) + QStringLiteral(".lock");
+    return m_path + QStringLiteral(".lock");
+}
+
+bool CSingleInstance::nameIsFree(const QString &path, bool socket)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT;
+    const bool right = (socket ? S_ISSOCK(st.st_mode) : S_ISREG(st.st_mode) && st.st_nlink == 1) && st.st_uid == ::geteuid();
+    if (!right)
+        m_problem = QStringLiteral("二重起動を確かめるファイル '%1' の場所に%2があります。")
+                        .arg(QDir::toNativeSeparators(path), OwnedFoundText(path, st));
+    return right;
 }
 
 CSingleInstance::ClaimResult CSingleInstance::Claim(int answerMs, int closeMs)
 {
+    m_problem.clear();
+    m_path = socketPath();
+    if (m_path.isEmpty())
+        return NotClaimed;
+    // The lock is opened by name (and read, when taken): only a plain file
+    // of this user may be there, never a pipe that would hold the start.
+    if (!nameIsFree(lockPath(), false) || !nameIsFree(m_path, true))
+        return NotClaimed;
     m_lock = std::make_unique<QLockFile>(lockPath());
     m_lock->setStaleLockTime(0); // stale only when its process has gone
     if (!m_lock->tryLock(0)) {
@@ -123,7 +187,7 @@ CSingleInstance::ClaimResult CSingleInstance::Claim(int answerMs, int closeMs)
 CSingleInstance::ClaimResult CSingleInstance::askRunningCopy(int answerMs, int closeMs)
 {
     auto socket = std::make_unique<QLocalSocket>();
-    socket->connectToServer(m_name);
+    socket->connectToServer(m_path);
     if (!socket->waitForConnected(1000) || !peerIsThisUser(*socket))
         return NotClaimed; // nobody to ask
     const QDeadlineTimer answerBy(answerMs);
@@ -153,10 +217,10 @@ bool CSingleInstance::listen()
 {
     // Holding the claim, a socket file left by a copy that crashed is
     // nobody's.
-    QLocalServer::removeServer(m_name);
+    QLocalServer::removeServer(m_path);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name)) {
+    if (!m_server->listen(m_path)) {
         delete m_server;
         m_server = nullptr;
         return false;

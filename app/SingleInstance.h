@@ -27,7 +27,10 @@ public:
         NotClaimed,     // no claim could be made; the program goes on alone
     };
 
-    // The socket name of the current user.
+    // The socket name of the current user. A name without a folder is
+    // kept, with its lock, in a folder of this user alone: the runtime
+    // folder (XDG_RUNTIME_DIR), else "tavro-<uid>" made in the temporary
+    // folder; nothing another user puts in a shared folder is opened.
     static QString DefaultName();
 
     explicit CSingleInstance(const QString &name = DefaultName(), QObject *parent = nullptr);
@@ -38,6 +41,9 @@ public:
     // that stays. Then listens as the running copy.
     ClaimResult Claim(int answerMs = 5000, int closeMs = 60000);
     bool isListening() const;
+    // After NotClaimed: what stood in the way, for the user (empty when
+    // the running copy merely could not be reached).
+    QString ClaimProblem() const { return m_problem; }
 
     // After AlreadyRunning: asks the running copy to bring its window to
     // the front, and ends the conversation with it.
@@ -60,13 +66,21 @@ signals:
 private:
     void onNewConnection();
     void onRequest(QLocalSocket *socket, const QByteArray &line);
+    // The socket's full name (see DefaultName); empty, with m_problem
+    // said, when no folder of this user alone can hold it.
+    QString socketPath();
     QString lockPath() const;
+    // Whether path holds nothing or a plain file of this user (a lock) or
+    // socket (the server); else m_problem names what is there.
+    bool nameIsFree(const QString &path, bool socket);
     // Claimed when the running copy has gone (or none answers), else
     // AlreadyRunning.
     ClaimResult askRunningCopy(int answerMs, int closeMs);
     bool listen();
 
     QString m_name;
+    QString m_path; // m_name with its folder
+    QString m_problem;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
     std::unique_ptr<QLocalSocket> m_runningCopy; // kept after AlreadyRunning

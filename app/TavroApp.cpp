@@ -248,6 +248,7 @@ void CTavroApp::readDataSettings(CProfile &profile)
 bool CTavroApp::InitInstance(const QStringList &arguments)
 {
     CTavroAppData &app = AppData();
+    CProfile::GuardDialogState();
     CProfile profile;
     readFolders(profile);
 
@@ -268,11 +269,17 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
         bringToFront(m_pMainFrame);
         bringToFront(activeModalWidget());
     });
-    if (m_pInstance->Claim() == CSingleInstance::AlreadyRunning) {
+    const CSingleInstance::ClaimResult claim = m_pInstance->Claim();
+    if (claim == CSingleInstance::AlreadyRunning) {
         TvrMessageBox(kAlreadyRunning, LoadString(128), MB_OK | MB_ICONINFORMATION);
         m_pInstance->AskToFront();
         return false;
     }
+    // Something in the way of the claim is said: this copy goes on, but
+    // another start would not find it.
+    if (claim == CSingleInstance::NotClaimed && !m_pInstance->ClaimProblem().isEmpty())
+        TvrMessageBox(m_pInstance->ClaimProblem() + QStringLiteral("\nプログラムがすでに起動しているかを確かめずに起動します。"),
+                      LoadString(128), MB_OK | MB_ICONWARNING);
 
     // What writes of an earlier run that was killed left behind: hidden
     // files beside the data and the profile, work folders in the temporary

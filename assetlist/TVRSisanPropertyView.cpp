@@ -617,7 +617,7 @@ void CTVRSisanPropertyView::OnCsvExport(QWidget *dialogParent)
     OutputFigures figures = OutputFigures::File;
     if (!ReadForOutput(&figures))
         return;
-    if (const int err = WriteWholeFile(path, CsvBytes()); err != 0) {
+    if (const int err = WriteWholeFile(path, CsvBytes(), FileAccess::UserDefault, WriteTarget::UserChosen); err != 0) {
         TvrMessageBox(FileWriteErrorText(path, err), QString(), MB_OK | MB_ICONERROR);
         return;
     }

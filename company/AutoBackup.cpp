@@ -49,7 +49,18 @@ bool AutoBackup(const QString &basePath)
         folder = QFileInfo(basePath).path() + QStringLiteral("/Backup");
         app.m_strEndBackupDir = folder;
     }
-    const bool folderOk = QDir().mkpath(folder);
+    // The folder is made, or used, only as a folder of this user: a link
+    // there (to another user's folder, say) would put the user's backups
+    // where someone else may remove them.
+    struct stat folderFound {};
+    const int folderErr = UseOwnedFolder(folder, &folderFound);
+    if (folderErr == ENOTDIR) {
+        TvrMessageBox(QStringLiteral("自動バックアップに失敗しました。\nバックアップ先のフォルダー '%1' の場所に%2があります。\n(13000-1)")
+                          .arg(QDir::toNativeSeparators(folder), OwnedFoundText(QDir::cleanPath(folder), folderFound)),
+                      QString(), MB_OK);
+        return false;
+    }
+    const bool folderOk = folderErr == 0;
     const QDir dir(folder);
     const QString prefix = QFileInfo(basePath).fileName() + QStringLiteral("_償却_");
     auto generation = [&](int n) { return dir.filePath(QStringLiteral("%1%2.cab").arg(prefix).arg(n)); };

@@ -2,6 +2,9 @@
 #include "mynumber/LogData2.h"
 
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <regex>
 
 #include <QDateTime>
@@ -13,6 +16,7 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/file/OwnedPath.h"
 #include "platform/sjis/Sjis.h"
 #include "session/AppData.h"
 
@@ -105,7 +109,13 @@ DaoFieldInfo MakeDaoFieldInfo(short ordinal, const QString &name, short type, lo
 
 void RestrictToOwner(const QString &path)
 {
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Through a descriptor of the file itself: whatever may have come to
+    // the name since (a link to another file of the user's) keeps its mode.
+    const OwnedFile file = OpenOwnedFile(path, O_RDONLY, OwnedBy::Me);
+    if (!file)
+        return;
+    ::fchmod(file.fd, S_IRUSR | S_IWUSR);
+    ::close(file.fd);
 }
 
 void CreateLogData2Table(DaoDatabase *db)
@@ -147,6 +157,10 @@ int AppendLogData2(CLogData2List *log, const QString &work, const QString &comme
     if (!app.isCompanyOpen() || app.m_strLogDbPath.isEmpty())
         return 0;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // The log's folder is used only as a folder of this user (made when
+    // missing): a link there would put the log where another may read it.
+    if (UseOwnedFolder(QFileInfo(app.m_strLogDbPath).path(), nullptr) != 0)
+        return -1;
     if (!QFileInfo::exists(app.m_strLogDbPath) && !CreateLogDatabase())
         return -1;
     try {

@@ -78,5 +78,6 @@ int CreateLogDatabase();
 void CreateLogData2Table(DaoDatabase *db);
 // Fills a field description the way every side-database table is declared.
 DaoFieldInfo MakeDaoFieldInfo(short ordinal, const QString &name, short type, long size);
-// Makes a new side database file readable by its owner only.
+// Makes a new side database file readable by its owner only (only a plain
+// file of this user at path; a link there is not followed).
 void RestrictToOwner(const QString &path);

@@ -103,6 +103,6 @@ void CMainMenuMemoDlg::saveAsFile()
     if (path.isEmpty())
         return;
     m_text = m_edit->toPlainText();
-    if (const int err = WriteWholeFile(path, sjis::encode(m_text)); err != 0)
+    if (const int err = WriteWholeFile(path, sjis::encode(m_text), FileAccess::UserDefault, WriteTarget::UserChosen); err != 0)
         TvrMessageBox(FileWriteErrorText(path, err), QString(), MB_OK | MB_ICONERROR);
 }

@@ -696,7 +696,7 @@ PdfJobResult PrintPdfInParts(const QPrinter &job, int pageCount, const PdfPartDr
                           .arg(QDir::toNativeSeparators(workDir), OsErrorText(work.Error())));
 
     // A file that cannot be written is said before any page is drawn.
-    CSafeFile out(target);
+    CSafeFile out(target, FileAccess::UserDefault, WriteTarget::UserChosen);
     if (!out.open(QIODevice::WriteOnly))
         return failed(OsErrorText(out.Error()));
 

@@ -30,7 +30,7 @@ bool CPdfFileStage::Commit(QString *error)
         return true;
     int err = m_dir->isValid() && PdfFileLooksComplete(m_work) ? 0 : ReachedFileSizeLimit(m_work) ? EFBIG : EIO;
     if (err == 0)
-        err = ReplaceFileFrom(m_target, m_work);
+        err = ReplaceFileFrom(m_target, m_work, FileAccess::UserDefault, WriteTarget::UserChosen);
     if (err != 0 && error)
         *error = FileWriteErrorText(m_target, err);
     return err == 0;

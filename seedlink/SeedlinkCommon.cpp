@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "seedlink/SeedlinkCommon.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/file/OwnedPath.h"
 #include "platform/file/SafeFile.h"
 #include "platform/prompt/MessageBox.h"
 
@@ -23,13 +26,20 @@ int AppendSeedlinkLog(const QString &file, const QString &line)
     static std::mutex lock;
     std::lock_guard guard(lock);
     QByteArray bytes;
-    QFile old(file);
-    if (old.open(QIODevice::ReadOnly)) {
+    // Read only as a plain file of this user: a pipe there would hold the
+    // caller, a link may name any file.
+    const OwnedFile owned = OpenOwnedFile(file, O_RDONLY, OwnedBy::Me);
+    QFile old;
+    if (owned && old.open(owned.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         bytes = old.readAll();
         if (old.error() != QFileDevice::NoError)
             return EIO; // a log that cannot be read is not written over
-    } else if (old.exists()) {
-        return QFileInfo(file).isDir() ? EISDIR : EACCES;
+    } else if (owned.occupied) {
+        return S_ISDIR(owned.found.st_mode) ? EISDIR : S_ISLNK(owned.found.st_mode) ? ELOOP : EEXIST;
+    } else if (owned.exists) {
+        if (owned)
+            ::close(owned.fd);
+        return owned.error ? owned.error : EACCES;
     }
     bytes += line.toUtf8();
     return WriteWholeFile(file, bytes, FileAccess::OwnerOnly);

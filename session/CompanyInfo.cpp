@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -96,9 +97,18 @@ bool repairFile(const QString &file)
     } catch (const DaoException &e) {
         // The name is predictable: what already held it was not made here
         // and stays; a copy made here is removed only as the plain file it is.
-        if (e.code() != DaoError::ExistsAlready)
+        if (e.code() != DaoError::ExistsAlready) {
             RemoveOwnedFile(repaired);
-        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+            TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+            return false;
+        }
+        // Said with both files and what is in the way.
+        struct stat found {};
+        const bool seen = ::lstat(QFile::encodeName(repaired).constData(), &found) == 0;
+        TvrMessageBox(QStringLiteral("'%1' を修復できませんでした。\n修復したファイルを作る '%2' の場所に%3があります。")
+                          .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(repaired),
+                               seen ? OwnedFoundText(repaired, found) : QStringLiteral("ほかのファイル")),
+                      QString(), MB_OK);
         return false;
     }
     if (std::rename(QFile::encodeName(repaired).constData(), QFile::encodeName(file).constData()) != 0) {
@@ -160,7 +170,7 @@ QString GetCompanyInfo(CompanyInfo *rec)
     return g_szCompanyBasePath;
 }
 
-int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part, QString *cause)
+int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part, QString *cause, const QString &shownAs)
 {
     const auto *raw = reinterpret_cast<const char *>(rec);
     const QByteArray bytes = part == 0 ? QByteArray(raw, CompanyInfo::kHeadSize)
@@ -189,10 +199,13 @@ int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part, QStr
         trans.commit();
         db.Close();
     } catch (const DaoException &e) {
+        QString text = cause ? DaoReadFailureCause(e) : e.description();
+        if (!shownAs.isEmpty())
+            text.replace(QDir::toNativeSeparators(file), QDir::toNativeSeparators(shownAs));
         if (cause)
-            *cause = DaoReadFailureCause(e);
+            *cause = text;
         else
-            TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+            TvrMessageBox(QStringLiteral("DAO Error %1").arg(text), QString(), MB_OK);
         return 0;
     }
     return 1;
@@ -233,7 +246,7 @@ void createIfMissing(DaoDatabase &db, const char *name, const QList<DaoFieldInfo
 
 } // namespace
 
-int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file)
+int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file, const QString &shownAs)
 {
     const QString name = file.left(file.size() - 3) + QStringLiteral("ma1");
     try {
@@ -256,8 +269,8 @@ int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file)
         db.Close();
     } catch (const DaoException &) {
     }
-    WriteCompanyPart(name, rec, 0);
-    return WriteCompanyPart(name, rec, 1);
+    WriteCompanyPart(name, rec, 0, nullptr, shownAs);
+    return WriteCompanyPart(name, rec, 1, nullptr, shownAs);
 }
 
 namespace {

@@ -139,14 +139,16 @@ int ReadCompanyInfo(const QString &file, CompanyInfo *rec);
 QString GetCompanyInfo(CompanyInfo *rec);
 // Writes part 0 (bytes 0-175, 基本情報H) or part 1 (bytes 176-323, 基本情報D)
 // in one transaction; 1 on success, 0 after an engine error (shown, or
-// given in *cause instead when cause is given: the file is as it was).
-int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part, QString *cause = nullptr);
+// given in *cause instead when cause is given: the file is as it was; a
+// file being built under a name of its own is named there as shownAs).
+int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part, QString *cause = nullptr,
+                     const QString &shownAs = QString());
 int WriteCompanyInfoH(const CompanyInfo *rec);
 int WriteCompanyInfoD(const CompanyInfo *rec);
 // Sets up the record tables of a newly created company file and writes the
 // record; the result of the second write. The module tables come after it
 // (the caller builds them).
-int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file);
+int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file, const QString &shownAs = QString());
 // The personal-number (".mno") and log (".log") database paths of the open
 // company, named after its company name made safe as a file name.
 void SetSideDatabasePaths();

@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utime.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "platform/file/OwnedPath.h"
 #include "platform/file/SafeFile.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
@@ -208,8 +209,8 @@ bool CCabinet::FlushCabinet()
         m_lastOsError = err;
         // A cabinet larger than the process may write: the limit is named.
         const QString limit = err == EFBIG ? FileSizeLimitText() : QString();
-        return failCompress(6, FileWriteErrorText(finalPath, limit.isEmpty() ? OsErrorText(err)
-                                                                             : OsErrorText(err) + u'\n' + limit));
+        return failCompress(6, limit.isEmpty() ? FileWriteErrorText(finalPath, err)
+                                               : FileWriteErrorText(finalPath, OsErrorText(err) + u'\n' + limit));
     }
     d->cabinet.reset();
     d->folder = nullptr;
@@ -315,14 +316,21 @@ bool CCabinet::ExtractCabinet(const QString &cabinetPath, const QString &destina
             m_lastOsError = writeErr;
             return failExtract(8);
         }
-        const std::string target = native(path);
+        // Time and mode go to the file just written, through a descriptor
+        // of it: the name is not followed should something else be there.
         const auto [when, attributes] = state.stamps[i];
-        if (when > 0) {
-            struct utimbuf times {when, when};
-            ::utime(target.c_str(), &times);
+        if (when > 0 || (attributes & 0x01)) {
+            const OwnedFile written = OpenOwnedFile(path, O_RDONLY, OwnedBy::Me);
+            if (written) {
+                if (when > 0) {
+                    const struct timespec times[2] = {{when, 0}, {when, 0}};
+                    ::futimens(written.fd, times);
+                }
+                if (attributes & 0x01)
+                    ::fchmod(written.fd, 0444);
+                ::close(written.fd);
+            }
         }
-        if (attributes & 0x01)
-            ::chmod(target.c_str(), 0444);
     }
     if (state.refused > 0)
         return failExtract(11);

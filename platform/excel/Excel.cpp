@@ -656,7 +656,7 @@ bool CExcel::SaveAndClose()
     // Remembered while it runs: what a kill leaves beside the workbook goes
     // at the next start even if the workbook is never written again.
     const CUnfinishedWrite unfinished(QFileInfo(CProfile::ProfileFile()).absolutePath(), m_strTarget);
-    if (const int err = ReplaceFileFrom(m_strTarget, built); err != 0) {
+    if (const int err = ReplaceFileFrom(m_strTarget, built, FileAccess::UserDefault, WriteTarget::UserChosen); err != 0) {
         // A read-only file (or one a spreadsheet program holds) has its own text.
         const QFileInfo info(m_strTarget);
         const bool readOnly =

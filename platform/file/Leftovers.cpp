@@ -26,6 +26,13 @@ const QRegularExpression &writeTempName()
     return re;
 }
 
+// The private file a new company file is built in beside its target.
+const QRegularExpression &buildingName()
+{
+    static const QRegularExpression re(QStringLiteral("^\\.tavro-new-[A-Za-z0-9]{6}\\.ma1$"));
+    return re;
+}
+
 const QRegularExpression &workFolderName()
 {
     static const QRegularExpression re(QStringLiteral("^tavro-[a-z]+(?:-[a-z]+)*-(\\d+)-(\\d+)-[A-Za-z0-9]{6}$"));
@@ -88,10 +95,21 @@ QStringList RemoveWriteLeftovers(const QString &folder, const QString &targetNam
     // name holding "[" or "*".
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         const QRegularExpressionMatch m = writeTempName().match(name);
-        if (!m.hasMatch() || (!targetName.isEmpty() && m.captured(1) != targetName))
+        const bool written = m.hasMatch() && (targetName.isEmpty() || m.captured(1) == targetName);
+        // A building file is recorded under its own name.
+        const bool building = buildingName().match(name).hasMatch() && (targetName.isEmpty() || name == targetName);
+        if (!written && !building)
             continue;
-        if (RemoveUnheldFile(dir.filePath(name)) == 0)
+        if (RemoveUnheldFile(dir.filePath(name)) == 0) {
             removed << name;
+            // What the database engine and its lock kept beside the file
+            // being built goes with it.
+            if (building) {
+                for (const char *side : {"-journal", "-wal", "-shm", ".lock"})
+                    if (RemoveUnheldFile(dir.filePath(name + QLatin1String(side))) == 0)
+                        removed << name + QLatin1String(side);
+            }
+        }
     }
     return removed;
 }

@@ -39,7 +39,9 @@ QString WorkFolderTemplate(const QString &kind);
 
 // Removes from folder the safe writer's temporary files that no writer
 // holds: of the file named targetName only, or of every file when it is
-// empty. The names of the files removed.
+// empty. The same for the files new company files are built in
+// (".tavro-new-XXXXXX.ma1", held while built; targetName is then the
+// building file's own name). The names of the files removed.
 QStringList RemoveWriteLeftovers(const QString &folder, const QString &targetName = QString());
 
 // Removes the work folders in tempFolder (the user's temporary folder when

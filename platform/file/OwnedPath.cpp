@@ -8,7 +8,9 @@
 
 #include <vector>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -102,6 +104,27 @@ int RemoveOwnedFile(const QString &path)
     if (::lstat(name.constData(), &st) != 0 || !plainFileOf(st, OwnedBy::Me))
         return -1;
     return ::unlink(name.constData()) == 0 ? 0 : errno;
+}
+
+int UseOwnedFolder(const QString &folder, struct stat *found)
+{
+    const QString path = QDir::cleanPath(folder);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return errno;
+        const QString above = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(above))
+            return EACCES;
+        if (::mkdir(name.constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+        if (::lstat(name.constData(), &st) != 0)
+            return errno;
+    }
+    if (found)
+        *found = st;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() ? 0 : ENOTDIR;
 }
 
 QString UserNameOf(uid_t uid)

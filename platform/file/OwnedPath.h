@@ -48,6 +48,13 @@ int RemoveOwnedFile(const QString &path, int fd);
 // nothing, else the errno.
 int RemoveOwnedFile(const QString &path);
 
+// A folder the program makes or uses for files of its own (the backup
+// folder, the log folder): made when missing (with the folders above it),
+// and used only when the name itself holds a folder of this user, never a
+// link to one nor another user's folder. 0 when it does; else ENOTDIR with
+// found telling what is there, or the errno of making it.
+int UseOwnedFolder(const QString &folder, struct stat *found);
+
 // What found is, in words for a message: 「シンボリックリンク (→ …)」,
 // 「名前付きパイプ (FIFO)」, 「フォルダ」, 「ユーザー 'x' のファイル」 …
 // (path is where it was found, for a link's target).

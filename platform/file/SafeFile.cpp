@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include "platform/file/Leftovers.h"
+#include "platform/file/OwnedPath.h"
 #include "platform/oserror/OsErrorText.h"
 
 namespace {
@@ -58,7 +59,10 @@ bool writeAll(int fd, const char *data, qint64 size, int *err)
 
 } // namespace
 
-CSafeFile::CSafeFile(const QString &target, FileAccess access) : m_target(target), m_access(access) {}
+CSafeFile::CSafeFile(const QString &target, FileAccess access, WriteTarget kind)
+    : m_target(target), m_access(access), m_kind(kind)
+{
+}
 
 CSafeFile::~CSafeFile()
 {
@@ -95,14 +99,25 @@ bool CSafeFile::open(OpenMode mode)
     }
     m_error = 0;
     m_written = 0;
-    // A link is followed: the file it names is replaced, the link stays.
     QFileInfo info(m_target);
-    if (info.isSymLink() && info.exists())
+    if (m_kind == WriteTarget::UserChosen && info.isSymLink() && info.exists()) {
+        // The user's own link: the file it names is replaced, the link stays.
         info = QFileInfo(info.canonicalFilePath());
+    }
     const QByteArray path = QFile::encodeName(info.absoluteFilePath());
     struct stat st {};
     mode_t fileMode = 0600;
-    if (::stat(path.constData(), &st) == 0) {
+    // A name of the program's own is looked at as it is (no link followed,
+    // nothing opened): only nothing or a plain file of this user is
+    // replaced. Whatever comes there later is replaced by the rename, never
+    // written through.
+    const int found = m_kind == WriteTarget::UserChosen ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st);
+    if (found == 0 && m_kind == WriteTarget::ProgramNamed && !S_ISDIR(st.st_mode) &&
+        !(S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid())) {
+        fail(S_ISLNK(st.st_mode) ? ELOOP : EEXIST);
+        return false;
+    }
+    if (found == 0) {
         if (S_ISDIR(st.st_mode)) {
             fail(EISDIR);
             return false;
@@ -271,9 +286,9 @@ QString CSafeFile::ErrorMessage() const
     return FileWriteErrorText(m_target, m_error);
 }
 
-int WriteWholeFile(const QString &path, const QByteArray &bytes, FileAccess access)
+int WriteWholeFile(const QString &path, const QByteArray &bytes, FileAccess access, WriteTarget kind)
 {
-    CSafeFile file(path, access);
+    CSafeFile file(path, access, kind);
     if (!file.open(QIODevice::WriteOnly))
         return file.Error();
     if (file.write(bytes) != bytes.size() || !file.commit())
@@ -281,12 +296,12 @@ int WriteWholeFile(const QString &path, const QByteArray &bytes, FileAccess acce
     return 0;
 }
 
-int ReplaceFileFrom(const QString &path, const QString &source, FileAccess access)
+int ReplaceFileFrom(const QString &path, const QString &source, FileAccess access, WriteTarget kind)
 {
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
-    CSafeFile file(path, access);
+    CSafeFile file(path, access, kind);
     if (!file.open(QIODevice::WriteOnly)) {
         ::close(in);
         return file.Error();
@@ -320,6 +335,11 @@ int ReplaceFileFrom(const QString &path, const QString &source, FileAccess acces
 
 QString FileWriteErrorText(const QString &path, int err)
 {
+    // A name refused for what is there says what that is.
+    struct stat st {};
+    if ((err == ELOOP || err == EEXIST) && ::lstat(QFile::encodeName(path).constData(), &st) == 0 &&
+        !OwnedFileOrNothing(path, OwnedBy::Me))
+        return FileWriteErrorText(path, QStringLiteral("その場所に%1があります。").arg(OwnedFoundText(path, st)));
     return FileWriteErrorText(path, OsErrorText(err));
 }
 

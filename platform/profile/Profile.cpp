@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <limits>
 #include <map>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include "platform/file/Leftovers.h"
+#include "platform/file/OwnedPath.h"
 #include "platform/file/SafeFile.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/prompt/MessageBox.h"
@@ -31,13 +33,21 @@ QString &profileFileOverride()
     return file;
 }
 
+// The folder of the user's settings files for format, as the settings
+// object names it, asked of a name nothing is kept under: a settings object
+// reads its files as it is made.
+QString userSettingsFolder(QSettings::Format format)
+{
+    return QFileInfo(QSettings(format, QSettings::UserScope, QStringLiteral(".tavro-no-such-settings")).fileName())
+        .absolutePath();
+}
+
 QString profilePath(const QString &iniFile)
 {
     if (!iniFile.isEmpty())
         return QFileInfo(iniFile).absoluteFilePath();
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("HARBECK"),
-                     QStringLiteral("Velnor-減価償却"))
-        .fileName();
+    // Only ever read as a plain file (see workCopyOf).
+    return QDir(userSettingsFolder(QSettings::IniFormat)).filePath(QStringLiteral("HARBECK/Velnor-減価償却.ini"));
 }
 
 // QSettings replaces its file through QSaveFile, whose commit can report
@@ -307,8 +317,19 @@ QString workCopyOf(const QString &path, QString *notice)
     copy.file = folder->filePath(QStringLiteral("profile%1.ini").arg(++serial));
     copy.stamp = stamp;
     copy.damaged.clear();
-    QFile in(path);
-    if (in.open(QIODevice::ReadOnly)) {
+    // Read only as a plain file of this user: a pipe there would hold the
+    // program for good, and a link may name any file. Anything else is
+    // said once and read as no settings (the first write says it again).
+    const OwnedFile owned = OpenOwnedFile(path, O_RDONLY, OwnedBy::Me);
+    // (A folder there is said by the first write, as before.)
+    if (owned.occupied && !S_ISDIR(owned.found.st_mode)) {
+        if (copy.reported != stamp)
+            *notice = QStringLiteral("設定ファイル「%1」の場所に%2があるため、設定を読み込めません。")
+                          .arg(QDir::toNativeSeparators(path), OwnedFoundText(path, owned.found));
+        copy.reported = stamp;
+    }
+    QFile in;
+    if (owned && in.open(owned.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         QByteArray bytes = in.readAll();
         if (const QByteArray clean = salvagedProfile(bytes, path); !clean.isEmpty()) {
             const QString message = repairProfile(path, copy, bytes, clean);
@@ -356,6 +377,18 @@ CProfile::~CProfile() = default;
 void CProfile::SetProfileFile(const QString &iniFile)
 {
     profileFileOverride() = iniFile;
+}
+
+void CProfile::GuardDialogState()
+{
+    const QString state = QDir(userSettingsFolder(QSettings::NativeFormat)).filePath(QStringLiteral("QtProject.conf"));
+    if (OwnedFileOrNothing(state, OwnedBy::Me))
+        return;
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder)
+        folder = newWorkFolder(QStringLiteral("dialogs"), ProfileFile());
+    if (folder)
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder->path());
 }
 
 QString CProfile::ProfileFile()

@@ -40,6 +40,12 @@ public:
     // portable runs); an empty path goes back to the user's profile.
     static void SetProfileFile(const QString &iniFile);
     static QString ProfileFile();
+    // The file dialogs keep their state beside the user's settings
+    // (QtProject.conf), read and written there by name. Anything but
+    // nothing or a plain file of this user at that name (a pipe would hold
+    // the first dialog for good, a link would be written through) sends
+    // that state, for this run, to a work folder of the program's.
+    static void GuardDialogState();
 
     // The number stored under section/entry; the default when the value is
     // missing or is not a decimal number.

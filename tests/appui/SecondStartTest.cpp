@@ -4,7 +4,9 @@
 // copies live in this one process, talking over their local socket.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -24,10 +26,12 @@
 #include "app/SingleInstance.h"
 #include "app/TavroApp.h"
 #include "platform/dao/DaoDatabase.h"
+#include "platform/file/OwnedPath.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "support/PipeWatchdog.h"
 
 namespace {
 
@@ -40,9 +44,10 @@ bool processUntil(const std::function<bool()> &cond)
     return cond();
 }
 
+// A full name: the test makes and reaches the socket at it itself.
 QString socketName(const char *what)
 {
-    return QStringLiteral("tavro-test-%1-%2").arg(QLatin1String(what)).arg(QCoreApplication::applicationPid());
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("tavro-test-%1-%2").arg(QLatin1String(what)).arg(QCoreApplication::applicationPid()));
 }
 
 const QString kAlreadyRunning = QStringLiteral(
@@ -101,7 +106,7 @@ TEST(SecondStart, LeftoversOfEndedCopiesDoNotCount)
     // A copy that crashed leaves its socket file; nobody answers on it.
     {
         const QString name = socketName("stale");
-        const QByteArray file = QFile::encodeName(QDir::tempPath() + u'/' + name);
+        const QByteArray file = QFile::encodeName(name);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
@@ -233,4 +238,123 @@ TEST(SecondStart, AFileHeldByAnotherProgramOfThisComputerIsNamedSo)
         EXPECT_EQ(boxes.shown()[0].text,
                   QStringLiteral("このファイルは %1のコンピューターで開いています。\n\n読み込み専用でオープンしますか？").arg(c.name));
     }
+}
+
+namespace {
+
+// The user's temporary folder as shared as /tmp, and no runtime folder,
+// while alive.
+class SharedTempFolder {
+public:
+    explicit SharedTempFolder(const QString &folder)
+        : m_tmp(qgetenv("TMPDIR")), m_runtime(qgetenv("XDG_RUNTIME_DIR")), m_hadTmp(qEnvironmentVariableIsSet("TMPDIR")),
+          m_hadRuntime(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    {
+        ::chmod(QFile::encodeName(folder).constData(), 01777);
+        qputenv("TMPDIR", QFile::encodeName(folder));
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    ~SharedTempFolder()
+    {
+        m_hadTmp ? qputenv("TMPDIR", m_tmp) : qunsetenv("TMPDIR");
+        m_hadRuntime ? qputenv("XDG_RUNTIME_DIR", m_runtime) : qunsetenv("XDG_RUNTIME_DIR");
+    }
+    SharedTempFolder(const SharedTempFolder &) = delete;
+    SharedTempFolder &operator=(const SharedTempFolder &) = delete;
+
+private:
+    QByteArray m_tmp, m_runtime;
+    bool m_hadTmp, m_hadRuntime;
+};
+
+// Starts the program under the user's own instance name; a start that
+// waits on the pipe is let go after a minute and counted as hung.
+bool startUnderTheUsersName(const TestDir &dir, const QString &pipe, bool *hung)
+{
+    CTavroApp &app = TestApp();
+    ResetSession();
+    CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
+    CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataDirKaikei"), dir.path());
+    app.options().programDir = QDir(TestDataDir()).absoluteFilePath(QStringLiteral(".."));
+    app.options().instanceName.clear();
+    app.options().showMainWindow = false;
+    app.options().runUpdater = false;
+    PipeWatchdog watchdog({pipe});
+    const bool started = app.InitInstance({QStringLiteral("appui_tests")});
+    *hung = watchdog.stop();
+    return started;
+}
+
+} // namespace
+
+// Whatever another user (or the user) put at the names the claim used to
+// have in the shared temporary folder: the start neither waits on it nor
+// loses its claim. The claim is kept in a folder of the user's alone.
+TEST(SecondStart, WhatIsAtTheSharedNamesNeitherHoldsTheStartNorDropsTheClaim)
+{
+    const QString lockName = QStringLiteral("tavro-velnor-%1.lock").arg(uint(::getuid()));
+    const QString socketName = QStringLiteral("tavro-velnor-%1").arg(uint(::getuid()));
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &tmp)> plant;
+    } cases[] = {
+        {"a named pipe at the lock",
+         [&](const QString &tmp) { return ::mkfifo(QFile::encodeName(tmp + u'/' + lockName).constData(), 0666) == 0; }},
+        {"a folder at the lock", [&](const QString &tmp) { return QDir().mkpath(tmp + u'/' + lockName); }},
+        {"another user's file at the lock",
+         [&](const QString &tmp) {
+             WriteFileBytes(tmp + u'/' + lockName, "x");
+             return ::geteuid() == 0 && ::chown(QFile::encodeName(tmp + u'/' + lockName).constData(), 65534, 65534) == 0;
+         }},
+        {"another user's file at the socket",
+         [&](const QString &tmp) {
+             WriteFileBytes(tmp + u'/' + socketName, "x");
+             return ::geteuid() == 0 && ::chown(QFile::encodeName(tmp + u'/' + socketName).constData(), 65534, 65534) == 0;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir dir;
+        const QString tmp = dir.file(QStringLiteral("tmp"));
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        if (!c.plant(tmp))
+            continue; // another user's file needs root
+        SharedTempFolder shared(tmp);
+        ScriptedMessageBoxes boxes;
+        bool hung = false;
+        EXPECT_TRUE(startUnderTheUsersName(dir, tmp + u'/' + lockName, &hung));
+        EXPECT_FALSE(hung) << "the start waited on the pipe";
+        EXPECT_EQ(boxes.count(), 0) << boxes.shown().value(0).text.toStdString();
+        ASSERT_NE(TestApp().singleInstance(), nullptr);
+        EXPECT_TRUE(TestApp().singleInstance()->isListening()) << "the claim was dropped";
+        TestApp().ExitInstance();
+        CProfile::SetProfileFile(QString());
+    }
+}
+
+// The user's own folder for the claim in the temporary folder is taken by
+// another user's folder: the start says so (no claim is made there) and
+// goes on.
+TEST(SecondStart, AClaimFolderOfAnotherUserIsSaid)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root makes a folder of another user";
+    TestDir dir;
+    const QString tmp = dir.file(QStringLiteral("tmp"));
+    const QString folder = tmp + QStringLiteral("/tavro-%1").arg(uint(::geteuid()));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    SharedTempFolder shared(tmp);
+    ScriptedMessageBoxes boxes;
+    bool hung = false;
+    EXPECT_TRUE(startUnderTheUsersName(dir, QString(), &hung));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text,
+              QStringLiteral("二重起動を確かめるフォルダー '%1' の場所にユーザー '%2' のフォルダがあります。\n"
+                             "プログラムがすでに起動しているかを確かめずに起動します。")
+                  .arg(folder, UserNameOf(65534)));
+    EXPECT_FALSE(TestApp().singleInstance()->isListening());
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    TestApp().ExitInstance();
+    CProfile::SetProfileFile(QString());
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <unistd.h>
+
+#include <QFile>
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,5 +48,36 @@ TEST(AutoBackupAtQuit, ACabinetPastTheFileSizeLimitNamesTheLimit)
     EXPECT_TRUE(text.contains(OsErrorText(EFBIG))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("フォルダー等を確認"))) << text.toStdString();
     EXPECT_TRUE(QDir(dir.file(QStringLiteral("Backup"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    ResetSession();
+}
+
+// The backup folder beside the company file is a link to a folder of
+// another user: the user's backups would land where that user may remove
+// them. Nothing is written there; the one box names the link.
+TEST(AutoBackupAtQuit, ALinkAtTheBackupFolderIsNotTakenForIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root makes a folder of another user";
+    ResetSession();
+    TestDir dir;
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("共有"));
+    const QString theirs = dir.file(QStringLiteral("theirs"));
+    ASSERT_TRUE(QDir().mkpath(theirs));
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
+    const QString backup = dir.file(QStringLiteral("Backup"));
+    ASSERT_TRUE(QFile::link(theirs, backup));
+    CTavroAppData &app = AppData();
+    ScriptedMessageBoxes boxes;
+    ASSERT_EQ(OpenCompanyAt(base), 1);
+    ASSERT_EQ(boxes.count(), 0);
+    app.m_strEndBackupDir.clear();
+    CloseCompanyFile();
+    EXPECT_TRUE(QDir(theirs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text,
+              QStringLiteral("自動バックアップに失敗しました。\nバックアップ先のフォルダー '%1' の場所にシンボリックリンク (→ %2)があります。\n(13000-1)")
+                  .arg(backup, theirs));
+    EXPECT_TRUE(QFileInfo(backup).isSymLink());
     ResetSession();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <unistd.h>
 
 #include <QDir>
@@ -250,6 +252,36 @@ TEST_F(CompanySessionTest, RefusedFiles)
     EXPECT_EQ(QStringLiteral("'%1'のファイルが破損している可能性があります。\n自動修復を行いますか？").arg(damaged),
               boxes.shown()[0].text);
     EXPECT_EQ(before, rec.toBytes());
+}
+
+// The repair's copy goes under a name made of the file's and the time. A
+// name already taken (here: a link to another file, for each second the
+// test may take) stops the repair, and the refusal names the file, the copy's
+// name and what is there; what is there stays.
+TEST_F(CompanySessionTest, ARepairWhoseCopyNameIsTakenSaysByWhat)
+{
+    const QString damaged = dir.file(QStringLiteral("壊.ma1"));
+    WriteFileBytes(damaged, QByteArray(4096, 'x'));
+    WriteFileBytes(dir.file(QStringLiteral("別のファイル.txt")), "the user's own");
+    const qint64 now = qint64(std::time(nullptr));
+    QStringList taken;
+    for (qint64 t = now; t < now + 120; ++t) {
+        taken << dir.file(QStringLiteral("壊%1.ma1").arg(t));
+        ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("別のファイル.txt")), taken.last()));
+    }
+    ScriptedMessageBoxes boxes({IDYES});
+    CompanyInfo rec = FixtureRecord(QStringLiteral("元"));
+    EXPECT_EQ(CompanyRecordRead::Refused, ReadCompanyRecord(damaged, &rec));
+    ASSERT_EQ(2, boxes.count());
+    const QString text = boxes.shown()[1].text;
+    const QString prefix = QStringLiteral("'%1' を修復できませんでした。\n修復したファイルを作る '%2").arg(damaged, dir.file(QStringLiteral("壊")));
+    EXPECT_TRUE(text.startsWith(prefix)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(".ma1' の場所にシンボリックリンク (→ %1)があります。").arg(dir.file(QStringLiteral("別のファイル.txt")))))
+        << text.toStdString();
+    for (const QString &link : taken)
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadFileBytes(damaged), QByteArray(4096, 'x'));
+    EXPECT_EQ(ReadFileBytes(dir.file(QStringLiteral("別のファイル.txt"))), QByteArray("the user's own"));
 }
 
 TEST_F(CompanySessionTest, CompanySettingsNeverReachTheNextCompany)

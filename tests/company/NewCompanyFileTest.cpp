@@ -3,12 +3,19 @@
 // itself, the copy of another company's accounts, and what a failure leaves.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/file/Leftovers.h"
+#include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
 
@@ -18,6 +25,8 @@
 #include "company/NewCompanyFile.h"
 #include "session/TVRDatabase.h"
 #include "dbschema/TableCopier.h"
+#include "support/FileGrowthLimit.h"
+#include "support/KilledWrite.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -315,5 +324,71 @@ TEST_F(NewCompanyFileTest, ACopySourceThatCannotBeReadStopsTheCreation)
         EXPECT_TRUE(error.contains(source + QStringLiteral(".ma1"))) << error.toStdString();
         EXPECT_EQ(ReadFileBytes(base + QStringLiteral(".ma1")), before);
         EXPECT_TRUE(leftovers(dir.path()).isEmpty());
+    }
+}
+
+// A creation the file-size limit stops once the template is copied in:
+// each refusal names the company file asked for, never the hidden file it
+// was being built in, and nothing is left.
+TEST_F(NewCompanyFileTest, ARefusalNamesTheFileAskedFor)
+{
+    const QString templ = templates + QStringLiteral("/KN10R3.mdb");
+    const QString base = dir.file(QStringLiteral("新会社"));
+    QString error;
+    NewCompanyResult result = NewCompanyResult::Ok;
+    {
+        FileGrowthLimit limit{rlim_t(QFileInfo(templ).size())};
+        result = CreateNewCompanyFile(templ, base, QString(), &error);
+    }
+    EXPECT_EQ(result, NewCompanyResult::Failed);
+    ASSERT_GE(boxes.count(), 1);
+    for (const auto &box : boxes.shown())
+        EXPECT_FALSE(box.text.contains(QStringLiteral(".tavro-new-"))) << box.text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.contains(base + QStringLiteral(".ma1"))) << boxes.shown()[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral(".ma1")));
+    EXPECT_TRUE(leftovers(dir.path()).isEmpty());
+}
+
+// A creation killed while it builds the new file leaves that file beside
+// the target. The next start's sweep removes it: in the data folder, and
+// in any other folder by the record of the build kept beside the profile.
+TEST_F(NewCompanyFileTest, WhatAKilledCreationLeftGoesAtTheNextStart)
+{
+    const char *const kTarget = "TAVRO_TEST_KILLED_NEW_COMPANY";
+    if (qEnvironmentVariableIsSet(kTarget)) {
+        // The creation, killed at the database engine's first write past
+        // the template's size (the tables it adds).
+        const QString base = qEnvironmentVariable(kTarget);
+        CProfile::SetProfileFile(QFileInfo(base).absolutePath() + QStringLiteral("/../conf/profile.ini"));
+        const QString templ = templates + QStringLiteral("/KN10R3.mdb");
+        KillWriterPastOffset(QFileInfo(templ).size());
+        CreateNewCompanyFile(templ, base, QString());
+        std::_Exit(1); // not killed
+    }
+    const QString data = dir.file(QStringLiteral("data"));
+    const QString conf = dir.file(QStringLiteral("conf"));
+    ASSERT_TRUE(QDir().mkpath(conf));
+    for (const QString &folder : {data, dir.file(QStringLiteral("elsewhere"))}) {
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kTarget), folder + QStringLiteral("/新会社"));
+        child.setProcessEnvironment(env);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                                 QLatin1String(test->name()))});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+        // The file being built, with what the engine kept beside it.
+        ASSERT_EQ(leftovers(folder).filter(QRegularExpression(QStringLiteral("^\\.tavro-new-\\w{6}\\.ma1$"))).size(), 1)
+            << leftovers(folder).join(u' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/新会社.ma1")));
+        // The user's own file of a like name stays.
+        WriteFileBytes(folder + QStringLiteral("/.tavro-new-mine.ma1.txt"), "mine");
+        RemoveProgramLeftovers({data, conf});
+        EXPECT_EQ(leftovers(folder), QStringList{QStringLiteral(".tavro-new-mine.ma1.txt")});
+        EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("/.tavro-new-mine.ma1.txt")), QByteArray("mine"));
     }
 }

@@ -1,4 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +55,21 @@ TEST_F(LogData2, MissingTableIsCreatedAndLongCommentCut)
     ASSERT_EQ(list.rows().size(), 2u);
     EXPECT_EQ(list.rows()[0]->comment, QString());
     EXPECT_EQ(list.rows()[1]->comment, QString(127, QChar(0x3042))) << "255 bytes, never half a character";
+}
+
+// The log's folder is a link to a folder of another user: nothing of the
+// log goes there, and the write is reported as failed.
+TEST_F(LogData2, ALinkAtTheLogFolderIsNotWrittenInto)
+{
+    const QString theirs = dir.file(QStringLiteral("theirs"));
+    ASSERT_TRUE(QDir().mkpath(theirs));
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
+    ASSERT_TRUE(QFile::link(theirs, dir.file(QStringLiteral("Log"))));
+    AppData().m_strLogDbPath = dir.file(QStringLiteral("Log/テスト商店.log"));
+    EXPECT_EQ(AppendLogData2(&log, QStringLiteral("ボタン"), QStringLiteral("個人番号の表示")), -1);
+    EXPECT_TRUE(QDir(theirs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(LogData2, NoCompanyDropsTheEntry)
@@ -168,6 +188,30 @@ TEST(LogData2Filter, TextsAndPatterns)
                     kept.push_back(int(i));
         EXPECT_EQ(kept, c.kept);
     }
+}
+
+// The owner-only mode of a new side database goes to that file alone: a
+// link that took its name meanwhile (to another file of the user's) leaves
+// the file it names with its own mode.
+TEST(RestrictToOwner, ChangesThePlainFileAndNeverFollowsALink)
+{
+    TestDir dir;
+    const QString store = dir.file(QStringLiteral("new.mno"));
+    WriteFileBytes(store, "store");
+    ASSERT_EQ(::chmod(QFile::encodeName(store).constData(), 0644), 0);
+    RestrictToOwner(store);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0600));
+
+    const QString victim = dir.file(QStringLiteral("shared.txt"));
+    WriteFileBytes(victim, "the user's own");
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0644), 0);
+    const QString link = dir.file(QStringLiteral("log.mlg"));
+    ASSERT_TRUE(QFile::link(victim, link));
+    RestrictToOwner(link);
+    ASSERT_EQ(::stat(QFile::encodeName(victim).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0644));
 }
 
 } // namespace

@@ -330,6 +330,30 @@ TEST_P(ConversionWriteFaults, LeaveTheOldCompanyAsItWas)
 INSTANTIATE_TEST_SUITE_P(Table, ConversionWriteFaults, ::testing::Values(WriteFault::FileSizeLimit, WriteFault::ReadOnlyFolder),
                          [](const auto &info) { return WriteFaultName(info.param); });
 
+// The archive's name is taken by a link to a file of the user's: the
+// conversion never writes through it. The file stays as it was, the
+// message says what is at the archive's name, and the old company is left
+// unconverted.
+TEST_F(SeedlinkHost, ALinkAtTheArchiveNameIsNotWrittenThrough)
+{
+    const CompanyInfo old = sampleRecord("旧会社", 321);
+    const QString base = makeOldCompany(dir.path(), QStringLiteral("旧会社"), old, true);
+    const QString victim = dir.file(QStringLiteral("大切な書類.txt"));
+    WriteFileBytes(victim, "the user's own");
+    ASSERT_TRUE(QFile::link(victim, base + QStringLiteral(".cab")));
+    CompanyInfo rec;
+    rec.clear();
+    const QByteArray path = utf8(base);
+    EXPECT_EQ(lib().getCompany(path.constData(), &rec), nullptr);
+    EXPECT_EQ(ReadFileBytes(victim), QByteArray("the user's own"));
+    EXPECT_TRUE(QFileInfo(base + QStringLiteral(".cab")).isSymLink());
+    EXPECT_EQ(QFileInfo(base + QStringLiteral(".mk1")).size(), 424);
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".m00")));
+    ASSERT_EQ(g_boxes.shown.size(), 1) << g_boxes.shown.join(u'|').toStdString();
+    EXPECT_TRUE(g_boxes.shown[0].contains(QStringLiteral("その場所にシンボリックリンク (→ %1)があります。").arg(victim)))
+        << g_boxes.shown[0].toStdString();
+}
+
 // A host without a GUI application and without a box hook: the library's
 // messages go to its log and every call comes back to the host.
 TEST_F(SeedlinkHost, HostWithoutGuiGetsItsMessagesInTheLog)

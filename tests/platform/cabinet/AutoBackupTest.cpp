@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,4 +94,42 @@ TEST(AutoBackup, SwitchedOffWritesNothing)
     AppData().m_nEndBackupFlag = 0;
     EXPECT_TRUE(AutoBackup(base));
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Backup"))));
+}
+
+// Another user of a shared folder makes and removes a link at the name the
+// new cabinet is written under, over and over, to a file of the user's
+// own. However the backups meet it, the user's file stays as it was: the
+// link is refused (and said) or replaced by the cabinet, never written
+// through.
+TEST(AutoBackup, ALinkComingAndGoingAtTheNewCabinetNeverReachesItsFile)
+{
+    ResetSession();
+    TestDir dir;
+    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("帳簿"));
+    const QString folder = dir.file(QStringLiteral("Backup"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString victim = dir.file(QStringLiteral("victim.txt"));
+    WriteFileBytes(victim, "the user's own");
+    const QByteArray fresh = QFile::encodeName(folder + QStringLiteral("/帳簿_償却_new.cab"));
+    const QByteArray target = QFile::encodeName(victim);
+    ScriptedMessageBoxes boxes;
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        while (!stop) {
+            ::symlink(target.constData(), fresh.constData());
+            struct stat st {};
+            // Only the link is taken away again, never a cabinet.
+            if (::lstat(fresh.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+                ::unlink(fresh.constData());
+        }
+    });
+    int made = 0;
+    for (int n = 0; n < 40; ++n) {
+        mark(base, n);
+        made += AutoBackup(base) ? 1 : 0;
+    }
+    stop = true;
+    other.join();
+    EXPECT_EQ(ReadFileBytes(victim), QByteArray("the user's own"));
+    EXPECT_EQ(made + boxes.count(), 40) << "each backup made or said";
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -132,14 +134,70 @@ TEST(SafeFile, RefusesWhatItMustNotReplace)
     EXPECT_EQ(ReadFileBytes(locked), QByteArray("keep"));
     // A missing folder.
     EXPECT_EQ(WriteWholeFile(dir.file(QStringLiteral("missing/x.csv")), "x"), ENOENT);
-    // A link: the file it names is replaced, the link stays a link.
+    // A link the user chose: the file it names is replaced, the link stays a link.
     const QString real = dir.file(QStringLiteral("real.csv"));
     WriteFileBytes(real, "old");
     const QString link = dir.file(QStringLiteral("link.csv"));
     ASSERT_TRUE(QFile::link(real, link));
-    ASSERT_EQ(WriteWholeFile(link, "new"), 0);
+    ASSERT_EQ(WriteWholeFile(link, "new", FileAccess::UserDefault, WriteTarget::UserChosen), 0);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(ReadFileBytes(real), QByteArray("new"));
+}
+
+// What another user (or program) may put at a name the program makes
+// itself: each is left as it is, the file it may name untouched, and the
+// message says what is there.
+TEST(SafeFile, AProgramNamedTargetIsOnlyAPlainFileOfThisUser)
+{
+    TestDir dir;
+    const QString victim = dir.file(QStringLiteral("victim.txt"));
+    WriteFileBytes(victim, "the user's own");
+    const struct Case {
+        const char *name;
+        int err;
+        const char *told;
+        std::function<bool(const QString &)> plant;
+    } cases[] = {
+        {"link to a file of the user", ELOOP, "シンボリックリンク (→ ", [&](const QString &at) { return QFile::link(victim, at); }},
+        {"link to nothing", ELOOP, "シンボリックリンク (→ ",
+         [&](const QString &at) { return QFile::link(dir.file(QStringLiteral("nothing")), at); }},
+        {"named pipe", EEXIST, "名前付きパイプ (FIFO)",
+         [](const QString &at) { return ::mkfifo(QFile::encodeName(at).constData(), 0666) == 0; }},
+        {"hard link to a file of the user", EEXIST, "ほかの名前も持つファイル",
+         [&](const QString &at) { return ::link(QFile::encodeName(victim).constData(), QFile::encodeName(at).constData()) == 0; }},
+        {"another user's file", EEXIST, "ユーザー '",
+         [](const QString &at) {
+             WriteFileBytes(at, "theirs");
+             return ::geteuid() == 0 && ::chown(QFile::encodeName(at).constData(), 65534, 65534) == 0;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Way way : {Way::Whole, Way::FromFile, Way::Streamed}) {
+            SCOPED_TRACE(wayName(way));
+            const QString target = dir.file(QStringLiteral("backup_new.cab"));
+            if (!c.plant(target)) {
+                QFile::remove(target);
+                continue; // another user's file needs root
+            }
+            struct stat before {};
+            ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &before), 0);
+            const QString scratch = dir.file(QStringLiteral("scratch.bin"));
+            WriteFileBytes(scratch, "cabinet");
+            const int err = writeBy(way, target, "cabinet", scratch);
+            EXPECT_EQ(err, c.err);
+            struct stat after {};
+            ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "left where it was";
+            EXPECT_EQ(ReadFileBytes(victim), QByteArray("the user's own"));
+            const QString text = FileWriteErrorText(target, err);
+            EXPECT_TRUE(text.contains(QStringLiteral("その場所に%1").arg(QString::fromUtf8(c.told)))) << text.toStdString();
+            ASSERT_EQ(::unlink(QFile::encodeName(target).constData()), 0);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2)
+                << "no temporary file left";
+            QFile::remove(scratch);
+        }
+    }
 }
 
 TEST(SafeFile, CancelAndDestroyWithoutCommitLeaveNothing)
