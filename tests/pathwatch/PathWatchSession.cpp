@@ -30,9 +30,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWizard>
+#include <QAbstractButton>
+#include <QLabel>
 
 #include "../app/assetdialog/ListCompany.h"
-#include "../app/nextyear/NextYearFixture.h"
+#include "../app/assetdialog/DialogInput.h"
 #include "PathWatchScript.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
@@ -239,12 +241,29 @@ bool printAndExport(CMainFrame *frame, bool toWorkbook)
     return ok;
 }
 
+// The next-year wizard walked: Next until its end page, then Finish.
+struct WizardWalk {
+    QList<int> pages;
+    QString endText;
+    void operator()(QWizard *w)
+    {
+        pages << w->currentId();
+        for (int guard = 0; guard < 4 && w->currentId() != 3; ++guard) {
+            w->button(w->currentPage()->isCommitPage() ? QWizard::CommitButton : QWizard::NextButton)->click();
+            pages << w->currentId();
+        }
+        if (auto *t = w->currentPage()->findChild<QLabel *>(QStringLiteral("2894")))
+            endText = t->text();
+        w->button(QWizard::FinishButton)->click();
+    }
+};
+
 bool nextYear(CMainFrame *frame, int expectedPages)
 {
     WizardWalk walk;
     g_dialogs = [&](QDialog *d) {
-        if (qobject_cast<QWizard *>(d))
-            walk(d);
+        if (auto *w = qobject_cast<QWizard *>(d))
+            walk(w);
     };
     QAction *item = frame->CommandAction(32771);
     if (!item)
