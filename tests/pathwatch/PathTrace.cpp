@@ -145,7 +145,7 @@ QString DecodeStraceString(const QString &body)
     return QString::fromUtf8(bytes);
 }
 
-QList<PathCall> ReadTrace(const QString &traceFile, const QString &cwd, const QString &stepMark)
+QList<PathCall> ReadTrace(const QString &traceFile, const QString &startCwd, const QString &stepMark)
 {
     static const QHash<QString, Shape> shapes = {
         {QStringLiteral("open"), {-1, 0, PathUse::Read}},         {QStringLiteral("openat"), {0, 1, PathUse::Read}},
@@ -181,6 +181,8 @@ QList<PathCall> ReadTrace(const QString &traceFile, const QString &cwd, const QS
     // The calls of an unfinished line, by process: finished by its resumed line.
     QHash<int, QPair<qsizetype, qsizetype>> pending;
     QString step;
+    // Each process's working folder, as its chdir calls set it.
+    QHash<int, QString> cwds;
     while (!f.atEnd()) {
         const QString line = QString::fromUtf8(f.readLine()).trimmed();
         const auto resumed = resumedLine.match(line);
@@ -189,8 +191,9 @@ QList<PathCall> ReadTrace(const QString &traceFile, const QString &cwd, const QS
             const QString rest = resumed.captured(2);
             const qsizetype at = rest.lastIndexOf(QLatin1String(") = "));
             const bool ok = at >= 0 && !rest.mid(at + 4).startsWith(u'-') && !rest.mid(at + 4).startsWith(u'?');
+            const bool ended = at >= 0 && rest.mid(at + 4).startsWith(u'?');
             for (qsizetype i = range.first; i < range.second && i < calls.size(); ++i) {
-                calls[i].unfinished = false;
+                calls[i].unfinished = ended;
                 calls[i].ok = ok;
             }
             continue;
@@ -200,22 +203,27 @@ QList<PathCall> ReadTrace(const QString &traceFile, const QString &cwd, const QS
             continue;
         const int pid = m.captured(1).toInt();
         const QString name = m.captured(2);
+        const QString cwd = cwds.value(pid, startCwd);
         const QString rest = m.captured(3);
-        const bool unfinished = rest.endsWith(QLatin1String("<unfinished ...>"));
-        const QStringList args = splitArguments(unfinished ? rest.left(rest.size() - 16) + u')' : rest);
+        // A call the process ended in: cut off, or returned "?" (ERESTARTSYS).
+        const qsizetype resultAt = rest.lastIndexOf(QLatin1String(") = "));
+        const bool unfinished = rest.endsWith(QLatin1String("<unfinished ...>")) ||
+                                (resultAt >= 0 && rest.mid(resultAt + 4).startsWith(u'?'));
+        const bool cut = rest.endsWith(QLatin1String("<unfinished ...>"));
+        const QStringList args = splitArguments(cut ? rest.left(rest.size() - 16) + u')' : rest);
         const qsizetype first = calls.size();
         struct PendingMark {
             QHash<int, QPair<qsizetype, qsizetype>> &pending;
             QList<PathCall> &calls;
             int pid;
             qsizetype first;
-            bool unfinished;
             ~PendingMark()
             {
-                if (unfinished && calls.size() > first)
+                if (cut && calls.size() > first)
                     pending[pid] = {first, calls.size()};
             }
-        } mark{pending, calls, pid, first, unfinished};
+            bool cut;
+        } mark{pending, calls, pid, first, cut};
         bool ok = false;
         if (!unfinished) {
             // The result follows the call's closing parenthesis.
@@ -268,6 +276,8 @@ QList<PathCall> ReadTrace(const QString &traceFile, const QString &cwd, const QS
             use = openUse(flags);
         }
         add(path, use, flags);
+        if (name == QLatin1String("chdir") && ok && !path.isEmpty())
+            cwds[pid] = path;
     }
     return calls;
 }
