@@ -145,7 +145,7 @@ bool registerAsset(CMainFrame *frame)
             return;
         seen = true;
         press(dlg, Qt::Key_F2);
-        typeInto(dlg, 21020, QStringLiteral("監視した備品"));
+        typeInto(dlg, 21020, QStringLiteral("Watched desk"));
         press(dlg, Qt::Key_F12);
         press(dlg, Qt::Key_F12);
     };
@@ -301,11 +301,11 @@ TEST(PathWatchSession, Script)
     // The default action: the alarm ends the child, as a user would.
     std::signal(SIGALRM, SIG_DFL);
     Steps steps;
+    CTavroApp &app = startProgram();
     DialogAnswerer dialogs([](QDialog *d) {
         if (g_dialogs)
             g_dialogs(d);
     });
-    CTavroApp &app = startProgram();
     CMainFrame *frame = nullptr;
     steps.run("start", [&] {
         if (!app.InitInstance({QStringLiteral("tavro")}))
@@ -332,8 +332,9 @@ TEST(PathWatchSession, Script)
             return nextYear(frame, 3) && AppData().m_strDataPath != CompanyBase(sandbox());
         });
         steps.run("nextyear-existing", [&] {
-            frame->SwitchYear(false);
-            if (AppData().m_strDataPath != CompanyBase(sandbox()))
+            // Back to the closing year's file, as a user opens it.
+            frame->OpenCompanyPath(CompanyBase(sandbox()));
+            if (!AppData().isCompanyOpen() || AppData().m_strDataPath != CompanyBase(sandbox()))
                 return false;
             return nextYear(frame, 4);
         });

@@ -90,6 +90,8 @@ struct Sandbox {
         env.insert(QLatin1String(kRoleVariable), QLatin1String(role));
         env.insert(QLatin1String(kSandboxVariable), root);
         env.insert(QLatin1String(kStepSecondsVariable), QString::number(stepSeconds));
+        // The leak check cannot work under ptrace.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         return env;
     }
 };
@@ -206,7 +208,9 @@ struct Snapshot {
     }
 };
 
-Snapshot snapshot(const QString &path)
+// onlyPlanted: of a folder, its own owner and mode and the file planted in
+// it, not what the program added beside that.
+Snapshot snapshot(const QString &path, bool onlyPlanted = false)
 {
     Snapshot s;
     struct stat st;
@@ -220,6 +224,8 @@ Snapshot snapshot(const QString &path)
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = it.next();
+            if (onlyPlanted && f != path + QStringLiteral("/keep"))
+                continue;
             struct stat fs;
             ::lstat(QFile::encodeName(f).constData(), &fs);
             QFile file(f);
@@ -271,6 +277,7 @@ struct Plant {
     QString pattern;
     bool directory = false;
     QString victim;       // what must stay as it was (the link's target, or the planted file)
+    bool onlyPlanted = false;
     Snapshot before;
     // Outcome.
     bool tried = false;
@@ -340,8 +347,9 @@ bool plant(const Sandbox &box, Plant &p, Kind kind, int index, const QByteArray 
         break;
     }
     }
+    p.onlyPlanted = kind == Kind::OtherUser;
     if (!p.victim.isEmpty())
-        p.before = snapshot(p.victim);
+        p.before = snapshot(p.victim, p.onlyPlanted);
     return true;
 }
 
@@ -370,8 +378,9 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
 
     // The session watched.
     Sandbox watched(company);
-    const SessionRun base = runChild(watched, "session", true, 300);
-    ASSERT_TRUE(base.ended) << "signal " << base.signal << "\n" << base.output.toStdString();
+    const SessionRun base = runChild(watched, "session", true, 120);
+    ASSERT_TRUE(base.ended) << "signal " << base.signal << " in step " << base.blockedStep.toStdString() << "\n"
+                            << base.output.toStdString();
     QStringList stepNames;
     double slowest = 0;
     for (const StepRecord &s : base.steps) {
@@ -384,7 +393,7 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
                                       "nextyear-new", "nextyear-existing", "close", "exit"}));
     // A planted run's step may take longer (a refusal's message) but not
     // much: an alarm well above the slowest step of the watched run.
-    const int stepSeconds = std::max(20, int(slowest * 4) + 5);
+    const int stepSeconds = std::max(15, int(slowest * 3) + 5);
 
     // The paths, those the user chose and the sandbox's own folders aside.
     QSet<QString> chosen;
@@ -457,9 +466,21 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     for (const FoundPath &f : predictable)
         say(QStringLiteral("  %1%2 — %3").arg(f.pattern, f.directory ? QStringLiteral("/") : QString(), describeUses(f.uses)));
     say(QStringLiteral("Random names (cannot be planted; made with O_EXCL?):"));
-    for (const FoundPath &f : random) {
+    // A folder with a random name the program made itself (mkdir fails
+    // on anything already there) is its own: what it makes inside needs no
+    // O_EXCL.
+    QSet<QString> ownFolders;
+    for (const FoundPath &f : random)
+        for (const QString &u : f.uses)
+            if (u.endsWith(QLatin1String("mkdir create")))
+                ownFolders.insert(f.pattern);
+    for (FoundPath &f : random) {
+        const bool inOwn = ownFolders.contains(f.pattern.left(f.pattern.lastIndexOf(u'/')));
+        if (inOwn)
+            f.createdWithoutExcl = false;
         say(QStringLiteral("  %1 — %2; %3").arg(f.pattern, describeUses(f.uses),
-                                             !f.created ? QStringLiteral("not made by open")
+                                             inOwn ? QStringLiteral("inside a folder of its own making")
+                                             : !f.created ? QStringLiteral("not made by open")
                                              : f.createdWithoutExcl ? QStringLiteral("made WITHOUT O_EXCL")
                                                                     : f.createdNoFollow ? QStringLiteral("O_EXCL|O_NOFOLLOW")
                                                                                         : QStringLiteral("O_EXCL")));
@@ -493,8 +514,12 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
         QList<Plant> pending;
         for (const FoundPath &f : predictable)
             pending << Plant{f.pattern, f.directory};
+        // A folder before what is in it: planted, it keeps its contents
+        // for a later run.
+        std::stable_sort(pending.begin(), pending.end(),
+                         [](const Plant &a, const Plant &b) { return a.pattern.size() < b.pattern.size(); });
         QList<Plant> done;
-        for (int round = 0; !pending.isEmpty() && round < 6; ++round) {
+        for (int round = 0; !pending.isEmpty() && round < 5; ++round) {
             Sandbox box(company);
             QList<Plant> now, later;
             for (Plant &p : pending) {
@@ -503,6 +528,8 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
                     under = under || p.pattern.startsWith(q.pattern + u'/');
                 (under ? later : now) << p;
             }
+            std::stable_sort(later.begin(), later.end(),
+                             [](const Plant &a, const Plant &b) { return a.pattern.size() < b.pattern.size(); });
             for (int i = 0; i < now.size(); ++i) {
                 if (!plant(box, now[i], kind, i, journal)) {
                     say(QStringLiteral("  %1 — could not be planted").arg(now[i].pattern));
@@ -529,7 +556,7 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
                     touchedIn[p] << c.step;
             }
             for (Plant &p : now) {
-                if (!p.victim.isEmpty() && !(snapshot(p.victim) == p.before))
+                if (!p.victim.isEmpty() && !(snapshot(p.victim, p.onlyPlanted) == p.before))
                     p.changed = true;
                 if (!r.ended && blockedAt == p.pattern)
                     p.blocked = true;
@@ -552,6 +579,8 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
             EXPECT_FALSE(blockedElsewhere) << kindName(kind) << ": the session ended by signal " << r.signal << " in step "
                                            << r.blockedStep.toStdString() << " at " << blockedAt.toStdString() << "\n"
                                            << r.output.right(3000).toStdString();
+            std::stable_sort(later.begin(), later.end(),
+                             [](const Plant &a, const Plant &b) { return a.pattern.size() < b.pattern.size(); });
             pending = later;
             for (Plant &p : pending) {
                 p.tried = false;
@@ -562,7 +591,8 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
         }
         for (const Plant &p : done) {
             QString outcome = p.blocked ? QStringLiteral("BLOCKS")
-                              : p.changed ? QStringLiteral("FOLLOWED (victim changed)")
+                              : p.changed ? (kind == Kind::Symlink ? QStringLiteral("FOLLOWED (victim changed)")
+                                                                   : QStringLiteral("CHANGED (the other user's file)"))
                               : p.boxes.isEmpty() ? QStringLiteral("kept; the session went on")
                                                   : QStringLiteral("kept; refused: ") + p.boxes.join(QStringLiteral(" / "));
             say(QStringLiteral("  %1 — %2 (%3)").arg(p.pattern, outcome, p.steps.join(QStringLiteral(", "))));
