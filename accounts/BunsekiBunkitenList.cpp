@@ -159,7 +159,7 @@ int CBunsekiBunkitenList::Load(const CKanjouMas &master)
     m_load.Begin();
     DaoDatabase db;
     try {
-        db.Open(AppData().companyDbFile(), false, true, CompanyConnectString());
+        db.Open(AppData().companyDbFile(), false, true, CompanyConnectString(), DaoPath::Chosen);
     } catch (const DaoException &e) {
         m_load.Failed(AppData().companyDbFile(), e);
         m_load.Tell();
@@ -202,7 +202,7 @@ int CBunsekiBunkitenList::Save()
 {
     try {
         DaoDatabase db;
-        db.Open(AppData().companyDbFile(), false, false, CompanyConnectString());
+        db.Open(AppData().companyDbFile(), false, false, CompanyConnectString(), DaoPath::Chosen);
         const int result = Save(db);
         db.Close();
         return result;

@@ -84,7 +84,7 @@ void CopyUrikakeCodes(DaoDatabase &source, const QString &destination)
     }
     try {
         DaoDatabase db;
-        db.Open(destination, false, false, CompanyConnectString());
+        db.Open(destination, false, false, CompanyConnectString(), DaoPath::Chosen);
         db.Execute(QStringLiteral("UPDATE [売掛-基本] SET UrikakeCode=?,TensouKamokuCode1=?,"
                                   "TensouKamokuCode2=?,TensouKamokuCode3=?"),
                    {codes[0], codes[1], codes[2], codes[3]}, dbFailOnError);
@@ -102,7 +102,7 @@ void ReadSourceRecord(const QString &file, CompanyInfo *rec)
     for (int part = 0; part < 2; ++part) {
         try {
             DaoDatabase db;
-            db.Open(file, false, true, CompanyConnectString());
+            db.Open(file, false, true, CompanyConnectString(), DaoPath::Chosen);
             DaoRecordset rs(&db);
             rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [%1]").arg(QString::fromUtf8(tables[part])),
                     dbReadOnly);
@@ -138,7 +138,7 @@ QSet<int> AccountCodesOf(const QString &file)
     QSet<int> codes;
     try {
         DaoDatabase db;
-        db.Open(file, false, true, CompanyConnectString());
+        db.Open(file, false, true, CompanyConnectString(), DaoPath::Chosen);
         DaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, QStringLiteral("SELECT [ｺｰﾄﾞ] FROM [勘定科目]"), dbReadOnly);
         for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -187,12 +187,12 @@ bool CTAInitData::ImportFromCompany(const QString &recordFile, const QString &ta
     try {
         for (const QString &other : {recordFile, thirdFile}) {
             DaoDatabase probe;
-            probe.Open(other, false, true, CompanyConnectString());
+            probe.Open(other, false, true, CompanyConnectString(), DaoPath::Chosen);
             probe.Close();
         }
         if (!own && app.isCompanyOpen())
             CopyChartTables(tableFile, destination);
-        db.Open(tableFile, false, true, CompanyConnectString());
+        db.Open(tableFile, false, true, CompanyConnectString(), DaoPath::Chosen);
     } catch (const DaoException &e) {
         ShowDaoErrorCode(e);
         Reset();

@@ -208,7 +208,7 @@ bool CTAInitData::Load()
     QList<QByteArray> rows;
     try {
         DaoDatabase db;
-        db.Open(AppData().companyDbFile(), false, true, CompanyConnectString());
+        db.Open(AppData().companyDbFile(), false, true, CompanyConnectString(), DaoPath::Chosen);
         rows = ReadRows(db);
         db.Close();
     } catch (const DaoException &e) {
@@ -226,7 +226,7 @@ bool CTAInitData::Save()
     const QList<QByteArray> rows = ToRows();
     try {
         DaoDatabase db;
-        db.Open(AppData().companyDbFile(), false, false, CompanyConnectString());
+        db.Open(AppData().companyDbFile(), false, false, CompanyConnectString(), DaoPath::Chosen);
         {
             // All rows or none: a failed write keeps the rows there were.
             DaoTransaction tx(db);
@@ -299,7 +299,7 @@ bool ReadInitDataVersion(const QString &path, int *version)
         return false;
     try {
         DaoDatabase db;
-        db.Open(path, false, true, CompanyConnectString());
+        db.Open(path, false, true, CompanyConnectString(), DaoPath::Chosen);
         DaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, SelectAll(), dbReadOnly);
         QByteArray first;

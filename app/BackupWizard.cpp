@@ -411,7 +411,7 @@ void CBackupPage4::OnRunJob()
             if (g_pDaoDatabase->IsOpen())
                 g_pDaoDatabase->Close();
             g_pDaoDatabase->Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false,
-                                 CompanyConnectString());
+                                 CompanyConnectString(), DaoPath::Chosen);
         } catch (const DaoException &e) {
             m_sheet->m_bReopenFailed = true;
             TvrMessageBox(QStringLiteral("データファイルを開き直せませんでした。データファイルを閉じます。\n(10060-6)\n\n") +

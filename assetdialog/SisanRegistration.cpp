@@ -113,7 +113,7 @@ bool RunInCompanyTransaction(const std::function<bool()> &body)
 {
     try {
         DaoDatabase db;
-        db.Open(AppData().companyDbFile(), false, false, CompanyConnectString());
+        db.Open(AppData().companyDbFile(), false, false, CompanyConnectString(), DaoPath::Chosen);
         DaoTransaction transaction(db);
         if (!body())
             return false; // rolled back by the guard

@@ -69,7 +69,7 @@ bool CTVRSisanPropertyDoc::runInTransaction(const std::function<bool()> &steps)
         // The log, the links and the lists all write through this
         // connection of the file (one per file and process).
         DaoDatabase db;
-        db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString());
+        db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString(), DaoPath::Chosen);
         DaoTransaction transaction(db);
         ok = steps();
         if (ok)

@@ -17,7 +17,7 @@ RegisterVersion CurrentRegisterVersion(bool *unsettled)
         // writer's too) without the company connection's overlap check: a
         // version may be asked for while a load or save is under way.
         DaoDatabase db;
-        db.Open(now.file, false, true, CompanyConnectString());
+        db.Open(now.file, false, true, CompanyConnectString(), DaoPath::Chosen);
         now.mark = DaoChangeMarkOf(db);
         if (unsettled)
             *unsettled = !now.mark.IsValid();

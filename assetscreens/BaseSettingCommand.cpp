@@ -41,7 +41,7 @@ bool writeSettings(CBaseSettingData &settings, bool recalc)
         // Every load and save below runs on this connection of the file
         // (one per file and process), inside this transaction.
         DaoDatabase db;
-        db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString());
+        db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString(), DaoPath::Chosen);
         DaoTransaction transaction(db);
         if (!settings.Write())
             return false;

@@ -151,7 +151,7 @@ int CPLWSettei::Save()
         return 1;
     try {
         DaoDatabase db;
-        db.Open(file, false, false, CompanyConnectString());
+        db.Open(file, false, false, CompanyConnectString(), DaoPath::Chosen);
         DaoTransaction trans(db);
         db.Execute(QStringLiteral("delete from PLW設定"));
         DaoRecordset rs(&db);

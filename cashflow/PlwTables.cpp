@@ -281,7 +281,7 @@ PlwReadScope::PlwReadScope(const QString &file) : m_file(file), m_previous(curre
         return;
     auto db = std::make_unique<DaoDatabase>();
     try {
-        db->Open(file, false, true, CompanyConnectString());
+        db->Open(file, false, true, CompanyConnectString(), DaoPath::Chosen);
         m_db = std::move(db);
     } catch (const DaoException &) {
         // Each loader meets the same failure and reports it under its code.
@@ -298,7 +298,7 @@ DaoDatabase &PlwReadDatabase(const QString &file, DaoDatabase &own)
     for (PlwReadScope *s = currentReadScope(); s; s = s->m_previous)
         if (s->m_db && s->m_file == file)
             return *s->m_db;
-    own.Open(file, false, true, CompanyConnectString());
+    own.Open(file, false, true, CompanyConnectString(), DaoPath::Chosen);
     return own;
 }
 
@@ -326,7 +326,7 @@ int IsPlwHeaderEmpty(const QString &dataPath)
         return 0;
     try {
         DaoDatabase db;
-        db.Open(dataPath + QStringLiteral(".ma1"), false, true, CompanyConnectString());
+        db.Open(dataPath + QStringLiteral(".ma1"), false, true, CompanyConnectString(), DaoPath::Chosen);
         DaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, QStringLiteral("select * from PLWヘッダー"));
         return rs.IsEOF() && rs.IsBOF() ? 1 : 0;
@@ -339,7 +339,7 @@ void RecreatePlwTables(const QString &dataPath, const QDate &today)
 {
     DaoDatabase db;
     try {
-        db.Open(dataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString());
+        db.Open(dataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString(), DaoPath::Chosen);
     } catch (const DaoException &e) {
         ReportPlwError(e.description(), kSiteTables);
         return;

@@ -276,7 +276,7 @@ bool CPLWTegataDataList::SaveTables()
     DaoDatabase db;
     bool inTransaction = false;
     try {
-        db.Open(file, false, false, CompanyConnectString());
+        db.Open(file, false, false, CompanyConnectString(), DaoPath::Chosen);
         // Both tables in one transaction: a failure leaves them as they were.
         db.BeginTrans();
         inTransaction = true;

@@ -52,7 +52,7 @@ bool opensAsCompanyFile(const QString &path)
 {
     try {
         DaoDatabase db;
-        db.Open(path, false, true, CompanyConnectString());
+        db.Open(path, false, true, CompanyConnectString(), DaoPath::Chosen);
         for (const char *table : {"Version", "基本情報H", "基本情報D"}) {
             if (!db.TableExists(QString::fromUtf8(table)))
                 return false;
@@ -70,7 +70,7 @@ bool heldByAnother(const QString &path)
 {
     try {
         DaoDatabase db;
-        db.Open(path, true, false, CompanyConnectString());
+        db.Open(path, true, false, CompanyConnectString(), DaoPath::Chosen);
         db.Close();
     } catch (const DaoException &e) {
         return e.code() == 3356;
@@ -133,7 +133,7 @@ int BackupToCabinet(const QString &backupDir, const QString &sourceBase, const Q
 bool OpenCommittedForBackup(DaoDatabase &db, const QString &file, const QString &prefix, const QString &caption)
 {
     try {
-        db.Open(file, false, true, CompanyConnectString());
+        db.Open(file, false, true, CompanyConnectString(), DaoPath::Chosen);
         return true;
     } catch (const DaoException &e) {
         // An interrupted write names the file and its cause itself.

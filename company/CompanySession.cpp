@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
@@ -89,7 +90,7 @@ QString holderName(const DaoException &e)
 QString heldByName(const DaoException &e, bool siblingRunning)
 {
     const DaoHolder holder = DaoHolderOf(e);
-    if (holder.kind == DaoHolder::User)
+    if (holder.kind == DaoHolder::User || holder.kind == DaoHolder::Stalled || holder.kind == DaoHolder::Journal)
         return QStringLiteral("ユーザー '%1' ").arg(holder.name);
     return siblingRunning ? QStringLiteral("他") : holderName(e);
 }
@@ -119,6 +120,16 @@ QString readOnlyQuestion(const DaoException &e, bool siblingRunning)
                               "開いているプログラムがなければ、ユーザー '%2' (または管理者) がこのファイルを開いて閉じると、"
                               "ロックファイルは削除されます。")
                    .arg(lock, holder.name) +
+               ask;
+    case DaoHolder::Stalled:
+        return QStringLiteral("ロックファイル '%1' (ユーザー '%2' のファイル) を別のプログラムがロックしたまま解放しないため、"
+                              "このファイルを書き込みできるように開けません。")
+                   .arg(lock, holder.name) +
+               ask;
+    case DaoHolder::Journal:
+        return QStringLiteral("前回の書き込みのジャーナル '%1' の場所に%2があり、このファイルには書き戻せないため、"
+                              "書き込みできるように開けません。")
+                   .arg(QDir::toNativeSeparators(holder.journal), holder.found) +
                ask;
     case DaoHolder::Computer:
         break;
@@ -190,6 +201,15 @@ bool companyFileWritable(const QString &file)
     else if (const int fileErr = writeRefusal(fi.absoluteFilePath()))
         text = QStringLiteral("ファイル '%1' に書き込めないため、開けませんでした。\n%2")
                    .arg(QDir::toNativeSeparators(file), OsErrorText(fileErr));
+    else if (!DaoDatabase::RoomBelowSizeLimit(file))
+        // The open's own steps write to the file (its schema brought up to
+        // date), and a private copy to read would be as large: said here,
+        // before a step fails part way for no reason the user can see.
+        text = QStringLiteral("ファイルサイズの上限のため、ファイル '%1' に書き込めないので、開けませんでした。%2\n"
+                              "ファイルの大きさ: %3 バイト、%4\n"
+                              "ファイルサイズの上限を大きくしてから、もう一度開いてください。")
+                   .arg(QDir::toNativeSeparators(file), OsErrorText(EFBIG),
+                        QLocale(QLocale::Japanese).toString(fi.size()), FileSizeLimitText());
     if (text.isEmpty())
         return true;
     TvrMessageBox(text, QString(), MB_OK | MB_ICONERROR);
@@ -204,7 +224,7 @@ bool openDatabase(int mode)
         return false;
     try {
         if (mode == 1)
-            g_pDaoDatabase->Open(g_szCompanyDbFile, false, false, CompanyConnectString());
+            g_pDaoDatabase->Open(g_szCompanyDbFile, false, false, CompanyConnectString(), DaoPath::Chosen);
         closeSessionDb();
     } catch (const DaoException &e) {
         ShowDaoError(e);
@@ -213,7 +233,7 @@ bool openDatabase(int mode)
     QString question;
     QString heldBy;
     try {
-        g_pDaoDatabase->Open(g_szCompanyDbFile, true, false, CompanyConnectString());
+        g_pDaoDatabase->Open(g_szCompanyDbFile, true, false, CompanyConnectString(), DaoPath::Chosen);
     } catch (const DaoException &e) {
         if (e.code() != DaoError::InUseElsewhere) {
             ShowDaoError(e);
@@ -233,7 +253,7 @@ bool openDatabase(int mode)
     if (answer != IDYES || !switchToPrivateCopy(heldBy))
         return false;
     try {
-        g_pDaoDatabase->Open(g_szCompanyDbFile, false, false, CompanyConnectString());
+        g_pDaoDatabase->Open(g_szCompanyDbFile, false, false, CompanyConnectString(), DaoPath::Chosen);
     } catch (const DaoException &e) {
         ShowDaoError(e);
         return false;

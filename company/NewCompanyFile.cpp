@@ -78,7 +78,7 @@ bool looksComplete(const QString &file)
 {
     try {
         DaoDatabase db;
-        db.Open(file, false, true, CompanyConnectString());
+        db.Open(file, false, true, CompanyConnectString(), DaoPath::Chosen);
         bool ok = db.TableExists(QStringLiteral("基本情報H")) &&
                   db.TableExists(QStringLiteral("基本情報D")) && db.TableExists(QStringLiteral("償却資産")) &&
                   db.TableExists(QStringLiteral("基本設定"));

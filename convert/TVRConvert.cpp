@@ -263,7 +263,7 @@ bool SaveImportedRegister(CSisanDataList &list)
         // The log rows and the register on one connection of the file,
         // inside one transaction.
         DaoDatabase db;
-        db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString());
+        db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString(), DaoPath::Chosen);
         DaoTransaction transaction(db);
         {
             CSisanLogWriter log;

@@ -159,7 +159,7 @@ void MigrateBudgetTables()
 {
     DaoDatabase db;
     try {
-        db.Open(CompanyFile(), false, false, CompanyConnectString());
+        db.Open(CompanyFile(), false, false, CompanyConnectString(), DaoPath::Chosen);
     } catch (const DaoException &e) {
         ShowDaoErrorCode(e);
         return;
@@ -173,7 +173,7 @@ void DropObsoleteSuiteTables()
 {
     DaoDatabase db;
     try {
-        db.Open(CompanyFile(), false, false, CompanyConnectString());
+        db.Open(CompanyFile(), false, false, CompanyConnectString(), DaoPath::Chosen);
         // Older budget versions whose rows never reached the current table
         // (its copy failed) stay until a migration succeeds.
         QStringList keep;

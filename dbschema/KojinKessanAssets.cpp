@@ -166,7 +166,7 @@ void MigrateKojinKessanAssets(const QString &basePath)
         QList<SourceRow> rows[2];
         {
             DaoDatabase db;
-            db.Open(file, false, true, CompanyConnectString(true));
+            db.Open(file, false, true, CompanyConnectString(true), DaoPath::Chosen);
             DaoFieldInfo present;
             if (!db.TableExists(kKakusyu) ||
                 db.GetFieldInfo(kKakusyu, QStringLiteral("flag_kkconvert01"), &present))
@@ -196,7 +196,7 @@ void MigrateKojinKessanAssets(const QString &basePath)
         // The new assets and the mark are one change of the file.
         {
             DaoDatabase db;
-            db.Open(file, false, false, CompanyConnectString(true));
+            db.Open(file, false, false, CompanyConnectString(true), DaoPath::Chosen);
             DaoTransaction tx(db);
             DaoRecordset rs(&db);
             rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [%1]").arg(CSisanDataList::kTableSisan));

@@ -257,7 +257,7 @@ StoredCodes ReadStoredCodes(const QString &file)
 {
     StoredCodes out;
     DaoDatabase db;
-    db.Open(file, false, true, CompanyConnectString(true));
+    db.Open(file, false, true, CompanyConnectString(true), DaoPath::Chosen);
     DaoRecordset rs(&db);
     rs.Open(dbOpenSnapshot, QStringLiteral("SELECT data000, data053, data054, data055 FROM [償却資産]"),
             dbReadOnly);
@@ -445,7 +445,7 @@ int RecreateModuleTables(int periodStart, int periodEnd, const QString &basePath
     const QString dataDir = app.m_strProgramDataDir;
     try {
         DaoDatabase db;
-        db.Open(CompanyFile(basePath), false, false, CompanyConnectString(true));
+        db.Open(CompanyFile(basePath), false, false, CompanyConnectString(true), DaoPath::Chosen);
         // The change log is the company's history and is never dropped.
         for (const char *t :
              {"資産パイプ_v0", "各種設定_v0", "仕訳設定2_v1", "仕訳設定_v2", "別表十六_v2", "過去償却資産",

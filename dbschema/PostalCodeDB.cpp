@@ -25,7 +25,7 @@ CPostalCodeDB::CPostalCodeDB(const QString &programFolder)
     auto db = std::make_unique<DaoDatabase>();
     try {
         // Read-only reference data: a shared open is enough, nobody writes it.
-        db->Open(m_path, false, true, CompanyConnectString());
+        db->Open(m_path, false, true, CompanyConnectString(), DaoPath::Chosen);
         m_db = std::move(db);
     } catch (const DaoException &) {
     }

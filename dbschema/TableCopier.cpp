@@ -64,7 +64,7 @@ int CTableCopier::OpenFiles(const QString &sourcePath, const QString &destinatio
     auto source = std::make_unique<DaoDatabase>();
     auto destination = std::make_unique<DaoDatabase>();
     try {
-        source->Open(sourcePath, true, true, connect);
+        source->Open(sourcePath, true, true, connect, DaoPath::Chosen);
     } catch (const DaoException &e) {
         // A source whose last write was cut short and cannot be undone here
         // is said as such: nothing is copied from a half-written file.
@@ -73,7 +73,7 @@ int CTableCopier::OpenFiles(const QString &sourcePath, const QString &destinatio
         return 0;
     }
     try {
-        destination->Open(destinationPath, false, false, connect);
+        destination->Open(destinationPath, false, false, connect, DaoPath::Chosen);
     } catch (const DaoException &) {
         return 0;
     }

@@ -25,7 +25,7 @@ int CTableCopier::OpenTemplate()
     m_destination = g_pDaoDatabase;
     auto source = std::make_unique<DaoDatabase>();
     try {
-        source->Open(GetTemplateDatabasePath(), true, true, CompanyConnectString());
+        source->Open(GetTemplateDatabasePath(), true, true, CompanyConnectString(), DaoPath::Chosen);
     } catch (const DaoException &) {
         return 0;
     }

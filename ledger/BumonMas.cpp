@@ -79,7 +79,7 @@ int CBumonMas::Load()
     DaoDatabase db;
     DaoRecordset names(&db), amounts(&db);
     try {
-        db.Open(app.companyDbFile(), false, app.m_bReadOnly != 0, CompanyConnectString());
+        db.Open(app.companyDbFile(), false, app.m_bReadOnly != 0, CompanyConnectString(), DaoPath::Chosen);
         names.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM 部門名"));
         amounts.Open(dbOpenSnapshot,
                      QStringLiteral("SELECT * FROM 部門勘定科目 ORDER BY [部門ｺｰﾄﾞ] ASC,[勘定科目ｺｰﾄﾞ] ASC"));

@@ -132,7 +132,7 @@ bool CData::Open(const QString &filter, bool headerFiltered, const QVariantList 
                                       .arg(rec.periodStart)
                                       .arg(rec.periodEnd);
     try {
-        m_db.Open(m_path + QStringLiteral(".ma1"), false, AppData().m_bReadOnly != 0, CompanyConnectString());
+        m_db.Open(m_path + QStringLiteral(".ma1"), false, AppData().m_bReadOnly != 0, CompanyConnectString(), DaoPath::Chosen);
         runUpkeep();
         m_data = std::make_unique<DaoRecordset>(&m_db);
         QString sql = QStringLiteral("SELECT * FROM Data");

@@ -166,7 +166,7 @@ void CData::PostSakuseiSiwake()
     // period's lines in memory.
     CloseAll();
     try {
-        m_db.Open(m_path + QStringLiteral(".ma1"), false, false, CompanyConnectString());
+        m_db.Open(m_path + QStringLiteral(".ma1"), false, false, CompanyConnectString(), DaoPath::Chosen);
     } catch (const DaoException &) {
         return;
     }

@@ -43,7 +43,7 @@ int CSonotaSettei::Open(DaoLoadCheck *load)
     try {
         m_db = std::make_unique<DaoDatabase>();
         m_db->Open(QStringLiteral("%1.%2").arg(m_strPath, QStringLiteral("ma1")), false, AppData().m_bReadOnly != 0,
-                   CompanyConnectString());
+                   CompanyConnectString(), DaoPath::Chosen);
         m_rs = std::make_unique<DaoRecordset>(m_db.get());
         m_rs->Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [%1]").arg(kTable));
     } catch (const DaoException &e) {

@@ -90,7 +90,7 @@ bool writeRecordHead(const QString &file, const CompanyInfo &rec)
 {
     try {
         DaoDatabase db;
-        db.Open(file, false, false, CompanyConnectString());
+        db.Open(file, false, false, CompanyConnectString(), DaoPath::Chosen);
         db.BeginTrans();
         DaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM %1").arg(QStringLiteral("基本情報H")));
@@ -130,7 +130,7 @@ bool checkedWhole(const QString &file)
 {
     try {
         DaoDatabase db;
-        db.Open(file, false, true, CompanyConnectString());
+        db.Open(file, false, true, CompanyConnectString(), DaoPath::Chosen);
         return db.CheckIntegrity().isEmpty();
     } catch (const DaoException &) {
         return false;
@@ -154,7 +154,7 @@ bool readExistingRecord(const QString &file, CompanyInfo *next)
     QByteArray head;
     try {
         DaoDatabase db;
-        db.Open(file, false, true, CompanyConnectString());
+        db.Open(file, false, true, CompanyConnectString(), DaoPath::Chosen);
         DaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM %1").arg(QStringLiteral("基本情報H")));
         for (; !rs.IsEOF() && head.isEmpty(); rs.MoveNext()) {
@@ -195,7 +195,7 @@ Probe ProbeFile(const QString &file)
         return Probe::InUse; // access denied
     try {
         DaoDatabase db;
-        db.Open(file, true, false, CompanyConnectString());
+        db.Open(file, true, false, CompanyConnectString(), DaoPath::Chosen);
         db.Close();
     } catch (const DaoException &e) {
         if (e.code() == DaoError::InUseElsewhere)
@@ -258,10 +258,10 @@ SessionConnection SharedSessionConnection()
         if (!state->wasOpen || !g_pDaoDatabase)
             return;
         try {
-            g_pDaoDatabase->Open(state->name, state->exclusive, state->readOnly, CompanyConnectString());
+            g_pDaoDatabase->Open(state->name, state->exclusive, state->readOnly, CompanyConnectString(), DaoPath::Chosen);
         } catch (const DaoException &) {
             try {
-                g_pDaoDatabase->Open(state->name, false, state->readOnly, CompanyConnectString());
+                g_pDaoDatabase->Open(state->name, false, state->readOnly, CompanyConnectString(), DaoPath::Chosen);
             } catch (const DaoException &) {
             }
         }
@@ -293,7 +293,7 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
     DaoDatabase holder;
     if (plan.mode == 1) {
         try {
-            holder.Open(target, true, false, CompanyConnectString());
+            holder.Open(target, true, false, CompanyConnectString(), DaoPath::Chosen);
         } catch (const DaoException &e) {
             report(e.code() == DaoError::InUseElsewhere ? kInUse : e.description());
             return false;

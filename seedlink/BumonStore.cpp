@@ -118,11 +118,11 @@ int CBumonStore::Load(bool report)
         return -1;
     };
     try {
-        bumonDb.Open(m_strBumonFile, false, true, m_strConnect);
+        bumonDb.Open(m_strBumonFile, false, true, m_strConnect, DaoPath::Chosen);
         names.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM 部門名"));
         if (UsesAccounts()) {
             reading = m_strKamokuFile;
-            kamokuDb.Open(m_strKamokuFile, false, true, m_strConnect);
+            kamokuDb.Open(m_strKamokuFile, false, true, m_strConnect, DaoPath::Chosen);
             amounts.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM 部門勘定科目"));
         }
     } catch (const DaoException &e) {
@@ -170,9 +170,9 @@ int CBumonStore::Save()
     DaoDatabase kamokuDb;
     const bool sameFile = UsesAccounts() && m_strKamokuFile == m_strBumonFile;
     try {
-        bumonDb.Open(m_strBumonFile, false, false, m_strConnect);
+        bumonDb.Open(m_strBumonFile, false, false, m_strConnect, DaoPath::Chosen);
         if (UsesAccounts() && !sameFile)
-            kamokuDb.Open(m_strKamokuFile, false, false, m_strConnect);
+            kamokuDb.Open(m_strKamokuFile, false, false, m_strConnect, DaoPath::Chosen);
     } catch (const DaoException &e) {
         ReportDaoError(e);
         return -1;

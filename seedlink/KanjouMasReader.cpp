@@ -42,7 +42,7 @@ void CKanjouMasReader::Load(const QString &path, int hostMode)
     DaoDatabase db;
     try {
         db.Open(path + (hostMode == 2 ? QStringLiteral(".ma1") : QStringLiteral(".md1")), false, true,
-                SeedlinkConnectString());
+                SeedlinkConnectString(), DaoPath::Chosen);
     } catch (const DaoException &) {
         return;
     }

@@ -110,7 +110,7 @@ bool writePart(const QString &file, const CompanyInfo *rec, int part)
     }
     try {
         DaoDatabase db;
-        db.Open(file, false, false, SeedlinkConnectString());
+        db.Open(file, false, false, SeedlinkConnectString(), DaoPath::Chosen);
         DaoTransaction trans(db);
         DaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM ") + kRecordTable);
@@ -133,7 +133,7 @@ bool writePart(const QString &file, const CompanyInfo *rec, int part)
 QByteArray storedPart(const QString &file, bool exclusive)
 {
     DaoDatabase db;
-    db.Open(file, exclusive, !exclusive, SeedlinkConnectString());
+    db.Open(file, exclusive, !exclusive, SeedlinkConnectString(), DaoPath::Chosen);
     DaoRecordset rs(&db);
     rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM ") + kRecordTable, dbReadOnly);
     QByteArray bytes;
@@ -178,7 +178,7 @@ bool repairMd1(const QString &mk1Path, const QString &md1Path)
     try {
         DaoDatabase::CompactDatabase(md1Path, repaired);
         DaoDatabase probe;
-        probe.Open(repaired, false, true, SeedlinkConnectString());
+        probe.Open(repaired, false, true, SeedlinkConnectString(), DaoPath::Chosen);
         probe.Close();
     } catch (const DaoException &e) {
         QFile::remove(repaired);
@@ -279,7 +279,7 @@ int CreateCompanyDatabase(const QString &mk1Path, const QString &md1Path, const 
     }
     try {
         DaoDatabase db;
-        db.Open(md1Path, false, false, SeedlinkConnectString());
+        db.Open(md1Path, false, false, SeedlinkConnectString(), DaoPath::Chosen);
         if (!db.TableExists(kRecordTable))
             db.CreateTable(kRecordTable, recordFields());
         if (db.TableExists(QStringLiteral("Version")))
@@ -382,7 +382,7 @@ bool ConvertOldCompany(const QString &companyPath, CompanyInfo *rec)
         QStringList present;
         try {
             DaoDatabase src;
-            src.Open(md1, false, true, SeedlinkConnectString());
+            src.Open(md1, false, true, SeedlinkConnectString(), DaoPath::Chosen);
             for (const QString &t : convertedTables())
                 if (src.TableExists(t))
                     present << t;

@@ -55,7 +55,7 @@ PartRead readPart(DaoDatabase &db, const QString &file, CompanyInfo *rec, int pa
 {
     try {
         if (!db.IsOpen())
-            db.Open(file, false, true, CompanyConnectString());
+            db.Open(file, false, true, CompanyConnectString(), DaoPath::Chosen);
         DaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM ") + partTable(part));
         bool read = false;
@@ -90,7 +90,7 @@ bool repairFile(const QString &file)
     try {
         DaoDatabase::CompactDatabase(file, repaired);
         DaoDatabase probe;
-        probe.Open(repaired, false, true, CompanyConnectString());
+        probe.Open(repaired, false, true, CompanyConnectString(), DaoPath::Chosen);
         probe.Close();
     } catch (const DaoException &e) {
         // The name is predictable: what already held it was not made here
@@ -167,7 +167,7 @@ int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part)
                                                     CompanyInfo::kSize - CompanyInfo::kHeadSize);
     try {
         DaoDatabase db;
-        db.Open(file, false, false, CompanyConnectString());
+        db.Open(file, false, false, CompanyConnectString(), DaoPath::Chosen);
         DaoTransaction trans(db);
         DaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM ") + partTable(part));
@@ -234,7 +234,7 @@ int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file)
     const QString name = file.left(file.size() - 3) + QStringLiteral("ma1");
     try {
         DaoDatabase db;
-        db.Open(name, false, false, CompanyConnectString());
+        db.Open(name, false, false, CompanyConnectString(), DaoPath::Chosen);
         const QList<DaoFieldInfo> data{field("Data", dbLongBinary)};
         const QList<DaoFieldInfo> settings{field("ID", dbLong, 0, true), field("nFlag", dbInteger),
                                            field("Pos", dbInteger), field("Name", dbText, 100)};
@@ -247,7 +247,7 @@ int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file)
     }
     try {
         DaoDatabase db;
-        db.Open(name, false, false, CompanyConnectString());
+        db.Open(name, false, false, CompanyConnectString(), DaoPath::Chosen);
         db.Execute(QStringLiteral("UPDATE [Version] SET VER=3"), dbFailOnError);
         db.Close();
     } catch (const DaoException &) {

@@ -91,7 +91,7 @@ bool CKyoutuuSetteiH::read()
     m_load.Begin();
     try {
         DaoDatabase db;
-        db.Open(AppData().companyDbFile(), false, false, CompanyConnectString());
+        db.Open(AppData().companyDbFile(), false, false, CompanyConnectString(), DaoPath::Chosen);
         DaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM 共通設定H"));
         for (; !rs.IsEOF(); rs.MoveNext())
@@ -166,7 +166,7 @@ void CKyoutuuSetteiH::Load(int mode)
         // Restored once, as a new company file gets it; then read again.
         try {
             DaoDatabase db;
-            db.Open(app.companyDbFile(), false, false, CompanyConnectString());
+            db.Open(app.companyDbFile(), false, false, CompanyConnectString(), DaoPath::Chosen);
             createSettingsTable(db);
         } catch (const DaoException &) {
         }
@@ -193,7 +193,7 @@ void CKyoutuuSetteiH::Save()
         return;
     try {
         DaoDatabase db;
-        db.Open(AppData().companyDbFile(), false, false, CompanyConnectString());
+        db.Open(AppData().companyDbFile(), false, false, CompanyConnectString(), DaoPath::Chosen);
         DaoTransaction trans(db);
         DaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM 共通設定H"));

@@ -211,7 +211,7 @@ int CSyouhizeiSettei::Load()
     m_path = app.companyDbFile();
     try {
         DaoDatabase db;
-        db.Open(m_path, false, app.m_bReadOnly != 0, CompanyConnectString());
+        db.Open(m_path, false, app.m_bReadOnly != 0, CompanyConnectString(), DaoPath::Chosen);
         DaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM 消費税設定"));
         if (!rs.IsEOF()) {

@@ -58,7 +58,7 @@ int CTVRDatabase::OpenCompany(const QString &path, bool bWrite)
 {
     const QString name = CompanyFileName(path);
     // An engine error leaves the flag as it was and reaches the caller.
-    Open(name, false, !bWrite, CompanyConnectString(true));
+    Open(name, false, !bWrite, CompanyConnectString(true), DaoPath::Chosen);
     if (g_bCompanyDbOpen != 0)
         TvrMessageBox(QStringLiteral("CTVRDatabase 排他的エラー(2)"), QString(), MB_OK);
     g_bCompanyDbOpen = 1;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -59,6 +60,31 @@ std::string foldedTableName(const char *name)
     return folded;
 }
 
+int &busyTimeout()
+{
+    static int milliseconds = 3000;
+    return milliseconds;
+}
+
+// Takes fd's advisory lock, waiting at most as long as the engine waits for
+// a busy file. Its holders keep it only while they read and rewrite the
+// holders' list; one that keeps it longer (stopped, or another user's
+// program that never lets go) must not keep every open waiting for good.
+bool lockWithin(int fd, int milliseconds)
+{
+    const qint64 until = QDateTime::currentMSecsSinceEpoch() + milliseconds;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (QDateTime::currentMSecsSinceEpoch() >= until)
+            return false;
+        const struct timespec pause {0, 5 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 struct LockEntry {
     QString host;
     qint64 pid = 0;
@@ -91,6 +117,84 @@ bool userInGroup(uid_t uid, gid_t gid)
             return false;
     }
     return std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
+}
+
+// Whether the user uid may write a file of the given status, as the
+// system judges it: by the class of users the user belongs to for it.
+bool userMayWrite(uid_t uid, const struct stat &file)
+{
+    if (uid == 0)
+        return true;
+    if (uid == file.st_uid)
+        return file.st_mode & S_IWUSR;
+    if (userInGroup(uid, file.st_gid))
+        return file.st_mode & S_IWGRP;
+    return file.st_mode & S_IWOTH;
+}
+
+QString journalPathOf(const QString &dbPath)
+{
+    return dbPath + QStringLiteral("-journal");
+}
+
+// A journal beside a database is played back into it by the next open,
+// page for page: only one its own writer left may be. What stands at the
+// journal's path when it is no such journal (a link, a pipe, a folder, a
+// file with other names, the file of a user who may not write the
+// database): what it is and whose, in words; empty when nothing is there
+// or the journal may be played.
+struct JournalRefusal {
+    QString found;       // what is there, in words
+    QString owner;       // whose it is
+    bool foreign = true; // never to be played; else only this user cannot finish playing it
+    explicit operator bool() const { return !found.isEmpty(); }
+};
+
+// Whether the sticky bit of its folder (a folder all users share) keeps
+// this user from removing name: a journal played back is removed at once,
+// and one that stays would be played again over whatever is written after
+// it. A folder that takes no writes at all is told by the playback itself.
+bool stickyKeeps(const QString &name, const struct stat &st)
+{
+    struct stat dir {};
+    const uid_t me = ::geteuid();
+    return ::stat(QFile::encodeName(QFileInfo(name).absolutePath()).constData(), &dir) == 0 &&
+           (dir.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && dir.st_uid != me;
+}
+
+JournalRefusal unplayableJournal(const QString &dbPath)
+{
+    const QString journal = journalPathOf(dbPath);
+    struct stat st {}, db {};
+    if (::lstat(QFile::encodeName(journal).constData(), &st) != 0)
+        return {};
+    JournalRefusal refusal;
+    refusal.owner = UserNameOf(st.st_uid);
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        refusal.found = QStringLiteral("ユーザー '%1' の%2").arg(refusal.owner, OwnedFoundText(journal, st));
+        return refusal;
+    }
+    if (st.st_uid != ::geteuid() && ::stat(QFile::encodeName(dbPath).constData(), &db) == 0 &&
+        !userMayWrite(st.st_uid, db)) {
+        refusal.found = QStringLiteral("このファイルに書き込む権限のないユーザー '%1' のファイル").arg(refusal.owner);
+        return refusal;
+    }
+    if (stickyKeeps(journal, st)) {
+        refusal.foreign = false;
+        refusal.found = QStringLiteral("このユーザーには削除できないユーザー '%1' のファイル").arg(refusal.owner);
+        return refusal;
+    }
+    return {};
+}
+
+// The path the engine is given for a database the program names: the
+// folder's own path with the file's name, so that the engine's refusal of
+// links meets the file itself and not a link among the folders above it.
+QString engineNameOf(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? path : folder + u'/' + fi.fileName();
 }
 
 // A new lock file may be taken by every user who may write the database:
@@ -153,6 +257,7 @@ public:
             m_writable = true;
             m_refused = false;
             m_occupied = false;
+            m_stalled = false;
             OwnedFile file = OpenOwnedFile(m_path, O_RDWR, OwnedBy::Anyone);
             if (file.error == ENOENT && !file.exists && how == Take) {
                 // Owner-only until it has its final mode, under its lock.
@@ -179,7 +284,14 @@ public:
                 m_refused = m_refused && file.error != ENOENT;
                 return;
             }
-            ::flock(m_fd, LOCK_EX);
+            if (!lockWithin(m_fd, busyTimeout())) {
+                // Held by another program past the wait: counted as held.
+                ::close(m_fd);
+                m_fd = -1;
+                m_refused = true;
+                m_stalled = true;
+                return;
+            }
             if (!stillNamed()) {
                 ::close(m_fd);
                 m_fd = -1;
@@ -218,6 +330,8 @@ public:
     const QString &path() const { return m_path; }
     // Its path holds no lock file: what is there, in words; empty otherwise.
     QString occupiedBy() const { return m_occupied ? m_foundText : QString(); }
+    // Another program kept it locked longer than an open waits.
+    bool stalled() const { return m_stalled; }
     // Whether the holders could be read (a lock file that is open).
     bool readable() const { return m_fd >= 0; }
     // Whom a lock that cannot be taken names when its holders cannot be
@@ -286,6 +400,7 @@ private:
     bool m_writable = true;
     bool m_refused = false;
     bool m_occupied = false;
+    bool m_stalled = false;
     QString m_foundText;
     uid_t m_owner = uid_t(-1);
 };
@@ -431,6 +546,15 @@ QString otherHolder(const QString &path)
                                     .arg(path, lockPath, found),
                                 holder);
     }
+    if (lock.stalled()) {
+        holder.kind = DaoHolder::Stalled;
+        holder.name = lock.owner();
+        throw DaoInUseException(QStringLiteral("ファイル '%1' は既に使用されています。ロックファイル '%2' を"
+                                               "別のプログラムが %3 秒を過ぎてもロックしたままです。")
+                                    .arg(path, lockPath)
+                                    .arg(busyTimeout() / 1000.0),
+                                holder);
+    }
     const QList<LockEntry> entries = lock.read();
     if (!entries.isEmpty()) {
         holder.name = entries.first().host;
@@ -442,6 +566,23 @@ QString otherHolder(const QString &path)
     throw DaoInUseException(QStringLiteral("ファイル '%1' は既に '%2' で使用されています。"
                                            "ロックファイル '%3' を使用できません。")
                                 .arg(path, holder.name, lockPath),
+                            holder);
+}
+
+// The journal beside the file is none this open may play back: it counts
+// as a holder of the file, named with what it is and whose.
+[[noreturn]] void throwUnplayableJournal(const QString &path, const JournalRefusal &refusal)
+{
+    DaoHolder holder;
+    holder.kind = DaoHolder::Journal;
+    holder.name = refusal.owner;
+    holder.journal = journalPathOf(path);
+    holder.lockPath = lockPathOf(path);
+    holder.found = refusal.found;
+    throw DaoInUseException(QStringLiteral("ファイル '%1' を書き込みできるように開けません。前回の書き込みのジャーナル '%2' の"
+                                           "場所に%3があり、このファイルには書き戻せません。")
+                                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(holder.journal),
+                                     refusal.found),
                             holder);
 }
 
@@ -613,6 +754,19 @@ int fileFailureErrno(sqlite3 *db, const QString &path, bool writing)
     int err = db ? sqlite3_system_errno(db) : 0;
     if (!writing || path.isEmpty())
         return err;
+    // A write that crossed the file-size limit part way: the rollback that
+    // followed put the file back below the limit and replaced the system's
+    // last error, but the file (or its journal) keeps its own.
+    if ((err == 0 || err == ENOENT) && db && ProcessFileSizeLimit() >= 0) {
+        int last = 0;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &last) == SQLITE_OK && last == EFBIG)
+            return EFBIG;
+        sqlite3_file *journal = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal &&
+            journal->pMethods && journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &last) == SQLITE_OK &&
+            last == EFBIG)
+            return EFBIG;
+    }
     const QFileInfo file(path);
     if ((err == 0 || err == ENOENT) && file.exists()) {
         if (::access(QFile::encodeName(file.absolutePath()).constData(), W_OK | X_OK) != 0 ||
@@ -762,18 +916,33 @@ int fileFailureCode(int err)
     throw DaoException(DaoError::EngineError, SqliteErrorText(extended), context);
 }
 
-void DaoDatabase::Open(const QString &path, bool exclusive, bool readOnly, const QString &connect)
+void DaoDatabase::Open(const QString &path, bool exclusive, bool readOnly, const QString &connect, DaoPath origin)
 {
     Close();
     d->path = path;
     QFileInfo fi(path);
-    if (!fi.exists() || !fi.isFile())
-        throw DaoException(DaoError::FileNotFound, QStringLiteral("ファイル '%1' が見つかりませんでした。").arg(path),
-                           path);
+    const auto notFound = [&] {
+        return DaoException(DaoError::FileNotFound, QStringLiteral("ファイル '%1' が見つかりませんでした。").arg(path),
+                            path);
+    };
+    if (origin == DaoPath::Named) {
+        // Opened only as the plain file of this user's it should be: what
+        // else is there is told for what it is, never followed or read.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            throw notFound();
+        if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid())
+            throw DaoException(kFileRefused,
+                               QStringLiteral("ファイル '%1' を開けません。この場所には%2があります。")
+                                   .arg(QDir::toNativeSeparators(path), OwnedFoundText(path, st)),
+                               path);
+    } else if (!fi.exists() || !fi.isFile()) {
+        throw notFound();
+    }
     const QString key = fi.canonicalFilePath();
     std::shared_ptr<SharedConnection> conn = connections().value(key).lock();
     if (!conn || (!readOnly && !conn->writable))
-        conn = openConnection(path, exclusive, readOnly);
+        conn = openConnection(path, exclusive, readOnly, origin);
     connections().insert(key, conn);
     d->conn = conn;
     d->db = conn->db;
@@ -782,25 +951,22 @@ void DaoDatabase::Open(const QString &path, bool exclusive, bool readOnly, const
     d->connect = connect;
 }
 
-namespace {
-
-int &busyTimeout()
-{
-    static int milliseconds = 3000;
-    return milliseconds;
-}
-
-} // namespace
-
 void DaoSetBusyTimeout(int milliseconds)
 {
     busyTimeout() = milliseconds;
 }
 
-std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &path, bool exclusive, bool readOnly)
+std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &path, bool exclusive, bool readOnly,
+                                                                DaoPath origin)
 {
     auto conn = std::make_shared<SharedConnection>();
     conn->path = path;
+    // Nothing else may be played into the file, nor waited on: the open
+    // stops before the engine (which plays a journal it finds hot, and
+    // opens it without a check of what it is) ever sees it.
+    const JournalRefusal refusal = unplayableJournal(path);
+    if (refusal && !readOnly)
+        throwUnplayableJournal(path, refusal);
     if (readOnly)
         removeIdleLock(path);
     if (!readOnly) {
@@ -831,14 +997,22 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
             throwRefusedLock(lock, path);
         }
     }
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
+                      (origin == DaoPath::Named ? SQLITE_OPEN_NOFOLLOW : 0);
+    const QByteArray engineName = QFile::encodeName(origin == DaoPath::Named ? engineNameOf(path) : path);
     auto openAndRead = [&] {
-        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db, flags, nullptr);
+        int rc = sqlite3_open_v2(engineName.constData(), &conn->db, flags, nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(conn->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         return rc;
     };
-    int rc = openAndRead();
+    int rc = SQLITE_OK;
+    if (refusal) {
+        // Read as the file stands, from a private copy taken without it.
+        readLastCommitCopy(*conn, path, refusal.owner);
+    } else {
+        rc = openAndRead();
+    }
     if (rc != SQLITE_OK && readOnly && DaoRefusedForHotJournal(conn->db)) {
         sqlite3_close_v2(conn->db);
         conn->db = nullptr;
@@ -926,14 +1100,14 @@ void DaoDatabase::Create(const QString &path, const QString &connect)
         ::close(fd);
     sqlite3 *db = nullptr;
     int rc = fd < 0 ? SQLITE_CANTOPEN
-                    : sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                    : sqlite3_open_v2(QFile::encodeName(engineNameOf(path)).constData(), &db,
+                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK) {
         if (fd >= 0)
-            QFile::remove(path);
+            RemoveOwnedFile(path);
         throw DaoException(DaoError::FileNotFound,
                            QStringLiteral("ファイル '%1' を作成できません。").arg(path), path);
     }
@@ -1815,6 +1989,12 @@ void DaoDatabase::refuseWriteBeyondSizeLimit(const QString &context) const
                        context);
 }
 
+bool DaoDatabase::RoomBelowSizeLimit(const QString &path)
+{
+    const qint64 limit = ProcessFileSizeLimit();
+    return limit < 0 || QFileInfo(path).size() + kGrowthRoom <= limit;
+}
+
 void DaoDatabase::BeginTrans()
 {
     sqlite3 *db = handle();
@@ -1884,7 +2064,7 @@ void DaoDatabase::CompactDatabase(const QString &src, const QString &dst)
     if (QFileInfo::exists(dst))
         throw DaoException(DaoError::ExistsAlready, QStringLiteral("データベースは既に存在します。"), dst);
     DaoDatabase db;
-    db.Open(src, false, true);
+    db.Open(src, false, true, QString(), DaoPath::Chosen);
     // The copy replaces a company file: owner-only from the start (VACUUM
     // INTO takes an empty file, and would otherwise make it as the umask
     // allows).
@@ -1923,6 +2103,23 @@ QList<qint64> fileStates(const QString &src)
     for (const char *suffix : kJournalSuffixes)
         add(src + QLatin1String(suffix));
     return out;
+}
+
+// Whether what stands beside src with suffix is a file the database's own
+// writers left (or nothing): a plain file with one name, of this user or
+// of a user who may write the database.
+bool companionOfWriter(const QString &src, const QString &suffix)
+{
+    if (suffix == QLatin1String("-journal")) {
+        const JournalRefusal refusal = unplayableJournal(src);
+        return !refusal || !refusal.foreign;
+    }
+    struct stat st {}, db {};
+    if (::lstat(QFile::encodeName(src + suffix).constData(), &st) != 0)
+        return true;
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+           (st.st_uid == ::geteuid() ||
+            (::stat(QFile::encodeName(src).constData(), &db) == 0 && userMayWrite(st.st_uid, db)));
 }
 
 } // namespace
@@ -1967,6 +2164,12 @@ bool DaoDatabase::CopyWithJournal(const QString &src, const QString &dst, QStrin
         }
         for (const char *suffix : kJournalSuffixes) {
             QFile journal(src + QLatin1String(suffix));
+            // Only what the file's own writers left is taken along: never
+            // a link, a pipe or the like, nor another user's journal that
+            // must not be played into the file (the copy is the file as
+            // it stands without it).
+            if (!companionOfWriter(src, QLatin1String(suffix)))
+                continue;
             errno = 0;
             // A journal that vanished meanwhile belonged to a finished write.
             if (journal.exists() && !journal.copy(dst + QLatin1String(suffix)) && journal.exists()) {

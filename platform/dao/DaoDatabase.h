@@ -33,6 +33,15 @@ struct DaoTableMeta {
     int find(const QString &field) const { return indexOfLower.value(field.toLower(), -1); }
 };
 
+// Where the path of a database comes from. A name the program makes
+// itself (a side database beside the company, a work file, a file it
+// creates) may hold whatever another user or program put there: it is
+// opened only as a plain file of this user's with no other name, and no
+// link on the way to it in its last part is followed. A file the user
+// chose (the company file they opened, a file picked in a dialog) or one
+// of the installation is opened where the path leads.
+enum class DaoPath { Named, Chosen };
+
 class DaoDatabase {
 public:
     DaoDatabase();
@@ -41,10 +50,16 @@ public:
     DaoDatabase &operator=(const DaoDatabase &) = delete;
 
     // Opens an existing file. exclusive refuses other holders (3356); a
-    // damaged or foreign file gives 3343, a missing one 3024. The connect
-    // string (";PWD=…") is kept but protects nothing in this engine.
+    // damaged or foreign file gives 3343, a missing one 3024, a named path
+    // that holds no plain file of this user's 3051 (saying what is there).
+    // The connect string (";PWD=…") is kept but protects nothing in this
+    // engine. The journal of an interrupted write beside the file is played
+    // back only when it is a plain file of a user who may write the file;
+    // any other (a link, a pipe, another user's) is never read: the open is
+    // refused as held (3356, naming the journal), and a read-only open reads
+    // the file without it.
     void Open(const QString &path, bool exclusive = false, bool readOnly = false,
-              const QString &connect = QString());
+              const QString &connect = QString(), DaoPath origin = DaoPath::Named);
     // Creates a new, empty database (3204 when the file exists).
     void Create(const QString &path, const QString &connect = QString());
     // Lets other holders in: an exclusive open becomes a shared one on the
@@ -144,9 +159,13 @@ public:
     // naming the file and the limit) where the file-size limit leaves no
     // room for it to be written whole or rolled back.
     void refuseWriteBeyondSizeLimit(const QString &context) const;
+    // Whether the process's file-size limit leaves the file room for a
+    // write to begin (false where refuseWriteBeyondSizeLimit refuses it).
+    static bool RoomBelowSizeLimit(const QString &path);
 
 private:
-    std::shared_ptr<SharedConnection> openConnection(const QString &path, bool exclusive, bool readOnly);
+    std::shared_ptr<SharedConnection> openConnection(const QString &path, bool exclusive, bool readOnly,
+                                                     DaoPath origin);
     // Makes the field and index catalog on the first change of the schema.
     void ensureCatalog();
 

@@ -11,13 +11,18 @@
 // computer (a live entry in the lock file), a user (a lock file of that
 // user's this user can neither take nor remove), or something at the lock
 // file's path that is no lock file (a link, a pipe, a folder …), which is
-// never followed, opened or removed.
+// never followed, opened or removed; a lock file another program keeps
+// locked for longer than an open waits (Stalled); or the journal of an
+// interrupted write that is not to be played back into the file
+// (Journal: something other than a plain file, or the file of a user who
+// may not write the database), which is never read, played or removed.
 struct DaoHolder {
-    enum Kind { Computer, User, NotALock };
+    enum Kind { Computer, User, NotALock, Stalled, Journal };
     Kind kind = Computer;
-    QString name;      // the computer or the user
+    QString name;      // the computer or the user (Stalled, Journal: the file's owner)
     QString lockPath;  // the lock file
-    QString found;     // NotALock: what is there instead, in words
+    QString found;     // NotALock, Journal: what is there, in words
+    QString journal;   // Journal: the journal's path
     bool idle = false; // User: the lock file could be read and names no live holder
 };
 

@@ -93,7 +93,7 @@ bool BuildOne(const TemplateSources &src, const QString &schema, const QString &
     if (!QFile::copy(schema, building))
         return false;
     try {
-        g_pDaoDatabase->Open(building, true, false, CompanyConnectString());
+        g_pDaoDatabase->Open(building, true, false, CompanyConnectString(), DaoPath::Chosen);
         g_pDaoDatabase->BeginTrans();
         WriteTemplateRows(src, TemplateChoice{v.kojin, v.system, kana, four});
         g_pDaoDatabase->CommitTrans();

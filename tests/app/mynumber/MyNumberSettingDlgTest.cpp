@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -205,6 +207,45 @@ TEST(MyNumberSettings, CorporationNumberInvalidCancelAndRegister)
     EXPECT_EQ(MyNumberSession().store.GetCompanyNumber(), QStringLiteral("7123456789012"));
     OpenSideDatabases();
     EXPECT_EQ(MyNumberSession().store.GetCompanyNumber(), QStringLiteral("7123456789012"));
+}
+
+// The log's path holds a link to another company's file (a symbolic link,
+// or a second name of it): registering a corporation number writes nothing
+// into that file (no log table, no entry), and says the log could not be
+// written.
+TEST(MyNumberSettings, ALogPathLinkedToAnotherFileIsNeverWritten)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    OpenCompany(dir, false);
+    QDir().mkpath(dir.file(QStringLiteral("other")));
+    const QString other = MakeCurrentCompanyFile(dir.file(QStringLiteral("other")), QStringLiteral("他社")) +
+                          QStringLiteral(".ma1");
+    const QString logPath = AppData().m_strLogDbPath;
+    const QByteArray before = ReadFileBytes(other);
+    struct Case {
+        const char *name;
+        int (*link)(const char *target, const char *path);
+        QString number;
+    } cases[] = {
+        {"a symbolic link", ::symlink, QStringLiteral("7123456789012")},
+        {"a second name", ::link, QStringLiteral("9234567890123")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(logPath);
+        ASSERT_EQ(c.link(QFile::encodeName(other).constData(), QFile::encodeName(logPath).constData()), 0);
+        ScriptedMessageBoxes boxes;
+        PromptScript prompts({});
+        RunSettings(prompts, [&](SettingControls &s) {
+            s.type(c.number);
+            s.registerButton->click();
+        });
+        EXPECT_EQ(MyNumberSession().store.GetCompanyNumber(), c.number);
+        EXPECT_EQ(Texts(boxes), QStringList{LogWriteFailedMessage()});
+        EXPECT_TRUE(ReadFileBytes(other) == before) << "the log was written into the other company's file";
+    }
+    QFile::remove(logPath);
 }
 
 TEST(MyNumberSettings, HiddenNumberMaskedPasswordChangedAndDeleted)

@@ -111,8 +111,9 @@ TEST(DaoSizeLimit, WriteWithoutRoomBelowTheLimitIsRefusedBeforeItStarts)
 }
 
 // With room below the limit a write goes through; one that grows the file
-// past the limit fails there and is rolled back whole, since every page it
-// must put back lies below the limit: the file as it was, no journal left.
+// past the limit fails there, naming the file and the limit, and is rolled
+// back whole, since every page it must put back lies below the limit: the
+// file as it was, no journal left.
 TEST(DaoSizeLimit, WriteThatCrossesTheLimitIsRolledBackWhole)
 {
     TestDir dir;
@@ -124,13 +125,20 @@ TEST(DaoSizeLimit, WriteThatCrossesTheLimitIsRolledBackWhole)
     db.ExecuteRaw(QStringLiteral("UPDATE Rows SET Text = 'changed' WHERE ID = 600"));
     const QByteArray before = ReadFileBytes(path);
     db.BeginTrans();
-    EXPECT_THROW(
-        {
-            for (int i = 0; i < 2000; ++i)
-                db.ExecuteRaw(QStringLiteral("INSERT INTO Rows (Text) VALUES (?)"), {QString(1000, u'z')});
-            db.CommitTrans();
-        },
-        DaoException);
+    try {
+        for (int i = 0; i < 2000; ++i)
+            db.ExecuteRaw(QStringLiteral("INSERT INTO Rows (Text) VALUES (?)"), {QString(1000, u'z')});
+        db.CommitTrans();
+        ADD_FAILURE() << "the write past the limit went through";
+    } catch (const DaoException &e) {
+        // The cause is named as every other write past the limit names it.
+        const QString text = e.description();
+        EXPECT_EQ(e.code(), 3026) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("ファイル '%1' に書き込めません。").arg(QDir::toNativeSeparators(path))))
+            << text.toStdString();
+        EXPECT_TRUE(SaysOsError(text, {EFBIG})) << text.toStdString();
+        EXPECT_TRUE(text.contains(limitText(limit))) << text.toStdString();
+    }
     db.Rollback();
     EXPECT_TRUE(ReadFileBytes(path) == before) << "the failed write changed the file";
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
