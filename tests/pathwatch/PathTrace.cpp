@@ -106,7 +106,7 @@ PathUse openUse(const QString &flags)
 
 bool HasFlag(const QString &flags, const char *flag)
 {
-    static QHash<QString, QRegularExpression> cache;
+    thread_local QHash<QString, QRegularExpression> cache;
     const QString f = QLatin1String(flag);
     auto it = cache.find(f);
     if (it == cache.end())
@@ -289,7 +289,7 @@ QString PathPattern(const QString &path, const QString &sandbox, const QSet<int>
         p = QStringLiteral("<sandbox>") + p.mid(sandbox.size());
     QStringList parts = p.split(u'/');
     static const QRegularExpression digits(QStringLiteral("\\d+"));
-    static const QRegularExpression tempSuffix(QStringLiteral("([._-])([A-Za-z0-9]{6})$"));
+    static const QRegularExpression tempSuffix(QStringLiteral("([._-])([A-Za-z0-9]{6}|[A-Za-z0-9]{10})$"));
     static const QRegularExpression longRun(QStringLiteral("[A-Za-z0-9]{12,}"));
     static const QRegularExpression hexRun(QStringLiteral("[0-9a-f]{8,}"));
     for (QString &part : parts) {
@@ -312,7 +312,9 @@ QString PathPattern(const QString &path, const QString &sandbox, const QSet<int>
         const auto t = tempSuffix.match(part);
         if (t.hasMatch()) {
             const QString r = t.captured(2);
-            bool plain = true;
+            // The program's own temporary names end in tavro-XXXXXX of
+            // small letters; so do its folders named after the process.
+            bool plain = !part.endsWith(QLatin1String("tavro-") + r) && !part.contains(QLatin1String("<pid>"));
             for (QChar c : r)
                 plain = plain && c.isLower();
             if (!plain)

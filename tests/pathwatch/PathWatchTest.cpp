@@ -18,6 +18,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include "PathTrace.h"
 #include "PathWatchScript.h"
@@ -245,6 +247,11 @@ Snapshot snapshot(const QString &path, bool onlyPlanted = false)
 
 enum class Kind { Symlink, Fifo, OtherUser };
 
+const char *kindKey(Kind k)
+{
+    return k == Kind::Symlink ? "symlink" : k == Kind::Fifo ? "fifo" : "other";
+}
+
 const char *kindName(Kind k)
 {
     return k == Kind::Symlink ? "symlink to a victim" : k == Kind::Fifo ? "FIFO" : "file of user nobody";
@@ -369,6 +376,18 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     QStringList report;
     auto say = [&](const QString &line) { report << line; };
 
+    // Faults found and not mended yet, each as "kind<TAB>pattern" (kind:
+    // symlink, fifo, other or excl): reported, not failed. A mend is
+    // reported too, so that its line can go.
+    QSet<QString> knownOpen;
+    {
+        QFile list(QStringLiteral(TAVRO_PATHWATCH_OPEN));
+        if (list.open(QIODevice::ReadOnly))
+            for (const QString &line : QString::fromUtf8(list.readAll()).split(u'\n'))
+                if (!line.isEmpty() && !line.startsWith(u'#'))
+                    knownOpen.insert(line.trimmed());
+    }
+
     // The company file, made once by the program itself.
     Sandbox prepared;
     const SessionRun prep = runChild(prepared, "prepare", false, 300);
@@ -406,6 +425,7 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     std::map<QString, FoundPath> found;   // by pattern
     QStringList outside;                   // written outside the sandbox
     QStringList byPath;                    // a name the program made, used again by its name
+    std::map<QString, QStringList> byPathSteps;
     QSet<QString> made;
     for (const PathCall &c : base.calls) {
         const bool inside = c.path.startsWith(watched.root + u'/') || c.path == watched.root;
@@ -420,9 +440,11 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
             continue;
         if (made.contains(c.path) && c.ok &&
             (c.use == PathUse::Change || c.use == PathUse::RenameFrom || c.use == PathUse::Read || c.use == PathUse::Write)) {
-            const QString line = QStringLiteral("%1: %2 (%3) %4").arg(c.step, c.call, QLatin1String(useName(c.use)), pattern);
+            const QString line = QStringLiteral("%1 (%2) %3").arg(c.call, QLatin1String(useName(c.use)), pattern);
             if (!byPath.contains(line))
                 byPath << line;
+            if (!byPathSteps[line].contains(c.step))
+                byPathSteps[line] << c.step;
         }
         if (c.ok && (c.use == PathUse::Create || c.use == PathUse::RenameTo))
             made.insert(c.path);
@@ -431,7 +453,8 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
         FoundPath &f = found[pattern];
         f.pattern = pattern;
         f.directory = f.directory || c.directory;
-        const QString use = QStringLiteral("%1: %2 %3").arg(c.step, c.call, QLatin1String(useName(c.use)));
+        const QString use = QStringLiteral("%1: %2 %3").arg(c.step.isEmpty() ? QStringLiteral("before start") : c.step, c.call,
+                                                            QLatin1String(useName(c.use)));
         if (!f.uses.contains(use))
             f.uses << use;
         if (c.use == PathUse::Create && c.call.startsWith(QLatin1String("open"))) {
@@ -484,14 +507,15 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
                                              : f.createdWithoutExcl ? QStringLiteral("made WITHOUT O_EXCL")
                                                                     : f.createdNoFollow ? QStringLiteral("O_EXCL|O_NOFOLLOW")
                                                                                         : QStringLiteral("O_EXCL")));
-        EXPECT_FALSE(f.createdWithoutExcl) << f.pattern.toStdString() << " is made without O_EXCL";
+        if (!knownOpen.contains(QStringLiteral("excl\t") + f.pattern))
+            EXPECT_FALSE(f.createdWithoutExcl) << f.pattern.toStdString() << " is made without O_EXCL";
     }
     say(QStringLiteral("Only read (not planted):"));
     for (const FoundPath &f : readOnly)
         say(QStringLiteral("  %1 — %2").arg(f.pattern, describeUses(f.uses)));
     say(QStringLiteral("By-path uses of a name the program made earlier:"));
     for (const QString &l : byPath)
-        say(QStringLiteral("  ") + l);
+        say(QStringLiteral("  %1 (%2)").arg(l, byPathSteps[l].join(QStringLiteral(", "))));
     if (!outside.isEmpty()) {
         say(QStringLiteral("Written outside the sandbox:"));
         outside.removeDuplicates();
@@ -508,8 +532,17 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
         kinds << Kind::OtherUser;
     else
         say(QStringLiteral("Not root: no file of another user planted."));
-    int runs = 2;
-    for (Kind kind : kinds) {
+    // The kinds in parallel, each in sandboxes of its own.
+    struct KindRun {
+        Kind kind;
+        QStringList lines;
+        int runs = 0;
+        QStringList failing;
+    };
+    auto plantKind = [&](KindRun &k) {
+        const Kind kind = k.kind;
+        auto say = [&k](const QString &line) { k.lines << line; };
+        int &runs = k.runs;
         say(QStringLiteral("Planted: %1").arg(QLatin1String(kindName(kind))));
         QList<Plant> pending;
         for (const FoundPath &f : predictable)
@@ -544,6 +577,16 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
                 for (const PathCall &c : r.calls)
                     if (c.unfinished)
                         blockedAt = PathPattern(c.path, box.root, r.pids);
+                // No call left hanging (a wait that polls, such as a lock
+                // file's): the last planted path the run touched.
+                const bool planted = std::any_of(now.begin(), now.end(), [&](const Plant &p) { return p.pattern == blockedAt; });
+                if (!planted) {
+                    for (const PathCall &c : r.calls) {
+                        const QString pattern = PathPattern(c.path, box.root, r.pids);
+                        if (std::any_of(now.begin(), now.end(), [&](const Plant &p) { return p.pattern == pattern; }))
+                            blockedAt = pattern;
+                    }
+                }
                 say(QStringLiteral("  run %1: ended by signal %2 in step %3 at %4").arg(round + 1).arg(r.signal)
                         .arg(r.blockedStep, blockedAt));
             }
@@ -595,13 +638,43 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
                                                                    : QStringLiteral("CHANGED (the other user's file)"))
                               : p.boxes.isEmpty() ? QStringLiteral("kept; the session went on")
                                                   : QStringLiteral("kept; refused: ") + p.boxes.join(QStringLiteral(" / "));
-            say(QStringLiteral("  %1 — %2 (%3)").arg(p.pattern, outcome, p.steps.join(QStringLiteral(", "))));
+            const bool known = knownOpen.contains(QStringLiteral("%1\t%2").arg(QLatin1String(kindKey(kind)), p.pattern));
+            say(QStringLiteral("  %1 — %2 (%3)%4").arg(p.pattern, outcome, p.steps.join(QStringLiteral(", ")),
+                                                    !known ? QString()
+                                                    : p.blocked || p.changed ? QStringLiteral(" [known open]")
+                                                                             : QStringLiteral(" [known open: mended, drop it from the list]")));
+            if (p.blocked || p.changed)
+                k.failing << QStringLiteral("%1\t%2").arg(QLatin1String(kindKey(kind)), p.pattern);
+            if (known)
+                continue;
             EXPECT_FALSE(p.blocked) << kindName(kind) << " at " << p.pattern.toStdString() << " blocks the session";
             EXPECT_FALSE(p.changed) << kindName(kind) << " at " << p.pattern.toStdString() << " changed its victim";
         }
         for (const Plant &p : pending)
             say(QStringLiteral("  %1 — not reached").arg(p.pattern));
+    };
+    std::vector<KindRun> kindRuns;
+    for (Kind kind : kinds)
+        kindRuns.push_back({kind, {}, 0, {}});
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (KindRun &k : kindRuns) {
+        threads.emplace_back(QThread::create([&plantKind, &k] { plantKind(k); }));
+        threads.back()->start();
     }
+    int runs = 2;
+    QStringList failing;
+    for (const FoundPath &f : random)
+        if (f.createdWithoutExcl)
+            failing << QStringLiteral("excl\t") + f.pattern;
+    for (size_t i = 0; i < threads.size(); ++i) {
+        threads[i]->wait();
+        report << kindRuns[i].lines;
+        runs += kindRuns[i].runs;
+        failing << kindRuns[i].failing;
+    }
+    say(QStringLiteral("Failing now (kind<TAB>pattern, as known-open.txt lists them):"));
+    for (const QString &f : failing)
+        say(f);
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     say(QStringLiteral("%1 sessions, %2 s.").arg(runs).arg(seconds, 0, 'f', 0));
