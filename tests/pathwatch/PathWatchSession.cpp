@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHash>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -65,8 +66,16 @@ QString sandbox()
 // recorded with the boxes it showed.
 class Steps {
 public:
-    Steps() : m_file(StepsFile(sandbox())), m_seconds(qEnvironmentVariableIntValue(kStepSecondsVariable))
+    // The alarm of each step: "name=seconds,…", or one number for all.
+    Steps() : m_file(StepsFile(sandbox()))
     {
+        for (const QString &item : qEnvironmentVariable(kStepSecondsVariable).split(u',', Qt::SkipEmptyParts)) {
+            const QStringList kv = item.split(u'=');
+            if (kv.size() == 2)
+                m_alarms.insert(kv[0], kv[1].toInt());
+            else
+                m_seconds = kv[0].toInt();
+        }
         if (m_seconds <= 0)
             m_seconds = 120;
     }
@@ -78,7 +87,7 @@ public:
         append(QStringLiteral("begin\t%1\n").arg(QLatin1String(name)));
         ScriptedMessageBoxes boxes(std::move(replies));
         const auto start = std::chrono::steady_clock::now();
-        ::alarm(unsigned(m_seconds));
+        ::alarm(unsigned(m_alarms.value(QLatin1String(name), m_seconds)));
         bool ok = false;
         try {
             ok = body();
@@ -103,7 +112,8 @@ private:
             f.write(line.toUtf8());
     }
     QString m_file;
-    int m_seconds;
+    int m_seconds = 0;
+    QHash<QString, int> m_alarms;
 };
 
 CTavroApp &startProgram()

@@ -116,7 +116,7 @@ struct SessionRun {
 };
 
 // Runs the script in the sandbox, traced when trace is set.
-SessionRun runChild(const Sandbox &box, const char *role, bool trace, int stepSeconds)
+SessionRun runChild(const Sandbox &box, const char *role, bool trace, int stepSeconds, const QString &alarms = QString())
 {
     SessionRun run;
     const QString traceFile = box.root + QStringLiteral(".trace");
@@ -134,7 +134,10 @@ SessionRun runChild(const Sandbox &box, const char *role, bool trace, int stepSe
         args << filter;
     }
     QProcess child;
-    child.setProcessEnvironment(box.environment(role, stepSeconds));
+    QProcessEnvironment env = box.environment(role, stepSeconds);
+    if (!alarms.isEmpty())
+        env.insert(QLatin1String(kStepSecondsVariable), alarms);
+    child.setProcessEnvironment(env);
     child.setWorkingDirectory(box.root + QStringLiteral("/home"));
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(program, args);
@@ -413,6 +416,11 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     // A planted run's step may take longer (a refusal's message) but not
     // much: an alarm well above the slowest step of the watched run.
     const int stepSeconds = std::max(15, int(slowest * 3) + 5);
+    // Each step's own: a blocked step costs no more than it must.
+    QStringList alarmList;
+    for (const StepRecord &s : base.steps)
+        alarmList << QStringLiteral("%1=%2").arg(s.name).arg(std::max(12, int(s.seconds * 4) + 8));
+    const QString alarms = alarmList.join(u',');
 
     // The paths, those the user chose and the sandbox's own folders aside.
     QSet<QString> chosen;
@@ -569,7 +577,7 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
                     now.removeAt(i--);
                 }
             }
-            const SessionRun r = runChild(box, "session", true, stepSeconds);
+            const SessionRun r = runChild(box, "session", true, stepSeconds, alarms);
             ++runs;
             // The call the child ended in, when a step blocked.
             QString blockedAt;
