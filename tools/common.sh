@@ -15,7 +15,7 @@ TAVRO_PACKAGES=(
   libcurl4-openssl-dev mdbtools-dev libkakasi2-dev kakasi-dic
   fonts-ipaexfont fonts-noto-cjk libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
   libzip-dev libxml2-dev poppler-utils libxml2-utils unzip
-  python3 python3-openpyxl xvfb xauth
+  python3 python3-openpyxl xvfb xauth strace
 )
 
 tavro_install_packages() {
