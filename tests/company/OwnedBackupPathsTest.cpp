@@ -167,8 +167,9 @@ TEST(OwnedBackupPaths, AFailedRepairRemovesNothingItDidNotMake)
         ASSERT_LT(qint64(std::time(nullptr)), from + 120);
         for (const QString &name : planted) {
             EXPECT_EQ(typeAt(name), link ? S_IFLNK : S_IFREG) << name.toStdString();
-            if (!link)
+            if (!link) {
                 EXPECT_EQ(ReadFileBytes(name), kOutside) << name.toStdString();
+            }
         }
         EXPECT_EQ(ReadFileBytes(outside), kOutside);
         EXPECT_EQ(ReadFileBytes(damaged), QByteArray(4096, 'x'));
