@@ -382,7 +382,9 @@ void CProfile::SetProfileFile(const QString &iniFile)
 void CProfile::GuardDialogState()
 {
     const QString state = QDir(userSettingsFolder(QSettings::NativeFormat)).filePath(QStringLiteral("QtProject.conf"));
-    if (OwnedFileOrNothing(state, OwnedBy::Me))
+    // The lock file the settings take beside it while they write is read
+    // by name too when it is already there.
+    if (OwnedFileOrNothing(state, OwnedBy::Me) && OwnedFileOrNothing(state + QStringLiteral(".lock"), OwnedBy::Me))
         return;
     static std::unique_ptr<QTemporaryDir> folder;
     if (!folder)

@@ -41,8 +41,9 @@ public:
     static void SetProfileFile(const QString &iniFile);
     static QString ProfileFile();
     // The file dialogs keep their state beside the user's settings
-    // (QtProject.conf), read and written there by name. Anything but
-    // nothing or a plain file of this user at that name (a pipe would hold
+    // (QtProject.conf, and its lock file QtProject.conf.lock while they are
+    // written), read and written there by name. Anything but nothing or a
+    // plain file of this user at either name (a pipe would hold
     // the first dialog for good, a link would be written through) sends
     // that state, for this run, to a work folder of the program's.
     static void GuardDialogState();

@@ -10,7 +10,10 @@
 // alarm). Names with a random part cannot be planted: they must be made
 // with O_EXCL. Calls that use by its name a file the program made earlier
 // are listed. The list of paths and what each planting did is written to
-// pathwatch-report.txt beside this program, and printed.
+// pathwatch-report.txt beside this program, and printed. Not counted as
+// faults: a folder of the user's own home that is a link (the user's own
+// doing, which no other user can plant), and another user's lock file
+// beside the company file being written (shared by design).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -641,19 +644,35 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
                 break;
         }
         for (const Plant &p : done) {
+            // A folder of the user's own home that is a link was put there
+            // by the user (a dotfiles manager, Documents on another disk):
+            // no other user can plant one there, so following it is no
+            // fault. A link or FIFO at a file there still is.
+            const bool ownHomeFolderLink =
+                kind == Kind::Symlink && p.directory && p.pattern.startsWith(QLatin1String("<sandbox>/home/"));
+            // The lock file beside a company file is shared by design:
+            // every user who may write the company takes it and records
+            // himself in it, whoever made it (and root may write any file).
+            const bool sharedLock = kind == Kind::OtherUser && p.pattern.startsWith(QLatin1String("<sandbox>/data/")) &&
+                                    p.pattern.endsWith(QLatin1String(".ma1.lock"));
+            const bool excused = !p.blocked && p.changed && (ownHomeFolderLink || sharedLock);
             QString outcome = p.blocked ? QStringLiteral("BLOCKS")
+                              : excused && ownHomeFolderLink
+                                  ? QStringLiteral("followed: a folder of the user's own home, a link the user made (no fault)")
+                              : excused ? QStringLiteral("written: the company's shared lock file, taken by every user (by design)")
                               : p.changed ? (kind == Kind::Symlink ? QStringLiteral("FOLLOWED (victim changed)")
                                                                    : QStringLiteral("CHANGED (the other user's file)"))
                               : p.boxes.isEmpty() ? QStringLiteral("kept; the session went on")
                                                   : QStringLiteral("kept; refused: ") + p.boxes.join(QStringLiteral(" / "));
             const bool known = knownOpen.contains(QStringLiteral("%1\t%2").arg(QLatin1String(kindKey(kind)), p.pattern));
+            const bool fails = (p.blocked || p.changed) && !excused;
             say(QStringLiteral("  %1 — %2 (%3)%4").arg(p.pattern, outcome, p.steps.join(QStringLiteral(", ")),
                                                     !known ? QString()
-                                                    : p.blocked || p.changed ? QStringLiteral(" [known open]")
-                                                                             : QStringLiteral(" [known open: mended, drop it from the list]")));
-            if (p.blocked || p.changed)
+                                                    : fails ? QStringLiteral(" [known open]")
+                                                            : QStringLiteral(" [known open: mended, drop it from the list]")));
+            if (fails)
                 k.failing << QStringLiteral("%1\t%2").arg(QLatin1String(kindKey(kind)), p.pattern);
-            if (known)
+            if (known || excused)
                 continue;
             EXPECT_FALSE(p.blocked) << kindName(kind) << " at " << p.pattern.toStdString() << " blocks the session";
             EXPECT_FALSE(p.changed) << kindName(kind) << " at " << p.pattern.toStdString() << " changed its victim";
