@@ -2,9 +2,9 @@
 #include "session/TVRDatabase.h"
 
 #include <QFileInfo>
-#include <QSettings>
 
 #include "session/AppData.h"
+#include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 
 DaoDatabase *g_pDaoDatabase = nullptr;
@@ -19,11 +19,10 @@ namespace {
 // what the suite's other programs expect.
 QString &passwordSlot()
 {
-    static QString password = [] {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("HARBECK"),
-                           QStringLiteral("Velnor-減価償却"));
-        return settings.value(QStringLiteral("Settings/CompanyFilePassword"), QStringLiteral("wiltu")).toString();
-    }();
+    // Read through the profile, which reads its file only when it is a
+    // plain file of this user: never through a link, never from a pipe.
+    static QString password = CProfile().GetProfileString(QStringLiteral("Settings"),
+                                                          QStringLiteral("CompanyFilePassword"), QStringLiteral("wiltu"));
     return password;
 }
 
