@@ -21,6 +21,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/file/Leftovers.h"
+#include "platform/file/OwnedPath.h"
 #include "platform/oserror/OsErrorText.h"
 #include "platform/profile/Profile.h"
 #include "platform/sjis/Sjis.h"
@@ -92,30 +93,8 @@ public:
         const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
         if (in < 0)
             return errno;
-        QByteArray chunk(256 * 1024, Qt::Uninitialized);
         qint64 total = 0;
-        int err = 0;
-        for (;;) {
-            const ssize_t n = ::read(in, chunk.data(), size_t(chunk.size()));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                err = n < 0 ? errno : 0;
-                break;
-            }
-            for (ssize_t done = 0; done < n && err == 0;) {
-                const ssize_t w = ::write(m_fd, chunk.constData() + done, size_t(n - done));
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0)
-                    err = w < 0 ? errno : EIO;
-                else
-                    done += w;
-            }
-            if (err != 0)
-                break;
-            total += n;
-        }
+        int err = CopyFileData(in, m_fd, &total);
         ::close(in);
         struct stat st {};
         if (err == 0 && ::fsync(m_fd) != 0)

@@ -27,6 +27,7 @@
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
 #include "controls/EditEx.h"
+#include "controls/PasteMenu.h"
 #include "controls/TVREditEx.h"
 #include "controls/UiScale.h"
 
@@ -573,18 +574,10 @@ protected:
             return true;
         }
         case QEvent::ContextMenu: {
-            QMenu *menu = part->createStandardContextMenu();
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            const QString pasteText = QLineEdit::tr("&Paste");
-            for (QAction *action : menu->actions()) {
-                if (!action->text().startsWith(pasteText))
-                    continue;
-                action->disconnect(part);
-                connect(action, &QAction::triggered, this, [this, into = QPointer<QLineEdit>(part)] {
-                    if (into)
-                        Paste(into, QApplication::clipboard()->text());
-                });
-            }
+            QMenu *menu = MenuPastingThrough(part, this, [this, into = QPointer<QLineEdit>(part)] {
+                if (into)
+                    Paste(into, QApplication::clipboard()->text());
+            });
             menu->popup(static_cast<QContextMenuEvent *>(e)->globalPos());
             return true;
         }

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 
 #include "controls/KanaConversions.h"
+#include "controls/PasteMenu.h"
 #include "session/NumberText.h"
 #include "platform/sjis/Sjis.h"
 
@@ -598,20 +599,10 @@ void CEditEx::contextMenuEvent(QContextMenuEvent *e)
         QLineEdit::contextMenuEvent(e);
         return;
     }
-    QMenu *menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The menu's paste (the line edit's own, as its text tells) goes where
-    // the keys' paste goes.
-    const QString pasteText = QLineEdit::tr("&Paste");
-    for (QAction *action : menu->actions()) {
-        if (!action->text().startsWith(pasteText))
-            continue;
-        action->disconnect(this);
-        connect(action, &QAction::triggered, this, [this] {
-            if (const QClipboard *clip = QApplication::clipboard())
-                PasteText(clip->text());
-        });
-    }
+    QMenu *menu = MenuPastingThrough(this, this, [this] {
+        if (const QClipboard *clip = QApplication::clipboard())
+            PasteText(clip->text());
+    });
     menu->popup(e->globalPos());
 }
 

@@ -115,23 +115,8 @@ int copyIntoNewFile(const QString &from, const QString &to, bool journal)
         return errno;
     const OwnedFile out = OpenOwnedFile(to, O_WRONLY | O_CREAT, OwnedBy::Me, S_IRUSR | S_IWUSR);
     int error = out ? 0 : out.error;
-    std::vector<char> buffer(1 << 20);
-    while (error == 0) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : 0;
-            break;
-        }
-        for (ssize_t done = 0; done < n && error == 0;) {
-            const ssize_t w = ::write(out.fd, buffer.data() + done, size_t(n - done));
-            if (w < 0 && errno != EINTR)
-                error = errno;
-            else if (w > 0)
-                done += w;
-        }
-    }
+    if (error == 0)
+        error = CopyFileData(in, out.fd);
     ::close(in);
     if (out) {
         if (error != 0)

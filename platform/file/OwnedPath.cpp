@@ -165,3 +165,33 @@ QString OwnedFoundText(const QString &path, const struct stat &found)
         return QStringLiteral("ファイル以外のもの");
     }
 }
+
+int CopyFileData(int in, int out, qint64 *copied)
+{
+    std::vector<char> buffer(1 << 20);
+    qint64 total = 0;
+    int error = 0;
+    while (error == 0) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n && error == 0;) {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                error = w < 0 ? errno : EIO;
+            else
+                done += w;
+        }
+        if (error == 0)
+            total += n;
+    }
+    if (copied)
+        *copied = total;
+    return error;
+}

@@ -48,6 +48,12 @@ int RemoveOwnedFile(const QString &path, int fd);
 // nothing, else the errno.
 int RemoveOwnedFile(const QString &path);
 
+// Copies what is left to read of the file open as in into the one open as
+// out, every read and write checked (a write that takes nothing is EIO),
+// retried where a signal cut it short: 0, else the errno. copied, where
+// given, is set to the bytes written.
+int CopyFileData(int in, int out, qint64 *copied = nullptr);
+
 // A folder the program makes or uses for files of its own (the backup
 // folder, the log folder): made when missing (with the folders above it),
 // and used only when the name itself holds a folder of this user, never a

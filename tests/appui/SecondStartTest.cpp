@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include "AppUiTestSupport.h"
+#include "HiddenStart.h"
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
 #include "app/TavroApp.h"
@@ -271,14 +272,10 @@ private:
 // waits on the pipe is let go after a minute and counted as hung.
 bool startUnderTheUsersName(const TestDir &dir, const QString &pipe, bool *hung)
 {
-    CTavroApp &app = TestApp();
+    CTavroApp &app = PrepareHiddenStart(QString());
     ResetSession();
     CProfile::SetProfileFile(dir.file(QStringLiteral("profile.ini")));
     CProfile().WriteProfileString(QStringLiteral("DATA"), QStringLiteral("DataDirKaikei"), dir.path());
-    app.options().programDir = QDir(TestDataDir()).absoluteFilePath(QStringLiteral(".."));
-    app.options().instanceName.clear();
-    app.options().showMainWindow = false;
-    app.options().runUpdater = false;
     PipeWatchdog watchdog({pipe});
     const bool started = app.InitInstance({QStringLiteral("appui_tests")});
     *hung = watchdog.stop();

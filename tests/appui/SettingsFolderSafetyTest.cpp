@@ -17,6 +17,7 @@
 #include <QProcessEnvironment>
 
 #include "AppUiTestSupport.h"
+#include "HiddenStart.h"
 #include "app/MainFrame.h"
 #include "app/OpenDialog.h"
 #include "app/TavroApp.h"
@@ -69,11 +70,7 @@ TEST(SettingsFolderSafety, APipeOrLinkInTheSettingsFolderHoldsNothingAndIsNotWri
         const SettingsCase &c = kSettingsCases[qEnvironmentVariableIntValue(kSettingsCaseVariable)];
         const QString planted = c.atProfile ? profileInHome(home) : dialogStateInHome(home);
         ScriptedMessageBoxes boxes;
-        CTavroApp &app = TestApp();
-        app.options().programDir = QDir(TestDataDir()).absoluteFilePath(QStringLiteral(".."));
-        app.options().instanceName = home + QStringLiteral("/instance");
-        app.options().showMainWindow = false;
-        app.options().runUpdater = false;
+        CTavroApp &app = PrepareHiddenStart(home + QStringLiteral("/instance"));
         PipeWatchdog watchdog({planted});
         EXPECT_TRUE(app.InitInstance({QStringLiteral("appui_tests")}));
         {

@@ -10,6 +10,7 @@
 #include <QSettings>
 
 #include "AppUiTestSupport.h"
+#include "HiddenStart.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "platform/profile/Profile.h"
@@ -30,11 +31,7 @@ TEST(StartWithoutTempFolder, TheUsersSettingsAreReadAndKept)
         const QString home = qEnvironmentVariable(kHomeVariable);
         CProfile::SetProfileFile(home + QStringLiteral("/conf/profile.ini"));
         ScriptedMessageBoxes boxes;
-        CTavroApp &app = TestApp();
-        app.options().programDir = QDir(TestDataDir()).absoluteFilePath(QStringLiteral(".."));
-        app.options().instanceName = home + QStringLiteral("/instance");
-        app.options().showMainWindow = false;
-        app.options().runUpdater = false;
+        CTavroApp &app = PrepareHiddenStart(home + QStringLiteral("/instance"));
         ASSERT_TRUE(app.InitInstance({QStringLiteral("appui_tests")}));
         EXPECT_EQ(app.m_strDataDirKaikei, home + QStringLiteral("/data"));
         EXPECT_EQ(app.m_nTimer, 45);

@@ -945,6 +945,20 @@ TEST(SisanDataList, ASaveOfEveryAssetTheCallerRollsBackIsWrittenAgain)
     EXPECT_EQ(storedNames(company), QStringList(3, QStringLiteral("changed")));
 }
 
+// Every asset but the third of six renamed "mine" and the list saved: the
+// save goes through without a message, and the third keeps `third`, the
+// name the file holds for it.
+static void expectEveryOtherSavedOverThird(CSisanDataList *list, const AssetCompany &company, const char *third)
+{
+    for (int code = 1; code <= 6; ++code)
+        if (code != 3)
+            list->FindByCode(code)->SetText(SF_SISAN_MEI, QStringLiteral("mine"));
+    ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(list->Save());
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(storedNames(company), QStringList({"mine", "mine", third, "mine", "mine", "mine"}));
+}
+
 // A list read inside a caller's transaction that then rolls back read rows
 // the file no longer holds: its save of every other asset writes none of
 // them back. Read inside one that commits, its save goes on as usual.
@@ -966,13 +980,7 @@ TEST(SisanDataList, AListReadInsideATransactionRolledBackWritesNoneOfItsRows)
             else
                 outer.rollback();
         }
-        for (int code = 1; code <= 6; ++code)
-            if (code != 3)
-                list->FindByCode(code)->SetText(SF_SISAN_MEI, QStringLiteral("mine"));
-        ScriptedMessageBoxes boxes;
-        EXPECT_TRUE(list->Save());
-        EXPECT_EQ(boxes.count(), 0);
-        EXPECT_EQ(storedNames(company), QStringList({"mine", "mine", commit ? "inside" : "a3", "mine", "mine", "mine"}));
+        expectEveryOtherSavedOverThird(list, company, commit ? "inside" : "a3");
     }
 }
 
@@ -1001,13 +1009,7 @@ TEST(SisanDataList, AListReadInsideASavepointRolledBackWritesNoneOfItsRows)
             }
             outer.commit();
         }
-        for (int code = 1; code <= 6; ++code)
-            if (code != 3)
-                list->FindByCode(code)->SetText(SF_SISAN_MEI, QStringLiteral("mine"));
-        ScriptedMessageBoxes boxes;
-        EXPECT_TRUE(list->Save());
-        EXPECT_EQ(boxes.count(), 0);
-        EXPECT_EQ(storedNames(company), QStringList({"mine", "mine", commit ? "inside" : "a3", "mine", "mine", "mine"}));
+        expectEveryOtherSavedOverThird(list, company, commit ? "inside" : "a3");
     }
 }
 

@@ -153,6 +153,23 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    struct SharedCompany {
+        QString folder, base, file, journal;
+    };
+
+    // A company in a folder all users share (1777, the other user let in),
+    // with a forged journal beside it. Call through ASSERT_NO_FATAL_FAILURE.
+    void makeSharedCompanyWithJournal(SharedCompany &shared)
+    {
+        shared.folder = dir.file(QStringLiteral("shared"));
+        shared.base = makeCompany(shared.folder);
+        shared.file = shared.base + QStringLiteral(".ma1");
+        shared.journal = shared.file + QStringLiteral("-journal");
+        ASSERT_TRUE(forgeJournal(shared.file));
+        ASSERT_NO_FATAL_FAILURE(ShareFolderWithOtherUser(shared.folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared.folder).constData(), 01777), 0);
+    }
+
     static QString journalQuestion(const QString &journal, const QString &found)
     {
         return QStringLiteral("前回の書き込みのジャーナル '%1' の場所に%2があり、このファイルには書き戻せないため、"
@@ -173,13 +190,11 @@ TEST_F(JournalSafety, AnotherUsersJournalIsNeverPlayedIntoTheCompany)
 {
     if (const std::string why = WhyNoOtherUser(); !why.empty())
         GTEST_SKIP() << why;
-    const QString folder = dir.file(QStringLiteral("shared"));
-    const QString base = makeCompany(folder);
-    const QString file = base + QStringLiteral(".ma1");
-    const QString journal = file + QStringLiteral("-journal");
-    ASSERT_TRUE(forgeJournal(file));
-    ASSERT_NO_FATAL_FAILURE(ShareFolderWithOtherUser(folder));
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    SharedCompany shared;
+    ASSERT_NO_FATAL_FAILURE(makeSharedCompanyWithJournal(shared));
+    const QString &base = shared.base;
+    const QString &file = shared.file;
+    const QString &journal = shared.journal;
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
     ASSERT_EQ(::lchown(QFile::encodeName(journal).constData(), kOtherUserId, kOtherGroupId), 0);
     const QByteArray before = ReadFileBytes(file);
@@ -208,13 +223,12 @@ TEST_F(JournalSafety, AJournalThisUserCannotRemoveIsNotPlayedBack)
 {
     if (const std::string why = WhyNoOtherUser(); !why.empty())
         GTEST_SKIP() << why;
-    const QString folder = dir.file(QStringLiteral("shared"));
-    const QString base = makeCompany(folder);
-    const QString file = base + QStringLiteral(".ma1");
-    const QString journal = file + QStringLiteral("-journal");
-    ASSERT_TRUE(forgeJournal(file));
-    ASSERT_NO_FATAL_FAILURE(ShareFolderWithOtherUser(folder));
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    SharedCompany shared;
+    ASSERT_NO_FATAL_FAILURE(makeSharedCompanyWithJournal(shared));
+    const QString &folder = shared.folder;
+    const QString &base = shared.base;
+    const QString &file = shared.file;
+    const QString &journal = shared.journal;
     for (const QString &f : QDir(folder).entryList(QDir::Files | QDir::Hidden))
         ASSERT_EQ(::chmod(QFile::encodeName(folder + u'/' + f).constData(), 0666), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0644), 0);

@@ -65,6 +65,20 @@ struct ListCompany {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The screen a menu action opens: the open screen of type Frm (the
+    // last one when several), null when none is.
+    template <class Frm>
+    Frm *openScreen(int action)
+    {
+        frame->CommandAction(action)->trigger();
+        QApplication::processEvents();
+        Frm *frm = nullptr;
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            if (auto *f = qobject_cast<Frm *>(w))
+                frm = f;
+        return frm;
+    }
+
     // 減価償却 > 償却資産リスト through its menu action.
     CTVRSisanPropertyFrm *openList()
     {

@@ -61,6 +61,29 @@ double soldShare(double amount)
     return std::floor(amount * kSold / kUnits);
 }
 
+// The started program with the three assets of kUnits units each: 椅子
+// (426,700), 机 (418,950) and 棚 (400,000).
+struct SetsCompany : ListCompany {
+    explicit SetsCompany(const QString &title)
+        : ListCompany(title,
+                      {{kChairs, QStringLiteral("椅子"), 426700.0},
+                       {kDesks, QStringLiteral("机"), 418950.0},
+                       {kShelves, QStringLiteral("棚"), 400000.0}},
+                      [](CSisanData &a, int) { a.SetInt(SF_SUURYOU, kUnits); })
+    {
+    }
+};
+
+// 一括修正 of every depreciable asset to 90 % of its amount, registered
+// and the screen closed. Call through ASSERT_NO_FATAL_FAILURE.
+void correctEveryAssetTo90(ListCompany &company)
+{
+    CTVRMatometeFrm *bulk = bulk_correction::Open(company.frame);
+    ASSERT_NE(bulk, nullptr);
+    bulk_correction::RegisterRatio(bulk, QStringLiteral("全償却資産"), QStringLiteral("90.00"));
+    beppyou16_print::closeScreen(bulk);
+}
+
 // The register as the file holds it now.
 struct Stored {
     CSisanDataList list;
@@ -147,12 +170,7 @@ struct PrintedForm1 {
 PrintedForm1 printForm1(ListCompany &company)
 {
     PrintedForm1 printed;
-    company.frame->CommandAction(35015)->trigger();
-    QApplication::processEvents();
-    CTVROutputBeppyou16Frm *frm = nullptr;
-    for (QMdiSubWindow *w : company.frame->mdiArea()->subWindowList())
-        if (auto *f = qobject_cast<CTVROutputBeppyou16Frm *>(w))
-            frm = f;
+    CTVROutputBeppyou16Frm *frm = company.openScreen<CTVROutputBeppyou16Frm>(35015);
     EXPECT_NE(frm, nullptr);
     if (!frm)
         return printed;
@@ -188,20 +206,13 @@ PrintedForm1 printForm1(ListCompany &company)
 // twice the asset's depreciation, and the sold 棚 kept 72,000.
 TEST(PartialSaleAfterBulkCorrection, ThePartsNeverTakeMoreThanTheWholeSetAmount)
 {
-    ListCompany company(QStringLiteral("一部売却"),
-                        {{kChairs, QStringLiteral("椅子"), 426700.0},
-                         {kDesks, QStringLiteral("机"), 418950.0},
-                         {kShelves, QStringLiteral("棚"), 400000.0}},
-                        [](CSisanData &a, int) { a.SetInt(SF_SUURYOU, kUnits); });
+    SetsCompany company(QStringLiteral("一部売却"));
     ASSERT_EQ(AppData().kihonSettei().HasuuSyoukyakugaku, 0) << "amounts rounded down";
     CTVRSisanPropertyFrm *frm = company.openList();
     ASSERT_NE(frm, nullptr);
     ScriptedMessageBoxes boxes;
 
-    CTVRMatometeFrm *bulk = bulk_correction::Open(company.frame);
-    ASSERT_NE(bulk, nullptr);
-    bulk_correction::RegisterRatio(bulk, QStringLiteral("全償却資産"), QStringLiteral("90.00"));
-    beppyou16_print::closeScreen(bulk);
+    ASSERT_NO_FATAL_FAILURE(correctEveryAssetTo90(company));
     {
         Stored stored;
         ASSERT_EQ(stored.code(kChairs)->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 85340);
@@ -268,18 +279,11 @@ TEST(PartialSaleAfterBulkCorrection, ThePartsNeverTakeMoreThanTheWholeSetAmount)
 // instead of 72,000. With する the set share was kept, and still is.
 TEST(PartialSaleAfterBulkCorrection, CancellingTheSalePutsTheSetAmountBack)
 {
-    ListCompany company(QStringLiteral("売却取消"),
-                        {{kChairs, QStringLiteral("椅子"), 426700.0},
-                         {kDesks, QStringLiteral("机"), 418950.0},
-                         {kShelves, QStringLiteral("棚"), 400000.0}},
-                        [](CSisanData &a, int) { a.SetInt(SF_SUURYOU, kUnits); });
+    SetsCompany company(QStringLiteral("売却取消"));
     CTVRSisanPropertyFrm *frm = company.openList();
     ASSERT_NE(frm, nullptr);
     ScriptedMessageBoxes boxes;
-    CTVRMatometeFrm *bulk = bulk_correction::Open(company.frame);
-    ASSERT_NE(bulk, nullptr);
-    bulk_correction::RegisterRatio(bulk, QStringLiteral("全償却資産"), QStringLiteral("90.00"));
-    beppyou16_print::closeScreen(bulk);
+    ASSERT_NO_FATAL_FAILURE(correctEveryAssetTo90(company));
     frm->Doc()->ReloadAssets();
     frm->View()->RebuildList();
 

@@ -103,12 +103,7 @@ TEST(AssetDialogRederive, AcquisitionDateMovedBeforeAprilTwoThousandSevenTakesTh
     company.closeScreens();
 
     // Schedule 16 (一) from the menu, printed with F4 and read back.
-    company.frame->CommandAction(35015)->trigger();
-    QApplication::processEvents();
-    CTVROutputBeppyou16Frm *b16 = nullptr;
-    for (QMdiSubWindow *w : company.frame->mdiArea()->subWindowList())
-        if (auto *f = qobject_cast<CTVROutputBeppyou16Frm *>(w))
-            b16 = f;
+    CTVROutputBeppyou16Frm *b16 = company.openScreen<CTVROutputBeppyou16Frm>(35015);
     ASSERT_NE(b16, nullptr);
     b16->view()->findChild<QPushButton *>(QStringLiteral("1095"))->click(); // every form of the register
     {

@@ -84,12 +84,7 @@ TEST(AssetDialogSmallAssetDateLimit, TheUnitLimitIsThatOfTheAcquisitionDate)
     company.closeScreens();
 
     // Schedule 16 (七) from the menu, printed with F4 and read back.
-    company.frame->CommandAction(35015)->trigger();
-    QApplication::processEvents();
-    CTVROutputBeppyou16Frm *b16 = nullptr;
-    for (QMdiSubWindow *w : company.frame->mdiArea()->subWindowList())
-        if (auto *f = qobject_cast<CTVROutputBeppyou16Frm *>(w))
-            b16 = f;
+    CTVROutputBeppyou16Frm *b16 = company.openScreen<CTVROutputBeppyou16Frm>(35015);
     ASSERT_NE(b16, nullptr);
     auto *smallAssets = b16->view()->findChild<QCheckBox *>(QStringLiteral("1214"));
     ASSERT_NE(smallAssets, nullptr);

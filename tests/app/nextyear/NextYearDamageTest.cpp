@@ -5,7 +5,6 @@
 // and says which file is damaged.
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -16,17 +15,10 @@
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "NextYearFixture.h"
+#include "support/FileHash.h"
 #include "../../appui/AppUiTestSupport.h"
 
 namespace {
-
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 // Every row of the company's tables. The operation log (and the counter of
 // its entries) is left out: the menu logs its commands in the open file.
@@ -110,7 +102,7 @@ TEST(NextYearDamage, DamagedPageStopsTheUpdateAndNamesTheFile)
             return;
         const QStringList files = FolderFiles(co.folder());
         const QString current = contentOf(co.file());
-        const QByteArray existing = fileHash(next);
+        const QByteArray existing = FileSha256(next);
 
         ScriptedMessageBoxes boxes;
         WizardWalk walk;
@@ -124,7 +116,7 @@ TEST(NextYearDamage, DamagedPageStopsTheUpdateAndNamesTheFile)
         EXPECT_FALSE(text.contains(QStringLiteral(".updating-"))) << text.toStdString();
         EXPECT_EQ(FolderFiles(co.folder()), files);
         EXPECT_EQ(contentOf(co.file()), current);
-        EXPECT_EQ(fileHash(next), existing);
+        EXPECT_EQ(FileSha256(next), existing);
         // The session goes on with the closing year's file.
         EXPECT_EQ(AppData().m_strDataPath, co.base);
     }

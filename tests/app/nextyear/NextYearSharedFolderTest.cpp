@@ -14,7 +14,6 @@
 
 #include <cstdio>
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -33,6 +32,7 @@
 #include "session/TVRDatabase.h"
 #include "NextYearFixture.h"
 #include "support/FileGrowthLimit.h"
+#include "support/FileHash.h"
 #include "support/HeldFile.h"
 #include "support/KilledWrite.h"
 #include "support/OtherUser.h"
@@ -41,14 +41,6 @@
 namespace {
 
 const char kNextYearOtherUserEnv[] = "TAVRO_TEST_NEXT_YEAR_OTHER_USER";
-
-QByteArray hashOf(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 mode_t modeOf(const QString &path)
 {
@@ -225,8 +217,8 @@ TEST(NextYearSharedFolder, SomethingElseAtTheNextYearsNameIsRefusedNamingIt)
         } else {
             ASSERT_EQ(::mkfifo(QFile::encodeName(next).constData(), 0600), 0);
         }
-        const QByteArray ownBefore = hashOf(own);
-        const QByteArray nextBefore = c.name == cases[2].name ? QByteArray() : hashOf(next);
+        const QByteArray ownBefore = FileSha256(own);
+        const QByteArray nextBefore = c.name == cases[2].name ? QByteArray() : FileSha256(next);
         const QStringList files = FolderFiles(open.co.folder());
 
         WizardWalk walk;
@@ -238,9 +230,9 @@ TEST(NextYearSharedFolder, SomethingElseAtTheNextYearsNameIsRefusedNamingIt)
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(next))) << text.toStdString();
         EXPECT_TRUE(text.contains(c.said)) << text.toStdString();
         EXPECT_EQ(FolderFiles(open.co.folder()), files);
-        EXPECT_EQ(hashOf(own), ownBefore);
+        EXPECT_EQ(FileSha256(own), ownBefore);
         if (c.name != cases[2].name) {
-            EXPECT_EQ(hashOf(next), nextBefore);
+            EXPECT_EQ(FileSha256(next), nextBefore);
         }
         EXPECT_EQ(AppData().m_strDataPath, open.co.base) << "the session goes on with the closing year";
     }

@@ -211,6 +211,18 @@ void closeScreens()
     QCoreApplication::processEvents();
 }
 
+// The screens closed and the company updated to its next year through the
+// menu: the update ends as usual and the year begins at periodStart. Call
+// through ASSERT_NO_FATAL_FAILURE.
+void updateToNextYear(int periodStart)
+{
+    closeScreens();
+    WizardWalk walk;
+    ASSERT_TRUE(RunMenuUpdate(walk));
+    EXPECT_EQ(walk.endText, QStringLiteral("更新処理が終了しました。"));
+    ASSERT_EQ(AppData().m_companyInfo.periodStart, periodStart);
+}
+
 // The detail statement opened from the menu with the 少額特例 assets in
 // the fixed-asset statement and in their own, printed with F4 into a PDF
 // file; then each page drawn on the recording page as printed. The
@@ -316,11 +328,7 @@ TEST(NextYearSmallAsset, FirstUsedAfterTheYearIsDeductedOnceInTheYearOfFirstUse)
         EXPECT_EQ(first.value(kSmallTitle),
                   QStringLiteral("検査用治具|令|令和7年 3月 取得 / 701|7. 4|290,000|0|少額特|0|0|290,000"));
 
-        closeScreens();
-        WizardWalk walk;
-        ASSERT_TRUE(RunMenuUpdate(walk));
-        EXPECT_EQ(walk.endText, QStringLiteral("更新処理が終了しました。"));
-        ASSERT_EQ(AppData().m_companyInfo.periodStart, 20250401);
+        ASSERT_NO_FATAL_FAILURE(updateToNextYear(20250401));
 
         // The year of first use: opens at 290,000, takes it, closes at 0.
         const QMap<QString, QString> second = printedRows(co.dir.file(QStringLiteral("year2.pdf")));
@@ -379,11 +387,7 @@ TEST(NextYearSmallAsset, SoleProprietorDeductsItInTheYearOfFirstUse)
         EXPECT_EQ(first.value(kSmallTitle),
                   QStringLiteral("検査用治具|令|少額特|100.0%|0.0%|0.0%|令和7年12月 取得 / 701|7.12|290,000|0|0|0|0|0"));
 
-        closeScreens();
-        WizardWalk walk;
-        ASSERT_TRUE(RunMenuUpdate(walk));
-        EXPECT_EQ(walk.endText, QStringLiteral("更新処理が終了しました。"));
-        ASSERT_EQ(AppData().m_companyInfo.periodStart, 20260101);
+        ASSERT_NO_FATAL_FAILURE(updateToNextYear(20260101));
 
         // 令和8年分: opens at 290,000, takes it whole, leaves nothing.
         const QMap<QString, QString> second = printedRows(co.dir.file(QStringLiteral("2026.pdf")));

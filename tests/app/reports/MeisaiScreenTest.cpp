@@ -244,6 +244,19 @@ protected:
         return qobject_cast<CStatementFrm *>(frame->mdiArea()->activeSubWindow());
     }
 
+    // 償却資産申告資料 of one acquired tool, opened from its menu with its
+    // first list (1175) chosen. Call through ASSERT_NO_FATAL_FAILURE.
+    void openPeriodStatement(CStatementFrm **frm, CTVROutputZoukaGensyouMeisaiView **view)
+    {
+        ASSERT_NO_FATAL_FAILURE(addAcquiredTools(1));
+        *frm = openStatement(33010);
+        ASSERT_NE(*frm, nullptr);
+        *view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>((*frm)->statementView());
+        ASSERT_NE(*view, nullptr);
+        if (!(*view)->isChecked(1175))
+            (*view)->clickControl(1175);
+    }
+
     // F4 to a PDF file; its page count (-1 when pdfinfo is missing), and
     // the pages as PNGs into the screenshot folder.
     int printToPdf(CTVRBaseFrm *frm, const QString &name)
@@ -661,13 +674,9 @@ TEST_F(MeisaiScreenTest, IncreaseDecreaseDetailKeepsItsPeriodAndPrints)
 // after its era ended) is named at F2 and F4, and no page is made.
 TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodTypedAsKeys)
 {
-    ASSERT_NO_FATAL_FAILURE(addAcquiredTools(1));
-    CStatementFrm *frm = openStatement(33010);
-    ASSERT_NE(frm, nullptr);
-    auto *view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>(frm->statementView());
-    ASSERT_NE(view, nullptr);
-    if (!view->isChecked(1175))
-        view->clickControl(1175);
+    CStatementFrm *frm = nullptr;
+    CTVROutputZoukaGensyouMeisaiView *view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openPeriodStatement(&frm, &view));
     const QString start = QStringLiteral("計算期間の開始年月日が不正な値です");
     const QString end = QStringLiteral("計算期間の終了年月日が不正な値です");
     struct Case {
@@ -747,13 +756,9 @@ TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodTypedAsKeys)
 // digits are typed on through the parts.
 TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodEnteredAtOnce)
 {
-    ASSERT_NO_FATAL_FAILURE(addAcquiredTools(1));
-    CStatementFrm *frm = openStatement(33010);
-    ASSERT_NE(frm, nullptr);
-    auto *view = qobject_cast<CTVROutputZoukaGensyouMeisaiView *>(frm->statementView());
-    ASSERT_NE(view, nullptr);
-    if (!view->isChecked(1175))
-        view->clickControl(1175);
+    CStatementFrm *frm = nullptr;
+    CTVROutputZoukaGensyouMeisaiView *view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openPeriodStatement(&frm, &view));
     struct Case {
         const char *name;
         int part; // clicked: 9255 year, 9256 month, 9257 day

@@ -166,6 +166,34 @@ protected:
         ASSERT_TRUE(choices.Save());
     }
 
+    // Makes a cell of the return's dates the active one from another cell,
+    // as a click into it.
+    void clickIntoDateCell(CTVRSZeiShinkokusyoView *view, int field)
+    {
+        CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+        QApplication::setActiveWindow(frame);
+        sub->ActivateField(field == 1 ? 22 : 1);
+        ProcessPostedEvents(5);
+        sub->ActivateField(field);
+        ProcessPostedEvents(5);
+    }
+
+    // A date typed into its year cell at `pace` (of TypeIntoFocusAtPace),
+    // moved on from and registered without a message. Call through
+    // ASSERT_NO_FATAL_FAILURE.
+    void registerTypedDate(CTVRSZeiShinkokusyoFrm *frm, int field, const char *keys, int pace)
+    {
+        CTVRSZeiShinkokusyoView *view = frm->returnView();
+        clickIntoDateCell(view, field);
+        ASSERT_EQ(QApplication::focusWidget(), edit(view, field));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoFocusAtPace(keys, pace));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ProcessPostedEvents(5);
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(32837);
+        EXPECT_EQ(boxes.count(), 0);
+    }
+
     static void closeScreen(CTVRSZeiShinkokusyoFrm *frm)
     {
         frm->close();
@@ -600,7 +628,6 @@ TEST_F(ReturnScreenTest, ReturnDatesTypedAsKeysMoveOnAndANoDayIsNamed)
     }
     ASSERT_NO_FATAL_FAILURE(storeReturnFormCopies(1));
     GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
-    CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
     const auto stored = [this](SZeiItem item) {
         QString text;
         storedOverride(ids[0], item, &text);
@@ -628,12 +655,7 @@ TEST_F(ReturnScreenTest, ReturnDatesTypedAsKeysMoveOnAndANoDayIsNamed)
         const QString before = stored(szei::sakuseiYear) + u'/' + stored(szei::sakuseiMonth) + u'/' +
                                stored(szei::sakuseiDay) + u'/' + stored(szei::kaishiYear) + u'/' +
                                stored(szei::kaishiMonth);
-        QApplication::setActiveWindow(frame);
-        // The year cell made active from another one, as a click into it.
-        sub->ActivateField(c.field == 1 ? 22 : 1);
-        ProcessPostedEvents(5);
-        sub->ActivateField(c.field);
-        ProcessPostedEvents(5);
+        clickIntoDateCell(view, c.field);
         ASSERT_EQ(QApplication::focusWidget(), edit(view, c.field));
         TypeIntoFocus(c.keys, false);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -702,28 +724,13 @@ TEST_F(ReturnScreenTest, ReturnDatesTypedAtPaceKeepEveryKey)
         {"作成年月日 令和7年2月15日", 1, "070215", "061231", "7/2/15"},
         {"事業開始年月 平成31年4月", 22, "3104", "0512", "31/4"},
     };
-    const auto type = [&](int field, const char *keys, int pace) {
-        QApplication::setActiveWindow(frame);
-        // The year cell made active from another one, as a click into it.
-        sub->ActivateField(field == 1 ? 22 : 1);
-        ProcessPostedEvents(5);
-        sub->ActivateField(field);
-        ProcessPostedEvents(5);
-        ASSERT_EQ(QApplication::focusWidget(), edit(view, field));
-        ASSERT_NO_FATAL_FAILURE(TypeIntoFocusAtPace(keys, pace));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ProcessPostedEvents(5);
-        ScriptedMessageBoxes boxes;
-        frm->SendCommand(32837);
-        EXPECT_EQ(boxes.count(), 0);
-    };
     for (const Case &c : cases) {
         const std::vector<int> cells = c.field == 1 ? std::vector<int>{1, 2, 3} : std::vector<int>{22, 23};
         for (const int pace : kTypingPaces) {
             SCOPED_TRACE(std::string(c.name) + ", " + TypingPaceName(pace));
-            ASSERT_NO_FATAL_FAILURE(type(c.field, c.other, 0));
+            ASSERT_NO_FATAL_FAILURE(registerTypedDate(frm, c.field, c.other, 0));
             ASSERT_NE(printedCells(ids[0], sub, cells), QString::fromUtf8(c.printed));
-            ASSERT_NO_FATAL_FAILURE(type(c.field, c.keys, pace));
+            ASSERT_NO_FATAL_FAILURE(registerTypedDate(frm, c.field, c.keys, pace));
             EXPECT_EQ(printedCells(ids[0], sub, cells), QString::fromUtf8(c.printed));
         }
     }
@@ -811,31 +818,14 @@ TEST_F(ReturnScreenTest, ReturnDatesPastedFillTheWholeDateOrAreRefused)
         {"作成年月日 with separators: refused", 1, QStringLiteral("07/01/15"), nullptr, "6/12/31"},
         {"事業開始年月, 1e5: refused", 22, QStringLiteral("1e5"), nullptr, "5/12"},
     };
-    const auto registerTyped = [&](int field, const char *keys) {
-        QApplication::setActiveWindow(frame);
-        sub->ActivateField(field == 1 ? 22 : 1);
-        ProcessPostedEvents(5);
-        sub->ActivateField(field);
-        ProcessPostedEvents(5);
-        ASSERT_EQ(QApplication::focusWidget(), edit(view, field));
-        ASSERT_NO_FATAL_FAILURE(TypeIntoFocus(keys, false));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ProcessPostedEvents(5);
-        ScriptedMessageBoxes boxes;
-        frm->SendCommand(32837);
-        EXPECT_EQ(boxes.count(), 0);
-    };
     for (const Case &c : cases) {
         for (const TextEntry how : kPasteWays) {
             SCOPED_TRACE(std::string(c.name) + ", " + TextEntryName(how));
             const bool made = c.field <= 3;
             const std::vector<int> cells = made ? std::vector<int>{1, 2, 3} : std::vector<int>{22, 23};
-            ASSERT_NO_FATAL_FAILURE(registerTyped(made ? 1 : 22, made ? "061231" : "0512"));
-            QApplication::setActiveWindow(frame);
-            sub->ActivateField(c.field == 1 ? 22 : 1);
-            ProcessPostedEvents(5);
-            sub->ActivateField(c.field);
-            ProcessPostedEvents(5);
+            // All in one go (pace 0), as the keys of a date typed before.
+            ASSERT_NO_FATAL_FAILURE(registerTypedDate(frm, made ? 1 : 22, made ? "061231" : "0512", 0));
+            clickIntoDateCell(view, c.field);
             CEditEx *cell = edit(view, c.field);
             ASSERT_EQ(QApplication::focusWidget(), cell);
             ASSERT_NO_FATAL_FAILURE(EnterText(cell, how, c.text));
