@@ -4,8 +4,7 @@
 # app/ is the shell and the top of the tree: no file outside it includes
 # one of its headers. Screens reach the main frame through framework/
 # (CommandSink.h, ShellSettings.h) and what orchestrates a company lives in
-# company/. Only the shell's own tests (tests/app, tests/appui, the path
-# watch of tests/pathwatch, which runs a whole session of the shell) and the
+# company/. Only the shell's own tests (tests/app, tests/appui) and the
 # update-trial tool, which starts the real program, may include app/.
 # Fails naming every file that does.
 if(NOT SOURCE_DIR)
@@ -23,7 +22,7 @@ foreach(top IN LISTS tops)
   file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
     "${SOURCE_DIR}/${top}/*.cpp" "${SOURCE_DIR}/${top}/*.h" "${SOURCE_DIR}/${top}/*.hpp" "${SOURCE_DIR}/${top}/*.cc")
   foreach(f IN LISTS files)
-    if(f MATCHES "^tests/(app|appui|pathwatch)/")
+    if(f MATCHES "^tests/(app|appui)/")
       continue()
     endif()
     file(STRINGS "${SOURCE_DIR}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]app/")

@@ -39,7 +39,7 @@
 #include <QThread>
 
 #include "PathTrace.h"
-#include "PathWatchScript.h"
+#include "../app/pathwatch/PathWatchScript.h"
 #include "platform/dao/DaoDatabase.h"
 
 using namespace pathwatch;

@@ -34,8 +34,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-#include "../app/assetdialog/ListCompany.h"
-#include "../app/assetdialog/DialogInput.h"
+#include "../assetdialog/ListCompany.h"
+#include "../assetdialog/DialogInput.h"
 #include "PathWatchScript.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
