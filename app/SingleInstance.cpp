@@ -151,7 +151,7 @@ bool CSingleInstance::nameIsFree(const QString &path, bool socket)
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return errno == ENOENT;
-    const bool right = (socket ? S_ISSOCK(st.st_mode) : S_ISREG(st.st_mode) && st.st_nlink == 1) && st.st_uid == ::geteuid();
+    const bool right = socket ? S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid() : IsPlainFileOf(st, OwnedBy::Me);
     if (!right)
         m_problem = QStringLiteral("二重起動を確かめるファイル '%1' の場所に%2があります。")
                         .arg(QDir::toNativeSeparators(path), OwnedFoundText(path, st));

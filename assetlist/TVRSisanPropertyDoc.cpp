@@ -63,22 +63,27 @@ void CTVRSisanPropertyDoc::SetModifiedMode(bool modified)
     emit modifiedModeChanged(modified);
 }
 
-bool CTVRSisanPropertyDoc::runInTransaction(const std::function<bool()> &steps)
+bool CTVRSisanPropertyDoc::writeInTransaction(const std::function<bool()> &steps)
 {
-    bool ok = false;
     try {
         // The log, the links and the lists all write through this
         // connection of the file (one per file and process).
         DaoDatabase db;
         db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString(), DaoPath::Chosen);
         DaoTransaction transaction(db);
-        ok = steps();
-        if (ok)
-            transaction.commit();
+        if (!steps())
+            return false;
+        transaction.commit();
+        return true;
     } catch (const DaoException &e) {
         ShowDaoErrorCode(e);
-        ok = false;
+        return false;
     }
+}
+
+bool CTVRSisanPropertyDoc::runInTransaction(const std::function<bool()> &steps)
+{
+    const bool ok = writeInTransaction(steps);
     if (!ok) {
         // The file kept its rows; the lists follow it again.
         ReloadAssets();
@@ -123,20 +128,9 @@ bool CTVRSisanPropertyDoc::DeleteAsset(CSisanData *asset)
 
 bool CTVRSisanPropertyDoc::SaveShownFigures()
 {
-    bool ok = false;
-    try {
-        DaoDatabase db;
-        db.Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString());
-        DaoTransaction transaction(db);
-        ok = saveBoth();
-        if (ok)
-            transaction.commit();
-    } catch (const DaoException &e) {
-        ShowDaoErrorCode(e);
-        ok = false;
-    }
     // Unlike the commands' changes, a failure keeps the lists: the figures
     // shown are the user's work, and stay to be saved or output later.
+    const bool ok = writeInTransaction([this] { return saveBoth(); });
     if (ok)
         m_bUnsaved[0] = m_bUnsaved[1] = false;
     return ok;

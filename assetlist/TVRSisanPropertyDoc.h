@@ -92,6 +92,10 @@ signals:
     void modifiedModeChanged(bool modified);
 
 private:
+    // steps in one transaction on the company's connection; a failure is
+    // said once and rolls back.
+    bool writeInTransaction(const std::function<bool()> &steps);
+    // The same, and after a failure the lists read back as the file holds them.
     bool runInTransaction(const std::function<bool()> &steps);
     bool saveBoth();
     bool m_bModified = false;

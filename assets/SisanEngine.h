@@ -20,7 +20,6 @@
 
 #include "assets/AssetEnums.h"
 #include "assets/SisanData.h"
-#include "assets/SyougakuTokurei.h"
 
 class CBaseSettingData;
 class CKamokuAttributeData;
@@ -164,13 +163,6 @@ int LegalLifeOfCodes(const CSisanData &a, const Context &ctx);
 // The used-asset life (耐用年数省令 第3条, 簡便法) from the legal life and
 // fields 84 to 87; the legal life itself for a new asset.
 int EstimateUsedLife(const CSisanData &a, int legalLife);
-// The asset's own date of the small-amount rules, a corporation's and a
-// sole proprietor's alike: the day of first use (租税特別措置法 第67条の5
-// 第1項, 第28条の2 第1項 「その業務の用に供した年分」).
-inline int OwnDate(const CSisanData &a)
-{
-    return SyougakuTokureiOwnDate(a);
-}
 double SyougakuOthersInList(const CSisanData &a, const Context &ctx);
 // A 少額特例 asset of the period: its own date lies within it (the
 // allowance is the period's that holds the day of first use).

@@ -19,6 +19,7 @@
 #include "assets/AssessmentDate.h"
 #include "assets/AssetEnums.h"
 #include "assets/SisanDataList.h"
+#include "assets/SyougakuTokurei.h"
 #include "assets/SyoukyakuRitsu.h"
 
 namespace SisanEngine {
@@ -39,7 +40,7 @@ double roundS(const Context &ctx, double x)
 // no other: one put to use after the period's end is the next period's.
 double syougakuCost(const CSisanData &a, const Context &ctx)
 {
-    const int date = OwnDate(a);
+    const int date = SyougakuTokureiOwnDate(a);
     return date == -1 || (date >= ctx.start && date <= ctx.end) ? a.GetAmount(SF_SYUTOKU_KAGAKU) : 0;
 }
 

@@ -14,6 +14,7 @@
 
 #include "session/DateHelpers.h"
 #include "assets/SisanDataList.h"
+#include "assets/SyougakuTokurei.h"
 #include "assets/SyoukyakuRitsu.h"
 #include "assets/TeiritsuInterim.h"
 
@@ -64,7 +65,7 @@ int interimPeriodEnd(const Context &ctx)
 // no part in the interim return.
 double smallAssetCost(const CSisanData &a, const Context &ctx)
 {
-    const int date = OwnDate(a);
+    const int date = SyougakuTokureiOwnDate(a);
     return date == -1 || (date >= ctx.start && date <= interimPeriodEnd(ctx)) ? a.GetAmount(SF_SYUTOKU_KAGAKU) : 0;
 }
 

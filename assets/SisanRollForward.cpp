@@ -11,6 +11,7 @@
 #include "session/DateHelpers.h"
 #include "assets/AssetEnums.h"
 #include "assets/SisanDataList.h"
+#include "assets/SyougakuTokurei.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ void CSisanData::RollForward(const CSisanData *src, CSisanData *dst, CKamokuAttr
     CSisanData &d = *dst;
     const Context ctx = MakeContext(attributes, lifeData);
     const bool onSite = s.GetInt(SF_GENSYOU_RIYUU) == int(GensyouRiyuu::Yuushi);
-    const int ownDate = OwnDate(s);
+    const int ownDate = SyougakuTokureiOwnDate(s);
     // A 少額減価償却資産 is written off whole in its first period.
     const bool earlySmall = s.GetInt(SF_SYOUKYAKU_HOUHOU) == int(SyoukyakuHouhou::SyougakuTokurei) &&
                             ownDate != -1 && ownDate < ctx.start;

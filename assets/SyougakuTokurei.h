@@ -43,8 +43,11 @@ bool SyougakuTokureiUnitOverLimit(double cost, int quantity, int acquired);
 // fractions dropped).
 double SyougakuTokureiLimit(int months);
 
-// The day the asset was first used for the business: its 供用年月日, or
-// while it has none its 取得年月日 (the engine fills the one from the other).
+// The asset's own date of the small-amount rules, a corporation's and a
+// sole proprietor's alike: the day it was first used for the business
+// (租税特別措置法 第67条の5 第1項, 第28条の2 第1項 「その業務の用に供した
+// 年分」), its 供用年月日, or while it has none its 取得年月日 (the engine
+// fills the one from the other).
 int SyougakuTokureiOwnDate(const CSisanData &asset);
 
 // Whether the asset is a method-8 asset whose own date lies within start

@@ -2,6 +2,7 @@
 #include "controls/DateCtrl.h"
 
 #include <algorithm>
+#include <vector>
 #include <limits>
 
 #include <QApplication>
@@ -347,27 +348,48 @@ bool CDateCtrl::HoldsNoDay() const
     return !IsEmpty() && !IsValid();
 }
 
+namespace
+{
+
+// The whole date as the shown parts' digits in a row, each part's digits
+// as a number (no leading zeros); empty when the text is anything else.
+QStringList wholeDateDigits(const QString &text, const std::vector<int> &widths)
+{
+    QString digits = sjis::toHalfWidth(text).trimmed();
+    qsizetype needed = 0;
+    for (const int w : widths)
+        needed += w;
+    const bool allDigits =
+        std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!allDigits || digits.isEmpty() || digits.size() != needed)
+        return {};
+    QStringList out;
+    for (const int w : widths) {
+        out << QString::number(digits.left(w).toInt());
+        digits.remove(0, w);
+    }
+    return out;
+}
+
+} // namespace
+
 void CDateCtrl::PasteDate(CTVREditEx *into, const QString &text)
 {
     // The whole date as its parts' digits in a row: era number, year, month
     // and day (7 digits), or a Western year, month and day (8). Anything
     // else is refused and the parts stay as they are.
-    QString digits = sjis::toHalfWidth(text).trimmed();
     const int first = d->western ? Year : Era;
-    qsizetype needed = 0;
+    std::vector<int> widths;
     for (int p = first; p < PartCount; ++p)
-        needed += partWidth(Part(p), d->western);
-    const bool allDigits =
-        std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (!allDigits || digits.size() != needed) {
+        widths.push_back(partWidth(Part(p), d->western));
+    const QStringList digits = wholeDateDigits(text, widths);
+    if (digits.isEmpty()) {
         QApplication::beep();
         return;
     }
     for (int p = first; p < PartCount; ++p) {
-        const int width = partWidth(Part(p), d->western);
         // As typed: a user change, shown as one.
-        d->parts[p]->SetValue(QString::number(digits.left(width).toInt()), true);
-        digits.remove(0, width);
+        d->parts[p]->SetValue(digits[p - first], true);
     }
     into->selectAll();
     update();
@@ -519,26 +541,6 @@ template <typename Part> std::vector<Part *> shownParts(const std::vector<QPoint
         if (p && !p->isHidden())
             shown.push_back(p);
     return shown;
-}
-
-// The whole date as the shown parts' digits in a row, each part's digits
-// as a number (no leading zeros); empty when the text is anything else.
-QStringList wholeDateDigits(const QString &text, const std::vector<int> &widths)
-{
-    QString digits = sjis::toHalfWidth(text).trimmed();
-    qsizetype needed = 0;
-    for (const int w : widths)
-        needed += w;
-    const bool allDigits =
-        std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (!allDigits || digits.isEmpty() || digits.size() != needed)
-        return {};
-    QStringList out;
-    for (const int w : widths) {
-        out << QString::number(digits.left(w).toInt());
-        digits.remove(0, w);
-    }
-    return out;
 }
 
 // What enters a chain of plain date parts other than a key typed at a time:

@@ -424,8 +424,7 @@ bool CEditEx::HandleClipboard(QKeyEvent *e)
     QClipboard *clip = QApplication::clipboard();
     const bool formatted = !m_model.IsTextKind();
     if (key == Qt::Key_V) {
-        if (clip)
-            PasteText(clip->text());
+        PasteClipboard();
         return clip || formatted;
     }
     if (!clip)
@@ -483,6 +482,12 @@ void CEditEx::PasteText(const QString &text)
     SetValue(before + pasted + after, true);
     if (!formatted)
         setCursorPosition(std::min<int>(before.size() + pasted.size(), this->text().size()));
+}
+
+void CEditEx::PasteClipboard()
+{
+    if (const QClipboard *clip = QApplication::clipboard())
+        PasteText(clip->text());
 }
 
 void CEditEx::PasteByMouse(const QString &text)
@@ -576,8 +581,7 @@ bool CEditEx::HandleNavKeys(QKeyEvent *e)
         return true;
     case Qt::Key_Insert: {
         if (shift && PastesByRule()) {
-            if (const QClipboard *clip = QApplication::clipboard())
-                PasteText(clip->text());
+            PasteClipboard();
             return true;
         }
         m_bChanged = true;
@@ -599,10 +603,7 @@ void CEditEx::contextMenuEvent(QContextMenuEvent *e)
         QLineEdit::contextMenuEvent(e);
         return;
     }
-    QMenu *menu = MenuPastingThrough(this, this, [this] {
-        if (const QClipboard *clip = QApplication::clipboard())
-            PasteText(clip->text());
-    });
+    QMenu *menu = MenuPastingThrough(this, this, [this] { PasteClipboard(); });
     menu->popup(e->globalPos());
 }
 

@@ -115,6 +115,8 @@ private:
     // Whether a paste goes through PasteText rather than the line edit's
     // own insertion: number and date kinds, and any edit with m_pfnPaste.
     bool PastesByRule() const;
+    // The clipboard's text, by the paste rule (the paste keys, the menu).
+    void PasteClipboard();
     // A paste by the mouse (the middle button, a drop): a number is taken
     // whole, as a click selects it whole.
     void PasteByMouse(const QString &text);

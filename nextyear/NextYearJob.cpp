@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,105 +83,6 @@ bool install(const QString &from, const QString &to, bool replace, QString *erro
     if (rc != 0 && error)
         *error = OsErrorText(errno);
     return rc == 0;
-}
-
-// The files SQLite keeps beside a database while it is written.
-const char *const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
-
-// Copies the bytes of from into the new file to, made owner-only from its
-// first byte and never through a name that already holds anything (a link
-// put there is not followed, and no mode is changed by name afterwards).
-// 0, or the errno of the failure (to then removed when it was made).
-// A journal is read only as the plain file it should be (of any user of a
-// shared folder): a link there is not followed, a pipe not waited on.
-int copyIntoNewFile(const QString &from, const QString &to, bool journal)
-{
-    int in = -1;
-    if (journal) {
-        const OwnedFile held = OpenOwnedFile(from, O_RDONLY, OwnedBy::Anyone);
-        if (!held)
-            return held.occupied ? EINVAL : held.error;
-        in = held.fd;
-    } else {
-        in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat st {};
-        if (in >= 0 && (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(in);
-            return EINVAL;
-        }
-    }
-    if (in < 0)
-        return errno;
-    const OwnedFile out = OpenOwnedFile(to, O_WRONLY | O_CREAT, OwnedBy::Me, S_IRUSR | S_IWUSR);
-    int error = out ? 0 : out.error;
-    if (error == 0)
-        error = CopyFileData(in, out.fd);
-    ::close(in);
-    if (out) {
-        if (error != 0)
-            RemoveOwnedFile(to, out.fd);
-        ::close(out.fd);
-    }
-    return error;
-}
-
-// Size and time of a file and its journals, to see whether a writer
-// touched them while they were copied.
-QList<qint64> fileStates(const QString &file)
-{
-    QList<qint64> out;
-    auto add = [&out](const QString &path) {
-        struct stat st {};
-        const bool there = ::stat(QFile::encodeName(path).constData(), &st) == 0;
-        out << (there ? qint64(st.st_size) : -1) << (there ? qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1);
-    };
-    add(file);
-    for (const char *suffix : kJournalSuffixes)
-        add(file + QLatin1String(suffix));
-    return out;
-}
-
-// The private copy of the file the next year's file is made of, with the
-// journals of a write another program may have under way beside it, so
-// that the copy opens at the last commit. Copied again while the writer
-// moves on (the copy's own check judges the last try). False with *error
-// set (the copy then gone).
-bool copySource(const QString &source, const QString &copy, QString *error)
-{
-    auto removeAll = [&copy] {
-        RemoveOwnedFile(copy);
-        for (const char *suffix : kJournalSuffixes)
-            RemoveOwnedFile(copy + QLatin1String(suffix));
-    };
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        removeAll();
-        const QList<qint64> before = fileStates(source);
-        QString failed;
-        int err = copyIntoNewFile(source, copy, false);
-        if (err != 0)
-            failed = source;
-        for (const char *suffix : kJournalSuffixes) {
-            const QString journal = source + QLatin1String(suffix);
-            struct stat st {};
-            if (err != 0 || ::lstat(QFile::encodeName(journal).constData(), &st) != 0)
-                continue;
-            err = copyIntoNewFile(journal, copy + QLatin1String(suffix), true);
-            // A journal that vanished meanwhile belonged to a finished write.
-            if (err == ENOENT)
-                err = 0;
-            if (err != 0)
-                failed = journal;
-        }
-        if (err != 0) {
-            removeAll();
-            *error = QStringLiteral("ファイル '%1' をコピーできません。\n%2")
-                         .arg(QDir::toNativeSeparators(failed), OsErrorText(err));
-            return false;
-        }
-        if (fileStates(source) == before)
-            break;
-    }
-    return true;
 }
 
 // Writes the file's data to the disk, and the folder's entry after a rename.
@@ -496,7 +396,8 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
     // What the next year's file is made of: the closing year's file, or
     // the existing next year's file that is updated.
     const QString source = plan.mode == 0 ? currentBase + kExt : target;
-    if (!copySource(source, work.file(), &error)) {
+    // Made new and owner-only from its first byte: no mode changed by name.
+    if (!DaoDatabase::CopyWithJournal(source, work.file(), &error)) {
         report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, error));
         return false;
     }

@@ -170,7 +170,7 @@ JournalRefusal unplayableJournal(const QString &dbPath)
         return {};
     JournalRefusal refusal;
     refusal.owner = UserNameOf(st.st_uid);
-    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    if (!IsPlainFileOf(st, OwnedBy::Anyone)) {
         refusal.found = QStringLiteral("ユーザー '%1' の%2").arg(refusal.owner, OwnedFoundText(journal, st));
         return refusal;
     }
@@ -931,7 +931,7 @@ void DaoDatabase::Open(const QString &path, bool exclusive, bool readOnly, const
         struct stat st {};
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             throw notFound();
-        if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid())
+        if (!IsPlainFileOf(st, OwnedBy::Me))
             throw DaoException(kFileRefused,
                                QStringLiteral("ファイル '%1' を開けません。この場所には%2があります。")
                                    .arg(QDir::toNativeSeparators(path), OwnedFoundText(path, st)),
@@ -2101,8 +2101,10 @@ QList<qint64> fileStates(const QString &src)
 {
     QList<qint64> out;
     auto add = [&out](const QString &path) {
-        const QFileInfo fi(path);
-        out << (fi.exists() ? fi.size() : -1) << (fi.exists() ? fi.lastModified().toMSecsSinceEpoch() : -1);
+        struct stat st {};
+        const bool there = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+        out << (there ? qint64(st.st_size) : -1)
+            << (there ? qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1);
     };
     add(src);
     for (const char *suffix : kJournalSuffixes)
@@ -2122,64 +2124,89 @@ bool companionOfWriter(const QString &src, const QString &suffix)
     struct stat st {}, db {};
     if (::lstat(QFile::encodeName(src + suffix).constData(), &st) != 0)
         return true;
-    return S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+    return IsPlainFileOf(st, OwnedBy::Anyone) &&
            (st.st_uid == ::geteuid() ||
             (::stat(QFile::encodeName(src).constData(), &db) == 0 && userMayWrite(st.st_uid, db)));
 }
 
-} // namespace
-
-// A failed copy in the user's language, naming the file and the cause:
-// the system's error where the copy left one. Qt refuses some copies
-// without a system error (a target already there, a source gone); those
-// are told from the files themselves, never in Qt's English.
-static QString fileErrorText(const QFile &file, const QString &target)
+// Copies from into the new file to, made owner-only from its first byte
+// under a name that holds nothing: a link put there is not followed, and no
+// mode is changed by name afterwards. The database itself is the file the
+// caller names (a link of the user's is followed, a pipe never waited on);
+// a journal is read only as the plain file it should be. 0, or the errno
+// (to then removed when it was made).
+int copyIntoNewFile(const QString &from, const QString &to, bool journal)
 {
-    int err = errno;
-    if (err == 0) {
-        const QFileInfo to(target);
-        if (!file.exists())
-            err = ENOENT;
-        else if (to.isDir())
-            err = EISDIR;
-        else if (to.exists())
-            err = EEXIST;
+    int in = -1;
+    if (journal) {
+        const OwnedFile held = OpenOwnedFile(from, O_RDONLY, OwnedBy::Anyone);
+        if (!held)
+            return held.occupied ? EINVAL : held.error;
+        in = held.fd;
+    } else {
+        in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (in < 0)
+            return errno;
+        struct stat st {};
+        if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(in);
+            return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        }
     }
-    const QString cause = err != 0 ? OsErrorText(err)
-                                   : QStringLiteral("ファイルの操作でエラーが発生しました。(コピー %1)").arg(int(file.error()));
-    return QStringLiteral("ファイル '%1' を '%2' にコピーできません。\n%3")
-        .arg(QDir::toNativeSeparators(file.fileName()), QDir::toNativeSeparators(target), cause);
+    const OwnedFile out = OpenOwnedFile(to, O_WRONLY | O_CREAT, OwnedBy::Me, S_IRUSR | S_IWUSR);
+    int error = out ? 0 : out.error;
+    // A name already taken says what took it: a folder is no file to copy to.
+    if (error == EEXIST && out.exists && S_ISDIR(out.found.st_mode))
+        error = EISDIR;
+    if (error == 0)
+        error = CopyFileData(in, out.fd);
+    ::close(in);
+    if (out) {
+        if (error != 0)
+            RemoveOwnedFile(to, out.fd);
+        ::close(out.fd);
+    }
+    return error;
 }
+
+void removeCopy(const QString &dst)
+{
+    RemoveOwnedFile(dst);
+    for (const char *suffix : kJournalSuffixes)
+        RemoveOwnedFile(dst + QLatin1String(suffix));
+}
+
+// A failed copy in the user's language, naming the file and the cause.
+QString copyErrorText(const QString &from, const QString &to, int err)
+{
+    return QStringLiteral("ファイル '%1' を '%2' にコピーできません。\n%3")
+        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), OsErrorText(err));
+}
+
+} // namespace
 
 bool DaoDatabase::CopyWithJournal(const QString &src, const QString &dst, QString *error)
 {
-    auto removeAll = [&] {
-        QFile::remove(dst);
-        for (const char *suffix : kJournalSuffixes)
-            QFile::remove(dst + QLatin1String(suffix));
-    };
     auto copyOnce = [&]() -> bool {
-        removeAll();
-        QFile file(src);
-        errno = 0;
-        if (!file.copy(dst)) {
+        removeCopy(dst);
+        if (const int err = copyIntoNewFile(src, dst, false); err != 0) {
             if (error)
-                *error = fileErrorText(file, dst);
+                *error = copyErrorText(src, dst, err);
             return false;
         }
         for (const char *suffix : kJournalSuffixes) {
-            QFile journal(src + QLatin1String(suffix));
+            const QString journal = src + QLatin1String(suffix);
             // Only what the file's own writers left is taken along: never
             // a link, a pipe or the like, nor another user's journal that
             // must not be played into the file (the copy is the file as
             // it stands without it).
             if (!companionOfWriter(src, QLatin1String(suffix)))
                 continue;
-            errno = 0;
+            const int err = copyIntoNewFile(journal, dst + QLatin1String(suffix), true);
             // A journal that vanished meanwhile belonged to a finished write.
-            if (journal.exists() && !journal.copy(dst + QLatin1String(suffix)) && journal.exists()) {
+            if (err != 0 && err != ENOENT) {
                 if (error)
-                    *error = fileErrorText(journal, dst + QLatin1String(suffix));
+                    *error = copyErrorText(journal, dst + QLatin1String(suffix), err);
                 return false;
             }
         }
@@ -2191,7 +2218,7 @@ bool DaoDatabase::CopyWithJournal(const QString &src, const QString &dst, QStrin
     for (int attempt = 0; attempt < 5; ++attempt) {
         const QList<qint64> before = fileStates(src);
         if (!copyOnce()) {
-            removeAll();
+            removeCopy(dst);
             return false;
         }
         if (fileStates(src) == before)
@@ -2206,7 +2233,6 @@ bool DaoDatabase::CopyLastCommit(const QString &src, const QString &dst, QString
         *unsound = false;
     if (!CopyWithJournal(src, dst, error))
         return false;
-    ::chmod(QFile::encodeName(dst).constData(), S_IRUSR | S_IWUSR);
     // The copy's first writable open plays its journal back.
     QStringList problems;
     try {
@@ -2219,9 +2245,7 @@ bool DaoDatabase::CopyLastCommit(const QString &src, const QString &dst, QString
     }
     if (problems.isEmpty())
         return true;
-    QFile::remove(dst);
-    for (const char *suffix : kJournalSuffixes)
-        QFile::remove(dst + QLatin1String(suffix));
+    removeCopy(dst);
     if (error)
         *error = problems.join(u'\n');
     if (unsound)

@@ -14,13 +14,6 @@
 
 namespace {
 
-// A plain file with no other name, of the owner asked for: one whose
-// writes and removal reach nothing but itself.
-bool plainFileOf(const struct stat &st, OwnedBy owner)
-{
-    return S_ISREG(st.st_mode) && st.st_nlink == 1 && (owner == OwnedBy::Anyone || st.st_uid == ::geteuid());
-}
-
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -57,7 +50,7 @@ OwnedFile OpenOwnedFile(const QString &path, int access, OwnedBy owner, mode_t m
     // opened at all; what is opened is checked again as opened.
     if (!look(name, out))
         return out;
-    if (!plainFileOf(out.found, owner)) {
+    if (!IsPlainFileOf(out.found, owner)) {
         out.occupied = true;
         return out;
     }
@@ -65,12 +58,12 @@ OwnedFile OpenOwnedFile(const QString &path, int access, OwnedBy owner, mode_t m
     if (out.fd < 0) {
         out.error = errno;
         // Replaced in between (a link now, or gone): told as it is now.
-        if (look(name, out) && (out.error == ELOOP || !plainFileOf(out.found, owner)))
+        if (look(name, out) && (out.error == ELOOP || !IsPlainFileOf(out.found, owner)))
             out.occupied = true;
         return out;
     }
     struct stat opened {};
-    if (::fstat(out.fd, &opened) != 0 || !plainFileOf(opened, owner) || !sameFile(opened, out.found)) {
+    if (::fstat(out.fd, &opened) != 0 || !IsPlainFileOf(opened, owner) || !sameFile(opened, out.found)) {
         ::close(out.fd);
         out.fd = -1;
         out.error = EEXIST;
@@ -85,7 +78,7 @@ bool OwnedFileOrNothing(const QString &path, OwnedBy owner)
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return errno == ENOENT;
-    return plainFileOf(st, owner);
+    return IsPlainFileOf(st, owner);
 }
 
 int RemoveOwnedFile(const QString &path, int fd)
@@ -101,9 +94,14 @@ int RemoveOwnedFile(const QString &path)
 {
     struct stat st {};
     const QByteArray name = QFile::encodeName(path);
-    if (::lstat(name.constData(), &st) != 0 || !plainFileOf(st, OwnedBy::Me))
+    if (::lstat(name.constData(), &st) != 0 || !IsPlainFileOf(st, OwnedBy::Me))
         return -1;
     return ::unlink(name.constData()) == 0 ? 0 : errno;
+}
+
+bool IsPlainFileOf(const struct stat &st, OwnedBy owner)
+{
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && (owner == OwnedBy::Anyone || st.st_uid == ::geteuid());
 }
 
 int UseOwnedFolder(const QString &folder, struct stat *found)

@@ -29,6 +29,11 @@ struct OwnedFile {
     explicit operator bool() const { return fd >= 0; }
 };
 
+// Whether st (as lstat shows a path) is a plain file with no other name,
+// of the owner asked for: one whose writes and removal reach nothing but
+// itself.
+bool IsPlainFileOf(const struct stat &st, OwnedBy owner);
+
 // Opens path with access (O_RDONLY or O_RDWR) when it holds a plain file
 // with no other name, of the owner asked for. With O_CREAT in access the
 // file is made new (O_EXCL) with mode, and a name already taken by

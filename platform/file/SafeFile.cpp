@@ -112,8 +112,7 @@ bool CSafeFile::open(OpenMode mode)
     // replaced. Whatever comes there later is replaced by the rename, never
     // written through.
     const int found = m_kind == WriteTarget::UserChosen ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st);
-    if (found == 0 && m_kind == WriteTarget::ProgramNamed && !S_ISDIR(st.st_mode) &&
-        !(S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid())) {
+    if (found == 0 && m_kind == WriteTarget::ProgramNamed && !S_ISDIR(st.st_mode) && !IsPlainFileOf(st, OwnedBy::Me)) {
         fail(S_ISLNK(st.st_mode) ? ELOOP : EEXIST);
         return false;
     }

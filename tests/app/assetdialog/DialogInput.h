@@ -3,13 +3,19 @@
 // shared by the tests of the asset dialog and of the asset list.
 #pragma once
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
 #include "controls/DateCtrl.h"
@@ -34,6 +40,30 @@ inline void TypeOver(QLineEdit *edit, const QString &text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
+}
+
+// A cell of the asset dialog typed into as a user does, then left (the
+// focus moved between the code and the name, 21010 and 21020): what is
+// there selected and cleared, ASCII typed key by key, Japanese as the input
+// method commits it, whole. settle runs what the typing queued.
+template <typename Settle> void TypeIntoAssetCell(QDialog *dlg, int id, const QString &value, Settle settle)
+{
+    auto *edit = dlg->findChild<QLineEdit *>(QString::number(id));
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setFocus();
+    settle();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    const bool ascii = std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        QTest::keyClicks(edit, value);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(value);
+        QApplication::sendEvent(edit, &commit);
+    }
+    dlg->findChild<QLineEdit *>(QString::number(id == 21020 ? 21010 : 21020))->setFocus();
+    settle();
 }
 
 // 一部 of the asset, 除却, the quantity typed, the date and OK.

@@ -28,6 +28,7 @@
 #include "controls/TVREditEx.h"
 #include "session/AppData.h"
 #include "support/ScreenWindows.h"
+#include "DialogInput.h"
 
 namespace {
 
@@ -141,15 +142,7 @@ void chooseMethod(CTVRSisanPropertyDlg *record, const QString &name)
 
 void typeInto(QDialog *dlg, int id, const QString &value)
 {
-    auto *edit = dlg->findChild<QLineEdit *>(QString::number(id));
-    ASSERT_NE(edit, nullptr) << id;
-    edit->setFocus();
-    settle();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, value);
-    dlg->findChild<QLineEdit *>(QString::number(id == 21020 ? 21010 : 21020))->setFocus();
-    settle();
+    TypeIntoAssetCell(dlg, id, value, settle);
 }
 
 // The asset record dialog as it shows, made the active window and noted

@@ -690,22 +690,7 @@ namespace {
 // Types into a cell of the asset dialog as a user does and leaves it.
 void typeInto(QDialog *dlg, int id, const QString &value)
 {
-    auto *edit = dlg->findChild<QLineEdit *>(QString::number(id));
-    ASSERT_NE(edit, nullptr) << id;
-    edit->setFocus();
-    settle();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    // Japanese text arrives as the input method commits it: inserted whole.
-    bool ascii = true;
-    for (QChar c : value)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii)
-        QTest::keyClicks(edit, value);
-    else
-        edit->insert(value);
-    dlg->findChild<QLineEdit *>(QString::number(id == 21020 ? 21010 : 21020))->setFocus();
-    settle();
+    TypeIntoAssetCell(dlg, id, value, settle);
 }
 
 void pressF12(QDialog *dlg)

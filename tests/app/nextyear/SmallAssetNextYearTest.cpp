@@ -16,7 +16,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QComboBox>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -46,6 +45,7 @@
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
 #include "support/KeyTyping.h"
+#include "../assetdialog/DialogInput.h"
 #include "AppUiTestSupport.h"
 #include "NextYearFixture.h"
 
@@ -115,24 +115,7 @@ void settle()
 // An edit of the dialog typed into as a user does, then left.
 void typeInto(QDialog *dlg, int id, const QString &value)
 {
-    auto *edit = dlg->findChild<QLineEdit *>(QString::number(id));
-    ASSERT_NE(edit, nullptr) << id;
-    edit->setFocus();
-    settle();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    bool ascii = true;
-    for (QChar ch : value)
-        ascii = ascii && ch.unicode() < 0x80;
-    if (ascii) {
-        QTest::keyClicks(edit, value);
-    } else {
-        QInputMethodEvent commit; // kana and kanji arrive whole
-        commit.setCommitString(value);
-        QApplication::sendEvent(edit, &commit);
-    }
-    dlg->findChild<QLineEdit *>(QString::number(id == 21020 ? 21010 : 21020))->setFocus();
-    settle();
+    TypeIntoAssetCell(dlg, id, value, settle);
 }
 
 // A date box clicked on its first part and typed part by part.
