@@ -57,6 +57,20 @@ StartedProgram::~StartedProgram()
 }
 
 struct DialogAnswerer::Private {
+    // The answerers alive, oldest first. Only the newest answers: one made
+    // for a single command (as ExportWorkbookWithF6 makes) inside a
+    // session-long one would otherwise race it for the same dialog, and
+    // the older one, given no handler for that dialog, would reject it.
+    // Whose timer fires first depends only on when each was started, so
+    // the command would now and then silently not run.
+    static QList<const Private *> &alive()
+    {
+        static QList<const Private *> list;
+        return list;
+    }
+    Private() { alive().append(this); }
+    ~Private() { alive().removeOne(this); }
+    bool answers() const { return alive().last() == this; }
     QTimer timer;
 };
 
@@ -65,7 +79,11 @@ DialogAnswerer::DialogAnswerer(std::function<void(QDialog *)> handler)
 {
     auto count = m_count;
     auto busy = std::make_shared<QSet<QDialog *>>();
-    QObject::connect(&d->timer, &QTimer::timeout, [handler, count, busy] {
+    const Private *self = d.get();
+    // The timer is the Private's own: it never fires after self is gone.
+    QObject::connect(&d->timer, &QTimer::timeout, [self, handler, count, busy] {
+        if (!self->answers())
+            return;
         auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         // A dialog whose handler opened another one is still being answered.
         if (!dlg || !dlg->isVisible() || busy->contains(dlg))

@@ -25,7 +25,8 @@ struct StartedProgram {
 
 // While alive, every modal dialog that opens is given to the handler
 // (which fills and closes it); a dialog the handler leaves open is
-// rejected so that no test can hang.
+// rejected so that no test can hang. While a newer answerer is alive, an
+// older one stands aside: the newest alone answers.
 class DialogAnswerer {
 public:
     explicit DialogAnswerer(std::function<void(QDialog *)> handler);

@@ -401,32 +401,17 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     ASSERT_TRUE(QFile::exists(company)) << prep.output.toStdString();
     const QByteArray journal = validJournal(company);
 
-    // The session watched. A step of the script that did not get its work
-    // done (a loaded machine, not a path) gets one more whole run in a
-    // fresh sandbox before it counts: the run must have done every step for
-    // its trace to hold every path.
-    auto watchedBox = std::make_unique<Sandbox>(company);
-    SessionRun base = runChild(*watchedBox, "session", true, 120);
-    if (base.ended && std::any_of(base.steps.begin(), base.steps.end(), [](const StepRecord &s) { return !s.ok; })) {
-        std::cout << "a step of the watched session failed; running it once more" << std::endl;
-        watchedBox = std::make_unique<Sandbox>(company);
-        base = runChild(*watchedBox, "session", true, 120);
-    }
-    Sandbox &watched = *watchedBox;
+    // The session watched: every step must do its work, for the trace to
+    // hold every path.
+    Sandbox watched(company);
+    const SessionRun base = runChild(watched, "session", true, 120);
     ASSERT_TRUE(base.ended) << "signal " << base.signal << " in step " << base.blockedStep.toStdString() << "\n"
                             << base.output.toStdString();
     QStringList stepNames;
     double slowest = 0;
     for (const StepRecord &s : base.steps) {
-        // The workbook step's second F6 (追加) does not get its work done in
-        // the scripted session on every machine; until that is understood
-        // its paths may be missing from the trace, and that is said, not
-        // failed. Every other step must have done its work.
-        if (s.name == QStringLiteral("workbook") && !s.ok)
-            std::cout << "the workbook step did not get its work done: its paths may be missing" << std::endl;
-        else
-            EXPECT_TRUE(s.ok) << s.name.toStdString() << ": " << s.boxes.join(u'|').toStdString() << "\n"
-                              << base.output.toStdString();
+        EXPECT_TRUE(s.ok) << s.name.toStdString() << ": " << s.boxes.join(u'|').toStdString() << "\n"
+                          << base.output.toStdString();
         stepNames << s.name;
         slowest = std::max(slowest, s.seconds);
     }

@@ -47,6 +47,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "printing/PrinterDefaults.h"
 #include "session/AppData.h"
+#include "support/ZipParts.h"
 
 using namespace pathwatch;
 
@@ -243,9 +244,11 @@ bool printAndExport(CMainFrame *frame, bool toWorkbook)
         *defaults = saved;
         ok = QFile::exists(pdf);
     } else {
+        // 新規 makes the workbook with the statement's two sheets; 追加 adds
+        // them again, so the file alone would not show that it ran.
         const QString xlsx = sandbox() + QStringLiteral("/out/予定.xlsx");
         ok = ExportWorkbookWithF6(screen, 2484, xlsx) == 1 && ExportWorkbookWithF6(screen, 2486, xlsx) == 1 &&
-             QFile::exists(xlsx);
+             UnzipAll(xlsx)[QStringLiteral("xl/workbook.xml")].count("<sheet ") == 4;
     }
     closeScreens(frame);
     return ok;
