@@ -218,6 +218,10 @@ struct ColumnDef {
     bool nullRule;    // a Null reads as the default below (rows older than the column)
     double nullValue; // the default (0 for texts, which read empty)
     bool oldTax = false; // a column added with the tax evaluation (data1300-data1313)
+    // Where a record keeps the value, in the array of its kind (the texts,
+    // ints, amounts, 陳腐化 parts or flags); -1 for a field that keeps none,
+    // which is written as 0 or as an empty text.
+    int slot = -1;
 };
 
 // The columns of the row format in table order: every column of the asset
@@ -267,16 +271,27 @@ const std::vector<ColumnDef> &columns()
 {
     static const std::vector<ColumnDef> c = [] {
         std::vector<ColumnDef> out = buildColumns();
-        for (ColumnDef &def : out)
+        auto slotOf = [](const std::array<unsigned char, CSisanData::kFieldCount> &table, int field) {
+            return validField(field) && table[size_t(field)] != SisanDataLayout::kNoSlot ? int(table[size_t(field)])
+                                                                                         : -1;
+        };
+        for (ColumnDef &def : out) {
             def.oldTax = isOldTaxColumn(def.name);
+            switch (def.kind) {
+            case Col::Text: def.slot = validField(def.field) ? textSlot(def.field) : -1; break;
+            case Col::Int:
+            case Col::Rate: def.slot = slotOf(SisanDataLayout::kIntSlot, def.field); break;
+            case Col::Amount: def.slot = slotOf(SisanDataLayout::kAmountSlot, def.field); break;
+            case Col::Chinpuka: def.slot = chinpukaSlot(def.field); break;
+            case Col::Flag: def.slot = SisanDataLayout::hasFieldFlag(def.field) ? def.field : -1; break;
+            default: break;
+            }
+        }
+        if (out.size() > 320)
+            qFatal("The asset row format has more columns than a row's values hold.");
         return out;
     }();
     return c;
-}
-
-int indexOf(const DaoRecordset &rs, const QList<int> *resolved, size_t i)
-{
-    return resolved ? resolved->at(qsizetype(i)) : rs.GetFieldIndex(columns()[i].name);
 }
 
 // Rates are stored as the single-precision float (rate + 1000). Rows of an
@@ -294,46 +309,34 @@ std::array<int, 3> decodeRates(const std::array<float, 3> &stored)
     return out;
 }
 
-// Writes the stored value of one column of the row format, to a recordset
-// or to a RowImage.
-template <class Sink>
-void writeColumn(const CSisanData &r, const ColumnDef &c, Sink &rs, int idx)
+// The row format holds no more columns than this: a row's values are kept
+// on the stack while it is read or written.
+constexpr size_t kMostColumns = 320;
+using RowValues = std::array<DaoRowValue, kMostColumns>;
+
+// The kind each column of the row format is read and written as.
+const QList<DaoRowKind> &rowKinds()
 {
-    switch (c.kind) {
-    case Col::Seq:
-        rs.SetFieldInt(idx, r.GetSeq());
-        return;
-    case Col::Text: {
-        const QString s = r.GetText(c.field);
-        rs.SetFieldText(idx, s.isEmpty() ? CSisanData::kNullString : s);
-        return;
-    }
-    case Col::Int:
-        rs.SetFieldInt(idx, r.GetInt(c.field));
-        return;
-    case Col::Rate:
-        rs.SetFieldDouble(idx, double(float(r.GetInt(c.field) + 1000.0)));
-        return;
-    case Col::Amount:
-        rs.SetFieldDouble(idx, r.GetAmount(c.field));
-        return;
-    case Col::Chinpuka:
-        rs.SetFieldDouble(idx, r.GetChinpuka(c.field));
-        return;
-    case Col::Flag:
-        rs.SetFieldInt(idx, r.GetFieldFlag(c.field));
-        return;
-    case Col::Pending:
-        rs.SetFieldInt(idx, c.field == 0 ? r.m_nPendingMotoCode
-                                         : c.field == 1 ? r.m_nPendingDate : r.m_nPendingReason);
-        return;
-    case Col::Teiritsu:
-        rs.SetFieldInt(idx, r.GetTeiritsuSyubetsu());
-        return;
-    case Col::Zero:
-        rs.SetFieldInt(idx, 0);
-        return;
-    }
+    static const QList<DaoRowKind> kinds = [] {
+        QList<DaoRowKind> out;
+        for (const ColumnDef &c : columns()) {
+            switch (c.kind) {
+            case Col::Text:
+                out.append(DaoRowKind::Text);
+                break;
+            case Col::Rate:
+            case Col::Amount:
+            case Col::Chinpuka:
+                out.append(DaoRowKind::Double);
+                break;
+            default:
+                out.append(DaoRowKind::Int);
+                break;
+            }
+        }
+        return out;
+    }();
+    return kinds;
 }
 
 } // namespace
@@ -424,36 +427,71 @@ void CSisanData::operator delete(void *p, std::size_t size) noexcept
         recordPool().give(p);
 }
 
+namespace
+{
+
+} // namespace
+
+// Each column of the row this record is stored as, in the order of the
+// row format, to sink: a recordset's record (DaoFieldWriter) or the row's
+// fingerprint (DaoRowHash), each by its place in the row format.
+template <class Sink>
+void CSisanData::writeColumns(Sink &sink) const
+{
+    static const QString none;
+    const auto &cols = columns();
+    const int n = int(cols.size());
+    for (int i = 0; i < n; ++i) {
+        const ColumnDef &c = cols[size_t(i)];
+        const int slot = c.slot;
+        switch (c.kind) {
+        case Col::Seq:
+            sink.SetFieldInt(i, m_nSeq);
+            break;
+        case Col::Text: {
+            const QString &text = slot < 0 ? none : m_strValue[size_t(slot)];
+            sink.SetFieldText(i, text.isEmpty() ? kNullString : text);
+            break;
+        }
+        case Col::Int:
+            sink.SetFieldInt(i, slot < 0 ? 0 : m_nValue[size_t(slot)]);
+            break;
+        case Col::Rate:
+            sink.SetFieldDouble(i, double(float((slot < 0 ? 0 : m_nValue[size_t(slot)]) + 1000.0)));
+            break;
+        case Col::Amount:
+            sink.SetFieldDouble(i, slot < 0 ? 0.0 : m_dValue[size_t(slot)]);
+            break;
+        case Col::Chinpuka:
+            sink.SetFieldDouble(i, slot < 0 ? 0.0 : m_dChinpuka[size_t(slot)]);
+            break;
+        case Col::Flag:
+            sink.SetFieldInt(i, slot < 0 ? 0 : m_nFlag[size_t(slot)]);
+            break;
+        case Col::Pending:
+            sink.SetFieldInt(i, c.field == 0 ? m_nPendingMotoCode : c.field == 1 ? m_nPendingDate : m_nPendingReason);
+            break;
+        case Col::Teiritsu:
+            sink.SetFieldInt(i, m_nTeiritsuSyubetsu);
+            break;
+        case Col::Zero:
+            sink.SetFieldInt(i, 0);
+            break;
+        }
+    }
+}
+
 CSisanData::RowDigest CSisanData::GetRowDigest() const
 {
     DaoRowHash hash;
-    const auto &cols = columns();
-    for (size_t i = 0; i < cols.size(); ++i)
-        writeColumn(*this, cols[i], hash, int(i));
+    writeColumns(hash);
     return hash.Digest();
 }
 
 DaoRowShape CSisanData::RowShape(const QList<int> &resolved)
 {
     // Each column read as ReadRow reads it.
-    DaoRowShape shape;
-    shape.fields = resolved;
-    for (const ColumnDef &c : columns()) {
-        switch (c.kind) {
-        case Col::Text:
-            shape.kinds.append(DaoRowKind::Text);
-            break;
-        case Col::Rate:
-        case Col::Amount:
-        case Col::Chinpuka:
-            shape.kinds.append(DaoRowKind::Double);
-            break;
-        default:
-            shape.kinds.append(DaoRowKind::Int);
-            break;
-        }
-    }
-    return shape;
+    return {resolved, rowKinds()};
 }
 
 QList<int> CSisanData::ResolveColumns(const DaoRecordset &rs)
@@ -482,104 +520,104 @@ void CSisanData::WriteRow(QString &error, DaoRecordset &rs, const QList<int> *re
 {
     error.clear();
     try {
-        const auto &cols = columns();
-        for (size_t i = 0; i < cols.size(); ++i) {
-            const ColumnDef &c = cols[i];
-            const int idx = indexOf(rs, resolved, i);
-            if (idx < 0)
-                throw DaoException(DaoError::ItemNotFound,
-                                   QStringLiteral("このコレクションにアイテムがありません。"), c.name);
-            writeColumn(*this, c, rs, idx);
-        }
+        QList<int> fields = resolved ? *resolved : QList<int>();
+        if (!resolved)
+            for (const ColumnDef &c : columns())
+                fields.append(rs.GetFieldIndex(c.name));
+        WriteRow(error, rs, RowShape(fields));
     } catch (const DaoException &e) {
         error = DaoErrorText(e);
     }
 }
 
-void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgultbl *xchg1,
-                         const CTVRXchgultbl *xchg2, bool *oldRow, bool *oldTaxRow,
-                         const QList<int> *resolved, RowDigest *stored)
+void CSisanData::WriteRow(QString &error, DaoRecordset &rs, const DaoRowShape &shape) const
+{
+    error.clear();
+    try {
+        if (const qsizetype missing = shape.fields.indexOf(-1); missing >= 0)
+            throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
+                               columns()[size_t(missing)].name);
+        DaoFieldWriter writer(rs, shape);
+        writeColumns(writer);
+    } catch (const DaoException &e) {
+        error = DaoErrorText(e);
+    }
+}
+
+void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const DaoRowShape &shape,
+                         const CTVRXchgultbl *xchg1, const CTVRXchgultbl *xchg2, bool *oldRow, bool *oldTaxRow,
+                         RowDigest *stored)
 {
     error.clear();
     noteChange();
-    // The row's fingerprint from the values as they pass, in RowShape's kinds.
-    DaoRowHash rowHash;
-    DaoRowHash *const hash = stored ? &rowHash : nullptr;
     try {
         const auto &cols = columns();
+        if (size_t(shape.fields.size()) != cols.size())
+            throw DaoException(DaoError::InvalidArgument, QStringLiteral("引数が無効です。"), QString());
+        // The whole row in one step, its fingerprint from the values as they
+        // pass: the register is loaded whole, so no value goes through a
+        // QVariant or a call of its own. A column the table lacks reads as
+        // Null, as in a row written before it existed.
+        RowValues values;
+        DaoRowHash rowHash;
+        rs.ReadFields(shape, values.data(), stored ? &rowHash : nullptr);
         std::array<float, 3> rates{};
         int rateIndex = 0;
         for (size_t i = 0; i < cols.size(); ++i) {
             const ColumnDef &c = cols[i];
-            const int idx = indexOf(rs, resolved, i);
-            // A column the table lacks reads as Null, as in a row written before it existed.
-            // Each value is read in one typed step (false for Null): the
-            // register is loaded whole, so no value goes through a QVariant.
-            bool null = idx < 0;
-            if (null && hash)
-                hash->AddNull();
+            const DaoRowValue &v = values[i];
+            const bool null = v.null;
+            // Only the member of the column's kind is set, and only when not Null.
+            const auto n = [&] { return null ? qint64(0) : v.i; };
+            const auto x = [&] { return null ? 0.0 : v.d; };
             switch (c.kind) {
-            case Col::Seq: {
-                qint64 n = 0;
-                null = null || !rs.ReadFieldInt(idx, &n, hash);
-                m_nSeq = int(n);
+            case Col::Seq:
+                m_nSeq = int(n());
                 break;
-            }
             case Col::Text: {
-                QString s;
-                null = null || !rs.ReadFieldText(idx, &s, hash);
-                m_strValue[size_t(textSlot(c.field))] = s == kNullString ? QString() : s;
+                // The marker of an empty text is read as one, without a string made for it.
+                static const QByteArray nullMarker = kNullString.toUtf8();
+                QString &text = m_strValue[size_t(textSlot(c.field))];
+                if (null || QByteArrayView(v.utf8, v.size) == QByteArrayView(nullMarker))
+                    text.clear();
+                else
+                    text = QString::fromUtf8(v.utf8, v.size);
                 break;
             }
             case Col::Int:
             case Col::Flag:
             case Col::Teiritsu: {
-                qint64 n = 0;
-                null = null || !rs.ReadFieldInt(idx, &n, hash);
-                const int v = null && c.nullRule ? int(c.nullValue) : int(n);
+                const int value = null && c.nullRule ? int(c.nullValue) : int(n());
                 if (c.kind == Col::Int)
-                    m_nValue[size_t(c.field)] = v;
+                    m_nValue[size_t(c.field)] = value;
                 else if (c.kind == Col::Flag)
-                    m_nFlag[size_t(c.field)] = v;
+                    m_nFlag[size_t(c.field)] = value;
                 else
-                    m_nTeiritsuSyubetsu = v;
+                    m_nTeiritsuSyubetsu = value;
                 break;
             }
-            case Col::Rate: {
-                double x = 0;
-                null = null || !rs.ReadFieldDouble(idx, &x, hash);
-                rates[size_t(rateIndex++)] = float(x);
+            case Col::Rate:
+                rates[size_t(rateIndex++)] = float(x());
                 break;
-            }
-            case Col::Amount: {
-                double x = 0;
-                null = null || !rs.ReadFieldDouble(idx, &x, hash);
-                m_dValue[size_t(c.field)] = null && c.nullRule ? c.nullValue : x;
+            case Col::Amount:
+                m_dValue[size_t(c.field)] = null && c.nullRule ? c.nullValue : x();
                 break;
-            }
-            case Col::Chinpuka: {
-                double x = 0;
-                null = null || !rs.ReadFieldDouble(idx, &x, hash);
-                m_dChinpuka[size_t(chinpukaSlot(c.field))] = x;
+            case Col::Chinpuka:
+                if (const int slot = chinpukaSlot(c.field); slot >= 0)
+                    m_dChinpuka[size_t(slot)] = x();
                 break;
-            }
             case Col::Pending: {
-                qint64 n64 = 0;
-                null = null || !rs.ReadFieldInt(idx, &n64, hash);
-                int n = int(n64);
+                int pending = int(n());
                 // 65535 in the date or reason is an unset value of older versions.
-                if (c.field != 0 && n == 65535)
-                    n = 0;
-                (c.field == 0 ? m_nPendingMotoCode : c.field == 1 ? m_nPendingDate : m_nPendingReason) = n;
+                if (c.field != 0 && pending == 65535)
+                    pending = 0;
+                (c.field == 0 ? m_nPendingMotoCode : c.field == 1 ? m_nPendingDate : m_nPendingReason) = pending;
                 break;
             }
-            case Col::Zero: {
-                qint64 n = 0;
-                null = null || !rs.ReadFieldInt(idx, &n, hash);
+            case Col::Zero:
                 if (null && oldRow)
                     *oldRow = true;
                 break;
-            }
             }
             if (null && oldTaxRow && c.oldTax)
                 *oldTaxRow = true;

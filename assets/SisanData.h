@@ -99,14 +99,17 @@ public:
     // ResolveColumns).
     static std::vector<int> UnwrittenColumns(const DaoRecordset &rs, const QList<int> &resolved);
     void WriteRow(QString &error, DaoRecordset &rs, const QList<int> *columns = nullptr) const;
+    // The same over RowShape(columns), made once for the rows of a save.
+    void WriteRow(QString &error, DaoRecordset &rs, const DaoRowShape &shape) const;
     // xchg1/xchg2 carry kind codes of older useful-life tables into the
     // version in force for the open company; a needed table that is null
     // or not loaded is an error (codes are never dropped for want of it).
     // stored, when given, receives the row's fingerprint (below) from the
     // values as they are read.
     using RowDigest = DaoRowDigest;
-    void ReadRow(QString &error, const DaoRecordset &rs, const CTVRXchgultbl *xchg1, const CTVRXchgultbl *xchg2,
-                 bool *oldRow, bool *oldTaxRow, const QList<int> *columns = nullptr, RowDigest *stored = nullptr);
+    // shape: RowShape(ResolveColumns(rs)), made once for the rows of a load.
+    void ReadRow(QString &error, const DaoRecordset &rs, const DaoRowShape &shape, const CTVRXchgultbl *xchg1,
+                 const CTVRXchgultbl *xchg2, bool *oldRow, bool *oldTaxRow, RowDigest *stored = nullptr);
 
     // A fingerprint of one row of the row format (platform/dao/DaoRowHash.h):
     // two rows have the same one only when every column holds the same
@@ -167,6 +170,8 @@ public:
                             CTaiyounensuuData *lifeData, int start, int end);
 
 private:
+    template <class Sink>
+    void writeColumns(Sink &sink) const;
     void convertKindCodes(QString &error, const CTVRXchgultbl *xchg1, const CTVRXchgultbl *xchg2);
     // A value or manual flag was set: the change count of the list that
     // keeps the record moves on (see CSisanDataList::GetChangeCount).

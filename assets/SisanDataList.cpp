@@ -258,6 +258,7 @@ bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *ne
         // One pass over the rows: stream them rather than hold them all.
         rs.Open(dbOpenForwardOnly, QStringLiteral("select * from [%1]").arg(m_strTableName));
         const QList<int> columns = CSisanData::ResolveColumns(rs);
+        const DaoRowShape shape = CSisanData::RowShape(columns);
         // A column no record writes (one of a later version, one left
         // unused) must hold in every row what a row written anew gets.
         const std::vector<int> unwritten = CSisanData::UnwrittenColumns(rs, columns);
@@ -272,7 +273,7 @@ bool CSisanDataList::loadRows(const QString &path, std::vector<CSisanData *> *ne
             CSisanData *record = m_records.back().get();
             QString error;
             bool oldRow = false, oldTaxRow = false;
-            record->ReadRow(error, rs, &xchg1, &xchg2, &oldRow, &oldTaxRow, &columns, &m_stored.back().digest);
+            record->ReadRow(error, rs, shape, &xchg1, &xchg2, &oldRow, &oldTaxRow, &m_stored.back().digest);
             if (!error.isEmpty()) {
                 TvrMessageBox(QStringLiteral("読込失敗 seq=%1\r\n%2").arg(record->GetSeq()).arg(error));
                 return false;
@@ -417,7 +418,7 @@ bool CSisanDataList::writeChanges(DaoDatabase &db, const QString &table, SavePla
     auto writeRecord = [&](int index) {
         const CSisanData &record = *m_records[size_t(index)];
         QString error;
-        record.WriteRow(error, rs, &columns);
+        record.WriteRow(error, rs, shape);
         if (!error.isEmpty()) {
             rs.CancelUpdate();
             TvrMessageBox(QStringLiteral("保存失敗 seq=%1\r\n%2").arg(record.GetSeq()).arg(error));

@@ -203,10 +203,13 @@ struct DaoRecordset::Private {
             // nor converts it.
             const QString &t = bufferText[size_t(i)];
             std::string &u = bufferUtf8[size_t(i)];
-            QStringEncoder utf8(QStringEncoder::Utf8);
-            u.resize(size_t(utf8.requiredSpace(t.size())));
-            char *end = utf8.appendToBuffer(u.data(), t);
-            u.resize(size_t(end - u.data()));
+            u.resize(size_t(t.size()));
+            if (!DaoAsciiUtf8(t, u.data())) {
+                QStringEncoder utf8(QStringEncoder::Utf8);
+                u.resize(size_t(utf8.requiredSpace(t.size())));
+                char *end = utf8.appendToBuffer(u.data(), t);
+                u.resize(size_t(end - u.data()));
+            }
             sqlite3_bind_text(st, i + 1, u.c_str(), int(u.size()), SQLITE_STATIC);
             return;
         }
@@ -343,6 +346,10 @@ struct DaoRecordset::Private {
             throw DaoException(DaoError::ReadOnly,
                                QStringLiteral("更新できません。データベースまたはオブジェクトが読み取り専用です。"), source);
     }
+    // Whether a field of the streamed rows is a yes/no field, which reads as -1 or 0.
+    bool streamedBooleans = false;
+    // The texts ReadFields read off the streamed path, as UTF-8.
+    mutable std::vector<QByteArray> readTexts;
     // Storage class of a column of the current streamed row; a loader asks
     // for it (Null or not) and then reads the value, so it is remembered.
     mutable int typedCol = -1;
@@ -733,6 +740,8 @@ void DaoRecordset::OpenQuery(int type, const QString &source, const QVariantList
         // Rows stream from the statement: nothing is held but the current one.
         d->cursor = st;
         d->firstValueCol = firstValueCol;
+        d->streamedBooleans = std::any_of(d->fields.cbegin(), d->fields.cend(),
+                                          [](const DaoFieldInfo &f) { return f.type == dbBoolean; });
         d->forwardOnly = true;
         d->open = true;
         d->updatable = false;
@@ -1171,6 +1180,101 @@ bool DaoRecordset::ReadFieldText(int index, QString *out, DaoRowHash *hash) cons
     return true;
 }
 
+void DaoRecordset::ReadFields(const DaoRowShape &shape, DaoRowValue *out, DaoRowHash *hash) const
+{
+    const Private &p = *d;
+    const qsizetype n = shape.fields.size();
+    if (shape.kinds.size() != n)
+        throw DaoException(DaoError::InvalidArgument, QStringLiteral("引数が無効です。"), p.source);
+    const unsigned fieldCount = unsigned(p.fields.size());
+    const int *fields = shape.fields.constData();
+    const DaoRowKind *kinds = shape.kinds.constData();
+    auto outside = [&](qsizetype i) {
+        // A field the table lacks (-1) reads as Null; any other is no field.
+        if (fields[i] >= 0)
+            throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
+                               QString::number(fields[i]));
+        out[i].null = true;
+        if (hash)
+            hash->AddNull();
+    };
+    if (!p.forwardOnly || p.editMode != dbEditNone) {
+        // Off the streamed path each value goes through its own typed read.
+        if (p.readTexts.size() < size_t(n))
+            p.readTexts.resize(size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            const int f = fields[i];
+            DaoRowValue &o = out[i];
+            if (unsigned(f) >= fieldCount) {
+                outside(i);
+                continue;
+            }
+            switch (kinds[i]) {
+            case DaoRowKind::Int:
+                o.null = !ReadFieldInt(f, &o.i, hash);
+                break;
+            case DaoRowKind::Double:
+                o.null = !ReadFieldDouble(f, &o.d, hash);
+                break;
+            case DaoRowKind::Text: {
+                QString text;
+                o.null = !ReadFieldText(f, &text, hash);
+                QByteArray &kept = p.readTexts[size_t(i)];
+                kept = text.toUtf8();
+                o.utf8 = kept.constData();
+                o.size = kept.size();
+                break;
+            }
+            }
+        }
+        return;
+    }
+    if (p.eof || p.bof)
+        noCurrentRecord();
+    // As ReadFieldInt, ReadFieldDouble and ReadFieldText read a streamed
+    // value, without their checks and calls for each one.
+    sqlite3_stmt *const cursor = p.cursor;
+    const int first = p.firstValueCol;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int f = fields[i];
+        DaoRowValue &o = out[i];
+        if (unsigned(f) >= fieldCount) {
+            outside(i);
+            continue;
+        }
+        sqlite3_value *v = sqlite3_column_value(cursor, first + f);
+        const int stored = sqlite3_value_type(v);
+        o.null = stored == SQLITE_NULL;
+        if (o.null) {
+            if (hash)
+                hash->AddNull();
+            continue;
+        }
+        switch (kinds[i]) {
+        case DaoRowKind::Int: {
+            qint64 x = stored == SQLITE_FLOAT ? qint64(std::nearbyint(sqlite3_value_double(v))) : sqlite3_value_int64(v);
+            if (Q_UNLIKELY(p.streamedBooleans) && p.fields[f].type == dbBoolean)
+                x = x != 0 ? -1 : 0;
+            o.i = x;
+            if (hash)
+                hash->AddInt(x);
+            break;
+        }
+        case DaoRowKind::Double:
+            o.d = sqlite3_value_double(v);
+            if (hash)
+                hash->AddDouble(o.d);
+            break;
+        case DaoRowKind::Text:
+            o.utf8 = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            o.size = sqlite3_value_bytes(v);
+            if (hash)
+                hash->AddUtf8(o.utf8, o.size);
+            break;
+        }
+    }
+}
+
 QVariant DaoRecordset::GetFieldValue(const QString &name) const
 {
     return GetFieldValue(d->fieldIndex(name));
@@ -1262,6 +1366,28 @@ void DaoRecordset::SetFieldText(int index, const QString &value)
     SetFieldValue(index, QVariant(value));
 }
 
+DaoFieldWriter::DaoFieldWriter(DaoRecordset &rs, const DaoRowShape &shape)
+    : m_rs(rs)
+{
+    static_assert(kCellInt == DaoRecordset::Private::CellInt && kCellDouble == DaoRecordset::Private::CellDouble);
+    DaoRecordset::Private &p = *rs.d;
+    const unsigned fieldCount = unsigned(p.fields.size());
+    bool inside = true;
+    for (const int index : shape.fields)
+        inside &= unsigned(index) < fieldCount;
+    if (!inside || shape.fields.isEmpty()) {
+        for (const int index : shape.fields)
+            p.requireSettable(index);
+    }
+    if (!shape.fields.isEmpty())
+        p.requireSettable(shape.fields[0]); // open and editing
+    m_indexes = shape.fields.constData();
+    m_fields = p.fields.constData();
+    m_ints = p.bufferInt.data();
+    m_doubles = p.bufferDouble.data();
+    m_cells = p.bufferSet.data();
+}
+
 void DaoRecordset::SetFieldValue(const QString &name, const QVariant &value)
 {
     SetFieldValue(d->fieldIndex(name), value);
@@ -1341,8 +1467,19 @@ void DaoRecordset::Update()
         own = d->prepare(addingAt ? d->insertAtSql : adding ? d->insertSql : d->updateSql);
     }
     sqlite3_stmt *st = own;
-    for (int i = 0; i < n; ++i)
-        d->bindBuffered(st, i);
+    // The numbers bound here, the rest by bindBuffered: a row writer sets
+    // most fields of most rows as numbers.
+    const char *cells = d->bufferSet.data();
+    const qint64 *ints = d->bufferInt.data();
+    const double *doubles = d->bufferDouble.data();
+    for (int i = 0; i < n; ++i) {
+        if (cells[i] == Private::CellInt)
+            sqlite3_bind_int64(st, i + 1, ints[i]);
+        else if (cells[i] == Private::CellDouble)
+            sqlite3_bind_double(st, i + 1, doubles[i]);
+        else
+            d->bindBuffered(st, i);
+    }
     if (addingAt)
         sqlite3_bind_int64(st, n + 1, d->addKey);
     else if (!adding)

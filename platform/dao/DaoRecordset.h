@@ -70,6 +70,12 @@ public:
     bool ReadFieldInt(int index, qint64 *out, DaoRowHash *hash = nullptr) const;
     bool ReadFieldDouble(int index, double *out, DaoRowHash *hash = nullptr) const;
     bool ReadFieldText(int index, QString *out, DaoRowHash *hash = nullptr) const;
+    // The fields of shape (-1: a field the table lacks, read as Null) of
+    // the current row in one step, each as the typed read of its kind
+    // gives it and feeds the hash: for a loader of a large table, which
+    // then pays for no call and no check per value. out holds one value a
+    // field; a text read from a streamed row stays valid until the next move.
+    void ReadFields(const DaoRowShape &shape, DaoRowValue *out, DaoRowHash *hash = nullptr) const;
     void SetFieldValue(int index, const QVariant &value);
     // Typed writes: the same as SetFieldValue with a QVariant of the value,
     // without building one when the value already fits the field's type.
@@ -128,8 +134,56 @@ public:
     void Requery();
 
 private:
+    friend class DaoFieldWriter;
     bool find(const QString &criteria, int direction);
 
     struct Private;
     std::unique_ptr<Private> d;
+};
+
+// The typed writes of a recordset (SetFieldInt, SetFieldDouble and
+// SetFieldText) for the fields of a shape, each named by its place in the
+// shape, into the record being added or edited: for a row writer that sets
+// every field of every row, and pays then for no call and no check of the
+// record for each value that fits its field as it is.
+class DaoFieldWriter {
+public:
+    // Refused as SetFieldValue refuses: no record being added or edited,
+    // or a field of shape that is none of the recordset's (-1 included).
+    DaoFieldWriter(DaoRecordset &rs, const DaoRowShape &shape);
+
+    void SetFieldInt(int i, qint64 value)
+    {
+        const int index = m_indexes[i];
+        if (Q_LIKELY(m_fields[index].type == dbLong && value == qint64(int(value)))) {
+            m_ints[index] = value;
+            m_cells[index] = kCellInt;
+        } else {
+            m_rs.SetFieldInt(index, value);
+        }
+    }
+    void SetFieldDouble(int i, double value)
+    {
+        const int index = m_indexes[i];
+        const int16_t type = m_fields[index].type;
+        if (Q_LIKELY(type == dbDouble || type == dbCurrency)) {
+            m_doubles[index] = value;
+            m_cells[index] = kCellDouble;
+        } else {
+            m_rs.SetFieldDouble(index, value);
+        }
+    }
+    void SetFieldText(int i, const QString &value) { m_rs.SetFieldText(m_indexes[i], value); }
+
+    // The recordset's marks of a field set as an integer or a double.
+    static constexpr char kCellInt = 2;
+    static constexpr char kCellDouble = 3;
+
+private:
+    DaoRecordset &m_rs;
+    const int *m_indexes;
+    const DaoFieldInfo *m_fields;
+    qint64 *m_ints;
+    double *m_doubles;
+    char *m_cells;
 };

@@ -30,11 +30,20 @@ void DaoRowHash::AddUtf8(const char *bytes, qsizetype size)
 
 void DaoRowHash::AddText(const QString &v)
 {
-    // Encoded as the recordset encodes a text it binds.
+    const qsizetype size = v.size();
+    const size_t head = 1 + sizeof(qint32);
+    char *at = grow(head + size_t(size));
+    if (DaoAsciiUtf8(v, at + head)) {
+        const qint32 n = qint32(size);
+        at[0] = 't';
+        std::memcpy(at + 1, &n, sizeof n);
+        return;
+    }
+    m_size -= head + size_t(size);
+    // Else encoded as the recordset encodes a text it binds.
     QStringEncoder utf8(QStringEncoder::Utf8);
     const size_t most = size_t(utf8.requiredSpace(v.size()));
-    const size_t head = 1 + sizeof(qint32);
-    char *at = grow(head + most);
+    at = grow(head + most);
     char *end = utf8.appendToBuffer(at + head, v);
     const qint32 n = qint32(end - (at + head));
     at[0] = 't';

@@ -40,6 +40,35 @@ struct DaoRowShape {
     QList<DaoRowKind> kinds;
 };
 
+// One value of a row as read in its column's kind: Null, an integer, a
+// double or a text, its bytes as the file keeps them (valid until the
+// reader moves on).
+// A text of ASCII alone (most texts of the tables are, the marker of an
+// empty text among them) is its own UTF-8 byte for byte: written at out,
+// which has room for v.size() bytes. False for any other text, with out
+// partly written.
+inline bool DaoAsciiUtf8(const QString &v, char *out)
+{
+    const auto *chars = v.utf16();
+    const qsizetype size = v.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i] >= 0x80)
+            return false;
+        out[i] = char(chars[i]);
+    }
+    return true;
+}
+
+// Left unset when made (a row's values are made by the hundred for each
+// row): the reader sets null and the member of the kind it reads.
+struct DaoRowValue {
+    bool null;
+    qint64 i;
+    double d;
+    const char *utf8;
+    qsizetype size;
+};
+
 class DaoRowHash {
 public:
     DaoRowHash() = default;
@@ -47,15 +76,15 @@ public:
     DaoRowHash &operator=(const DaoRowHash &) = delete;
 
     void Reset() { m_size = 0; }
-    void AddNull() { *grow(1) = 'n'; }
-    void AddInt(qint64 v)
+    Q_ALWAYS_INLINE void AddNull() { *grow(1) = 'n'; }
+    Q_ALWAYS_INLINE void AddInt(qint64 v)
     {
         char *at = grow(1 + sizeof v);
         at[0] = 'i';
         std::memcpy(at + 1, &v, sizeof v);
     }
     // -0 as 0 and NaN as Null, as the file keeps them.
-    void AddDouble(double v)
+    Q_ALWAYS_INLINE void AddDouble(double v)
     {
         if (std::isnan(v)) {
             AddNull();
@@ -84,7 +113,7 @@ public:
 
 private:
     char *data() { return m_heap ? m_heap.get() : m_inline; }
-    char *grow(size_t n)
+    Q_ALWAYS_INLINE char *grow(size_t n)
     {
         if (Q_UNLIKELY(m_size + n > m_capacity))
             reserve(m_size + n);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
@@ -275,3 +277,160 @@ TEST(DaoRecordsetDefaults, AStreamedFieldHoldsWhatAddNewWouldWrite)
 }
 
 } // namespace
+
+namespace {
+
+// What a loader gets of one row through the typed reads, field by field.
+struct TypedRead {
+    std::vector<bool> nulls;
+    std::vector<qint64> ints;
+    std::vector<double> doubles;
+    std::vector<QByteArray> texts;
+    DaoRowDigest digest;
+};
+
+TypedRead readEachField(const DaoRecordset &rs, const DaoRowShape &shape)
+{
+    TypedRead r;
+    DaoRowHash hash;
+    for (qsizetype i = 0; i < shape.fields.size(); ++i) {
+        const int f = shape.fields[i];
+        qint64 n = 0;
+        double x = 0;
+        QString s;
+        bool read = false;
+        if (f < 0)
+            hash.AddNull();
+        else if (shape.kinds[i] == DaoRowKind::Int)
+            read = rs.ReadFieldInt(f, &n, &hash);
+        else if (shape.kinds[i] == DaoRowKind::Double)
+            read = rs.ReadFieldDouble(f, &x, &hash);
+        else
+            read = rs.ReadFieldText(f, &s, &hash);
+        r.nulls.push_back(!read);
+        r.ints.push_back(n);
+        r.doubles.push_back(x);
+        r.texts.push_back(s.toUtf8());
+    }
+    r.digest = hash.Digest();
+    return r;
+}
+
+TypedRead readInOneStep(const DaoRecordset &rs, const DaoRowShape &shape)
+{
+    TypedRead r;
+    std::vector<DaoRowValue> values(size_t(shape.fields.size()));
+    DaoRowHash hash;
+    rs.ReadFields(shape, values.data(), &hash);
+    for (qsizetype i = 0; i < shape.fields.size(); ++i) {
+        const DaoRowValue &v = values[size_t(i)];
+        const DaoRowKind kind = shape.kinds[i];
+        r.nulls.push_back(v.null);
+        r.ints.push_back(!v.null && kind == DaoRowKind::Int ? v.i : 0);
+        r.doubles.push_back(!v.null && kind == DaoRowKind::Double ? v.d : 0);
+        r.texts.push_back(!v.null && kind == DaoRowKind::Text ? QByteArray(v.utf8, v.size) : QByteArray());
+    }
+    r.digest = hash.Digest();
+    return r;
+}
+
+} // namespace
+
+// A whole row read in one step gives what the typed reads give field by
+// field, and the same fingerprint: streamed or from a snapshot, for Nulls,
+// a Yes/No stored as 2, an integer column holding a real, a text of other
+// than ASCII and a field the table lacks (-1).
+TEST_F(DaoRowCheckTest, AWholeRowReadInOneStepIsEachTypedRead)
+{
+    db.ExecuteRaw(QStringLiteral("INSERT INTO t VALUES (2.6, 2, NULL, 0.5, '減価償却 é', NULL)"));
+    db.ExecuteRaw(QStringLiteral("INSERT INTO t VALUES (NULL, NULL, -0.0, NULL, NULL, 3)"));
+    const DaoRowShape shape{{0, 1, 2, 3, 4, -1, 5, 4},
+                            {DaoRowKind::Int, DaoRowKind::Int, DaoRowKind::Double, DaoRowKind::Double,
+                             DaoRowKind::Text, DaoRowKind::Int, DaoRowKind::Double, DaoRowKind::Text}};
+    for (const int type : {dbOpenForwardOnly, dbOpenSnapshot}) {
+        SCOPED_TRACE(type);
+        DaoRecordset rs(&db);
+        rs.Open(type, QStringLiteral("select * from [t]"));
+        int rows = 0;
+        for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
+            SCOPED_TRACE(rows);
+            const TypedRead each = readEachField(rs, shape);
+            const TypedRead whole = readInOneStep(rs, shape);
+            EXPECT_EQ(whole.nulls, each.nulls);
+            EXPECT_EQ(whole.ints, each.ints);
+            EXPECT_EQ(whole.doubles, each.doubles);
+            EXPECT_EQ(whole.texts, each.texts);
+            EXPECT_EQ(whole.digest, each.digest);
+        }
+        EXPECT_EQ(rows, 4);
+        std::vector<DaoRowValue> values(2);
+        EXPECT_THROW(rs.ReadFields({{0, 9}, {DaoRowKind::Int, DaoRowKind::Int}}, values.data()), DaoException);
+    }
+}
+
+// The writer of a whole row sets each field as the typed writes do: a value
+// that does not fit its field as it is (an integer beyond a Long, a double
+// for a Single, a text too long) goes their way, with their conversions and
+// refusals; a field the table lacks and a write with no record begun are
+// refused before anything is set.
+TEST_F(DaoRowCheckTest, AWholeRowWriterSetsEachFieldAsTheTypedWrites)
+{
+    struct Row {
+        qint64 n;
+        double r;
+        QString text;
+    };
+    const std::vector<Row> rows{{-5, 0.1, QStringLiteral("机")},
+                                {qint64(std::numeric_limits<int>::max()) + 1, 1e300, QStringLiteral("abc")},
+                                {7, 2.5, QString(21, QLatin1Char('x'))}};
+    const DaoRowShape shape{{0, 2, 3, 4}, {DaoRowKind::Int, DaoRowKind::Double, DaoRowKind::Double, DaoRowKind::Text}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        auto outcome = [&](bool whole) {
+            fill();
+            QString error;
+            try {
+                DaoRecordset rs(&db);
+                rs.Open(dbOpenDynaset, QStringLiteral("t"), dbAppendOnly);
+                rs.AddNew();
+                if (whole) {
+                    DaoFieldWriter writer(rs, shape);
+                    writer.SetFieldInt(0, row.n);
+                    writer.SetFieldDouble(1, 0.75);
+                    writer.SetFieldDouble(2, row.r);
+                    writer.SetFieldText(3, row.text);
+                } else {
+                    rs.SetFieldInt(0, row.n);
+                    rs.SetFieldDouble(2, 0.75);
+                    rs.SetFieldDouble(3, row.r);
+                    rs.SetFieldText(4, row.text);
+                }
+                rs.Update();
+            } catch (const DaoException &e) {
+                error = e.description();
+            }
+            return std::pair(error, dump());
+        };
+        EXPECT_EQ(outcome(true), outcome(false));
+    }
+
+    DaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, QStringLiteral("t"), dbAppendOnly);
+    EXPECT_THROW(DaoFieldWriter(rs, shape), DaoException); // no record begun
+    rs.AddNew();
+    EXPECT_THROW(DaoFieldWriter(rs, DaoRowShape{{0, -1}, {DaoRowKind::Int, DaoRowKind::Int}}), DaoException);
+}
+
+// A text's fingerprint as written is its UTF-8 as read, whether the text
+// is ASCII alone (taken byte for byte) or not.
+TEST(DaoRowHashText, ATextWrittenHashesAsItsBytesRead)
+{
+    for (const QString &text : {QString(), QStringLiteral("abc"), QStringLiteral("$NULLSTRING$"),
+                                QStringLiteral("机"), QStringLiteral("a机b"), QStringLiteral("𠮷"), QString(5000, u'x')}) {
+        DaoRowHash written, read;
+        written.AddText(text);
+        const QByteArray utf8 = text.toUtf8();
+        read.AddUtf8(utf8.constData(), utf8.size());
+        EXPECT_EQ(written.Digest(), read.Digest()) << text.left(20).toStdString();
+    }
+}
