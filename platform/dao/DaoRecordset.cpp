@@ -1189,26 +1189,28 @@ void DaoRecordset::ReadFields(const DaoRowShape &shape, DaoRowValue *out, DaoRow
     const unsigned fieldCount = unsigned(p.fields.size());
     const int *fields = shape.fields.constData();
     const DaoRowKind *kinds = shape.kinds.constData();
+    // Whether the i-th field is none of the recordset's: a field the table
+    // lacks (-1) reads as Null, any other is refused.
     auto outside = [&](qsizetype i) {
-        // A field the table lacks (-1) reads as Null; any other is no field.
+        if (unsigned(fields[i]) < fieldCount)
+            return false;
         if (fields[i] >= 0)
             throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
                                QString::number(fields[i]));
         out[i].null = true;
         if (hash)
             hash->AddNull();
+        return true;
     };
     if (!p.forwardOnly || p.editMode != dbEditNone) {
         // Off the streamed path each value goes through its own typed read.
         if (p.readTexts.size() < size_t(n))
             p.readTexts.resize(size_t(n));
         for (qsizetype i = 0; i < n; ++i) {
+            if (outside(i))
+                continue;
             const int f = fields[i];
             DaoRowValue &o = out[i];
-            if (unsigned(f) >= fieldCount) {
-                outside(i);
-                continue;
-            }
             switch (kinds[i]) {
             case DaoRowKind::Int:
                 o.null = !ReadFieldInt(f, &o.i, hash);
@@ -1236,12 +1238,10 @@ void DaoRecordset::ReadFields(const DaoRowShape &shape, DaoRowValue *out, DaoRow
     sqlite3_stmt *const cursor = p.cursor;
     const int first = p.firstValueCol;
     for (qsizetype i = 0; i < n; ++i) {
+        if (outside(i))
+            continue;
         const int f = fields[i];
         DaoRowValue &o = out[i];
-        if (unsigned(f) >= fieldCount) {
-            outside(i);
-            continue;
-        }
         sqlite3_value *v = sqlite3_column_value(cursor, first + f);
         const int stored = sqlite3_value_type(v);
         o.null = stored == SQLITE_NULL;
