@@ -294,6 +294,35 @@ const std::vector<ColumnDef> &columns()
     return c;
 }
 
+// The row format as runs of neighbouring columns of one kind, with where a
+// record keeps each column's value: a row is written run by run, without a
+// choice to make for each column.
+struct ColumnRun {
+    Col kind;
+    int first;
+    int end;
+};
+struct RowPlan {
+    std::vector<ColumnRun> runs;
+    std::vector<int> places; // ColumnDef::slot of each column
+};
+
+const RowPlan &rowPlan()
+{
+    static const RowPlan plan = [] {
+        RowPlan out;
+        const auto &cols = columns();
+        for (size_t i = 0; i < cols.size(); ++i) {
+            out.places.push_back(cols[i].slot);
+            if (out.runs.empty() || out.runs.back().kind != cols[i].kind)
+                out.runs.push_back({cols[i].kind, int(i), int(i)});
+            out.runs.back().end = int(i) + 1;
+        }
+        return out;
+    }();
+    return plan;
+}
+
 // Rates are stored as the single-precision float (rate + 1000). Rows of an
 // older format hold the plain fraction (0.25 for 250); those are recognised
 // by a value below 1000 in any of the three columns. The arithmetic is done
@@ -440,42 +469,53 @@ void CSisanData::writeColumns(Sink &sink) const
 {
     static const QString none;
     const auto &cols = columns();
-    const int n = int(cols.size());
-    for (int i = 0; i < n; ++i) {
-        const ColumnDef &c = cols[size_t(i)];
-        const int slot = c.slot;
-        switch (c.kind) {
+    const RowPlan &plan = rowPlan();
+    const int *places = plan.places.data();
+    for (const ColumnRun &run : plan.runs) {
+        switch (run.kind) {
         case Col::Seq:
-            sink.SetFieldInt(i, m_nSeq);
+            for (int i = run.first; i < run.end; ++i)
+                sink.SetFieldInt(i, m_nSeq);
             break;
-        case Col::Text: {
-            const QString &text = slot < 0 ? none : m_strValue[size_t(slot)];
-            sink.SetFieldText(i, text.isEmpty() ? kNullString : text);
+        case Col::Text:
+            for (int i = run.first; i < run.end; ++i) {
+                const QString &text = places[i] < 0 ? none : m_strValue[size_t(places[i])];
+                sink.SetFieldText(i, text.isEmpty() ? kNullString : text);
+            }
             break;
-        }
         case Col::Int:
-            sink.SetFieldInt(i, slot < 0 ? 0 : m_nValue[size_t(slot)]);
+            for (int i = run.first; i < run.end; ++i)
+                sink.SetFieldInt(i, places[i] < 0 ? 0 : m_nValue[size_t(places[i])]);
             break;
         case Col::Rate:
-            sink.SetFieldDouble(i, double(float((slot < 0 ? 0 : m_nValue[size_t(slot)]) + 1000.0)));
+            for (int i = run.first; i < run.end; ++i)
+                sink.SetFieldDouble(i, double(float((places[i] < 0 ? 0 : m_nValue[size_t(places[i])]) + 1000.0)));
             break;
         case Col::Amount:
-            sink.SetFieldDouble(i, slot < 0 ? 0.0 : m_dValue[size_t(slot)]);
+            for (int i = run.first; i < run.end; ++i)
+                sink.SetFieldDouble(i, places[i] < 0 ? 0.0 : m_dValue[size_t(places[i])]);
             break;
         case Col::Chinpuka:
-            sink.SetFieldDouble(i, slot < 0 ? 0.0 : m_dChinpuka[size_t(slot)]);
+            for (int i = run.first; i < run.end; ++i)
+                sink.SetFieldDouble(i, places[i] < 0 ? 0.0 : m_dChinpuka[size_t(places[i])]);
             break;
         case Col::Flag:
-            sink.SetFieldInt(i, slot < 0 ? 0 : m_nFlag[size_t(slot)]);
+            for (int i = run.first; i < run.end; ++i)
+                sink.SetFieldInt(i, places[i] < 0 ? 0 : m_nFlag[size_t(places[i])]);
             break;
         case Col::Pending:
-            sink.SetFieldInt(i, c.field == 0 ? m_nPendingMotoCode : c.field == 1 ? m_nPendingDate : m_nPendingReason);
+            for (int i = run.first; i < run.end; ++i) {
+                const int which = cols[size_t(i)].field;
+                sink.SetFieldInt(i, which == 0 ? m_nPendingMotoCode : which == 1 ? m_nPendingDate : m_nPendingReason);
+            }
             break;
         case Col::Teiritsu:
-            sink.SetFieldInt(i, m_nTeiritsuSyubetsu);
+            for (int i = run.first; i < run.end; ++i)
+                sink.SetFieldInt(i, m_nTeiritsuSyubetsu);
             break;
         case Col::Zero:
-            sink.SetFieldInt(i, 0);
+            for (int i = run.first; i < run.end; ++i)
+                sink.SetFieldInt(i, 0);
             break;
         }
     }
