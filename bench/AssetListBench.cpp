@@ -19,6 +19,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
+#include "AgainstBareLoop.h"
 #include "BareSqliteRead.h"
 
 namespace
@@ -358,6 +359,60 @@ void BM_BareSqlite_Save(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kAssets);
 }
 
+// The two pairs above timed in turn within each iteration, so that both
+// sides meet the same machine: on a shared machine the time of a run moves
+// by a fifth from one run to the next, and these counters (ratio_cpu) are
+// the ratios to read there.
+void BM_AssetList_LoadAgainstBare(benchmark::State &state)
+{
+    Register &reg = theRegister();
+    const std::vector<Kind> kinds = kindsOf(reg.fields);
+    sqlite3 *db = bareConnection();
+    AgainstBareLoop(
+        state,
+        [&] {
+            if (!TimedListLoad())
+                state.SkipWithError("load failed");
+        },
+        [&] {
+            if (!TimedBareLoad(db, kinds))
+                state.SkipWithError("bare load failed");
+        });
+}
+
+// The bare side writes a copy of the register of its own: the list's save
+// checks each row against what it read, and a bare write between two of
+// its saves would change them all.
+sqlite3 *bareCopyConnection()
+{
+    static sqlite3 *db = [] {
+        const QString copy = theRegister().base + QStringLiteral("-bare.ma1");
+        QFile::remove(copy);
+        QFile::copy(theRegister().base + QStringLiteral(".ma1"), copy);
+        return BareOpen(copy.toUtf8(), false);
+    }();
+    return db;
+}
+
+void BM_AssetList_SaveEveryRecordAgainstBare(benchmark::State &state)
+{
+    Register &reg = theRegister();
+    const std::vector<Kind> kinds = kindsOf(reg.fields);
+    CSisanDataList list;
+    if (!list.Load() || list.GetCount() != kAssets)
+        state.SkipWithError("load failed");
+    sqlite3 *db = bareCopyConnection();
+    std::vector<BareAsset> rows;
+    bareRead(db, kinds, rows);
+    AgainstBareLoop(
+        state,
+        [&] {
+            if (!TimedListSaveEveryRecord(list))
+                state.SkipWithError("save failed");
+        },
+        [&] { TimedBareSaveEveryRecord(db, reg.fields, kinds, rows); });
+}
+
 } // namespace
 
 BENCHMARK(BM_AssetList_Load)->Unit(benchmark::kMillisecond);
@@ -366,6 +421,8 @@ BENCHMARK(BM_DaoSnapshot_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssetList_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSqlite_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssetList_SaveEveryRecordChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssetList_LoadAgainstBare)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_AssetList_SaveEveryRecordAgainstBare)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // The heap's large blocks taken from and given back to the system at fixed
 // sizes: by default the size that goes to the system follows the blocks
