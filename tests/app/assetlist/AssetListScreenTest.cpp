@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1959,6 +1960,43 @@ TEST(AssetListScreen, UnsavedRecalculationIsAskedAboutBeforeTheCsv)
         EXPECT_TRUE(csv.contains(sjis::encode(QStringLiteral("\"%1\",").arg(shown))));
         EXPECT_FALSE(csv.contains(sjis::encode(QStringLiteral("\"%1\",").arg(stored))));
     }
+}
+
+// A company the user opened through a link of theirs: 「はい」 to the
+// question before 「CSV出力」 saves the figures shown into the file the link
+// names, as every other save does (the save of the shown figures alone once
+// refused the link as a name the program makes, and nothing was saved).
+TEST(AssetListScreen, ShownFiguresAreSavedToACompanyOpenedThroughALink)
+{
+    ListCompany company;
+    const QString real = dbFile();
+    ASSERT_TRUE(company.frame->CloseCompanyFile());
+    const QString link = company.dir.file(QStringLiteral("リンク"));
+    ASSERT_TRUE(QFile::link(real, link + QStringLiteral(".ma1")));
+    company.frame->OpenCompanyPath(link);
+    ASSERT_TRUE(AppData().isCompanyOpen());
+    ASSERT_EQ(dbFile(), link + QStringLiteral(".ma1"));
+
+    ScriptedMessageBoxes boxes;
+    saveRounding(company, 6002, true); // 切り上げ: 226,338 stored
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    saveRounding(company, 6001, false); // 切り捨て, 再計算を行わない
+    ASSERT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 226338);
+    view->list()->findChild<QAction *>(QStringLiteral("32939"))->trigger();
+    settle();
+    const QString shown = rowText(view, 1, kAmount);
+
+    boxes.clear();
+    boxes.addReply(IDYES);
+    const QByteArray csv = csvThroughTheMenu(company, view);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.shown()[1].text,
+              QStringLiteral("ファイルを出力しました。\n再計算の結果を保存し、保存した内容を出力しています。"));
+    EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 226337);
+    EXPECT_TRUE(QFileInfo(link + QStringLiteral(".ma1")).isSymLink()) << "the link stays a link";
+    EXPECT_TRUE(csv.contains(sjis::encode(QStringLiteral("\"%1\",").arg(shown))));
 }
 
 // 定率法判定シミュレーション reads the register again once it has converted:
