@@ -267,6 +267,11 @@ bool isOldTaxColumn(const QString &name)
     return name.size() == 8 && name >= first && name <= last;
 }
 
+// The row format holds no more columns than this: a row's values are kept
+// on the stack while it is read.
+constexpr size_t kMostColumns = 320;
+using RowValues = std::array<DaoRowValue, kMostColumns>;
+
 const std::vector<ColumnDef> &columns()
 {
     static const std::vector<ColumnDef> c = [] {
@@ -287,7 +292,7 @@ const std::vector<ColumnDef> &columns()
             default: break;
             }
         }
-        if (out.size() > 320)
+        if (out.size() > kMostColumns)
             qFatal("The asset row format has more columns than a row's values hold.");
         return out;
     }();
@@ -338,11 +343,6 @@ std::array<int, 3> decodeRates(const std::array<float, 3> &stored)
     return out;
 }
 
-// The row format holds no more columns than this: a row's values are kept
-// on the stack while it is read or written.
-constexpr size_t kMostColumns = 320;
-using RowValues = std::array<DaoRowValue, kMostColumns>;
-
 // The kind each column of the row format is read and written as.
 const QList<DaoRowKind> &rowKinds()
 {
@@ -366,6 +366,14 @@ const QList<DaoRowKind> &rowKinds()
         return out;
     }();
     return kinds;
+}
+
+// A shape of the row format (RowShape): one field for each of its columns,
+// each read and written as its kind.
+void requireRowShape(const DaoRowShape &shape)
+{
+    if (size_t(shape.fields.size()) != columns().size() || shape.kinds != rowKinds())
+        throw DaoException(DaoError::InvalidArgument, QStringLiteral("引数が無効です。"), QString());
 }
 
 } // namespace
@@ -455,11 +463,6 @@ void CSisanData::operator delete(void *p, std::size_t size) noexcept
     else
         recordPool().give(p);
 }
-
-namespace
-{
-
-} // namespace
 
 // Each column of the row this record is stored as, in the order of the
 // row format, to sink: a recordset's record (DaoFieldWriter) or the row's
@@ -574,13 +577,16 @@ void CSisanData::WriteRow(QString &error, DaoRecordset &rs, const DaoRowShape &s
 {
     error.clear();
     try {
-        if (const qsizetype missing = shape.fields.indexOf(-1); missing >= 0)
-            throw DaoException(DaoError::ItemNotFound, QStringLiteral("このコレクションにアイテムがありません。"),
-                               columns()[size_t(missing)].name);
-        DaoFieldWriter writer(rs, shape);
+        requireRowShape(shape);
+        DaoFieldWriter writer(rs, shape); // refuses a column the table lacks
         writeColumns(writer);
     } catch (const DaoException &e) {
-        error = DaoErrorText(e);
+        // A column the table lacks is told by its name.
+        const qsizetype missing = shape.fields.indexOf(-1);
+        error = DaoErrorText(missing < 0 ? e
+                                         : DaoException(DaoError::ItemNotFound,
+                                                        QStringLiteral("このコレクションにアイテムがありません。"),
+                                                        columns()[size_t(missing)].name));
     }
 }
 
@@ -591,9 +597,8 @@ void CSisanData::ReadRow(QString &error, const DaoRecordset &rs, const DaoRowSha
     error.clear();
     noteChange();
     try {
+        requireRowShape(shape);
         const auto &cols = columns();
-        if (size_t(shape.fields.size()) != cols.size())
-            throw DaoException(DaoError::InvalidArgument, QStringLiteral("引数が無効です。"), QString());
         // The whole row in one step, its fingerprint from the values as they
         // pass: the register is loaded whole, so no value goes through a
         // QVariant or a call of its own. A column the table lacks reads as

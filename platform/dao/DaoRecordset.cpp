@@ -1372,13 +1372,9 @@ DaoFieldWriter::DaoFieldWriter(DaoRecordset &rs, const DaoRowShape &shape)
     static_assert(kCellInt == DaoRecordset::Private::CellInt && kCellDouble == DaoRecordset::Private::CellDouble);
     DaoRecordset::Private &p = *rs.d;
     const unsigned fieldCount = unsigned(p.fields.size());
-    bool inside = true;
     for (const int index : shape.fields)
-        inside &= unsigned(index) < fieldCount;
-    if (!inside || shape.fields.isEmpty()) {
-        for (const int index : shape.fields)
-            p.requireSettable(index);
-    }
+        if (Q_UNLIKELY(unsigned(index) >= fieldCount))
+            p.requireSettable(index); // refuses it
     if (!shape.fields.isEmpty())
         p.requireSettable(shape.fields[0]); // open and editing
     m_indexes = shape.fields.constData();

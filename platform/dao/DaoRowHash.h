@@ -40,9 +40,6 @@ struct DaoRowShape {
     QList<DaoRowKind> kinds;
 };
 
-// One value of a row as read in its column's kind: Null, an integer, a
-// double or a text, its bytes as the file keeps them (valid until the
-// reader moves on).
 // A text of ASCII alone (most texts of the tables are, the marker of an
 // empty text among them) is its own UTF-8 byte for byte: written at out,
 // which has room for v.size() bytes. False for any other text, with out
@@ -59,8 +56,11 @@ inline bool DaoAsciiUtf8(const QString &v, char *out)
     return true;
 }
 
-// Left unset when made (a row's values are made by the hundred for each
-// row): the reader sets null and the member of the kind it reads.
+// One value of a row as read in its column's kind: Null, an integer, a
+// double or a text, its bytes as the file keeps them (valid until the
+// reader moves on). Left unset when made (a row's values are made by the
+// hundred for each row): the reader sets null and the member of the kind
+// it reads.
 struct DaoRowValue {
     bool null;
     qint64 i;

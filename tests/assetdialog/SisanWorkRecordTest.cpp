@@ -93,8 +93,9 @@ TEST_F(WorkRecord, ChangedAcquisitionDateTakesTheDefaultServiceDateAndMethodFami
             c.before(*work);
         ASSERT_TRUE(work->OnFieldChanged(SF_SYUTOKU_DATE, QString::number(c.acquired), false));
         EXPECT_EQ(work->GetText(SF_KYOUYOU_DATE), QString::number(c.service));
-        if (c.rate)
+        if (c.rate) {
             EXPECT_EQ(work->GetText(SF_SYOUKYAKU_RITSU), QString::fromLatin1(c.rate));
+        }
     }
     // Held apart from 取得年月日 in the register, not typed here: the
     // record's own date, not a default of this dialog's.

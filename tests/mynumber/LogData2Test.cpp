@@ -63,8 +63,9 @@ TEST_F(LogData2, ALinkAtTheLogFolderIsNotWrittenInto)
 {
     const QString theirs = dir.file(QStringLiteral("theirs"));
     ASSERT_TRUE(QDir().mkpath(theirs));
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    }
     ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
     ASSERT_TRUE(QFile::link(theirs, dir.file(QStringLiteral("Log"))));
     AppData().m_strLogDbPath = dir.file(QStringLiteral("Log/テスト商店.log"));

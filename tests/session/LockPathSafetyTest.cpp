@@ -179,8 +179,9 @@ protected:
             const QString folder = caseFolder(dir.path(), n);
             ASSERT_TRUE(QDir().mkpath(folder));
             const QString base = MakeCurrentCompanyFile(folder, kTitle);
-            if (kCases[n].place == Place::LeftoverLock)
+            if (kCases[n].place == Place::LeftoverLock) {
                 ASSERT_TRUE(QFile::copy(base + QStringLiteral(".ma1"), folder + u'/' + kLeftover));
+            }
             WriteFileBytes(outsideFile(dir.path(), n), kOutside);
             ASSERT_EQ(::chmod(QFile::encodeName(outsideFile(dir.path(), n)).constData(), 0600), 0);
             if (otherUser) {

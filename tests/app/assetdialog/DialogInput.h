@@ -19,6 +19,7 @@
 
 #include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
 #include "controls/DateCtrl.h"
+#include "controls/TVRCCB2.h"
 #include "controls/TVREditEx.h"
 
 // True when dlg is the dialog of that object name; it is then made the
@@ -63,6 +64,30 @@ template <typename Settle> void TypeIntoAssetCell(QDialog *dlg, int id, const QS
         QApplication::sendEvent(edit, &commit);
     }
     dlg->findChild<QLineEdit *>(QString::number(id == 21020 ? 21010 : 21020))->setFocus();
+    settle();
+}
+
+// A key as the user presses it in the asset dialog: on its focused field,
+// or on 資産名 (21020) when the focus is outside the dialog.
+template <typename Settle> void PressInAssetDialog(QDialog *dlg, Qt::Key key, Settle settle)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target || target->window() != dlg)
+        target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
+    QTest::keyPress(target, key);
+    QTest::keyRelease(target, key);
+    settle();
+}
+
+// 勘定科目 (21030) by its code typed and Enter.
+template <typename Settle> void ChooseAccountInAssetDialog(QDialog *dlg, const QString &code, Settle settle)
+{
+    auto *account = dlg->findChild<CTVRCCB2 *>(QStringLiteral("21030"));
+    ASSERT_NE(account, nullptr);
+    account->CodeEdit()->setFocus();
+    settle();
+    QTest::keyClicks(account->CodeEdit(), code);
+    QTest::keyClick(account->CodeEdit(), Qt::Key_Return);
     settle();
 }
 

@@ -24,7 +24,6 @@
 #include "assetdialog/TVRSisanPropertyDlg.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
 #include "controls/DateCtrl.h"
-#include "controls/TVRCCB2.h"
 #include "controls/TVREditEx.h"
 #include "session/AppData.h"
 #include "support/ScreenWindows.h"
@@ -97,24 +96,13 @@ struct ListCompany {
 // A key as the user presses it in the dialog (on its focused field).
 void press(QDialog *dlg, Qt::Key key)
 {
-    QWidget *target = QApplication::focusWidget();
-    if (!target || target->window() != dlg)
-        target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
-    QTest::keyPress(target, key);
-    QTest::keyRelease(target, key);
-    settle();
+    PressInAssetDialog(dlg, key, settle);
 }
 
 // 勘定科目 by its code and Enter.
 void chooseAccount(QDialog *dlg, const QString &code)
 {
-    auto *account = dlg->findChild<CTVRCCB2 *>(QStringLiteral("21030"));
-    ASSERT_NE(account, nullptr);
-    account->CodeEdit()->setFocus();
-    settle();
-    QTest::keyClicks(account->CodeEdit(), code);
-    QTest::keyClick(account->CodeEdit(), Qt::Key_Return);
-    settle();
+    ChooseAccountInAssetDialog(dlg, code, settle);
 }
 
 // 取得年月日 and 事業供用年月日, committed as their boxes lose the focus.

@@ -57,7 +57,6 @@
 #include "controls/TLCtrlL.h"
 #include "controls/TVRMatometeCtrl.h"
 #include "controls/DateCtrl.h"
-#include "controls/TVRCCB2.h"
 #include "controls/TVRColumnSettingDlg.h"
 #include "controls/TVREditEx.h"
 #include "platform/dao/DaoDatabase.h"
@@ -760,14 +759,7 @@ TEST(AssetListScreen, NewAndEditThroughTheAssetDialog)
             seen = true;
             EXPECT_EQ(dlg->findChild<QLineEdit *>(QStringLiteral("21010"))->text(), QStringLiteral("6"));
             typeInto(dlg, 21020, QStringLiteral("応接セット"));
-            // 勘定科目 by its code and Enter.
-            auto *account = dlg->findChild<CTVRCCB2 *>(QStringLiteral("21030"));
-            ASSERT_NE(account, nullptr);
-            account->CodeEdit()->setFocus();
-            settle();
-            QTest::keyClicks(account->CodeEdit(), QStringLiteral("160"));
-            QTest::keyClick(account->CodeEdit(), Qt::Key_Return);
-            settle();
+            ASSERT_NO_FATAL_FAILURE(ChooseAccountInAssetDialog(dlg, QStringLiteral("160"), settle));
             typeInto(dlg, 21070, QStringLiteral("450000"));
             // 取得年月日 and 事業供用年月日, committed as their date boxes
             // lose the focus.

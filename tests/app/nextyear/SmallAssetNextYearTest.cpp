@@ -32,7 +32,6 @@
 #include "assets/SisanDataList.h"
 #include "assets/TaiyounensuuData.h"
 #include "controls/DateCtrl.h"
-#include "controls/TVRCCB2.h"
 #include "controls/TVREditEx.h"
 #include "framework/TVRBaseDoc.h"
 #include "platform/dao/DaoDatabase.h"
@@ -131,12 +130,7 @@ void typeDate(CTVRSisanPropertyDlg *record, int field, const char *keys)
 
 void pressKey(QDialog *dlg, Qt::Key key)
 {
-    QWidget *target = QApplication::focusWidget();
-    if (!target || target->window() != dlg)
-        target = dlg->findChild<QLineEdit *>(QStringLiteral("21020"));
-    QTest::keyPress(target, key);
-    QTest::keyRelease(target, key);
-    settle();
+    PressInAssetDialog(dlg, key, settle);
 }
 
 // 減価償却 > 償却資産リスト, F9, and the new 少額特例 asset typed into the
@@ -158,13 +152,7 @@ void enterSmallAsset(const char *acquired, const char *firstUse, const QString &
         (void)QTest::qWaitForWindowActive(dlg);
         typeInto(dlg, 21010, QStringLiteral("701"));
         typeInto(dlg, 21020, kName);
-        auto *account = dlg->findChild<CTVRCCB2 *>(QStringLiteral("21030"));
-        ASSERT_NE(account, nullptr);
-        account->CodeEdit()->setFocus();
-        settle();
-        QTest::keyClicks(account->CodeEdit(), QStringLiteral("160"));
-        QTest::keyClick(account->CodeEdit(), Qt::Key_Return);
-        settle();
+        ASSERT_NO_FATAL_FAILURE(ChooseAccountInAssetDialog(dlg, QStringLiteral("160"), settle));
         typeInto(dlg, 21070, cost);
         ASSERT_NO_FATAL_FAILURE(typeDate(record, SF_SYUTOKU_DATE, acquired));
         ASSERT_NO_FATAL_FAILURE(typeDate(record, SF_KYOUYOU_DATE, firstUse));
