@@ -61,6 +61,21 @@ void reportForeignTarget(const QString &target, const QString &found)
                .arg(QDir::toNativeSeparators(target), found));
 }
 
+// Mode 0: the next year's name must hold nothing. True when it does; else
+// one message says what is there: a next year's file of this user that
+// appeared since the start page, or what else (and whose) it is.
+bool reportTakenTarget(const QString &target)
+{
+    struct stat found {};
+    if (::lstat(QFile::encodeName(target).constData(), &found) != 0)
+        return true;
+    if (IsPlainFileOf(found, OwnedBy::Me))
+        report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, OsErrorText(EEXIST)));
+    else
+        reportForeignTarget(target, foundText(target, found));
+    return false;
+}
+
 // Puts the finished file in place. Without replace, a file that appeared
 // meanwhile under the target's name is never overwritten.
 bool install(const QString &from, const QString &to, bool replace, QString *error)
@@ -363,7 +378,6 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
         report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, work.error()));
         return false;
     }
-    work.track(work.file());
 
     // Mode 1 keeps every other program away from the next year's file
     // until the updated one has taken its place.
@@ -385,9 +399,7 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
             report(QStringLiteral("次年度のファイルの会社情報を読み込めません。\n%1").arg(target));
             return false;
         }
-    } else if (QFileInfo::exists(target)) {
-        report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2")
-                   .arg(target, OsErrorText(EEXIST)));
+    } else if (!reportTakenTarget(target)) {
         return false;
     }
 
@@ -473,25 +485,16 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
     // Compacting reads every page of the copy, also those no step above
     // read: a page damaged in the source stops the update here. The
     // compacted file is checked whole before it replaces or joins anything.
-    // It is made new (owner-only from its first byte) under a name nobody
-    // took: a name another user put a file at is passed over.
-    QString finished;
-    for (int attempt = 0; finished.isEmpty(); ++attempt) {
-        const QString name = work.compacted(attempt);
-        work.track(name);
-        hidden.add(name);
-        try {
-            DaoDatabase::CompactDatabase(work.file(), name);
-            finished = name;
-        } catch (const DaoException &e) {
-            if (e.code() == DaoError::ExistsAlready && attempt < 15)
-                continue;
-            if (e.code() == DaoError::NotADatabase)
-                reportDamagedSource(source, plan.mode);
-            else
-                report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, e.description()));
-            return fail();
-        }
+    const QString finished = work.compacted();
+    hidden.add(finished);
+    try {
+        DaoDatabase::CompactDatabase(work.file(), finished);
+    } catch (const DaoException &e) {
+        if (e.code() == DaoError::NotADatabase)
+            reportDamagedSource(source, plan.mode);
+        else
+            report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, e.description()));
+        return fail();
     }
     // Held from here on: what takes the target's name is this very file.
     const OwnedFile made = OpenOwnedFile(finished, O_RDONLY, OwnedBy::Me);
@@ -520,7 +523,9 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
         return fail();
     }
     if (!install(finished, target, plan.mode == 1, &error)) {
-        report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, error));
+        // A name taken meanwhile is told for what took it.
+        if (reportTakenTarget(target))
+            report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, error));
         return fail();
     }
     holder.Close();

@@ -2,17 +2,18 @@
 #include "nextyear/UpdateLeftovers.h"
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include "platform/dao/DaoDatabase.h"
@@ -31,9 +32,10 @@ const QString kHolderSuffix = QStringLiteral(".hold");
 // What the database keeps beside a file of an update while it is open.
 const char *const kCompanionSuffixes[] = {"", "-journal", "-wal", "-shm", ".lock"};
 
-// The exact names an update gives its files: the holder, the private file
-// and its compacted copy (the time in seconds added), each with its
-// companions. The group is the update's base name.
+// The exact names an update of an earlier release gave its files beside
+// the target: the holder, the private file and its compacted copy (the
+// time in seconds added), each with its companions. The group is the
+// update's base name.
 const QRegularExpression &updateFileName()
 {
     static const QRegularExpression re([] {
@@ -49,37 +51,6 @@ const QRegularExpression &updateFileName()
 QByteArray nativeName(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-// The holder, made and locked under a name nobody else uses. Where the
-// file system allows it the file is locked before it gets its name, so no
-// other copy ever sees it unlocked.
-int makeLockedHolder(const QString &folder, const QString &holder, int *error)
-{
-    int fd = ::open(nativeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
-        if (::flock(fd, LOCK_EX) == 0 &&
-            ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, nativeName(holder).constData(), AT_SYMLINK_FOLLOW) == 0)
-            return fd;
-        *error = errno;
-        ::close(fd);
-        if (*error == EEXIST)
-            return -1;
-    }
-    // A file system without unnamed files: made by name and locked at once.
-    fd = ::open(nativeName(holder).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *error = errno;
-        return -1;
-    }
-    if (::flock(fd, LOCK_EX) != 0) {
-        *error = errno;
-        ::unlink(nativeName(holder).constData());
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // Whether a leftover without a holder is still open in a program that
@@ -110,34 +81,122 @@ bool heldWithoutHolder(const QDir &dir, const QStringList &names)
     return false;
 }
 
+// The exact name of an update's private folder (the X's of mkdtemp).
+const QRegularExpression &updateFolderName()
+{
+    static const QRegularExpression re(QStringLiteral("^\\..+\\.updating-[A-Za-z0-9]{6}$"));
+    return re;
+}
+
+// Opens the folder at name and takes its lock: only a real folder of this
+// user (never a link), that no update holds, still under that name. The
+// descriptor, or -1 with *error set.
+int lockedOwnFolder(const QByteArray &name, int *error)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) != 0 || !S_ISDIR(opened.st_mode) || opened.st_uid != ::geteuid()) {
+        *error = EPERM;
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        *error = errno;
+    } else if (::lstat(name.constData(), &named) != 0 || named.st_dev != opened.st_dev ||
+               named.st_ino != opened.st_ino) {
+        *error = EEXIST;
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Removes the locked folder open as fd, named path, with what is in it
+// (nobody but this user can have put anything there; a folder inside is
+// none of the update's and stays). 0, or the errno of the first removal
+// that failed, with *failed naming what could not be removed.
+int removeLockedFolder(int fd, const QString &path, QString *failed)
+{
+    int error = 0;
+    auto fail = [&](const QString &what, int err) {
+        if (error == 0) {
+            error = err;
+            *failed = what;
+        }
+    };
+    const int listing = ::dup(fd);
+    DIR *dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
+        fail(path, errno);
+        return error;
+    }
+    ::rewinddir(dir);
+    while (const dirent *e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        const QString inside = path + u'/' + QFile::decodeName(e->d_name);
+        struct stat st {};
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            fail(inside, ENOTEMPTY);
+        else if (::unlinkat(fd, e->d_name, 0) != 0 && errno != ENOENT)
+            fail(inside, errno);
+    }
+    ::closedir(dir);
+    if (error != 0)
+        return error;
+    // Still this folder under its name: another user of a shared folder
+    // may have moved it and put one of theirs there.
+    struct stat opened {}, named {};
+    const QByteArray name = nativeName(path);
+    if (::fstat(fd, &opened) != 0 || ::lstat(name.constData(), &named) != 0 || named.st_dev != opened.st_dev ||
+        named.st_ino != opened.st_ino)
+        return 0;
+    if (::rmdir(name.constData()) != 0 && errno != ENOENT)
+        fail(path, errno);
+    return error;
+}
+
 } // namespace
 
 UpdateWorkFiles::UpdateWorkFiles(const QString &nextBase)
 {
     const QFileInfo target(nextBase + QStringLiteral(".ma1"));
-    const QString folder = target.absolutePath();
-    const QString prefix = folder + QStringLiteral("/.") + target.completeBaseName() + QStringLiteral(".updating-");
-    int error = 0;
+    const QString pattern = target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
+                            QStringLiteral(".updating-XXXXXX");
+    int error = EEXIST;
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
-        const QString tag = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        m_base = prefix + tag;
-        m_holder = m_base + kHolderSuffix;
-        error = 0;
-        m_fd = makeLockedHolder(folder, m_holder, &error);
-        if (m_fd < 0 && error != EEXIST)
+        QByteArray name = nativeName(pattern);
+        if (!::mkdtemp(name.data())) {
+            error = errno;
             break;
+        }
+        // Locked before anything is put in it. The clean-up of another copy
+        // of the program may have taken it for a leftover in between: then
+        // it is gone (or going) and a new one is made.
+        const int fd = lockedOwnFolder(name, &error);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_folder = QFile::decodeName(name);
+        }
     }
-    if (m_fd < 0)
+    if (m_fd < 0) {
         m_error = OsErrorText(error);
+        return;
+    }
+    m_base = m_folder + QStringLiteral("/next");
 }
 
 UpdateWorkFiles::~UpdateWorkFiles()
 {
-    for (const QString &f : m_files)
-        for (const char *suffix : kCompanionSuffixes)
-            RemoveOwnedFile(f + QLatin1String(suffix));
     if (m_fd >= 0) {
-        RemoveOwnedFile(m_holder, m_fd);
+        QString failed;
+        removeLockedFolder(m_fd, m_folder, &failed);
         ::close(m_fd);
     }
 }
@@ -147,23 +206,14 @@ QString UpdateWorkFiles::file() const
     return m_base + QStringLiteral(".ma1");
 }
 
-QString UpdateWorkFiles::compacted(int attempt) const
+QString UpdateWorkFiles::compacted() const
 {
-    QString name = m_base + QString::number(QDateTime::currentSecsSinceEpoch());
-    if (attempt > 0)
-        name += QString::number(QRandomGenerator::global()->bounded(100000000u));
-    return name + QStringLiteral(".ma1");
+    return m_folder + QStringLiteral("/compacted.ma1");
 }
 
 bool RemoveUpdateLeftovers(const QString &folder)
 {
     const QDir dir(folder);
-    QMap<QString, QStringList> groups;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = updateFileName().match(name);
-        if (m.hasMatch())
-            groups[m.captured(1)] << name;
-    }
     QString failedFile, failure;
     auto failed = [&](const QString &file, int error) {
         if (failedFile.isEmpty()) {
@@ -171,6 +221,28 @@ bool RemoveUpdateLeftovers(const QString &folder)
             failure = OsErrorText(error);
         }
     };
+    // The private folders of killed updates: each a folder of this user,
+    // never a link, that no update holds locked.
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!updateFolderName().match(name).hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        int error = 0;
+        const int fd = lockedOwnFolder(nativeName(path), &error);
+        if (fd < 0)
+            continue;
+        QString what;
+        if (const int err = removeLockedFolder(fd, path, &what); err != 0)
+            failed(what, err);
+        ::close(fd);
+    }
+    // What an update of an earlier release left beside the target.
+    QMap<QString, QStringList> groups;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = updateFileName().match(name);
+        if (m.hasMatch())
+            groups[m.captured(1)] << name;
+    }
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         const QString holderName = it.key() + kHolderSuffix;
         const QString holder = dir.filePath(holderName);

@@ -2073,7 +2073,7 @@ void DaoDatabase::CompactDatabase(const QString &src, const QString &dst)
     // The copy replaces a company file: owner-only from the start (VACUUM
     // INTO takes an empty file, and would otherwise make it as the umask
     // allows).
-    const int fd = ::open(QFile::encodeName(dst).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(QFile::encodeName(dst).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST)
         throw DaoException(DaoError::ExistsAlready, QStringLiteral("データベースは既に存在します。"), dst);
     if (fd < 0)

@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,7 @@
 #include "support/HeldFile.h"
 #include "support/KilledWrite.h"
 #include "support/OtherUser.h"
+#include "support/PipeWatchdog.h"
 #include "../../appui/AppUiTestSupport.h"
 
 namespace {
@@ -49,11 +51,56 @@ mode_t modeOf(const QString &path)
     return st.st_mode & 07777;
 }
 
+// The names that follow from a name the other user saw appear in the
+// folder: what the engine keeps beside a database, and for the holder of
+// an update (as the update kept its files beside the target) the engine's
+// files of its private file and the compacted copy named after each second
+// of the next minute, with the engine's files of each.
+QStringList namesFollowingFrom(const QString &name)
+{
+    static const char *const beside[] = {"-journal", "-wal", "-shm", ".lock"};
+    QStringList out;
+    auto withCompanions = [&out](const QString &base, bool itself) {
+        if (itself)
+            out << base;
+        for (const char *suffix : beside)
+            out << base + QLatin1String(suffix);
+    };
+    withCompanions(name, false);
+    if (name.endsWith(QLatin1String(".hold"))) {
+        const QString group = name.chopped(5);
+        withCompanions(group + QStringLiteral(".ma1"), false);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (qint64 secs = now - 2; secs < now + 60; ++secs)
+            withCompanions(group + QString::number(secs) + QStringLiteral(".ma1"), true);
+    }
+    return out;
+}
+
+// The other user's thing at path: a named pipe, a link to victim or a file.
+bool plantAt(const QString &path, const QString &kind, const QString &victim)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QStringLiteral("fifo"))
+        return ::mkfifo(name.constData(), 0666) == 0;
+    if (kind == QStringLiteral("link"))
+        return ::symlink(QFile::encodeName(victim).constData(), name.constData()) == 0;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, "another user's", 14) == 14;
+    ::close(fd);
+    return ok;
+}
+
 // The other user of a shared data folder (OtherUser.h), told what to do on
 // its input, one line each:
-//   "plant <folder>": as soon as an update's holder appears in folder, puts
-//     files of its own at the names that update's compacted copy takes in
-//     the next minute; answers "planted" then.
+//   "plant <folder> <kind> <victim>": watches folder (inotify) and, for
+//     every name of an update that appears there (".updating-" in it), at
+//     once puts a thing of its own (kind: fifo, link to victim, file) at
+//     every name that follows from it, in the folder and, for a folder that
+//     appears, inside it; answers "watching" first, and on the next line
+//     "stop" one "planted <path>" per thing it put, then "done".
 //   "swap <path> <victim>": moves the file at path aside and puts a link to
 //     victim in its place; answers "swapped".
 const bool kNextYearOtherUser = RegisterKilledWriter(kNextYearOtherUserEnv, [](const QString &) {
@@ -62,35 +109,42 @@ const bool kNextYearOtherUser = RegisterKilledWriter(kNextYearOtherUserEnv, [](c
     char line[4096];
     while (std::fgets(line, sizeof line, stdin)) {
         const QStringList words = QString::fromUtf8(line).trimmed().split(u'\t');
-        if (words.value(0) == QStringLiteral("plant") && words.size() == 2) {
-            const QString folder = words[1];
-            const int watch = ::inotify_init1(IN_CLOEXEC);
+        if (words.value(0) == QStringLiteral("plant") && words.size() == 4) {
+            const QString folder = words[1], kind = words[2], victim = words[3];
+            const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
             ::inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
             std::fputs("watching\n", stdout);
             std::fflush(stdout);
-            static const QRegularExpression holder(QStringLiteral("^(\\..+\\.updating-[0-9a-f]{8})\\.hold$"));
-            QString group;
+            QStringList planted;
             alignas(inotify_event) char events[8192];
-            while (group.isEmpty()) {
-                const ssize_t n = ::read(watch, events, sizeof events);
-                if (n <= 0)
+            for (bool stop = false; !stop;) {
+                pollfd fds[2] = {{watch, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+                if (::poll(fds, 2, -1) < 0)
                     break;
+                for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
                 for (ssize_t at = 0; at < n;) {
                     const auto *e = reinterpret_cast<const inotify_event *>(events + at);
-                    const QRegularExpressionMatch m = holder.match(QFile::decodeName(e->len ? e->name : ""));
-                    if (m.hasMatch())
-                        group = m.captured(1);
                     at += ssize_t(sizeof(inotify_event) + e->len);
+                    const QString name = folder + u'/' + QFile::decodeName(e->len ? e->name : "");
+                    if (!name.contains(QStringLiteral(".updating-")) || planted.contains(name))
+                        continue;
+                    QStringList targets = namesFollowingFrom(name);
+                    if (e->mask & IN_ISDIR)
+                        for (const char *inside : {"a.ma1", "a.ma1-journal", ".hold"})
+                            targets << name + u'/' + QLatin1String(inside);
+                    for (const QString &t : targets)
+                        if (plantAt(t, kind, victim))
+                            planted << t;
                 }
+                // The next line ("stop") ends the watch.
+                stop = (fds[1].revents & (POLLIN | POLLHUP)) != 0;
             }
             ::close(watch);
-            const qint64 now = QDateTime::currentSecsSinceEpoch();
-            for (qint64 secs = now - 2; secs < now + 60; ++secs) {
-                QFile planted(folder + u'/' + group + QString::number(secs) + QStringLiteral(".ma1"));
-                if (planted.open(QIODevice::NewOnly))
-                    planted.write("another user's");
-            }
-            std::fputs("planted\n", stdout);
+            if (std::fgets(line, sizeof line, stdin) == nullptr)
+                break;
+            for (const QString &p : planted)
+                std::fprintf(stdout, "planted\t%s\n", QFile::encodeName(p).constData());
+            std::fputs("done\n", stdout);
             std::fflush(stdout);
         } else if (words.value(0) == QStringLiteral("swap") && words.size() == 3) {
             const QByteArray path = QFile::encodeName(words[1]);
@@ -144,7 +198,9 @@ extern "C" int chmod(const char *path, mode_t mode)
 {
     using Real = int (*)(const char *, mode_t);
     static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "chmod"));
-    static const QRegularExpression privateFile(QStringLiteral("\\.updating-[0-9a-f]{8}[0-9]*\\.ma1$"));
+    // The update's private files, in its own folder (or, before, beside the target).
+    static const QRegularExpression privateFile(
+        QStringLiteral("\\.updating-(?:[A-Za-z0-9]{6}/.*|[0-9a-f]{8}[0-9]*)\\.ma1$"));
     if (g_swap && g_swap->other && privateFile.match(QFile::decodeName(path)).hasMatch()) {
         const QString name = QFile::decodeName(path);
         if (g_swap->other->tell({QStringLiteral("swap"), name, g_swap->victim}, "swapped"))
@@ -238,31 +294,75 @@ TEST(NextYearSharedFolder, SomethingElseAtTheNextYearsNameIsRefusedNamingIt)
     }
 }
 
-// Another user of the shared folder puts files at the names the update's
-// compacted copy will take as soon as the update begins: the update takes
-// a name nobody holds and ends as usual; the other user's files stay.
-TEST(NextYearSharedFolder, NamesAnotherUserPlantedArePassedOver)
+// Another user of the shared folder watches it and, the moment a name of
+// the update appears, puts a named pipe, a link to a file of this user or
+// a file of its own at every name that follows from it. None of them is
+// waited on, followed or removed: the update ends as usual within the
+// watchdog's minute, with no message, and leaves nothing of its own.
+TEST(NextYearSharedFolder, NamesAnotherUserPlantsWhileTheUpdateRunsAreLeftAlone)
 {
     if (const std::string why = WhyNoOtherUser(); !why.empty())
         GTEST_SKIP() << why;
-    ScriptedMessageBoxes boxes;
-    SharedCompany open(QStringLiteral("植付"), true);
-    OtherUserProcess other(open.dir);
-    ASSERT_TRUE(other.tell({QStringLiteral("plant"), QDir(open.co.folder()).absolutePath()}, "watching"))
-        << other.process().readAllStandardError().constData();
+    for (const char *kind : {"fifo", "link", "file"}) {
+        SCOPED_TRACE(kind);
+        ScriptedMessageBoxes boxes;
+        SharedCompany open(QStringLiteral("植付"), true);
+        const QString folder = QDir(open.co.folder()).absolutePath();
+        // A file of this user that the other user cannot change.
+        const QString victim = open.dir.file(QStringLiteral("メモ.txt"));
+        {
+            QFile f(victim);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("memo");
+        }
+        const QByteArray victimBefore = FileSha256(victim);
+        OtherUserProcess other(open.dir);
+        ASSERT_TRUE(other.tell({QStringLiteral("plant"), folder, QString::fromLatin1(kind), victim}, "watching"))
+            << other.process().readAllStandardError().constData();
 
-    WizardWalk walk;
-    ASSERT_TRUE(RunMenuUpdate(walk));
-    ASSERT_TRUE(ReadOtherUserLine(other.process(), "planted").isEmpty() &&
-                other.process().state() == QProcess::Running);
+        WizardWalk walk;
+        bool hung = false;
+        {
+            // The pipes the other user put in the folder, opened from the
+            // writing end once the update has waited a minute.
+            PipeWatchdog watchdog([folder] {
+                QStringList pipes;
+                for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::System | QDir::Hidden | QDir::Files)) {
+                    struct stat st {};
+                    if (::lstat(QFile::encodeName(f.absoluteFilePath()).constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+                        pipes << f.absoluteFilePath();
+                }
+                return pipes;
+            });
+            ASSERT_TRUE(RunMenuUpdate(walk));
+            hung = watchdog.stop();
+        }
+        other.process().write("stop\n");
+        QStringList planted;
+        for (QByteArray line; (line = ReadOtherUserLine(other.process(), "")) != "done" && !line.isEmpty();)
+            if (line.startsWith("planted\t"))
+                planted << QFile::decodeName(line.mid(8));
 
-    EXPECT_EQ(walk.endText, QStringLiteral("更新処理が終了しました。"));
-    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown()[0].text.toStdString() : std::string());
-    EXPECT_EQ(AppData().m_strDataPath + QStringLiteral(".ma1"), open.next()) << "the next year's file is open";
-    int planted = 0;
-    for (const QString &name : FolderFiles(open.co.folder()))
-        planted += name.contains(QStringLiteral(".updating-"));
-    EXPECT_GT(planted, 50) << "the other user's files are left alone";
+        EXPECT_FALSE(hung) << "the update waited on a pipe of the other user";
+        EXPECT_EQ(walk.endText, QStringLiteral("更新処理が終了しました。"));
+        EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.shown()[0].text.toStdString() : std::string());
+        EXPECT_EQ(AppData().m_strDataPath + QStringLiteral(".ma1"), open.next()) << "the next year's file is open";
+        EXPECT_FALSE(planted.isEmpty()) << "the other user saw no name of the update";
+        for (const QString &p : planted) {
+            struct stat st {};
+            EXPECT_EQ(::lstat(QFile::encodeName(p).constData(), &st), 0) << "removed: " << p.toStdString();
+            EXPECT_EQ(st.st_uid, kOtherUserId) << p.toStdString();
+        }
+        EXPECT_EQ(FileSha256(victim), victimBefore);
+        // Nothing of the update's own is left in the folder.
+        for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                             QDir::NoDotAndDotDot)) {
+            struct stat st {};
+            ::lstat(QFile::encodeName(f.absoluteFilePath()).constData(), &st);
+            EXPECT_FALSE(f.fileName().contains(QStringLiteral(".updating-")) && st.st_uid == ::geteuid())
+                << "left behind: " << f.fileName().toStdString();
+        }
+    }
 }
 
 // The compacted copy's mode is set through the file as opened: another
