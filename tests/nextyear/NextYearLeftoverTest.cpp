@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -35,9 +36,12 @@ using namespace nextyear;
 
 namespace {
 
+// What updates keep in folder: their private folders and (of an earlier
+// release) files.
 QStringList leftovers(const QString &folder)
 {
-    return FolderFiles(folder).filter(QStringLiteral(".updating-"));
+    return Sorted(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        .filter(QStringLiteral(".updating-"));
 }
 
 void touch(const QString &path)
@@ -47,13 +51,25 @@ void touch(const QString &path)
     f.write("x");
 }
 
-// Waits until an update's private register file is in the folder, woken
-// by the folder's changes instead of looking again and again, so that the
-// wait costs no processor time while the update runs.
+// Waits until an update's private register file is in its private folder,
+// woken by the changes of the folder and of the private folder instead of
+// looking again and again, so that the wait costs no processor time while
+// the update runs.
 void waitForPrivateRegister(const QString &folder, int ms)
 {
-    auto there = [&] { return !leftovers(folder).filter(QStringLiteral(".ma1")).isEmpty(); };
     QFileSystemWatcher watcher({folder});
+    auto there = [&] {
+        for (const QString &name : leftovers(folder)) {
+            const QString inside = QDir(folder).filePath(name);
+            if (!QFileInfo(inside).isDir())
+                continue;
+            if (!watcher.directories().contains(inside))
+                watcher.addPath(inside);
+            if (QFileInfo::exists(inside + QStringLiteral("/next.ma1")))
+                return true;
+        }
+        return false;
+    };
     QEventLoop loop;
     QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
         if (there())
