@@ -315,3 +315,54 @@ TEST(NextYearLeftovers, OnlyTheUpdatesOwnFilesOfThisUserThatNobodyHoldsGo)
     EXPECT_EQ(FolderFiles(dir.path()), Sorted(kept));
     EXPECT_TRUE(QFileInfo::exists(target));
 }
+
+// The private folders updates keep beside the target: what a killed update
+// left goes with everything in it; a folder an update still holds locked,
+// a link, another user's folder and a name that only looks like one stay.
+TEST(NextYearLeftovers, OnlyPrivateFoldersOfThisUserThatNobodyHoldsGo)
+{
+    enum class Kind { Left, Locked, Link, OtherUsers, LookAlike };
+    struct Case {
+        const char *name;
+        Kind kind;
+        const char *folder;
+        bool goes;
+    };
+    const Case cases[] = {
+        {"a killed update's folder", Kind::Left, ".会社R9年3月期.updating-Ab3xY9", true},
+        {"the folder of an update that runs", Kind::Locked, ".会社R9年3月期.updating-Qq1234", false},
+        {"a link to a folder of this user", Kind::Link, ".会社R9年3月期.updating-Lnk001", false},
+        {"another user's folder", Kind::OtherUsers, ".会社R9年3月期.updating-Oth001", false},
+        {"a folder only named alike", Kind::LookAlike, ".会社R9年3月期.updating-2026", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kind == Kind::OtherUsers && ::geteuid() != 0)
+            continue;
+        ScriptedMessageBoxes boxes;
+        TestDir dir, elsewhere;
+        const QString path = dir.file(QString::fromUtf8(c.folder));
+        const QString filled = c.kind == Kind::Link ? elsewhere.file(QStringLiteral("kept")) : path;
+        ASSERT_TRUE(QDir().mkpath(filled));
+        for (const char *inside : {"next.ma1", "next.ma1-journal", "compacted.ma1"})
+            touch(filled + u'/' + QLatin1String(inside));
+        if (c.kind == Kind::Link)
+            ASSERT_TRUE(QFile::link(filled, path));
+        if (c.kind == Kind::OtherUsers)
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        int lockFd = -1;
+        if (c.kind == Kind::Locked) {
+            lockFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(lockFd, 0);
+            ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+        }
+
+        EXPECT_TRUE(RemoveUpdateLeftovers(dir.path()));
+        if (lockFd >= 0)
+            ::close(lockFd);
+        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_EQ(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !c.goes);
+        if (!c.goes)
+            EXPECT_EQ(FolderFiles(filled).size(), 3) << "what is in it stays";
+    }
+}

@@ -27,6 +27,7 @@
 #include "app/TavroApp.h"
 #include "platform/dao/DaoBusyTimeout.h"
 #include "platform/dao/DaoDatabase.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
@@ -290,6 +291,66 @@ TEST(NextYearSharedFolder, SomethingElseAtTheNextYearsNameIsRefusedNamingIt)
         if (c.name != cases[2].name) {
             EXPECT_EQ(FileSha256(next), nextBefore);
         }
+        EXPECT_EQ(AppData().m_strDataPath, open.co.base) << "the session goes on with the closing year";
+    }
+}
+
+// The next year's name is taken while the wizard is up, after the start
+// page found it free, by something that is no next year's file: the update
+// stops before it writes anything, with one message that says what is
+// there and where (never that a file of that name exists), and the thing
+// stays as it was.
+TEST(NextYearSharedFolder, NameTakenAfterTheStartPageIsToldForWhatItIs)
+{
+    struct Case {
+        const char *name;
+        bool otherUser;
+        QString said;
+    };
+    const Case cases[] = {
+        {"a link to nothing", false, QStringLiteral("シンボリックリンク")},
+        {"a named pipe", false, QStringLiteral("名前付きパイプ (FIFO)")},
+        {"another user's file", true, QStringLiteral("ユーザー 'nobody' のファイル")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherUser && !WhyNoOtherUser().empty())
+            continue;
+        ScriptedMessageBoxes boxes;
+        SharedCompany open(QStringLiteral("後置"), c.otherUser);
+        const QString next = open.next();
+        const QByteArray name = QFile::encodeName(next);
+        const QStringList files = FolderFiles(open.co.folder());
+        WizardWalk walk;
+        {
+            DialogAnswerer answer([&](QDialog *d) {
+                if (!qobject_cast<QWizard *>(d))
+                    return;
+                if (c.name == cases[0].name) {
+                    ASSERT_EQ(::symlink("nowhere.ma1", name.constData()), 0);
+                } else if (c.name == cases[1].name) {
+                    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+                } else {
+                    ASSERT_TRUE(QFile::copy(open.co.file(), next));
+                    ASSERT_EQ(::chown(name.constData(), kOtherUserId, kOtherGroupId), 0);
+                }
+                walk(d);
+            });
+            TestApp().mainFrame()->CommandAction(32771)->trigger();
+        }
+
+        EXPECT_TRUE(walk.endText.startsWith(QStringLiteral("更新処理を中止しました。"))) << walk.endText.toStdString();
+        ASSERT_EQ(boxes.count(), 1);
+        const QString text = boxes.shown()[0].text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(next))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.said)) << text.toStdString();
+        EXPECT_FALSE(text.contains(OsErrorText(EEXIST))) << text.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(name.constData(), &st), 0) << "the thing at the name stays";
+        EXPECT_EQ(st.st_uid, c.otherUser ? kOtherUserId : ::geteuid());
+        QStringList now = FolderFiles(open.co.folder());
+        now.removeAll(QFileInfo(next).fileName());
+        EXPECT_EQ(now, files);
         EXPECT_EQ(AppData().m_strDataPath, open.co.base) << "the session goes on with the closing year";
     }
 }
