@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The next-year update without its wizard: naming the next year's company
 // file, probing for one that exists, and the update itself. The update
-// works on a private copy beside the target and puts it in place only
-// after every step succeeded; a failure removes the copy and leaves both
-// the current file and an existing next-year file as they were.
+// works on a private copy in a folder of its own beside the target
+// (UpdateLeftovers.h) and puts it in place only after every step
+// succeeded; a failure removes the folder and leaves both the current
+// file and an existing next-year file as they were.
 #pragma once
 
 #include <functional>
