@@ -15,19 +15,14 @@
 #include <QRadioButton>
 
 #include "company/BackupRestore.h"
-#include "company/CompanySession.h"
 #include "app/MainFrame.h"
 #include "framework/DialogUnits.h"
 #include "framework/HelpLinks.h"
 #include "framework/ProgramFileDialog.h"
 #include "framework/StringTable.h"
-#include "mynumber/MyNumberSession.h"
-#include "platform/dao/DaoErrorBox.h"
-#include "platform/dao/DaoException.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
-#include "session/TVRDatabase.h"
 
 namespace {
 
@@ -98,21 +93,6 @@ QPixmap wizardPicture(const QSize &size)
     arrow.closeSubpath();
     p.drawPath(arrow);
     return pm;
-}
-
-// The company in the session, closed without its automatic backup: its
-// database could not be opened again after the job.
-void dropCompany(CMainFrame *frame)
-{
-    CTavroAppData &app = AppData();
-    app.m_strDataPath.clear();
-    CloseSideDatabases();
-    app.m_companyInfo.clear();
-    CProfile().WriteProfileString(kProfileDataSection, QStringLiteral("DataOldFile"), QString());
-    // The reopen command with no company resets screens, caches, menus,
-    // title and label.
-    frame->OnCommand(32949);
-    frame->CheckDataFiles();
 }
 
 } // namespace
@@ -401,24 +381,11 @@ int CBackupPage4::RestoreFromCabinet()
 
 void CBackupPage4::OnRunJob()
 {
-    const bool open = m_sheet->m_bFileOpen == 1;
-    // The company's file is packed with no connection of the session on it.
-    if (open && g_pDaoDatabase && g_pDaoDatabase->IsOpen())
-        g_pDaoDatabase->Close();
+    // The open company stays the session's, open and held (its lock entry
+    // in place), for the whole job: its last commit is copied on the
+    // session's own connection and that copy packed, so no other program
+    // can take the file writable meanwhile and nothing needs reopening.
     m_sheet->m_nJobResult = m_sheet->m_nMode == 0 ? BackupToCabinet() : RestoreFromCabinet();
-    if (open) {
-        try {
-            if (g_pDaoDatabase->IsOpen())
-                g_pDaoDatabase->Close();
-            g_pDaoDatabase->Open(AppData().m_strDataPath + QStringLiteral(".ma1"), false, false,
-                                 CompanyConnectString(), DaoPath::Chosen);
-        } catch (const DaoException &e) {
-            m_sheet->m_bReopenFailed = true;
-            TvrMessageBox(QStringLiteral("データファイルを開き直せませんでした。データファイルを閉じます。\n(10060-6)\n\n") +
-                              DaoErrorText(e),
-                          kCaption, MB_OK | MB_ICONERROR);
-        }
-    }
     m_sheet->m_bBusy = false;
     m_sheet->next();
 }
@@ -449,17 +416,11 @@ void RunBackupCommand(CMainFrame *frame)
         return;
     }
     frame->OnCommand(32998);
-    bool reopenFailed = false;
-    {
-        CBackupSheet sheet(frame);
-        sheet.AddPage(new CBackupPage1(&sheet));
-        sheet.AddPage(new CBackupPage2(&sheet));
-        sheet.AddPage(new CBackupPage3(&sheet));
-        sheet.AddPage(new CBackupPage4(&sheet));
-        sheet.AddPage(new CBackupPage5(&sheet));
-        sheet.exec();
-        reopenFailed = sheet.m_bReopenFailed;
-    }
-    if (reopenFailed)
-        dropCompany(frame);
+    CBackupSheet sheet(frame);
+    sheet.AddPage(new CBackupPage1(&sheet));
+    sheet.AddPage(new CBackupPage2(&sheet));
+    sheet.AddPage(new CBackupPage3(&sheet));
+    sheet.AddPage(new CBackupPage4(&sheet));
+    sheet.AddPage(new CBackupPage5(&sheet));
+    sheet.exec();
 }

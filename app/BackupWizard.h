@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The backup and restore wizard of the file menu: choose the operation,
 // the folder or cabinet, run the job once its page is on screen, and say
-// how it ended. The open company's session database is closed while its
-// file is packed and opened again afterwards; when that fails the user is
-// told and the company is closed. The packing and unpacking themselves are
-// BackupToCabinet and RestoreFromCabinet.
+// how it ended. The open company stays open and held by the session while
+// its file is packed (its last commit is copied on the session's own
+// connection), so that no other program takes it meanwhile. The packing and
+// unpacking themselves are BackupToCabinet and RestoreFromCabinet.
 #pragma once
 
 #include <functional>
@@ -32,8 +32,6 @@ public:
     QString m_strBackupDir;
     // Set by the job: 1 when it succeeded (or an overwrite was declined).
     int m_nJobResult = 0;
-    // Set when the company's database could not be opened again.
-    bool m_bReopenFailed = false;
     // True while the job runs (the sheet cannot be closed then).
     bool m_bBusy = false;
 
@@ -150,6 +148,5 @@ private:
 };
 
 // Command 32772: the read-only refusal, every screen but the start screen
-// closed, the wizard run modally; a company whose database could not be
-// opened again after the job is closed.
+// closed, the wizard run modally.
 void RunBackupCommand(CMainFrame *frame);

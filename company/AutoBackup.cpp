@@ -31,6 +31,16 @@ bool moveOver(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// What stands where the backup folder belongs, for the message: another
+// user's folder is named with its owner, as the user must ask that user
+// (or the administrator) to move it.
+QString folderFoundText(const QString &path, const struct stat &found)
+{
+    if (S_ISDIR(found.st_mode) && found.st_uid != ::geteuid())
+        return QStringLiteral("ユーザー '%1' のフォルダ").arg(UserNameOf(found.st_uid));
+    return OwnedFoundText(path, found);
+}
+
 } // namespace
 
 bool AutoBackup(const QString &basePath)
@@ -56,7 +66,7 @@ bool AutoBackup(const QString &basePath)
     const int folderErr = UseOwnedFolder(folder, &folderFound);
     if (folderErr == ENOTDIR) {
         TvrMessageBox(QStringLiteral("自動バックアップに失敗しました。\nバックアップ先のフォルダー '%1' の場所に%2があります。\n(13000-1)")
-                          .arg(QDir::toNativeSeparators(folder), OwnedFoundText(QDir::cleanPath(folder), folderFound)),
+                          .arg(QDir::toNativeSeparators(folder), folderFoundText(QDir::cleanPath(folder), folderFound)),
                       QString(), MB_OK);
         return false;
     }
@@ -88,8 +98,15 @@ bool AutoBackup(const QString &basePath)
             return false;
         }
     }
+    // The file's last commit, read under a read lock, is what is packed.
+    CommittedFile packed;
+    if (folderOk &&
+        !ReadCommittedForBackup(probe, dbFile, &packed, QStringLiteral("自動バックアップに失敗しました。\n"), QString()))
+        return false;
+    probe.Close();
     CCabinet cab({}, 0);
-    bool ok = folderOk && cab.CreateCabinet(folder, fresh) && cab.AddFile(CommittedFileOf(probe, dbFile)) && cab.FlushCabinet();
+    bool ok = folderOk && cab.CreateCabinet(folder, fresh) &&
+              cab.AddData(packed.name, packed.bytes, packed.modified, packed.readOnly) && cab.FlushCabinet();
     if (ok) {
         RemoveOwnedFile(generation(kGenerations));
         for (int n = kGenerations - 1; n >= 1 && ok; --n)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "company/BackupRestore.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoHotJournal.h"
 #include "platform/file/Leftovers.h"
+#include "platform/file/OwnedPath.h"
 #include "platform/file/SafeFile.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
@@ -78,6 +81,21 @@ bool heldByAnother(const QString &path)
     return false;
 }
 
+// Why file could not be packed, in one message naming it: a file another
+// program is writing is said to be busy for a read (not "could not be
+// updated"), an interrupted write names the file and its cause itself.
+QString unreadableText(const QString &file, const DaoException &e)
+{
+    const QString name = QDir::toNativeSeparators(file);
+    if (e.code() == DaoError::InterruptedWrite)
+        return e.description();
+    if (e.code() == DaoError::LockedByUser)
+        return QStringLiteral("ファイル '%1' は別のプログラムが書き込み中でロックしているため、読み込めません。"
+                              "バックアップできませんでした。\nしばらくしてから、もう一度実行して下さい。")
+            .arg(name);
+    return QStringLiteral("ファイル '%1' を読み込めないため、バックアップできませんでした。\n%2").arg(name, e.description());
+}
+
 } // namespace
 
 QString BackupFolderWithSeparator(const QString &folder)
@@ -104,10 +122,23 @@ int BackupToCabinet(const QString &backupDir, const QString &sourceBase, const Q
     CProfile().WriteProfileString(kProfileDataSection, QStringLiteral("BackupDir"), folder);
     const QString title = BackupFileTitle(sourceBase);
     const QString stamped = BackupCabinetName(title, when).chopped(4);
+    const QString cabinet = folder + stamped + QStringLiteral(".cab");
+    // The name is the program's own: what holds it other than a plain file
+    // of this user (a link, a pipe, another user's file) is never replaced,
+    // so there is nothing to ask; the user is told what is there.
+    if (!OwnedFileOrNothing(cabinet, OwnedBy::Me)) {
+        struct stat found {};
+        ::lstat(QFile::encodeName(cabinet).constData(), &found);
+        TvrMessageBox(QStringLiteral("バックアップ先 '%1' の場所に%2があるため、バックアップできません。"
+                                     "別のバックアップ先を指定して下さい。")
+                          .arg(QDir::toNativeSeparators(cabinet), OwnedFoundText(cabinet, found)),
+                      QStringLiteral("圧縮"), MB_OK | MB_ICONERROR);
+        return 0;
+    }
     // An existing cabinet of that name is replaced only by a complete new
     // one (the wrapper writes beside it and renames over it), never deleted
     // first.
-    if (QFileInfo::exists(folder + stamped + QStringLiteral(".cab")) &&
+    if (QFileInfo::exists(cabinet) &&
         TvrMessageBox(QStringLiteral("バックアップ先に同一ファイルが存在します。\n上書きしてもよろしいですか？"), QString(),
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
@@ -115,15 +146,22 @@ int BackupToCabinet(const QString &backupDir, const QString &sourceBase, const Q
     // it (another program killed while writing) is rolled back first, never
     // packed half-written; where another holder's write may still be under
     // way, the private copy of the last commit the read-only open reads is
-    // packed. A file that cannot be read so is not packed at all.
+    // packed. The open company of the session is read on the session's
+    // own connection, so that it stays held, its lock entry in place, and
+    // no other program takes it while it is packed. A file that cannot be
+    // read so is not packed at all.
     const QString source = sourceBase + QStringLiteral(".ma1");
-    DaoDatabase probe;
-    if (!OpenCommittedForBackup(probe, source, QString(), QStringLiteral("圧縮")))
-        return 0;
+    CommittedFile packed;
+    {
+        DaoDatabase probe;
+        if (!OpenCommittedForBackup(probe, source, QString(), QStringLiteral("圧縮")) ||
+            !ReadCommittedForBackup(probe, source, &packed, QString(), QStringLiteral("圧縮")))
+            return 0;
+    }
     CCabinet cab({}, 1);
     if (!cab.CreateCabinet(folder.isEmpty() ? QStringLiteral(".") : folder, stamped))
         return 0;
-    if (!cab.AddFile(CommittedFileOf(probe, source)))
+    if (!cab.AddData(packed.name, packed.bytes, packed.modified, packed.readOnly))
         return 0;
     if (progress)
         progress(100);
@@ -136,20 +174,22 @@ bool OpenCommittedForBackup(DaoDatabase &db, const QString &file, const QString 
         db.Open(file, false, true, CompanyConnectString(), DaoPath::Chosen);
         return true;
     } catch (const DaoException &e) {
-        // An interrupted write names the file and its cause itself.
-        const QString why = e.code() == DaoError::InterruptedWrite
-                                ? e.description()
-                                : QStringLiteral("ファイル '%1' を読み込めないため、バックアップできませんでした。\n%2")
-                                      .arg(QDir::toNativeSeparators(file), e.description());
-        TvrMessageBox(prefix + why, caption, MB_OK | MB_ICONERROR);
+        TvrMessageBox(prefix + unreadableText(file, e), caption, MB_OK | MB_ICONERROR);
         return false;
     }
 }
 
-QString CommittedFileOf(const DaoDatabase &db, const QString &file)
+bool ReadCommittedForBackup(DaoDatabase &db, const QString &file, CommittedFile *out, const QString &prefix,
+                            const QString &caption)
 {
-    const QString copy = db.CommittedCopy();
-    return copy.isEmpty() ? file : copy;
+    try {
+        out->name = QFileInfo(file).fileName();
+        out->bytes = db.ReadCommittedFile(&out->modified, &out->readOnly);
+        return true;
+    } catch (const DaoException &e) {
+        TvrMessageBox(prefix + unreadableText(file, e), caption, MB_OK | MB_ICONERROR);
+        return false;
+    }
 }
 
 int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabinet::Progress progress)

@@ -2,11 +2,15 @@
 // Confirming the new-company dialog: the checks, the record filled from
 // the form and, for a new file, the company file made from its template;
 // in the editing form the changed first part of the record written back.
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include "platform/file/OwnedPath.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
@@ -129,7 +133,20 @@ void CSinkiDialog::confirmNew()
     if (target.folderFailed)
         warn(d->numbered(QStringLiteral("フォルダの作成に失敗しました。\n保存フォルダに作成します。"), 2));
     const QString base = target.basePath;
-    if (QFileInfo::exists(base + QStringLiteral(".ma1")) &&
+    // Only a plain file of this user's is ever replaced by the new company:
+    // a link (whose target would be left behind with the old data), a pipe
+    // or another user's file is refused as it is, with nothing to ask.
+    const QString file = base + QStringLiteral(".ma1");
+    if (!OwnedFileOrNothing(file, OwnedBy::Me)) {
+        struct stat found {};
+        ::lstat(QFile::encodeName(file).constData(), &found);
+        warn(d->numbered(QStringLiteral("データファイル '%1' の場所に%2があるため、データファイルを作成できません。"
+                                        "別のファイル名か保存フォルダを指定して下さい。")
+                             .arg(QDir::toNativeSeparators(file), OwnedFoundText(file, found)),
+                         6));
+        return;
+    }
+    if (QFileInfo::exists(file) &&
         TvrMessageBox(QStringLiteral("ファイルが存在します。上書きしますか？"), LoadString(128),
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QStringList>
 
 #include "platform/file/OwnedPath.h"
@@ -61,6 +62,9 @@ bool safeMemberName(const char *name)
 } // namespace
 
 struct CCabinet::Private {
+    // Members added from memory; the cabinet's members refer to them, so
+    // they go after it.
+    QList<QByteArray> data;
     GPtr<GCabCabinet> cabinet;
     GCabFolder *folder = nullptr; // owned by the cabinet once added
     QString cabinetFolder;
@@ -173,6 +177,31 @@ bool CCabinet::AddFile(const QString &sourcePath)
     gcab_file_set_attributes(member.get(), attributes);
     ErrorGuard err;
     if (!gcab_folder_add_file(d->folder, member.get(), FALSE, nullptr, &err.error))
+        return failCompress(1);
+    if (m_progress)
+        m_progress(0);
+    return true;
+}
+
+bool CCabinet::AddData(const QString &name, const QByteArray &bytes, const QDateTime &modified, bool readOnly)
+{
+    if (!d->cabinet)
+        return failCompress(9);
+    d->data.append(bytes);
+    const QByteArray &kept = d->data.last();
+    GBytes *data = g_bytes_new_static(kept.constData(), gsize(kept.size()));
+    const QByteArray member = name.toUtf8();
+    GPtr<GCabFile> file(gcab_file_new_with_bytes(member.constData(), data));
+    g_bytes_unref(data);
+    // Time as the local wall-clock time of the last write, as the format keeps it.
+    GDateTime *local = g_date_time_new_from_unix_local(modified.toSecsSinceEpoch());
+    if (local) {
+        gcab_file_set_date_time(file.get(), local);
+        g_date_time_unref(local);
+    }
+    gcab_file_set_attributes(file.get(), 0x20 | (readOnly ? 0x01 : 0));
+    ErrorGuard err;
+    if (!gcab_folder_add_file(d->folder, file.get(), FALSE, nullptr, &err.error))
         return failCompress(1);
     if (m_progress)
         m_progress(0);

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 class CCabinet {
@@ -30,6 +32,11 @@ public:
     // folder part is ignored), ".cab" is appended.
     bool CreateCabinet(const QString &folder, const QString &cabinetPath);
     bool AddFile(const QString &sourcePath);
+    // Adds one member from memory under name (no folder part) with its
+    // last-write time and read-only attribute: for a file read under a lock
+    // that must not be held while the cabinet is written. The bytes are
+    // kept until the cabinet is written or dropped.
+    bool AddData(const QString &name, const QByteArray &bytes, const QDateTime &modified, bool readOnly = false);
     bool FlushCabinet();
     bool ExtractCabinet(const QString &cabinetPath, const QString &destinationFolder);
 

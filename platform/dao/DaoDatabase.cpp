@@ -2261,6 +2261,75 @@ QString DaoDatabase::DamagedLastCommitText(const QString &src, const QString &co
         .arg(QDir::toNativeSeparators(src), computer, SqliteErrorText(SQLITE_CORRUPT));
 }
 
+QByteArray DaoDatabase::ReadCommittedFile(QDateTime *modified, bool *readOnly)
+{
+    if (!d->db)
+        throw DaoException(DaoError::InvalidOperation, QStringLiteral("データベースが開いていません。"));
+    if (d->conn->depth > 0)
+        throw DaoException(DaoError::InvalidOperation,
+                           QStringLiteral("ファイル '%1' には保存の終わっていない変更があるため、読み込めません。")
+                               .arg(QDir::toNativeSeparators(d->path)),
+                           d->path);
+    const QString file = d->conn->copy.isEmpty() ? d->conn->path : d->conn->copy;
+    // A read transaction that has read the file holds the engine's shared
+    // lock on it until it ends: writers of other programs wait for it
+    // before anything reaches the file. It is ended with COMMIT, which
+    // writes nothing and counts as no rollback.
+    auto endRead = [this] { sqlite3_exec(d->db, "COMMIT", nullptr, nullptr, nullptr); };
+    int rc = sqlite3_exec(d->db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(d->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const int primary = sqlite3_extended_errcode(d->db) & 0xff;
+        endRead();
+        // Read, not written: the file is named and the cause said as such.
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw DaoException(DaoError::LockedByUser,
+                               QStringLiteral("ファイル '%1' は別のプログラムが書き込み中でロックしているため、読み込めません。")
+                                   .arg(QDir::toNativeSeparators(d->path)),
+                               d->path);
+        throwEngineError(rc, d->path);
+    }
+    // The descriptor is closed only after the last read: closing a
+    // descriptor of the file ends every lock this process holds on it.
+    QByteArray bytes;
+    int err = 0;
+    struct stat st {};
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    } else {
+        bytes.resize(qsizetype(st.st_size));
+        qsizetype got = 0;
+        while (err == 0) {
+            if (got == bytes.size())
+                bytes.resize(got + 65536); // grown meanwhile: read to the end
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                err = errno;
+            else if (n == 0)
+                break;
+            else
+                got += n;
+        }
+        bytes.resize(got);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    endRead();
+    if (err != 0)
+        throwFileFailure(QStringLiteral("を読み込めません"), d->path, err, SQLITE_IOERR_READ, d->path);
+    if (modified)
+        *modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+    if (readOnly)
+        *readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return bytes;
+}
+
 QStringList DaoDatabase::CheckIntegrity()
 {
     QStringList problems;

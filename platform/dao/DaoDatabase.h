@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -142,6 +143,15 @@ public:
     // shown: "'HOST'", "自分") and says the copy of its last commit is
     // damaged.
     static QString DamagedLastCommitText(const QString &src, const QString &computer);
+    // The file this connection reads, byte for byte, with its last-write
+    // time and mode (when asked for), read under a read lock of this
+    // connection: no other program can write into the file meanwhile, so
+    // what is read is the file's last commit, and the file stays held as it
+    // was (its lock entry untouched). Throws 3260 naming the file when
+    // another program is writing it past the wait, the file failure naming
+    // it and the cause when it cannot be read, or 3219 when a transaction
+    // of this connection is open (its changes are not in the file yet).
+    QByteArray ReadCommittedFile(QDateTime *modified = nullptr, bool *readOnly = nullptr);
     // The engine's own check of the whole file: empty when sound, else the
     // problems found (at most a few).
     QStringList CheckIntegrity();

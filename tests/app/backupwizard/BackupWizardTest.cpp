@@ -4,6 +4,13 @@
 // on page 4 and the end on page 5.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <iostream>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,6 +19,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -21,13 +30,20 @@
 #include "app/BackupWizard.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
+#include "company/BackupRestore.h"
 #include "platform/cabinet/Cabinet.h"
+#include "platform/dao/DaoBusyTimeout.h"
+#include "platform/file/OwnedPath.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "session/TVRDatabase.h"
 #include "platform/dao/DaoDatabase.h"
+#include "support/ChildRun.h"
 #include "support/CompanyFixture.h"
+#include "support/FileGrowthLimit.h"
+#include "support/HeldFile.h"
 #include "support/KilledWrite.h"
 
 namespace {
@@ -39,6 +55,13 @@ const char kHeldWriteEnv[] = "TAVRO_TEST_KILLED_WRITE_OF_HELD_FILE";
 const bool kHeldWriter = RegisterKilledWriter(kHeldWriteEnv, [](const QString &file) {
     WriteUntilKilled(file, QStringLiteral("UPDATE \"基本情報H\" SET Data = zeroblob(length(Data))"));
 });
+
+// Whether the lock file beside the company file lists this program.
+bool HoldsLockEntry(const QString &base)
+{
+    const QByteArray pid = '\t' + QByteArray::number(QCoreApplication::applicationPid()) + '\t';
+    return ReadFileBytes(base + QStringLiteral(".ma1.lock")).contains(pid);
+}
 
 template <class W = QWidget>
 W *control(QWizard *sheet, int id)
@@ -204,21 +227,20 @@ TEST_F(BackupWizard, BacksUpTheOpenCompanyAndReopensIt)
     });
 }
 
-TEST_F(BackupWizard, AFailedReopenClosesTheCompany)
+// A pack that fails (the backup folder is a file) ends with the wrapper's
+// one message, while which the company is still open and held; after it
+// the company stays the session's, as it was.
+TEST_F(BackupWizard, AFailedPackKeepsTheCompanyOpenAndHeld)
 {
     const QString base = OpenCompany(m_dir, false, QStringLiteral("会社"));
-    // The backup folder is a file: packing fails with the wrapper's
-    // message, while which the company file goes away.
     const QString notAFolder = m_dir.file(QStringLiteral("not-a-folder"));
     QFile(notAFolder).open(QIODevice::WriteOnly);
     QStringList texts;
-    bool closedDuringJob = false;
+    bool heldDuringJob = false;
     const MessageBoxHandler previous = SetMessageBoxHandler([&](const QString &text, const QString &caption, unsigned) {
         texts << text;
-        if (caption == QStringLiteral("圧縮")) {
-            closedDuringJob = !g_pDaoDatabase->IsOpen();
-            QFile::rename(base + QStringLiteral(".ma1"), base + QStringLiteral(".moved"));
-        }
+        if (caption == QStringLiteral("圧縮"))
+            heldDuringJob = g_pDaoDatabase->IsOpen() && HoldsLockEntry(base);
         return int(IDOK);
     });
     Run([&](QWizard *sheet) {
@@ -229,11 +251,11 @@ TEST_F(BackupWizard, AFailedReopenClosesTheCompany)
         press(sheet, QWizard::FinishButton);
     });
     SetMessageBoxHandler(previous);
-    EXPECT_TRUE(closedDuringJob) << "the session database is closed while the file is packed";
-    ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("データファイルを開き直せませんでした。"))) << texts[1].toStdString();
-    EXPECT_FALSE(AppData().isCompanyOpen());
-    EXPECT_EQ(TestApp().mainFrame()->CurrentMenuId(), 130) << "the menu without a company";
+    EXPECT_TRUE(heldDuringJob) << "the company stays open and held while its file is packed";
+    EXPECT_EQ(texts.size(), 1) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(AppData().isCompanyOpen());
+    EXPECT_TRUE(g_pDaoDatabase->IsOpen());
+    EXPECT_TRUE(HoldsLockEntry(base));
 }
 
 TEST_F(BackupWizard, BacksUpAChosenFileAndRestoresIt)
@@ -447,4 +469,215 @@ TEST_F(BackupWizard, BacksUpTheLastCommitOfAFileAnotherComputerHolds)
     }
     EXPECT_TRUE(ReadFileBytes(ma1) == torn);
     EXPECT_TRUE(ReadFileBytes(ma1 + QStringLiteral("-journal")) == journal);
+}
+
+namespace {
+
+const char kSecondProgramEnv[] = "TAVRO_TEST_SECOND_PROGRAM_OPENS";
+
+// The progress bar of the job's page: it reaches its end once the file is
+// in the cabinet and before the cabinet is written, the moment the file
+// is being packed.
+QProgressBar *jobProgress(QWizard *sheet)
+{
+    return sheet->page(3)->findChild<QProgressBar *>(QStringLiteral("516"));
+}
+
+} // namespace
+
+// While the wizard packs the open company, a second program of the same
+// user (another process, started as the program starts) opens the company
+// through the program's own open: it is asked whether to open it read-only,
+// as when no wizard runs, since the first keeps the file open and its
+// lock entry in place throughout. Nothing is reopened afterwards.
+TEST_F(BackupWizard, ASecondProgramIsAskedAboutTheCompanyWhileItIsPacked)
+{
+    if (InChildRun()) {
+        ScriptedMessageBoxes boxes({int(IDNO)});
+        TestApp().mainFrame()->OpenCompanyPath(qEnvironmentVariable(kSecondProgramEnv));
+        ASSERT_EQ(boxes.count(), 1) << "the second program is asked: " << Texts(boxes).join(u'|').toStdString();
+        EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral("読み込み専用でオープンしますか？")))
+            << boxes.shown()[0].text.toStdString();
+        EXPECT_FALSE(AppData().isCompanyOpen());
+        return;
+    }
+    const QString base = OpenCompany(m_dir, false, QStringLiteral("会社"));
+    DaoDatabase *session = g_pDaoDatabase;
+    bool packing = false;
+    bool heldWhilePacked = false;
+    ::testing::AssertionResult second = ::testing::AssertionFailure() << "the file was never packed";
+    ScriptedMessageBoxes boxes;
+    Run([&](QWizard *sheet) {
+        press(sheet, QWizard::NextButton);
+        control<QLineEdit>(sheet, 1013)->setText(backupDir());
+        QProgressBar *bar = jobProgress(sheet);
+        ASSERT_NE(bar, nullptr);
+        QObject::connect(bar, &QProgressBar::valueChanged, sheet, [&](int value) {
+            if (value != bar->maximum() || packing)
+                return;
+            packing = true;
+            heldWhilePacked = g_pDaoDatabase->IsOpen() && HoldsLockEntry(base);
+            QProcessEnvironment env;
+            env.insert(QString::fromLatin1(kSecondProgramEnv), base);
+            second = RunCurrentTestInChild(env);
+        });
+        press(sheet, QWizard::NextButton);
+        EXPECT_EQ(control<QLabel>(sheet, 1549)->text(), QStringLiteral("終了しました。"));
+        press(sheet, QWizard::FinishButton);
+    });
+    EXPECT_TRUE(packing);
+    EXPECT_TRUE(heldWhilePacked) << "the company stays open and held while it is packed";
+    EXPECT_TRUE(second);
+    EXPECT_EQ(boxes.count(), 0) << Texts(boxes).join(u'|').toStdString();
+    EXPECT_EQ(cabinets().size(), 1);
+    EXPECT_TRUE(AppData().isCompanyOpen());
+    EXPECT_EQ(g_pDaoDatabase, session);
+    EXPECT_TRUE(g_pDaoDatabase->IsOpen() && g_pDaoDatabase->CanUpdate());
+    EXPECT_TRUE(HoldsLockEntry(base));
+}
+
+// The open company cannot be packed: another program holds it for a write
+// past the wait, or the process's file-size limit leaves no room for the
+// cabinet. One box in Japanese names the file and the cause (a read is no
+// update); no engine error box, no cabinet, and the company stays open.
+TEST_F(BackupWizard, AFileThatCannotBePackedGivesOneBoxNamingItAndTheCause)
+{
+    DaoSetBusyTimeout(100);
+    const QString base = OpenCompany(m_dir, false, QStringLiteral("会社"));
+    DaoSetBusyTimeout(3000);
+    const QString ma1 = base + QStringLiteral(".ma1");
+    const qint64 limit = 4096;
+    struct Case {
+        const char *name;
+        bool busy; // else the file-size limit
+        QString file;
+        QStringList causes;
+    } cases[] = {
+        {"another program writing the file", true, QStringLiteral("ファイル '%1' ").arg(QDir::toNativeSeparators(ma1)),
+         {QStringLiteral("別のプログラムが書き込み中"), QStringLiteral("読み込めません")}},
+        {"a file-size limit below the cabinet", false, QDir::toNativeSeparators(backupDir() + QStringLiteral("/会社_")),
+         {OsErrorText(EFBIG), QStringLiteral("ファイルサイズの上限: %1 バイト").arg(QLocale(QLocale::Japanese).toString(limit))}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        // Only the job meets the fault: the start screen reads the file
+        // too when it is shown again, and says so itself.
+        Run([&](QWizard *sheet) {
+            press(sheet, QWizard::NextButton);
+            control<QLineEdit>(sheet, 1013)->setText(backupDir());
+            std::optional<HeldFile> held;
+            std::optional<FileGrowthLimit> small;
+            if (c.busy) {
+                held.emplace(ma1);
+                ASSERT_TRUE(held->Held()) << held->WhyNot();
+            } else {
+                small.emplace(rlim_t(limit));
+            }
+            press(sheet, QWizard::NextButton);
+            small.reset();
+            held.reset();
+            EXPECT_EQ(control<QLabel>(sheet, 1549)->text(), QStringLiteral("処理は完了しませんでした。"));
+            press(sheet, QWizard::FinishButton);
+        });
+        ASSERT_EQ(boxes.count(), 1) << Texts(boxes).join(u'|').toStdString();
+        const QString text = boxes.shown()[0].text;
+        EXPECT_TRUE(text.contains(c.file)) << text.toStdString();
+        for (const QString &cause : c.causes)
+            EXPECT_TRUE(text.contains(cause)) << cause.toStdString() << " in " << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("DAO Error"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("更新"))) << text.toStdString();
+        EXPECT_TRUE(cabinets().isEmpty());
+        EXPECT_TRUE(AppData().isCompanyOpen());
+        EXPECT_TRUE(g_pDaoDatabase->IsOpen());
+        EXPECT_TRUE(HoldsLockEntry(base));
+    }
+}
+
+// The cabinet's name holds a link, or a file of another user: the backup
+// is refused with one message saying what is there, without first asking
+// whether to replace it; what is there stays as it was.
+TEST_F(BackupWizard, ALinkOrAnotherUsersFileAtTheCabinetIsRefusedUnasked)
+{
+    const QString base = OpenCompany(m_dir, false, QStringLiteral("会社"));
+    const QString outside = m_dir.file(QStringLiteral("outside"));
+    WriteFileBytes(outside, "outside, not a backup");
+    struct Case {
+        const char *name;
+        bool link; // else another user's file
+    } cases[] = {{"a link", true}, {"another user's file", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.link && ::geteuid() != 0) {
+            std::cout << "[  SKIPPED ] " << c.name << ": only root makes a file of another user\n";
+            continue;
+        }
+        const QString folder = m_dir.file(QString::fromLatin1(c.link ? "links" : "theirs"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // Every second the backup may fall in, well past its run.
+        const QDateTime from = QDateTime::currentDateTime();
+        QStringList planted;
+        for (int s = 0; s < 120; ++s) {
+            const QString at = QDir(folder).filePath(BackupCabinetName(QStringLiteral("会社"), from.addSecs(s)));
+            planted << at;
+            if (c.link) {
+                ASSERT_TRUE(QFile::link(outside, at));
+            } else {
+                WriteFileBytes(at, "their cabinet");
+                ASSERT_EQ(::chown(QFile::encodeName(at).constData(), 65534, 65534), 0);
+            }
+        }
+        ScriptedMessageBoxes boxes({int(IDYES)});
+        Run([&](QWizard *sheet) {
+            press(sheet, QWizard::NextButton);
+            control<QLineEdit>(sheet, 1013)->setText(folder);
+            press(sheet, QWizard::NextButton);
+            EXPECT_EQ(control<QLabel>(sheet, 1549)->text(), QStringLiteral("処理は完了しませんでした。"));
+            press(sheet, QWizard::FinishButton);
+        });
+        ASSERT_LT(from.secsTo(QDateTime::currentDateTime()), 120);
+        ASSERT_EQ(boxes.count(), 1) << Texts(boxes).join(u'|').toStdString();
+        const QString text = boxes.shown()[0].text;
+        EXPECT_EQ(boxes.shown()[0].flags & 0xF, unsigned(MB_OK)) << "nothing is asked: " << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("上書き"))) << text.toStdString();
+        const QString found = c.link ? QStringLiteral("シンボリックリンク (→ %1)").arg(outside)
+                                     : QStringLiteral("ユーザー '%1' のファイル").arg(UserNameOf(65534));
+        EXPECT_TRUE(text.contains(found)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("バックアップできません"))) << text.toStdString();
+        for (const QString &at : planted) {
+            if (c.link)
+                EXPECT_TRUE(QFileInfo(at).isSymLink()) << at.toStdString();
+            else
+                EXPECT_EQ(ReadFileBytes(at), QByteArray("their cabinet")) << at.toStdString();
+        }
+        EXPECT_EQ(ReadFileBytes(outside), QByteArray("outside, not a backup"));
+        EXPECT_TRUE(AppData().isCompanyOpen());
+    }
+}
+
+// The folder "Backup" beside the company file is another user's: the
+// backup at close (File > 閉じる) writes nothing into it, and its one
+// message says whose folder it is.
+TEST_F(BackupWizard, AnotherUsersBackupFolderIsNamedWithItsOwnerAtClose)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root makes a folder of another user";
+    const QString base = OpenCompany(m_dir, false, QStringLiteral("会社"));
+    const QString theirs = m_dir.file(QStringLiteral("Backup"));
+    ASSERT_TRUE(QDir().mkpath(theirs));
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
+    AppData().m_strEndBackupDir.clear();
+    ASSERT_NE(AppData().m_nEndBackupFlag, 0);
+    QAction *close = TestApp().mainFrame()->CommandAction(32937);
+    ASSERT_NE(close, nullptr);
+    ScriptedMessageBoxes boxes({int(IDYES), int(IDOK)});
+    close->trigger();
+    EXPECT_FALSE(AppData().isCompanyOpen());
+    ASSERT_EQ(boxes.count(), 2) << Texts(boxes).join(u'|').toStdString();
+    EXPECT_EQ(boxes.shown()[1].text,
+              QStringLiteral("自動バックアップに失敗しました。\nバックアップ先のフォルダー '%1' の場所にユーザー '%2' のフォルダがあります。\n(13000-1)")
+                  .arg(QDir::toNativeSeparators(theirs), UserNameOf(65534)));
+    EXPECT_TRUE(QDir(theirs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral(".ma1")));
 }

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// File > 新規登録 where the new company file's name holds a link or a file
+// of another user: the dialog refuses it with one message saying what is
+// there, without asking whether to replace it, and stays open; what is
+// there stays as it was.
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "AppUiTestSupport.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "controls/EditEx.h"
+#include "dbschema/TableCopier.h"
+#include "newcompany/SinkiDialog.h"
+#include "platform/file/OwnedPath.h"
+#include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+template <class W>
+W *dialogControl(QDialog *dlg, int id)
+{
+    W *w = dlg->findChild<W *>(QString::number(id));
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+}
+
+// A corporation 株式会社サンプル whose period starts on 令和7年4月1日, to be
+// made in folder: the file 株式会社サンプルR8年3月期.ma1.
+void fillNewCompany(QDialog *dlg, const QString &folder)
+{
+    dialogControl<QRadioButton>(dlg, 1325)->click();
+    dialogControl<QRadioButton>(dlg, 2541)->click();
+    dialogControl<CEditEx>(dlg, 1328)->setText(QStringLiteral("12"));
+    dialogControl<CEditEx>(dlg, 1327)->setText(QStringLiteral("株式会社サンプル"));
+    dialogControl<CEditEx>(dlg, 1323)->setText(QStringLiteral("カブシキガイシャサンプル"));
+    dialogControl<QComboBox>(dlg, 1234)->setCurrentIndex(4);
+    dialogControl<CEditEx>(dlg, 2547)->setText(QStringLiteral("7"));
+    dialogControl<CEditEx>(dlg, 2548)->setText(QStringLiteral("4"));
+    dialogControl<CEditEx>(dlg, 2549)->setText(QStringLiteral("1"));
+    dialogControl<QRadioButton>(dlg, 2544)->click();
+    dialogControl<CEditEx>(dlg, 1321)->setText(folder);
+}
+
+} // namespace
+
+TEST(NewCompanyTarget, ALinkOrAnotherUsersFileIsRefusedUnasked)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    CTableCopier::SetTemplateFolder(TestApp().m_strProgramDir);
+    const QString outside = dir.file(QStringLiteral("outside"));
+    WriteFileBytes(outside, "outside, not a company");
+    struct Case {
+        const char *name;
+        bool link; // else another user's file
+    } cases[] = {{"a link", true}, {"another user's file", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.link && ::geteuid() != 0) {
+            std::cout << "[  SKIPPED ] " << c.name << ": only root makes a file of another user\n";
+            continue;
+        }
+        const QString folder = dir.file(QString::fromLatin1(c.link ? "links" : "theirs"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(QStringLiteral("株式会社サンプルR8年3月期.ma1"));
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(outside, file));
+        } else {
+            WriteFileBytes(file, "their company");
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        }
+        ScriptedMessageBoxes boxes({int(IDYES)});
+        bool stayedOpen = false;
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (!qobject_cast<CSinkiDialog *>(dlg))
+                return;
+            fillNewCompany(dlg, folder);
+            dialogControl<QPushButton>(dlg, 1)->click();
+            stayedOpen = dlg->isVisible();
+        });
+        TestApp().mainFrame()->OnCommand(32935);
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(boxes.count(), 1);
+        const QString text = boxes.shown()[0].text;
+        EXPECT_EQ(boxes.shown()[0].flags & 0xF, unsigned(MB_OK)) << "nothing is asked: " << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("上書き"))) << text.toStdString();
+        const QString found = c.link ? QStringLiteral("シンボリックリンク (→ %1)").arg(outside)
+                                     : QStringLiteral("ユーザー '%1' のファイル").arg(UserNameOf(65534));
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(file))) << text.toStdString();
+        EXPECT_TRUE(text.contains(found)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("作成できません"))) << text.toStdString();
+        if (c.link)
+            EXPECT_TRUE(QFileInfo(file).isSymLink());
+        else
+            EXPECT_EQ(ReadFileBytes(file), QByteArray("their company"));
+        EXPECT_EQ(ReadFileBytes(outside), QByteArray("outside, not a company"));
+        EXPECT_FALSE(AppData().isCompanyOpen());
+    }
+    CTableCopier::SetTemplateFolder(QString());
+}
