@@ -40,6 +40,11 @@ QString NotSavedText(const QString &why = QString())
     return why.isEmpty() ? text : text + u'\n' + why;
 }
 
+QString NoKeyText()
+{
+    return QStringLiteral("個人番号の暗号化キーが設定されていないため、%1を保存できませんでした。").arg(NumberKind());
+}
+
 QString TooLongText()
 {
     return QStringLiteral("%1の内容が長すぎるため、保存できませんでした。").arg(NumberKind());
@@ -407,7 +412,7 @@ int CMyNumberData::Save()
     }
     const CMyNumberCrypt crypt;
     if (!crypt.IsValid()) {
-        m_strLastError = kNoKey;
+        m_strLastError = NoKeyText();
         return 0;
     }
     // Encrypt everything first: a value that does not fit refuses the save

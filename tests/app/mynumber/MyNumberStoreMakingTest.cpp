@@ -162,24 +162,50 @@ TEST(MyNumberStoreMaking, AFirstSaveMetByAHeldLockLeavesNothingAndTheNextWorks)
     }
 }
 
-// Another user's journal stands beside the file not made yet: it is never
-// removed nor played into the new file; 登録 says what stands there and
-// makes nothing.
-TEST(MyNumberStoreMaking, AnotherUsersJournalBesideTheFileIsLeftAlone)
+// A journal stands beside the file not made yet. Another user's is never
+// removed nor played into the new file: 登録 says what stands there and
+// makes nothing. This user's own belongs to no file and goes, so that it
+// is not played into the new one either.
+TEST(MyNumberStoreMaking, AJournalOfNoFileGoesOnlyWhenItIsThisUsers)
 {
     if (const std::string why = WhyNoOtherUser(); !why.empty())
         GTEST_SKIP() << why;
-    for (const Case &c : kSides) {
+    struct JournalCase {
+        const char *name;
+        Side side;
+        bool others;
+    } cases[] = {
+        {"another user's, beside the store", Side::Store, true},
+        {"another user's, beside the log", Side::Log, true},
+        {"this user's, beside the store", Side::Store, false},
+        {"this user's, beside the log", Side::Log, false},
+    };
+    for (const JournalCase &c : cases) {
         SCOPED_TRACE(c.name);
         TestDir dir;
         StartedProgram program(dir);
-        OpenCompany(dir, false);
+        const QString base = OpenCompany(dir, false);
         const QString file = SidePath(c.side);
         const QString journal = file + QStringLiteral("-journal");
-        const QByteArray content("another user's journal");
-        ASSERT_NO_FATAL_FAILURE(PlantOtherUsersFile(journal, content));
+        const QByteArray content("a journal of no file");
+        if (c.others) {
+            ASSERT_NO_FATAL_FAILURE(PlantOtherUsersFile(journal, content));
+        } else {
+            WriteFileBytes(journal, content);
+        }
         ScriptedMessageBoxes boxes;
         RegisterNumber(QStringLiteral("7123456789012"));
+        if (!c.others) {
+            EXPECT_EQ(boxes.count(), 0) << Texts(boxes).join(u'|').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(journal));
+            CLogData2List log;
+            ASSERT_TRUE(log.Load());
+            EXPECT_EQ(log.rows().size(), 1u);
+            MainCommandSink()->OpenCompanyPath(base); // the next start
+            EXPECT_EQ(boxes.count(), 0) << Texts(boxes).join(u'|').toStdString();
+            EXPECT_EQ(MyNumberSession().store.GetCompanyNumber(), QStringLiteral("7123456789012"));
+            continue;
+        }
         ASSERT_EQ(boxes.count(), 1) << Texts(boxes).join(u'|').toStdString();
         const QString told = boxes.shown()[0].text;
         EXPECT_TRUE(told.startsWith(c.side == Side::Store ? QStringLiteral("法人番号を保存できませんでした。")
