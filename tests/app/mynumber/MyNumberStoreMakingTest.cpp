@@ -221,6 +221,82 @@ TEST(MyNumberStoreMaking, AJournalOfNoFileGoesOnlyWhenItIsThisUsers)
     }
 }
 
+// Something that is no file of this user's stands at the name of the
+// store or of the log: 登録 says what it is, naming the file (and the
+// number as 法人番号), and leaves it as it was.
+TEST(MyNumberStoreMaking, WhatStandsAtTheFilesNameIsToldAndLeftAsItWas)
+{
+    enum class Thing { DanglingLink, LinkToAFile, Pipe, Folder, OtherUsersFile };
+    struct ThingCase {
+        const char *name;
+        Thing thing;
+        QString words; // how the message calls it
+    } things[] = {
+        {"a link to nothing", Thing::DanglingLink, QStringLiteral("シンボリックリンク")},
+        {"a link to a file", Thing::LinkToAFile, QStringLiteral("シンボリックリンク")},
+        {"a named pipe", Thing::Pipe, QStringLiteral("名前付きパイプ (FIFO)")},
+        {"a folder", Thing::Folder, QStringLiteral("フォルダ")},
+        {"another user's file", Thing::OtherUsersFile, QStringLiteral("ユーザー '%1' のファイル").arg(UserNameOf(kOtherUserId))},
+    };
+    for (const Case &side : kSides) {
+        SCOPED_TRACE(side.name);
+        TestDir dir;
+        StartedProgram program(dir);
+        OpenCompany(dir, false);
+        const QString file = SidePath(side.side);
+        const QString target = dir.file(QStringLiteral("target.txt"));
+        const QByteArray content("not a database");
+        WriteFileBytes(target, content);
+        const QStringList numbers = {QStringLiteral("7123456789012"), QStringLiteral("9234567890123")};
+        int turn = 0;
+        for (const ThingCase &c : things) {
+            SCOPED_TRACE(c.name);
+            if (c.thing == Thing::OtherUsersFile && !WhyNoOtherUser().empty())
+                continue;
+            const QByteArray name = QFile::encodeName(file);
+            switch (c.thing) {
+            case Thing::DanglingLink:
+                ASSERT_EQ(::symlink(QFile::encodeName(dir.file(QStringLiteral("none"))).constData(), name.constData()), 0);
+                break;
+            case Thing::LinkToAFile:
+                ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), name.constData()), 0);
+                break;
+            case Thing::Pipe:
+                ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+                break;
+            case Thing::Folder:
+                ASSERT_TRUE(QDir().mkdir(file));
+                break;
+            case Thing::OtherUsersFile:
+                ASSERT_NO_FATAL_FAILURE(PlantOtherUsersFile(file, content));
+                break;
+            }
+            struct stat before {};
+            ASSERT_EQ(::lstat(name.constData(), &before), 0);
+            ScriptedMessageBoxes boxes;
+            RegisterNumber(numbers[turn++ % 2]);
+            ASSERT_EQ(boxes.count(), 1) << Texts(boxes).join(u'|').toStdString();
+            const QString told = boxes.shown()[0].text;
+            EXPECT_TRUE(told.startsWith(side.side == Side::Store ? QStringLiteral("法人番号を保存できませんでした。")
+                                                                 : QStringLiteral("ログ情報を書き込めませんでした。")))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(file)) << told.toStdString();
+            EXPECT_TRUE(told.contains(c.words)) << told.toStdString();
+            struct stat after {};
+            ASSERT_EQ(::lstat(name.constData(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_TRUE(ReadFileBytes(target) == content);
+            if (c.thing == Thing::OtherUsersFile)
+                EXPECT_TRUE(ReadFileBytes(file) == content);
+            if (c.thing == Thing::Folder)
+                QDir().rmdir(file);
+            else
+                QFile::remove(file);
+        }
+    }
+}
+
 // A store an earlier program left without its tables when it could not
 // make them: one without a record reads as none, without a word, and the
 // next 登録 makes it anew; one that holds a record is told of and never
