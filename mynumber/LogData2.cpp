@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include "mynumber/SideDatabaseFile.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoHotJournal.h"
@@ -21,6 +22,15 @@
 #include "session/AppData.h"
 
 namespace {
+
+const QString kLogFile = QStringLiteral("ログファイル");
+
+// Why the last entry could not be written, where that can be said.
+QString &LastLogError()
+{
+    static QString text;
+    return text;
+}
 
 QString logCompanyName()
 {
@@ -133,22 +143,15 @@ void CreateLogData2Table(DaoDatabase *db)
 
 int CreateLogDatabase()
 {
-    const QString path = AppData().m_strLogDbPath;
-    try {
-        DaoDatabase db;
-        db.Create(path);
-        RestrictToOwner(path);
-        CreateLogData2Table(&db);
-        db.Close();
-        return 1;
-    } catch (const DaoException &) {
-        return 0;
-    }
+    LastLogError() = CreateSideDatabase(AppData().m_strLogDbPath, kLogFile, false,
+                                        [](DaoDatabase &db) { CreateLogData2Table(&db); });
+    return LastLogError().isEmpty() ? 1 : 0;
 }
 
 QString LogWriteFailedMessage()
 {
-    return QStringLiteral("ログ情報を書き込めませんでした。");
+    const QString text = QStringLiteral("ログ情報を書き込めませんでした。");
+    return LastLogError().isEmpty() ? text : text + u'\n' + LastLogError();
 }
 
 int AppendLogData2(CLogData2List *log, const QString &work, const QString &comment)
@@ -156,12 +159,14 @@ int AppendLogData2(CLogData2List *log, const QString &work, const QString &comme
     CTavroAppData &app = AppData();
     if (!app.isCompanyOpen() || app.m_strLogDbPath.isEmpty())
         return 0;
+    LastLogError().clear();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     // The log's folder is used only as a folder of this user (made when
     // missing): a link there would put the log where another may read it.
     if (UseOwnedFolder(QFileInfo(app.m_strLogDbPath).path(), nullptr) != 0)
         return -1;
-    if (!QFileInfo::exists(app.m_strLogDbPath) && !CreateLogDatabase())
+    struct stat st {};
+    if (::lstat(QFile::encodeName(app.m_strLogDbPath).constData(), &st) != 0 && !CreateLogDatabase())
         return -1;
     try {
         DaoDatabase db;
@@ -183,7 +188,8 @@ int AppendLogData2(CLogData2List *log, const QString &work, const QString &comme
         rs.Close();
         db.Close();
         return 0;
-    } catch (const DaoException &) {
+    } catch (const DaoException &e) {
+        LastLogError() = SideDatabaseRefusal(kLogFile, app.m_strLogDbPath, e);
         return -1;
     }
 }

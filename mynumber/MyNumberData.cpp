@@ -4,10 +4,14 @@
 #include <array>
 #include <unordered_map>
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 
 #include "mynumber/LogData2.h"
 #include "mynumber/MyNumberCrypt.h"
+#include "mynumber/SideDatabaseFile.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoHotJournal.h"
@@ -19,9 +23,32 @@
 namespace {
 
 const QString kNoKey = QStringLiteral("個人番号の暗号化キーが設定されていないため、保存できませんでした。");
-const QString kTooLong = QStringLiteral("個人番号の内容が長すぎるため、保存できませんでした。");
-const QString kNotSaved = QStringLiteral("個人番号を保存できませんでした。");
 const QString kPasswordNotSaved = QStringLiteral("個人番号表示パスワードを保存できませんでした。");
+const QString kStoreFile = QStringLiteral("個人番号ファイル");
+// The tables without which a store was never usable.
+const QStringList kStoreTables = {QStringLiteral("Number1"), QStringLiteral("Number2"), QStringLiteral("MyNumberPassword")};
+
+// The company's number by its kind: a corporation's is its 法人番号.
+QString NumberKind()
+{
+    return AppData().m_companyInfo.kojinFlag != 0 ? QStringLiteral("個人番号") : QStringLiteral("法人番号");
+}
+
+QString NotSavedText(const QString &why = QString())
+{
+    const QString text = QStringLiteral("%1を保存できませんでした。").arg(NumberKind());
+    return why.isEmpty() ? text : text + u'\n' + why;
+}
+
+QString NoKeyText()
+{
+    return QStringLiteral("個人番号の暗号化キーが設定されていないため、%1を保存できませんでした。").arg(NumberKind());
+}
+
+QString TooLongText()
+{
+    return QStringLiteral("%1の内容が長すぎるため、保存できませんでした。").arg(NumberKind());
+}
 
 // A save refused because the store's file could not be read when the
 // company was opened: writing now would delete the records it holds.
@@ -88,13 +115,65 @@ const CMyNumberRec *FindCompany(const CMyNumberData::RecList &list)
     return nullptr;
 }
 
-bool OpenStore(DaoDatabase &db, bool create)
+// The store's four tables, in a new file.
+void MakeStoreTables(DaoDatabase &db)
+{
+    QList<DaoFieldInfo> number;
+    number << MakeDaoFieldInfo(0, QStringLiteral("ID"), dbLong, -1)
+           << MakeDaoFieldInfo(1, QStringLiteral("従業員コード"), dbLong, 4);
+    for (int i = 0; i < CMyNumberRec::kTextCount; ++i)
+        number << MakeDaoFieldInfo(short(2 + i), CodeField(i), dbText, 255);
+    number << MakeDaoFieldInfo(24, QStringLiteral("顧客名"), dbText, 255)
+           << MakeDaoFieldInfo(25, QStringLiteral("Flag"), dbInteger, 2);
+    DaoTransaction tx(db);
+    db.CreateTable(QStringLiteral("Number1"), number);
+    db.CreateTable(QStringLiteral("Number2"), number);
+    db.CreateTable(QStringLiteral("MyNumberPassword"),
+                   {MakeDaoFieldInfo(0, QStringLiteral("Password"), dbText, 64),
+                    MakeDaoFieldInfo(1, QStringLiteral("UserName"), dbText, 64),
+                    MakeDaoFieldInfo(2, QStringLiteral("顧客名"), dbText, 255)});
+    db.CreateTable(QStringLiteral("LOGDATA"),
+                   {MakeDaoFieldInfo(0, QStringLiteral("AutoNo"), dbLong, -1),
+                    MakeDaoFieldInfo(1, QStringLiteral("MenuID"), dbLong, 4),
+                    MakeDaoFieldInfo(2, QStringLiteral("Flag"), dbInteger, 2),
+                    MakeDaoFieldInfo(3, QStringLiteral("Time"), dbDouble, 8),
+                    MakeDaoFieldInfo(4, QStringLiteral("UserName"), dbText, 64),
+                    MakeDaoFieldInfo(5, QStringLiteral("Comment"), dbText, 255),
+                    MakeDaoFieldInfo(6, QStringLiteral("顧客名"), dbText, 255)});
+    tx.commit();
+}
+
+QString CreateStoreFile(const QString &path, bool replaceUnusable)
+{
+    return CreateSideDatabase(path, kStoreFile, replaceUnusable, MakeStoreTables);
+}
+
+// Opens the store for writing, made first when there is none: one an
+// earlier program left without its tables and without any record (it
+// could not make them) is made anew. Throws DaoException as the open
+// does; a store that could not be made is said in *error (false).
+bool OpenStore(DaoDatabase &db, QString *error)
 {
     const QString path = AppData().m_strMyNumberDbPath;
-    if (!QFileInfo::exists(path)) {
-        if (!create)
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        *error = CreateMyNumberDatabase();
+        if (!error->isEmpty())
             return false;
-        CreateMyNumberDatabase();
+    } else {
+        bool unusable = false;
+        try {
+            DaoDatabase probe;
+            probe.Open(path, false, true);
+            unusable = IsTablelessEmpty(probe, kStoreTables);
+        } catch (const DaoException &) {
+            // Left to the open below, which says why.
+        }
+        if (unusable) {
+            *error = CreateStoreFile(path, true);
+            if (!error->isEmpty())
+                return false;
+        }
     }
     db.Open(path);
     return true;
@@ -178,36 +257,9 @@ bool IsValidMyNumber(const QString &digits)
     return IsValidMyNumber(digits, AppData().m_companyInfo.kojinFlag != 0);
 }
 
-void CreateMyNumberDatabase()
+QString CreateMyNumberDatabase()
 {
-    const QString path = AppData().m_strMyNumberDbPath;
-    DaoDatabase db;
-    db.Create(path);
-    RestrictToOwner(path);
-    QList<DaoFieldInfo> number;
-    number << MakeDaoFieldInfo(0, QStringLiteral("ID"), dbLong, -1)
-           << MakeDaoFieldInfo(1, QStringLiteral("従業員コード"), dbLong, 4);
-    for (int i = 0; i < CMyNumberRec::kTextCount; ++i)
-        number << MakeDaoFieldInfo(short(2 + i), CodeField(i), dbText, 255);
-    number << MakeDaoFieldInfo(24, QStringLiteral("顧客名"), dbText, 255)
-           << MakeDaoFieldInfo(25, QStringLiteral("Flag"), dbInteger, 2);
-    DaoTransaction tx(db);
-    db.CreateTable(QStringLiteral("Number1"), number);
-    db.CreateTable(QStringLiteral("Number2"), number);
-    db.CreateTable(QStringLiteral("MyNumberPassword"),
-                   {MakeDaoFieldInfo(0, QStringLiteral("Password"), dbText, 64),
-                    MakeDaoFieldInfo(1, QStringLiteral("UserName"), dbText, 64),
-                    MakeDaoFieldInfo(2, QStringLiteral("顧客名"), dbText, 255)});
-    db.CreateTable(QStringLiteral("LOGDATA"),
-                   {MakeDaoFieldInfo(0, QStringLiteral("AutoNo"), dbLong, -1),
-                    MakeDaoFieldInfo(1, QStringLiteral("MenuID"), dbLong, 4),
-                    MakeDaoFieldInfo(2, QStringLiteral("Flag"), dbInteger, 2),
-                    MakeDaoFieldInfo(3, QStringLiteral("Time"), dbDouble, 8),
-                    MakeDaoFieldInfo(4, QStringLiteral("UserName"), dbText, 64),
-                    MakeDaoFieldInfo(5, QStringLiteral("Comment"), dbText, 255),
-                    MakeDaoFieldInfo(6, QStringLiteral("顧客名"), dbText, 255)});
-    tx.commit();
-    db.Close();
+    return CreateStoreFile(AppData().m_strMyNumberDbPath, false);
 }
 
 CMyNumberData::CMyNumberData() = default;
@@ -256,6 +308,10 @@ int CMyNumberData::Load()
     DaoDatabase db;
     try {
         db.Open(path, false, true);
+        // A store an earlier program could not make its tables in holds
+        // nothing: it reads as no store, and the next save makes it anew.
+        if (IsTablelessEmpty(db, kStoreTables))
+            return 0;
         if (AddMissingGroupFields(db))
             db.Open(path, false, true);
     } catch (const DaoException &e) {
@@ -347,7 +403,7 @@ int CMyNumberData::Save()
     m_bLogFailed = false;
     CTavroAppData &app = AppData();
     if (!app.isCompanyOpen() || app.m_strMyNumberDbPath.isEmpty()) {
-        m_strLastError = kNotSaved;
+        m_strLastError = NotSavedText();
         return 0;
     }
     if (m_bUnread) {
@@ -356,7 +412,7 @@ int CMyNumberData::Save()
     }
     const CMyNumberCrypt crypt;
     if (!crypt.IsValid()) {
-        m_strLastError = kNoKey;
+        m_strLastError = NoKeyText();
         return 0;
     }
     // Encrypt everything first: a value that does not fit refuses the save
@@ -374,12 +430,12 @@ int CMyNumberData::Save()
                 for (int part = 0; part < 2; ++part) {
                     const QByteArray bytes = PartBytes(r->m_texts[i], part);
                     if (bytes.size() > CMyNumberCrypt::kMaxPlainBytes) {
-                        m_strLastError = kTooLong;
+                        m_strLastError = TooLongText();
                         return 0;
                     }
                     const QString enc = bytes.isEmpty() ? QString() : EncryptBytes(crypt, bytes);
                     if (!bytes.isEmpty() && enc.isEmpty()) {
-                        m_strLastError = kNotSaved;
+                        m_strLastError = NotSavedText();
                         return 0;
                     }
                     row.texts[part][i] = enc.isEmpty() ? QVariant() : QVariant(enc);
@@ -390,7 +446,11 @@ int CMyNumberData::Save()
     }
     try {
         DaoDatabase db;
-        OpenStore(db, true);
+        QString notMade;
+        if (!OpenStore(db, &notMade)) {
+            m_strLastError = NotSavedText(notMade);
+            return 0;
+        }
         {
             DaoTransaction tx(db);
             for (int part = 0; part < 2; ++part) {
@@ -420,8 +480,8 @@ int CMyNumberData::Save()
             tx.commit();
         }
         db.Close();
-    } catch (const DaoException &) {
-        m_strLastError = kNotSaved;
+    } catch (const DaoException &e) {
+        m_strLastError = NotSavedText(SideDatabaseRefusal(kStoreFile, app.m_strMyNumberDbPath, e));
         return 0;
     }
     const CMyNumberRec *now = FindCompany(m_records);
@@ -497,7 +557,7 @@ int SaveMyNumberPassword(CMyNumberData *data)
         return 0;
     }
     if (sjis::byteLength(data->m_strPassword) > CMyNumberCrypt::kMaxPlainBytes) {
-        data->m_strLastError = kTooLong;
+        data->m_strLastError = TooLongText();
         return 0;
     }
     const QString enc = crypt.Encrypt(data->m_strPassword);
@@ -507,7 +567,11 @@ int SaveMyNumberPassword(CMyNumberData *data)
     }
     try {
         DaoDatabase db;
-        OpenStore(db, true);
+        QString notMade;
+        if (!OpenStore(db, &notMade)) {
+            data->m_strLastError = kPasswordNotSaved + u'\n' + notMade;
+            return 0;
+        }
         DaoTransaction tx(db);
         DaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM MyNumberPassword"));
@@ -521,8 +585,8 @@ int SaveMyNumberPassword(CMyNumberData *data)
         rs.Close();
         tx.commit();
         db.Close();
-    } catch (const DaoException &) {
-        data->m_strLastError = kPasswordNotSaved;
+    } catch (const DaoException &e) {
+        data->m_strLastError = kPasswordNotSaved + u'\n' + SideDatabaseRefusal(kStoreFile, app.m_strMyNumberDbPath, e);
         return 0;
     }
     data->m_bLogFailed =

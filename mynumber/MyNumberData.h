@@ -82,7 +82,8 @@ int SaveMyNumberPassword(CMyNumberData *data);
 // 13 for a corporation (by the open company's record); "" is valid.
 bool IsValidMyNumber(const QString &digits);
 bool IsValidMyNumber(const QString &digits, bool soleProprietor);
-// Creates the store's file with its four tables (throws DaoException).
-void CreateMyNumberDatabase();
+// Makes the store's file with its four tables, whole or not at all: the
+// empty text when it is in place, else why not (naming the file).
+QString CreateMyNumberDatabase();
 // Constant-time comparison of two passwords.
 bool MyNumberPasswordEquals(const QString &a, const QString &b);
