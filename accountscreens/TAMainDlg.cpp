@@ -16,6 +16,7 @@
 #include "accountscreens/TAPrintPreview.h"
 #include "accountscreens/TAStatic.h"
 #include "accountscreens/TATreeCtrl.h"
+#include "company/CompanySession.h"
 #include "controls/EditEx.h"
 #include "controls/MTabCtrl.h"
 #include "framework/FunctionBar.h"
@@ -449,7 +450,11 @@ void CTAMainDlg::CloseDialog()
     if (!m_pEditor->CanClose())
         return;
     SavePlacement();
-    AppData().kanjouMas().Load();
+    // The session takes the accounts as the editor left them, all of them
+    // or none: a file another program holds leaves the accounts it had
+    // (named as before) and says so once, instead of an empty master that
+    // would leave every screen's rows without their account names.
+    ReloadSessionCaches();
     m_bClosing = true;
     done(0);
 }

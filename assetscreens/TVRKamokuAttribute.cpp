@@ -375,12 +375,15 @@ bool CTVRKamokuAttributeFrm::OnCommand(int command)
     case kCmdKamoku:
     {
         // The account items editor runs modally in the main frame; removed
-        // accounts take their rows with them on the reload. An editor that
-        // could not read the accounts did not open and has said why: the
-        // rows stay as they were read.
+        // accounts take their rows with them on the reload. The editor reads
+        // the accounts as it opens and again as it closes: only after both
+        // reads are the rows read again, so that rows and the accounts that
+        // name them come from the file as it now is. A read that failed has
+        // said why, and the session kept its accounts: the rows stay as
+        // they were read, each with its account.
         const unsigned read = SessionCachesReadCount();
         emit commandToMain(kCmdKamokuEditor);
-        if (SessionCachesReadCount() != read)
+        if (SessionCachesReadCount() - read >= 2)
             reload();
         return true;
     }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/TVRBaseFrm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,12 +24,62 @@ struct KeyRow {
 // Base keys: mode 0 closes with F12; every other mode offers 中止 and 登録.
 constexpr KeyRow kMode0 = {{57670, 33054, -1, 32847, -1, 32831, -1, -1, -1, -1, -1, 32836}};
 constexpr KeyRow kModeOther = {{57670, 33054, -1, 32847, -1, 32831, -1, -1, -1, -1, 32835, 32837}};
+int loopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+// The screen a window belongs to: the frame among its parents.
+CTVRBaseFrm *owningScreen(QWidget *w)
+{
+    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto *frm = qobject_cast<CTVRBaseFrm *>(p))
+            return frm;
+    return nullptr;
+}
 } // namespace
+
+// Tells each screen when a modal window of its own is shown and hidden,
+// whoever runs it (the screen's command, its view, a control of it).
+class CScreenModalWatch : public QObject {
+public:
+    using QObject::QObject;
+    static void ensure()
+    {
+        static QPointer<CScreenModalWatch> watch;
+        if (!watch && qApp) {
+            watch = new CScreenModalWatch(qApp);
+            qApp->installEventFilter(watch);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        const QEvent::Type type = e->type();
+        if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && w->isModal()) {
+                if (CTVRBaseFrm *frm = owningScreen(w)) {
+                    if (type == QEvent::Show)
+                        frm->noteModalShown(w);
+                    else
+                        frm->noteModalHidden();
+                }
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
 
 CTVRBaseFrm::CTVRBaseFrm(QWidget *parent) : QMdiSubWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(800, 480);
+    CScreenModalWatch::ensure();
+    m_pCloseWait = new QTimer(this);
+    m_pCloseWait->setSingleShot(true);
+    connect(m_pCloseWait, &QTimer::timeout, this, &CTVRBaseFrm::runWaitingClose);
 }
 
 CTVRBaseFrm::~CTVRBaseFrm() = default;
@@ -103,8 +155,17 @@ void CTVRBaseFrm::SendCommand(int command)
     if (command == -1)
         return;
     emit commandSent(command);
-    if (!OnCommand(command))
+    // While the command runs, a modal it opens is the screen's own: a close
+    // asked in its loop waits until the command is back.
+    QPointer<CTVRBaseFrm> self(this);
+    m_commandLevels.push_back(loopLevel());
+    if (!OnCommand(command) && self)
         emit commandToMain(command);
+    if (!self)
+        return;
+    m_commandLevels.pop_back();
+    if (m_bCloseWaits)
+        checkWaitingCloseSoon();
 }
 
 bool CTVRBaseFrm::OnCommand(int command)
@@ -119,6 +180,88 @@ bool CTVRBaseFrm::OnCommand(int command)
 bool CTVRBaseFrm::IsCommandEnabled(int command) const
 {
     return command != -1;
+}
+
+bool CTVRBaseFrm::IsInOwnModal() const
+{
+    const int level = loopLevel();
+    for (int started : m_commandLevels)
+        if (level > started)
+            return true;
+    // A modal counts until it is hidden and the loop its exec() ran has
+    // returned to the caller.
+    bool running = false;
+    auto it = m_modals.begin();
+    while (it != m_modals.end()) {
+        const bool shown = it->window && it->window->isVisible();
+        if (shown || level > it->level) {
+            running = true;
+            ++it;
+        } else {
+            it = m_modals.erase(it);
+        }
+    }
+    return running;
+}
+
+void CTVRBaseFrm::noteModalShown(QWidget *modal)
+{
+    for (const ShownModal &m : m_modals)
+        if (m.window == modal && m.level == loopLevel())
+            return;
+    m_modals.push_back({modal, loopLevel()});
+}
+
+void CTVRBaseFrm::noteModalHidden()
+{
+    if (m_bCloseWaits)
+        checkWaitingCloseSoon();
+}
+
+void CTVRBaseFrm::checkWaitingCloseSoon(int ms)
+{
+    m_pCloseWait->start(ms);
+}
+
+void CTVRBaseFrm::runWaitingClose()
+{
+    if (!m_bCloseWaits)
+        return;
+    if (IsInOwnModal()) {
+        // A command tells its end as it returns, a modal still shown when it
+        // hides; one that is hidden returns from its loop in a moment.
+        const int level = loopLevel();
+        for (int started : m_commandLevels)
+            if (level > started)
+                return;
+        for (const ShownModal &m : m_modals)
+            if (m.window && m.window->isVisible())
+                return;
+        checkWaitingCloseSoon(10);
+        return;
+    }
+    m_bCloseWaits = false;
+    // Closed around the screen (the company went meanwhile): nothing of it
+    // can be kept, so it closes without asking.
+    if (!AppData().isCompanyOpen() || AppData().m_strDataPath != m_closeWaitPath)
+        m_bForceClose = true;
+    close();
+}
+
+bool CTVRBaseFrm::event(QEvent *e)
+{
+    // A close while the screen runs a modal of its own would free the
+    // screen, and the dialog with it, inside that dialog's loop: it waits
+    // until the modal has returned, then is carried out.
+    if (e->type() == QEvent::Close && IsInOwnModal()) {
+        e->ignore();
+        if (!m_bCloseWaits) {
+            m_bCloseWaits = true;
+            m_closeWaitPath = AppData().m_strDataPath;
+        }
+        return true;
+    }
+    return QMdiSubWindow::event(e);
 }
 
 void CTVRBaseFrm::closeEvent(QCloseEvent *e)

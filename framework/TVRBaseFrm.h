@@ -6,6 +6,9 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <QPointer>
+
+#include <vector>
 
 class CFunctionBar;
 class CNGStatusBar;
@@ -47,6 +50,12 @@ public:
     // Once a close is accepted the frame only waits to be deleted: it no
     // longer counts as the open screen of its template.
     bool isClosed() const { return m_bClosed; }
+    // Whether the screen is inside a modal of its own: one of its commands
+    // waits on a nested event loop (a dialog, a message box), or a modal
+    // window that belongs to the screen is shown or has not yet returned.
+    // A close asked meanwhile waits until it has returned.
+    bool IsInOwnModal() const;
+    bool IsCloseWaiting() const { return m_bCloseWaits; }
 
 signals:
     // A command for the main frame.
@@ -56,9 +65,26 @@ signals:
     void commandSent(int command);
 
 protected:
+    bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    friend class CScreenModalWatch;
+    void noteModalShown(QWidget *modal);
+    void noteModalHidden();
+    void runWaitingClose();
+    void checkWaitingCloseSoon(int ms = 0);
+
+    // The event-loop level each running command of the frame started at.
+    std::vector<int> m_commandLevels;
+    struct ShownModal {
+        QPointer<QWidget> window;
+        int level; // the loop level its exec() was called from
+    };
+    mutable std::vector<ShownModal> m_modals;
+    bool m_bCloseWaits = false;
+    QString m_closeWaitPath;
+    class QTimer *m_pCloseWait = nullptr;
     CFunctionBar *m_pFuncBar = nullptr;
     CNGStatusBar *m_pStatusBar = nullptr;
     CTVRBaseDoc *m_pDoc = nullptr;

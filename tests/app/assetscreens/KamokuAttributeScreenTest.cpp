@@ -465,10 +465,13 @@ TEST(KamokuAttributeScreen, CancelAccountEditorAndRights)
     // 科目設定 runs the account items editor, then reads the rows again:
     // the row of an account removed there disappears.
     CMainFrame::RegisterCommandHandler(32780, [] {
-        // As the editor: the masters read again, then the change.
+        // As the editor: the masters read as it opens, the change, and the
+        // masters read again as it closes.
         ASSERT_TRUE(ReloadSessionCaches());
         auto &accounts = AppData().kanjouMas().m_kamokuList;
         std::erase_if(accounts, [](const auto &k) { return k->code() == 170; });
+        ASSERT_TRUE(ReloadSessionCaches());
+        std::erase_if(AppData().kanjouMas().m_kamokuList, [](const auto &k) { return k->code() == 170; });
     });
     s.key(Qt::Key_F11);
     EXPECT_EQ(s.row(3), nullptr);

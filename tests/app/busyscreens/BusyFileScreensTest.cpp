@@ -250,6 +250,79 @@ TEST_F(BusyFileScreens, AccountEditorFromKamokuAttributesKeepsRowsAndNames)
     EXPECT_EQ(frm->Doc()->m_kamokuAttributes.GetCount(), rows);
 }
 
+// 科目設定 (F11) opens the account items editor; the file turns busy while
+// it is open, then 閉じる (F12 in the editor): the accounts it reads as it
+// closes cannot be read. The session keeps the accounts it had (their names
+// stay) and says so once; the screen keeps the rows it had, each still named
+// by its account, instead of rows with a blank 勘定科目 column or a second
+// box for its own read. Free again, the next 閉じる reads rows and accounts.
+TEST_F(BusyFileScreens, AccountEditorClosedWhileFileTurnedBusyKeepsRowsAndNames)
+{
+    auto *frm = qobject_cast<CTVRKamokuAttributeFrm *>(holder->open(kCmdKamokuAttributes));
+    ASSERT_NE(frm, nullptr);
+    QPointer<CTVRKamokuAttributeFrm> alive(frm);
+    const int rows = frm->Doc()->m_kamokuAttributes.GetCount();
+    ASSERT_GT(rows, 0);
+    auto rowNames = [&] {
+        QStringList names;
+        const CKamokuAttributeList &list = alive->Doc()->m_kamokuAttributes;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const KamokuRecord *k = AppData().kanjouMas().FindKamoku(list.GetAt(i)->Kamoku);
+            names << (k ? k->name : QString());
+        }
+        return names;
+    };
+    const QStringList names = rowNames();
+    ASSERT_FALSE(names.contains(QString())) << names.join(QLatin1Char(',')).toStdString();
+    const size_t accounts = AppData().kanjouMas().m_kamokuList.size();
+    const size_t shown = frm->View()->grid()->m_rows.size();
+    ASSERT_GT(shown, size_t(0));
+
+    struct Case {
+        bool busy;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.busy ? "busy" : "free");
+        ASSERT_FALSE(alive.isNull());
+        std::unique_ptr<HeldFile> other;
+        QStringList dialogs;
+        ScriptedMessageBoxes boxes;
+        {
+            DialogAnswerer answerer([&](QDialog *d) {
+                dialogs << d->windowTitle();
+                if (c.busy) {
+                    before = ReadFileBytes(file);
+                    other = std::make_unique<HeldFile>(file);
+                    ASSERT_TRUE(other->Held()) << other->WhyNot();
+                }
+                QTest::keyClick(d, Qt::Key_F12);
+                for (int round = 0; round < 100 && d->isVisible(); ++round)
+                    Settle();
+            });
+            frm->View()->grid()->setFocus();
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : frm->View()->grid();
+            QTest::keyClick(target, Qt::Key_F11);
+            Settle();
+        }
+        other.reset();
+        SettleAndDeleteClosed();
+        EXPECT_EQ(dialogs, QStringList{QStringLiteral("勘定科目")});
+        if (c.busy) {
+            ASSERT_EQ(boxes.count(), 1) << texts(boxes).join(QStringLiteral("\n---\n")).toStdString();
+            EXPECT_TRUE(boxes.shown()[0].text.contains(file)) << boxes.shown()[0].text.toStdString();
+            EXPECT_TRUE(ReadFileBytes(file) == before);
+        } else {
+            EXPECT_EQ(boxes.count(), 0) << texts(boxes).join(QStringLiteral("\n---\n")).toStdString();
+        }
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_TRUE(alive->isVisible());
+        EXPECT_EQ(alive->Doc()->m_kamokuAttributes.GetCount(), rows);
+        EXPECT_EQ(alive->View()->grid()->m_rows.size(), shown);
+        EXPECT_EQ(rowNames(), names);
+        EXPECT_EQ(AppData().kanjouMas().m_kamokuList.size(), accounts);
+    }
+}
+
 // 設定 > 基本情報 saved (OK) while the file is held: one message naming the
 // file instead of the engine's raw error; the dialog stays open with the
 // entry; the session's record stays as the file has it, so that the
