@@ -188,8 +188,8 @@ inline QString Judge(const Screen &s, const Field &f, const QString &before, con
 
 // Sweeps every field of the screen each way with each value. A round puts
 // one way's value of one kind into every field and saves once; when the
-// screen refuses that save, the round is done again a field at a time, so
-// that each field gets its own save.
+// screen refuses that save, the round is done again in halves, down to a
+// field at a time.
 inline void Sweep(const Screen &s)
 {
     const std::vector<Field> fields = s.fields();
@@ -213,38 +213,44 @@ inline void Sweep(const Screen &s)
                 Put(EditOf(s, f), way, ValueFor(kind, f));
                 s.leave(f);
             };
-            std::vector<QString> before, shown;
-            for (const Field &f : fields)
-                before.push_back(Normalised(s.stored(f)));
-            for (const Field &f : fields)
-                putInto(f);
-            for (const Field &f : fields)
-                shown.push_back(s.shown(f));
-            QString message;
-            if (s.save(&message)) {
-                for (size_t i = 0; i < fields.size(); ++i)
-                    rows[i].results[key] = Judge(s, fields[i], before[i], ValueFor(kind, fields[i]), shown[i]);
-                continue;
-            }
-            s.discard();
-            for (size_t i = 0; i < fields.size(); ++i) {
-                const QString was = Normalised(s.stored(fields[i]));
-                putInto(fields[i]);
-                const QString shownNow = s.shown(fields[i]);
-                QString refusal;
-                if (s.save(&refusal)) {
-                    rows[i].results[key] = Judge(s, fields[i], was, ValueFor(kind, fields[i]), shownNow);
-                } else {
-                    s.discard();
-                    // Refused at the save: nothing may have changed.
-                    const QString stored = Normalised(s.stored(fields[i]));
-                    const QString back = Normalised(s.shown(fields[i]));
-                    rows[i].results[key] =
-                        stored == was && back == was
-                            ? QStringLiteral("refused「%1」").arg(refusal.section(QLatin1Char('\n'), 0, 0))
-                            : QStringLiteral("FAIL refused yet shown「%1」stored「%2」").arg(back, stored);
+            // A group of fields put in and saved together; a group the
+            // screen refuses is halved until each field refused has had a
+            // save of its own.
+            std::function<void(const std::vector<size_t> &)> tryGroup = [&](const std::vector<size_t> &group) {
+                std::vector<QString> before, shown;
+                for (const size_t i : group)
+                    before.push_back(Normalised(s.stored(fields[i])));
+                for (const size_t i : group)
+                    putInto(fields[i]);
+                for (const size_t i : group)
+                    shown.push_back(s.shown(fields[i]));
+                QString message;
+                if (s.save(&message)) {
+                    for (size_t k = 0; k < group.size(); ++k)
+                        rows[group[k]].results[key] =
+                            Judge(s, fields[group[k]], before[k], ValueFor(kind, fields[group[k]]), shown[k]);
+                    return;
                 }
-            }
+                s.discard();
+                if (group.size() > 1) {
+                    const auto half = group.begin() + qsizetype(group.size() / 2);
+                    tryGroup(std::vector<size_t>(group.begin(), half));
+                    tryGroup(std::vector<size_t>(half, group.end()));
+                    return;
+                }
+                // Refused at the save: nothing may have changed.
+                const size_t i = group.front();
+                const QString stored = Normalised(s.stored(fields[i]));
+                const QString back = Normalised(s.shown(fields[i]));
+                rows[i].results[key] =
+                    stored == before.front() && back == before.front()
+                        ? QStringLiteral("refused「%1」").arg(message.section(QLatin1Char('\n'), 0, 0))
+                        : QStringLiteral("FAIL refused yet shown「%1」stored「%2」").arg(back, stored);
+            };
+            std::vector<size_t> all(fields.size());
+            for (size_t i = 0; i < all.size(); ++i)
+                all[i] = i;
+            tryGroup(all);
         }
     }
     for (const Row &r : rows) {

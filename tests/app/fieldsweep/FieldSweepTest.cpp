@@ -120,10 +120,19 @@ TEST_F(FieldSweepTest, ReturnForm)
         }
         return fields;
     };
+    // As a click into the field: only the active field shows its edit, so
+    // the field is made active from another one where it is not yet.
     s.enter = [&](const Field &f) {
         QApplication::setActiveWindow(frame);
         sub->ActivateField(f.index);
         Settle();
+        if (QApplication::focusWidget() != f.edit) {
+            sub->ActivateField(f.index == 5 ? 6 : 5);
+            Settle();
+            sub->ActivateField(f.index);
+            Settle();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), f.edit) << f.name.toStdString();
     };
     s.leave = [&](const Field &f) {
         QWidget *focus = QApplication::focusWidget();
