@@ -424,7 +424,8 @@ inline void SweepDialog(const Dialog &d)
     }
 }
 
-// The table as text: one line per field, a column per way and value.
+// The table as text: a column per way and value, a line per field; the
+// neighbouring fields of a screen with the same results share a line.
 inline QString TableText()
 {
     QString out;
@@ -434,14 +435,22 @@ inline QString TableText()
         for (const char *kind : {"valid", "invalid", "long"})
             t << '\t' << WayName(way) << ' ' << kind;
     t << '\n';
-    for (const Row &r : Table()) {
-        t << r.screen << '\t' << r.field;
+    const std::vector<Row> &rows = Table();
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i + 1;
+        while (j < rows.size() && rows[j].screen == rows[i].screen && rows[j].results == rows[i].results)
+            ++j;
+        QStringList names;
+        for (size_t k = i; k < j; ++k)
+            names << rows[k].field;
+        t << rows[i].screen << '\t' << names.join(u',');
         for (const Way way : kWays)
             for (const Kind kind : kKinds) {
-                const auto it = r.results.find({int(way), int(kind)});
-                t << '\t' << (it == r.results.end() ? QStringLiteral("-") : it->second);
+                const auto it = rows[i].results.find({int(way), int(kind)});
+                t << '\t' << (it == rows[i].results.end() ? QStringLiteral("-") : it->second);
             }
         t << '\n';
+        i = j;
     }
     return out;
 }
