@@ -148,6 +148,8 @@ private:
     // The active return-form cell's edit once something is typed into it
     // since it was filled; null otherwise.
     QWidget *cellBeingTyped() const;
+    // A whole date pasted into the cells of 作成年月日 or 事業開始年月.
+    void onWholeDatePasted();
     void onDeleteKey(int sheet, QWidget *control);
     void onOption(int id);
     void paintValue(int sheet, FieldPaintInfo &info);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -236,9 +237,10 @@ void CTVRSZeiShinkokusyoView::createCanvas(int sheet, int placeholder, const QSt
                 e->m_pfnBeforeNextPart = [sub, index = to](CEditEx *) { sub->ActivateField(index); };
             }
         // A paste into a date's cell fills the whole date (its cells' digits
-        // in a row, 「070115」) or is refused.
-        PasteWholeDateIntoParts({edit(1), edit(2), edit(3)});
-        PasteWholeDateIntoParts({edit(22), edit(23)});
+        // in a row, 「070115」) or is refused. A date filled so is taken into
+        // the return at once, as the cells typed one after the other are.
+        PasteWholeDateIntoParts({edit(1), edit(2), edit(3)}, [this] { onWholeDatePasted(); });
+        PasteWholeDateIntoParts({edit(22), edit(23)}, [this] { onWholeDatePasted(); });
     }
     m_bind[size_t(sheet)].assign(size_t(sub->FieldCount()), -1);
     // The page picture is drawn when the tab is first shown.
@@ -473,9 +475,18 @@ void CTVRSZeiShinkokusyoView::CollectReturnEdits()
 
 void CTVRSZeiShinkokusyoView::fillReturnForm(CSZeiShinkokusyoData *ret)
 {
+    // What the printout leaves blank (資本金等の額 and the era of 事業開始年月
+    // nobody filled in) the form on the screen leaves blank too, rather than
+    // the 0 and the era the return holds for them.
+    const std::vector<QString> printed = ret ? ReturnFormTexts(*ret) : std::vector<QString>();
     for (int i = 0; i < kReturnFieldCount; ++i)
-        if (const ReturnFieldDef *def = ReturnField(i))
+        if (const ReturnFieldDef *def = ReturnField(i)) {
             BindField(kReturnForm, i, ret, def->item);
+            if (ret && def->item.offset >= 0 && (def->kind == kFieldAmount || IsListKind(def->kind)) &&
+                !IsAmountGridField(i) && printed[size_t(i)].trimmed().isEmpty() &&
+                !ret->ItemText(def->item).trimmed().isEmpty())
+                showInField(i, QString(), false);
+        }
     if (ret)
         showInField(0, szeiform::NendoYearText(*ret), false);
 }
@@ -650,6 +661,28 @@ void CTVRSZeiShinkokusyoView::onRecomputeMessage()
         return;
     refillAfterNotice();
     m_canvas[kReturnForm]->Sub()->update();
+    setMode(1);
+}
+
+void CTVRSZeiShinkokusyoView::onWholeDatePasted()
+{
+    if (!FindCurrentReturn())
+        return;
+    // Every cell of the date holds its new digits, the hidden ones too: all
+    // of them are read (the one pasted into as well), the return built again
+    // and every cell drawn from it, so that the form, 登録 and the printout
+    // show one date, and the screen holds an unsaved change.
+    {
+        const QScopedValueRollback<QWidget *> none(m_pTypingCell, nullptr);
+        CollectReturnEdits();
+        Recompute();
+        FillAll();
+    }
+    CGraphicDrawInputSub *sub = m_canvas[kReturnForm]->Sub();
+    sub->RefreshAllFields();
+    sub->update();
+    if (auto *focused = qobject_cast<CEditEx *>(QApplication::focusWidget()))
+        focused->selectAll();
     setMode(1);
 }
 

@@ -33,6 +33,7 @@
 #include "reports/statements/KakusyuSetteiData.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "taxreturn/SZeiFormFields.h"
 #include "taxreturn/SZeiPrint.h"
 #include "taxreturn/SZeiShinkokusyo.h"
 #include "support/ScreenWindows.h"
@@ -847,4 +848,139 @@ TEST_F(ReturnScreenTest, ReturnDatesPastedFillTheWholeDateOrAreRefused)
             EXPECT_EQ(printedCells(ids[0], sub, cells), QString::fromUtf8(c.printed));
         }
     }
+}
+
+// A whole date put at once into a cell of 作成年月日 or 事業開始年月 (the
+// paste keys, the context menu, a drop), nothing typed after it: every
+// cell shows the new date in the page picture as well as in its edit, the
+// open return holds it, the screen holds an unsaved change (F12 is 登録,
+// and closing asks), and 登録 stores and prints the date shown. So too
+// with a key typed into the cell before the paste.
+TEST_F(ReturnScreenTest, AWholeDatePastedIsTheDateShownStoredAndPrinted)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    view->ClickOption(2484); // all assets: no question before 登録
+    CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+    struct Case {
+        const char *name;
+        int field; // the cell pasted into
+        const char *keyFirst; // typed into it before the paste
+        QString text;
+        const char *shown; // the date's cells afterwards
+    };
+    const Case cases[] = {
+        {"作成年月日 into its year", 1, "", QStringLiteral("080310"), "8/3/10"},
+        {"作成年月日 into its day, a key typed first", 3, "9", QStringLiteral("080310"), "8/3/10"},
+        {"事業開始年月 into its month, a key typed first", 23, "1", QStringLiteral("3104"), "31/4"},
+    };
+    const SZeiItem madeItems[] = {szei::sakuseiYear, szei::sakuseiMonth, szei::sakuseiDay};
+    const SZeiItem startItems[] = {szei::kaishiYear, szei::kaishiMonth};
+    for (const Case &c : cases) {
+        for (const TextEntry how : kPasteWays) {
+            SCOPED_TRACE(std::string(c.name) + ", " + TextEntryName(how));
+            const bool made = c.field <= 3;
+            const std::vector<int> cells = made ? std::vector<int>{1, 2, 3} : std::vector<int>{22, 23};
+            ASSERT_NO_FATAL_FAILURE(registerTypedDate(frm, made ? 1 : 22, made ? "070215" : "0512", 0));
+            ASSERT_EQ(frm->GetFunctionKeyMode(), 0);
+            clickIntoDateCell(view, c.field);
+            CEditEx *cell = edit(view, c.field);
+            ASSERT_EQ(QApplication::focusWidget(), cell);
+            if (*c.keyFirst)
+                ASSERT_NO_FATAL_FAILURE(TypeIntoFocus(c.keyFirst, true));
+            ASSERT_NO_FATAL_FAILURE(EnterText(QApplication::focusWidget(), how, c.text));
+            ProcessPostedEvents(5);
+
+            // Each cell's edit and the open return hold the new date.
+            QStringList edits, held;
+            for (const int f : cells)
+                edits << szeiform::UnpaddedNumber(edit(view, f)->GetValue());
+            for (const SZeiItem &item : made ? std::vector<SZeiItem>(std::begin(madeItems), std::end(madeItems))
+                                             : std::vector<SZeiItem>(std::begin(startItems), std::end(startItems)))
+                held << szeiform::UnpaddedNumber(view->FindCurrentReturn()->ItemText(item));
+            EXPECT_EQ(edits.join(u'/'), QString::fromUtf8(c.shown));
+            EXPECT_EQ(held.join(u'/'), QString::fromUtf8(c.shown)) << "the open return";
+            // The page picture already shows every cell as a full redraw
+            // of the form does.
+            std::vector<QImage> before;
+            for (const int f : cells)
+                before.push_back(sub->Picture().copy(sub->PictureRect(*sub->Field(f))));
+            sub->RefreshAllFields();
+            for (size_t i = 0; i < cells.size(); ++i)
+                EXPECT_TRUE(before[i] == sub->Picture().copy(sub->PictureRect(*sub->Field(cells[i]))))
+                    << "cell " << cells[i] << " not drawn again";
+            // An unsaved change: F12 is 登録.
+            EXPECT_EQ(frm->GetFunctionKeyMode(), 1);
+            EXPECT_EQ(frm->functionBar()->GetKeyCommand(11), 32837);
+            ScriptedMessageBoxes boxes;
+            frm->SendCommand(32837);
+            ProcessPostedEvents(5);
+            EXPECT_EQ(boxes.count(), 0);
+            EXPECT_EQ(printedCells(ids[0], sub, cells), QString::fromUtf8(c.shown));
+        }
+    }
+}
+
+// A new company's return, nothing typed into ４ 資本金等の額 or ５ 事業開始年月:
+// the form on the screen shows them blank as the printout does (no 「0」
+// before 百万円, no era before 年), opened afresh and after 登録; typed,
+// both show what they print.
+TEST_F(ReturnScreenTest, CapitalAndStartMonthShowWhatThePrintoutPrints)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    view->ClickOption(2484); // all assets: no question before 登録
+    CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+    const std::vector<int> cells = {20, 21, 22, 23};
+    // What each cell's control holds, as the page picture draws it.
+    auto shown = [&] {
+        QStringList texts;
+        for (const int f : cells) {
+            QWidget *w = view->Canvas(0)->GetFieldWnd(f);
+            if (auto *e = qobject_cast<CEditEx *>(w))
+                texts << e->GetValue().trimmed();
+            else if (auto *list = qobject_cast<QComboBox *>(w))
+                texts << list->currentText();
+        }
+        return texts.join(u'/');
+    };
+    EXPECT_EQ(shown(), QStringLiteral("///")) << "before 登録";
+    {
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(32837);
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    EXPECT_EQ(shown(), QStringLiteral("///")) << "after 登録";
+    EXPECT_EQ(printedCells(ids[0], sub, cells), QStringLiteral("///"));
+    closeScreen(frm);
+    frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    view = frm->returnView();
+    select(view, 1);
+    sub = view->Canvas(0)->Sub();
+    EXPECT_EQ(shown(), QStringLiteral("///")) << "opened again";
+
+    QApplication::setActiveWindow(frame);
+    sub->ActivateField(20);
+    ProcessPostedEvents(5);
+    TypeIntoFocus("30", false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ProcessPostedEvents(5);
+    sub->ActivateField(22);
+    ProcessPostedEvents(5);
+    TypeIntoFocus("0204", false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ProcessPostedEvents(5);
+    {
+        ScriptedMessageBoxes boxes;
+        frm->SendCommand(32837);
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    const QString printed = printedCells(ids[0], sub, cells);
+    EXPECT_TRUE(printed.startsWith(QStringLiteral("30/"))) << printed.toStdString();
+    EXPECT_EQ(shown(), printed);
 }

@@ -1,0 +1,472 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every editable field of a screen, taken from the screen's own field
+// list, fed each way text gets into a field (keys, the paste keys, the
+// context menu, the middle button, a drop, an input method's commit) with
+// a valid value, an invalid one and one longer than the field, then saved
+// through the screen's own save and read back: what the screen shows, what
+// is stored and (where the screen prints) what prints agree, or the entry
+// was refused and nothing changed. The results make a table (field × way →
+// result) written to a file and printed.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextStream>
+
+#include "support/TextEntry.h"
+#include "platform/prompt/MessageBox.h"
+#include "support/TestSupport.h"
+
+namespace fieldsweep {
+
+enum class Way { Keys, CtrlV, ShiftInsert, ContextMenu, MiddleButton, Drop, InputMethod };
+inline constexpr Way kWays[] = {Way::Keys,         Way::CtrlV, Way::ShiftInsert, Way::ContextMenu,
+                                Way::MiddleButton, Way::Drop,  Way::InputMethod};
+
+inline QString WayName(Way way)
+{
+    switch (way) {
+    case Way::Keys: return QStringLiteral("keys");
+    case Way::CtrlV: return QStringLiteral("Ctrl+V");
+    case Way::ShiftInsert: return QStringLiteral("Shift+Insert");
+    case Way::ContextMenu: return QStringLiteral("menu");
+    case Way::MiddleButton: return QStringLiteral("middle");
+    case Way::Drop: return QStringLiteral("drop");
+    case Way::InputMethod: return QStringLiteral("IME");
+    }
+    return {};
+}
+
+enum class Kind { Valid, Invalid, PastWidth };
+inline constexpr Kind kKinds[] = {Kind::Valid, Kind::Invalid, Kind::PastWidth};
+
+// One field as the screen lists it: a name for the table, its edit and
+// how many characters it holds (0: not known, the value past the width is
+// then 40 digits).
+struct Field {
+    QString name;
+    QLineEdit *edit = nullptr;
+    int width = 0;
+    int index = -1; // the screen's own number for it
+};
+
+// The value of each kind for a field: digits fit every kind of field (a
+// number, a date's part, a code, a text); 「1e5」 is no number; the last
+// is longer than the field holds.
+inline QString ValueFor(Kind kind, const Field &f)
+{
+    switch (kind) {
+    case Kind::Valid: return QStringLiteral("12");
+    case Kind::Invalid: return QStringLiteral("1e5");
+    case Kind::PastWidth: {
+        QString digits;
+        const int n = f.width > 0 ? f.width + 3 : 40;
+        for (int i = 0; i < n; ++i)
+            digits += QChar(u'1' + i % 9);
+        return digits;
+    }
+    }
+    return {};
+}
+
+// A value as a screen shows, stores and prints it, compared: blanks and
+// thousands separators left out, a number without leading zeros.
+inline QString Normalised(QString text)
+{
+    text = text.trimmed();
+    text.remove(QLatin1Char(','));
+    text.remove(QChar(0x3000));
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (ok && text.size() < 19)
+        return QString::number(n);
+    return text;
+}
+
+// What a screen is asked for by the sweep.
+struct Screen {
+    QString name;
+    // The fields to sweep, from the screen's own list.
+    std::function<std::vector<Field>()> fields;
+    // The field made the one being typed into (as a click into it).
+    std::function<void(const Field &)> enter;
+    // The field left (as Tab), so that the screen takes what it holds.
+    std::function<void(const Field &)> leave;
+    // The screen's own save; false with the message when it refused.
+    std::function<bool(QString *message)> save;
+    // After a refused save: the screen back to what is stored.
+    std::function<void()> discard;
+    // The field's value as stored in the company file, shown on the
+    // screen, and printed ("" where the screen prints nothing cheaply: not
+    // compared then).
+    std::function<QString(const Field &)> stored, shown, printed;
+    // Where the screen makes its edits afresh on reading back: the field's
+    // edit as it is now.
+    std::function<QLineEdit *(const Field &)> locate;
+};
+
+struct Row {
+    QString screen, field;
+    std::map<std::pair<int, int>, QString> results; // (way, kind) → result
+};
+
+// The table of every screen swept so far, in the order swept.
+inline std::vector<Row> &Table()
+{
+    static std::vector<Row> rows;
+    return rows;
+}
+
+inline void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+// The text put into the focused edit by way, over what it holds.
+inline void Put(QLineEdit *edit, Way way, const QString &text)
+{
+    edit->selectAll();
+    switch (way) {
+    case Way::Keys:
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        // Each key into whatever has the focus when it comes.
+        for (const QChar c : text) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClicks(focus ? focus : edit, QString(c));
+        }
+        break;
+    case Way::CtrlV: EnterText(edit, TextEntry::CtrlV, text); break;
+    case Way::ShiftInsert: EnterText(edit, TextEntry::ShiftInsert, text); break;
+    case Way::ContextMenu: EnterText(edit, TextEntry::ContextMenu, text); break;
+    case Way::MiddleButton: EnterText(edit, TextEntry::MiddleButton, text); break;
+    case Way::Drop: EnterText(edit, TextEntry::Drop, text); break;
+    case Way::InputMethod: EnterText(edit, TextEntry::InputMethod, text); break;
+    }
+    Settle();
+}
+
+// The field's edit: where the screen makes its edits again (a screen read
+// back by opening it afresh), found again by the screen.
+inline QLineEdit *EditOf(const Screen &s, const Field &f)
+{
+    return s.locate ? s.locate(f) : f.edit;
+}
+
+// The result of one field after a saved round, shown being what the
+// screen showed as it was saved: "ok" (taken as entered; shown, stored and
+// printed agree), "ok「x」" (taken as x), "refused" (nothing changed), else
+// what disagrees.
+inline QString Judge(const Screen &s, const Field &f, const QString &before, const QString &entered,
+                     const QString &shownAtSave)
+{
+    const QString stored = Normalised(s.stored(f)), shown = Normalised(shownAtSave);
+    const QString printed = s.printed ? Normalised(s.printed(f)) : stored;
+    if (stored != shown || stored != printed)
+        return QStringLiteral("FAIL shown「%1」stored「%2」printed「%3」").arg(shown, stored, printed);
+    if (stored == Normalised(entered))
+        return QStringLiteral("ok");
+    if (stored == before)
+        return QStringLiteral("refused");
+    return QStringLiteral("ok「%1」").arg(stored);
+}
+
+// Sweeps every field of the screen each way with each value. A round puts
+// one way's value of one kind into every field and saves once; when the
+// screen refuses that save, the round is done again in halves, down to a
+// field at a time.
+inline void Sweep(const Screen &s)
+{
+    const std::vector<Field> fields = s.fields();
+    ASSERT_FALSE(fields.empty()) << s.name.toStdString();
+    std::vector<Row> rows(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        rows[i].screen = s.name;
+        rows[i].field = fields[i].name;
+    }
+    const bool selection = QApplication::clipboard()->supportsSelection();
+    for (const Way way : kWays) {
+        for (const Kind kind : kKinds) {
+            const std::pair<int, int> key{int(way), int(kind)};
+            if (way == Way::MiddleButton && !selection) {
+                for (Row &r : rows)
+                    r.results[key] = QStringLiteral("n/a");
+                continue;
+            }
+            auto putInto = [&](const Field &f) {
+                s.enter(f);
+                Put(EditOf(s, f), way, ValueFor(kind, f));
+                s.leave(f);
+            };
+            // A group of fields put in and saved together; a group the
+            // screen refuses is halved until each field refused has had a
+            // save of its own.
+            std::function<void(const std::vector<size_t> &)> tryGroup = [&](const std::vector<size_t> &group) {
+                std::vector<QString> before, shown;
+                for (const size_t i : group)
+                    before.push_back(Normalised(s.stored(fields[i])));
+                for (const size_t i : group)
+                    putInto(fields[i]);
+                for (const size_t i : group)
+                    shown.push_back(s.shown(fields[i]));
+                QString message;
+                if (s.save(&message)) {
+                    for (size_t k = 0; k < group.size(); ++k)
+                        rows[group[k]].results[key] =
+                            Judge(s, fields[group[k]], before[k], ValueFor(kind, fields[group[k]]), shown[k]);
+                    return;
+                }
+                s.discard();
+                if (group.size() > 1) {
+                    const auto half = group.begin() + qsizetype(group.size() / 2);
+                    tryGroup(std::vector<size_t>(group.begin(), half));
+                    tryGroup(std::vector<size_t>(half, group.end()));
+                    return;
+                }
+                // Refused at the save: nothing may have changed.
+                const size_t i = group.front();
+                const QString stored = Normalised(s.stored(fields[i]));
+                const QString back = Normalised(s.shown(fields[i]));
+                rows[i].results[key] =
+                    stored == before.front() && back == before.front()
+                        ? QStringLiteral("refused「%1」").arg(message.section(QLatin1Char('\n'), 0, 0))
+                        : QStringLiteral("FAIL refused yet shown「%1」stored「%2」").arg(back, stored);
+            };
+            std::vector<size_t> all(fields.size());
+            for (size_t i = 0; i < all.size(); ++i)
+                all[i] = i;
+            tryGroup(all);
+        }
+    }
+    for (const Row &r : rows) {
+        for (const auto &[key, result] : r.results)
+            EXPECT_FALSE(result.startsWith(QLatin1String("FAIL")))
+                << r.screen.toStdString() << " " << r.field.toStdString() << " "
+                << WayName(Way(key.first)).toStdString() << " "
+                << (key.second == 0 ? "valid" : key.second == 1 ? "invalid" : "past width") << ": "
+                << result.toStdString();
+        Table().push_back(r);
+    }
+}
+
+// The editable edits of a dialog, walked from its widget tree: every line
+// edit shown, enabled and writable that the dialog numbers (its object
+// name), the edit of a combo box or spin box left to its owner.
+inline std::vector<Field> DialogFields(QWidget *dialog)
+{
+    std::vector<Field> fields;
+    for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
+        bool number = false;
+        const int id = edit->objectName().toInt(&number);
+        if (!number || !edit->isVisibleTo(dialog) || !edit->isEnabled() || edit->isReadOnly())
+            continue;
+        if (edit->parentWidget() && (edit->parentWidget()->inherits("QComboBox") ||
+                                     edit->parentWidget()->inherits("QAbstractSpinBox")))
+            continue;
+        fields.push_back({edit->objectName(), edit, edit->maxLength() < 32767 ? edit->maxLength() : 0, id});
+    }
+    std::sort(fields.begin(), fields.end(), [](const Field &a, const Field &b) { return a.index < b.index; });
+    return fields;
+}
+
+// A modal dialog saved by its OK button and read back by opening it again.
+struct Dialog {
+    QString name;
+    // Opens the dialog as the user does; the body is run on it once shown
+    // (the dialog is rejected if the body leaves it open).
+    std::function<void(const std::function<void(QDialog *)> &body)> run;
+    // The button that saves and closes.
+    int okId = 1;
+};
+
+// Sweeps a modal dialog: each round opens it (reading back what the round
+// before saved), puts one way's value of one kind into every field and
+// saves with OK; a save refused (the dialog stays open) is done again a
+// field at a time, and what is read back then must be what was there.
+inline void SweepDialog(const Dialog &d)
+{
+    std::vector<Field> fields;
+    std::vector<QString> names;
+    std::map<QString, QString> readBack; // object name → text at the last opening
+    auto open = [&](const std::function<void(QDialog *)> &body) {
+        bool ran = false;
+        d.run([&](QDialog *dlg) {
+            ran = true;
+            dlg->activateWindow();
+            Settle();
+            readBack.clear();
+            for (const Field &f : DialogFields(dlg))
+                readBack[f.name] = f.edit->text();
+            body(dlg);
+        });
+        EXPECT_TRUE(ran) << d.name.toStdString() << " did not open";
+    };
+    open([&](QDialog *dlg) {
+        fields = DialogFields(dlg);
+        for (const Field &f : fields)
+            names.push_back(f.name);
+    });
+    ASSERT_FALSE(fields.empty()) << d.name.toStdString();
+    std::vector<Row> rows(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        rows[i].screen = d.name;
+        rows[i].field = fields[i].name;
+    }
+    auto edit = [](QDialog *dlg, const Field &f) { return dlg->findChild<QLineEdit *>(f.name); };
+    auto putInto = [&](QDialog *dlg, const Field &f, Way way, Kind kind) {
+        QLineEdit *e = edit(dlg, f);
+        if (!e)
+            return;
+        e->setFocus(Qt::MouseFocusReason);
+        Settle();
+        Put(e, way, ValueFor(kind, f));
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : e, Qt::Key_Tab);
+        Settle();
+    };
+    // OK clicked; false with the message when the dialog stayed open.
+    auto save = [&](QDialog *dlg, QString *message) {
+        ScriptedMessageBoxes boxes;
+        auto *ok = dlg->findChild<QPushButton *>(QString::number(d.okId));
+        if (!ok)
+            return false;
+        ok->click();
+        Settle();
+        for (const auto &b : boxes.shown())
+            *message = b.text;
+        return !dlg->isVisible();
+    };
+    const bool selection = QApplication::clipboard()->supportsSelection();
+    for (const Way way : kWays) {
+        for (const Kind kind : kKinds) {
+            const std::pair<int, int> key{int(way), int(kind)};
+            if (way == Way::MiddleButton && !selection) {
+                for (Row &r : rows)
+                    r.results[key] = QStringLiteral("n/a");
+                continue;
+            }
+            std::vector<QString> before(fields.size()), shown(fields.size());
+            bool saved = false;
+            open([&](QDialog *dlg) {
+                for (size_t i = 0; i < fields.size(); ++i)
+                    before[i] = Normalised(readBack[fields[i].name]);
+                for (const Field &f : fields)
+                    putInto(dlg, f, way, kind);
+                for (size_t i = 0; i < fields.size(); ++i)
+                    if (QLineEdit *e = edit(dlg, fields[i]))
+                        shown[i] = e->text();
+                QString message;
+                saved = save(dlg, &message);
+            });
+            if (saved) {
+                open([](QDialog *) {});
+                for (size_t i = 0; i < fields.size(); ++i) {
+                    const QString stored = Normalised(readBack[fields[i].name]);
+                    const QString entered = Normalised(ValueFor(kind, fields[i]));
+                    rows[i].results[key] =
+                        stored != Normalised(shown[i])
+                            ? QStringLiteral("FAIL shown「%1」stored「%2」").arg(Normalised(shown[i]), stored)
+                        : stored == entered ? QStringLiteral("ok")
+                        : stored == before[i] ? QStringLiteral("refused")
+                                              : QStringLiteral("ok「%1」").arg(stored);
+                }
+                continue;
+            }
+            for (size_t i = 0; i < fields.size(); ++i) {
+                QString was, shownNow, message;
+                bool one = false;
+                open([&](QDialog *dlg) {
+                    was = Normalised(readBack[fields[i].name]);
+                    putInto(dlg, fields[i], way, kind);
+                    if (QLineEdit *e = edit(dlg, fields[i]))
+                        shownNow = e->text();
+                    one = save(dlg, &message);
+                });
+                open([](QDialog *) {});
+                const QString stored = Normalised(readBack[fields[i].name]);
+                const QString entered = Normalised(ValueFor(kind, fields[i]));
+                if (!one)
+                    rows[i].results[key] = stored == was ? QStringLiteral("refused「%1」").arg(message.section(u'\n', 0, 0))
+                                                         : QStringLiteral("FAIL refused yet stored「%1」").arg(stored);
+                else
+                    rows[i].results[key] =
+                        stored != Normalised(shownNow)
+                            ? QStringLiteral("FAIL shown「%1」stored「%2」").arg(Normalised(shownNow), stored)
+                        : stored == entered ? QStringLiteral("ok")
+                        : stored == was     ? QStringLiteral("refused")
+                                            : QStringLiteral("ok「%1」").arg(stored);
+            }
+        }
+    }
+    for (const Row &r : rows) {
+        for (const auto &[key, result] : r.results)
+            EXPECT_FALSE(result.startsWith(QLatin1String("FAIL")))
+                << r.screen.toStdString() << " " << r.field.toStdString() << " "
+                << WayName(Way(key.first)).toStdString() << " "
+                << (key.second == 0 ? "valid" : key.second == 1 ? "invalid" : "past width") << ": "
+                << result.toStdString();
+        Table().push_back(r);
+    }
+}
+
+// The table as text: a column per way and value, a line per field; the
+// neighbouring fields of a screen with the same results share a line.
+inline QString TableText()
+{
+    QString out;
+    QTextStream t(&out);
+    t << "screen\tfield";
+    for (const Way way : kWays)
+        for (const char *kind : {"valid", "invalid", "long"})
+            t << '\t' << WayName(way) << ' ' << kind;
+    t << '\n';
+    const std::vector<Row> &rows = Table();
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i + 1;
+        while (j < rows.size() && rows[j].screen == rows[i].screen && rows[j].results == rows[i].results)
+            ++j;
+        QStringList names;
+        for (size_t k = i; k < j; ++k)
+            names << rows[k].field;
+        t << rows[i].screen << '\t' << names.join(u',');
+        for (const Way way : kWays)
+            for (const Kind kind : kKinds) {
+                const auto it = rows[i].results.find({int(way), int(kind)});
+                t << '\t' << (it == rows[i].results.end() ? QStringLiteral("-") : it->second);
+            }
+        t << '\n';
+        i = j;
+    }
+    return out;
+}
+
+// Writes the table to TAVRO_FIELD_SWEEP_TABLE (else field-sweep.tsv in the
+// working folder) and prints it.
+inline void WriteTable()
+{
+    const QString text = TableText();
+    QString path = qEnvironmentVariable("TAVRO_FIELD_SWEEP_TABLE");
+    if (path.isEmpty())
+        path = QDir::current().filePath(QStringLiteral("field-sweep.tsv"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text.toUtf8());
+    std::printf("%s", text.toUtf8().constData());
+}
+
+} // namespace fieldsweep
