@@ -8,6 +8,7 @@
 #include "assetdialog/SisanFieldVisibility.h"
 #include "assetdialog/SisanWorkRecord.h"
 #include "assets/BaseSettingData.h"
+#include "assets/MethodFamily.h"
 #include "assets/SisanDataList.h"
 #include "assets/SyougakuTokurei.h"
 #include "session/AppData.h"
@@ -191,6 +192,11 @@ bool Checker::method()
 {
     if (cell(13).listIndex < 0)
         return fail(13, "償却方法が選択されていません\n(11660-319)");
+    // 250定率法 after the period its acquisition date allows (耐用年数省令
+    // 別表第九, 別表第十 and the transition of 平成23年政令第379号 附則).
+    if (cell(13).itemData == 2 && ctx.teiritsuKind == 250 && num(4) > 20070331 &&
+        !IsTeiritsu250Allowed(num(4), ctx.teiritsu200Start))
+        return fail(13, MethodNotAllowedText());
     // A lease asset's kind is line 1 of its schedule (別表十六(四)), which
     // nothing else fills in.
     if (cell(13).itemData == 5 && cell(10).shown && kindCode <= 0)
@@ -502,6 +508,8 @@ SisanValidationContext MakeValidationContext(const CSisanWorkRecord &work, const
     ctx.periodMonths = AppData().kihonSettei().Kaikeikikan;
     ctx.category = GetFormulaCategory(work.GetWorkRecord());
     ctx.guarantee = work.GetWorkRecord().UsesKaiteiRate();
+    ctx.teiritsuKind = work.GetWorkRecord().GetTeiritsuSyubetsu();
+    ctx.teiritsu200Start = AppData().kihonSettei().GetTeiritsu200StartDate();
     return ctx;
 }
 

@@ -171,8 +171,9 @@ public:
     bool IsSimpleMode() const { return m_bSimpleMode; }
     bool IsSole() const;
     // The field of the date that puts the method under the old rules or
-    // the current ones (CSisanData::GetMethodRuleDate).
-    int RuleDateField() const { return IsSole() ? SF_SYUTOKU_DATE : SF_KYOUYOU_DATE; }
+    // the current ones (CSisanData::GetMethodRuleDate): 取得年月日 for both
+    // kinds.
+    int RuleDateField() const { return SF_SYUTOKU_DATE; }
     CTaiyounensuuData *LifeTables() const { return m_pLife; }
 
     bool m_bLoading = false;

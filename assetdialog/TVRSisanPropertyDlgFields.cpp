@@ -14,6 +14,7 @@
 #include "assetdialog/SisanFieldVisibility.h"
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeList.h"
+#include "assets/MethodFamily.h"
 #include "assets/SisanDataList.h"
 #include "assets/SyoukyakuRitsu.h"
 #include "assets/TaiyounensuuData.h"
@@ -139,16 +140,24 @@ void CTVRSisanPropertyDlg::fillMethodList()
     const QString account = m_work->GetText(SF_KANJOU_KAMOKU);
     const CKamokuAttributeData *attr =
         m_pKamokuAttrs && !account.isEmpty() ? m_pKamokuAttrs->FindByKamoku(account.toInt()) : nullptr;
-    // The names (旧 or current rules) go by the method's rule date: a sole
-    // proprietor's 取得年月日, a corporation's 供用年月日.
+    // The names (旧 or current rules) go by the method's rule date,
+    // 取得年月日 (CSisanData::GetMethodRuleDate).
     const QString service = m_work->GetText(RuleDateField());
     const int inService = service.isEmpty() ? -1 : service.toInt();
     if (!attr || inService == -1 || attr->Bunrui < 0 || attr->Bunrui > 2)
         return;
+    // 250定率法 only where the acquisition date allows it (IsTeiritsu250Allowed),
+    // or where the record already holds it, so that the list shows what is
+    // stored and F12 names it.
+    const CSisanData &record = m_work->GetWorkRecord();
+    const bool holds250 = record.GetInt(SF_SYOUKYAKU_HOUHOU) == 2 && record.GetTeiritsuSyubetsu() == 250;
+    const bool offer250 =
+        holds250 || IsTeiritsu250Allowed(inService, AppData().kihonSettei().GetTeiritsu200StartDate());
     for (int i = 0; i < GetSyoukyakuHouhouCount(attr->Bunrui); ++i) {
         const int code = GetSyoukyakuHouhouCode(attr->Bunrui, i);
         if (code == 2 && inService > 20070331) {
-            c->addItem(GetSyoukyakuHouhouName(2, inService, 250), 2);
+            if (offer250)
+                c->addItem(GetSyoukyakuHouhouName(2, inService, 250), 2);
             c->addItem(GetSyoukyakuHouhouName(2, inService, 200), 2);
         } else {
             c->addItem(GetSyoukyakuHouhouName(code, inService, 250), code);

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "assets/MethodFamily.h"
 #include "assets/SisanLog.h"
 #include "assets/SisanPipeList.h"
 #include "platform/dao/DaoErrorBox.h"
@@ -180,8 +181,15 @@ bool CTVRSisanPropertyDoc::CancelDisposal(CSisanData *asset, CTaiyounensuuData *
 
 void CTVRSisanPropertyDoc::RecalcAll(CTaiyounensuuData *life)
 {
+    const std::vector<MethodFamilyChange> changes = FindMethodFamilyChanges(CurrentList(), &m_kamokuAttrs, life);
     CurrentList().RecalcAll(&m_kamokuAttrs, life, SF_TAIYOUNENSUU);
     m_bUnsaved[m_bKakoMode ? 1 : 0] = true;
+    ::TellMethodFamilyChanges(changes, true);
+}
+
+void CTVRSisanPropertyDoc::TellMethodFamilyChanges(CTaiyounensuuData *life)
+{
+    ::TellMethodFamilyChanges(FindMethodFamilyChanges(CurrentList(), &m_kamokuAttrs, life), false);
 }
 
 bool CTVRSisanPropertyDoc::IsEarlierYuushi(const CSisanData &a, int fiscalStart)

@@ -60,8 +60,13 @@ public:
     // on success; null on failure (check with *ok).
     CSisanData *SplitAsset(CSisanData *asset, const SisanSplitRequest &request, CTaiyounensuuData *life, bool *ok);
     bool CancelDisposal(CSisanData *asset, CTaiyounensuuData *life);
-    // Every asset recomputed from field 16 on; shown, not saved.
+    // Every asset recomputed from field 16 on; shown, not saved. The assets
+    // whose stored figures followed another method than their acquisition
+    // date gives are named once.
     void RecalcAll(CTaiyounensuuData *life);
+    // As the register opens: names once the assets whose stored figures do
+    // not follow the method their acquisition date gives.
+    void TellMethodFamilyChanges(CTaiyounensuuData *life);
     // A list holds figures of 再計算 that the file does not (until a command
     // saves that list, or the lists are read again).
     bool HasUnsavedFigures() const { return m_bUnsaved[0] || m_bUnsaved[1]; }

@@ -164,6 +164,7 @@ bool CTVRSisanPropertyView::Create()
     layoutControls();
     SetupColumns();
     RefreshList();
+    Doc()->TellMethodFamilyChanges(&m_lifeData);
     return true;
 }
 

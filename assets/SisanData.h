@@ -137,10 +137,13 @@ public:
     // Method code x 3 + 0 current rules, 1 old rules, 2 old rules at the 5% limit.
     int GetMethodClass() const;
     // The date that puts the method under the old rules or the current
-    // ones (on or before 2007-03-31, for a lease 2008-03-31): a sole
-    // proprietor's 取得年月日, which his first use no longer equals
-    // (所得税法施行令 第120条, 第120条の2: 「…以前に取得された減価償却資産」);
-    // a corporation's 供用年月日.
+    // ones (on or before 2007-03-31, for a lease 2008-03-31): 取得年月日,
+    // for a corporation and a sole proprietor alike, whenever the asset was
+    // first used. 法人税法施行令 第48条 and 第48条の2 and the rate tables of
+    // 減価償却資産の耐用年数等に関する省令 go by the acquisition
+    // (別表第七 「平成十九年三月三十一日以前に取得をされた減価償却資産」,
+    // 別表第八 「平成十九年四月一日以後に取得をされた」), as 所得税法施行令
+    // 第120条 and 第120条の2 do for a sole proprietor.
     int GetMethodRuleDate() const;
     // 0-15: the case of the interim formulas and the reports.
     int GetCalcCategory() const;

@@ -8,6 +8,7 @@
 
 #include "session/DateHelpers.h"
 #include "assets/AssetEnums.h"
+#include "assets/MethodFamily.h"
 #include "assets/SisanDataList.h"
 #include "assets/SyougakuTokurei.h"
 
@@ -280,6 +281,10 @@ int checkIdentity(const CSisanData &a, const Context &ctx)
         return -10140;
     if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == -1)
         return -10150;
+    // A method the acquisition date does not allow (250 % 定率法 acquired
+    // after its period, 耐用年数省令 別表第九 and 別表第十).
+    if (!IsMethodAllowedByDate(a))
+        return -10160;
     return 0;
 }
 

@@ -647,7 +647,7 @@ bool CSisanData::RecalcAfterChange(int field, CKamokuAttributeList *attributes, 
 
 int CSisanData::GetMethodRuleDate() const
 {
-    return AppData().m_companyInfo.kojinFlag != 0 ? GetInt(SF_SYUTOKU_DATE) : GetInt(SF_KYOUYOU_DATE);
+    return GetInt(SF_SYUTOKU_DATE);
 }
 
 int CSisanData::GetMethodClass() const

@@ -9,6 +9,7 @@
 #include "session/TVRDatabase.h"
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeList.h"
+#include "assets/MethodFamily.h"
 #include "assets/SisanDataList.h"
 #include "assets/TaiyounensuuData.h"
 #include "assetscreens/TVRAlertDlg.h"
@@ -37,6 +38,7 @@ bool writeSettings(CBaseSettingData &settings, bool recalc)
             return false;
         }
     }
+    std::vector<MethodFamilyChange> changes;
     try {
         // Every load and save below runs on this connection of the file
         // (one per file and process), inside this transaction.
@@ -52,6 +54,7 @@ bool writeSettings(CBaseSettingData &settings, bool recalc)
             list.SetTableName(CSisanDataList::kTableSisan);
             if (!list.Load())
                 return false;
+            changes = FindMethodFamilyChanges(list, &attributes, &life);
             list.RecalcAll(&attributes, &life, 12);
             if (!list.Save())
                 return false;
@@ -61,6 +64,7 @@ bool writeSettings(CBaseSettingData &settings, bool recalc)
         ShowDaoErrorCode(e);
         return false;
     }
+    TellMethodFamilyChanges(changes, true);
     return true;
 }
 

@@ -73,7 +73,7 @@ int GetTeiritsuKeikaNensuu(int life, int ratio)
 bool IsTeiritsuCnvCandidate(const CSisanData &asset)
 {
     return asset.GetInt(SF_SYOUKYAKU_HOUHOU) == kMethodTeiritsu && asset.GetTeiritsuSyubetsu() == 250 &&
-           asset.GetInt(SF_KYOUYOU_DATE) >= 20070401 &&
+           asset.GetMethodRuleDate() >= 20070401 &&
            double(asset.GetInt(SF_SYOUKYAKU_RITSU)) * asset.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU) / 1000 >=
                asset.GetSyoukyakuHosyougaku();
 }

@@ -2,6 +2,7 @@
 // The six forms: for each, the values an asset brings to its column, the
 // texts of an asset, group and 合計 column, the slots' format flags and
 // zero forms, and where each cell of the layout takes its text from.
+#include <algorithm>
 #include <cmath>
 
 #include "assets/BaseSettingData.h"
@@ -128,9 +129,13 @@ void Form1Values(const CBeppyou16Report &r, double *v, int mode, const Beppyou16
             v[25] = a.GetAmount(SF_ZOUKA_SYOUKYAKUGAKU);
             v[26] = second(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU);
         }
+        // Line 24, the 60 months of equal depreciation after the 5 % limit
+        // (法人税法施行令 第61条第2項), gives no more than the book value
+        // above the 1-yen memorandum value: the engine's limit, as (二)
+        // prints it. An asset at its memorandum value is given nothing.
         if (r.FiscalStart() >= 20070401 &&
             a.GetAmount(SF_GENDO_ZANZON_KAGAKU) >= a.GetAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU) + B)
-            v[27] = a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU);
+            v[27] = std::min(a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU), second(a, SF_FUTSUU_SYOUKYAKU_GENDOGAKU));
     } else {
         v[28] = a.GetAmount(SF_SYOUKYAKU_KISO_KAGAKU);
         v[30] = a.GetAmount(SF_SANSYUTSU_SYOUKYAKUGAKU);

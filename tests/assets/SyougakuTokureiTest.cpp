@@ -115,3 +115,44 @@ TEST(SyougakuTokurei, CheckCodeTakesTheUnitLimitOfTheAcquisitionDate)
         EXPECT_EQ(w.asset(i).GetCheckCode(), cases[i].code);
     }
 }
+
+// A corporation's year 2025-04-01 to 2026-03-31 with 少額 assets of
+// 250,000 and 100,000: the first one's 損金算入可能額残高 is 3,000,000 −
+// 100,000 − 250,000 = 2,650,000. The dialog works a copy of the register's
+// entry (same number): a disposal applied to it, and the cancellation of
+// the disposal, leave the balance at 2,650,000; the entry it was copied
+// from is the asset itself, not another 250,000 of the year.
+TEST(SyougakuTokurei, AWorkingCopyIsNotCountedTwiceAfterADisposalAndItsCancellation)
+{
+    struct Case {
+        const char *name;
+        int reason; // 減少理由
+    };
+    for (const Case &c : {Case{"売却", 1}, Case{"除却", 2}}) {
+        SCOPED_TRACE(c.name);
+        EngineWorld w(20250401, 20260331);
+        w.addKind(kAccount, kKind, 5, 1, 0, 0, 1);
+        CSisanData *a = smallAsset(w, 20250601, 20250601, 250000);
+        smallAsset(w, 20250701, 20250701, 100000);
+        w.recalc();
+        ASSERT_EQ(a->GetAmount(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA), 2650000);
+        CSisanData work;
+        work.CopyFrom(*a);
+        for (int f = 0; f < CSisanData::kFieldCount; ++f)
+            if (CSisanData::HasFieldFlag(f))
+                work.SetFieldFlag(f, a->GetFieldFlag(f));
+        work.SetTeiritsuSyubetsu(a->GetTeiritsuSyubetsu());
+        work.m_nPendingReason = c.reason;
+        work.m_nPendingMotoCode = a->GetInt(SF_SISAN_CODE);
+        work.m_nPendingDate = 20250901;
+        work.ApplyDisposal(&w.attrs, &w.life);
+        EXPECT_EQ(work.GetInt(SF_GENSYOU_RIYUU), c.reason);
+        EXPECT_EQ(work.GetAmount(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA), 2650000);
+        work.m_nPendingReason = 0;
+        work.m_nPendingMotoCode = -1;
+        work.m_nPendingDate = -1;
+        work.ApplyDisposal(&w.attrs, &w.life);
+        EXPECT_EQ(work.GetInt(SF_GENSYOU_RIYUU), 0);
+        EXPECT_EQ(work.GetAmount(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA), 2650000);
+    }
+}

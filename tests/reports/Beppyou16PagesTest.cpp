@@ -271,6 +271,62 @@ TEST(Beppyou16Pages, FormOneOldRuleAssetAtItsResidualLimitShowsOnlyItsLimits)
         EXPECT_TRUE(r.slot(0, 0, 0, k).isEmpty()) << k;
 }
 
+// The 60 months of equal depreciation after the 5 % limit (法人税法施行令
+// 第61条第2項) end at the 1-yen memorandum value. An October year. 旧定額法
+// 3,600,020 for 15 years, acquired 平成18年3月20日: the limit 180,001 less
+// 1 yen over 60 months gives 36,000 a year (18,000 in the interim); with
+// 36,001 at the start the year takes 36,000, and the next year starts at
+// 1 yen and is given nothing. 旧定率法 1,000,000 for 10 years: 50,000 less
+// 1 yen over 60 months gives 9,999; 10,000 at the start takes 9,999. On
+// (一) line 24 (slot 27) and line 30 (slot 34, lines 23, 24 or 29), on (二)
+// line 27 (slot 27) and its total (slot 40) print the limit the statute
+// gives, and the total is the sum of its lines.
+TEST(Beppyou16Pages, TheSixtyMonthsEndAtTheMemorandumValueOnFormsOneAndTwo)
+{
+    struct Case {
+        const char *name;
+        int form;
+        int account;
+        double cost;
+        double opening;
+        bool interim;
+        double line60; // slot 27
+        int totalSlot; // 34 on (一), 40 on (二)
+    };
+    const Case cases[] = {
+        {"(一) the last year", 0, 166, 3600020, 36001, false, 36000, 34},
+        {"(一) the year after", 0, 166, 3600020, 1, false, 0, 34},
+        {"(一) interim, the last year", 0, 166, 3600020, 36001, true, 18000, 34},
+        {"(一) interim, the year after", 0, 166, 3600020, 1, true, 0, 34},
+        {"(二) the last year", 1, 170, 1000000, 10000, false, 9999, 40},
+        {"(二) the year after", 1, 170, 1000000, 1, false, 0, 40},
+        {"(二) interim, the year after", 1, 170, 1000000, 1, true, 0, 40},
+    };
+    const auto amount = [](const QString &text) { return QString(text).remove(QLatin1Char(',')).toDouble(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Register r(20251001, 20260930);
+        r.w.addKind(166, 23, 15, Teigaku);
+        CSisanData *a = r.add(c.account, c.account == 166 ? 23 : 13, c.form == 0 ? Teigaku : Teiritsu, 20060320,
+                              c.cost);
+        a->SetAmount(SF_KISYU_BOKA, c.opening);
+        r.w.recalc();
+        ASSERT_EQ(a->GetMethodClass() % 3, 2); // at its 5 % limit
+        if (c.interim) {
+            r.report.options.interim = true;
+            r.report.reloadAssets = [&](bool) { return r.w.list->RecalcAllForInterim(&r.w.attrs, &r.w.life); };
+        }
+        r.only(c.form);
+        r.report.PreparePages();
+        const double line60 = amount(r.slot(c.form, 0, 0, 27));
+        EXPECT_EQ(line60, c.line60);
+        EXPECT_EQ(amount(r.slot(c.form, 0, 0, c.totalSlot)), c.line60);
+        EXPECT_EQ(amount(r.slot(c.form, 0, 0, c.totalSlot)),
+                  line60 + amount(r.slot(c.form, 0, 0, 26)) + amount(r.slot(c.form, 0, 0, c.totalSlot - 1)));
+        EXPECT_EQ(a->GetAmount(SF_FUTSUU_SYOUKYAKU_GENDOGAKU), c.line60);
+    }
+}
+
 // The extra or special depreciation is the amount field, not the row's
 // "入 力" button beside it (which holds nothing): it shows on (一), (二) and
 // (四) and raises the period's limit.
