@@ -1095,9 +1095,22 @@ void DaoDatabase::Create(const QString &path, const QString &connect)
         throw DaoException(DaoError::ExistsAlready, QStringLiteral("データベースは既に存在します。"), path);
     // Owner-only from the first byte (SQLite would create it as the umask
     // allows, and its journals take the file's mode).
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0)
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // The engine deletes a journal it finds beside an empty file and opens
+    // one beside a file with pages: whatever stands at the journal's name
+    // that is not this user's own journal (another user's file, a link, a
+    // pipe) is told and left alone, and the new file goes again.
+    const JournalRefusal refusal = fd >= 0 ? unplayableJournal(path) : JournalRefusal{};
+    if (!refusal.found.isEmpty()) {
+        RemoveOwnedFile(path, fd);
         ::close(fd);
+        throw DaoException(DaoError::FileNotFound,
+                           QStringLiteral("ファイル '%1' を作成できません。ジャーナル '%2' の場所に%3があります。")
+                               .arg(QDir::toNativeSeparators(path),
+                                    QDir::toNativeSeparators(journalPathOf(path)), refusal.found),
+                           path);
+    }
     sqlite3 *db = nullptr;
     int rc = fd < 0 ? SQLITE_CANTOPEN
                     : sqlite3_open_v2(QFile::encodeName(engineNameOf(path)).constData(), &db,
@@ -1106,12 +1119,24 @@ void DaoDatabase::Create(const QString &path, const QString &connect)
         rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK) {
-        if (fd >= 0)
-            RemoveOwnedFile(path);
+        if (fd >= 0) {
+            RemoveOwnedFile(path, fd);
+            ::close(fd);
+        }
         throw DaoException(DaoError::FileNotFound,
                            QStringLiteral("ファイル '%1' を作成できません。").arg(path), path);
     }
-    Open(path, false, false, connect);
+    // A new file that cannot be opened (its lock file held or taken by
+    // something else) is no database anyone can use: it goes, so that the
+    // next try makes it whole instead of finding an empty file.
+    try {
+        Open(path, false, false, connect);
+    } catch (...) {
+        RemoveOwnedFile(path, fd);
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
 }
 
 void DaoDatabase::EndExclusive()

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the layer does to a file it only opens, and the copy of a file that
 // another program is writing.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -140,4 +144,44 @@ TEST(DaoFileSafety, CheckIntegrityNamesWhatIsWrong)
     const QStringList problems = db.CheckIntegrity();
     ASSERT_FALSE(problems.isEmpty());
     EXPECT_TRUE(problems.first().contains(QStringLiteral("never used"))) << problems.first().toStdString();
+}
+
+// A new database that cannot be opened once made (something stands at its
+// lock file's name), or whose journal's name holds what is not this
+// user's journal, is refused and leaves no empty file behind: the next
+// try makes it whole. What stood there is left as it was.
+TEST(DaoFileSafety, ACreateThatCannotOpenLeavesNothing)
+{
+    struct Case {
+        const char *name;
+        const char *suffix; // where the obstacle stands
+        bool fifo;          // a named pipe, else a folder
+    };
+    const Case cases[] = {
+        {"folder at the lock file", ".lock", false},
+        {"pipe at the lock file", ".lock", true},
+        {"folder at the journal", "-journal", false},
+        {"pipe at the journal", "-journal", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir dir;
+        const QString path = dir.file(QStringLiteral("new.ma1"));
+        const QString obstacle = path + QLatin1String(c.suffix);
+        const QByteArray name = QFile::encodeName(obstacle);
+        ASSERT_EQ(c.fifo ? ::mkfifo(name.constData(), 0600) : ::mkdir(name.constData(), 0700), 0);
+        {
+            DaoDatabase db;
+            EXPECT_THROW(db.Create(path), DaoException);
+        }
+        EXPECT_FALSE(QFile::exists(path));
+        struct stat st {};
+        ASSERT_EQ(::lstat(name.constData(), &st), 0);
+        EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true);
+        // Once the way is clear, the same name is made whole.
+        ASSERT_EQ(c.fifo ? ::unlink(name.constData()) : ::rmdir(name.constData()), 0);
+        DaoDatabase db;
+        db.Create(path);
+        EXPECT_TRUE(db.IsOpen());
+    }
 }
