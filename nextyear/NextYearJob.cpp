@@ -523,8 +523,8 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
         return fail();
     }
     if (!install(finished, target, plan.mode == 1, &error)) {
-        // A name taken meanwhile is told for what took it.
-        if (reportTakenTarget(target))
+        // A name taken meanwhile (mode 0) is told for what took it.
+        if (plan.mode == 1 || reportTakenTarget(target))
             report(QStringLiteral("次年度のファイルを作成できません。\n%1\n%2").arg(target, error));
         return fail();
     }
