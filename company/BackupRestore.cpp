@@ -126,9 +126,8 @@ int BackupToCabinet(const QString &backupDir, const QString &sourceBase, const Q
     // The name is the program's own: what holds it other than a plain file
     // of this user (a link, a pipe, another user's file) is never replaced,
     // so there is nothing to ask; the user is told what is there.
-    if (!OwnedFileOrNothing(cabinet, OwnedBy::Me)) {
-        struct stat found {};
-        ::lstat(QFile::encodeName(cabinet).constData(), &found);
+    struct stat found {};
+    if (::lstat(QFile::encodeName(cabinet).constData(), &found) == 0 && !IsPlainFileOf(found, OwnedBy::Me)) {
         TvrMessageBox(QStringLiteral("バックアップ先 '%1' の場所に%2があるため、バックアップできません。"
                                      "別のバックアップ先を指定して下さい。")
                           .arg(QDir::toNativeSeparators(cabinet), OwnedFoundText(cabinet, found)),

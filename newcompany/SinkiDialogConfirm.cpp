@@ -2,6 +2,8 @@
 // Confirming the new-company dialog: the checks, the record filled from
 // the form and, for a new file, the company file made from its template;
 // in the editing form the changed first part of the record written back.
+#include <cerrno>
+
 #include <sys/stat.h>
 
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 
 #include "platform/file/OwnedPath.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 #include "platform/sjis/Sjis.h"
@@ -134,16 +137,16 @@ void CSinkiDialog::confirmNew()
         warn(d->numbered(QStringLiteral("フォルダの作成に失敗しました。\n保存フォルダに作成します。"), 2));
     const QString base = target.basePath;
     // Only a plain file of this user's is ever replaced by the new company:
-    // a link (whose target would be left behind with the old data), a pipe
-    // or another user's file is refused as it is, with nothing to ask.
+    // a link (whose target would be left behind with the old data), a
+    // folder, a pipe or another user's file is refused as it is, with
+    // nothing to ask.
     const QString file = base + QStringLiteral(".ma1");
-    if (!OwnedFileOrNothing(file, OwnedBy::Me)) {
-        struct stat found {};
-        ::lstat(QFile::encodeName(file).constData(), &found);
-        warn(d->numbered(QStringLiteral("データファイル '%1' の場所に%2があるため、データファイルを作成できません。"
-                                        "別のファイル名か保存フォルダを指定して下さい。")
-                             .arg(QDir::toNativeSeparators(file), OwnedFoundText(file, found)),
-                         6));
+    struct stat found {};
+    if (::lstat(QFile::encodeName(file).constData(), &found) == 0 && !IsPlainFileOf(found, OwnedBy::Me)) {
+        const QString what = S_ISDIR(found.st_mode)
+                                 ? OsErrorText(EISDIR)
+                                 : QStringLiteral("この場所には%1があるため、置き換えられません。").arg(OwnedFoundText(file, found));
+        warn(d->numbered(QStringLiteral("データファイルを作成できませんでした。\n%1\n%2").arg(QDir::toNativeSeparators(file), what), 5));
         return;
     }
     if (QFileInfo::exists(file) &&

@@ -252,7 +252,8 @@ TEST_F(BackupWizard, AFailedPackKeepsTheCompanyOpenAndHeld)
     });
     SetMessageBoxHandler(previous);
     EXPECT_TRUE(heldDuringJob) << "the company stays open and held while its file is packed";
-    EXPECT_EQ(texts.size(), 1) << texts.join(u'|').toStdString();
+    ASSERT_EQ(texts.size(), 1) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("(C1010-6)"))) << "the wrapper's own message: " << texts[0].toStdString();
     EXPECT_TRUE(AppData().isCompanyOpen());
     EXPECT_TRUE(g_pDaoDatabase->IsOpen());
     EXPECT_TRUE(HoldsLockEntry(base));

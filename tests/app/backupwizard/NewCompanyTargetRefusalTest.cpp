@@ -102,7 +102,7 @@ TEST(NewCompanyTarget, ALinkOrAnotherUsersFileIsRefusedUnasked)
                                      : QStringLiteral("ユーザー '%1' のファイル").arg(UserNameOf(65534));
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(file))) << text.toStdString();
         EXPECT_TRUE(text.contains(found)) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("作成できません"))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("データファイルを作成できませんでした。\n"))) << text.toStdString();
         if (c.link)
             EXPECT_TRUE(QFileInfo(file).isSymLink());
         else

@@ -266,9 +266,11 @@ TEST_P(BackupWriteFaults, LeaveTheCabinetAndTheCompanyFileAsTheyWere)
         scope.Disarm();
         EXPECT_EQ(0, done);
         EXPECT_TRUE(scope.LeftAsItWas());
-        ASSERT_EQ(2, boxes.count()); // the question, then the one failure
-        EXPECT_EQ(QStringLiteral("圧縮"), boxes.shown()[1].caption);
-        EXPECT_TRUE(scope.NamesTheFile(boxes.shown()[1].text));
+        // The question, then the one failure; a folder at the cabinet's
+        // name is no cabinet to replace and is refused without the question.
+        ASSERT_EQ(GetParam() == WriteFault::FolderTarget ? 1 : 2, boxes.count());
+        EXPECT_EQ(QStringLiteral("圧縮"), boxes.shown().back().caption);
+        EXPECT_TRUE(scope.NamesTheFile(boxes.shown().back().text));
     }
     {
         SCOPED_TRACE("restore");
