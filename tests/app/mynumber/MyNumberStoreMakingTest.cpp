@@ -297,6 +297,29 @@ TEST(MyNumberStoreMaking, WhatStandsAtTheFilesNameIsToldAndLeftAsItWas)
     }
 }
 
+// The log folder's name holds a link to another folder: the entry is not
+// written there, and the message names the folder and what is there.
+TEST(MyNumberStoreMaking, ALogFolderThatIsALinkIsTold)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    OpenCompany(dir, false);
+    const QString folder = QFileInfo(AppData().m_strLogDbPath).absolutePath();
+    const QString elsewhere = dir.file(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    QDir(folder).removeRecursively();
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(folder).constData()), 0);
+    ScriptedMessageBoxes boxes;
+    RegisterNumber(QStringLiteral("7123456789012"));
+    EXPECT_EQ(MyNumberSession().store.GetCompanyNumber(), QStringLiteral("7123456789012"));
+    ASSERT_EQ(boxes.count(), 1) << Texts(boxes).join(u'|').toStdString();
+    const QString told = boxes.shown()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("ログ情報を書き込めませんでした。"))) << told.toStdString();
+    for (const QString &named : {AppData().m_strLogDbPath, folder, QStringLiteral("シンボリックリンク")})
+        EXPECT_TRUE(told.contains(named)) << told.toStdString() << " lacks " << named.toStdString();
+    EXPECT_EQ(Entries(elsewhere), QStringList());
+}
+
 // A store an earlier program left without its tables when it could not
 // make them: one without a record reads as none, without a word, and the
 // next 登録 makes it anew; one that holds a record is told of and never
