@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mynumber/LogData2.h"
 
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <regex>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -18,6 +20,7 @@
 #include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/file/OwnedPath.h"
+#include "platform/oserror/OsErrorText.h"
 #include "platform/sjis/Sjis.h"
 #include "session/AppData.h"
 
@@ -163,8 +166,20 @@ int AppendLogData2(CLogData2List *log, const QString &work, const QString &comme
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     // The log's folder is used only as a folder of this user (made when
     // missing): a link there would put the log where another may read it.
-    if (UseOwnedFolder(QFileInfo(app.m_strLogDbPath).path(), nullptr) != 0)
+    const QString folder = QFileInfo(app.m_strLogDbPath).path();
+    struct stat found {};
+    if (const int err = UseOwnedFolder(folder, &found); err != 0) {
+        const QString why = err == ENOTDIR
+                                ? QStringLiteral("ログフォルダ '%1' の場所に%2があります。")
+                                      .arg(QDir::toNativeSeparators(folder), OwnedFoundText(folder, found)) +
+                                      (S_ISDIR(found.st_mode) && found.st_uid != ::geteuid()
+                                           ? QStringLiteral(" (ユーザー '%1' のもの)").arg(UserNameOf(found.st_uid))
+                                           : QString())
+                                : QStringLiteral("ログフォルダ '%1' を使用できません。%2")
+                                      .arg(QDir::toNativeSeparators(folder), OsErrorText(err));
+        LastLogError() = QStringLiteral("%1 '%2' に書き込めません。").arg(kLogFile, QDir::toNativeSeparators(app.m_strLogDbPath)) + why;
         return -1;
+    }
     struct stat st {};
     if (::lstat(QFile::encodeName(app.m_strLogDbPath).constData(), &st) != 0 && !CreateLogDatabase())
         return -1;

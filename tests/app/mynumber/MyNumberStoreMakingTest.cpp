@@ -82,6 +82,16 @@ QStringList Entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Starts a case afresh in the open company: no store, no log and nothing
+// beside either, the store in memory emptied as a company open leaves it.
+void ClearSideFiles()
+{
+    for (const QString &file : {AppData().m_strMyNumberDbPath, AppData().m_strLogDbPath})
+        for (const QString &path : {file, file + QStringLiteral("-journal"), file + QStringLiteral(".lock")})
+            QFile::remove(path);
+    OpenSideDatabases();
+}
+
 enum class Side { Store, Log };
 
 struct Case {
@@ -108,11 +118,12 @@ TEST(MyNumberStoreMaking, AFirstSaveMetByAHeldLockLeavesNothingAndTheNextWorks)
 {
     if (const std::string why = WhyNoOtherUser(); !why.empty())
         GTEST_SKIP() << why;
+    TestDir dir;
+    StartedProgram program(dir);
+    const QString base = OpenCompany(dir, false);
     for (const Case &c : kSides) {
         SCOPED_TRACE(c.name);
-        TestDir dir;
-        StartedProgram program(dir);
-        const QString base = OpenCompany(dir, false);
+        ClearSideFiles();
         const QString file = SidePath(c.side);
         const QString lock = file + QStringLiteral(".lock");
         const QString folder = QFileInfo(file).absolutePath();
@@ -180,11 +191,12 @@ TEST(MyNumberStoreMaking, AJournalOfNoFileGoesOnlyWhenItIsThisUsers)
         {"this user's, beside the store", Side::Store, false},
         {"this user's, beside the log", Side::Log, false},
     };
+    TestDir dir;
+    StartedProgram program(dir);
+    const QString base = OpenCompany(dir, false);
     for (const JournalCase &c : cases) {
         SCOPED_TRACE(c.name);
-        TestDir dir;
-        StartedProgram program(dir);
-        const QString base = OpenCompany(dir, false);
+        ClearSideFiles();
         const QString file = SidePath(c.side);
         const QString journal = file + QStringLiteral("-journal");
         const QByteArray content("a journal of no file");
@@ -238,15 +250,16 @@ TEST(MyNumberStoreMaking, WhatStandsAtTheFilesNameIsToldAndLeftAsItWas)
         {"a folder", Thing::Folder, QStringLiteral("フォルダ")},
         {"another user's file", Thing::OtherUsersFile, QStringLiteral("ユーザー '%1' のファイル").arg(UserNameOf(kOtherUserId))},
     };
+    TestDir dir;
+    StartedProgram program(dir);
+    OpenCompany(dir, false);
+    const QString target = dir.file(QStringLiteral("target.txt"));
+    const QByteArray content("not a database");
+    WriteFileBytes(target, content);
     for (const Case &side : kSides) {
         SCOPED_TRACE(side.name);
-        TestDir dir;
-        StartedProgram program(dir);
-        OpenCompany(dir, false);
+        ClearSideFiles();
         const QString file = SidePath(side.side);
-        const QString target = dir.file(QStringLiteral("target.txt"));
-        const QByteArray content("not a database");
-        WriteFileBytes(target, content);
         const QStringList numbers = {QStringLiteral("7123456789012"), QStringLiteral("9234567890123")};
         int turn = 0;
         for (const ThingCase &c : things) {
@@ -297,6 +310,29 @@ TEST(MyNumberStoreMaking, WhatStandsAtTheFilesNameIsToldAndLeftAsItWas)
     }
 }
 
+// The log folder's name holds a link to another folder: the entry is not
+// written there, and the message names the folder and what is there.
+TEST(MyNumberStoreMaking, ALogFolderThatIsALinkIsTold)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    OpenCompany(dir, false);
+    const QString folder = QFileInfo(AppData().m_strLogDbPath).absolutePath();
+    const QString elsewhere = dir.file(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    QDir(folder).removeRecursively();
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(folder).constData()), 0);
+    ScriptedMessageBoxes boxes;
+    RegisterNumber(QStringLiteral("7123456789012"));
+    EXPECT_EQ(MyNumberSession().store.GetCompanyNumber(), QStringLiteral("7123456789012"));
+    ASSERT_EQ(boxes.count(), 1) << Texts(boxes).join(u'|').toStdString();
+    const QString told = boxes.shown()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("ログ情報を書き込めませんでした。"))) << told.toStdString();
+    for (const QString &named : {AppData().m_strLogDbPath, folder, QStringLiteral("シンボリックリンク")})
+        EXPECT_TRUE(told.contains(named)) << told.toStdString() << " lacks " << named.toStdString();
+    EXPECT_EQ(Entries(elsewhere), QStringList());
+}
+
 // A store an earlier program left without its tables when it could not
 // make them: one without a record reads as none, without a word, and the
 // next 登録 makes it anew; one that holds a record is told of and never
@@ -311,11 +347,12 @@ TEST(MyNumberStoreMaking, AStoreLeftWithoutTablesIsMadeAnewOnlyWhenItHoldsNothin
         {"no table at all", nullptr, true},
         {"a record in a table of another kind", "Other", false},
     };
+    TestDir dir;
+    StartedProgram program(dir);
+    const QString base = OpenCompany(dir, false);
     for (const Leftover &c : cases) {
         SCOPED_TRACE(c.name);
-        TestDir dir;
-        StartedProgram program(dir);
-        const QString base = OpenCompany(dir, false);
+        ClearSideFiles();
         const QString file = AppData().m_strMyNumberDbPath;
         {
             DaoDatabase db;
