@@ -24,6 +24,7 @@ struct KeyRow {
 // Base keys: mode 0 closes with F12; every other mode offers 中止 and 登録.
 constexpr KeyRow kMode0 = {{57670, 33054, -1, 32847, -1, 32831, -1, -1, -1, -1, -1, 32836}};
 constexpr KeyRow kModeOther = {{57670, 33054, -1, 32847, -1, 32831, -1, -1, -1, -1, 32835, 32837}};
+
 int loopLevel()
 {
     return QThread::currentThread()->loopLevel();

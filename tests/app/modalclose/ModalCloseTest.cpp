@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kCmdAssetList = 35009;
 constexpr int kCmdScreenClose = 32836;
+constexpr int kCmdFileClose = 32937;
 constexpr int kPrintDialogPreview = 1765;
 
 // A key pressed where the user presses it: the focused control, else the
@@ -110,6 +111,14 @@ TEST_F(ModalClose, AssetListClosedFromBehindItsPrintDialog)
     EXPECT_EQ(printDialogs, 2);
     EXPECT_TRUE(openWhileDialogRan);
     EXPECT_TRUE(alive.isNull());
+
+    // The company then closes as ever: its lock file goes with it.
+    const QString lock = CompanyDbFile() + QStringLiteral(".lock");
+    ASSERT_TRUE(QFile::exists(lock));
+    ScriptedMessageBoxes yes({IDYES});
+    company->frame->CommandAction(kCmdFileClose)->trigger();
+    SettleAndDeleteClosed();
+    EXPECT_FALSE(QFile::exists(lock));
 }
 
 namespace {
