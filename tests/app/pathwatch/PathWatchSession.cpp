@@ -628,7 +628,10 @@ TEST(PathWatchSession, Script)
     for (const char *scheme : {"http", "https", "file"})
         QDesktopServices::setUrlHandler(QLatin1String(scheme), &links, "pathwatchNoBrowser");
     DialogAnswerer dialogs([](QDialog *d) {
-        g_dialogClasses << QLatin1String(d->metaObject()->className());
+        // A file dialog is marked: the command opens or writes a file the
+        // user names.
+        g_dialogClasses << (qobject_cast<QFileDialog *>(d) ? QStringLiteral("file:") : QString()) +
+                               QLatin1String(d->metaObject()->className());
         if (g_dialogs)
             g_dialogs(d);
     });
