@@ -565,6 +565,19 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     say(QStringLiteral("By-path uses of a name the program made earlier:"));
     for (const QString &l : byPath)
         say(QStringLiteral("  %1 (%2)").arg(l, byPathSteps[l].join(QStringLiteral(", "))));
+    // A file the program made at a name others can predict is changed (its
+    // mode, owner, times, size) through its descriptor or before it is put
+    // in place, never by its name afterwards: by then the name may be
+    // anything.
+    for (const QString &l : byPath) {
+        if (!l.contains(QLatin1String(" (change) ")))
+            continue;
+        const QString pattern = l.section(QStringLiteral(" (change) "), 1);
+        const QString key = QStringLiteral("byname\t") + pattern;
+        if (Predictable(pattern) && !knownOpen.contains(key))
+            ADD_FAILURE() << l.toStdString() << ": changed by its name after the program made it ("
+                          << byPathSteps[l].join(u',').toStdString() << ")";
+    }
     if (!outside.isEmpty()) {
         say(QStringLiteral("Written outside the sandbox:"));
         outside.removeDuplicates();
