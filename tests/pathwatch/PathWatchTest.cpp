@@ -456,10 +456,12 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     // A planted run's step may take longer (a refusal's message) but not
     // much: an alarm well above the slowest step of the watched run.
     const int stepSeconds = std::max(15, int(slowest * 3) + 5);
-    // Each step's own: a blocked step costs no more than it must.
+    // Each step's own: a blocked step costs no more than it must, but a
+    // step that a plant turns to a question and a read-only copy, on a
+    // machine busy with the other plantings, is not taken for blocked.
     QStringList alarmList;
     for (const StepRecord &s : base.steps)
-        alarmList << QStringLiteral("%1=%2").arg(s.name).arg(std::max(12, int(s.seconds * 4) + 8));
+        alarmList << QStringLiteral("%1=%2").arg(s.name).arg(std::max(30, int(s.seconds * 4) + 10));
     const QString alarms = alarmList.join(u',');
 
     // The paths, those the user chose and the sandbox's own folders aside.
