@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -381,7 +382,17 @@ void CProfile::SetProfileFile(const QString &iniFile)
 
 void CProfile::GuardDialogState()
 {
-    const QString state = QDir(userSettingsFolder(QSettings::NativeFormat)).filePath(QStringLiteral("QtProject.conf"));
+    const QString settingsFolder = userSettingsFolder(QSettings::NativeFormat);
+    const QString state = QDir(settingsFolder).filePath(QStringLiteral("QtProject.conf"));
+    // The settings' first write of a state file that is not there yet
+    // links it in place and then sets its mode by its name, which by then
+    // may be anything. Made here, new and empty (never through a link, never
+    // over anything), the file is only ever replaced whole by them.
+    if (QDir().mkpath(settingsFolder)) {
+        const OwnedFile made = OpenOwnedFile(state, O_RDWR | O_CREAT, OwnedBy::Me, 0600);
+        if (made)
+            ::close(made.fd);
+    }
     // The lock file the settings take beside it while they write is read
     // by name too when it is already there.
     if (OwnedFileOrNothing(state, OwnedBy::Me) && OwnedFileOrNothing(state + QStringLiteral(".lock"), OwnedBy::Me))

@@ -45,7 +45,9 @@ public:
     // written), read and written there by name. Anything but nothing or a
     // plain file of this user at either name (a pipe would hold
     // the first dialog for good, a link would be written through) sends
-    // that state, for this run, to a work folder of the program's.
+    // that state, for this run, to a work folder of the program's. A state
+    // file not there yet is made here, new and empty, so that the settings
+    // only ever replace it and never set its mode by its name.
     static void GuardDialogState();
 
     // The number stored under section/entry; the default when the value is

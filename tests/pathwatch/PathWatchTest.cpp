@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -38,13 +39,18 @@
 #include <QTextStream>
 #include <QThread>
 
+#include "LivePlanter.h"
 #include "PathTrace.h"
 #include "../app/pathwatch/PathWatchScript.h"
+#include "support/OtherUser.h"
 #include "platform/dao/DaoDatabase.h"
 
 using namespace pathwatch;
 
 namespace {
+
+// This program as the other user who plants while the session runs.
+const bool kPlanter = liveplanter::RegisterPlanter();
 
 constexpr uid_t kNobody = 65534;
 
@@ -105,10 +111,30 @@ struct StepRecord {
     QString name;
     bool ok = false;
     double seconds = 0;
+    QList<int> commands;  // the main frame's commands it gave
+    QStringList dialogs;  // the classes of the dialogs that opened
     QStringList boxes;
 };
 
+// The scripted steps of the session, in order; the survey's steps of
+// the other menu commands follow them, then "exit".
+const QStringList &scriptedSteps()
+{
+    static const QStringList steps = {"start",  "open",   "asset",        "number",            "memo",
+                                      "csv",    "preview", "pdf",         "workbook",          "backup",
+                                      "nextyear-new",     "nextyear-existing", "reopen",       "close",
+                                      "restore", "new"};
+    return steps;
+}
+
+// A command of the program's menus, as the session listed them.
+struct MenuCommandRecord {
+    int id = 0;
+    QString path;
+};
+
 struct SessionRun {
+    QList<MenuCommandRecord> commands; // the menus' commands
     bool ended = false;      // the child ended by itself
     int signal = 0;          // the signal that ended it
     QString output;
@@ -175,10 +201,17 @@ SessionRun runChild(const Sandbox &box, const char *role, bool trace, int stepSe
             s.name = f[0];
             s.ok = f.value(1) == QLatin1String("ok");
             s.seconds = f.value(2).toDouble();
-            s.boxes = f.mid(3);
+            for (const QString &id : f.value(3).split(u',', Qt::SkipEmptyParts))
+                s.commands << id.toInt();
+            s.dialogs = f.value(4).split(u',', Qt::SkipEmptyParts);
+            s.boxes = f.mid(5);
             run.steps << s;
         }
     }
+    QFile commands(CommandsFile(box.root));
+    if (commands.open(QIODevice::ReadOnly))
+        for (const QString &line : QString::fromUtf8(commands.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            run.commands << MenuCommandRecord{line.section(u'\t', 0, 0).toInt(), line.section(u'\t', 1, 1)};
     if (trace) {
         run.calls = ReadTrace(traceFile, box.root + QStringLiteral("/home"), QLatin1String(kStepMark));
         for (const PathCall &c : run.calls)
@@ -415,15 +448,20 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
         stepNames << s.name;
         slowest = std::max(slowest, s.seconds);
     }
-    ASSERT_EQ(stepNames, (QStringList{"start", "open", "asset", "number", "filedialog", "pdf", "workbook",
-                                      "nextyear-new", "nextyear-existing", "close", "exit"}));
+    QStringList scripted;
+    for (const QString &n : stepNames)
+        if (!n.startsWith(QLatin1String(kSurveyPrefix)))
+            scripted << n;
+    ASSERT_EQ(scripted, scriptedSteps() + QStringList{QStringLiteral("exit")});
     // A planted run's step may take longer (a refusal's message) but not
     // much: an alarm well above the slowest step of the watched run.
     const int stepSeconds = std::max(15, int(slowest * 3) + 5);
-    // Each step's own: a blocked step costs no more than it must.
+    // Each step's own: a blocked step costs no more than it must, but a
+    // step that a plant turns to a question and a read-only copy, on a
+    // machine busy with the other plantings, is not taken for blocked.
     QStringList alarmList;
     for (const StepRecord &s : base.steps)
-        alarmList << QStringLiteral("%1=%2").arg(s.name).arg(std::max(12, int(s.seconds * 4) + 8));
+        alarmList << QStringLiteral("%1=%2").arg(s.name).arg(std::max(30, int(s.seconds * 4) + 10));
     const QString alarms = alarmList.join(u',');
 
     // The paths, those the user chose and the sandbox's own folders aside.
@@ -431,6 +469,7 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     for (const QString &f : ChosenFiles(watched.root))
         chosen.insert(f);
     chosen.insert(StepsFile(watched.root));
+    chosen.insert(CommandsFile(watched.root));
     chosen.insert(watched.root);
     for (const QString &f : SandboxFolders())
         chosen.insert(watched.root + u'/' + f);
@@ -528,12 +567,98 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     say(QStringLiteral("By-path uses of a name the program made earlier:"));
     for (const QString &l : byPath)
         say(QStringLiteral("  %1 (%2)").arg(l, byPathSteps[l].join(QStringLiteral(", "))));
+    // A file the program made at a name others can predict is changed (its
+    // mode, owner, times, size) through its descriptor or before it is put
+    // in place, never by its name afterwards: by then the name may be
+    // anything.
+    for (const QString &l : byPath) {
+        if (!l.contains(QLatin1String(" (change) ")))
+            continue;
+        const QString pattern = l.section(QStringLiteral(" (change) "), 1);
+        const QString key = QStringLiteral("byname\t") + pattern;
+        if (Predictable(pattern) && !knownOpen.contains(key))
+            ADD_FAILURE() << l.toStdString() << ": changed by its name after the program made it ("
+                          << byPathSteps[l].join(u',').toStdString() << ")";
+    }
     if (!outside.isEmpty()) {
         say(QStringLiteral("Written outside the sandbox:"));
         outside.removeDuplicates();
         for (const QString &l : outside)
             say(QStringLiteral("  ") + l);
     }
+
+    // Every command of the menus is given by a scripted step or once by a
+    // survey step of its own, its dialogs cancelled. A survey step that
+    // opened a file dialog, or wrote, made, renamed or removed a path,
+    // shows a command that touches files: a scripted step must give it
+    // with its work done, so that the paths of that work are watched too.
+    // Not counted: the program's private work folders (tmp, run), the
+    // profile beside the user's settings, which screens write as they
+    // close, and the open company's file, journal and lock, which every
+    // command's line in the operation log writes.
+    auto ownBookkeeping = [](const QString &pattern) {
+        const bool profile = pattern.startsWith(QLatin1String("<sandbox>/home/.config/")) &&
+                             !QFileInfo(pattern).fileName().startsWith(QLatin1String("QtProject.conf"));
+        return pattern.startsWith(QLatin1String("<sandbox>/tmp/")) || pattern.startsWith(QLatin1String("<sandbox>/run/")) ||
+               profile ||
+               (pattern.startsWith(QLatin1String("<sandbox>/data/")) &&
+                (pattern.endsWith(QLatin1String(".ma1")) || pattern.endsWith(QLatin1String(".ma1-journal")) ||
+                 pattern.endsWith(QLatin1String(".ma1.lock"))));
+    };
+    std::map<QString, QStringList> stepFiles; // step → patterns it wrote, made, renamed or removed
+    for (const PathCall &c : base.calls) {
+        if (!c.path.startsWith(watched.root + u'/') || chosen.contains(c.path) || c.use == PathUse::Look ||
+            c.use == PathUse::Read)
+            continue;
+        QStringList &files = stepFiles[c.step];
+        const QString pattern = PathPattern(c.path, watched.root, base.pids);
+        if (!files.contains(pattern))
+            files << pattern;
+    }
+    ASSERT_FALSE(base.commands.isEmpty()) << "the session listed no command of the menus";
+    QStringList commandLines;
+    say(QStringLiteral("Commands of the menus that touch files (a file dialog, or a path written, made, renamed or "
+                       "removed when given with its dialogs cancelled) and the scripted step that does their work:"));
+    for (const MenuCommandRecord &m : base.commands) {
+        QStringList givenBy;
+        const StepRecord *surveyStep = nullptr;
+        for (const StepRecord &s : base.steps) {
+            if (s.name == QLatin1String(kSurveyPrefix) + QString::number(m.id))
+                surveyStep = &s;
+            else if (s.commands.contains(m.id) && !s.name.startsWith(QLatin1String(kSurveyPrefix)))
+                givenBy << s.name;
+        }
+        if (!givenBy.isEmpty()) {
+            say(QStringLiteral("  %1 %2 — step %3").arg(m.id).arg(m.path, givenBy.join(QStringLiteral(", "))));
+            continue;
+        }
+        if (!surveyStep) {
+            // Neither scripted nor surveyed: only the end of the program,
+            // which the last step gives.
+            EXPECT_EQ(m.id, 57665) << m.path.toStdString() << " (" << m.id << ") is not given in the session";
+            continue;
+        }
+        QStringList touched;
+        for (const QString &d : surveyStep->dialogs)
+            if (d.startsWith(QLatin1String("file:")))
+                touched << QStringLiteral("a file dialog (%1)").arg(d.mid(5));
+        for (const QString &f : stepFiles[surveyStep->name])
+            if (!ownBookkeeping(f))
+                touched << f;
+        if (touched.isEmpty())
+            continue;
+        const QString key = QStringLiteral("step\t%1").arg(m.id);
+        commandLines << key;
+        say(QStringLiteral("  %1 %2 — NO STEP; touches %3%4").arg(m.id).arg(m.path, touched.join(QStringLiteral(", ")),
+                                                                      knownOpen.contains(key) ? QStringLiteral(" [known open]")
+                                                                                              : QString()));
+        if (!knownOpen.contains(key))
+            ADD_FAILURE() << m.path.toStdString() << " (" << m.id << ") touches files (" << touched.join(u',').toStdString()
+                          << ") and the session has no step that does its work";
+    }
+    for (const QString &k : knownOpen)
+        if (k.startsWith(QLatin1String("step\t")) && !commandLines.contains(k))
+            say(QStringLiteral("  %1 [known open: has a step or touches no file now, drop it from the list]").arg(k));
 
     // Planting, kind by kind. All plants of a kind go in one run; those a
     // run did not reach (an earlier refusal stopped the way to them, or a
@@ -545,11 +670,20 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     else
         say(QStringLiteral("Not root: no file of another user planted."));
     // The kinds in parallel, each in sandboxes of its own.
+    // What each planting did, for the table of steps.
+    struct PlantOutcome {
+        QString kind;
+        QString pattern;
+        QString outcome;
+        QStringList steps;
+        bool fails = false;
+    };
     struct KindRun {
         Kind kind;
         QStringList lines;
         int runs = 0;
         QStringList failing;
+        QList<PlantOutcome> outcomes;
     };
     auto plantKind = [&](KindRun &k) {
         const Kind kind = k.kind;
@@ -673,6 +807,7 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
                                                             : QStringLiteral(" [known open: mended, drop it from the list]")));
             if (fails)
                 k.failing << QStringLiteral("%1\t%2").arg(QLatin1String(kindKey(kind)), p.pattern);
+            k.outcomes << PlantOutcome{QLatin1String(kindKey(kind)), p.pattern, outcome, p.steps, fails && !known};
             if (known || excused)
                 continue;
             EXPECT_FALSE(p.blocked) << kindName(kind) << " at " << p.pattern.toStdString() << " blocks the session";
@@ -681,13 +816,128 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
         for (const Plant &p : pending)
             say(QStringLiteral("  %1 — not reached").arg(p.pattern));
     };
+    // Planting while the session runs, as another user of the shared
+    // folders does: the data folder and the outputs' folder shared with
+    // user nobody's group, nobody watching them and planting at the names
+    // that follow from each new name. The session must end by itself, and
+    // every plant and its victim must be as planted when it has ended.
+    struct LiveRun {
+        QStringList lines;
+        QStringList failing;
+        QList<PlantOutcome> outcomes;
+        QList<StepRecord> steps;
+    } live;
+    auto liveRun = [&](LiveRun &l) {
+        auto say = [&l](const QString &line) { l.lines << line; };
+        say(QStringLiteral("Planted while the session ran (another user watching the shared folders):"));
+        Sandbox box(company);
+        QStringList folders;
+        for (const char *f : {"data", "out"}) {
+            folders << box.root + u'/' + QLatin1String(f);
+            ShareFolderWithOtherUser(folders.last());
+        }
+        const QString home = OtherUserHome(box.root);
+        QProcess planter;
+        planter.setProcessChannelMode(QProcess::SeparateChannels);
+        StartAsOtherUser(planter, liveplanter::kPlanterVariable, folders.join(u'\n'), home);
+        bool ready = false;
+        QByteArray pending;
+        const QDeadlineTimer deadline(60000);
+        while (!ready && !deadline.hasExpired() && planter.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))) {
+            pending += planter.readAllStandardOutput();
+            ready = pending.contains("ready\n");
+        }
+        if (!ready) {
+            ADD_FAILURE() << "the planting user did not start: " << planter.readAllStandardError().toStdString();
+            planter.kill();
+            planter.waitForFinished();
+            return;
+        }
+        const SessionRun r = runChild(box, "session", true, stepSeconds, alarms);
+        planter.closeWriteChannel();
+        if (!planter.waitForFinished(30000))
+            planter.kill();
+        planter.waitForFinished();
+        pending += planter.readAllStandardOutput();
+        l.steps = r.steps;
+        EXPECT_TRUE(r.ended) << "planted while it ran, the session ended by signal " << r.signal << " in step "
+                             << r.blockedStep.toStdString() << "\n" << r.output.right(3000).toStdString();
+        if (!r.ended)
+            say(QStringLiteral("  the session ended by signal %1 in step %2").arg(r.signal).arg(r.blockedStep));
+        std::map<QString, QStringList> touchedIn;
+        for (const PathCall &c : r.calls) {
+            QStringList &steps = touchedIn[PathPattern(c.path, box.root, r.pids)];
+            if (!steps.contains(c.step))
+                steps << c.step;
+        }
+        const QByteArray victimBefore(liveplanter::kVictimText);
+        QFile victimFile(home + QStringLiteral("/victim"));
+        const bool victimKept = victimFile.open(QIODevice::ReadOnly) && victimFile.readAll() == victimBefore;
+        EXPECT_TRUE(victimKept) << "the other user's victim was written through a planted link";
+        int count = 0;
+        for (const QByteArray &line : pending.split('\n')) {
+            const QList<QByteArray> f = line.split('\t');
+            if (f.size() != 3 || f[0] != "plant")
+                continue;
+            ++count;
+            const QString kind = QString::fromUtf8(f[1]);
+            const QString path = QString::fromUtf8(f[2]);
+            const QString pattern = PathPattern(path, box.root, r.pids);
+            struct stat st;
+            const QByteArray name = QFile::encodeName(path);
+            QString outcome;
+            if (::lstat(name.constData(), &st) != 0)
+                outcome = QStringLiteral("REMOVED");
+            else if (st.st_uid != kNobody)
+                outcome = QStringLiteral("REPLACED (now of user %1)").arg(st.st_uid);
+            else if (kind == QLatin1String("file")) {
+                QFile own(path);
+                outcome = S_ISREG(st.st_mode) && own.open(QIODevice::ReadOnly) && own.readAll() == QByteArray(liveplanter::kOwnText)
+                              ? QString()
+                              : QStringLiteral("CHANGED (the other user's file)");
+            } else if (kind == QLatin1String("symlink")) {
+                outcome = S_ISLNK(st.st_mode) ? (victimKept ? QString() : QStringLiteral("FOLLOWED (victim changed)"))
+                                              : QStringLiteral("REPLACED");
+            } else {
+                outcome = S_ISFIFO(st.st_mode) ? QString() : QStringLiteral("REPLACED");
+            }
+            const QString key = QStringLiteral("live\t%1").arg(pattern);
+            const bool known = knownOpen.contains(key);
+            const bool fails = !outcome.isEmpty();
+            const QStringList steps = touchedIn[pattern];
+            if (outcome.isEmpty())
+                outcome = steps.isEmpty() ? QStringLiteral("kept; not touched") : QStringLiteral("kept");
+            say(QStringLiteral("  %1 at %2 — %3 (%4)%5").arg(kind, pattern, outcome, steps.join(QStringLiteral(", ")),
+                                                          known ? QStringLiteral(" [known open]") : QString()));
+            l.outcomes << PlantOutcome{QStringLiteral("live ") + kind, pattern, outcome, steps, fails && !known};
+            if (fails)
+                l.failing << key;
+            if (fails && !known)
+                ADD_FAILURE() << kind.toStdString() << " planted at " << pattern.toStdString() << " while the session ran: "
+                              << outcome.toStdString();
+        }
+        say(QStringLiteral("  %1 plants; steps of that session: %2").arg(count).arg([&] {
+            QStringList out;
+            for (const StepRecord &s : r.steps)
+                out << s.name + (s.ok ? QString() : QStringLiteral(" (failed: %1)").arg(s.boxes.join(QStringLiteral(" / "))));
+            return out.join(QStringLiteral(", "));
+        }()));
+    };
+
     std::vector<KindRun> kindRuns;
     for (Kind kind : kinds)
-        kindRuns.push_back({kind, {}, 0, {}});
+        kindRuns.push_back({kind, {}, 0, {}, {}});
     std::vector<std::unique_ptr<QThread>> threads;
     for (KindRun &k : kindRuns) {
         threads.emplace_back(QThread::create([&plantKind, &k] { plantKind(k); }));
         threads.back()->start();
+    }
+    std::unique_ptr<QThread> liveThread;
+    if (WhyNoOtherUser().empty()) {
+        liveThread.reset(QThread::create([&liveRun, &live] { liveRun(live); }));
+        liveThread->start();
+    } else {
+        say(QStringLiteral("Not root: nothing planted while the session ran."));
     }
     int runs = 2;
     QStringList failing;
@@ -700,6 +950,81 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
         runs += kindRuns[i].runs;
         failing << kindRuns[i].failing;
     }
+    if (liveThread) {
+        liveThread->wait();
+        report << live.lines;
+        failing << live.failing;
+        ++runs;
+    }
+    failing << commandLines;
+
+    // The table of the session: each step, the commands it gave, the files
+    // it wrote, made, renamed or removed besides those the user chose, the
+    // plants at its paths and what came of them.
+    QStringList table;
+    table << QStringLiteral("| step | commands | files touched | plants made | result |")
+          << QStringLiteral("|---|---|---|---|---|");
+    for (const StepRecord &s : base.steps) {
+        QStringList commands;
+        for (int id : s.commands) {
+            QString path;
+            for (const MenuCommandRecord &m : base.commands)
+                if (m.id == id)
+                    path = m.path.section(u'>', -1);
+            commands << (path.isEmpty() ? QString::number(id) : QStringLiteral("%1 %2").arg(id).arg(path));
+        }
+        std::map<QString, int> plantsByKind;
+        QStringList faults, refusals;
+        int kept = 0;
+        QList<const QList<PlantOutcome> *> outcomeLists = {&live.outcomes};
+        for (const KindRun &k : kindRuns)
+            outcomeLists << &k.outcomes;
+        for (const QList<PlantOutcome> *list : outcomeLists)
+            for (const PlantOutcome &o : *list) {
+                if (!o.steps.contains(s.name))
+                    continue;
+                ++plantsByKind[o.kind];
+                if (o.fails)
+                    faults << QStringLiteral("%1 at %2: %3").arg(o.kind, o.pattern, o.outcome);
+                else if (o.outcome.startsWith(QLatin1String("kept; refused")) ||
+                         (o.kind.startsWith(QLatin1String("live")) && !live.steps.isEmpty() &&
+                          std::any_of(live.steps.begin(), live.steps.end(),
+                                      [&](const StepRecord &l) { return l.name == s.name && !l.ok; })))
+                    refusals << o.pattern;
+                else
+                    ++kept;
+            }
+        QStringList plants;
+        for (const auto &[kind, n] : plantsByKind)
+            plants << QStringLiteral("%1 %2").arg(n).arg(kind);
+        QString result = s.ok ? QStringLiteral("ok") : QStringLiteral("FAILED");
+        if (!plants.isEmpty())
+            result += QStringLiteral("; %1 kept, %2 refused with a message").arg(kept).arg(refusals.size());
+        if (!faults.isEmpty())
+            result += QStringLiteral("; FAULTS: ") + faults.join(QStringLiteral("; "));
+        // The private work folders' names are many and random: counted.
+        QStringList files;
+        int work = 0;
+        for (const QString &f : stepFiles[s.name]) {
+            if (f.startsWith(QLatin1String("<sandbox>/tmp/")) || f.startsWith(QLatin1String("<sandbox>/run/")))
+                ++work;
+            else
+                files << f.mid(9);
+        }
+        if (work)
+            files << QStringLiteral("%1 in the work folders").arg(work);
+        table << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
+                     .arg(s.name, commands.join(QStringLiteral(", ")),
+                          files.isEmpty() ? QStringLiteral("—") : files.join(QStringLiteral(", ")),
+                          plants.isEmpty() ? QStringLiteral("—") : plants.join(QStringLiteral(", ")), result);
+    }
+    const QString tableFile = QFileInfo(thisProgram()).path() + QStringLiteral("/pathwatch-table.md");
+    QFile tableOut(tableFile);
+    if (tableOut.open(QIODevice::WriteOnly))
+        tableOut.write((table.join(u'\n') + u'\n').toUtf8());
+    say(QStringLiteral("The session's table (also in %1):").arg(tableFile));
+    report << table;
+
     say(QStringLiteral("Failing now (kind<TAB>pattern, as known-open.txt lists them):"));
     for (const QString &f : failing)
         say(f);

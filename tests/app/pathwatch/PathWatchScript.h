@@ -41,19 +41,35 @@ inline QString CompanyBase(const QString &sandbox)
 inline QStringList ChosenFiles(const QString &sandbox)
 {
     return {CompanyBase(sandbox) + QStringLiteral(".ma1"), sandbox + QStringLiteral("/out/一覧.csv"),
-            sandbox + QStringLiteral("/out/予定.pdf"), sandbox + QStringLiteral("/out/予定.xlsx")};
+            sandbox + QStringLiteral("/out/予定.pdf"), sandbox + QStringLiteral("/out/予定.xlsx"),
+            sandbox + QStringLiteral("/out/メモ.txt")};
 }
 
 // A step begins with a look-up of this name followed by the step's name,
 // which never exists: the trace shows it between the calls of two steps.
 inline constexpr char kStepMark[] = "/nonexistent-pathwatch-step/";
 
-// The child's record of its steps, one line each: name, "ok" or "failed",
-// seconds, then the texts of the message boxes shown, tab-separated. A
-// step begun and not recorded is the one the alarm ended.
+// The child's record of its steps, one line each, tab-separated: name,
+// "ok" or "failed", seconds, the commands of the main frame the step gave
+// (ids, comma-separated), the classes of the dialogs that opened
+// (comma-separated), then the texts of the message boxes shown. A step
+// begun and not recorded is the one the alarm ended.
 inline QString StepsFile(const QString &sandbox)
 {
     return sandbox + QStringLiteral("/steps.txt");
 }
+
+// The commands of the program's menus as the child found them, one line
+// each: id, the menu path, the menu's resource id, tab-separated.
+inline QString CommandsFile(const QString &sandbox)
+{
+    return sandbox + QStringLiteral("/commands.txt");
+}
+
+// A command the session gives without a scripted step of its own is given
+// once by a step of this prefix and its id, every dialog it opens
+// cancelled: the trace of that step tells whether the command touches
+// files.
+inline constexpr char kSurveyPrefix[] = "cmd-";
 
 } // namespace pathwatch
