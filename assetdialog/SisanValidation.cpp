@@ -164,8 +164,12 @@ bool Checker::ranges()
             continue;
         const QString limit = decimals > 0 ? QStringLiteral("整数%1桁、小数%2桁以内").arg(width).arg(decimals)
                                            : QStringLiteral("%1桁以内").arg(width);
-        return fail(f, QStringLiteral("%1が不正な値です\n%2で入力してください")
-                           .arg(QString::fromUtf8(g_SisanFieldDefs[f].label), limit));
+        // An amount without a label of its own (増加償却額's) stands on the
+        // row of the field before it.
+        QString name = QString::fromUtf8(g_SisanFieldDefs[f].label);
+        if (name.isEmpty() && f > 0)
+            name = QString::fromUtf8(g_SisanFieldDefs[f - 1].label);
+        return fail(f, QStringLiteral("%1が不正な値です\n%2で入力してください").arg(name, limit));
     }
     return false;
 }

@@ -364,9 +364,11 @@ void CTVRSisanPropertyDlg::updateCaptions()
         setLabel(SF_FUTSUU_SYOUKYAKU_GENDOGAKU, QStringLiteral("普通償却費"));
         setLabel(SF_TOUKI_SYOUKYAKU_GENDOGAKU, QStringLiteral("本年分の償却費合計"));
     }
-    // A sole proprietor's 少額 asset goes into 必要経費, not into 損金.
+    // A sole proprietor's 少額 asset goes into 必要経費, not into 損金; the
+    // label has room for nine characters, so 残高 goes (the figure is what
+    // may still be included all the same).
     setLabel(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA,
-             sole ? QStringLiteral("必要経費算入可能額残高") : QStringLiteral("損金算入可能額残高"));
+             sole ? QStringLiteral("必要経費算入可能額") : QStringLiteral("損金算入可能額残高"));
 }
 
 void CTVRSisanPropertyDlg::updateRedAmount()

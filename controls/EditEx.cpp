@@ -492,7 +492,7 @@ void CEditEx::PasteText(const QString &text)
         // nothing: never a C-style reading of the text (1e5, 0x10, inf),
         // nor more digits than the field shows.
         SyncModel();
-        const QString value = m_model.PastedNumberValue(before, pasted, after, !m_bDigitsOnly);
+        const QString value = m_model.PastedNumberValue(before, pasted, after, m_bDigitsOnly);
         if (value.isNull()) {
             QApplication::beep();
             return;

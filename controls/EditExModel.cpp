@@ -228,7 +228,7 @@ bool CEditExModel::DiffersFromBaseline(const QString &value, const QString &base
 }
 
 QString CEditExModel::PastedNumberValue(const QString &before, const QString &text, const QString &after,
-                                        bool signAllowed) const
+                                        bool digitsOnly) const
 {
     const QString t = sjis::toHalfWidth(text).trimmed();
     if (t.isEmpty())
@@ -252,7 +252,9 @@ QString CEditExModel::PastedNumberValue(const QString &before, const QString &te
     QString digits = m.captured(2);
     const bool hasPoint = m.capturedStart(3) >= 0;
     const QString fraction = m.captured(4);
-    if ((negative && !signAllowed) || (hasPoint && m_nDecimals <= 0) || fraction.size() > m_nDecimals)
+    if ((negative || hasPoint) && digitsOnly)
+        return QString();
+    if ((hasPoint && m_nDecimals <= 0) || fraction.size() > m_nDecimals)
         return QString();
     if (digits.isEmpty() && fraction.isEmpty())
         return QString(); // a sign or a point alone

@@ -4,6 +4,8 @@
 // engine; layout per method and input mode; keys and the modified state.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 #include <QApplication>
@@ -858,7 +860,7 @@ TEST_F(DialogTest, ScreenshotsOfBothPages)
 
 // A 少額 asset's balance of the period's allowance: a sole proprietor's
 // goes into 必要経費 (租税特別措置法 第28条の2), a corporation's into 損金,
-// and the caption says which.
+// and the caption says which, whole in the label's room.
 TEST_F(DialogTest, SmallAssetBalanceCaptionSaysWhereTheAmountGoes)
 {
     struct Case {
@@ -867,7 +869,7 @@ TEST_F(DialogTest, SmallAssetBalanceCaptionSaysWhereTheAmountGoes)
         const char16_t *caption;
     } const cases[] = {
         {"corporation", false, u"損金算入可能額残高"},
-        {"sole proprietor", true, u"必要経費算入可能額残高"},
+        {"sole proprietor", true, u"必要経費算入可能額"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -881,6 +883,9 @@ TEST_F(DialogTest, SmallAssetBalanceCaptionSaysWhereTheAmountGoes)
         w->recalc();
         open(a);
         EXPECT_TRUE(shown(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA));
-        EXPECT_EQ(dlg->Cell(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA).label.text, QString::fromUtf16(c.caption));
+        const CSisanPropertyCaption &label = dlg->Cell(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA).label;
+        EXPECT_EQ(label.text, QString::fromUtf16(c.caption));
+        // Drawn whole in the room the label has.
+        EXPECT_LE(QFontMetrics(dlg->font()).horizontalAdvance(label.text), label.rect.width());
     }
 }

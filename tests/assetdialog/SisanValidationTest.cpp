@@ -523,6 +523,12 @@ const Case kCases[] = {
          x.cells[SF_WARIAI_EIGYOU].shown = true;
      },
      SF_WARIAI_EIGYOU, "営業が不正な値です\n整数3桁、小数1桁以内で入力してください"},
+    {"増加償却額's amount, named by the row it stands on",
+     [](Fixture &x) {
+         x.text(SF_ZOUKA_SYOUKYAKUGAKU, "1000000000000");
+         x.cells[SF_ZOUKA_SYOUKYAKUGAKU].shown = true;
+     },
+     SF_ZOUKA_SYOUKYAKUGAKU, "増加償却額が不正な値です\n12桁以内で入力してください"},
     {"the two-amount box's second amount of 13 digits",
      [](Fixture &x) {
          x.cells[SF_FUTSUU_SYOUKYAKU_GENDOGAKU].text = QStringLiteral("1000000000000");

@@ -188,3 +188,46 @@ TEST(AssetDialogNumberEntry, FTwelveNamesAnAmountBeyondItsWidth)
         EXPECT_EQ(storedFirstAsset(), before);
     }
 }
+
+// A name dragged from another window onto 資産名 while the focus stays in
+// 資産コード, then 登録 at once: the name shown (the text inserted where it
+// was let go) is the name stored.
+TEST(AssetDialogNumberEntry, ATextDroppedWhileAnotherFieldHasTheFocusIsStored)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    ScriptedMessageBoxes boxes; // none expected
+    bool seen = false;
+    QString shown;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
+        if (!record)
+            return;
+        auto *code = dlg->findChild<QLineEdit *>(QStringLiteral("21010"));
+        CTVREditEx *name = record->Cell(SF_SISAN_MEI).Edit();
+        ASSERT_NE(code, nullptr);
+        ASSERT_NE(name, nullptr);
+        QTest::mouseClick(code, Qt::LeftButton);
+        settle();
+        ASSERT_NO_FATAL_FAILURE(EnterText(name, TextEntry::Drop, QStringLiteral("応接セット")));
+        EXPECT_EQ(QApplication::focusWidget(), code);
+        shown = name->text();
+        EXPECT_TRUE(shown.contains(QStringLiteral("応接セット"))) << shown.toStdString();
+        press(dlg, Qt::Key_F12);
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    frm->View()->list()->SelectRow(0);
+    settle();
+    QTest::keyClick(frm->View()->list(), Qt::Key_F8);
+    settle();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(boxes.count(), 0);
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+    ASSERT_TRUE(list.Load());
+    const CSisanData *a = list.FindByCode(1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetText(SF_SISAN_MEI), shown);
+}
