@@ -48,7 +48,7 @@ struct SisanValidationContext {
     int periodMonths = 12; // Kaikeikikan of the basic settings
     int category = -1;     // GetFormulaCategory of the dialog's record
     bool guarantee = false; // the revised rate applies (UsesKaiteiRate)
-    int teiritsuKind = 250;     // the record's 定率法 kind (250 or 200)
+    int teiritsuKind = 0;       // the record's 定率法 kind (250 or 200), 0 not known
     int teiritsu200Start = 20120401; // CBaseSettingData::GetTeiritsu200StartDate
     // 申告市町村 (114) has a row above the first selected that carries a
     // municipality: the tax page is checked.

@@ -183,6 +183,7 @@ void CTVRSisanPropertyDoc::RecalcAll(CTaiyounensuuData *life)
 {
     const std::vector<MethodFamilyChange> changes = FindMethodFamilyChanges(CurrentList(), &m_kamokuAttrs, life);
     CurrentList().RecalcAll(&m_kamokuAttrs, life, SF_TAIYOUNENSUU);
+    RecalcMethodFamilyChanges(CurrentList(), changes, &m_kamokuAttrs, life);
     m_bUnsaved[m_bKakoMode ? 1 : 0] = true;
     ::TellMethodFamilyChanges(changes, true);
 }

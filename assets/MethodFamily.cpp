@@ -7,7 +7,6 @@
 #include "assets/BaseSettingData.h"
 #include "assets/SisanData.h"
 #include "assets/SisanDataList.h"
-#include "assets/SisanEngine.h"
 #include "assets/SisanFieldDefs.h"
 #include "assets/SyoukyakuRitsu.h"
 #include "platform/prompt/MessageBox.h"
@@ -20,9 +19,31 @@ constexpr int kFirstAcquisitionOf200 = 20120401;
 
 bool sameStoredFigures(const CSisanData &a, const CSisanData &b)
 {
-    for (int f = 0; f < CSisanData::kFieldCount; ++f)
-        if (a.GetText(f) != b.GetText(f))
-            return false;
+    for (int f = 0; f < CSisanData::kFieldCount; ++f) {
+        switch (CSisanData::GetFieldKind(f)) {
+        case SisanValueKind::None:
+            break;
+        case SisanValueKind::Text:
+            if (a.GetText(f) != b.GetText(f))
+                return false;
+            break;
+        case SisanValueKind::Date:
+        case SisanValueKind::Rate:
+        case SisanValueKind::Int:
+            if (a.GetInt(f) != b.GetInt(f))
+                return false;
+            break;
+        case SisanValueKind::TwoAmount:
+            if (a.GetChinpuka(f) != b.GetChinpuka(f))
+                return false;
+            [[fallthrough]];
+        case SisanValueKind::Amount:
+        case SisanValueKind::TaxEval:
+            if (a.GetAmount(f) != b.GetAmount(f))
+                return false;
+            break;
+        }
+    }
     return true;
 }
 
@@ -55,7 +76,6 @@ std::vector<MethodFamilyChange> FindMethodFamilyChanges(const CSisanDataList &li
 {
     std::vector<MethodFamilyChange> out;
     const bool corporation = AppData().m_companyInfo.kojinFlag == 0;
-    const SisanEngine::Context ctx = SisanEngine::MakeContext(attributes, lifeData);
     for (int i = 0; i < list.GetCount(); ++i) {
         const CSisanData &a = *list.GetAt(i);
         const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
@@ -83,13 +103,23 @@ std::vector<MethodFamilyChange> FindMethodFamilyChanges(const CSisanDataList &li
         for (int f = 0; f < CSisanData::kFieldCount; ++f)
             if (CSisanData::HasFieldFlag(f))
                 copy.SetFieldFlag(f, a.GetFieldFlag(f));
-        SisanEngine::RecalcRange(copy, SF_TAIYOUNENSUU, CSisanData::kFieldCount - 1, ctx);
+        // From the date that decides the family on, as the recalculation
+        // that applies it does (RecalcMethodFamilyChanges).
+        copy.RecalcAfterChange(SF_SYUTOKU_DATE, attributes, lifeData);
         if (sameStoredFigures(copy, a))
             continue;
         change.stored = byService;
         out.push_back(change);
     }
     return out;
+}
+
+void RecalcMethodFamilyChanges(CSisanDataList &list, const std::vector<MethodFamilyChange> &changes,
+                               CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
+{
+    for (const MethodFamilyChange &c : changes)
+        if (CSisanData *a = list.FindByCode(c.code))
+            a->RecalcAfterChange(SF_SYUTOKU_DATE, attributes, lifeData);
 }
 
 QString MethodFamilyChangeText(const std::vector<MethodFamilyChange> &changes, bool recalculated)

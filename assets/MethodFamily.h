@@ -47,6 +47,12 @@ std::vector<MethodFamilyChange> FindMethodFamilyChanges(const CSisanDataList &li
                                                         CKamokuAttributeList *attributes,
                                                         CTaiyounensuuData *lifeData);
 
+// Each named asset of list recomputed from its acquisition date on, so
+// that a recalculation of the register (which starts at a later field)
+// gives it the figures of the method its date gives.
+void RecalcMethodFamilyChanges(CSisanDataList &list, const std::vector<MethodFamilyChange> &changes,
+                               CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData);
+
 // One message naming them; empty when there are none.
 QString MethodFamilyChangeText(const std::vector<MethodFamilyChange> &changes, bool recalculated);
 

@@ -56,6 +56,7 @@ bool writeSettings(CBaseSettingData &settings, bool recalc)
                 return false;
             changes = FindMethodFamilyChanges(list, &attributes, &life);
             list.RecalcAll(&attributes, &life, 12);
+            RecalcMethodFamilyChanges(list, changes, &attributes, &life);
             if (!list.Save())
                 return false;
         }

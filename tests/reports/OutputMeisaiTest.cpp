@@ -125,11 +125,13 @@ TEST(OutputMeisai, FormatsTenthsOfAPercent)
 }
 
 // Assets made and recomputed by the engine, then labelled.
-TEST(OutputMeisai, MethodLabelsFollowMethodServiceDateAndDecliningKind)
+// The old or current rules go by the acquisition date (法人税法施行令
+// 第48条, 第48条の2), whatever the date of first use.
+TEST(OutputMeisai, MethodLabelsFollowMethodAcquisitionDateAndDecliningKind)
 {
     struct Case {
         int method;
-        int service;
+        int acquired;
         int teiritsu;
         int index;
         const char *shortName;
@@ -143,7 +145,7 @@ TEST(OutputMeisai, MethodLabelsFollowMethodServiceDateAndDecliningKind)
         {2, 20070401, 250, 4, "250定率", "250定率法"},
         {2, 20070401, 200, 5, "200定率", "200定率"},
         {2, 20070401, 0, 4, "250定率", "250定率法"}, // a kind read from an older file
-        {2, -1, 200, 3, "旧定率", "旧定率法"},        // no service date counts as old
+        {2, -1, 200, 3, "旧定率", "旧定率法"},        // no acquisition date counts as old
         {3, 20070331, 250, 6, "旧営定", "旧営業権定額法"},
         {3, 20070401, 250, 7, "営定額", "営業権定額法"},
         {4, 20240401, 250, 8, "任意", "任意償却"},
@@ -159,10 +161,12 @@ TEST(OutputMeisai, MethodLabelsFollowMethodServiceDateAndDecliningKind)
     EngineWorld w(20240401, 20250331);
     w.addKind(160, 201070000, 10, 1);
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "method " << c.method << " service " << c.service);
-        CSisanData *a = w.addAsset(160, c.service == -1 ? 20240401 : c.service, 1000000);
+        SCOPED_TRACE(testing::Message() << "method " << c.method << " acquired " << c.acquired);
+        CSisanData *a = w.addAsset(160, c.acquired, 1000000);
         a->SetInt(SF_SYOUKYAKU_HOUHOU, c.method);
-        a->SetInt(SF_KYOUYOU_DATE, c.service);
+        // First used later, in the current period: the rules stay those of
+        // the acquisition.
+        a->SetInt(SF_KYOUYOU_DATE, 20240401);
         a->SetTeiritsuSyubetsu(c.teiritsu);
         const int index = GetSyoukyakuHouhouIndex(*a);
         EXPECT_EQ(index, c.index);

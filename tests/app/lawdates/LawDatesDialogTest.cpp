@@ -96,7 +96,7 @@ TEST(LawDatesDialog, TheMethodListOffersWhatTheAcquisitionDateAllows)
 
 // Asset 2 stored with 250 % and acquired on the period's start, long after
 // 250 % ended: the list names it as it opens, draws it failing, and F12 on
-// it in the dialog names the method and writes nothing.
+// it in the dialog after an edit names the method and writes nothing.
 TEST(LawDatesDialog, AStoredMethodTheDateDoesNotAllowIsNamed)
 {
     lawdates_dialog::SettingsGuard guard;
@@ -131,6 +131,8 @@ TEST(LawDatesDialog, AStoredMethodTheDateDoesNotAllowIsNamed)
             return;
         press(dlg, Qt::Key_F2); // the asset entered last, 2
         ASSERT_EQ(shownCode(dlg), 2);
+        // An edit to register: F12 checks the whole record.
+        typeInto(dlg, 21020, QStringLiteral("Lathe"));
         {
             ScriptedMessageBoxes boxes;
             press(dlg, Qt::Key_F12);
@@ -145,4 +147,5 @@ TEST(LawDatesDialog, AStoredMethodTheDateDoesNotAllowIsNamed)
     settle();
     EXPECT_TRUE(seen);
     EXPECT_EQ(stored->GetInt(SF_SYOUKYAKU_RITSU), storedRate);
+    EXPECT_EQ(stored->GetText(SF_SISAN_MEI), QStringLiteral("備品2"));
 }

@@ -133,3 +133,43 @@ TEST_P(LawDatesSweep, MethodAndFigureFollowTheAcquisitionDate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, LawDatesSweep, ::testing::ValuesIn(kCases));
+
+// A corporation's register stored before the family went by the
+// acquisition date: 建物 acquired 2007-03-20, first used 2007-04-10, its
+// figures those of 定額法 (1,350,000). The register names it once, with the
+// method it was worked under and the one the statute gives, and changes
+// nothing; recalculated, it takes 旧定額法's 1,215,000 and is named no
+// more. An asset whose two dates lie on one side is never named.
+TEST(LawDatesFamilyChange, AStoredAssetWorkedByItsFirstUseIsNamedUntilRecalculated)
+{
+    EngineWorld w(20260401, 20270331);
+    w.addKind(kBuilding, kBuildingKind, 38, 1, 10, 5, 1);
+    CSisanData *a = w.addAsset(kBuilding, 20070410, 50000000);
+    a->SetText(SF_SISAN_MEI, QStringLiteral("本社"));
+    a->SetInt(SF_KYOUYOU_DATE, 20070410);
+    a->SetFieldFlag(SF_KYOUYOU_DATE, 1);
+    a->SetAmount(SF_KISYU_BOKA, 26915000);
+    CSisanData *b = w.addAsset(kBuilding, 20070320, 50000000);
+    b->SetInt(SF_KYOUYOU_DATE, 20070325);
+    b->SetFieldFlag(SF_KYOUYOU_DATE, 1);
+    b->SetAmount(SF_KISYU_BOKA, 26915000);
+    w.recalc();
+    ASSERT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 1350000);
+    // As stored: bought three weeks before first use, worked as 定額法.
+    a->SetInt(SF_SYUTOKU_DATE, 20070320);
+
+    const std::vector<MethodFamilyChange> named = FindMethodFamilyChanges(*w.list, &w.attrs, &w.life);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].code, a->GetInt(SF_SISAN_CODE));
+    EXPECT_EQ(named[0].stored, QStringLiteral("定額法"));
+    EXPECT_EQ(named[0].statute, QStringLiteral("旧定額法"));
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 1350000); // nothing changed
+    EXPECT_TRUE(MethodFamilyChangeText(named, false).contains(QStringLiteral("本社：定額法 → 旧定額法")));
+
+    // The register's recalculation (from 耐用年数 on) with the named assets
+    // taken from their acquisition date.
+    w.recalc(SF_TAIYOUNENSUU);
+    RecalcMethodFamilyChanges(*w.list, named, &w.attrs, &w.life);
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 1215000);
+    EXPECT_TRUE(FindMethodFamilyChanges(*w.list, &w.attrs, &w.life).empty());
+}
