@@ -33,6 +33,7 @@ namespace {
 constexpr int kCmdAssetList = 35009;
 constexpr int kCmdScreenClose = 32836;
 constexpr int kCmdFileClose = 32937;
+constexpr int kCmdCloseAll = 32998;
 constexpr int kPrintDialogPreview = 1765;
 
 // A key pressed where the user presses it: the focused control, else the
@@ -194,17 +195,30 @@ TEST_F(ModalClose, EveryMenuScreenWaitsForItsModalsBeforeClosing)
                     return;
                 }
                 ownModal = true;
-                seen << QStringLiteral("%1\tF%2\t%3\t%4")
+                // What makes the modal the screen's own: a command of the
+                // screen runs it, and/or the screen is among its parents.
+                QStringList how;
+                if (alive->IsRunningCommand())
+                    how << QStringLiteral("command");
+                for (QWidget *p = d->parentWidget(); p; p = p->parentWidget())
+                    if (p == alive) {
+                        how << QStringLiteral("parent");
+                        break;
+                    }
+                seen << QStringLiteral("%1\tF%2 (%3)\t%4\t%5\t%6")
                             .arg(title)
                             .arg(key - Qt::Key_F1 + 1)
-                            .arg(d->windowTitle().isEmpty() ? QString::fromLatin1(d->metaObject()->className())
-                                                            : d->windowTitle())
-                            .arg(QString::fromLatin1(d->metaObject()->className()));
+                            .arg(command)
+                            .arg(d->windowTitle())
+                            .arg(QString::fromLatin1(d->metaObject()->className()))
+                            .arg(how.join(QLatin1Char('+')));
                 // The screen's close key (queued behind the dialog, as a key
-                // pressed in the screen is) and the window's close.
+                // pressed in the screen is), the window's close and the main
+                // frame's closing of every screen.
                 if (const Qt::Key k = closeKey(alive))
                     QTest::keyClick(alive->view(), k);
                 alive->close();
+                company->frame->OnCommand(kCmdCloseAll);
                 QCoreApplication::sendPostedEvents();
                 QCoreApplication::processEvents();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
