@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -61,16 +62,36 @@ protected:
         if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
             if (w->isWindow() && w->isModal()) {
-                if (CTVRBaseFrm *frm = owningScreen(w)) {
-                    if (type == QEvent::Show)
+                if (type == QEvent::Show) {
+                    if (CTVRBaseFrm *frm = screenOf(w)) {
+                        m_shown.insert(w, frm);
                         frm->noteModalShown(w);
-                    else
-                        frm->noteModalHidden();
+                    }
+                } else if (QPointer<CTVRBaseFrm> frm = m_shown.take(w)) {
+                    frm->noteModalHidden();
                 }
             }
         }
         return QObject::eventFilter(watched, e);
     }
+
+private:
+    // A box without a screen among its parents belongs to the screen the
+    // user was in as it came up: the focus has not yet moved to the box
+    // when it is shown.
+    static CTVRBaseFrm *screenOf(QWidget *modal)
+    {
+        if (CTVRBaseFrm *frm = owningScreen(modal))
+            return frm;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus->window() == modal)
+            return nullptr;
+        if (auto *frm = qobject_cast<CTVRBaseFrm *>(focus))
+            return frm;
+        return owningScreen(focus);
+    }
+
+    QHash<QWidget *, QPointer<CTVRBaseFrm>> m_shown;
 };
 
 CTVRBaseFrm::CTVRBaseFrm(QWidget *parent) : QMdiSubWindow(parent)

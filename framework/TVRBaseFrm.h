@@ -56,6 +56,8 @@ public:
     // A close asked meanwhile waits until it has returned.
     bool IsInOwnModal() const;
     bool IsCloseWaiting() const { return m_bCloseWaits; }
+    // Whether a command of the frame is running (its handler not yet back).
+    bool IsRunningCommand() const { return !m_commandLevels.empty(); }
 
 signals:
     // A command for the main frame.

@@ -20,6 +20,8 @@
 #include "../assetscreens/ScreenTestSupport.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
+#include "assetlist/TVRSisanPropertyDoc.h"
+#include "assetlist/TVRSisanPropertyFrm.h"
 #include "framework/DocTemplate.h"
 #include "framework/TVRBaseFrm.h"
 #include "framework/TVRBaseView.h"
@@ -33,6 +35,9 @@ namespace {
 constexpr int kCmdAssetList = 35009;
 constexpr int kCmdScreenClose = 32836;
 constexpr int kCmdFileClose = 32937;
+constexpr int kCmdCloseAll = 32998;
+constexpr int kCmdRecalcAll = 32939;
+constexpr int kWmSisanListConvert = 0x8022;
 constexpr int kPrintDialogPreview = 1765;
 
 // A key pressed where the user presses it: the focused control, else the
@@ -121,6 +126,53 @@ TEST_F(ModalClose, AssetListClosedFromBehindItsPrintDialog)
     EXPECT_FALSE(QFile::exists(lock));
 }
 
+// A question box of the list's own, with no screen among its parents and
+// no command of the screen running it (定率法判定シミュレーション from the
+// list's context menu with figures of 再計算 not saved): the screen the
+// user was in owns it; its close key and the window's close wait for it.
+TEST_F(ModalClose, AssetListWaitsForItsConversionQuestion)
+{
+    CTVRSisanPropertyFrm *frm = qobject_cast<CTVRSisanPropertyFrm *>(company->open(kCmdAssetList));
+    ASSERT_NE(frm, nullptr);
+    frm->SendCommand(kCmdRecalcAll);
+    Settle();
+    ASSERT_TRUE(frm->Doc()->HasUnsavedFigures());
+    QPointer<CTVRBaseFrm> alive(frm);
+    const MessageBoxHandler quiet = SetMessageBoxHandler(&ShowMessageBoxDialog);
+    QStringList asked;
+    bool stayedWhileAsked = false;
+    {
+        DialogAnswerer answerer([&](QDialog *d) {
+            asked << QString::fromLatin1(d->metaObject()->className());
+            if (!qobject_cast<QMessageBox *>(d) || alive.isNull())
+                return;
+            QTest::keyClick(alive->view(), Qt::Key_F12);
+            alive->close();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            stayedWhileAsked = !alive.isNull() && d->isVisible();
+            d->reject(); // キャンセル: no conversion
+        });
+        QList<QAction *> actions;
+        for (QWidget *w : frm->view()->findChildren<QWidget *>())
+            for (QAction *a : w->actions())
+                if (a->objectName() == QString::number(kWmSisanListConvert))
+                    actions << a;
+        ASSERT_EQ(actions.size(), 1);
+        actions.first()->parentWidget()->setFocus();
+        actions.first()->trigger();
+        for (int round = 0; round < 100 && asked.isEmpty(); ++round)
+            Settle();
+        SettleAndDeleteClosed();
+        SettleAndDeleteClosed();
+    }
+    SetMessageBoxHandler(quiet);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("QMessageBox")});
+    EXPECT_TRUE(stayedWhileAsked);
+    EXPECT_TRUE(alive.isNull());
+}
+
 namespace {
 
 // The screens the menu opens, from the program's own table of screen slots.
@@ -194,17 +246,30 @@ TEST_F(ModalClose, EveryMenuScreenWaitsForItsModalsBeforeClosing)
                     return;
                 }
                 ownModal = true;
-                seen << QStringLiteral("%1\tF%2\t%3\t%4")
+                // What makes the modal the screen's own: a command of the
+                // screen runs it, and/or the screen is among its parents.
+                QStringList how;
+                if (alive->IsRunningCommand())
+                    how << QStringLiteral("command");
+                for (QWidget *p = d->parentWidget(); p; p = p->parentWidget())
+                    if (p == alive) {
+                        how << QStringLiteral("parent");
+                        break;
+                    }
+                seen << QStringLiteral("%1\tF%2 (%3)\t%4\t%5\t%6")
                             .arg(title)
                             .arg(key - Qt::Key_F1 + 1)
-                            .arg(d->windowTitle().isEmpty() ? QString::fromLatin1(d->metaObject()->className())
-                                                            : d->windowTitle())
-                            .arg(QString::fromLatin1(d->metaObject()->className()));
+                            .arg(command)
+                            .arg(d->windowTitle())
+                            .arg(QString::fromLatin1(d->metaObject()->className()))
+                            .arg(how.join(QLatin1Char('+')));
                 // The screen's close key (queued behind the dialog, as a key
-                // pressed in the screen is) and the window's close.
+                // pressed in the screen is), the window's close and the main
+                // frame's closing of every screen.
                 if (const Qt::Key k = closeKey(alive))
                     QTest::keyClick(alive->view(), k);
                 alive->close();
+                company->frame->OnCommand(kCmdCloseAll);
                 QCoreApplication::sendPostedEvents();
                 QCoreApplication::processEvents();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
