@@ -208,6 +208,9 @@ struct ListCompany {
             CSisanData *a = addAsset(list, d.code, QString::fromUtf16(d.name), d.account, d.acquired, d.cost, d.method,
                                      d.years);
             a->SetText(SF_BIKOU, d.code == 1 ? QStringLiteral("本社2階") : QString());
+            // 定率法 of an asset acquired from 2012-04-01 on is 200 %.
+            if (d.method == 2)
+                a->SetTeiritsuSyubetsu(200);
         }
         list.RecalcAll(&attrs, &life, SF_SISAN_CODE);
         // 3: disposed of this period; 4: its life lost.

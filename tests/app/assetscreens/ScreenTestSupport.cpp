@@ -148,6 +148,10 @@ void SaveAttributesAndAssets(std::initializer_list<AssetDef> defs)
         a->SetInt(SF_BUMON, d.bumon);
         a->SetInt(SF_SYOUKYAKU_HOUHOU, d.method);
         a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+        // 定率法 as chosen in the dialog: 200 % for what was acquired from
+        // 2012-04-01 on.
+        if (d.method == 2)
+            a->SetTeiritsuSyubetsu(d.acquired >= 20120401 ? 200 : 250);
         a->SetInt(SF_TAIYOUNENSUU, d.years);
         a->SetFieldFlag(SF_TAIYOUNENSUU, 1);
     }

@@ -17,6 +17,8 @@
 // under 400,000 from then on). A boundary added later is one row.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "../../assets/EngineWorld.h"
 #include "assets/MethodFamily.h"
 #include "assets/SisanData.h"
@@ -92,6 +94,12 @@ const Case kCases[] = {
     {"sole 少額 350,000 acquired 2026-03-31", Sole, 20260331, 20260410, 8, 0, -1, 350000, 0, "少額特例償却", -1, false},
     {"sole 少額 350,000 acquired 2026-04-01", Sole, 20260401, 20260401, 8, 0, -1, 350000, 0, "少額特例償却", 350000, true},
 };
+
+// A failing row is named by its case, not by its bytes.
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class LawDatesSweep : public ::testing::TestWithParam<Case> {};
 
