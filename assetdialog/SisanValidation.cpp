@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include <QRegularExpression>
+
 #include "assetdialog/SisanFieldVisibility.h"
 #include "assetdialog/SisanWorkRecord.h"
 #include "assets/BaseSettingData.h"
@@ -31,6 +33,25 @@ int toInt(const QString &text)
 double toDouble(const QString &text)
 {
     return std::atof(plain(text).toLatin1().constData());
+}
+
+// A plain number ("-" and digits, with at most `decimals` decimals) of no
+// more than `width` integer digits: what the field can show and type.
+bool withinWidth(const QString &text, int width, int decimals)
+{
+    if (text.isEmpty())
+        return true;
+    static const QRegularExpression plainNumber(QStringLiteral("^-?([0-9]+)(\\.([0-9]*))?$"));
+    const QRegularExpressionMatch m = plainNumber.match(text);
+    if (!m.hasMatch())
+        return false;
+    QString digits = m.captured(1);
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    QString fraction = m.captured(3);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return digits.size() <= width && fraction.size() <= decimals;
 }
 
 // Valid, with a negative year refused too.
@@ -71,6 +92,7 @@ public:
 private:
     bool identity();
     bool dates();
+    bool ranges();
     bool amounts();
     bool method();
     bool ruleA(bool acquiredInPeriod);
@@ -119,6 +141,31 @@ bool Checker::dates()
     const bool acquiredInPeriod = num(4) >= ctx.fiscalStart && num(4) <= ctx.fiscalEnd;
     if (num(5) > ctx.fiscalEnd && !acquiredInPeriod)
         return fail(5, "供用年月日が不正な値です\n(11660-312)");
+    return false;
+}
+
+// Every amount the user can enter, however it came in (typed, pasted,
+// dropped, or read from a file): within what its field shows and types, so
+// that nothing the field cannot hold is registered.
+bool Checker::ranges()
+{
+    for (int f = 0; f < kSisanFieldCount; ++f) {
+        const int kind = g_SisanFieldDefs[f].kind;
+        if ((kind != SFK_AMOUNT && kind != SFK_AMOUNT_CELL) || !cell(f).shown)
+            continue;
+        const SisanFieldFormat format = GetSisanFieldFormat(f);
+        if (format.readOnly)
+            continue;
+        // The two-amount box holds two 12-digit amounts.
+        const int width = kind == SFK_AMOUNT_CELL ? 12 : format.width;
+        const int decimals = kind == SFK_AMOUNT_CELL ? 0 : format.decimals;
+        if (withinWidth(cell(f).text, width, decimals) && withinWidth(cell(f).text2, width, decimals))
+            continue;
+        const QString limit = decimals > 0 ? QStringLiteral("整数%1桁、小数%2桁以内").arg(width).arg(decimals)
+                                           : QStringLiteral("%1桁以内").arg(width);
+        return fail(f, QStringLiteral("%1が不正な値です\n%2で入力してください")
+                           .arg(QString::fromUtf8(g_SisanFieldDefs[f].label), limit));
+    }
     return false;
 }
 
@@ -334,7 +381,7 @@ bool Checker::taxPage()
 bool Checker::run()
 {
     kindCode = cell(10).itemData;
-    if (identity() || dates() || amounts() || method())
+    if (identity() || dates() || ranges() || amounts() || method())
         return true;
     const bool acquiredInPeriod = num(4) >= ctx.fiscalStart && num(4) <= ctx.fiscalEnd;
     if (ruleA(acquiredInPeriod) || ruleB() || ruleC(acquiredInPeriod) || shares() || residuals(acquiredInPeriod))

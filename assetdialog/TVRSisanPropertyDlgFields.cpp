@@ -355,6 +355,9 @@ void CTVRSisanPropertyDlg::updateCaptions()
         setLabel(SF_FUTSUU_SYOUKYAKU_GENDOGAKU, QStringLiteral("普通償却費"));
         setLabel(SF_TOUKI_SYOUKYAKU_GENDOGAKU, QStringLiteral("本年分の償却費合計"));
     }
+    // A sole proprietor's 少額 asset goes into 必要経費, not into 損金.
+    setLabel(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA,
+             sole ? QStringLiteral("必要経費算入可能額残高") : QStringLiteral("損金算入可能額残高"));
 }
 
 void CTVRSisanPropertyDlg::updateRedAmount()
@@ -471,6 +474,9 @@ void CTVRSisanPropertyDlg::connectCell(int f)
     CSisanPropertyCell &cell = m_cells[size_t(f)];
     if (CTVREditEx *e = cell.Edit()) {
         connect(e, &CTVREditEx::editKillFocus, this, [this, f](QWidget *) { onEditCommitted(f); });
+        // A drop (or any paste) may come while another field has the focus:
+        // it is taken at once, as leaving the field would.
+        connect(e, &CTVREditEx::editTextPutIn, this, [this, f] { onEditCommitted(f); });
         connect(e, &CTVREditEx::editDelete, this, [this, f] { OnEditDelete(f); });
         connect(e, &CTVREditEx::editChange, this, [this] {
             if (!m_bModified && !m_bInChange && AnyEditModified())

@@ -412,6 +412,14 @@ bool CEditEx::HandleKeyDown(QKeyEvent *e)
 
 bool CEditEx::HandleClipboard(QKeyEvent *e)
 {
+    // Every key the platform pastes with (Ctrl+V, Shift+Insert, the Paste
+    // key) goes by the paste rule, whether or not the edit's own navigation
+    // keys are on.
+    if (PastesByRule() && e->matches(QKeySequence::Paste)) {
+        m_nLastKey = e->key();
+        PasteClipboard();
+        return true;
+    }
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     const int key = e->key();
     if (!ctrl || (key != Qt::Key_C && key != Qt::Key_X && key != Qt::Key_V && key != Qt::Key_A))
@@ -479,9 +487,29 @@ void CEditEx::PasteText(const QString &text)
     const int nl = pasted.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (nl >= 0)
         pasted.truncate(nl);
+    if (m_model.IsNumberKind()) {
+        // A number takes what typing the same characters could give, or
+        // nothing: never a C-style reading of the text (1e5, 0x10, inf),
+        // nor more digits than the field shows.
+        SyncModel();
+        const QString value = m_model.PastedNumberValue(before, pasted, after, m_bDigitsOnly);
+        if (value.isNull()) {
+            QApplication::beep();
+            return;
+        }
+        m_model.m_nDecimalPos = 0;
+        SetValue(value, true);
+        OnTextPutIn();
+        return;
+    }
     SetValue(before + pasted + after, true);
     if (!formatted)
         setCursorPosition(std::min<int>(before.size() + pasted.size(), this->text().size()));
+    OnTextPutIn();
+}
+
+void CEditEx::OnTextPutIn()
+{
 }
 
 void CEditEx::PasteClipboard()
@@ -612,7 +640,10 @@ void CEditEx::dropEvent(QDropEvent *e)
     // Dropped text is pasted, not inserted where it falls: a number or a
     // date part keeps its rule.
     if (!PastesByRule()) {
+        const QString before = text();
         QLineEdit::dropEvent(e);
+        if (e->isAccepted() && text() != before)
+            OnTextPutIn();
         return;
     }
     if (isReadOnly() || !e->mimeData() || !e->mimeData()->hasText()) {
@@ -641,7 +672,10 @@ void CEditEx::mouseReleaseEvent(QMouseEvent *e)
         return;
     }
     const int oldEnd = hasSelectedText() ? selectionEnd() : cursorPosition();
+    const QString oldText = text();
     QLineEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::MiddleButton && text() != oldText)
+        OnTextPutIn(); // the primary selection, pasted by the line edit
     if (e->button() != Qt::LeftButton)
         return;
     if (m_model.IsNumberKind()) {

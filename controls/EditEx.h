@@ -99,6 +99,10 @@ protected:
     void dropEvent(QDropEvent *e) override;
     // Runs after every change of the text; derived edits replace it.
     virtual void OnChange();
+    // Runs after text was put in at once from outside (a paste, a drop, the
+    // middle button), which may come while another field has the focus;
+    // derived edits tell their owners.
+    virtual void OnTextPutIn();
     // The key-down steps; true when the key was consumed.
     virtual bool HandleKeyDown(QKeyEvent *e);
     // Runs a callable after the current event has been processed.

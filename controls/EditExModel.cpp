@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QRegularExpression>
+
 #include "session/DateHelpers.h"
 #include "session/NumberText.h"
 #include "platform/sjis/Sjis.h"
@@ -223,6 +225,55 @@ bool CEditExModel::DiffersFromBaseline(const QString &value, const QString &base
     if (IsNumberKind())
         return CAtof(withoutCommas(value)) != CAtof(withoutCommas(baseline));
     return value != baseline;
+}
+
+QString CEditExModel::PastedNumberValue(const QString &before, const QString &text, const QString &after,
+                                        bool digitsOnly) const
+{
+    const QString t = sjis::toHalfWidth(text).trimmed();
+    if (t.isEmpty())
+        return QString();
+    const qsizetype point = t.indexOf(u'.');
+    QString integer = point < 0 ? t : t.left(point);
+    const QString decimals = point < 0 ? QString() : t.mid(point);
+    if (integer.contains(u',')) {
+        // Separators only where the display puts them.
+        static const QRegularExpression grouped(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})+$"));
+        if (!grouped.match(integer).hasMatch())
+            return QString();
+        integer.remove(u',');
+    }
+    QString value = before + integer + decimals + after;
+    static const QRegularExpression shape(QStringLiteral("^(-?)([0-9]*)(\\.([0-9]*))?$"));
+    const QRegularExpressionMatch m = shape.match(value);
+    if (!m.hasMatch())
+        return QString();
+    const bool negative = !m.captured(1).isEmpty();
+    QString digits = m.captured(2);
+    const bool hasPoint = m.capturedStart(3) >= 0;
+    const QString fraction = m.captured(4);
+    if ((negative || hasPoint) && digitsOnly)
+        return QString();
+    if ((hasPoint && m_nDecimals <= 0) || fraction.size() > m_nDecimals)
+        return QString();
+    if (digits.isEmpty() && fraction.isEmpty())
+        return QString(); // a sign or a point alone
+    // Leading zeros typed give 0 and go, except in a digit string, whose
+    // value is the text as typed.
+    if (m_nInputMode != 2) {
+        while (digits.size() > 1 && digits.startsWith(u'0'))
+            digits.remove(0, 1);
+        if (digits.isEmpty())
+            digits = QStringLiteral("0");
+    }
+    if (m_nWidth > 0 && (negative ? 1 : 0) + digits.size() > m_nWidth)
+        return QString();
+    value = (negative ? QStringLiteral("-") : QString()) + digits;
+    if (hasPoint) {
+        value += QLatin1Char('.');
+        value += fraction;
+    }
+    return value;
 }
 
 CEditExModel::Edit CEditExModel::ApplyChar(int ch, const Edit &in)

@@ -54,6 +54,19 @@ public:
     // Whether the current stored value differs from the baseline.
     bool DiffersFromBaseline(const QString &value, const QString &baseline) const;
 
+    // Text put into a number edit at once (a paste, a drop), between the
+    // stored value's parts before and after the selection, read as typing
+    // the same characters could give it: digits (full-width ones as digits),
+    // the thousands separators where they group the integer digits, a point
+    // only where the edit has decimals and a sign in front, both unless
+    // digitsOnly (a part typed as digits alone),
+    // no more integer digits than the width (the sign counts, as typed) and
+    // no more decimals than the edit has. Surrounding spaces are no part of
+    // it. Returns the stored value, or a null string when the text is
+    // refused; no C-library reading (no exponent, hex, inf or nan).
+    QString PastedNumberValue(const QString &before, const QString &text, const QString &after,
+                              bool digitsOnly) const;
+
     // Applies one key (a character, EDIT_KEY_DELETE or EDIT_KEY_BACK) to a
     // number or date edit; text kinds are returned unchanged.
     Edit ApplyChar(int ch, const Edit &in);

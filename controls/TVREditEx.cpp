@@ -169,3 +169,9 @@ void CTVREditEx::OnChange()
         ShowChangedColor(true);
     }
 }
+
+void CTVREditEx::OnTextPutIn()
+{
+    // After the change notifications, in the order the events happened.
+    Post([this] { emit editTextPutIn(); });
+}

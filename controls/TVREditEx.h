@@ -50,6 +50,10 @@ signals:
     // After the focus has gone; newFocus may be null.
     void editKillFocus(QWidget *newFocus);
     void editChange();
+    // Text was put in at once from outside (a paste, a drop, the middle
+    // button), perhaps with the focus elsewhere: an owner that takes a value
+    // as the edit is left takes it now.
+    void editTextPutIn();
     void editKeyUp(int key);
 
 protected:
@@ -58,5 +62,6 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void OnChange() override;
+    void OnTextPutIn() override;
     bool HandleKeyDown(QKeyEvent *e) override;
 };

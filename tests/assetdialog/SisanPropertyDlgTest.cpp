@@ -855,3 +855,32 @@ TEST_F(DialogTest, ScreenshotsOfBothPages)
         EXPECT_TRUE(dlg->grab().save(out + prefix + QStringLiteral("tax.png")));
     }
 }
+
+// A 少額 asset's balance of the period's allowance: a sole proprietor's
+// goes into 必要経費 (租税特別措置法 第28条の2), a corporation's into 損金,
+// and the caption says which.
+TEST_F(DialogTest, SmallAssetBalanceCaptionSaysWhereTheAmountGoes)
+{
+    struct Case {
+        const char *name;
+        bool sole;
+        const char16_t *caption;
+    } const cases[] = {
+        {"corporation", false, u"損金算入可能額残高"},
+        {"sole proprietor", true, u"必要経費算入可能額残高"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.reset();
+        w.reset(); // the company of the previous case restored first
+        w = std::make_unique<EngineWorld>(20240101, 20241231, c.sole);
+        w->addKind(kAccount, kKind, 4, 1, 0, 0, 1);
+        CSisanData *a = w->addAsset(kAccount, 20240501, 200000);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, 8); // 少額特例償却, chosen for the asset
+        a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+        w->recalc();
+        open(a);
+        EXPECT_TRUE(shown(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA));
+        EXPECT_EQ(dlg->Cell(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA).label.text, QString::fromUtf16(c.caption));
+    }
+}

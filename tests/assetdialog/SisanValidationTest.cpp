@@ -482,6 +482,61 @@ const Case kCases[] = {
          x.list(SF_IDOU_SHITYOUSON, 3, 13101);
      },
      SF_IDOU_SHITYOUSON, "移動先市町村が元の市町村と同じです"},
+    // Every amount the user can enter is checked against its field's
+    // width, however it came in (a file may hold 1e+300).
+    {"取得価額 of 13 digits",
+     [](Fixture &x) {
+         x.text(SF_SYUTOKU_KAGAKU, "1000000000000");
+         x.cells[SF_SYUTOKU_KAGAKU].shown = true;
+     },
+     SF_SYUTOKU_KAGAKU, "取得価額が不正な値です\n12桁以内で入力してください"},
+    {"取得価額 as a C-style number",
+     [](Fixture &x) {
+         x.text(SF_SYUTOKU_KAGAKU, "1e+300");
+         x.cells[SF_SYUTOKU_KAGAKU].shown = true;
+     },
+     SF_SYUTOKU_KAGAKU, "取得価額が不正な値です\n12桁以内で入力してください"},
+    {"取得価額 infinite",
+     [](Fixture &x) {
+         x.text(SF_SYUTOKU_KAGAKU, "inf");
+         x.cells[SF_SYUTOKU_KAGAKU].shown = true;
+     },
+     SF_SYUTOKU_KAGAKU, "取得価額が不正な値です\n12桁以内で入力してください"},
+    {"取得価額 of 12 digits passes",
+     [](Fixture &x) {
+         x.text(SF_SYUTOKU_KAGAKU, "999999999999");
+         x.text(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, "999999999999");
+         x.cells[SF_SYUTOKU_KAGAKU].shown = x.cells[SF_ASSYUKUMAE_SYUTOKU_KAGAKU].shown = true;
+     },
+     -1, ""},
+    {"圧縮前取得価額 of 16 digits",
+     [](Fixture &x) {
+         x.text(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, "1000000000000000");
+         x.cells[SF_ASSYUKUMAE_SYUTOKU_KAGAKU].shown = true;
+     },
+     SF_ASSYUKUMAE_SYUTOKU_KAGAKU, "圧縮前取得価額が不正な値です\n12桁以内で入力してください"},
+    {"耐用年数 of 100,000 years", [](Fixture &x) { x.text(SF_TAIYOUNENSUU, "100000"); }, SF_TAIYOUNENSUU,
+     "耐用年数が不正な値です\n3桁以内で入力してください"},
+    {"a share of two decimals",
+     [](Fixture &x) {
+         x.text(SF_WARIAI_EIGYOU, "85.55");
+         x.cells[SF_WARIAI_EIGYOU].shown = true;
+     },
+     SF_WARIAI_EIGYOU, "営業が不正な値です\n整数3桁、小数1桁以内で入力してください"},
+    {"the two-amount box's second amount of 13 digits",
+     [](Fixture &x) {
+         x.cells[SF_FUTSUU_SYOUKYAKU_GENDOGAKU].text = QStringLiteral("1000000000000");
+         x.cells[SF_FUTSUU_SYOUKYAKU_GENDOGAKU].text2 = QStringLiteral("5");
+         x.cells[SF_FUTSUU_SYOUKYAKU_GENDOGAKU].shown = true;
+     },
+     SF_FUTSUU_SYOUKYAKU_GENDOGAKU, "普通償却限度額が不正な値です\n12桁以内で入力してください"},
+    {"the two-amount box's main amount of 13 digits",
+     [](Fixture &x) {
+         x.cells[SF_FUTSUU_SYOUKYAKU_GENDOGAKU].text = QStringLiteral("5");
+         x.cells[SF_FUTSUU_SYOUKYAKU_GENDOGAKU].text2 = QStringLiteral("1000000000000");
+         x.cells[SF_FUTSUU_SYOUKYAKU_GENDOGAKU].shown = true;
+     },
+     SF_FUTSUU_SYOUKYAKU_GENDOGAKU, "普通償却限度額が不正な値です\n12桁以内で入力してください"},
 };
 
 } // namespace
