@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,29 @@ inline void Settle()
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
     }
+}
+
+// How a refused group is tried again: a screen that refuses a save puts
+// the focus back on the field it names, so that field gets a save of its
+// own and the rest stay together; where the focus names none of the
+// group, the group is halved.
+inline std::vector<std::vector<size_t>> SplitRefused(const std::vector<size_t> &group, size_t named)
+{
+    const auto it = std::find(group.begin(), group.end(), named);
+    if (it != group.end()) {
+        std::vector<size_t> rest(group.begin(), it);
+        rest.insert(rest.end(), it + 1, group.end());
+        return {{named}, rest};
+    }
+    const auto half = group.begin() + qsizetype(group.size() / 2);
+    return {std::vector<size_t>(group.begin(), half), std::vector<size_t>(half, group.end())};
+}
+
+// The field whose edit has the focus, else SIZE_MAX.
+inline size_t FocusedField(const std::vector<QLineEdit *> &edits)
+{
+    const auto it = std::find(edits.begin(), edits.end(), QApplication::focusWidget());
+    return it == edits.end() ? SIZE_MAX : size_t(it - edits.begin());
 }
 
 // The text put into the focused edit by way, over what it holds.
@@ -296,8 +320,9 @@ struct Dialog {
 
 // Sweeps a modal dialog: each round opens it (reading back what the round
 // before saved), puts one way's value of one kind into every field and
-// saves with OK; a save refused (the dialog stays open) is done again a
-// field at a time, and what is read back then must be what was there.
+// saves with OK; a save refused (the dialog stays open) is done again in
+// parts down to the field refused, and what is read back then must be what
+// was there.
 inline void SweepDialog(const Dialog &d)
 {
     std::vector<Field> fields;
@@ -351,7 +376,80 @@ inline void SweepDialog(const Dialog &d)
             *message = b.text;
         return !dlg->isVisible();
     };
+    // A try waits for the dialog's next opening to be judged: that opening
+    // reads back what it saved (or, refused, that nothing changed), so a
+    // round costs one opening and no more where nothing is refused.
+    struct Pending {
+        std::pair<int, int> key;
+        std::vector<size_t> group;
+        std::vector<QString> before, shown;
+        Kind kind = Kind::Valid;
+        bool saved = false;
+        QString message;
+    };
+    std::optional<Pending> pending;
+    auto judge = [&] {
+        if (!pending)
+            return;
+        const Pending &p = *pending;
+        for (size_t k = 0; k < p.group.size(); ++k) {
+            const size_t i = p.group[k];
+            const QString stored = Normalised(readBack[fields[i].name]);
+            const QString entered = Normalised(ValueFor(p.kind, fields[i]));
+            QString &result = rows[i].results[p.key];
+            if (!p.saved)
+                result = stored == p.before[k]
+                             ? QStringLiteral("refused「%1」").arg(p.message.section(u'\n', 0, 0))
+                             : QStringLiteral("FAIL refused yet stored「%1」").arg(stored);
+            else
+                result = stored != Normalised(p.shown[k])
+                             ? QStringLiteral("FAIL shown「%1」stored「%2」").arg(Normalised(p.shown[k]), stored)
+                         : stored == entered   ? QStringLiteral("ok")
+                         : stored == p.before[k] ? QStringLiteral("refused")
+                                                 : QStringLiteral("ok「%1」").arg(stored);
+        }
+        pending.reset();
+    };
+    // A group of fields put in and saved together; a group refused is
+    // split (the field the dialog names on its own) until each field
+    // refused has had a save of its own.
+    std::function<void(const std::pair<int, int> &, Way, Kind, const std::vector<size_t> &)> tryGroup =
+        [&](const std::pair<int, int> &key, Way way, Kind kind, const std::vector<size_t> &group) {
+            Pending p;
+            p.key = key;
+            p.group = group;
+            p.kind = kind;
+            size_t named = SIZE_MAX;
+            open([&](QDialog *dlg) {
+                judge();
+                for (const size_t i : group)
+                    p.before.push_back(Normalised(readBack[fields[i].name]));
+                for (const size_t i : group)
+                    putInto(dlg, fields[i], way, kind);
+                for (const size_t i : group) {
+                    QLineEdit *e = edit(dlg, fields[i]);
+                    p.shown.push_back(e ? e->text() : QString());
+                }
+                p.saved = save(dlg, &p.message);
+                if (!p.saved) {
+                    std::vector<QLineEdit *> edits;
+                    for (const Field &f : fields)
+                        edits.push_back(edit(dlg, f));
+                    named = FocusedField(edits);
+                }
+            });
+            if (p.saved || group.size() == 1) {
+                pending = std::move(p);
+                return;
+            }
+            for (const std::vector<size_t> &part : SplitRefused(group, named))
+                if (!part.empty())
+                    tryGroup(key, way, kind, part);
+        };
     const bool selection = QApplication::clipboard()->supportsSelection();
+    std::vector<size_t> all(fields.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
     for (const Way way : kWays) {
         for (const Kind kind : kKinds) {
             const std::pair<int, int> key{int(way), int(kind)};
@@ -360,59 +458,10 @@ inline void SweepDialog(const Dialog &d)
                     r.results[key] = QStringLiteral("n/a");
                 continue;
             }
-            std::vector<QString> before(fields.size()), shown(fields.size());
-            bool saved = false;
-            open([&](QDialog *dlg) {
-                for (size_t i = 0; i < fields.size(); ++i)
-                    before[i] = Normalised(readBack[fields[i].name]);
-                for (const Field &f : fields)
-                    putInto(dlg, f, way, kind);
-                for (size_t i = 0; i < fields.size(); ++i)
-                    if (QLineEdit *e = edit(dlg, fields[i]))
-                        shown[i] = e->text();
-                QString message;
-                saved = save(dlg, &message);
-            });
-            if (saved) {
-                open([](QDialog *) {});
-                for (size_t i = 0; i < fields.size(); ++i) {
-                    const QString stored = Normalised(readBack[fields[i].name]);
-                    const QString entered = Normalised(ValueFor(kind, fields[i]));
-                    rows[i].results[key] =
-                        stored != Normalised(shown[i])
-                            ? QStringLiteral("FAIL shown「%1」stored「%2」").arg(Normalised(shown[i]), stored)
-                        : stored == entered ? QStringLiteral("ok")
-                        : stored == before[i] ? QStringLiteral("refused")
-                                              : QStringLiteral("ok「%1」").arg(stored);
-                }
-                continue;
-            }
-            for (size_t i = 0; i < fields.size(); ++i) {
-                QString was, shownNow, message;
-                bool one = false;
-                open([&](QDialog *dlg) {
-                    was = Normalised(readBack[fields[i].name]);
-                    putInto(dlg, fields[i], way, kind);
-                    if (QLineEdit *e = edit(dlg, fields[i]))
-                        shownNow = e->text();
-                    one = save(dlg, &message);
-                });
-                open([](QDialog *) {});
-                const QString stored = Normalised(readBack[fields[i].name]);
-                const QString entered = Normalised(ValueFor(kind, fields[i]));
-                if (!one)
-                    rows[i].results[key] = stored == was ? QStringLiteral("refused「%1」").arg(message.section(u'\n', 0, 0))
-                                                         : QStringLiteral("FAIL refused yet stored「%1」").arg(stored);
-                else
-                    rows[i].results[key] =
-                        stored != Normalised(shownNow)
-                            ? QStringLiteral("FAIL shown「%1」stored「%2」").arg(Normalised(shownNow), stored)
-                        : stored == entered ? QStringLiteral("ok")
-                        : stored == was     ? QStringLiteral("refused")
-                                            : QStringLiteral("ok「%1」").arg(stored);
-            }
+            tryGroup(key, way, kind, all);
         }
     }
+    open([&](QDialog *) { judge(); });
     for (const Row &r : rows) {
         for (const auto &[key, result] : r.results)
             EXPECT_FALSE(result.startsWith(QLatin1String("FAIL")))

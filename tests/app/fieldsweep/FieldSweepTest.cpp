@@ -19,6 +19,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "assets/BaseSettingData.h"
 #include "assetscreens/TVRAlertDlg.h"
 #include "assetscreens/TVRBaseSettingDlg.h"
 #include "newcompany/SinkiDialog.h"
@@ -278,5 +279,75 @@ TEST_F(FieldSweepTest, SettingsDialogs)
             ProcessPostedEvents(5);
         };
         SweepDialog(d);
+    }
+}
+
+// 減価償却設定's 当期の月数 emptied (cleared by keys, or an input method's
+// commit of no number, which the field does not take), then 登録終了: the
+// dialog names the field and stays open, and neither the session nor the
+// company file takes a period of no months.
+TEST_F(FieldSweepTest, BaseSettingsRefuseEmptyMonths)
+{
+    struct Case {
+        const char *name;
+        bool inputMethod; // else typed
+        const char *text;
+    };
+    const Case cases[] = {
+        {"cleared", false, ""},
+        {"input method 1e5", true, "1e5"},
+        {"zero", false, "0"},
+    };
+    const int monthsBefore = AppData().kihonSettei().Kaikeikikan;
+    ASSERT_GT(monthsBefore, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction *action = frame->CommandAction(35007);
+        ASSERT_NE(action, nullptr);
+        bool opened = false, stayedOpen = false;
+        QString shownText;
+        std::vector<QString> messages;
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (!qobject_cast<CTVRBaseSettingDlg *>(dlg)) {
+                if (auto *alert = qobject_cast<CTVRAlertDlg *>(dlg))
+                    if (auto *b = alert->findChild<QPushButton *>(QString::number(CTVRAlertDlg::kIdRecalc)))
+                        b->click();
+                return;
+            }
+            opened = true;
+            dlg->activateWindow();
+            Settle();
+            auto *months = dlg->findChild<QLineEdit *>(QStringLiteral("9255"));
+            ASSERT_NE(months, nullptr);
+            months->setFocus(Qt::MouseFocusReason);
+            months->selectAll();
+            QTest::keyClick(months, Qt::Key_Backspace);
+            if (c.inputMethod)
+                EnterText(months, TextEntry::InputMethod, QString::fromUtf8(c.text));
+            else
+                QTest::keyClicks(months, QString::fromUtf8(c.text));
+            Settle();
+            shownText = months->text();
+            ScriptedMessageBoxes boxes;
+            auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("3"));
+            ASSERT_NE(ok, nullptr);
+            ok->click();
+            Settle();
+            for (const auto &b : boxes.shown())
+                messages.push_back(b.text);
+            stayedOpen = dlg->isVisible();
+            dlg->reject();
+        });
+        action->trigger();
+        ProcessPostedEvents(5);
+        ASSERT_TRUE(opened);
+        EXPECT_NE(Normalised(shownText).toInt(), monthsBefore) << shownText.toStdString();
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], QStringLiteral("当期の月数が不適切です。\n(11630-3)"));
+        EXPECT_EQ(AppData().kihonSettei().Kaikeikikan, monthsBefore);
+        CBaseSettingData kept;
+        ASSERT_TRUE(kept.Read());
+        EXPECT_EQ(kept.Kaikeikikan, monthsBefore);
     }
 }
