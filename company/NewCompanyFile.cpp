@@ -18,6 +18,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoInUse.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/file/Leftovers.h"
@@ -176,6 +177,27 @@ NewCompanyResult CreateNewCompanyFile(const QString &templatePath, const QString
     if (const int copyError = building.CopyFrom(templatePath); copyError != 0) {
         err = fileError(target, copyError);
         return NewCompanyResult::Failed;
+    }
+
+    // What stands at a companion of the private file (its journal, its
+    // lock) that is none of this build's own, put there by another user of
+    // the folder once the file appeared, stops the build: the message is
+    // about the file the user asked for and says what is there and where,
+    // at the companion's own path (not at one beside the user's file).
+    try {
+        DaoDatabase db;
+        db.Open(file, false, false, CompanyConnectString(), DaoPath::Chosen);
+        db.Close();
+    } catch (const DaoInUseException &e) {
+        const DaoHolder &holder = e.holder();
+        if (holder.found.isEmpty())
+            throw;
+        const QString at = holder.kind == DaoHolder::Journal ? holder.journal : holder.lockPath;
+        err = QStringLiteral("新しい会社のファイル '%1' を作成できません。'%2' の場所に%3があります。")
+                  .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(at), holder.found);
+        return NewCompanyResult::Failed;
+    } catch (const DaoException &) {
+        // Told by the writes below, under the file the user asked for.
     }
 
     // A refusal names the file the user asked for, not the one it is built in.

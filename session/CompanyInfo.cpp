@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 
@@ -200,8 +201,13 @@ int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part, QStr
         db.Close();
     } catch (const DaoException &e) {
         QString text = cause ? DaoReadFailureCause(e) : e.description();
+        // Only the file itself is named so: its companions (the journal,
+        // the lock) keep their own paths, where what the message tells of
+        // actually stands.
         if (!shownAs.isEmpty())
-            text.replace(QDir::toNativeSeparators(file), QDir::toNativeSeparators(shownAs));
+            text.replace(QRegularExpression(QRegularExpression::escape(QDir::toNativeSeparators(file)) +
+                                            QStringLiteral("(?![-.\\w])")),
+                         QDir::toNativeSeparators(shownAs));
         if (cause)
             *cause = text;
         else

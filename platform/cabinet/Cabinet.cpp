@@ -250,18 +250,72 @@ bool CCabinet::FlushCabinet()
 
 namespace {
 
-GPtr<GCabCabinet> loadCabinet(const QString &path, int *code)
+// Reads what is left of the file open as fd into bytes: 0, else the errno.
+int readWholeDescriptor(int fd, QByteArray *bytes)
 {
-    GPtr<GFile> file(g_file_new_for_path(native(path).c_str()));
-    ErrorGuard err;
-    GPtr<GFileInputStream> in(g_file_read(file.get(), nullptr, &err.error));
-    if (!in) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        bytes->append(buffer, qsizetype(n));
+    }
+}
+
+// Reads the cabinet at path whole into memory. The path is the user's
+// choice (typed, or picked in the file dialog), so a link there is
+// followed, and another user's readable file may be restored; but only a
+// plain file is opened at all: a named pipe, a device or a folder is told
+// for what it is (in *why) at once, never opened or waited on. The file is
+// opened without waiting and checked again through its descriptor, so
+// that nothing put at the name after the first look is waited on either.
+int readCabinetFile(const QString &path, QByteArray *bytes, QString *why)
+{
+    const std::string name = native(path);
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0)
+        return errno;
+    const auto notAFile = [&](const struct stat &found) {
+        *why = OwnedFoundText(path, found);
+        return EINVAL;
+    };
+    if (!S_ISREG(st.st_mode))
+        return notAFile(st);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = notAFile(st);
+    else
+        error = readWholeDescriptor(fd, bytes);
+    ::close(fd);
+    return error;
+}
+
+GPtr<GCabCabinet> loadCabinet(const QString &path, int *code, QString *why = nullptr)
+{
+    QByteArray bytes;
+    QString found;
+    if (readCabinetFile(path, &bytes, &found) != 0) {
+        if (why)
+            *why = found;
         *code = 13;
         return {};
     }
+    // The stream keeps its own reference to the bytes.
+    GBytes *kept = g_bytes_new(bytes.constData(), gsize(bytes.size()));
+    GPtr<GInputStream> in(g_memory_input_stream_new_from_bytes(kept));
+    g_bytes_unref(kept);
     GPtr<GCabCabinet> cab(gcab_cabinet_new());
     ErrorGuard loadErr;
-    if (!gcab_cabinet_load(cab.get(), G_INPUT_STREAM(in.get()), nullptr, &loadErr.error)) {
+    if (!gcab_cabinet_load(cab.get(), in.get(), nullptr, &loadErr.error)) {
         *code = 14;
         return {};
     }
@@ -322,7 +376,10 @@ bool CCabinet::ListMembers(const QString &cabinetPath, QStringList *names)
 bool CCabinet::ExtractCabinet(const QString &cabinetPath, const QString &destinationFolder)
 {
     int code = 0;
-    GPtr<GCabCabinet> cab = loadCabinet(cabinetPath, &code);
+    QString found;
+    GPtr<GCabCabinet> cab = loadCabinet(cabinetPath, &code, &found);
+    if (code == 13 && !found.isEmpty())
+        return failExtract(13, QStringLiteral("'%1'は%2のため、オープンできません\n(C1020-13)").arg(cabinetPath, found));
     if (code == 13)
         return failExtract(13, QStringLiteral("'%1'をオープンできません\n(C1020-13)").arg(cabinetPath));
     if (code == 14)

@@ -45,6 +45,7 @@
 #include "support/FileGrowthLimit.h"
 #include "support/HeldFile.h"
 #include "support/KilledWrite.h"
+#include "support/PipeWatchdog.h"
 
 namespace {
 
@@ -347,6 +348,51 @@ TEST_F(BackupWizard, RefusedCabinetsLeaveTheDataFileAsItWas)
         EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.ma1")}, QDir::Files), QStringList{QStringLiteral("会社.ma1")});
         EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("../会社.ma1"))));
     }
+}
+
+// The cabinet to restore is opened for what it is: a named pipe, a folder
+// or a device at the chosen name (or behind a link the user chose) is
+// refused at once with one box naming the file and what is there, never
+// opened and waited on; the data file stays as it was.
+TEST_F(BackupWizard, ACabinetThatIsNoFileIsRefusedAtOnce)
+{
+    const QString base = MakeCompanyFile(m_dir.path(), QStringLiteral("会社"));
+    const QString ma1 = base + QStringLiteral(".ma1");
+    const QByteArray original = ReadFileBytes(ma1);
+    const QString folder = m_dir.file(QStringLiteral("Backup"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = QDir(folder).filePath(QStringLiteral("会社_償却_1.cab"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    const QString pipeLink = QDir(folder).filePath(QStringLiteral("会社_償却_2.cab"));
+    ASSERT_TRUE(QFile::link(pipe, pipeLink));
+    const QString dirCabinet = QDir(folder).filePath(QStringLiteral("会社_償却_3.cab"));
+    ASSERT_TRUE(QDir().mkpath(dirCabinet));
+    const QString deviceLink = QDir(folder).filePath(QStringLiteral("会社_20250315093000.cab"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), deviceLink));
+    struct Case {
+        const char *name;
+        QString cabinet;
+        QString found;
+    } cases[] = {
+        {"a named pipe", pipe, QStringLiteral("名前付きパイプ (FIFO)")},
+        {"a link to a named pipe", pipeLink, QStringLiteral("名前付きパイプ (FIFO)")},
+        {"a folder", dirCabinet, QStringLiteral("フォルダ")},
+        {"a link to a device", deviceLink, QStringLiteral("デバイス")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PipeWatchdog watchdog(QStringList{pipe});
+        ScriptedMessageBoxes boxes({int(IDYES)});
+        EXPECT_EQ(Restore(c.cabinet), QStringLiteral("処理は完了しませんでした。"));
+        EXPECT_FALSE(watchdog.stop()) << "the restore waited on the pipe";
+        ASSERT_EQ(boxes.count(), 1) << Texts(boxes).join(u'|').toStdString();
+        const QString text = boxes.shown()[0].text;
+        EXPECT_TRUE(text.contains(c.cabinet)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.found)) << text.toStdString();
+        EXPECT_EQ(ReadFileBytes(ma1), original);
+        EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.ma1")}, QDir::Files), QStringList{QStringLiteral("会社.ma1")});
+    }
+    EXPECT_TRUE(QFileInfo(pipe).exists());
 }
 
 // A cabinet is checked whole before anything is asked or written: one

@@ -5,8 +5,13 @@
 // there stays as it was.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <iostream>
+#include <mutex>
+#include <thread>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +21,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include "AppUiTestSupport.h"
 #include "app/MainFrame.h"
@@ -26,6 +32,7 @@
 #include "platform/file/OwnedPath.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
+#include "support/CompanyFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -55,7 +62,107 @@ void fillNewCompany(QDialog *dlg, const QString &folder)
     dialogControl<CEditEx>(dlg, 1321)->setText(folder);
 }
 
+// Another user of the folder: as soon as a file whose name matches
+// appears in it, a link to target is put at that name's "-journal".
+class JournalPlanter {
+public:
+    JournalPlanter(const QString &folder, const QRegularExpression &names, const QString &target)
+        : m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CREATE);
+        m_thread = std::thread([this, folder, names, target] {
+            while (!m_stop) {
+                pollfd p{m_fd, POLLIN, 0};
+                if (::poll(&p, 1, 50) <= 0)
+                    continue;
+                alignas(inotify_event) char buf[8192];
+                const ssize_t n = ::read(m_fd, buf, sizeof buf);
+                for (ssize_t i = 0; i < n;) {
+                    const auto *ev = reinterpret_cast<const inotify_event *>(buf + i);
+                    const QString name = ev->len > 0 ? QFile::decodeName(ev->name) : QString();
+                    if (names.match(name).hasMatch()) {
+                        const QString at = QDir(folder).filePath(name + QStringLiteral("-journal"));
+                        if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0) {
+                            std::lock_guard lock(m_mutex);
+                            m_planted << at;
+                        }
+                    }
+                    i += ssize_t(sizeof(inotify_event) + ev->len);
+                }
+            }
+        });
+    }
+    ~JournalPlanter()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    QStringList planted()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_planted;
+    }
+
+private:
+    int m_fd;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    QStringList m_planted;
+    std::thread m_thread;
+};
+
 } // namespace
+
+// What another user puts at the journal's name of the file a new company
+// is being built in stops the creation with one message: about the file
+// the user asked for, saying what stands there and where it actually
+// stands (never at a "-journal" beside the user's file, where nothing is).
+TEST(NewCompanyTarget, APlantAtTheWorkFilesJournalIsNamedWhereItStands)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    // The template the choices name: a small company file under its name.
+    const QString templates = dir.file(QStringLiteral("templates"));
+    ASSERT_TRUE(QDir().mkpath(templates));
+    ASSERT_TRUE(QFile::rename(MakeCompanyFile(templates, QStringLiteral("tmp")) + QStringLiteral(".ma1"),
+                              templates + QStringLiteral("/KN10R3.mdb")));
+    CTableCopier::SetTemplateFolder(templates);
+    const QString outside = dir.file(QStringLiteral("outside"));
+    WriteFileBytes(outside, "outside, not a journal");
+    const QString folder = dir.file(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("株式会社サンプルR8年3月期.ma1"));
+    ScriptedMessageBoxes boxes({int(IDYES)});
+    bool stayedOpen = false;
+    QStringList planted;
+    {
+        JournalPlanter planter(folder, QRegularExpression(QStringLiteral("^\\.tavro-new-.*\\.ma1$")), outside);
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (!qobject_cast<CSinkiDialog *>(dlg))
+                return;
+            fillNewCompany(dlg, folder);
+            dialogControl<QPushButton>(dlg, 1)->click();
+            stayedOpen = dlg->isVisible();
+        });
+        TestApp().mainFrame()->OnCommand(32935);
+        planted = planter.planted();
+    }
+    ASSERT_EQ(planted.size(), 1) << boxes.shown().value(0).text.toStdString();
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes.count(), 1) << boxes.shown().value(0).text.toStdString();
+    const QString text = boxes.shown()[0].text;
+    EXPECT_FALSE(text.contains(file + QStringLiteral("-journal"))) << text.toStdString();
+    const QString expected = QStringLiteral("データファイルを作成できませんでした。\n新しい会社のファイル '%1' を作成できません。"
+                                            "'%2' の場所にユーザー '%3' のシンボリックリンク (→ %4)があります。")
+                                 .arg(file, planted[0], UserNameOf(::geteuid()), outside);
+    EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFileInfo(planted[0]).isSymLink());
+    EXPECT_EQ(ReadFileBytes(outside), QByteArray("outside, not a journal"));
+    EXPECT_FALSE(AppData().isCompanyOpen());
+    CTableCopier::SetTemplateFolder(QString());
+}
 
 TEST(NewCompanyTarget, ALinkOrAnotherUsersFileIsRefusedUnasked)
 {
