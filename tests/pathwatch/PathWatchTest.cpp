@@ -739,7 +739,9 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
         std::stable_sort(pending.begin(), pending.end(),
                          [](const Plant &a, const Plant &b) { return a.pattern.size() < b.pattern.size(); });
         QList<Plant> done;
-        for (int round = 0; !pending.isEmpty() && round < 5; ++round) {
+        // Each refusal hides the paths of the steps after it until its plant
+        // is left out; a run of the steps up to the last plant is short.
+        for (int round = 0; !pending.isEmpty() && round < 10; ++round) {
             Sandbox box(company);
             QList<Plant> now, later;
             for (Plant &p : pending) {
