@@ -669,13 +669,14 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     // The steps of the watched run that reached each path (or a path under
     // it): a planted run gives those of its plants and no other survey
     // step, and stops after the last scripted step it needs. A scripted
-    // step needs those before it; a survey step, every scripted one (the
-    // company it runs in is the one the last of them made).
+    // step needs those before it; a survey step and the end of the program,
+    // every scripted one (the company they find open is the one the last of
+    // them made).
     std::map<QString, QSet<QString>> baseStepsAt;
     for (const PathCall &c : base.calls)
         baseStepsAt[PathPattern(c.path, watched.root, base.pids)].insert(c.step.isEmpty() ? QStringLiteral("start") : c.step);
     auto stepsFor = [&](const QList<Plant> &plants) {
-        QSet<QString> needed = {QStringLiteral("start"), QStringLiteral("exit")};
+        QSet<QString> needed;
         for (const Plant &p : plants)
             for (auto it = baseStepsAt.lower_bound(p.pattern);
                  it != baseStepsAt.end() && it->first.startsWith(p.pattern); ++it)
@@ -686,11 +687,12 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
         for (int i = 0; i < stepNames.size(); ++i) {
             if (!needed.contains(stepNames[i]))
                 continue;
-            if (stepNames[i].startsWith(QLatin1String(kSurveyPrefix)))
+            if (stepNames[i].startsWith(QLatin1String(kSurveyPrefix)) || stepNames[i] == QLatin1String("exit"))
                 survey = true;
-            else if (stepNames[i] != QLatin1String("exit"))
+            else
                 lastScripted = i;
         }
+        needed << QStringLiteral("exit");
         QStringList only;
         for (int i = 0; i < stepNames.size(); ++i) {
             const QString &n = stepNames[i];
