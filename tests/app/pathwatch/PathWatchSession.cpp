@@ -5,7 +5,8 @@
 // (開く), an asset registered in its dialog, the 法人番号 typed, the memo
 // stored and saved as a file, the asset list's CSV, a statement previewed,
 // printed to PDF and added to a workbook (新規 then 追加), a backup, 次年度更新
-// making the next year's file and then updating it, the company closed
+// making the next year's file and then updating it, the old product's
+// register imported (旧製品ﾃﾞｰﾀの取込), the company closed
 // with its automatic backup, that backup restored, a new company made;
 // then every other command of the menus given once with its dialogs
 // cancelled, so that the trace shows which of them touch files; then the
