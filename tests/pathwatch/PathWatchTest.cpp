@@ -122,7 +122,7 @@ const QStringList &scriptedSteps()
 {
     static const QStringList steps = {"start",  "open",   "asset",        "number",            "memo",
                                       "csv",    "preview", "pdf",         "workbook",          "backup",
-                                      "nextyear-new",     "nextyear-existing", "reopen",       "close",
+                                      "nextyear-new",     "nextyear-existing", "reopen",       "import",      "close",
                                       "restore", "new"};
     return steps;
 }
@@ -145,7 +145,9 @@ struct SessionRun {
 };
 
 // Runs the script in the sandbox, traced when trace is set.
-SessionRun runChild(const Sandbox &box, const char *role, bool trace, int stepSeconds, const QString &alarms = QString())
+// only: the steps to run (all when empty).
+SessionRun runChild(const Sandbox &box, const char *role, bool trace, int stepSeconds, const QString &alarms = QString(),
+                    const QStringList &only = QStringList())
 {
     SessionRun run;
     const QString traceFile = box.root + QStringLiteral(".trace");
@@ -155,7 +157,9 @@ SessionRun runChild(const Sandbox &box, const char *role, bool trace, int stepSe
                                .arg(QLatin1String(role) == QLatin1String("prepare") ? QStringLiteral("Prepare")
                                                                                      : QStringLiteral("Script"));
     if (trace) {
-        args << QStringLiteral("-f") << QStringLiteral("-qq") << QStringLiteral("-y") << QStringLiteral("-s")
+        // Stopped only at the calls it records: the program's every other
+        // call (polls, reads, locks of its threads) runs at full speed.
+        args << QStringLiteral("-f") << QStringLiteral("--seccomp-bpf") << QStringLiteral("-qq") << QStringLiteral("-y") << QStringLiteral("-s")
              << QStringLiteral("4096") << QStringLiteral("-e") << QStringLiteral("trace=%file") << QStringLiteral("-e")
              << QStringLiteral("signal=none") << QStringLiteral("-o") << traceFile << program << filter;
         program = QStandardPaths::findExecutable(QStringLiteral("strace"));
@@ -166,6 +170,8 @@ SessionRun runChild(const Sandbox &box, const char *role, bool trace, int stepSe
     QProcessEnvironment env = box.environment(role, stepSeconds);
     if (!alarms.isEmpty())
         env.insert(QLatin1String(kStepSecondsVariable), alarms);
+    if (!only.isEmpty())
+        env.insert(QLatin1String(kOnlyStepsVariable), only.join(u','));
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(box.root + QStringLiteral("/home"));
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -660,6 +666,43 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
         if (k.startsWith(QLatin1String("step\t")) && !commandLines.contains(k))
             say(QStringLiteral("  %1 [known open: has a step or touches no file now, drop it from the list]").arg(k));
 
+    // The steps of the watched run that reached each path (or a path under
+    // it): a planted run gives those of its plants and no other survey
+    // step, and stops after the last scripted step it needs. A scripted
+    // step needs those before it; a survey step and the end of the program,
+    // every scripted one (the company they find open is the one the last of
+    // them made).
+    std::map<QString, QSet<QString>> baseStepsAt;
+    for (const PathCall &c : base.calls)
+        baseStepsAt[PathPattern(c.path, watched.root, base.pids)].insert(c.step.isEmpty() ? QStringLiteral("start") : c.step);
+    auto stepsFor = [&](const QList<Plant> &plants) {
+        QSet<QString> needed;
+        for (const Plant &p : plants)
+            for (auto it = baseStepsAt.lower_bound(p.pattern);
+                 it != baseStepsAt.end() && it->first.startsWith(p.pattern); ++it)
+                if (it->first == p.pattern || it->first.startsWith(p.pattern + u'/'))
+                    needed.unite(it->second);
+        bool survey = false;
+        int lastScripted = 0;
+        for (int i = 0; i < stepNames.size(); ++i) {
+            if (!needed.contains(stepNames[i]))
+                continue;
+            if (stepNames[i].startsWith(QLatin1String(kSurveyPrefix)) || stepNames[i] == QLatin1String("exit"))
+                survey = true;
+            else
+                lastScripted = i;
+        }
+        needed << QStringLiteral("exit");
+        QStringList only;
+        for (int i = 0; i < stepNames.size(); ++i) {
+            const QString &n = stepNames[i];
+            const bool scripted = !n.startsWith(QLatin1String(kSurveyPrefix)) && n != QLatin1String("exit");
+            if (scripted ? (survey || i <= lastScripted) : needed.contains(n))
+                only << n;
+        }
+        return only;
+    };
+
     // Planting, kind by kind. All plants of a kind go in one run; those a
     // run did not reach (an earlier refusal stopped the way to them, or a
     // planted folder above them) go in the next, until none is left or a
@@ -698,7 +741,9 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
         std::stable_sort(pending.begin(), pending.end(),
                          [](const Plant &a, const Plant &b) { return a.pattern.size() < b.pattern.size(); });
         QList<Plant> done;
-        for (int round = 0; !pending.isEmpty() && round < 5; ++round) {
+        // Each refusal hides the paths of the steps after it until its plant
+        // is left out; a run of the steps up to the last plant is short.
+        for (int round = 0; !pending.isEmpty() && round < 10; ++round) {
             Sandbox box(company);
             QList<Plant> now, later;
             for (Plant &p : pending) {
@@ -715,7 +760,7 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
                     now.removeAt(i--);
                 }
             }
-            const SessionRun r = runChild(box, "session", true, stepSeconds, alarms);
+            const SessionRun r = runChild(box, "session", true, stepSeconds, alarms, stepsFor(now));
             ++runs;
             // The call the child ended in, when a step blocked.
             QString blockedAt;

@@ -15,6 +15,9 @@ inline constexpr char kRoleVariable[] = "TAVRO_PATHWATCH_ROLE";
 inline constexpr char kSandboxVariable[] = "TAVRO_PATHWATCH_SANDBOX";
 // Seconds each step may take before the alarm ends the child.
 inline constexpr char kStepSecondsVariable[] = "TAVRO_PATHWATCH_STEP_SECONDS";
+// The steps to run, comma-separated; when set, every other step is left
+// out (a planted run needs only the steps that reach its plants).
+inline constexpr char kOnlyStepsVariable[] = "TAVRO_PATHWATCH_ONLY_STEPS";
 
 // Folders of the sandbox, made by the test before the program starts: a
 // user's home with its usual folders, the runtime and temporary folders,
@@ -35,14 +38,20 @@ inline QString CompanyBase(const QString &sandbox)
     return sandbox + QStringLiteral("/data/監視");
 }
 
-// The files the script chooses as a user does: the company file and the
-// outputs named in the program's dialogs. They are the user's; every other
-// path is the program's own.
+// The old product's register the session imports (the user's file).
+inline QString OldRegisterFile(const QString &sandbox)
+{
+    return sandbox + QStringLiteral("/out/旧会社G.MDB");
+}
+
+// The files the script chooses as a user does: the company file, the old
+// register and the outputs named in the program's dialogs. They are the
+// user's; every other path is the program's own.
 inline QStringList ChosenFiles(const QString &sandbox)
 {
     return {CompanyBase(sandbox) + QStringLiteral(".ma1"), sandbox + QStringLiteral("/out/一覧.csv"),
             sandbox + QStringLiteral("/out/予定.pdf"), sandbox + QStringLiteral("/out/予定.xlsx"),
-            sandbox + QStringLiteral("/out/メモ.txt")};
+            sandbox + QStringLiteral("/out/メモ.txt"), OldRegisterFile(sandbox)};
 }
 
 // A step begins with a look-up of this name followed by the step's name,

@@ -5,7 +5,8 @@
 // (開く), an asset registered in its dialog, the 法人番号 typed, the memo
 // stored and saved as a file, the asset list's CSV, a statement previewed,
 // printed to PDF and added to a workbook (新規 then 追加), a backup, 次年度更新
-// making the next year's file and then updating it, the company closed
+// making the next year's file and then updating it, the old product's
+// register imported (旧製品ﾃﾞｰﾀの取込), the company closed
 // with its automatic backup, that backup restored, a new company made;
 // then every other command of the menus given once with its dialogs
 // cancelled, so that the trace shows which of them touch files; then the
@@ -48,6 +49,7 @@
 
 #include "../assetdialog/ListCompany.h"
 #include "../assetdialog/DialogInput.h"
+#include "../../convert/OldProductFixture.h"
 #include "PathWatchScript.h"
 #include "app/BackupWizard.h"
 #include "app/MainFrame.h"
@@ -59,6 +61,8 @@
 #include "newcompany/SinkiDialog.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
 #include "assetlist/TVRSisanPropertyView.h"
+#include "assets/SisanDataList.h"
+#include "convert/TVRConvertKanjouMatchDlg.h"
 #include "controls/EditEx.h"
 #include "framework/DocTemplate.h"
 #include "framework/OutputFolders.h"
@@ -118,11 +122,21 @@ public:
         }
         if (m_seconds <= 0)
             m_seconds = 120;
+        if (qEnvironmentVariableIsSet(kOnlyStepsVariable)) {
+            m_limited = true;
+            for (const QString &n : qEnvironmentVariable(kOnlyStepsVariable).split(u',', Qt::SkipEmptyParts))
+                m_only.insert(n);
+        }
     }
+
+    // A step the run leaves out.
+    bool skipped(const QString &name) const { return m_limited && !m_only.contains(name); }
 
     bool run(const QString &name, const std::function<bool()> &body, QList<int> replies = {},
              std::function<int(const QString &, unsigned)> answer = {})
     {
+        if (skipped(name))
+            return true;
         struct stat st;
         ::stat((QByteArray(kStepMark) + name.toUtf8()).constData(), &st);
         append(QStringLiteral("begin\t%1\n").arg(name));
@@ -181,6 +195,8 @@ private:
     QString m_file;
     int m_seconds = 0;
     QHash<QString, int> m_alarms;
+    bool m_limited = false;
+    QSet<QString> m_only;
 };
 
 CTavroApp &startProgram()
@@ -505,6 +521,47 @@ bool backupWizard(CMainFrame *frame, const QString &restoreFrom)
     return end == QStringLiteral("終了しました。");
 }
 
+// ﾌｧｲﾙ > 旧製品ﾃﾞｰﾀの取込: an old product's register (one desk of account
+// 160, which matches) chosen in the open dialog, its accounts confirmed
+// in the matching dialog; the open company's register is then the old one.
+bool importOld(CMainFrame *frame)
+{
+    QAction *item = frame->CommandAction(35014);
+    if (!item || !item->isEnabled())
+        return false;
+    const QString old = OldRegisterFile(sandbox());
+    OldRow desk{QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("旧の事務机"), QStringLiteral("160  工具器具備品"),
+                QStringLiteral("20230401"), QStringLiteral("20230410"), QStringLiteral("1,200,000"),
+                QStringLiteral("1,200,000"), QStringLiteral("1"), 0, 8, 100, 0, 0, QStringLiteral("1,050,000"),
+                QString(), QString()};
+    if (!WriteMdbFile(old, MdbFormat::Jet4,
+                      OldProductTables(QStringLiteral("旧会社"), QStringLiteral("2025/4/1"), QStringLiteral("2026/3/31"), {desk})))
+        return false;
+    bool chosen = false, matched = false;
+    g_dialogs = [&](QDialog *dlg) {
+        if (auto *fd = qobject_cast<QFileDialog *>(dlg)) {
+            chosen = true;
+            fd->setDirectory(QFileInfo(old).path());
+            if (auto *edit = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                edit->setFocus();
+                edit->setText(QFileInfo(old).fileName());
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+        } else if (qobject_cast<CTVRConvertKanjouMatchDlg *>(dlg)) {
+            matched = true;
+            if (auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("1")))
+                ok->click();
+        }
+    };
+    item->trigger();
+    settle();
+    g_dialogs = nullptr;
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+    return chosen && matched && list.Load() && list.GetCount() == 1 &&
+           list.GetAt(0)->GetText(SF_SISAN_MEI) == QStringLiteral("旧の事務机");
+}
+
 // The automatic backup's newest cabinet of the company file.
 QString autoBackup()
 {
@@ -667,6 +724,14 @@ TEST(PathWatchSession, Script)
             return openFromMenu(frame) && nextYear(frame, 4);
         });
         steps.run(QStringLiteral("reopen"), [&] { return openFromMenu(frame); });
+        // Every question of the import (another period's file, the register
+        // replaced) answered yes.
+        steps.run(
+            QStringLiteral("import"), [&] { return importOld(frame); }, {},
+            [](const QString &, unsigned flags) {
+                return (flags & 0xF) == MB_YESNO || (flags & 0xF) == MB_YESNOCANCEL ? int(IDYES)
+                                                                                   : DefaultMessageBoxReply(flags);
+            });
         steps.run(
             QStringLiteral("close"),
             [&] {
