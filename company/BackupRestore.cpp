@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "company/BackupRestore.h"
+#include "company/NewCompanyFile.h"
 
 #include <sys/stat.h>
 
@@ -65,20 +66,6 @@ bool opensAsCompanyFile(const QString &path)
         return false;
     }
     return true;
-}
-
-// True when some other holder has the file open (the engine refuses an
-// exclusive open with 3356). A damaged file in place may be replaced.
-bool heldByAnother(const QString &path)
-{
-    try {
-        DaoDatabase db;
-        db.Open(path, true, false, CompanyConnectString(), DaoPath::Chosen);
-        db.Close();
-    } catch (const DaoException &e) {
-        return e.code() == 3356;
-    }
-    return false;
 }
 
 // Why file could not be packed, in one message naming it: a file another
@@ -234,8 +221,12 @@ int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabi
         TvrMessageBox(QStringLiteral("復元先にファイルが存在します。\n上書きしてもよろしいですか？"), QString(),
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
-    if (QFileInfo::exists(target) && heldByAnother(target))
+    if (CompanyFileHeldByAnother(target))
         return refuse(QStringLiteral("復元先のデータファイルは使用中です。\n(10060-5)"));
+    if (const QString found = DaoClearJournalBeforeReplace(target); !found.isEmpty())
+        return refuse(QStringLiteral("復元先のデータファイル '%1' に書き戻せません。'%2' の場所に%3があります。\n(10060-5)")
+                          .arg(QDir::toNativeSeparators(target),
+                               QDir::toNativeSeparators(target + QStringLiteral("-journal")), found));
     if (const int err = ReplaceFileFrom(target, unpacked, FileAccess::OwnerOnly); err != 0)
         return refuse(FileWriteErrorText(target, err) + u'\n' + CCabinet::ExtractError(8));
     return 1;

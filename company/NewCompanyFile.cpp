@@ -18,6 +18,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoInUse.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
@@ -219,12 +220,40 @@ NewCompanyResult CreateNewCompanyFile(const QString &templatePath, const QString
         return NewCompanyResult::Failed;
     }
 
+    // The file the new company replaces may be open in another program,
+    // which would go on writing a file no longer there: it is told as in
+    // use and left as it is.
+    if (CompanyFileHeldByAnother(target)) {
+        err = QStringLiteral("データファイル '%1' は使用中のため、置き換えられません。")
+                  .arg(QDir::toNativeSeparators(target));
+        return NewCompanyResult::Failed;
+    }
+    if (const QString found = DaoClearJournalBeforeReplace(target); !found.isEmpty()) {
+        err = QStringLiteral("新しい会社のファイル '%1' を作成できません。'%2' の場所に%3があります。")
+                  .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(target + QStringLiteral("-journal")),
+                       found);
+        return NewCompanyResult::Failed;
+    }
     if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) != 0) {
         err = fileError(target, errno);
         return NewCompanyResult::Failed;
     }
     building.Keep();
     return NewCompanyResult::Ok;
+}
+
+bool CompanyFileHeldByAnother(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    try {
+        DaoDatabase db;
+        db.Open(path, true, false, CompanyConnectString(), DaoPath::Chosen);
+        db.Close();
+    } catch (const DaoException &e) {
+        return e.code() == 3356;
+    }
+    return false;
 }
 
 bool CopyAccountTables(const QString &sourceFile, const QString &destinationFile)

@@ -84,6 +84,11 @@ const QStringList &CopiedAccountTables();
 // the carried-forward and period amounts of 勘定科目 and 補助科目. False
 // when the two files could not be opened for copying (nothing copied).
 bool CopyAccountTables(const QString &sourceFile, const QString &destinationFile);
+
+// Whether another program (or another user) has the company file at path
+// open: an exclusive open of it is refused as in use. A file not there is
+// held by nobody.
+bool CompanyFileHeldByAnother(const QString &path);
 // The same with the files' connect string; clearError (when given) receives
 // the engine's text when the amounts could not be cleared.
 bool CopyAccountTables(const QString &sourceFile, const QString &destinationFile, const QString &connect,

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInUse.h"
 #include "platform/file/Leftovers.h"
@@ -45,14 +46,11 @@ QString FoundAt(const QString &path, const struct stat &st)
 // made while it stands there. Empty when the way is clear.
 QString ClearStrayJournal(const QString &path, const QString &what)
 {
-    const QString journal = path + QStringLiteral("-journal");
-    struct stat st {};
-    if (::lstat(QFile::encodeName(journal).constData(), &st) != 0)
-        return QString();
-    if (IsPlainFileOf(st, OwnedBy::Me) && RemoveOwnedFile(journal) == 0)
+    const QString found = DaoClearJournalBeforeReplace(path);
+    if (found.isEmpty())
         return QString();
     return QStringLiteral("%1 '%2' を作成できません。ジャーナル '%3' の場所に%4があります。")
-        .arg(what, Native(path), Native(journal), FoundAt(journal, st));
+        .arg(what, Native(path), Native(path + QStringLiteral("-journal")), found);
 }
 
 // The hidden file beside the target the finished database is copied into,

@@ -22,6 +22,7 @@
 #include "nextyear/UpdateLeftovers.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/file/OwnedPath.h"
 #include "platform/oserror/OsErrorText.h"
@@ -80,6 +81,14 @@ bool reportTakenTarget(const QString &target)
 // meanwhile under the target's name is never overwritten.
 bool install(const QString &from, const QString &to, bool replace, QString *error)
 {
+    // A journal a killed write left at the next year's name would be played
+    // into the new file at its first open.
+    if (const QString found = DaoClearJournalBeforeReplace(to); !found.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("'%1' の場所に%2があります。")
+                         .arg(QDir::toNativeSeparators(to + QStringLiteral("-journal")), found);
+        return false;
+    }
     const QByteArray src = QFile::encodeName(from);
     const QByteArray dst = QFile::encodeName(to);
     int rc = 0;

@@ -187,6 +187,21 @@ JournalRefusal unplayableJournal(const QString &dbPath)
     return {};
 }
 
+} // namespace
+
+QString DaoClearJournalBeforeReplace(const QString &path)
+{
+    const QString journal = journalPathOf(path);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(journal).constData(), &st) != 0)
+        return QString();
+    if (IsPlainFileOf(st, OwnedBy::Me) && RemoveOwnedFile(journal) == 0)
+        return QString();
+    return QStringLiteral("ユーザー '%1' の%2").arg(UserNameOf(st.st_uid), OwnedFoundText(journal, st));
+}
+
+namespace {
+
 // The path the engine is given for a database the program names: the
 // folder's own path with the file's name, so that the engine's refusal of
 // links meets the file itself and not a link among the folders above it.

@@ -32,6 +32,15 @@ bool DaoRefusedForHotJournal(sqlite3 *db);
 // engine's reason), in the user's language.
 QString DaoRollBackHotJournal(const QString &path);
 
+// Before a finished file takes a database's name (a new company, a
+// restore, the next year's file): the journal a killed write left beside
+// that name belongs to the file being replaced, or to one long gone, and
+// the next open would play it into the new file page for page. One of this
+// user's own goes; anything else there (a link, a pipe, another user's
+// file) is never touched: what it is comes back in words, and the file
+// must not be put in place. Empty when the way is clear.
+QString DaoClearJournalBeforeReplace(const QString &path);
+
 // The error of a read-only open whose hot journal could not be rolled back:
 // names the file, says the last write was interrupted and why it cannot be
 // undone here. It is no damage of the file.
