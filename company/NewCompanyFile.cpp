@@ -22,6 +22,7 @@
 #include "platform/dao/DaoInUse.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
+#include "platform/file/HeldWorkFile.h"
 #include "platform/file/Leftovers.h"
 #include "platform/file/OwnedPath.h"
 #include "platform/oserror/OsErrorText.h"
@@ -36,91 +37,6 @@
 
 namespace
 {
-
-// The private file the new company is built in, beside the target so that
-// the rename into place stays on one file system and replaces the target
-// in one step. Made under a name no one else has, and held (an advisory
-// lock) while it is built, as the safe writer holds its files: one left by
-// a program killed meanwhile is nobody's, and the next start removes it
-// (in the data folder by its name, elsewhere by a record of the build
-// beside the profile). Removed unless kept.
-class BuildingFile
-{
-public:
-    BuildingFile(const QDir &folder, const QString &recordFolder)
-    {
-        // A sweep of another program may take the file in the moment
-        // between its making and its lock: it is then made again.
-        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-            QByteArray pattern = QFile::encodeName(folder.filePath(QStringLiteral(".tavro-new-XXXXXX.ma1")));
-            const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-            if (fd < 0) {
-                m_error = errno;
-                return;
-            }
-            struct stat held {}, named {};
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && held.st_nlink > 0 &&
-                ::lstat(pattern.constData(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-                m_fd = fd;
-                m_name = pattern;
-            } else {
-                ::close(fd);
-            }
-        }
-        if (m_fd < 0) {
-            m_error = EEXIST;
-            return;
-        }
-        m_record = std::make_unique<CUnfinishedWrite>(recordFolder, Name());
-    }
-    ~BuildingFile()
-    {
-        // Unlinked while still held, so that no sweep takes it meanwhile.
-        if (!m_name.isEmpty())
-            ::unlink(m_name.constData());
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    BuildingFile(const BuildingFile &) = delete;
-    BuildingFile &operator=(const BuildingFile &) = delete;
-
-    // errno of the refusal when the folder took no file.
-    int Error() const { return m_error; }
-    QString Name() const { return QFile::decodeName(m_name); }
-
-    // Copies source into the held file, every write checked, synced and
-    // its size compared: 0, else the errno.
-    int CopyFrom(const QString &source) const
-    {
-        const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-        if (in < 0)
-            return errno;
-        qint64 total = 0;
-        int err = CopyFileData(in, m_fd, &total);
-        ::close(in);
-        struct stat st {};
-        if (err == 0 && ::fsync(m_fd) != 0)
-            err = errno;
-        if (err == 0 && (::fstat(m_fd, &st) != 0 || st.st_size != total))
-            err = EIO;
-        return err;
-    }
-
-    // The file took the target's place: nothing to remove.
-    void Keep()
-    {
-        m_name.clear();
-        ::close(m_fd);
-        m_fd = -1;
-        m_record.reset();
-    }
-
-private:
-    QByteArray m_name;
-    int m_fd = -1; // holds the file's lock
-    int m_error = 0;
-    std::unique_ptr<CUnfinishedWrite> m_record;
-};
 
 // The file and the cause in the user's language, its errno kept.
 QString fileError(const QString &file, int err)
@@ -169,7 +85,10 @@ NewCompanyResult CreateNewCompanyFile(const QString &templatePath, const QString
         return NewCompanyResult::TemplateMissing;
     }
     const QString target = basePath + QStringLiteral(".ma1");
-    BuildingFile building(QFileInfo(target).absoluteDir(), QFileInfo(CProfile::ProfileFile()).absolutePath());
+    // Built beside the target under a name no one else has, held while it
+    // is built; the record of the build names the work file itself.
+    CHeldWorkFile building(QFileInfo(target).absoluteDir().filePath(QStringLiteral(".tavro-new-XXXXXX.ma1")), 4,
+                           QFileInfo(CProfile::ProfileFile()).absolutePath(), QString());
     if (building.Error() != 0) {
         err = fileError(target, building.Error());
         return NewCompanyResult::NotWritable;

@@ -17,6 +17,7 @@
 #include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInUse.h"
+#include "platform/file/HeldWorkFile.h"
 #include "platform/file/Leftovers.h"
 #include "platform/file/OwnedPath.h"
 #include "platform/oserror/OsErrorText.h"
@@ -52,90 +53,6 @@ QString ClearStrayJournal(const QString &path, const QString &what)
     return QStringLiteral("%1 '%2' を作成できません。ジャーナル '%3' の場所に%4があります。")
         .arg(what, Native(path), Native(path + QStringLiteral("-journal")), found);
 }
-
-// The hidden file beside the target the finished database is copied into,
-// held (an advisory lock) while it is written, as the safe writer holds its
-// files: one a killed program left is nobody's, and the next start removes
-// it (in the data folder by its name, elsewhere by the record of the write
-// kept beside the profile). Removed unless it took the target's place.
-class HeldCopy {
-public:
-    explicit HeldCopy(const QString &target)
-    {
-        const QFileInfo fi(target);
-        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-            QByteArray name = QFile::encodeName(fi.absoluteDir().filePath(WriteTempTemplate(fi.fileName())));
-            const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-            if (fd < 0) {
-                m_error = errno;
-                return;
-            }
-            // A sweep of another program may take the file between its
-            // making and its lock: it is then made again.
-            struct stat held {}, named {};
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && held.st_nlink > 0 &&
-                ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
-                held.st_ino == named.st_ino) {
-                m_fd = fd;
-                m_name = name;
-            } else {
-                ::close(fd);
-            }
-        }
-        if (m_fd < 0) {
-            m_error = EEXIST;
-            return;
-        }
-        m_record = std::make_unique<CUnfinishedWrite>(QFileInfo(CProfile::ProfileFile()).absolutePath(), target);
-    }
-    ~HeldCopy()
-    {
-        // Unlinked while still held, so that no sweep takes it meanwhile.
-        if (!m_name.isEmpty())
-            ::unlink(m_name.constData());
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    HeldCopy(const HeldCopy &) = delete;
-    HeldCopy &operator=(const HeldCopy &) = delete;
-
-    int Error() const { return m_error; }
-    const QByteArray &Name() const { return m_name; }
-
-    // Copies source in, every write checked, synced and its size compared:
-    // 0, else the errno. *st is the file as written.
-    int CopyFrom(const QString &source, struct stat *st) const
-    {
-        const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-        if (in < 0)
-            return errno;
-        qint64 total = 0;
-        int err = CopyFileData(in, m_fd, &total);
-        ::close(in);
-        if (err == 0 && ::fsync(m_fd) != 0)
-            err = errno;
-        if (err == 0 && (::fstat(m_fd, st) != 0 || st->st_size != total))
-            err = EIO;
-        return err;
-    }
-
-    // The file took the target's place: nothing to remove. Closed before
-    // the database engine opens it, whose locks on the file a close of
-    // another descriptor of it would drop.
-    void Keep()
-    {
-        m_name.clear();
-        ::close(m_fd);
-        m_fd = -1;
-        m_record.reset();
-    }
-
-private:
-    QByteArray m_name;
-    int m_fd = -1;
-    int m_error = 0;
-    std::unique_ptr<CUnfinishedWrite> m_record;
-};
 
 // Puts the copy in place. Without replace, a name taken meanwhile by
 // anything is never overwritten: errno EEXIST.
@@ -257,7 +174,11 @@ QString CreateSideDatabase(const QString &path, const QString &what, bool replac
         return failed(e.description());
     }
 
-    HeldCopy copy(path);
+    // The hidden file beside the target the finished database is copied
+    // into, under the safe writer's name for it.
+    const QFileInfo fi(path);
+    CHeldWorkFile copy(fi.absoluteDir().filePath(WriteTempTemplate(fi.fileName())), 0,
+                       QFileInfo(CProfile::ProfileFile()).absolutePath(), path);
     if (copy.Error() != 0)
         return failed(OsErrorText(copy.Error()));
     struct stat placed {};
@@ -266,7 +187,7 @@ QString CreateSideDatabase(const QString &path, const QString &what, bool replac
     // Once more at the last moment: a journal that came meanwhile.
     if (QString refusal = ClearStrayJournal(path, what); !refusal.isEmpty())
         return refusal;
-    if (const int err = Install(copy.Name(), path, replaceEmpty); err != 0) {
+    if (const int err = Install(QFile::encodeName(copy.Name()), path, replaceEmpty); err != 0) {
         if (err == EEXIST && ::lstat(QFile::encodeName(path).constData(), &st) == 0)
             return QStringLiteral("%1 '%2' を作成できません。この場所には%3があります。").arg(what, file, FoundAt(path, st));
         return failed(OsErrorText(err));
