@@ -83,6 +83,46 @@ void nRunNew(const QString &folder, QStringList *texts)
         *texts << b.text;
 }
 
+// Leaves beside file the journal of a save that was killed: a transaction
+// larger than the cache, cut off by an exit. With from, file is first made
+// a copy of it; with removeFile, the file itself goes and its journal stays.
+void nLeaveKilledSave(TestDir &dir, const QString &file, bool removeFile, const QString &from = QString())
+{
+    const QString script = dir.file(QStringLiteral("hot.py"));
+    WriteFileBytes(script, "import sqlite3, os, sys, shutil\n"
+                           "if len(sys.argv) > 3: shutil.copy(sys.argv[3], sys.argv[1])\n"
+                           "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                           "c.execute('create table marker_old(x)')\n"
+                           "c.execute('insert into marker_old values (1)')\n"
+                           "c.execute('pragma cache_size=1')\n"
+                           "c.execute('begin')\n"
+                           "c.execute('create table filler(x)')\n"
+                           "for i in range(3000): c.execute('insert into filler values (?)', ('x'*500,))\n"
+                           "if sys.argv[2] == '1': os.unlink(sys.argv[1])\n"
+                           "os._exit(0)\n");
+    QStringList args{script, file, removeFile ? QStringLiteral("1") : QStringLiteral("0")};
+    if (!from.isEmpty())
+        args << from;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("python3"), args), 0);
+    ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral("-journal")));
+}
+
+// The killed save's tables the file holds, then its integrity check, as
+// another program reading it finds them.
+QString nInspect(TestDir &dir, const QString &file)
+{
+    const QString script = dir.file(QStringLiteral("inspect.py"));
+    WriteFileBytes(script, "import sqlite3, sys\n"
+                           "c = sqlite3.connect(sys.argv[1])\n"
+                           "for (n,) in c.execute(\"select name from sqlite_master where name in "
+                           "('marker_old','filler')\"): print(n)\n"
+                           "print(c.execute('pragma integrity_check').fetchone()[0])\n");
+    QProcess q;
+    q.start(QStringLiteral("python3"), {script, file});
+    q.waitForFinished(120000);
+    return QString::fromUtf8(q.readAllStandardOutput()) + QString::fromUtf8(q.readAllStandardError());
+}
+
 } // namespace newover
 using namespace newover;
 
@@ -131,26 +171,12 @@ TEST(NewCompanyOverInUse, AStaleJournalOfTheOldFileIsNotPlayedIntoTheNewOne)
     ASSERT_TRUE(QFileInfo::exists(file)) << texts.join(u'|').toStdString();
     TestApp().mainFrame()->OnCommand(32937);
     ASSERT_FALSE(AppData().isCompanyOpen());
-    const QString script = dir.file(QStringLiteral("hot.py"));
-    WriteFileBytes(script, "import sqlite3, os, sys\n"
-                           "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                           "c.execute('create table marker_old(x)')\n"
-                           "c.execute('insert into marker_old values (1)')\n"
-                           "c.execute('pragma cache_size=1')\n"
-                           "c.execute('begin')\n"
-                           "c.execute('create table filler(x)')\n"
-                           "for i in range(3000): c.execute('insert into filler values (?)', ('x'*500,))\n"
-                           "os._exit(0)\n");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("python3"), {script, file}), 0);
-    ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral("-journal")));
+    ASSERT_NO_FATAL_FAILURE(nLeaveKilledSave(dir, file, false));
     texts.clear();
     nRunNew(folder, &texts);
     std::cout << "boxes: " << texts.join(u'|').toStdString() << "\n";
     EXPECT_TRUE(AppData().isCompanyOpen());
-    QProcess q;
-    q.start(QStringLiteral("sqlite3"), {file, QStringLiteral("select name from sqlite_master where name in ('marker_old','filler'); pragma integrity_check;")});
-    q.waitForFinished();
-    const QString out = QString::fromUtf8(q.readAllStandardOutput());
+    const QString out = nInspect(dir, file);
     std::cout << "new file: " << out.toStdString() << "\n";
     EXPECT_FALSE(out.contains(QStringLiteral("marker_old"))) << "the old file's journal was played into the new company";
     EXPECT_TRUE(out.trimmed().endsWith(QStringLiteral("ok"))) << out.toStdString();
@@ -171,22 +197,7 @@ TEST(NewCompanyOverInUse, NextYearUpdateIgnoresAStaleJournalAtTheNextName)
     nRunNew(folder, &texts);
     ASSERT_TRUE(AppData().isCompanyOpen()) << texts.join(u'|').toStdString();
     const QString next = QDir(folder).filePath(QStringLiteral("株式会社サンプルR9年3月期.ma1"));
-    const QString script = dir.file(QStringLiteral("hot.py"));
-    WriteFileBytes(script, "import sqlite3, os, sys, shutil\n"
-                           "shutil.copy(sys.argv[2], sys.argv[1])\n"
-                           "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                           "c.execute('create table marker_old(x)')\n"
-                           "c.execute('insert into marker_old values (1)')\n"
-                           "c.execute('pragma cache_size=1')\n"
-                           "c.execute('begin')\n"
-                           "c.execute('create table filler(x)')\n"
-                           "for i in range(3000): c.execute('insert into filler values (?)', ('x'*500,))\n"
-                           "os.unlink(sys.argv[1])\n"
-                           "os._exit(0)\n");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("python3"),
-                                {script, next, QDir(folder).filePath(QStringLiteral("株式会社サンプルR8年3月期.ma1"))}),
-              0);
-    ASSERT_TRUE(QFileInfo::exists(next + QStringLiteral("-journal")));
+    ASSERT_NO_FATAL_FAILURE(nLeaveKilledSave(dir, next, true, QDir(folder).filePath(QStringLiteral("株式会社サンプルR8年3月期.ma1"))));
     ASSERT_FALSE(QFileInfo::exists(next));
     ScriptedMessageBoxes boxes({int(IDYES), int(IDYES), int(IDYES), int(IDYES)});
     QAction *item = nullptr;
@@ -214,10 +225,7 @@ TEST(NewCompanyOverInUse, NextYearUpdateIgnoresAStaleJournalAtTheNextName)
     // The next year's file, opened as the program opens it.
     TestApp().mainFrame()->OnCommand(32937);
     TestApp().mainFrame()->OpenCompanyPath(next.chopped(4));
-    QProcess q;
-    q.start(QStringLiteral("sqlite3"), {next, QStringLiteral("select name from sqlite_master where name in ('marker_old','filler'); pragma integrity_check;")});
-    q.waitForFinished();
-    const QString out = QString::fromUtf8(q.readAllStandardOutput()) + QString::fromUtf8(q.readAllStandardError());
+    const QString out = nInspect(dir, next);
     std::cout << "next file: " << out.toStdString() << "\n";
     EXPECT_FALSE(out.contains(QStringLiteral("marker_old"))) << "the stale journal was played into the next year's file";
     EXPECT_TRUE(out.trimmed().endsWith(QStringLiteral("ok"))) << out.toStdString();
@@ -245,28 +253,13 @@ TEST(NewCompanyOverInUse, RestoreIgnoresAStaleJournalAtTheCompanyName)
     ASSERT_TRUE(QFileInfo::exists(cabinet)) << QDir(backups).entryList().join(u' ').toStdString();
     TestApp().mainFrame()->OnCommand(32937);
     ASSERT_FALSE(AppData().isCompanyOpen());
-    const QString script = dir.file(QStringLiteral("hot.py"));
-    WriteFileBytes(script, "import sqlite3, os, sys\n"
-                           "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                           "c.execute('create table marker_old(x)')\n"
-                           "c.execute('insert into marker_old values (1)')\n"
-                           "c.execute('pragma cache_size=1')\n"
-                           "c.execute('begin')\n"
-                           "c.execute('create table filler(x)')\n"
-                           "for i in range(3000): c.execute('insert into filler values (?)', ('x'*500,))\n"
-                           "os.unlink(sys.argv[1])\n"
-                           "os._exit(0)\n");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("python3"), {script, file}), 0);
-    ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral("-journal")));
+    ASSERT_NO_FATAL_FAILURE(nLeaveKilledSave(dir, file, true));
     ScriptedMessageBoxes boxes({int(IDYES), int(IDYES)});
     EXPECT_EQ(RestoreFromCabinet(cabinet, folder), 1);
     for (const auto &b : boxes.shown())
         std::cout << "box: " << b.text.toStdString() << "\n";
     TestApp().mainFrame()->OpenCompanyPath(file.chopped(4));
-    QProcess q;
-    q.start(QStringLiteral("sqlite3"), {file, QStringLiteral("select name from sqlite_master where name in ('marker_old','filler'); pragma integrity_check;")});
-    q.waitForFinished();
-    const QString out = QString::fromUtf8(q.readAllStandardOutput()) + QString::fromUtf8(q.readAllStandardError());
+    const QString out = nInspect(dir, file);
     std::cout << "restored file: " << out.toStdString() << "\n";
     EXPECT_FALSE(out.contains(QStringLiteral("marker_old"))) << "the stale journal was played into the restored file";
     EXPECT_TRUE(out.trimmed().endsWith(QStringLiteral("ok"))) << out.toStdString();
