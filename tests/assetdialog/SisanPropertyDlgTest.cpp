@@ -4,6 +4,8 @@
 // engine; layout per method and input mode; keys and the modified state.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -887,5 +889,8 @@ TEST_F(DialogTest, SmallAssetBalanceCaptionSaysWhereTheAmountGoes)
         EXPECT_EQ(label.text, QString::fromUtf16(c.caption));
         // Drawn whole in the room the label has.
         EXPECT_LE(QFontMetrics(dlg->font()).horizontalAdvance(label.text), label.rect.width());
+        if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty())
+            dlg->grab().save(QDir(shots).filePath(c.sole ? QStringLiteral("asset-dialog-kojin-small-asset.png")
+                                                          : QStringLiteral("asset-dialog-small-asset.png")));
     }
 }

@@ -963,6 +963,8 @@ TEST_F(ReturnScreenTest, CapitalAndStartMonthShowWhatThePrintoutPrints)
     select(view, 1);
     sub = view->Canvas(0)->Sub();
     EXPECT_EQ(shown(), QStringLiteral("///")) << "opened again";
+    if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty())
+        frm->grab().save(QDir(shots).filePath(QStringLiteral("tax-return-blank-capital.png")));
 
     QApplication::setActiveWindow(frame);
     sub->ActivateField(20);
