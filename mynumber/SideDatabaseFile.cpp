@@ -54,25 +54,6 @@ QString ClearStrayJournal(const QString &path, const QString &what)
         .arg(what, Native(path), Native(path + QStringLiteral("-journal")), found);
 }
 
-// Puts the copy in place. Without replace, a name taken meanwhile by
-// anything is never overwritten: errno EEXIST.
-int Install(const QByteArray &from, const QString &to, bool replace)
-{
-    const QByteArray dst = QFile::encodeName(to);
-    if (replace)
-        return std::rename(from.constData(), dst.constData()) == 0 ? 0 : errno;
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A file system without the no-replace rename: a hard link fails the
-    // same way when the name is taken.
-    if (::link(from.constData(), dst.constData()) != 0)
-        return errno;
-    ::unlink(from.constData());
-    return 0;
-}
-
 // The folder's entry of a rename, on the disk.
 void SyncFolder(const QString &file)
 {
@@ -187,7 +168,7 @@ QString CreateSideDatabase(const QString &path, const QString &what, bool replac
     // Once more at the last moment: a journal that came meanwhile.
     if (QString refusal = ClearStrayJournal(path, what); !refusal.isEmpty())
         return refusal;
-    if (const int err = Install(QFile::encodeName(copy.Name()), path, replaceEmpty); err != 0) {
+    if (const int err = PlaceFile(copy.Name(), path, replaceEmpty); err != 0) {
         if (err == EEXIST && ::lstat(QFile::encodeName(path).constData(), &st) == 0)
             return QStringLiteral("%1 '%2' を作成できません。この場所には%3があります。").arg(what, file, FoundAt(path, st));
         return failed(OsErrorText(err));

@@ -89,24 +89,10 @@ bool install(const QString &from, const QString &to, bool replace, QString *erro
                          .arg(QDir::toNativeSeparators(to + QStringLiteral("-journal")), found);
         return false;
     }
-    const QByteArray src = QFile::encodeName(from);
-    const QByteArray dst = QFile::encodeName(to);
-    int rc = 0;
-    if (replace) {
-        rc = ::rename(src.constData(), dst.constData());
-    } else {
-        rc = ::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE);
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            // A file system without the no-replace rename: a hard link
-            // fails the same way when the name is taken.
-            rc = ::link(src.constData(), dst.constData());
-            if (rc == 0)
-                ::unlink(src.constData());
-        }
-    }
-    if (rc != 0 && error)
-        *error = OsErrorText(errno);
-    return rc == 0;
+    const int err = PlaceFile(from, to, replace);
+    if (err != 0 && error)
+        *error = OsErrorText(err);
+    return err == 0;
 }
 
 // Writes the file's data to the disk, and the folder's entry after a rename.

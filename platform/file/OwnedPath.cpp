@@ -2,6 +2,7 @@
 #include "platform/file/OwnedPath.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -192,4 +193,22 @@ int CopyFileData(int in, int out, qint64 *copied)
     if (copied)
         *copied = total;
     return error;
+}
+
+int PlaceFile(const QString &from, const QString &to, bool replace)
+{
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+    if (replace)
+        return ::rename(src.constData(), dst.constData()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the no-replace rename: a hard link fails the
+    // same way when the name is taken.
+    if (::link(src.constData(), dst.constData()) != 0)
+        return errno;
+    ::unlink(src.constData());
+    return 0;
 }

@@ -53,6 +53,11 @@ int RemoveOwnedFile(const QString &path, int fd);
 // nothing, else the errno.
 int RemoveOwnedFile(const QString &path);
 
+// Puts the finished file from in place at to, in one rename. Without
+// replace, a name taken meanwhile by anything is never overwritten (EEXIST),
+// also on a file system without the no-replace rename. 0, else the errno.
+int PlaceFile(const QString &from, const QString &to, bool replace);
+
 // Copies what is left to read of the file open as in into the one open as
 // out, every read and write checked (a write that takes nothing is EIO),
 // retried where a signal cut it short: 0, else the errno. copied, where
