@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QStyleOption>
 #include <QTimer>
@@ -211,10 +212,10 @@ bool CDateCtrl::Create(QWidget *pParent, int nID, const QColor &background, int 
         edit->m_bHighlightChanges = true;
         edit->m_bUserChanged = false;
         edit->m_bKeepTab = p != Day;
-        // A part holds digits only; a paste fills the whole date or nothing.
+        // A part holds digits only; a paste (a drop too) fills the whole
+        // date, or the part as typing the same digits would, or nothing.
         edit->m_bDigitsOnly = true;
         edit->m_pfnPaste = [this, edit](const QString &text) { PasteDate(edit, text); };
-        edit->setAcceptDrops(false);
         if (p == Era) {
             edit->setGeometry(left, 0, w, h);
             if (western)
@@ -371,6 +372,20 @@ QStringList wholeDateDigits(const QString &text, const std::vector<int> &widths)
     return out;
 }
 
+// The digits of a part's paste (full-width ones as digits, surrounding
+// spaces and a trailing line end dropped); empty when it holds anything
+// else.
+QString partDigits(const QString &text)
+{
+    QString t = sjis::toHalfWidth(text);
+    const qsizetype nl = t.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (nl >= 0)
+        t.truncate(nl);
+    t = t.trimmed();
+    const bool allDigits = std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return allDigits ? t : QString();
+}
+
 } // namespace
 
 void CDateCtrl::PasteDate(CTVREditEx *into, const QString &text)
@@ -383,15 +398,16 @@ void CDateCtrl::PasteDate(CTVREditEx *into, const QString &text)
     for (int p = first; p < PartCount; ++p)
         widths.push_back(partWidth(Part(p), d->western));
     const QStringList digits = wholeDateDigits(text, widths);
-    if (digits.isEmpty()) {
-        QApplication::beep();
+    if (!digits.isEmpty()) {
+        for (int p = first; p < PartCount; ++p) {
+            // As typed: a user change, shown as one.
+            d->parts[p]->SetValue(digits[p - first], true);
+        }
+        into->selectAll();
+    } else if (!into->PasteAsTyped(text)) {
+        // Not what typing into this part could give either (it has beeped).
         return;
     }
-    for (int p = first; p < PartCount; ++p) {
-        // As typed: a user change, shown as one.
-        d->parts[p]->SetValue(digits[p - first], true);
-    }
-    into->selectAll();
     update();
     QMetaObject::invokeMethod(
         this, [this, into] { emit dateKillFocus(into); }, Qt::QueuedConnection);
@@ -626,17 +642,30 @@ private:
         for (const QLineEdit *p : shown)
             widths.push_back(p->maxLength());
         const QStringList digits = wholeDateDigits(text, widths);
-        if (digits.isEmpty()) {
+        const QScopedValueRollback filling(m_filling, true);
+        if (!digits.isEmpty()) {
+            for (size_t i = 0; i < shown.size(); ++i) {
+                // As typed: the dialog hears of each part's change.
+                shown[i]->setText(digits[qsizetype(i)]);
+                Q_EMIT shown[i]->textEdited(shown[i]->text());
+            }
+            into->selectAll();
+            return;
+        }
+        // Else what typing the same characters into this part gives: its
+        // digits (full-width ones as digits) in place of the selection,
+        // within its width; anything else is refused.
+        const QString typed = partDigits(text);
+        const int at = into->hasSelectedText() ? into->selectionStart() : into->cursorPosition();
+        const int cut = into->hasSelectedText() ? int(into->selectedText().size()) : 0;
+        const QString value = into->text().left(at) + typed + into->text().mid(at + cut);
+        if (typed.isEmpty() || (into->maxLength() > 0 && value.size() > into->maxLength())) {
             QApplication::beep();
             return;
         }
-        const QScopedValueRollback filling(m_filling, true);
-        for (size_t i = 0; i < shown.size(); ++i) {
-            // As typed: the dialog hears of each part's change.
-            shown[i]->setText(digits[qsizetype(i)]);
-            Q_EMIT shown[i]->textEdited(shown[i]->text());
-        }
-        into->selectAll();
+        into->setText(value);
+        into->setCursorPosition(at + int(typed.size()));
+        Q_EMIT into->textEdited(into->text());
     }
 
     void Type(QLineEdit *into, const QString &text)
@@ -693,19 +722,22 @@ void PasteWholeDateIntoParts(std::initializer_list<CEditEx *> parts, std::functi
         if (part)
             chain.emplace_back(part);
     for (const QPointer<CEditEx> &part : chain) {
+        // A date's part holds digits alone, typed or pasted: no sign or point.
+        part->m_bDigitsOnly = true;
         part->m_pfnPaste = [chain, filled, into = part.data()](const QString &text) {
             std::vector<int> widths;
             for (const QPointer<CEditEx> &p : chain)
                 widths.push_back(p ? p->Model().Width() : 0);
             const QStringList digits = wholeDateDigits(text, widths);
-            if (digits.isEmpty()) {
-                QApplication::beep();
+            if (!digits.isEmpty()) {
+                for (size_t i = 0; i < chain.size(); ++i)
+                    if (chain[i])
+                        chain[i]->SetValue(digits[qsizetype(i)], true); // as typed: a user change
+                into->selectAll();
+            } else if (!into->PasteAsTyped(text)) {
+                // Not what typing into this part could give either (it has beeped).
                 return;
             }
-            for (size_t i = 0; i < chain.size(); ++i)
-                if (chain[i])
-                    chain[i]->SetValue(digits[qsizetype(i)], true); // as typed: a user change
-            into->selectAll();
             if (filled)
                 filled();
         };

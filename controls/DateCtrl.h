@@ -45,10 +45,13 @@ public:
     // outside its era or past the era table, a part left empty): a field
     // holding it is refused, never read as no date.
     bool HoldsNoDay() const;
-    // A paste into a part (the clipboard's text): the whole date typed as
-    // its parts' digits in a row (era mode: era number, two-digit year,
-    // month, day; Western: four-digit year, month, day) fills every part as
-    // typed; anything else is refused and changes nothing.
+    // A paste into a part (the clipboard's text, a drop): the whole date
+    // typed as its parts' digits in a row (era mode: era number, two-digit
+    // year, month, day; Western: four-digit year, month, day) fills every
+    // part as typed; else what typing the same characters into that part
+    // gives (its digits, full-width ones too, within its width) goes into
+    // it as typed; anything else is refused and changes nothing. Either
+    // way the part then tells dateKillFocus, as one typed and left.
     void PasteDate(CTVREditEx *into, const QString &text);
     QString GetDateText() const;
     // Era mode: 0 era, 1 year, 2 month, 3 day; Western: 0 year, 1 month,
@@ -82,10 +85,13 @@ private:
 // every part.
 // A paste of any kind into one of them (Ctrl+V, Shift+Insert, the context
 // menu, the middle button, a drop) fills the whole date, the shown parts'
-// digits in a row, or is refused and changes nothing; what an input method
-// commits is typed into them a digit at a time.
+// digits in a row, or goes into that part as typing its digits there would
+// (full-width ones too, within the part's width), or is refused and changes
+// nothing; what an input method commits is typed into them a digit at a
+// time.
 void ChainDateParts(std::initializer_list<QLineEdit *> parts);
 // The same paste rule for date parts that are the program's own edits
 // (their widths from their formats, every part counted, shown or not):
-// each part's paste fills all of them as typed, then filled runs.
+// each part's paste fills all of them, or that part alone, as typed, then
+// filled runs so that the owner takes the date in.
 void PasteWholeDateIntoParts(std::initializer_list<CEditEx *> parts, std::function<void()> filled = {});

@@ -469,6 +469,11 @@ void CEditEx::PasteText(const QString &text)
         m_pfnPaste(text);
         return;
     }
+    PasteAsTyped(text);
+}
+
+bool CEditEx::PasteAsTyped(const QString &text)
+{
     // The stored value split by the selection: separators inside the shown
     // selection are not part of the value; a date takes the paste whole.
     const bool formatted = !m_model.IsTextKind();
@@ -495,17 +500,18 @@ void CEditEx::PasteText(const QString &text)
         const QString value = m_model.PastedNumberValue(before, pasted, after, m_bDigitsOnly);
         if (value.isNull()) {
             QApplication::beep();
-            return;
+            return false;
         }
         m_model.m_nDecimalPos = 0;
         SetValue(value, true);
         OnTextPutIn();
-        return;
+        return true;
     }
     SetValue(before + pasted + after, true);
     if (!formatted)
         setCursorPosition(std::min<int>(before.size() + pasted.size(), this->text().size()));
     OnTextPutIn();
+    return true;
 }
 
 void CEditEx::OnTextPutIn()

@@ -45,6 +45,10 @@ public:
     // m_pfnPaste takes it where set; else it replaces the selection of the
     // stored value, and a number or date reads the result by its kind.
     void PasteText(const QString &text);
+    // The same without m_pfnPaste: the text into the value as typing its
+    // characters could give it. False (after a beep) when it was refused
+    // and nothing changed.
+    bool PasteAsTyped(const QString &text);
 
     CEditExModel &Model() { return m_model; }
     const CEditExModel &Model() const { return m_model; }

@@ -12,6 +12,7 @@
 #include "ControlsTestApp.h"
 #include "controls/TVREditEx.h"
 #include "support/KeyTyping.h"
+#include "support/TextEntry.h"
 
 namespace
 {
@@ -298,9 +299,9 @@ TEST_F(DateFixture, PartsTakeDigitsOnlyAndWhatTheyHoldIsRead)
 
 // A paste into any part, by Ctrl+V, Shift+Insert or the part's context
 // menu, takes the whole date as its parts' digits in a row (full-width
-// digits too) into every part, as typed; anything else (a part's digits
-// alone, separators, letters, a number such as 1e5) is refused and every
-// part keeps what it held. A part takes no dropped text.
+// digits too) into every part, as typed, or the part's own digits into that
+// part; anything else (separators, letters, a number such as 1e5) is
+// refused and every part keeps what it held.
 TEST_F(DateFixture, PasteFillsTheWholeDateOrNothing)
 {
     struct Case {
@@ -312,7 +313,7 @@ TEST_F(DateFixture, PasteFillsTheWholeDateOrNothing)
         {false, 0, u"5070228", u"令和7年2月28日"},
         {false, 3, u"５０７０２２８", u"令和7年2月28日"},
         {false, 0, u"5070229", u"令和7年2月29日"}, // no day: filled, and named where it is read
-        {false, 1, u"07", nullptr},
+        {false, 1, u"07", u"令和7年1月8日"}, // the year's digits: into the year
         {false, 0, u"20250228", nullptr},
         {true, 0, u"20250228", u"2025年2月28日"},
         {true, 2, u" 20250228\n", u"2025年2月28日"},
@@ -357,7 +358,66 @@ TEST_F(DateFixture, PasteFillsTheWholeDateOrNothing)
                 EXPECT_EQ(notified.isEmpty(), c.shown == nullptr);
             }
             EXPECT_EQ(date->GetPart(c.western ? 0 : 1)->IsModified(), c.shown != nullptr);
-            EXPECT_FALSE(part->acceptDrops());
+            DestroyChildren(window);
+        }
+    }
+}
+
+// Text put at once into one part, each way it can come (the paste keys,
+// the context menu, a drop, the middle button where the system keeps a
+// selection): what typing the same characters into that part gives (its
+// digits, full-width ones as digits, within its width) goes into it, shown
+// as a change and told as a part typed and left; the whole date fills
+// every part; anything else beeps, changes nothing and tells nothing. The
+// date read afterwards is the one shown.
+TEST_F(DateFixture, TextPutIntoAPartIsTakenAsTypedThere)
+{
+    struct Case {
+        bool western;
+        int part;
+        const char16_t *text;
+        const char16_t *shown; // null: refused
+        int date;              // GetDate afterwards
+    } cases[] = {
+        {false, 3, u"12", u"令和6年1月12日", 20240112},
+        {false, 3, u"１２", u"令和6年1月12日", 20240112},
+        {false, 2, u"3", u"令和6年3月8日", 20240308},
+        {false, 0, u"4", u"平成6年1月8日", 19940108},
+        {false, 0, u"５", u"令和6年1月8日", 20240108},
+        {false, 3, u"5070228", u"令和7年2月28日", 20250228},
+        {false, 3, u"1e5", nullptr, 20240108},
+        {false, 3, u"123", nullptr, 20240108},
+        {false, 0, u"12", nullptr, 20240108},
+        {false, 3, u"-1", nullptr, 20240108},
+        {false, 3, u"1.5", nullptr, 20240108},
+        {true, 0, u"２０２５", u"2025年1月8日", 20250108},
+        {true, 2, u"20250228", u"2025年2月28日", 20250228},
+        {true, 2, u"12日", nullptr, 20240108},
+        {true, 0, u"20251", nullptr, 20240108},
+    };
+    std::vector<TextEntry> ways(std::begin(kPasteWays), std::end(kPasteWays));
+    if (QApplication::clipboard()->supportsSelection())
+        ways.push_back(TextEntry::MiddleButton);
+    for (const Case &c : cases) {
+        for (const TextEntry how : ways) {
+            SCOPED_TRACE(testing::Message() << QString::fromUtf16(c.text).toStdString() << " into part " << c.part
+                                            << (c.western ? " Western" : " era") << " by " << TextEntryName(how));
+            Make(c.western);
+            date->SetDate(20240108);
+            const QString before = date->GetDateText();
+            CTVREditEx *part = date->GetPart(c.part);
+            part->setFocus(Qt::MouseFocusReason);
+            part->selectAll();
+            SettleTyping();
+            notified.clear();
+            ASSERT_NO_FATAL_FAILURE(EnterText(part, how, QString::fromUtf16(c.text)));
+            SettleTyping();
+            EXPECT_EQ(date->GetDateText(), c.shown ? QString::fromUtf16(c.shown) : before);
+            EXPECT_EQ(date->GetDate(), c.date);
+            EXPECT_EQ(part->IsModified(), c.shown != nullptr);
+            if (how != TextEntry::ContextMenu) { // the menu itself takes the focus from the part
+                EXPECT_EQ(notified.contains(part), c.shown != nullptr);
+            }
             DestroyChildren(window);
         }
     }
