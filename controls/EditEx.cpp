@@ -318,6 +318,12 @@ bool CEditEx::event(QEvent *e)
         }
     } else if (e->type() == QEvent::MouseButtonPress) {
         m_bAdvancedInto = false;
+    } else if (e->type() == QEvent::DragEnter) {
+        // The line edit moves the caret along with a drag; a text dropped
+        // from elsewhere replaces what was selected as the drag came in, as
+        // a paste would.
+        m_nDropSelStart = hasSelectedText() ? selectionStart() : -1;
+        m_nDropSelLength = hasSelectedText() ? int(selectedText().size()) : 0;
     }
     return QLineEdit::event(e);
 }
@@ -644,8 +650,10 @@ void CEditEx::contextMenuEvent(QContextMenuEvent *e)
 void CEditEx::dropEvent(QDropEvent *e)
 {
     // Dropped text is pasted, not inserted where it falls: a number or a
-    // date part keeps its rule.
-    if (!PastesByRule()) {
+    // date part keeps its rule, a text takes it as the paste keys do (its
+    // width, its kind, a change its owner hears of). Only text dragged
+    // within the edit itself is moved by the line edit.
+    if (!PastesByRule() && e->source() == this) {
         const QString before = text();
         QLineEdit::dropEvent(e);
         if (e->isAccepted() && text() != before)
@@ -657,6 +665,14 @@ void CEditEx::dropEvent(QDropEvent *e)
         return;
     }
     e->acceptProposedAction();
+    if (m_model.IsTextKind()) {
+        // Pasted where it was let go, or over the selection it came onto.
+        if (m_nDropSelStart >= 0 && m_nDropSelStart + m_nDropSelLength <= text().size())
+            setSelection(m_nDropSelStart, m_nDropSelLength);
+        else
+            setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    }
+    m_nDropSelStart = -1;
     PasteByMouse(e->mimeData()->text());
 }
 

@@ -143,6 +143,8 @@ private:
     bool m_bInChange = false;
     int m_nTypedDigits = 0; // since the number was begun afresh, for m_pNextPart
     bool m_bAdvancedInto = false; // entered by the previous part's width, nothing typed since
+    int m_nDropSelStart = -1;     // the selection as a drag came in, -1 none
+    int m_nDropSelLength = 0;
 };
 
 template <typename F> void CEditEx::Post(F f)

@@ -792,8 +792,8 @@ TEST_F(ReturnScreenTest, CapitalAndStartMonthPrintBlankUntilTyped)
 // then text put in at once into one of the date's cells (the paste keys,
 // the context menu, a drop) and 登録: the whole date, its cells' digits in
 // a row, fills every cell and is stored as a day, or is named when it is
-// none; anything else (the year alone, 1e5, a date with separators) is
-// refused, and the date registered before stays.
+// none; the cell's own digits go into that cell; anything else (1e5, a
+// date with separators) is refused, and the date registered before stays.
 TEST_F(ReturnScreenTest, ReturnDatesPastedFillTheWholeDateOrAreRefused)
 {
     CTVRSZeiShinkokusyoFrm *frm = openScreen();
@@ -814,7 +814,7 @@ TEST_F(ReturnScreenTest, ReturnDatesPastedFillTheWholeDateOrAreRefused)
         {"作成年月日 into its day", 3, QStringLiteral("070228"), nullptr, "7/2/28"},
         {"事業開始年月 into its month", 23, QStringLiteral("3104"), nullptr, "31/4"},
         {"作成年月日 13月32日: filled and named", 1, QStringLiteral("071332"), "作成年月日が不正な値です", "6/12/31"},
-        {"作成年月日, the year alone: refused", 1, QStringLiteral("07"), nullptr, "6/12/31"},
+        {"作成年月日, the year alone: into the year", 1, QStringLiteral("07"), nullptr, "7/12/31"},
         {"作成年月日, 1e5: refused", 2, QStringLiteral("1e5"), nullptr, "6/12/31"},
         {"作成年月日 with separators: refused", 1, QStringLiteral("07/01/15"), nullptr, "6/12/31"},
         {"事業開始年月, 1e5: refused", 22, QStringLiteral("1e5"), nullptr, "5/12"},
@@ -919,6 +919,171 @@ TEST_F(ReturnScreenTest, AWholeDatePastedIsTheDateShownStoredAndPrinted)
             ProcessPostedEvents(5);
             EXPECT_EQ(boxes.count(), 0);
             EXPECT_EQ(printedCells(ids[0], sub, cells), QString::fromUtf8(c.shown));
+        }
+    }
+}
+
+// 作成年月日 and 事業開始年月 registered, then text put at once into one of
+// their cells each way (the paste keys, the context menu, a drop, the
+// middle button where the system keeps a selection), nothing typed after
+// it: what typing the same characters into that cell gives (its digits,
+// full-width ones too) goes into that cell, the whole date's digits fill
+// every cell, anything else (1e5, a sign, more digits than the cell takes)
+// is refused and changes nothing. Taken, the cell's edit, the open return,
+// the page picture and, after 登録, the printout show one date, and the
+// screen holds an unsaved change; refused, the screen holds none.
+TEST_F(ReturnScreenTest, TextPutIntoADateCellIsTakenAsTypedThere)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    view->ClickOption(2484); // all assets: no question before 登録
+    CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+    struct Case {
+        const char *name;
+        int field; // the cell put into
+        QString text;
+        const char *shown; // the date's cells afterwards; null: refused
+    };
+    const Case cases[] = {
+        {"作成年月日's day, its digits", 3, QStringLiteral("12"), "6/12/12"},
+        {"作成年月日's day, full-width digits", 3, QStringLiteral("１２"), "6/12/12"},
+        {"作成年月日's month, one digit", 2, QStringLiteral("3"), "6/3/31"},
+        {"作成年月日's year, the whole date", 1, QStringLiteral("070115"), "7/1/15"},
+        {"作成年月日's day, 1e5", 3, QStringLiteral("1e5"), nullptr},
+        {"作成年月日's day, past its width", 3, QStringLiteral("123"), nullptr},
+        {"作成年月日's day, a sign", 3, QStringLiteral("-1"), nullptr},
+        {"事業開始年月's month", 23, QStringLiteral("4"), "5/4"},
+        {"事業開始年月's year, full-width digits", 22, QStringLiteral("３０"), "30/12"},
+        {"事業開始年月's month, past its width", 23, QStringLiteral("１２３"), nullptr},
+    };
+    std::vector<TextEntry> ways(std::begin(kPasteWays), std::end(kPasteWays));
+    if (QApplication::clipboard()->supportsSelection())
+        ways.push_back(TextEntry::MiddleButton);
+    const SZeiItem madeItems[] = {szei::sakuseiYear, szei::sakuseiMonth, szei::sakuseiDay};
+    const SZeiItem startItems[] = {szei::kaishiYear, szei::kaishiMonth};
+    for (const Case &c : cases) {
+        for (const TextEntry how : ways) {
+            SCOPED_TRACE(std::string(c.name) + ", " + TextEntryName(how));
+            const bool made = c.field <= 3;
+            const std::vector<int> cells = made ? std::vector<int>{1, 2, 3} : std::vector<int>{22, 23};
+            const QString registered = QString::fromUtf8(made ? "6/12/31" : "5/12");
+            const QString expected = c.shown ? QString::fromUtf8(c.shown) : registered;
+            ASSERT_NO_FATAL_FAILURE(registerTypedDate(frm, made ? 1 : 22, made ? "061231" : "0512", 0));
+            ASSERT_EQ(frm->GetFunctionKeyMode(), 0);
+            clickIntoDateCell(view, c.field);
+            CEditEx *cell = edit(view, c.field);
+            ASSERT_EQ(QApplication::focusWidget(), cell);
+            ASSERT_NO_FATAL_FAILURE(EnterText(cell, how, c.text));
+            ProcessPostedEvents(5);
+
+            QStringList edits, held;
+            for (const int f : cells)
+                edits << szeiform::UnpaddedNumber(edit(view, f)->GetValue());
+            for (const SZeiItem &item : made ? std::vector<SZeiItem>(std::begin(madeItems), std::end(madeItems))
+                                             : std::vector<SZeiItem>(std::begin(startItems), std::end(startItems)))
+                held << szeiform::UnpaddedNumber(view->FindCurrentReturn()->ItemText(item));
+            EXPECT_EQ(edits.join(u'/'), expected) << "shown";
+            EXPECT_EQ(held.join(u'/'), expected) << "the open return";
+            std::vector<QImage> before;
+            for (const int f : cells)
+                before.push_back(sub->Picture().copy(sub->PictureRect(*sub->Field(f))));
+            sub->RefreshAllFields();
+            for (size_t i = 0; i < cells.size(); ++i)
+                EXPECT_TRUE(before[i] == sub->Picture().copy(sub->PictureRect(*sub->Field(cells[i]))))
+                    << "cell " << cells[i] << " not drawn again";
+            EXPECT_EQ(frm->GetFunctionKeyMode(), c.shown ? 1 : 0) << "an unsaved change";
+            if (c.shown) {
+                ScriptedMessageBoxes boxes;
+                frm->SendCommand(32837);
+                ProcessPostedEvents(5);
+                EXPECT_EQ(boxes.count(), 0);
+            }
+            EXPECT_EQ(printedCells(ids[0], sub, cells), expected) << "stored and printed";
+        }
+    }
+}
+
+// The return's one-line text cells (所有者コード, postal code, telephone
+// numbers): a text dropped from another window onto the cell is taken
+// as the paste keys and the context menu take it (the cell's width in
+// bytes, its kind), shown, held by the open return, stored by 登録 and
+// printed alike; a cell given something else first by keys, so that each
+// way is seen to change it.
+TEST_F(ReturnScreenTest, TextDroppedOntoATextCellIsTakenAsPasted)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    view->ClickOption(2484); // all assets: no question before 登録
+    CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+    struct Case {
+        int field;
+        QString text;
+        QString taken; // as the cell holds it
+    };
+    const Case cases[] = {
+        {5, QStringLiteral("12"), QStringLiteral("12")},
+        {6, QStringLiteral("123"), QStringLiteral("123")},
+        {7, QStringLiteral("4567"), QStringLiteral("4567")},
+        {10, QStringLiteral("03"), QStringLiteral("03")},
+        {12, QStringLiteral("1234567"), QStringLiteral("12345")}, // past its width: cut as a paste is
+        {11, QStringLiteral("ab"), QStringLiteral("ab")},
+        {26, QStringLiteral("ab-1"), QStringLiteral("ab-1")},
+        {29, QStringLiteral("0"), QStringLiteral("0")},
+        {25, QStringLiteral("045"), QStringLiteral("045")},
+        {31, QStringLiteral("9876"), QStringLiteral("9876")},
+    };
+    const TextEntry ways[] = {TextEntry::CtrlV, TextEntry::ContextMenu, TextEntry::Drop};
+    for (const Case &c : cases) {
+        const SZeiItem item = szeiform::ReturnField(c.field)->item;
+        for (const TextEntry how : ways) {
+            SCOPED_TRACE(testing::Message() << "欄" << c.field << " 「" << c.text.toStdString() << "」 by "
+                                            << TextEntryName(how));
+            auto enter = [&] {
+                QApplication::setActiveWindow(frame);
+                sub->ActivateField(c.field == 5 ? 6 : 5);
+                ProcessPostedEvents(5);
+                sub->ActivateField(c.field);
+                ProcessPostedEvents(5);
+                ASSERT_EQ(QApplication::focusWidget(), edit(view, c.field));
+            };
+            auto leaveAndRegister = [&] {
+                QWidget *focus = QApplication::focusWidget();
+                QTest::keyClick(focus ? focus : edit(view, c.field), Qt::Key_Tab);
+                ProcessPostedEvents(5);
+                ScriptedMessageBoxes boxes;
+                frm->SendCommand(32837);
+                ProcessPostedEvents(5);
+                EXPECT_EQ(boxes.count(), 0);
+            };
+            ASSERT_NO_FATAL_FAILURE(enter());
+            edit(view, c.field)->selectAll();
+            TypeIntoFocus("8", true);
+            leaveAndRegister();
+            ASSERT_NO_FATAL_FAILURE(enter());
+            CEditEx *cell = edit(view, c.field);
+            cell->selectAll();
+            ASSERT_NO_FATAL_FAILURE(EnterText(cell, how, c.text));
+            ProcessPostedEvents(5);
+            EXPECT_EQ(cell->GetValue().trimmed(), c.taken) << "shown";
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : cell, Qt::Key_Tab);
+            ProcessPostedEvents(5);
+            EXPECT_EQ(frm->GetFunctionKeyMode(), 1) << "an unsaved change";
+            leaveAndRegister();
+            EXPECT_EQ(view->FindCurrentReturn()->ItemText(item).trimmed(), c.taken) << "the open return";
+            CSZeiShinkokusyoList list;
+            ASSERT_TRUE(list.Load());
+            CShiTyouSonData entry;
+            entry.id = ids[0];
+            const CSZeiShinkokusyoData *stored = list.FindReturn(&entry);
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(stored->ItemText(item).trimmed(), c.taken) << "stored";
+            const std::vector<QString> printed = szeiform::ReturnFormTexts(*stored);
+            ASSERT_LT(size_t(c.field), printed.size());
+            EXPECT_EQ(printed[size_t(c.field)].trimmed(), c.taken) << "printed";
         }
     }
 }
