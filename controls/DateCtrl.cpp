@@ -603,14 +603,19 @@ protected:
             if (static_cast<QMouseEvent *>(e)->button() != Qt::MiddleButton)
                 return false;
             const QClipboard *clip = QApplication::clipboard();
-            if (clip && clip->supportsSelection())
+            if (clip && clip->supportsSelection()) {
+                // A part is taken whole by the mouse, as a click selects it.
+                part->selectAll();
                 Paste(part, clip->text(QClipboard::Selection));
+            }
             return true;
         }
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(e);
             if (drop->mimeData() && drop->mimeData()->hasText()) {
                 drop->acceptProposedAction();
+                // The drag has moved the caret: the part is taken whole.
+                part->selectAll();
                 Paste(part, drop->mimeData()->text());
             } else {
                 drop->ignore();

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -367,8 +369,8 @@ TEST_F(SettingsDialog, WesternDatesMustBeDaysOfTheCalendar)
 // one of its parts, Ctrl+A, and text put in at once: a paste of any kind
 // (the keys, the context menu, a drop) of the whole date, its parts'
 // digits in a row, fills every part, and F12 stores the date or names it
-// when it is no day; any other text is refused and the parts keep the date
-// they held. What an input method commits is typed a digit at a time, on
+// when it is no day; the part's own digits go into that part; any other
+// text is refused and the parts keep the date they held. What an input method commits is typed a digit at a time, on
 // through the parts.
 TEST_F(SettingsDialog, AdoptionDateEnteredAtOnceFillsEveryPartOrIsRefused)
 {
@@ -389,7 +391,7 @@ TEST_F(SettingsDialog, AdoptionDateEnteredAtOnceFillsEveryPartOrIsRefused)
         {"an era date into the month", false, 3, QStringLiteral("4240402"), "4/24/4/2", 20120402},
         {"full-width digits", true, 2, QStringLiteral("２０１２０２２９"), "/2012/2/29", 20120229},
         {"a date that is no day: filled and named", true, 2, QStringLiteral("20130229"), "/2013/2/29", -1},
-        {"the year alone: refused", true, 2, QStringLiteral("2012"), "/2013/1/1", 20130101},
+        {"the year alone: into the year", true, 2, QStringLiteral("2012"), "/2012/1/1", 20120101},
         {"1e5: refused", true, 2, QStringLiteral("1e5"), "/2013/1/1", 20130101},
         {"1e5 in era years: refused", false, 2, QStringLiteral("1e5"), "4/25/1/1", 20130101},
         {"a date with separators: refused", true, 2, QStringLiteral("2012/02/29"), "/2013/1/1", 20130101},
@@ -565,3 +567,78 @@ TEST_F(SettingsCommand, NothingChangedOrRefusedLeavesTheAssets)
 }
 
 } // namespace
+
+// The one-digit era number of each date (適用開始日 and the past periods'
+// first and last days), 平成1年5月1日 shown: 「5」 typed, and 「5」 or 「５」
+// put in each other way (the paste keys, the context menu, a drop, the
+// middle button where the system keeps a selection, an input method's
+// commit), over the era number selected, give the same: era 5, 令和 beside
+// it, the other parts as they were; 前期の会計期間's first day so entered is
+// stored as 令和1年5月1日.
+TEST_F(SettingsDialog, AnEraNumberTypedOrPutInAtOnceIsTheSame)
+{
+    AssetCompany company(20240401, 20250331);
+    struct Way {
+        bool keys; // else how
+        TextEntry how;
+        const char16_t *text;
+    };
+    std::vector<Way> ways = {{true, TextEntry::CtrlV, u"5"}};
+    std::vector<TextEntry> others(std::begin(kPasteWays), std::end(kPasteWays));
+    others.push_back(TextEntry::InputMethod);
+    if (QApplication::clipboard()->supportsSelection())
+        others.push_back(TextEntry::MiddleButton);
+    for (const TextEntry how : others)
+        for (const char16_t *text : {u"5", u"５"})
+            ways.push_back({false, how, text});
+    struct Date {
+        int era, name, year, month, day;
+    };
+    const auto past = [](int k, int s) {
+        return Date{CTVRBaseSettingDlg::PastPeriodControlId(k, s, 0), CTVRBaseSettingDlg::PastPeriodControlId(k, s, 1),
+                    CTVRBaseSettingDlg::PastPeriodControlId(k, s, 2), CTVRBaseSettingDlg::PastPeriodControlId(k, s, 3),
+                    CTVRBaseSettingDlg::PastPeriodControlId(k, s, 4)};
+    };
+    const Date dates[] = {{3478, 3474, 3479, 3480, 3481}, past(0, 0), past(4, 1)};
+    for (const Date &date : dates) {
+        for (const Way &way : ways) {
+            SCOPED_TRACE(testing::Message() << "era part " << date.era << ": "
+                                            << (way.keys ? std::string("typed")
+                                                         : TextEntryName(way.how) + " of " +
+                                                               QString::fromUtf16(way.text).toStdString()));
+            settings().TeiritsuTekiyou = 1;
+            settings().TeiritsuKaishibi = 20130101;
+            ScriptedMessageBoxes boxes;
+            CTVRBaseSettingDlg dlg(settings());
+            dlg.show();
+            dlg.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+            const int partIds[4] = {date.era, date.year, date.month, date.day};
+            const char *heisei[4] = {"4", "1", "5", "1"};
+            for (int i = 0; i < 4; ++i)
+                type(dlg.Control<QLineEdit>(partIds[i]), QString::fromLatin1(heisei[i]));
+            auto *era = dlg.Control<QLineEdit>(date.era);
+            ASSERT_NE(era, nullptr);
+            QTest::mouseClick(era, Qt::LeftButton);
+            era->selectAll();
+            if (way.keys)
+                QTest::keyClicks(era, QString::fromUtf16(way.text));
+            else
+                ASSERT_NO_FATAL_FAILURE(EnterText(era, way.how, QString::fromUtf16(way.text)));
+            QStringList shown;
+            for (const int id : partIds)
+                shown << dlg.Control<QLineEdit>(id)->text();
+            EXPECT_EQ(shown.join(u'/'), QStringLiteral("5/1/5/1"));
+            auto *name = dlg.Control<QLabel>(date.name);
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->text(), QStringLiteral("令和"));
+            if (date.era == CTVRBaseSettingDlg::PastPeriodControlId(0, 0, 0)) {
+                QWidget *focus = QApplication::focusWidget();
+                QTest::keyClick(focus ? focus : era, Qt::Key_F12);
+                EXPECT_EQ(dlg.result(), QDialog::Accepted);
+                EXPECT_TRUE(boxes.shown().isEmpty());
+                EXPECT_EQ(settings().KanendoKaikeikikan00, 20190501);
+            }
+        }
+    }
+}
