@@ -326,8 +326,9 @@ TEST(AssetDialogDateTyping, TaxPageDateThatIsNoDayIsNamedAtF12)
 // 供用可能年月日 given some parts by keys, then a paste (Ctrl+V or
 // Shift+Insert) into one of its parts, then F12. A whole date (its parts'
 // digits in a row) fills every part, and registers when it is a day, or is
-// named when it is none; anything else is refused and the parts keep what
-// they held (a number such as 1e5 made no year of millions overflowing the
+// named when it is none; the part's own digits (full-width ones too) go
+// into that part; anything else is refused and the parts keep what they
+// held (a number such as 1e5 made no year of millions overflowing the
 // date). Nothing is registered of a date that is no day.
 TEST(AssetDialogDateTyping, PasteFillsTheWholeDateOrIsRefused)
 {
@@ -344,6 +345,13 @@ TEST(AssetDialogDateTyping, PasteFillsTheWholeDateOrIsRefused)
     const QString nextShown = QStringLiteral("月%1日").arg(next % 100).prepend(QString::number(next / 100 % 100));
     const QString nextEraShown = GetEraName(unsigned(GetEraIndexOfDate(next) - 1)) +
                                  QString::number(GetEraYearOfDate(next)) + u'年' + nextShown;
+    const auto fullWidth = [](QString digits) {
+        for (QChar &c : digits)
+            c = QChar(u'０' + (c.unicode() - u'0'));
+        return digits;
+    };
+    // The year and month of that day typed, the day left at 1.
+    const QByteArray nextMonthTyped = QByteArray::number(next / 100) + "01";
     struct Pasted {
         const char *name;
         bool western;
@@ -366,8 +374,13 @@ TEST(AssetDialogDateTyping, PasteFillsTheWholeDateOrIsRefused)
          QStringLiteral("2年13月1日"), -1},
         {"a day with separators: refused", true, "2\t13\t1", 1, false, QStringLiteral("2025/02/28"), Qt::Key_V,
          QStringLiteral("2年13月1日"), -1},
-        {"the era's digits alone into the year: refused", false, "3" "64" "01" "08", 1, false, QStringLiteral("07"),
+        {"past the year's width: refused", false, "3" "64" "01" "08", 1, false, QStringLiteral("123"),
          Qt::Key_V, QStringLiteral("昭和64年1月8日"), -1},
+        {"the day's digits alone into the day", true, nextMonthTyped.constData(), 2, false,
+         QString::number(next % 100), Qt::Key_V, QString::number(next / 10000) + u'年' + nextShown, next},
+        {"the day's full-width digits by Shift+Insert", true, nextMonthTyped.constData(), 2, false,
+         fullWidth(QString::number(next % 100)), Qt::Key_Insert,
+         QString::number(next / 10000) + u'年' + nextShown, next},
     };
     for (const Pasted &c : cases) {
         SCOPED_TRACE(c.name);

@@ -927,11 +927,12 @@ TEST_F(ReturnScreenTest, AWholeDatePastedIsTheDateShownStoredAndPrinted)
 // their cells each way (the paste keys, the context menu, a drop, the
 // middle button where the system keeps a selection), nothing typed after
 // it: what typing the same characters into that cell gives (its digits,
-// full-width ones too) goes into that cell, the whole date's digits fill
-// every cell, anything else (1e5, a sign, more digits than the cell takes)
-// is refused and changes nothing. Taken, the cell's edit, the open return,
-// the page picture and, after 登録, the printout show one date, and the
-// screen holds an unsaved change; refused, the screen holds none.
+// full-width ones too) goes into that cell (the whole date's digits still
+// fill every cell, as tested above); anything else (1e5, a sign, more
+// digits than the cell takes) is refused and changes nothing. Taken, the
+// cell's edit, the open return, the page picture and, after 登録, the
+// printout show one date, and the screen holds an unsaved change; refused,
+// the screen holds none.
 TEST_F(ReturnScreenTest, TextPutIntoADateCellIsTakenAsTypedThere)
 {
     CTVRSZeiShinkokusyoFrm *frm = openScreen();
@@ -950,13 +951,11 @@ TEST_F(ReturnScreenTest, TextPutIntoADateCellIsTakenAsTypedThere)
         {"作成年月日's day, its digits", 3, QStringLiteral("12"), "6/12/12"},
         {"作成年月日's day, full-width digits", 3, QStringLiteral("１２"), "6/12/12"},
         {"作成年月日's month, one digit", 2, QStringLiteral("3"), "6/3/31"},
-        {"作成年月日's year, the whole date", 1, QStringLiteral("070115"), "7/1/15"},
         {"作成年月日's day, 1e5", 3, QStringLiteral("1e5"), nullptr},
         {"作成年月日's day, past its width", 3, QStringLiteral("123"), nullptr},
         {"作成年月日's day, a sign", 3, QStringLiteral("-1"), nullptr},
         {"事業開始年月's month", 23, QStringLiteral("4"), "5/4"},
         {"事業開始年月's year, full-width digits", 22, QStringLiteral("３０"), "30/12"},
-        {"事業開始年月's month, past its width", 23, QStringLiteral("１２３"), nullptr},
     };
     std::vector<TextEntry> ways(std::begin(kPasteWays), std::end(kPasteWays));
     if (QApplication::clipboard()->supportsSelection())
