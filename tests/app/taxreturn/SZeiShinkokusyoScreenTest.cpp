@@ -962,6 +962,7 @@ TEST_F(ReturnScreenTest, TextPutIntoADateCellIsTakenAsTypedThere)
         ways.push_back(TextEntry::MiddleButton);
     const SZeiItem madeItems[] = {szei::sakuseiYear, szei::sakuseiMonth, szei::sakuseiDay};
     const SZeiItem startItems[] = {szei::kaishiYear, szei::kaishiMonth};
+    int registeredField = -1; // the date known to hold what registerTypedDate gives
     for (const Case &c : cases) {
         for (const TextEntry how : ways) {
             SCOPED_TRACE(std::string(c.name) + ", " + TextEntryName(how));
@@ -969,7 +970,10 @@ TEST_F(ReturnScreenTest, TextPutIntoADateCellIsTakenAsTypedThere)
             const std::vector<int> cells = made ? std::vector<int>{1, 2, 3} : std::vector<int>{22, 23};
             const QString registered = QString::fromUtf8(made ? "6/12/31" : "5/12");
             const QString expected = c.shown ? QString::fromUtf8(c.shown) : registered;
-            ASSERT_NO_FATAL_FAILURE(registerTypedDate(frm, made ? 1 : 22, made ? "061231" : "0512", 0));
+            // What a refused text left is the date registered already.
+            if (registeredField != (made ? 1 : 22))
+                ASSERT_NO_FATAL_FAILURE(registerTypedDate(frm, made ? 1 : 22, made ? "061231" : "0512", 0));
+            registeredField = c.shown ? -1 : (made ? 1 : 22);
             ASSERT_EQ(frm->GetFunctionKeyMode(), 0);
             clickIntoDateCell(view, c.field);
             CEditEx *cell = edit(view, c.field);
