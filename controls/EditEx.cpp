@@ -235,15 +235,14 @@ void CEditEx::OnChange()
     const QString value = GetValue();
     if (!m_model.NeedsCut(value))
         return;
-    // The cut keeps the change flag of a user change (a pasted text that had
-    // to be shortened still counts as modified).
+    // The cut keeps the change flag and the baseline: a text that had to
+    // be shortened (typed, or pasted by the line edit's own menu) is still
+    // a change from the value the edit was given, never its new baseline.
     const bool changed = m_bChanged;
     const QString baseline = m_strBaseline;
     SetValue(m_model.CutToWidth(value), false);
-    if (changed) {
-        m_bChanged = true;
-        m_strBaseline = baseline;
-    }
+    m_bChanged = changed;
+    m_strBaseline = baseline;
     setCursorPosition(text().size());
 }
 

@@ -629,6 +629,24 @@ TEST_F(SettingsDialog, AnEraNumberTypedOrPutInAtOnceIsTheSame)
             for (const int id : partIds)
                 shown << dlg.Control<QLineEdit>(id)->text();
             EXPECT_EQ(shown.join(u'/'), QStringLiteral("5/1/5/1"));
+            if (way.keys || way.how == TextEntry::InputMethod) {
+                // Two digits typed or committed: the second goes on into
+                // the year, as the first fills the era number.
+                era->setFocus(Qt::MouseFocusReason);
+                era->selectAll();
+                if (way.keys)
+                    TypeIntoFocus("12", true); // each key where the focus is
+                else
+                    ASSERT_NO_FATAL_FAILURE(EnterText(era, way.how, QStringLiteral("12")));
+                shown.clear();
+                for (const int id : partIds)
+                    shown << dlg.Control<QLineEdit>(id)->text();
+                EXPECT_EQ(shown.join(u'/'), QStringLiteral("1/2/5/1")) << "12 entered";
+                era->setFocus(Qt::MouseFocusReason);
+                era->selectAll();
+                QTest::keyClicks(era, QStringLiteral("5"));
+                type(dlg.Control<QLineEdit>(date.year), QStringLiteral("1"));
+            }
             auto *name = dlg.Control<QLabel>(date.name);
             ASSERT_NE(name, nullptr);
             EXPECT_EQ(name->text(), QStringLiteral("令和"));

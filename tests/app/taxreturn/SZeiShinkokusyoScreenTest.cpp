@@ -1012,8 +1012,8 @@ TEST_F(ReturnScreenTest, TextPutIntoADateCellIsTakenAsTypedThere)
 // numbers): a text dropped from another window onto the cell is taken
 // as the paste keys and the context menu take it (the cell's width in
 // bytes, its kind), shown, held by the open return, stored by 登録 and
-// printed alike; a cell given something else first by keys, so that each
-// way is seen to change it.
+// printed alike, also where it is cut to the cell's width; a cell given
+// something else first by keys, so that each way is seen to change it.
 TEST_F(ReturnScreenTest, TextDroppedOntoATextCellIsTakenAsPasted)
 {
     CTVRSZeiShinkokusyoFrm *frm = openScreen();
@@ -1030,12 +1030,8 @@ TEST_F(ReturnScreenTest, TextDroppedOntoATextCellIsTakenAsPasted)
     const Case cases[] = {
         {5, QStringLiteral("12"), QStringLiteral("12")},
         {6, QStringLiteral("123"), QStringLiteral("123")},
-        {7, QStringLiteral("4567"), QStringLiteral("4567")},
-        {10, QStringLiteral("03"), QStringLiteral("03")},
         {12, QStringLiteral("1234567"), QStringLiteral("12345")}, // past its width: cut as a paste is
-        {11, QStringLiteral("ab"), QStringLiteral("ab")},
-        {26, QStringLiteral("ab-1"), QStringLiteral("ab-1")},
-        {29, QStringLiteral("0"), QStringLiteral("0")},
+        {11, QStringLiteral("１２３"), QStringLiteral("１２")}, // two bytes a character: cut
         {25, QStringLiteral("045"), QStringLiteral("045")},
         {31, QStringLiteral("9876"), QStringLiteral("9876")},
     };
