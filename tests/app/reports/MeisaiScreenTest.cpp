@@ -751,8 +751,9 @@ TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodTypedAsKeys)
 // 計算期間 of 償却資産申告資料, 令和6年4月1日 … 令和7年3月31日, a click on a
 // part of its start, Ctrl+A, and text put in at once: a paste of any kind
 // of the whole date (the year, month and day digits in a row) fills every
-// part, and F2 shows the preview or names a date that is no day; anything
-// else is refused and the parts keep what they held. An input method's
+// part, and F2 shows the preview or names a date that is no day; a part's
+// own digits go into that part as typed; anything else is refused and the
+// parts keep what they held. An input method's
 // digits are typed on through the parts.
 TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodEnteredAtOnce)
 {
@@ -771,7 +772,8 @@ TEST_F(MeisaiScreenTest, IncreaseDecreasePeriodEnteredAtOnce)
         {"the whole date into the day", 9257, QStringLiteral("060501"), "6/5/1", true},
         {"full-width digits", 9255, QStringLiteral("０７０４０１"), "7/4/1", true},
         {"a date that is no day: filled and named", 9256, QStringLiteral("070229"), "7/2/29", false},
-        {"the year alone: refused", 9255, QStringLiteral("07"), "6/4/1", true},
+        {"the year alone: into the year", 9255, QStringLiteral("05"), "05/4/1", true},
+        {"the day past its width: refused", 9257, QStringLiteral("011"), "6/4/1", true},
         {"1e5: refused", 9255, QStringLiteral("1e5"), "6/4/1", true},
         {"a Western date: refused", 9255, QStringLiteral("20250401"), "6/4/1", true},
     };
