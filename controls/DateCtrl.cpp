@@ -561,8 +561,9 @@ template <typename Part> std::vector<Part *> shownParts(const std::vector<QPoint
 
 // What enters a chain of plain date parts other than a key typed at a time:
 // a paste of any kind (Ctrl+V, Shift+Insert, the context menu, the middle
-// button, a drop) fills the whole date or is refused; what an input method
-// commits is typed a digit at a time, moving on as the keys do.
+// button, a drop) fills the whole date, or the part as its digits typed
+// there would, or is refused; what an input method commits is typed a
+// digit at a time, moving on as the keys do.
 class PlainDatePartChain : public QObject
 {
 public:
@@ -573,7 +574,8 @@ public:
             p->installEventFilter(this);
     }
 
-    // True while a paste fills the parts: no part moves the focus on.
+    // True while a paste fills the parts or a part: no part moves the
+    // focus on.
     bool Filling() const { return m_filling; }
 
 protected:

@@ -77,7 +77,8 @@ public:
     std::function<void(CEditEx *next)> m_pfnBeforeNextPart;
     // Where a paste goes instead of into the text (every paste: Ctrl+V,
     // Shift+Insert, the context menu, the middle button, a drop), with the
-    // text pasted: a date's part takes a whole date or nothing.
+    // text pasted: a date's part takes a whole date, its own digits as
+    // typed (PasteAsTyped), or nothing.
     std::function<void(const QString &text)> m_pfnPaste;
     // Digits only: no sign, decimal point or hundreds key (a date's part).
     bool m_bDigitsOnly = false;
