@@ -66,11 +66,17 @@ struct Field {
 
 // The value of each kind for a field: digits fit every kind of field (a
 // number, a date's part, a code, a text); 「1e5」 is no number; the last
-// is longer than the field holds.
-inline QString ValueFor(Kind kind, const Field &f)
+// is longer than the field holds. The valid value differs from what the
+// field holds before (before, as Normalised gives it), so that a value
+// refused never reads as taken; a field of one character gets one digit
+// (a value past its width is the third kind's).
+inline QString ValueFor(Kind kind, const Field &f, const QString &before = QString())
 {
     switch (kind) {
-    case Kind::Valid: return QStringLiteral("12");
+    case Kind::Valid:
+        if (f.width == 1)
+            return before == QLatin1String("5") ? QStringLiteral("4") : QStringLiteral("5");
+        return before == QLatin1String("12") ? QStringLiteral("11") : QStringLiteral("12");
     case Kind::Invalid: return QStringLiteral("1e5");
     case Kind::PastWidth: {
         QString digits;
@@ -117,6 +123,10 @@ struct Screen {
     // Where the screen makes its edits afresh on reading back: the field's
     // edit as it is now.
     std::function<QLineEdit *(const Field &)> locate;
+    // Whether the screen derives the field's value from others (it may
+    // change with them): a value it took other than the one entered is
+    // marked so in the table.
+    std::function<bool(const Field &)> derived;
 };
 
 struct Row {
@@ -232,34 +242,46 @@ inline void Sweep(const Screen &s)
                     r.results[key] = QStringLiteral("n/a");
                 continue;
             }
-            auto putInto = [&](const Field &f) {
+            auto putInto = [&](const Field &f, const QString &value) {
                 s.enter(f);
-                Put(EditOf(s, f), way, ValueFor(kind, f));
+                Put(EditOf(s, f), way, value);
                 s.leave(f);
             };
             // A group of fields put in and saved together; a group the
-            // screen refuses is halved until each field refused has had a
+            // screen refuses is split (the field it names by the focus on
+            // its own, else halved) until each field refused has had a
             // save of its own.
             std::function<void(const std::vector<size_t> &)> tryGroup = [&](const std::vector<size_t> &group) {
-                std::vector<QString> before, shown;
-                for (const size_t i : group)
+                std::vector<QString> before, entered, shown;
+                for (const size_t i : group) {
                     before.push_back(Normalised(s.stored(fields[i])));
-                for (const size_t i : group)
-                    putInto(fields[i]);
+                    entered.push_back(ValueFor(kind, fields[i], before.back()));
+                }
+                for (size_t k = 0; k < group.size(); ++k)
+                    putInto(fields[group[k]], entered[k]);
                 for (const size_t i : group)
                     shown.push_back(s.shown(fields[i]));
                 QString message;
                 if (s.save(&message)) {
-                    for (size_t k = 0; k < group.size(); ++k)
-                        rows[group[k]].results[key] =
-                            Judge(s, fields[group[k]], before[k], ValueFor(kind, fields[group[k]]), shown[k]);
+                    for (size_t k = 0; k < group.size(); ++k) {
+                        const Field &f = fields[group[k]];
+                        QString result = Judge(s, f, before[k], entered[k], shown[k]);
+                        if (s.derived && s.derived(f) &&
+                            (result == QLatin1String("refused") || result.startsWith(QStringLiteral("ok「"))))
+                            result += QStringLiteral(" derived");
+                        rows[group[k]].results[key] = result;
+                    }
                     return;
                 }
+                std::vector<QLineEdit *> edits;
+                for (const Field &f : fields)
+                    edits.push_back(EditOf(s, f));
+                const size_t named = FocusedField(edits);
                 s.discard();
                 if (group.size() > 1) {
-                    const auto half = group.begin() + qsizetype(group.size() / 2);
-                    tryGroup(std::vector<size_t>(group.begin(), half));
-                    tryGroup(std::vector<size_t>(half, group.end()));
+                    for (const std::vector<size_t> &part : SplitRefused(group, named))
+                        if (!part.empty())
+                            tryGroup(part);
                     return;
                 }
                 // Refused at the save: nothing may have changed.
@@ -353,13 +375,13 @@ inline void SweepDialog(const Dialog &d)
         rows[i].field = fields[i].name;
     }
     auto edit = [](QDialog *dlg, const Field &f) { return dlg->findChild<QLineEdit *>(f.name); };
-    auto putInto = [&](QDialog *dlg, const Field &f, Way way, Kind kind) {
+    auto putInto = [&](QDialog *dlg, const Field &f, Way way, const QString &value) {
         QLineEdit *e = edit(dlg, f);
         if (!e)
             return;
         e->setFocus(Qt::MouseFocusReason);
         Settle();
-        Put(e, way, ValueFor(kind, f));
+        Put(e, way, value);
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : e, Qt::Key_Tab);
         Settle();
@@ -382,8 +404,7 @@ inline void SweepDialog(const Dialog &d)
     struct Pending {
         std::pair<int, int> key;
         std::vector<size_t> group;
-        std::vector<QString> before, shown;
-        Kind kind = Kind::Valid;
+        std::vector<QString> before, entered, shown;
         bool saved = false;
         QString message;
     };
@@ -395,7 +416,7 @@ inline void SweepDialog(const Dialog &d)
         for (size_t k = 0; k < p.group.size(); ++k) {
             const size_t i = p.group[k];
             const QString stored = Normalised(readBack[fields[i].name]);
-            const QString entered = Normalised(ValueFor(p.kind, fields[i]));
+            const QString entered = Normalised(p.entered[k]);
             QString &result = rows[i].results[p.key];
             if (!p.saved)
                 result = stored == p.before[k]
@@ -418,14 +439,15 @@ inline void SweepDialog(const Dialog &d)
             Pending p;
             p.key = key;
             p.group = group;
-            p.kind = kind;
             size_t named = SIZE_MAX;
             open([&](QDialog *dlg) {
                 judge();
-                for (const size_t i : group)
+                for (const size_t i : group) {
                     p.before.push_back(Normalised(readBack[fields[i].name]));
-                for (const size_t i : group)
-                    putInto(dlg, fields[i], way, kind);
+                    p.entered.push_back(ValueFor(kind, fields[i], p.before.back()));
+                }
+                for (size_t k = 0; k < group.size(); ++k)
+                    putInto(dlg, fields[group[k]], way, p.entered[k]);
                 for (const size_t i : group) {
                     QLineEdit *e = edit(dlg, fields[i]);
                     p.shown.push_back(e ? e->text() : QString());
