@@ -252,13 +252,15 @@ inline void Sweep(const Screen &s)
             // its own, else halved) until each field refused has had a
             // save of its own.
             std::function<void(const std::vector<size_t> &)> tryGroup = [&](const std::vector<size_t> &group) {
-                std::vector<QString> before, entered, shown;
+                std::vector<QString> before, entered, taken, shown;
                 for (const size_t i : group) {
                     before.push_back(Normalised(s.stored(fields[i])));
                     entered.push_back(ValueFor(kind, fields[i], before.back()));
                 }
-                for (size_t k = 0; k < group.size(); ++k)
+                for (size_t k = 0; k < group.size(); ++k) {
                     putInto(fields[group[k]], entered[k]);
+                    taken.push_back(Normalised(s.shown(fields[group[k]])));
+                }
                 for (const size_t i : group)
                     shown.push_back(s.shown(fields[i]));
                 QString message;
@@ -266,8 +268,9 @@ inline void Sweep(const Screen &s)
                     for (size_t k = 0; k < group.size(); ++k) {
                         const Field &f = fields[group[k]];
                         QString result = Judge(s, f, before[k], entered[k], shown[k]);
-                        if (s.derived && s.derived(f) &&
-                            (result == QLatin1String("refused") || result.startsWith(QStringLiteral("ok「"))))
+                        // Changed by the fields put in after it.
+                        if (s.derived && s.derived(f) && result.startsWith(QStringLiteral("ok「")) &&
+                            Normalised(shown[k]) != taken[k])
                             result += QStringLiteral(" derived");
                         rows[group[k]].results[key] = result;
                     }

@@ -42,6 +42,7 @@
 #include "reports/statements/StatementScreen.h"
 #include "reports/statements/TVROutputZoukaGensyouMeisai.h"
 #include "taxreturn/SZeiShinkokusyo.h"
+#include "taxreturn/ScsTree.h"
 
 namespace {
 
@@ -522,10 +523,38 @@ TEST_F(FieldSweepAssetDialog, EveryLineEditOfTheAssetRecord)
         frame->OpenCompanyPath(base);
         ASSERT_TRUE(AppData().isCompanyOpen());
         ASSERT_EQ(AppData().m_companyInfo.kojinFlag != 0, c.sole);
+        // A municipality the asset is returned to: the return's fields of
+        // the tax page show only for an asset that has one.
+        CShiTyouSonList munis;
+        ASSERT_TRUE(munis.Load());
+        CShiTyouSonData *muni = munis.CreateEntry();
+        ASSERT_NE(muni, nullptr);
+        // The first tax office of the master's first municipality.
+        {
+            CScsNodeArray roots;
+            ASSERT_TRUE(ScsTreeLoad(&roots));
+            bool found = false;
+            for (const auto &pref : roots)
+                for (const auto &city : pref->children)
+                    if (!found && !city->children.empty()) {
+                        found = true;
+                        muni->prefNodeId = pref->id;
+                        muni->cityNodeId = city->id;
+                        muni->officeNodeId = city->children.front()->id;
+                    }
+            ScsTreeFree(&roots);
+            ASSERT_TRUE(found);
+        }
+        const int muniId = muni->id;
+        ASSERT_TRUE(munis.Save());
         const int method = MethodShowingMost(c.sole);
         AddFixtureAssets({{1, QStringLiteral("備品1"), 100000.0}}, [&](CSisanData &a, int) {
             a.SetInt(SF_SYOUKYAKU_HOUHOU, method);
             a.SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+            a.SetInt(SF_SHINKOKU_SHITYOUSON, muniId);
+            // 定率法 of an asset acquired now is the 200 % one.
+            if (method == 2)
+                a.SetTeiritsuSyubetsu(200);
         });
         const QString name = QString::fromUtf8(c.name) +
                              (method == 2 ? QStringLiteral(" 定率法") : QStringLiteral(" 定額法"));
@@ -611,8 +640,12 @@ TEST_F(FieldSweepAssetDialog, EveryLineEditOfTheAssetRecord)
                 const int category = GetFormulaCategory(*dlg->m_pSisan);
                 static const char *const eraParts[] = {"元号", "年", "月", "日"};
                 static const char *const westernParts[] = {"年", "月", "日"};
+                // Page by page, each on top as its fields are asked for (a
+                // field of the page behind is hidden).
+                for (const int page : {0, 1}) {
+                showPage(page);
                 for (const int field : SisanFieldOrder(category, dlg->IsSimpleMode())) {
-                    if (!dlg->IsFieldShown(field) || !dlg->Cell(field).enabled)
+                    if (g_SisanFieldDefs[field].tab != page || !dlg->IsFieldShown(field) || !dlg->Cell(field).enabled)
                         continue;
                     const QString label = QString::fromUtf8(g_SisanFieldDefs[field].label).trimmed();
                     const QString title = label.isEmpty() ? QStringLiteral("#%1").arg(field) : label;
@@ -632,6 +665,8 @@ TEST_F(FieldSweepAssetDialog, EveryLineEditOfTheAssetRecord)
                         take(dlg->Cell(field).Edit(), -1, title);
                     }
                 }
+                }
+                showPage(0);
                 return fields;
             };
             s.locate = [&](const Field &f) { return AssetEdit(dlg, AssetFieldOf(f), AssetPartOf(f)); };
@@ -680,6 +715,33 @@ TEST_F(FieldSweepAssetDialog, EveryLineEditOfTheAssetRecord)
                          : QStringLiteral("(no edit)");
             };
             s.derived = [](const Field &f) { return GetSisanFieldFormat(AssetFieldOf(f)).computed; };
+            // The municipality and the kind of asset of the return chosen
+            // from their lists and registered: the return's fields take
+            // entries only with a municipality, and no asset that has one is
+            // registered without its kind.
+            showPage(1);
+            bool chose = false;
+            for (const int field : {SF_SHINKOKU_SHITYOUSON, SF_SZEI_SISAN_SYURUI}) {
+                QComboBox *list = dlg->Cell(field).Combo();
+                ASSERT_NE(list, nullptr) << field;
+                if (dlg->ShownChoice(field).index > 0)
+                    continue;
+                ASSERT_GT(list->count(), 1) << field;
+                list->setFocus(Qt::MouseFocusReason);
+                list->setCurrentIndex(1);
+                emit list->activated(1);
+                Settle();
+                chose = true;
+            }
+            if (chose) {
+                ScriptedMessageBoxes yes({IDYES, IDYES});
+                press(Qt::Key_F12);
+                for (const auto &b : yes.shown())
+                    ADD_FAILURE() << b.text.toStdString();
+                ASSERT_TRUE(dlg->isVisible());
+                ASSERT_FALSE(dlg->IsModified());
+            }
+            showPage(0);
             swept = s.fields();
             Sweep(s);
         });
