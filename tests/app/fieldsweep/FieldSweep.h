@@ -243,6 +243,7 @@ inline void Sweep(const Screen &s)
                 continue;
             }
             auto putInto = [&](const Field &f, const QString &value) {
+                SCOPED_TRACE((s.name + u' ' + f.name + u' ' + WayName(way)).toStdString());
                 s.enter(f);
                 Put(EditOf(s, f), way, value);
                 s.leave(f);

@@ -648,7 +648,10 @@ TEST_F(FieldSweepAssetDialog, EveryLineEditOfTheAssetRecord)
                     if (g_SisanFieldDefs[field].tab != page || !dlg->IsFieldShown(field) || !dlg->Cell(field).enabled)
                         continue;
                     const QString label = QString::fromUtf8(g_SisanFieldDefs[field].label).trimmed();
-                    const QString title = label.isEmpty() ? QStringLiteral("#%1").arg(field) : label;
+                    // The tax page's fields named with their page (some
+                    // labels are those of the first page's fields).
+                    const QString title = (page == 1 ? QStringLiteral("償却資産税 ") : QString()) +
+                                          (label.isEmpty() ? QStringLiteral("#%1").arg(field) : label);
                     auto take = [&](QLineEdit *edit, int part, const QString &fieldName) {
                         if (!edit || !edit->isEnabled() || edit->isReadOnly())
                             return;
