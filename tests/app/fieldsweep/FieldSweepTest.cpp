@@ -676,9 +676,9 @@ TEST_F(FieldSweepAssetDialog, EveryLineEditOfTheAssetRecord)
             // As a click into the field, on its page.
             s.enter = [&](const Field &f) {
                 showPage(g_SisanFieldDefs[AssetFieldOf(f)].tab);
-                QLineEdit *e = AssetEdit(dlg, AssetFieldOf(f), AssetPartOf(f));
-                e->setFocus(Qt::MouseFocusReason);
-                Settle();
+                // The focus moves at once; what it sets going runs with the
+                // entry's own settling.
+                AssetEdit(dlg, AssetFieldOf(f), AssetPartOf(f))->setFocus(Qt::MouseFocusReason);
             };
             s.leave = [&](const Field &f) {
                 QWidget *focus = QApplication::focusWidget();
