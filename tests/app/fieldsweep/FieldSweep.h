@@ -124,8 +124,8 @@ struct Screen {
     // edit as it is now.
     std::function<QLineEdit *(const Field &)> locate;
     // Whether the screen derives the field's value from others (it may
-    // change with them): a value it took other than the one entered is
-    // marked so in the table.
+    // change with them): where the fields put in after it changed what it
+    // took, its result is marked "derived" in the table.
     std::function<bool(const Field &)> derived;
 };
 
@@ -222,8 +222,9 @@ inline QString Judge(const Screen &s, const Field &f, const QString &before, con
 
 // Sweeps every field of the screen each way with each value. A round puts
 // one way's value of one kind into every field and saves once; when the
-// screen refuses that save, the round is done again in halves, down to a
-// field at a time.
+// screen refuses that save, the round is done again in parts (the field
+// the screen names by the focus on its own, else halves), down to a field
+// at a time.
 inline void Sweep(const Screen &s)
 {
     const std::vector<Field> fields = s.fields();
