@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextStream>
 
@@ -139,6 +140,12 @@ inline std::vector<Row> &Table()
 {
     static std::vector<Row> rows;
     return rows;
+}
+
+// The first line of a message (a line may end with CR LF).
+inline QString FirstLine(const QString &message)
+{
+    return message.left(message.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]"))));
 }
 
 inline void Settle()
@@ -295,7 +302,7 @@ inline void Sweep(const Screen &s)
                 const QString back = Normalised(s.shown(fields[i]));
                 rows[i].results[key] =
                     stored == before.front() && back == before.front()
-                        ? QStringLiteral("refused「%1」").arg(message.section(QLatin1Char('\n'), 0, 0))
+                        ? QStringLiteral("refused「%1」").arg(FirstLine(message))
                         : QStringLiteral("FAIL refused yet shown「%1」stored「%2」").arg(back, stored);
             };
             std::vector<size_t> all(fields.size());
@@ -425,7 +432,7 @@ inline void SweepDialog(const Dialog &d)
             QString &result = rows[i].results[p.key];
             if (!p.saved)
                 result = stored == p.before[k]
-                             ? QStringLiteral("refused「%1」").arg(p.message.section(u'\n', 0, 0))
+                             ? QStringLiteral("refused「%1」").arg(FirstLine(p.message))
                              : QStringLiteral("FAIL refused yet stored「%1」").arg(stored);
             else
                 result = stored != Normalised(p.shown[k])
