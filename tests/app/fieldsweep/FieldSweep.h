@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextStream>
 
@@ -66,11 +67,17 @@ struct Field {
 
 // The value of each kind for a field: digits fit every kind of field (a
 // number, a date's part, a code, a text); 「1e5」 is no number; the last
-// is longer than the field holds.
-inline QString ValueFor(Kind kind, const Field &f)
+// is longer than the field holds. The valid value differs from what the
+// field holds before (before, as Normalised gives it), so that a value
+// refused never reads as taken; a field of one character gets one digit
+// (a value past its width is the third kind's).
+inline QString ValueFor(Kind kind, const Field &f, const QString &before = QString())
 {
     switch (kind) {
-    case Kind::Valid: return QStringLiteral("12");
+    case Kind::Valid:
+        if (f.width == 1)
+            return before == QLatin1String("5") ? QStringLiteral("4") : QStringLiteral("5");
+        return before == QLatin1String("12") ? QStringLiteral("11") : QStringLiteral("12");
     case Kind::Invalid: return QStringLiteral("1e5");
     case Kind::PastWidth: {
         QString digits;
@@ -117,6 +124,10 @@ struct Screen {
     // Where the screen makes its edits afresh on reading back: the field's
     // edit as it is now.
     std::function<QLineEdit *(const Field &)> locate;
+    // Whether the screen derives the field's value from others (it may
+    // change with them): where the fields put in after it changed what it
+    // took, its result is marked "derived" in the table.
+    std::function<bool(const Field &)> derived;
 };
 
 struct Row {
@@ -129,6 +140,12 @@ inline std::vector<Row> &Table()
 {
     static std::vector<Row> rows;
     return rows;
+}
+
+// The first line of a message (a line may end with CR LF).
+inline QString FirstLine(const QString &message)
+{
+    return message.left(message.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]"))));
 }
 
 inline void Settle()
@@ -212,8 +229,9 @@ inline QString Judge(const Screen &s, const Field &f, const QString &before, con
 
 // Sweeps every field of the screen each way with each value. A round puts
 // one way's value of one kind into every field and saves once; when the
-// screen refuses that save, the round is done again in halves, down to a
-// field at a time.
+// screen refuses that save, the round is done again in parts (the field
+// the screen names by the focus on its own, else halves), down to a field
+// at a time.
 inline void Sweep(const Screen &s)
 {
     const std::vector<Field> fields = s.fields();
@@ -232,34 +250,50 @@ inline void Sweep(const Screen &s)
                     r.results[key] = QStringLiteral("n/a");
                 continue;
             }
-            auto putInto = [&](const Field &f) {
+            auto putInto = [&](const Field &f, const QString &value) {
+                SCOPED_TRACE((s.name + u' ' + f.name + u' ' + WayName(way)).toStdString());
                 s.enter(f);
-                Put(EditOf(s, f), way, ValueFor(kind, f));
+                Put(EditOf(s, f), way, value);
                 s.leave(f);
             };
             // A group of fields put in and saved together; a group the
-            // screen refuses is halved until each field refused has had a
+            // screen refuses is split (the field it names by the focus on
+            // its own, else halved) until each field refused has had a
             // save of its own.
             std::function<void(const std::vector<size_t> &)> tryGroup = [&](const std::vector<size_t> &group) {
-                std::vector<QString> before, shown;
-                for (const size_t i : group)
+                std::vector<QString> before, entered, taken, shown;
+                for (const size_t i : group) {
                     before.push_back(Normalised(s.stored(fields[i])));
-                for (const size_t i : group)
-                    putInto(fields[i]);
+                    entered.push_back(ValueFor(kind, fields[i], before.back()));
+                }
+                for (size_t k = 0; k < group.size(); ++k) {
+                    putInto(fields[group[k]], entered[k]);
+                    taken.push_back(Normalised(s.shown(fields[group[k]])));
+                }
                 for (const size_t i : group)
                     shown.push_back(s.shown(fields[i]));
                 QString message;
                 if (s.save(&message)) {
-                    for (size_t k = 0; k < group.size(); ++k)
-                        rows[group[k]].results[key] =
-                            Judge(s, fields[group[k]], before[k], ValueFor(kind, fields[group[k]]), shown[k]);
+                    for (size_t k = 0; k < group.size(); ++k) {
+                        const Field &f = fields[group[k]];
+                        QString result = Judge(s, f, before[k], entered[k], shown[k]);
+                        // Changed by the fields put in after it.
+                        if (s.derived && s.derived(f) && result.startsWith(QStringLiteral("ok「")) &&
+                            Normalised(shown[k]) != taken[k])
+                            result += QStringLiteral(" derived");
+                        rows[group[k]].results[key] = result;
+                    }
                     return;
                 }
+                std::vector<QLineEdit *> edits;
+                for (const Field &f : fields)
+                    edits.push_back(EditOf(s, f));
+                const size_t named = FocusedField(edits);
                 s.discard();
                 if (group.size() > 1) {
-                    const auto half = group.begin() + qsizetype(group.size() / 2);
-                    tryGroup(std::vector<size_t>(group.begin(), half));
-                    tryGroup(std::vector<size_t>(half, group.end()));
+                    for (const std::vector<size_t> &part : SplitRefused(group, named))
+                        if (!part.empty())
+                            tryGroup(part);
                     return;
                 }
                 // Refused at the save: nothing may have changed.
@@ -268,7 +302,7 @@ inline void Sweep(const Screen &s)
                 const QString back = Normalised(s.shown(fields[i]));
                 rows[i].results[key] =
                     stored == before.front() && back == before.front()
-                        ? QStringLiteral("refused「%1」").arg(message.section(QLatin1Char('\n'), 0, 0))
+                        ? QStringLiteral("refused「%1」").arg(FirstLine(message))
                         : QStringLiteral("FAIL refused yet shown「%1」stored「%2」").arg(back, stored);
             };
             std::vector<size_t> all(fields.size());
@@ -353,13 +387,13 @@ inline void SweepDialog(const Dialog &d)
         rows[i].field = fields[i].name;
     }
     auto edit = [](QDialog *dlg, const Field &f) { return dlg->findChild<QLineEdit *>(f.name); };
-    auto putInto = [&](QDialog *dlg, const Field &f, Way way, Kind kind) {
+    auto putInto = [&](QDialog *dlg, const Field &f, Way way, const QString &value) {
         QLineEdit *e = edit(dlg, f);
         if (!e)
             return;
         e->setFocus(Qt::MouseFocusReason);
         Settle();
-        Put(e, way, ValueFor(kind, f));
+        Put(e, way, value);
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : e, Qt::Key_Tab);
         Settle();
@@ -382,8 +416,7 @@ inline void SweepDialog(const Dialog &d)
     struct Pending {
         std::pair<int, int> key;
         std::vector<size_t> group;
-        std::vector<QString> before, shown;
-        Kind kind = Kind::Valid;
+        std::vector<QString> before, entered, shown;
         bool saved = false;
         QString message;
     };
@@ -395,11 +428,11 @@ inline void SweepDialog(const Dialog &d)
         for (size_t k = 0; k < p.group.size(); ++k) {
             const size_t i = p.group[k];
             const QString stored = Normalised(readBack[fields[i].name]);
-            const QString entered = Normalised(ValueFor(p.kind, fields[i]));
+            const QString entered = Normalised(p.entered[k]);
             QString &result = rows[i].results[p.key];
             if (!p.saved)
                 result = stored == p.before[k]
-                             ? QStringLiteral("refused「%1」").arg(p.message.section(u'\n', 0, 0))
+                             ? QStringLiteral("refused「%1」").arg(FirstLine(p.message))
                              : QStringLiteral("FAIL refused yet stored「%1」").arg(stored);
             else
                 result = stored != Normalised(p.shown[k])
@@ -418,14 +451,15 @@ inline void SweepDialog(const Dialog &d)
             Pending p;
             p.key = key;
             p.group = group;
-            p.kind = kind;
             size_t named = SIZE_MAX;
             open([&](QDialog *dlg) {
                 judge();
-                for (const size_t i : group)
+                for (const size_t i : group) {
                     p.before.push_back(Normalised(readBack[fields[i].name]));
-                for (const size_t i : group)
-                    putInto(dlg, fields[i], way, kind);
+                    p.entered.push_back(ValueFor(kind, fields[i], p.before.back()));
+                }
+                for (size_t k = 0; k < group.size(); ++k)
+                    putInto(dlg, fields[group[k]], way, p.entered[k]);
                 for (const size_t i : group) {
                     QLineEdit *e = edit(dlg, fields[i]);
                     p.shown.push_back(e ? e->text() : QString());
