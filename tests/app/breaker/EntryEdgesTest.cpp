@@ -110,3 +110,46 @@ TEST(AssetDialogTextEntry, TextWithATabOrALineBreakIsRefused)
         EXPECT_TRUE(after == before) << "stored 「" << visible(after) << "」, before 「" << visible(before) << "」";
     }
 }
+
+// 取得価額 pasted and left (taken: 償却基礎価額 follows), then typed into
+// again and Esc: Esc gives back the value the field had as it got the
+// focus, the pasted one, not the one the dialog opened with; F12 then
+// registers that pasted value, as shown.
+TEST(AssetDialogTextEntry, EscapeGivesBackTheValueOfTheFocusGainNotOfTheOpening)
+{
+    ListCompany company;
+    QString shownAfterEscape, baseAfterEscape;
+    OnFirstAsset(company, [&](CTVRSisanPropertyDlg *record) {
+        CTVREditEx *cost = record->Cell(SF_SYUTOKU_KAGAKU).Edit();
+        CTVREditEx *base = record->Cell(SF_SYOUKYAKU_KISO_KAGAKU).Edit();
+        ASSERT_NE(cost, nullptr);
+        ASSERT_NE(base, nullptr);
+        QTest::mouseClick(cost, Qt::LeftButton);
+        settle();
+        ASSERT_NO_FATAL_FAILURE(EnterText(cost, TextEntry::CtrlV, QStringLiteral("300000")));
+        ASSERT_EQ(cost->text(), QStringLiteral("300,000"));
+        // Left for 資産名, then back into 取得価額 by a click.
+        QTest::mouseClick(record->Cell(SF_SISAN_MEI).Edit(), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(base->text(), QStringLiteral("300,000"));
+        QTest::mouseClick(cost, Qt::LeftButton);
+        settle();
+        QTest::keyClicks(cost, QStringLiteral("5"));
+        settle();
+        ASSERT_EQ(cost->text(), QStringLiteral("5"));
+        QTest::keyClick(cost, Qt::Key_Escape);
+        settle();
+        shownAfterEscape = cost->text();
+        baseAfterEscape = base->text();
+        ScriptedMessageBoxes boxes({IDOK});
+        press(record, Qt::Key_F12);
+    });
+    EXPECT_EQ(shownAfterEscape, QStringLiteral("300,000"));
+    EXPECT_EQ(baseAfterEscape, QStringLiteral("300,000"));
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+    ASSERT_TRUE(list.Load());
+    const CSisanData *a = list.FindByCode(1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetAmount(SF_SYUTOKU_KAGAKU), 300000.0);
+}
