@@ -5,7 +5,8 @@
 // be typed into a one-line field (Tab moves on, Enter is the dialog's), so
 // text holding one is refused and the field and the stored asset stay as
 // they were; the file, 別表十六 and the eLTAX file never get a control
-// character the screen shows as a blank.
+// character the screen shows as a blank. Esc in an amount gives back what
+// the field held as it got the focus.
 #include <gtest/gtest.h>
 
 #include <QApplication>
