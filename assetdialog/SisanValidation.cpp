@@ -61,6 +61,16 @@ bool isValidYmd(int date)
     return date >= 0 && IsValidDate(date);
 }
 
+// An entry without a label of its own (増加償却額's amount, the months of
+// the period after 当期償却月数) stands on the row of the field before it.
+QString fieldName(int f)
+{
+    QString name = QString::fromUtf8(g_SisanFieldDefs[f].label);
+    if (name.isEmpty() && f > 0)
+        name = QString::fromUtf8(g_SisanFieldDefs[f - 1].label);
+    return name;
+}
+
 bool isListField(int kind)
 {
     return kind == SFK_DEPARTMENT || kind == SFK_LIST || kind == SFK_COLOR_LIST;
@@ -102,6 +112,7 @@ private:
     bool shares();
     bool residuals(bool acquiredInPeriod);
     bool taxPage();
+    bool signs();
 
     const SisanCellSnapshot &cells;
     const SisanValidationContext &ctx;
@@ -164,12 +175,22 @@ bool Checker::ranges()
             continue;
         const QString limit = decimals > 0 ? QStringLiteral("整数%1桁、小数%2桁以内").arg(width).arg(decimals)
                                            : QStringLiteral("%1桁以内").arg(width);
-        // An amount without a label of its own (増加償却額's) stands on the
-        // row of the field before it.
-        QString name = QString::fromUtf8(g_SisanFieldDefs[f].label);
-        if (name.isEmpty() && f > 0)
-            name = QString::fromUtf8(g_SisanFieldDefs[f - 1].label);
-        return fail(f, QStringLiteral("%1が不正な値です\n%2で入力してください").arg(name, limit));
+        return fail(f, QStringLiteral("%1が不正な値です\n%2で入力してください").arg(fieldName(f), limit));
+    }
+    return false;
+}
+
+// A minus sign in an entry that has none, however it came in: the checks
+// above name the negatives they know with their own messages, this one
+// every other (a negative cost, share or evaluation would be registered,
+// printed and filed as typed, or as 0 where the form shows none).
+bool Checker::signs()
+{
+    for (int f = 0; f < kSisanFieldCount; ++f) {
+        if (!cell(f).shown || !IsSignlessEntry(f))
+            continue;
+        if (ReadsNegative(cell(f).text) || ReadsNegative(cell(f).text2))
+            return fail(f, QStringLiteral("%1が不正な値です\nマイナスの値は入力できません").arg(fieldName(f)));
     }
     return false;
 }
@@ -396,10 +417,30 @@ bool Checker::run()
     const bool acquiredInPeriod = num(4) >= ctx.fiscalStart && num(4) <= ctx.fiscalEnd;
     if (ruleA(acquiredInPeriod) || ruleB() || ruleC(acquiredInPeriod) || shares() || residuals(acquiredInPeriod))
         return true;
-    return ctx.municipalityChosen && taxPage();
+    return (ctx.municipalityChosen && taxPage()) || signs();
 }
 
 } // namespace
+
+bool IsSignlessEntry(int field)
+{
+    if (field < 0 || field >= kSisanFieldCount)
+        return false;
+    const SisanFieldDef &def = g_SisanFieldDefs[field];
+    if (GetSisanFieldFormat(field).readOnly)
+        return false;
+    if (field == SF_JOBAIKYAKU_SONEKI || field == SF_KIMATSU_SYOUKYAKU_RUIKEIGAKU)
+        return false;
+    // Number edits hold codes too (資産コード, 償却資産コード) and the return's
+    // special-rule fraction; of them only the rates are figures.
+    return def.kind == SFK_AMOUNT || def.kind == SFK_AMOUNT_CELL ||
+           (def.kind == SFK_NUMBER && def.value == SisanValueKind::Rate);
+}
+
+bool ReadsNegative(const QString &text)
+{
+    return plain(text).startsWith(QLatin1Char('-'));
+}
 
 bool IsKindOutsideAssetTax(int code)
 {

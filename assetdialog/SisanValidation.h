@@ -76,5 +76,12 @@ SisanCellSnapshot ReadCellValues(const CSisanWorkRecord &work, const SisanFieldS
 QString ValidateRecord(const SisanCellSnapshot &cells, const SisanValidationContext &ctx, int *field,
                        int *taxPromptFlag);
 
+// An entry that holds no sign: every amount, count, share and rate edit of
+// the field table the user can type into. Of the amounts only 除売却損益
+// and 期末償却累計額 may be negative, and both are computed, never typed.
+bool IsSignlessEntry(int field);
+// Text of such an entry that reads as a negative number ("-" in front).
+bool ReadsNegative(const QString &text);
+
 // A kind code that usually falls outside the depreciable-asset tax.
 bool IsKindOutsideAssetTax(int kindCode);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "assetdialog/SisanDialogRules.h"
+#include "assetdialog/SisanValidation.h"
 #include "assets/BaseSettingData.h"
 #include "assets/SisanDataList.h"
 #include "assets/SisanEngine.h"
@@ -79,7 +80,8 @@ QString intOrEmpty(int v)
 
 QString amountText(double v)
 {
-    return QString::number(v, 'f', 0);
+    // No "-0" for a zero that came out of a sign change.
+    return QString::number(v == 0 ? 0.0 : v, 'f', 0);
 }
 
 QString amountOrEmpty(double v)
@@ -173,7 +175,10 @@ QString CSisanWorkRecord::render(const CSisanData &r, int field) const
     }
     if (isTenths(field)) {
         const int v = r.GetInt(field);
-        return v == -1 ? QString() : QStringLiteral("%1.%2").arg(v / 10).arg(std::abs(v % 10));
+        return v == -1 ? QString()
+                       : QStringLiteral("%1%2.%3").arg(v < 0 ? QStringLiteral("-") : QString())
+                             .arg(std::abs(v / 10))
+                             .arg(std::abs(v % 10));
     }
     if (isDateControl(field)) {
         const int v = r.GetInt(field);
@@ -189,7 +194,10 @@ QString CSisanWorkRecord::render(const CSisanData &r, int field) const
         return intOrEmpty(r.GetInt(field));
     case Kind::Rate: {
         const int v = r.GetInt(field);
-        return v == -1 ? QString() : QStringLiteral("%1.%2").arg(v / 1000).arg(v % 1000, 3, 10, QLatin1Char('0'));
+        return v == -1 ? QString()
+                       : QStringLiteral("%1%2.%3").arg(v < 0 ? QStringLiteral("-") : QString())
+                             .arg(std::abs(v / 1000))
+                             .arg(std::abs(v % 1000), 3, 10, QLatin1Char('0'));
     }
     case Kind::Amount:
         return amountOrEmpty(r.GetAmount(field));
@@ -295,10 +303,14 @@ void CSisanWorkRecord::showAll()
         m_second[size_t(f)] = (f == SF_TOUKI_SYOUKYAKUGAKU ? v < 0 : v == -1.0) ? QString() : amountText(v);
     }
     applyShownRules();
+    for (int f = 0; f < kSisanFieldCount; ++f)
+        if (!m_refused[size_t(f)].isEmpty())
+            m_text[size_t(f)] = m_refused[size_t(f)];
 }
 
 void CSisanWorkRecord::LoadRecord(const CSisanData &record)
 {
+    m_refused.fill(QString());
     m_work.CopyFrom(record);
     // A copy leaves the depreciation fields' marks and the 定率法 kind to
     // the destination: the work copy takes the record's.
@@ -354,6 +366,18 @@ bool CSisanWorkRecord::OnFieldChanged(int field, const QString &text, bool manua
         const int code = parseInt(text);
         if (code != m_nLoadedCode && m_pList->FindByCode(code))
             return false;
+    }
+    // A negative in an entry without a sign is shown as it was put in and
+    // goes no further: the field keeps its value and nothing follows from
+    // it, and 登録 names the field (a negative cost or share is never taken,
+    // nor turned into a blank or 0 unseen).
+    m_refused[size_t(field)].clear();
+    if (IsSignlessEntry(field) && ReadsNegative(text)) {
+        m_refused[size_t(field)] = text;
+        m_text[size_t(field)] = text;
+        if (changedFields)
+            changedFields->append(field);
+        return true;
     }
     // What the edited field held: the defaults it gave are known by it.
     const double entered = CSisanData::GetFieldKind(field) == Kind::Amount ? m_work.GetAmount(field)
@@ -536,6 +560,7 @@ void CSisanWorkRecord::ResetToComputed(int field, QList<int> *changedFields)
         return;
     auto before = m_text;
     auto beforeSecond = m_second;
+    m_refused[size_t(field)].clear();
     m_work.SetFieldFlag(field, 0);
     SisanEngine::Context ctx = SisanEngine::MakeContext(m_pAttrs, m_pLife);
     double others = othersSyougaku(ctx);

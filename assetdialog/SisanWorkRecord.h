@@ -106,4 +106,9 @@ private:
     std::array<QString, kSisanFieldCount> m_text;
     std::array<QString, kSisanFieldCount> m_second;
     std::array<bool, kSisanFieldCount> m_manual{};
+    // A negative put into an entry that holds no sign, as it was put in:
+    // shown in place of the field's value (which stays the last one taken)
+    // until the field gets another entry, so that the field shows what
+    // was put in and 登録 names it instead of taking something else.
+    std::array<QString, kSisanFieldCount> m_refused;
 };

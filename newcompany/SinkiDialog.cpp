@@ -36,6 +36,9 @@
 namespace
 {
 
+// The highest term the company record keeps as a signed byte.
+constexpr int kMaxTermNumber = 127;
+
 // First days of the eras, then the end of the table.
 const int kEraStart[6] = {18680908, 19120730, 19261225, 19890108, 20190501, 21001231};
 
@@ -659,6 +662,23 @@ void CSinkiDialog::onOK()
             d->date[side][0]->selectAll();
             return;
         }
+
+    // The term is kept in one byte that the start screen, the statements
+    // and the forms read as a signed number: 1 to 127 is what every 第N期
+    // shows as typed. Anything else is named, never kept wrapped round.
+    {
+        bool ok = false;
+        const int term = d->term->GetValue().trimmed().toInt(&ok);
+        if (!ok || term < 1 || term > kMaxTermNumber) {
+            TvrMessageBox(d->numbered(QStringLiteral("決算期が不正な値です\n1から%1までの値を入力してください")
+                                          .arg(kMaxTermNumber),
+                                      8),
+                          LoadString(128), MB_OK | MB_ICONWARNING);
+            d->term->setFocus();
+            d->term->selectAll();
+            return;
+        }
+    }
 
     if (d->name->text().trimmed().isEmpty()) {
         TvrMessageBox(d->numbered(QStringLiteral("社名を入力してください"), 1), LoadString(128),

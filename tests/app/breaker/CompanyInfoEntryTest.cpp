@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// 基本情報 (the company dialog on an open company, through its menu item):
+// what its fields show when OK is pressed is what the company keeps and
+// shows when the dialog is opened again, however the value came in; a
+// value the company cannot keep is named and the dialog stays open. A tab
+// cannot be typed into a one-line field, so text holding one is refused.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+
+#include "../../appui/AppUiTestSupport.h"
+#include "app/MainFrame.h"
+#include "app/TavroApp.h"
+#include "dbschema/TableCopier.h"
+#include "newcompany/SinkiDialog.h"
+#include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
+#include "support/CompanyFixture.h"
+#include "support/TextEntry.h"
+
+namespace company_info_entry
+{
+
+constexpr int kCompanyInfoCommand = 32813;
+constexpr int kNewCompanyCommand = 32935;
+
+struct Outcome {
+    QString shown;      // in the field as OK was pressed
+    bool closed = false; // OK took it
+    QStringList messages;
+    QString reopened; // the field as the dialog shows it again
+    bool focusedAfter = false; // the field had the focus after OK's messages
+};
+
+// 基本情報 opened from its menu item, text put into the edit `id` by how
+// (typed key by key for Keys), OK pressed, and the dialog opened again.
+Outcome PutInAndConfirm(CMainFrame *frame, const char *id, std::optional<TextEntry> how, const QString &text)
+{
+    Outcome out;
+    bool seen = false;
+    {
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (!qobject_cast<CSinkiDialog *>(dlg))
+                return;
+            seen = true;
+            dlg->activateWindow();
+            ProcessPostedEvents(3);
+            auto *edit = dlg->findChild<QLineEdit *>(QString::fromUtf8(id));
+            ASSERT_NE(edit, nullptr);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            ProcessPostedEvents(3);
+            edit->selectAll();
+            if (how)
+                ASSERT_NO_FATAL_FAILURE(EnterText(edit, *how, text));
+            else
+                QTest::keyClicks(edit, text);
+            ProcessPostedEvents(3);
+            out.shown = edit->text();
+            ScriptedMessageBoxes boxes({IDOK, IDOK});
+            auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("1"));
+            ASSERT_NE(ok, nullptr);
+            ok->click();
+            ProcessPostedEvents(5);
+            for (const auto &b : boxes.shown())
+                out.messages << b.text;
+            out.closed = !dlg->isVisible();
+            out.focusedAfter = !out.closed && QApplication::focusWidget() == edit;
+            if (!out.closed) {
+                ScriptedMessageBoxes yes({IDYES});
+                dlg->reject();
+            }
+        });
+        frame->CommandAction(kCompanyInfoCommand)->trigger();
+        ProcessPostedEvents(5);
+    }
+    EXPECT_TRUE(seen);
+    DialogAnswerer again([&](QDialog *dlg) {
+        if (!qobject_cast<CSinkiDialog *>(dlg))
+            return;
+        if (auto *edit = dlg->findChild<QLineEdit *>(QString::fromUtf8(id)))
+            out.reopened = edit->text();
+        dlg->reject();
+    });
+    frame->CommandAction(kCompanyInfoCommand)->trigger();
+    ProcessPostedEvents(5);
+    return out;
+}
+
+std::string withEscapes(QString s)
+{
+    return s.replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n")).toStdString();
+}
+
+class CompanyInfoEntry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_program = std::make_unique<StartedProgram>(m_dir);
+        frame = TestApp().mainFrame();
+        frame->OpenCompanyPath(MakeCurrentCompanyFile(m_dir.path(), QStringLiteral("基本")));
+        ASSERT_TRUE(AppData().isCompanyOpen());
+    }
+    TestDir m_dir;
+    std::unique_ptr<StartedProgram> m_program;
+    CMainFrame *frame = nullptr;
+};
+
+} // namespace company_info_entry
+
+using namespace company_info_entry;
+
+// 決算期 is a three-digit field kept in one byte that the start screen and
+// the forms read as a signed number: what it shows as OK takes it is the
+// term the company keeps (第N期 on every form), and a term the record
+// cannot keep as typed (0, negative, past 127) is named, the field
+// focused, and the old one kept.
+TEST_F(CompanyInfoEntry, TheTermShownIsTheTermKept)
+{
+    struct Case {
+        const char *name;
+        std::optional<TextEntry> how; // none: typed
+        const char16_t *text;
+        bool kept; // taken as shown, else refused
+    };
+    const Case cases[] = {
+        {"999 typed", std::nullopt, u"999", false},
+        {"256 by Ctrl+V", TextEntry::CtrlV, u"256", false},
+        {"128 typed", std::nullopt, u"128", false},
+        {"-5 typed", std::nullopt, u"-5", false},
+        {"-5 dropped", TextEntry::Drop, u"-5", false},
+        {"0 typed", std::nullopt, u"0", false},
+        {"127 typed", std::nullopt, u"127", true},
+        {"12 typed", std::nullopt, u"12", true},
+        {"1 by Ctrl+V", TextEntry::CtrlV, u"1", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = AppData().m_companyInfo.termNumber;
+        const Outcome o = PutInAndConfirm(frame, "2546", c.how, QString::fromUtf16(c.text));
+        const int kept = AppData().m_companyInfo.termNumber;
+        if (c.kept) {
+            EXPECT_TRUE(o.closed) << (o.messages.isEmpty() ? "" : o.messages.first().toStdString());
+            EXPECT_EQ(QString::number(kept), o.shown.trimmed()) << "shown " << withEscapes(o.shown);
+            EXPECT_EQ(o.reopened, o.shown);
+        } else {
+            EXPECT_FALSE(o.closed) << "shown " << withEscapes(o.shown) << ", kept " << kept;
+            ASSERT_EQ(o.messages.size(), 1);
+            EXPECT_TRUE(o.messages.first().startsWith(QStringLiteral("決算期が不正な値です")))
+                << o.messages.first().toStdString();
+            EXPECT_TRUE(o.focusedAfter) << "the term's field has the focus after the message";
+            EXPECT_EQ(kept, before);
+            EXPECT_EQ(o.reopened, QString::number(before));
+        }
+    }
+}
+
+// The new-company form is the same dialog: a term it cannot keep is named
+// there too, and no company file is made.
+TEST_F(CompanyInfoEntry, ANewCompanyIsNotMadeWithATermItCannotKeep)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("new"));
+    const QString folder = m_dir.file(QStringLiteral("new"));
+    // The program folder of the test build holds the templates: a term
+    // taken would make the company.
+    CTableCopier::SetTemplateFolder(TestApp().m_strProgramDir);
+    const auto noTemplates = qScopeGuard([] { CTableCopier::SetTemplateFolder(QString()); });
+    bool seen = false, stayed = false;
+    QStringList messages;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        if (!qobject_cast<CSinkiDialog *>(dlg))
+            return;
+        seen = true;
+        dlg->findChild<QLineEdit *>(QStringLiteral("1327"))->setText(QStringLiteral("株式会社期数"));
+        dlg->findChild<QLineEdit *>(QStringLiteral("1321"))->setText(folder);
+        auto *term = dlg->findChild<QLineEdit *>(QStringLiteral("2546"));
+        ASSERT_NE(term, nullptr);
+        term->selectAll();
+        ASSERT_NO_FATAL_FAILURE(EnterText(term, TextEntry::CtrlV, QStringLiteral("300")));
+        ProcessPostedEvents(3);
+        ScriptedMessageBoxes boxes({IDOK, IDOK});
+        dlg->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        ProcessPostedEvents(5);
+        for (const auto &b : boxes.shown())
+            messages << b.text;
+        stayed = dlg->isVisible();
+        if (stayed) {
+            ScriptedMessageBoxes yes({IDYES});
+            dlg->reject();
+        }
+    });
+    {
+        // The open company is closed first, as the program asks.
+        ScriptedMessageBoxes closeFirst({IDYES});
+        frame->OnCommand(kNewCompanyCommand);
+        ProcessPostedEvents(5);
+        EXPECT_EQ(closeFirst.count(), 1);
+    }
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(stayed);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("決算期が不正な値です"))) << messages.first().toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(CompanyInfoEntry, TextWithATabIsRefused)
+{
+    struct Case {
+        const char *name;
+        const char *id;
+        TextEntry how;
+        const char16_t *text;
+    };
+    const Case cases[] = {
+        {"社名 by Ctrl+V", "1327", TextEntry::CtrlV, u"株式会社\tテスト"},
+        {"住所 dropped", "1323", TextEntry::Drop, u"東京都\t千代田区"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString before;
+        DialogAnswerer look([&](QDialog *dlg) {
+            if (qobject_cast<CSinkiDialog *>(dlg)) {
+                before = dlg->findChild<QLineEdit *>(QString::fromUtf8(c.id))->text();
+                dlg->reject();
+            }
+        });
+        frame->CommandAction(kCompanyInfoCommand)->trigger();
+        ProcessPostedEvents(5);
+        const Outcome o = PutInAndConfirm(frame, c.id, c.how, QString::fromUtf16(c.text));
+        EXPECT_FALSE(o.shown.contains(u'\t')) << "shown " << withEscapes(o.shown);
+        EXPECT_FALSE(o.reopened.contains(u'\t')) << "kept " << withEscapes(o.reopened);
+        EXPECT_FALSE(o.closed && o.reopened != before && o.reopened != o.shown);
+    }
+}
