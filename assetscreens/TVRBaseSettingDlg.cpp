@@ -6,10 +6,12 @@
 #include <vector>
 
 #include <QButtonGroup>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -390,6 +392,20 @@ void CTVRBaseSettingDlg::OnOK()
 
 bool CTVRBaseSettingDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == d->months && event->type() == QEvent::Drop) {
+        // The drag has moved the caret beside the number: a drop takes the
+        // field whole, as the paste keys take the number a click selects,
+        // and by the same check (its digits, its width).
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (d->months->isReadOnly() || !drop->mimeData() || !drop->mimeData()->hasText()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        d->months->selectAll();
+        d->months->insert(drop->mimeData()->text());
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return CMDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();

@@ -52,6 +52,24 @@ bool hasColors(const QPalette &p, const QColor &back, const QColor &text)
     return true;
 }
 
+// A one-line field types none of these: Tab and Enter belong to the dialog,
+// the others have no key at all.
+bool hasControlChar(const QString &s)
+{
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// A copied spreadsheet cell (and many a copied line) ends with one line
+// break: it is no part of the text.
+QString withoutTrailingBreak(QString s)
+{
+    if (s.endsWith(u'\n'))
+        s.chop(1);
+    if (s.endsWith(u'\r'))
+        s.chop(1);
+    return s;
+}
+
 } // namespace
 
 CEditEx::CEditEx(QWidget *parent) : QLineEdit(parent)
@@ -112,6 +130,8 @@ void CEditEx::SetValue(const QString &value, bool bChanged)
     } else {
         m_strBaseline = v;
         m_bChanged = false;
+        m_strFocusValue = v;
+        m_bChangedAtFocus = false;
     }
     setText(m_model.ValueToText(v));
     // The whole number is selected for typing over it; an edit without the
@@ -214,10 +234,17 @@ void CEditEx::SelectField(int field)
     setSelection(m_model.FieldStart(field), m_model.FieldLength(field));
 }
 
-void CEditEx::RestoreBaseline()
+void CEditEx::RestoreFocusValue()
 {
-    m_bChanged = false;
-    SetValue(m_strBaseline, false);
+    // Escape undoes what was done since the field was entered, not what was
+    // taken before (a paste already left, a value the owner worked from it):
+    // the value given stays the baseline of IsModified and the change mark.
+    const QString baseline = m_strBaseline;
+    const bool changed = m_bChangedAtFocus;
+    SetValue(m_strFocusValue, false);
+    m_strBaseline = baseline;
+    m_bChanged = changed;
+    m_bChangedAtFocus = changed;
 }
 
 void CEditEx::OnTextChanged()
@@ -240,9 +267,13 @@ void CEditEx::OnChange()
     // a change from the value the edit was given, never its new baseline.
     const bool changed = m_bChanged;
     const QString baseline = m_strBaseline;
+    const QString focusValue = m_strFocusValue;
+    const bool changedAtFocus = m_bChangedAtFocus;
     SetValue(m_model.CutToWidth(value), false);
     m_bChanged = changed;
     m_strBaseline = baseline;
+    m_strFocusValue = focusValue;
+    m_bChangedAtFocus = changedAtFocus;
     setCursorPosition(text().size());
 }
 
@@ -266,6 +297,15 @@ void CEditEx::ApplyInputMethodMode()
 void CEditEx::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
+    if (e->reason() == Qt::PopupFocusReason) {
+        // Back from the context menu (or another popup) the field is still
+        // being edited: the caret and the selection stay where they were,
+        // so that the menu's paste goes where the keys' paste would.
+        ApplyInputMethodMode();
+        return;
+    }
+    m_strFocusValue = GetValue();
+    m_bChangedAtFocus = m_bChanged;
     m_nExitKey = Qt::Key_Return;
     m_strReading.clear();
     m_model.m_nDateField = 0;
@@ -408,7 +448,7 @@ bool CEditEx::HandleKeyDown(QKeyEvent *e)
             return true;
         }
         if (key == Qt::Key_Escape) {
-            RestoreBaseline();
+            RestoreFocusValue();
             return true;
         }
     }
@@ -420,7 +460,7 @@ bool CEditEx::HandleClipboard(QKeyEvent *e)
     // Every key the platform pastes with (Ctrl+V, Shift+Insert, the Paste
     // key) goes by the paste rule, whether or not the edit's own navigation
     // keys are on.
-    if (PastesByRule() && e->matches(QKeySequence::Paste)) {
+    if (e->matches(QKeySequence::Paste)) {
         m_nLastKey = e->key();
         PasteClipboard();
         return true;
@@ -463,11 +503,6 @@ bool CEditEx::HandleClipboard(QKeyEvent *e)
     return true;
 }
 
-bool CEditEx::PastesByRule() const
-{
-    return m_pfnPaste || !m_model.IsTextKind();
-}
-
 void CEditEx::PasteText(const QString &text)
 {
     if (m_pfnPaste) {
@@ -494,9 +529,23 @@ bool CEditEx::PasteAsTyped(const QString &text)
         }
     }
     QString pasted = text;
-    const int nl = pasted.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    if (nl >= 0)
-        pasted.truncate(nl);
+    if (m_model.IsTextKind()) {
+        // Any control character but the line break a copied cell ends with
+        // (a tab, a second line) could not be typed here, so the text is
+        // refused whole rather than stored with a character the field shows
+        // as a blank.
+        pasted = withoutTrailingBreak(pasted);
+        if (hasControlChar(pasted)) {
+            QApplication::beep();
+            return false;
+        }
+    } else {
+        // A number takes the first line (a copied cell, or the first of a
+        // column of them).
+        const int nl = pasted.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        if (nl >= 0)
+            pasted.truncate(nl);
+    }
     if (m_model.IsNumberKind()) {
         // A number takes what typing the same characters could give, or
         // nothing: never a C-style reading of the text (1e5, 0x10, inf),
@@ -543,7 +592,7 @@ bool CEditEx::HandleDateKeys(QKeyEvent *e)
     const int last = m_model.FieldCount() - 1;
     switch (e->key()) {
     case Qt::Key_Escape:
-        RestoreBaseline();
+        RestoreFocusValue();
         return true;
     case Qt::Key_Home:
         SelectField(shift ? f : 0);
@@ -584,7 +633,7 @@ bool CEditEx::HandleNavKeys(QKeyEvent *e)
     const int en = hasSelectedText() ? selectionEnd() : cursorPosition();
     switch (e->key()) {
     case Qt::Key_Escape:
-        RestoreBaseline();
+        RestoreFocusValue();
         return true;
     case Qt::Key_Left:
         if (text && shift)
@@ -619,17 +668,14 @@ bool CEditEx::HandleNavKeys(QKeyEvent *e)
         MoveFocus(e->key() == Qt::Key_Down, e->key() == Qt::Key_Down ? Qt::Key_Down : Qt::Key_Up);
         return true;
     case Qt::Key_Insert: {
-        if (shift && PastesByRule()) {
+        if (shift) {
             PasteClipboard();
             return true;
         }
-        m_bChanged = true;
-        ShowChanged();
-        if (shift)
-            paste();
-        else if (e->modifiers() & Qt::ControlModifier)
-            copy();
-        return shift || (e->modifiers() & Qt::ControlModifier);
+        if (!(e->modifiers() & Qt::ControlModifier))
+            return false;
+        copy();
+        return true;
     }
     default:
         return false;
@@ -638,10 +684,6 @@ bool CEditEx::HandleNavKeys(QKeyEvent *e)
 
 void CEditEx::contextMenuEvent(QContextMenuEvent *e)
 {
-    if (!PastesByRule()) {
-        QLineEdit::contextMenuEvent(e);
-        return;
-    }
     QMenu *menu = MenuPastingThrough(this, this, [this] { PasteClipboard(); });
     menu->popup(e->globalPos());
 }
@@ -650,9 +692,9 @@ void CEditEx::dropEvent(QDropEvent *e)
 {
     // Dropped text is pasted, not inserted where it falls: a number or a
     // date part keeps its rule, a text takes it as the paste keys do (its
-    // width, its kind, a change its owner hears of). Only text dragged
-    // within the edit itself is moved by the line edit.
-    if (!PastesByRule() && e->source() == this) {
+    // width, no control character, a change its owner hears of). Only text
+    // dragged within a text edit itself is moved by the line edit.
+    if (m_model.IsTextKind() && !m_pfnPaste && e->source() == this) {
         const QString before = text();
         QLineEdit::dropEvent(e);
         if (e->isAccepted() && text() != before)
@@ -683,20 +725,21 @@ void CEditEx::MoveFocus(bool next, int exitKey)
 
 void CEditEx::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::MiddleButton && PastesByRule()) {
+    if (e->button() == Qt::MiddleButton) {
         // The middle button pastes the primary selection where the system
-        // keeps one: by the paste rule, never inserted by the line edit.
+        // keeps one: by the paste rule, never inserted by the line edit; a
+        // text at the caret the press put where it was clicked.
         QClipboard *clip = QApplication::clipboard();
-        if (!isReadOnly() && clip && clip->supportsSelection())
+        if (!isReadOnly() && clip && clip->supportsSelection() && rect().contains(e->position().toPoint())) {
+            if (m_model.IsTextKind() && !m_pfnPaste)
+                deselect();
             PasteByMouse(clip->text(QClipboard::Selection));
+        }
         e->accept();
         return;
     }
     const int oldEnd = hasSelectedText() ? selectionEnd() : cursorPosition();
-    const QString oldText = text();
     QLineEdit::mouseReleaseEvent(e);
-    if (e->button() == Qt::MiddleButton && text() != oldText)
-        OnTextPutIn(); // the primary selection, pasted by the line edit
     if (e->button() != Qt::LeftButton)
         return;
     if (m_model.IsNumberKind()) {
@@ -714,6 +757,18 @@ void CEditEx::mouseReleaseEvent(QMouseEvent *e)
 void CEditEx::inputMethodEvent(QInputMethodEvent *e)
 {
     QString commit = e->commitString();
+    if (m_model.IsTextKind())
+        commit = withoutTrailingBreak(commit);
+    if (m_model.IsTextKind() && hasControlChar(commit)) {
+        // Refused as a paste holding one is: the composition ends, nothing
+        // is put in, not even its reading.
+        QApplication::beep();
+        m_szReadingBuf.clear();
+        QInputMethodEvent cleared;
+        QLineEdit::inputMethodEvent(&cleared);
+        e->accept();
+        return;
+    }
     if (m_bCaptureReading) {
         const QString preedit = e->preeditString();
         if (!preedit.isEmpty() && !hasIdeograph(preedit))

@@ -2,7 +2,8 @@
 // The formatted edit of every dialog: shows values in a display form
 // (thousands separators, 年/月/日 date fields, leading zeros), hands them
 // back in a stored form (plain digits, packed dates), keeps the value it
-// was given as a baseline for IsModified and Escape, and takes numbers like
+// was given as a baseline for IsModified, gives back on Escape the value it
+// had as it got the focus, and takes numbers like
 // a desk calculator and dates field by field. Text widths count CP932
 // bytes. Key codes kept in m_nExitKey and m_nLastKey are Qt::Key values.
 #pragma once
@@ -41,9 +42,11 @@ public:
     QString GetReading(int nLen = -1) const;
     // One key of calculator or field entry (EDIT_KEY_DELETE/BACK or a char).
     void ApplyChar(int ch);
-    // Text put in at once rather than typed key by key (any paste, a drop):
-    // m_pfnPaste takes it where set; else it replaces the selection of the
-    // stored value, and a number or date reads the result by its kind.
+    // Text put in at once rather than typed key by key (every paste: the
+    // paste keys, the context menu, the middle button, a drop): m_pfnPaste
+    // takes it where set; else it replaces the selection of the stored
+    // value, a number or date reads the result by its kind, and a text
+    // holding a control character is refused.
     void PasteText(const QString &text);
     // The same without m_pfnPaste: the text into the value as typing its
     // characters could give it. False (after a beep) when it was refused
@@ -121,9 +124,6 @@ protected:
 
 private:
     bool HandleClipboard(QKeyEvent *e);
-    // Whether a paste goes through PasteText rather than the line edit's
-    // own insertion: number and date kinds, and any edit with m_pfnPaste.
-    bool PastesByRule() const;
     // The clipboard's text, by the paste rule (the paste keys, the menu).
     void PasteClipboard();
     // A paste by the mouse (the middle button, a drop): a number is taken
@@ -133,7 +133,8 @@ private:
     bool HandleNavKeys(QKeyEvent *e);
     bool HandleTypedChar(QKeyEvent *e);
     void TypeChars(const QString &chars);
-    void RestoreBaseline();
+    // Escape: the value the edit had as it got the focus (or was last given).
+    void RestoreFocusValue();
     void MoveFocus(bool next, int exitKey);
     void ApplyInputMethodMode();
     void ApplyColors();
@@ -144,6 +145,8 @@ private:
     bool m_bInChange = false;
     int m_nTypedDigits = 0; // since the number was begun afresh, for m_pNextPart
     bool m_bAdvancedInto = false; // entered by the previous part's width, nothing typed since
+    QString m_strFocusValue;       // what Escape gives back
+    bool m_bChangedAtFocus = false; // m_bChanged as the focus came
     int m_nDropSelStart = -1;     // the selection as a drag came in, -1 none
     int m_nDropSelLength = 0;
 };

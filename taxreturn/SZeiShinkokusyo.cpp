@@ -155,7 +155,7 @@ bool CTVRSZeiShinkokusyoFrm::OnCommand(int command)
         v->CollectReturnEdits();
         v->Recompute();
         auto *doc = static_cast<CTVRSZeiShinkokusyoDoc *>(document());
-        if (!v->CheckReturnDates())
+        if (!v->CheckReturnDates() || !v->CheckReturnAmounts())
             return true;
         if (const CSZeiShinkokusyoData *ret = doc->m_returns.FindReturn(v->SelectedMunicipality());
             ret && !szei::ConfirmZougenWithNothingCarried(*ret))

@@ -102,6 +102,9 @@ public:
     // shown and the focus put on the date's year, when 作成年月日 or
     // 事業開始年月 is no day.
     bool CheckReturnDates();
+    // The same for an amount of the amount grid below 0: the message names
+    // the amount and the focus is put on it.
+    bool CheckReturnAmounts();
 
     // Commands of the frame.
     void OnRegister();

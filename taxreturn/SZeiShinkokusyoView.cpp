@@ -799,11 +799,43 @@ bool CTVRSZeiShinkokusyoView::CheckReturnDates()
     return false;
 }
 
+bool CTVRSZeiShinkokusyoView::CheckReturnAmounts()
+{
+    // An amount of the grid is a sum of acquisition costs: never below 0.
+    // The edit lets a minus sign through (typed or pasted), so the return
+    // is not registered with one.
+    const CSZeiShinkokusyoData *ret = FindCurrentReturn();
+    if (!ret)
+        return true;
+    static const char *const kRows[] = {"前年前に取得したもの", "前年中に減少したもの", "前年中に取得したもの"};
+    static const char *const kKinds[] = {"構築物", "機械及び装置", "船舶", "航空機", "車両及び運搬具",
+                                         "工具、器具及び備品"};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 6; ++k) {
+            if (szei::ReadAmountItem(ret->ItemText(szei::amount(k, r))) >= 0)
+                continue;
+            TvrMessageBox(QStringLiteral("%1（%2）が不正な値です\nマイナスの値は入力できません")
+                              .arg(QString::fromUtf8(kRows[r]), QString::fromUtf8(kKinds[k])),
+                          kTitle, MB_OK | MB_ICONWARNING);
+            SelectTab(0);
+            CGraphicDrawInputSub *sub = m_canvas[kReturnForm]->Sub();
+            const int field = 55 + 7 * r + k;
+            sub->ActivateField(field);
+            if (InputField *f = sub->Field(field); f && qobject_cast<CEditEx *>(f->control))
+                static_cast<CEditEx *>(f->control)->selectAll();
+            return false;
+        }
+    return true;
+}
+
 void CTVRSZeiShinkokusyoView::OnRegister()
 {
-    // What is typed into the field still open counts.
+    // What is typed into the field still open counts, and so do the totals
+    // it makes, as when the field is left first.
     CollectReturnEdits();
-    if (!CheckReturnDates())
+    Recompute();
+    FillAll();
+    if (!CheckReturnDates() || !CheckReturnAmounts())
         return;
     CSZeiShinkokusyoData *ret = FindCurrentReturn();
     if (ret && !szei::ConfirmZougenWithNothingCarried(*ret))

@@ -91,6 +91,37 @@ TEST_F(SettingsDialog, MonthsTypedOrComputed)
     EXPECT_EQ(stored.Kaikeikikan, 11);
 }
 
+// 当期の月数 put in at once, each way a user can, over the months shown:
+// every way takes it as the paste keys do (a drop too, though the drag
+// moved the caret beside the number), or refuses it alike.
+TEST_F(SettingsDialog, MonthsPutInAtOnceAreTakenAsPasted)
+{
+    AssetCompany company(20240401, 20250331);
+    struct Case {
+        const char *text;
+        const char *shown;
+        int stored;
+    };
+    const Case cases[] = {{"11", "11", 11}, {"1e5", "12", 12}};
+    for (const Case &c : cases) {
+        for (const TextEntry how : kPasteWays) {
+            SCOPED_TRACE(std::string(c.text) + ", " + TextEntryName(how));
+            settings().Kaikeikikan = 12;
+            CTVRBaseSettingDlg dlg(settings());
+            dlg.show();
+            auto *months = dlg.Control<QLineEdit>(9255);
+            ASSERT_EQ(months->text(), QStringLiteral("12"));
+            months->setFocus(Qt::MouseFocusReason);
+            months->selectAll();
+            ASSERT_NO_FATAL_FAILURE(EnterText(months, how, QString::fromUtf8(c.text)));
+            EXPECT_EQ(months->text(), QString::fromUtf8(c.shown));
+            dlg.OnOK();
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            EXPECT_EQ(settings().Kaikeikikan, c.stored);
+        }
+    }
+}
+
 TEST_F(SettingsDialog, SoleProprietorSeesThreeGroups)
 {
     AssetCompany company(20240101, 20241231, true);

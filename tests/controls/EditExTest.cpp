@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlsTestApp.h"
+#include "support/TextEntry.h"
 
 namespace
 {
@@ -252,4 +253,68 @@ TEST_F(EditFixture, ApplyCharOnAnEmptyEditShowsTheInitialForm)
         Edit()->ApplyChar(EDIT_KEY_DELETE);
         EXPECT_EQ(Edit()->text(), QString::fromUtf8(c.shown));
     }
+}
+
+// A text field given text at once, every way a user can, with the caret
+// inside it: the text goes in at the caret (a drop and the middle button
+// where they come, the left end here), as typing it there would; a text
+// holding a control character (a tab, a second line) could not be typed
+// and is refused whole, the field as it was; the line break a copied cell
+// ends with is no part of the text.
+TEST_F(EditFixture, TextPutInAtOnceIsTakenAsTypedOrRefused)
+{
+    struct Case {
+        const char16_t *text;
+        const char16_t *shown;       // at the caret
+        const char16_t *shownAtLeft; // dropped or middle-clicked at the left end
+    };
+    const Case cases[] = {
+        {u"X", u"abcXdef", u"Xabcdef"},
+        {u"X\n", u"abcXdef", u"Xabcdef"},
+        {u"X\r\n", u"abcXdef", u"Xabcdef"},
+        {u"X\tY", nullptr, nullptr},
+        {u"X\nY", nullptr, nullptr},
+        {u"X\rY", nullptr, nullptr},
+        {u"\x7f", nullptr, nullptr},
+        {u"X\x1b", nullptr, nullptr},
+    };
+    std::vector<TextEntry> ways(std::begin(kPasteWays), std::end(kPasteWays));
+    ways.push_back(TextEntry::InputMethod);
+    if (QApplication::clipboard()->supportsSelection())
+        ways.push_back(TextEntry::MiddleButton);
+    Format(EF_TEXT, 20, 0);
+    for (const Case &c : cases) {
+        for (const TextEntry how : ways) {
+            const QString text = QString::fromUtf16(c.text);
+            SCOPED_TRACE(QString(text).replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n"))
+                             .replace(u'\r', QStringLiteral("\\r")).toStdString() + ", " + TextEntryName(how));
+            Edit()->SetValue(QStringLiteral("abcdef"), false);
+            ASSERT_TRUE(ShowActive(window));
+            Refocus();
+            Edit()->setCursorPosition(3);
+            EnterText(Edit(), how, text);
+            const bool atLeft = how == TextEntry::Drop || how == TextEntry::MiddleButton;
+            const char16_t *shown = atLeft ? c.shownAtLeft : c.shown;
+            EXPECT_EQ(Edit()->text(), shown ? QString::fromUtf16(shown) : QStringLiteral("abcdef"));
+            EXPECT_EQ(Edit()->IsModified(), shown != nullptr);
+        }
+    }
+}
+
+// Escape gives back what the field held as it got the focus: a value
+// pasted and left stays, though it is still a change from the value given.
+TEST_F(EditFixture, EscapeGivesBackTheValueOfTheFocusGain)
+{
+    Format(EF_AMOUNT, 12, 0);
+    Edit()->SetValue(QStringLiteral("100000"), false);
+    Refocus();
+    EnterText(Edit(), TextEntry::CtrlV, QStringLiteral("300000"));
+    ASSERT_EQ(Edit()->text(), QStringLiteral("300,000"));
+    Refocus();
+    QTest::keyClicks(Edit(), QStringLiteral("5"));
+    ASSERT_EQ(Edit()->text(), QStringLiteral("5"));
+    QTest::keyClick(Edit(), Qt::Key_Escape);
+    EXPECT_EQ(Edit()->text(), QStringLiteral("300,000"));
+    EXPECT_TRUE(Edit()->IsModified());
+    EXPECT_EQ(Edit()->GetValue(), QStringLiteral("300000"));
 }

@@ -21,6 +21,7 @@
 #include "controls/EditEx.h"
 #include "forms/GraphicDrawInput.h"
 #include "platform/prompt/MessageBox.h"
+#include "printing/PreviewViewExORG.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
 #include "support/TextEntry.h"
@@ -31,11 +32,24 @@
 namespace return_register_at_once
 {
 
+// What 登録 did: the registered return's printed texts, field by field
+// (none when no return was registered), the messages shown, and whether
+// the field put into has the focus afterwards.
+struct Registration {
+    std::vector<QString> printed;
+    QStringList messages;
+    bool fieldFocused = false;
+    int dialogs = 0;      // a print command's settings or printer dialog
+    bool preview = false; // a print command's preview
+};
+
 // The started program with a company of one municipality, the return
-// screen opened, 全資産申告 chosen, 123456 put into field `field` by how
-// (typed when none), the field left by Tab or not, and 登録. Returns the
-// registered return's printed texts, field by field.
-std::vector<QString> RegisteredReturn(int field, std::optional<TextEntry> how, bool leave)
+// screen opened, 全資産申告 chosen, text put into field `field` by how
+// (typed when none), where it shows as shown, the field left by Tab or
+// not, and 登録 (or the print command given).
+Registration Register(int field, std::optional<TextEntry> how, bool leave,
+                      const QString &text = QStringLiteral("123456"),
+                      const QString &shown = QStringLiteral("123,456"), int command = 32837)
 {
     TestDir dir;
     StartedProgram program(dir);
@@ -79,31 +93,37 @@ std::vector<QString> RegisteredReturn(int field, std::optional<TextEntry> how, b
     EXPECT_EQ(QApplication::focusWidget(), edit);
     edit->selectAll();
     if (how)
-        EnterText(edit, *how, QStringLiteral("123456"));
+        EnterText(edit, *how, text);
     else
-        QTest::keyClicks(edit, QStringLiteral("123456"));
+        QTest::keyClicks(edit, text);
     ProcessPostedEvents(3);
-    EXPECT_EQ(edit->text(), QStringLiteral("123,456"));
+    EXPECT_EQ(edit->text(), shown);
     if (leave) {
         QTest::keyClick(edit, Qt::Key_Tab);
         ProcessPostedEvents(5);
     }
+    Registration done;
     {
         ScriptedMessageBoxes boxes({IDYES, IDYES, IDYES});
-        frm->SendCommand(32837); // 登録 (F12)
+        DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
+        frm->SendCommand(command); // 登録 (F12) or a print command
         ProcessPostedEvents(5);
+        for (const ScriptedMessageBoxes::Shown &m : boxes.shown())
+            done.messages << m.text;
+        done.dialogs = answer.count();
+        done.preview = frm->findChild<CPreviewViewExORG *>(QStringLiteral("SZeiShinkokusyoPreview")) != nullptr;
     }
+    done.fieldFocused = QApplication::focusWidget() == edit;
     CSZeiShinkokusyoList stored;
     EXPECT_TRUE(stored.Load());
     CShiTyouSonData entry;
     entry.id = muniId;
-    const CSZeiShinkokusyoData *r = stored.FindReturn(&entry);
-    EXPECT_NE(r, nullptr);
-    std::vector<QString> printed = r ? szeiform::ReturnFormTexts(*r) : std::vector<QString>();
+    if (const CSZeiShinkokusyoData *r = stored.FindReturn(&entry))
+        done.printed = szeiform::ReturnFormTexts(*r);
     ScriptedMessageBoxes yes({IDYES, IDYES});
     frm->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return printed;
+    return done;
 }
 
 } // namespace return_register_at_once
@@ -122,13 +142,48 @@ TEST(ReturnRegisterAtOnce, TheGridTotalsIncludeAnAmountNotYetLeft)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<QString> left = RegisteredReturn(c.field, c.how, true);
-        const std::vector<QString> atOnce = RegisteredReturn(c.field, c.how, false);
+        const std::vector<QString> left = Register(c.field, c.how, true).printed;
+        const std::vector<QString> atOnce = Register(c.field, c.how, false).printed;
         ASSERT_EQ(left.size(), atOnce.size());
         ASSERT_GT(left.size(), size_t(c.field));
         EXPECT_EQ(left[size_t(c.field)].trimmed(), QStringLiteral("123456"));
         for (size_t i = 0; i < left.size(); ++i)
             EXPECT_TRUE(atOnce[i] == left[i]) << "欄" << i << ": registered at once 「" << atOnce[i].toStdString()
                                               << "」, after leaving the field 「" << left[i].toStdString() << "」";
+    }
+}
+
+// An amount of the grid is a sum of acquisition costs: a negative one
+// (typed or pasted, left first or not) is named by 登録, which registers
+// nothing and puts the focus back on it; the print commands (F2, Ctrl+P,
+// the preview) name it alike and print nothing.
+TEST(ReturnRegisterAtOnce, ANegativeAmountIsNamedAndNotRegistered)
+{
+    using namespace return_register_at_once;
+    struct Case {
+        const char *name;
+        int field;
+        std::optional<TextEntry> how;
+        bool leave;
+        const char *named;
+        int command;
+    };
+    const Case cases[] = {
+        {"欄55 typed, not left, 登録", 55, std::nullopt, false, "前年前に取得したもの（構築物）", 32837},
+        {"欄71 by Ctrl+V, left, 登録", 71, TextEntry::CtrlV, true, "前年中に取得したもの（船舶）", 32837},
+        {"欄62 typed, not left, F2", 62, std::nullopt, false, "前年中に減少したもの（構築物）", 33054},
+        {"欄60 typed, left, the preview", 60, std::nullopt, true, "前年前に取得したもの（工具、器具及び備品）", 57609},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Registration done =
+            Register(c.field, c.how, c.leave, QStringLiteral("-5"), QStringLiteral("-5"), c.command);
+        EXPECT_TRUE(done.printed.empty()) << "a return was registered";
+        EXPECT_EQ(done.dialogs, 0);
+        EXPECT_FALSE(done.preview);
+        ASSERT_EQ(done.messages.size(), 1) << done.messages.join(u'|').toStdString();
+        EXPECT_TRUE(done.messages[0].contains(QString::fromUtf8(c.named))) << done.messages[0].toStdString();
+        EXPECT_TRUE(done.messages[0].contains(QStringLiteral("マイナス"))) << done.messages[0].toStdString();
+        EXPECT_TRUE(done.fieldFocused);
     }
 }
