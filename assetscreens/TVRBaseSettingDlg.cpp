@@ -353,10 +353,12 @@ void CTVRBaseSettingDlg::OnOK()
         }
     }
     // The months of the period divide the year's depreciation: an empty
-    // field (or 0) would be stored as no period at all and the register
-    // figured with it, so it is named and nothing is stored. A sole
-    // proprietor's dialog does not show the field, so it cannot hold him up.
-    if (!d->kojin && partValue(d->months) <= 0) {
+    // field (or 0) would be stored as no period at all, and more than 12
+    // (the field holds three digits) as a business year longer than the law
+    // allows, and the register figured with it; so it is named and nothing
+    // is stored. A sole proprietor's dialog does not show the field, so it
+    // cannot hold him up.
+    if (const int months = partValue(d->months); !d->kojin && (months <= 0 || months > 12)) {
         TvrMessageBox(QStringLiteral("当期の月数が不適切です。\n(11630-3)"), windowTitle(), MB_OK | MB_ICONWARNING);
         d->months->setFocus();
         d->months->selectAll();
