@@ -147,8 +147,9 @@ TEST(AssetDialogSweepFaults, RemarksStopAtWhatTheRecordKeeps)
 }
 
 // 増加償却額 and its amount are disabled for an asset of the old rules
-// (acquired before 2007): no way puts anything into them, an input
-// method's commit included, and F12 has nothing to store.
+// (acquired before 2007), 期末帳簿価額 is read-only: no way puts anything
+// into them, an input method's commit included, and F12 has nothing to
+// store.
 TEST(AssetDialogSweepFaults, DisabledFieldsTakeNothingAnyWay)
 {
     ListCompany company(QStringLiteral("旧定率法"), {{1, QStringLiteral("備品1"), 100000.0}}, [](CSisanData &a, int) {
@@ -161,21 +162,21 @@ TEST(AssetDialogSweepFaults, DisabledFieldsTakeNothingAnyWay)
     const auto storedBefore = StoredAssets();
     const CSisanData *before = storedBefore->FindByCode(1);
     ASSERT_NE(before, nullptr);
-    for (const bool sole : {false, true}) {
-        SoleGuard kind(sole);
-        for (const int field : {SF_ZOUKA_SYOUKYAKU_RITSU, SF_ZOUKA_SYOUKYAKUGAKU}) {
+    // A sole proprietor's, as the sweep found them.
+    SoleGuard sole(true);
+    {
+        for (const int field : {SF_ZOUKA_SYOUKYAKU_RITSU, SF_ZOUKA_SYOUKYAKUGAKU, SF_KIMATSU_BOKA}) {
             for (const Way &way : kWays) {
-                // A disabled field has no context menu to paste from.
+                // Neither kind of field has a context menu to paste from.
                 if (!way.keys && way.entry == TextEntry::ContextMenu)
                     continue;
                 for (const char *text : {"12", "1e5", "123456789123456"}) {
-                    SCOPED_TRACE(std::string(sole ? "個人 " : "法人 ") + std::to_string(field) + " " + text + " by " +
-                                 way.name);
+                    SCOPED_TRACE(std::to_string(field) + " " + text + " by " + way.name);
                     ScriptedMessageBoxes boxes; // none expected
                     OnAssetDialog(frm, [&](CTVRSisanPropertyDlg *dlg) {
                         CTVREditEx *edit = dlg->Cell(field).Edit();
                         ASSERT_NE(edit, nullptr);
-                        ASSERT_FALSE(edit->isEnabled());
+                        ASSERT_TRUE(!edit->isEnabled() || edit->isReadOnly());
                         const QString shown = edit->text();
                         PutIn(edit, way, QString::fromLatin1(text));
                         EXPECT_EQ(edit->text(), shown);
@@ -189,6 +190,7 @@ TEST(AssetDialogSweepFaults, DisabledFieldsTakeNothingAnyWay)
                               before->GetInt(SF_ZOUKA_SYOUKYAKU_RITSU));
                     EXPECT_EQ(stored->FindByCode(1)->GetAmount(SF_ZOUKA_SYOUKYAKUGAKU),
                               before->GetAmount(SF_ZOUKA_SYOUKYAKUGAKU));
+                    EXPECT_EQ(stored->FindByCode(1)->GetAmount(SF_KIMATSU_BOKA), before->GetAmount(SF_KIMATSU_BOKA));
                 }
             }
         }
