@@ -17,6 +17,7 @@
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyView.h"
 #include "assets/SisanDataList.h"
+#include "controls/EditFormat.h"
 #include "controls/TVREditEx.h"
 #include "platform/prompt/MessageBox.h"
 
@@ -194,5 +195,44 @@ TEST(AssetDialogSweepFaults, DisabledFieldsTakeNothingAnyWay)
                 }
             }
         }
+    }
+}
+
+// A text longer than its column keeps that reaches F12 all the same (the
+// edit's limit lifted, as by a text the program put there itself): F12
+// names the field and focuses it, nothing is written, and the register's
+// own write error never shows.
+TEST(AssetDialogSweepFaults, FTwelveNamesATextTooLongForItsColumn)
+{
+    struct Case {
+        int field;
+        const char16_t *message;
+    } const cases[] = {
+        {SF_BIKOU, u"備考は１００文字以内にしてください"},
+        {SF_SISAN_MEI, u"資産名は１００文字以内にしてください"},
+    };
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    const QString remarksBefore = StoredAssets()->FindByCode(1)->GetText(SF_BIKOU);
+    const QString nameBefore = StoredAssets()->FindByCode(1)->GetText(SF_SISAN_MEI);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        OnAssetDialog(frm, [&](CTVRSisanPropertyDlg *dlg) {
+            CTVREditEx *edit = dlg->Cell(c.field).Edit();
+            ASSERT_NE(edit, nullptr);
+            edit->SetFormat(EF_KANJI, 0, 0);
+            PutIn(edit, kWays[1], QString(101, u'1')); // Ctrl+V
+            ASSERT_EQ(edit->text().size(), 101);
+            ScriptedMessageBoxes boxes({IDOK});
+            press(dlg, Qt::Key_F12);
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.shown().at(0).text, QString::fromUtf16(c.message));
+            EXPECT_TRUE(dlg->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+        });
+        const auto stored = StoredAssets();
+        EXPECT_EQ(stored->FindByCode(1)->GetText(SF_BIKOU), remarksBefore);
+        EXPECT_EQ(stored->FindByCode(1)->GetText(SF_SISAN_MEI), nameBefore);
     }
 }
