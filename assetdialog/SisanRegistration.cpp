@@ -88,7 +88,7 @@ int overlongTextField(const CSisanWorkRecord &work, QString *message)
             continue;
         QString label = QString::fromUtf8(g_SisanFieldDefs[field].label).trimmed();
         if (label.isEmpty())
-            label = QStringLiteral("文字");
+            label = QStringLiteral("入力した文字"); // the second part of a code
         QString count = QString::number(kept);
         for (QChar &c : count)
             c = QChar(c.unicode() - u'0' + u'０');
