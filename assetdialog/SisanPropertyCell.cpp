@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "assetdialog/SisanAmountCell.h"
+#include "assetdialog/SisanRegistration.h"
 #include "assets/SisanFieldDefs.h"
 #include "assets/TaiyounensuuData.h"
 #include "controls/ColorCB.h"
@@ -33,6 +34,14 @@ Qt::Alignment alignmentOf(unsigned flags)
     else
         a |= Qt::AlignLeft;
     return a;
+}
+
+int fieldOfControl(int controlId)
+{
+    for (int field = 0; field < kSisanFieldCount; ++field)
+        if (g_SisanFieldDefs[field].id == controlId)
+            return field;
+    return -1;
 }
 
 bool isEditKind(int kind)
@@ -175,6 +184,13 @@ void CSisanPropertyCell::createEditor(const QFont &font, const QString &mask, in
                                        : new CTVREditEx(parent, EF_AMOUNT, width, decimals);
         if (kind == SFK_KANJI)
             e->m_bCaptureReading = true;
+        if (kind == SFK_TEXT || kind == SFK_KANJI) {
+            // Keys, pastes, drops and an input method's commit all stop at
+            // what the record can keep.
+            const int kept = SisanTextColumnCharacters(fieldOfControl(id));
+            if (kept > 0 && kept < e->maxLength())
+                e->setMaxLength(kept);
+        }
         if (kind >= SFK_NUMBER)
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (m_ownFrame) {

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assetdialog/SisanRegistration.h"
 
+#include <vector>
+
 #include "assetdialog/SisanWorkRecord.h"
 #include "assets/AssetEnums.h"
 #include "assets/SisanDataList.h"
+#include "assets/SisanFieldDefs.h"
 #include "assets/SisanLog.h"
 #include "assets/SisanPipeList.h"
 #include "assets/SyougakuTokurei.h"
@@ -75,7 +78,40 @@ bool confirmSyougakuLimit(const CSisanDataList &list, const CSisanData &record, 
     return TvrMessageBox(text, QString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+// A text field whose text is longer than its column keeps: the record
+// would fail to save. Its message names the field; -1 when all fit.
+int overlongTextField(const CSisanWorkRecord &work, QString *message)
+{
+    for (int field = 0; field < kSisanFieldCount; ++field) {
+        const int kept = SisanTextColumnCharacters(field);
+        if (kept <= 0 || work.GetText(field).size() <= kept)
+            continue;
+        QString label = QString::fromUtf8(g_SisanFieldDefs[field].label).trimmed();
+        if (label.isEmpty())
+            label = QStringLiteral("入力した文字"); // the second part of a code
+        QString count = QString::number(kept);
+        for (QChar &c : count)
+            c = QChar(c.unicode() - u'0' + u'０');
+        *message = label + QStringLiteral("は") + count + QStringLiteral("文字以内にしてください");
+        return field;
+    }
+    return -1;
+}
+
 } // namespace
+
+int SisanTextColumnCharacters(int field)
+{
+    static const std::vector<int> sizes = [] {
+        std::vector<int> out(size_t(kSisanFieldCount), 0);
+        for (const SisanTableColumn &c : SisanTableColumns())
+            if (c.role == SisanColumnRole::Value && c.store == SisanColumnStore::Text && c.field >= 0 &&
+                c.field < kSisanFieldCount)
+                out[size_t(c.field)] = c.textSize;
+        return out;
+    }();
+    return field >= 0 && field < kSisanFieldCount ? sizes[size_t(field)] : 0;
+}
 
 void CopyWholeRecord(const CSisanData &src, CSisanData &dst)
 {
@@ -137,6 +173,16 @@ SisanRegisterResult RegisterSisan(CSisanDataList &list, CSisanData &record, cons
         result.outcome = SisanRegisterOutcome::Invalid;
         result.focusField = field;
         result.openInheritance = ctx.sole && field == SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU;
+        return result;
+    }
+    // What the record's columns cannot keep is named here, before anything
+    // is written, never as the register's own write error.
+    QString tooLong;
+    field = overlongTextField(work, &tooLong);
+    if (field >= 0) {
+        TvrMessageBox(tooLong, QString(), MB_OK);
+        result.outcome = SisanRegisterOutcome::Invalid;
+        result.focusField = field;
         return result;
     }
     if (taxPrompt == 0 &&
