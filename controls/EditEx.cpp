@@ -756,6 +756,12 @@ void CEditEx::mouseReleaseEvent(QMouseEvent *e)
 
 void CEditEx::inputMethodEvent(QInputMethodEvent *e)
 {
+    // Qt hands an input method's text to a disabled or read-only edit as
+    // well; such an edit takes no keys, so it takes nothing from there.
+    if (!isEnabled() || isReadOnly()) {
+        e->ignore();
+        return;
+    }
     QString commit = e->commitString();
     if (m_model.IsTextKind())
         commit = withoutTrailingBreak(commit);

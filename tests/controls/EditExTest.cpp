@@ -318,3 +318,42 @@ TEST_F(EditFixture, EscapeGivesBackTheValueOfTheFocusGain)
     EXPECT_TRUE(Edit()->IsModified());
     EXPECT_EQ(Edit()->GetValue(), QStringLiteral("300000"));
 }
+
+// A disabled or read-only edit takes no keys, and Qt still hands it an
+// input method's text: it takes nothing from there either, whatever its
+// kind.
+TEST_F(EditFixture, ADisabledOrReadOnlyEditTakesNoInputMethodText)
+{
+    struct Case {
+        const char *name;
+        unsigned format;
+        int width;
+        bool disabled; // else read-only
+    };
+    const Case cases[] = {
+        {"amount, disabled", EF_AMOUNT, 12, true},
+        {"amount, read-only", EF_AMOUNT, 12, false},
+        {"number, disabled", EF_NUMBER, 3, true},
+        {"text, disabled", EF_TEXT, 20, true},
+        {"text, read-only", EF_TEXT, 20, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Edit()->setEnabled(true);
+        Edit()->setReadOnly(false);
+        Format(c.format, c.width, 0);
+        Edit()->SetValue(QStringLiteral("7"), false);
+        if (c.disabled)
+            Edit()->setEnabled(false);
+        else
+            Edit()->setReadOnly(true);
+        const QString before = Edit()->text();
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("12"));
+        QApplication::sendEvent(Edit(), &commit);
+        EXPECT_EQ(Edit()->text(), before);
+        EXPECT_FALSE(Edit()->IsModified());
+    }
+    Edit()->setEnabled(true);
+    Edit()->setReadOnly(false);
+}
