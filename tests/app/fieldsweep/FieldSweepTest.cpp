@@ -794,8 +794,10 @@ protected:
 // the child's results fill the table's middle columns.
 TEST_F(FieldSweepMiddleButton, EverySweepOnAVirtualDisplay)
 {
+    // A run on a window system that keeps one has swept it with the rest.
+    TestApp();
     if (QApplication::clipboard()->supportsSelection())
-        return; // swept with the other ways already
+        return;
     const VirtualDisplay x;
     ASSERT_FALSE(x.Name().isEmpty()) << "no virtual X server (Xvfb): the middle button cannot be swept";
     TestDir dir;
