@@ -312,12 +312,13 @@ inline void Put(QPlainTextEdit *edit, Way way, const QString &text)
         for (const QChar c : text)
             TypeChar(edit, c);
         break;
-    case Way::CtrlV: EnterText(edit, TextEntry::CtrlV, text); break;
-    case Way::ShiftInsert: EnterText(edit, TextEntry::ShiftInsert, text); break;
+    // The entry of the text at once settles what it set going itself.
+    case Way::CtrlV: EnterText(edit, TextEntry::CtrlV, text); return;
+    case Way::ShiftInsert: EnterText(edit, TextEntry::ShiftInsert, text); return;
     case Way::ContextMenu: PasteByMenu(edit, text); break;
-    case Way::MiddleButton: EnterText(port, TextEntry::MiddleButton, text); break;
-    case Way::Drop: EnterText(port, TextEntry::Drop, text); break;
-    case Way::InputMethod: EnterText(edit, TextEntry::InputMethod, text); break;
+    case Way::MiddleButton: EnterText(port, TextEntry::MiddleButton, text); return;
+    case Way::Drop: EnterText(port, TextEntry::Drop, text); return;
+    case Way::InputMethod: EnterText(edit, TextEntry::InputMethod, text); return;
     }
     Settle();
 }
@@ -333,12 +334,13 @@ inline void Put(QLineEdit *edit, Way way, const QString &text)
         for (const QChar c : text)
             TypeChar(edit, c);
         break;
-    case Way::CtrlV: EnterText(edit, TextEntry::CtrlV, text); break;
-    case Way::ShiftInsert: EnterText(edit, TextEntry::ShiftInsert, text); break;
-    case Way::ContextMenu: EnterText(edit, TextEntry::ContextMenu, text); break;
-    case Way::MiddleButton: EnterText(edit, TextEntry::MiddleButton, text); break;
-    case Way::Drop: EnterText(edit, TextEntry::Drop, text); break;
-    case Way::InputMethod: EnterText(edit, TextEntry::InputMethod, text); break;
+    // The entry of the text at once settles what it set going itself.
+    case Way::CtrlV: EnterText(edit, TextEntry::CtrlV, text); return;
+    case Way::ShiftInsert: EnterText(edit, TextEntry::ShiftInsert, text); return;
+    case Way::ContextMenu: EnterText(edit, TextEntry::ContextMenu, text); return;
+    case Way::MiddleButton: EnterText(edit, TextEntry::MiddleButton, text); return;
+    case Way::Drop: EnterText(edit, TextEntry::Drop, text); return;
+    case Way::InputMethod: EnterText(edit, TextEntry::InputMethod, text); return;
     }
     Settle();
 }

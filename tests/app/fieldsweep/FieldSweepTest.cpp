@@ -820,11 +820,14 @@ TEST_F(FieldSweepMiddleButton, EverySweepOnAVirtualDisplay)
     const int merged = MergeRows(rows);
     EXPECT_TRUE(child);
     EXPECT_GT(merged, 0) << "the child swept nothing";
+    // Every field swept here has its middle button's results from the child.
+    QStringList missing;
     for (const Row &r : Table())
         for (const Kind kind : kKinds) {
             const auto it = r.results.find({int(Way::MiddleButton), int(kind)});
-            if (it != r.results.end()) {
-                EXPECT_NE(it->second, QStringLiteral("n/a")) << r.screen.toStdString() << " " << r.field.toStdString();
-            }
+            if (it != r.results.end() && it->second == QStringLiteral("n/a") && !missing.contains(r.screen + u' ' + r.field))
+                missing << r.screen + u' ' + r.field;
         }
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " fields without the middle button: "
+                                   << missing.mid(0, 5).join(QStringLiteral(", ")).toStdString();
 }
