@@ -479,7 +479,7 @@ inline void Sweep(const Screen &s)
 }
 
 // The editable edits of a dialog, walked from its widget tree: every line
-// edit shown, enabled and writable that the dialog numbers (its object
+// or multi-line edit shown, enabled and writable that the dialog numbers (its object
 // name), the edit of a combo box or spin box left to its owner.
 inline std::vector<Field> DialogFields(QWidget *dialog)
 {
@@ -494,6 +494,13 @@ inline std::vector<Field> DialogFields(QWidget *dialog)
             continue;
         fields.push_back({edit->objectName(), edit, edit->maxLength() < 32767 ? edit->maxLength() : 0, id,
                           Holds::Digits});
+    }
+    // A multi-line edit the dialog numbers: a text, of no width known.
+    for (QPlainTextEdit *edit : dialog->findChildren<QPlainTextEdit *>()) {
+        bool number = false;
+        const int id = edit->objectName().toInt(&number);
+        if (number && edit->isVisibleTo(dialog) && edit->isEnabled() && !edit->isReadOnly())
+            fields.push_back({edit->objectName(), edit, 0, id, Holds::Kanji});
     }
     std::sort(fields.begin(), fields.end(), [](const Field &a, const Field &b) { return a.index < b.index; });
     return fields;
@@ -543,9 +550,13 @@ inline void SweepDialog(const Dialog &d)
         rows[i].screen = d.name;
         rows[i].field = fields[i].name;
     }
-    auto edit = [](QDialog *dlg, const Field &f) { return dlg->findChild<QLineEdit *>(f.name); };
+    auto edit = [](QDialog *dlg, const Field &f) -> QWidget * {
+        if (auto *line = dlg->findChild<QLineEdit *>(f.name))
+            return line;
+        return dlg->findChild<QPlainTextEdit *>(f.name);
+    };
     auto putInto = [&](QDialog *dlg, const Field &f, Way way, const QString &value) {
-        QLineEdit *e = edit(dlg, f);
+        QWidget *e = edit(dlg, f);
         if (!e)
             return;
         e->setFocus(Qt::MouseFocusReason);
@@ -618,8 +629,8 @@ inline void SweepDialog(const Dialog &d)
                 for (size_t k = 0; k < group.size(); ++k)
                     putInto(dlg, fields[group[k]], way, p.entered[k]);
                 for (const size_t i : group) {
-                    QLineEdit *e = edit(dlg, fields[i]);
-                    p.shown.push_back(e ? e->text() : QString());
+                    QWidget *e = edit(dlg, fields[i]);
+                    p.shown.push_back(e ? TextOf(e) : QString());
                 }
                 p.saved = save(dlg, &p.message);
                 if (!p.saved) {
