@@ -23,6 +23,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QUrl>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -52,18 +57,65 @@ inline QString WayName(Way way)
     return {};
 }
 
+// The ways swept: those TAVRO_FIELD_SWEEP_WAYS names (their table names,
+// comma-separated), else every way.
+inline bool WayPicked(Way way)
+{
+    const QString picked = qEnvironmentVariable("TAVRO_FIELD_SWEEP_WAYS");
+    return picked.isEmpty() || picked.split(u',').contains(WayName(way));
+}
+
 enum class Kind { Valid, Invalid, PastWidth };
 inline constexpr Kind kKinds[] = {Kind::Valid, Kind::Invalid, Kind::PastWidth};
 
-// One field as the screen lists it: a name for the table, its edit and
-// how many characters it holds (0: not known, the value past the width is
-// then 40 digits).
+// What a field holds, as the values put into it are chosen: digits (a
+// number, a date's part, a code, a one-line text), or a text of kanji or
+// of katakana (a multi-line cell of a form).
+enum class Holds { Digits, Kanji, Kana };
+
+// One field as the screen lists it: a name for the table, its edit (a
+// line edit or a multi-line text edit) and how much it holds (characters,
+// for a kanji or kana text bytes; 0: not known, the value past the width
+// is then 40 digits).
 struct Field {
     QString name;
-    QLineEdit *edit = nullptr;
+    QWidget *widget = nullptr;
     int width = 0;
     int index = -1; // the screen's own number for it
+    Holds holds = Holds::Digits;
 };
+
+// The text an edit holds, whichever kind of edit it is.
+inline QString TextOf(const QWidget *w)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return line->text();
+    if (const auto *multi = qobject_cast<const QPlainTextEdit *>(w))
+        return multi->toPlainText();
+    return QStringLiteral("(no edit)");
+}
+
+// Whether the edit has the focus (a multi-line edit's or its viewport).
+inline bool HasFocus(const QWidget *w)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus || !w)
+        return false;
+    if (focus == w)
+        return true;
+    const auto *multi = qobject_cast<const QPlainTextEdit *>(w);
+    return multi && focus == multi->viewport();
+}
+
+// Characters of the kanji and kana values, taken in turn for a value of
+// a given length.
+inline QString Repeated(const QString &chars, int n)
+{
+    QString out;
+    for (int i = 0; i < n; ++i)
+        out += chars[i % chars.size()];
+    return out;
+}
 
 // The value of each kind for a field: digits fit every kind of field (a
 // number, a date's part, a code, a text); 「1e5」 is no number; the last
@@ -71,8 +123,25 @@ struct Field {
 // field holds before (before, as Normalised gives it), so that a value
 // refused never reads as taken; a field of one character gets one digit
 // (a value past its width is the third kind's).
+//
+// A kanji or kana text gets 「東京」 or 「トウキョウ」 (「大阪」, 「オオサカ」
+// where it holds that), a tab inside it as the invalid one, and as the
+// long one full-width characters (two bytes each) past its width in bytes.
 inline QString ValueFor(Kind kind, const Field &f, const QString &before = QString())
 {
+    if (f.holds != Holds::Digits) {
+        const bool kanji = f.holds == Holds::Kanji;
+        const QString valid = kanji ? QStringLiteral("東京") : QStringLiteral("トウキョウ");
+        const QString other = kanji ? QStringLiteral("大阪") : QStringLiteral("オオサカ");
+        switch (kind) {
+        case Kind::Valid: return before == valid ? other : valid;
+        case Kind::Invalid: return kanji ? QStringLiteral("東\t京") : QStringLiteral("トウ\tキョウ");
+        case Kind::PastWidth:
+            return Repeated(kanji ? QStringLiteral("東京大阪名古屋") : QStringLiteral("トウキョウオオサカ"),
+                            (f.width > 0 ? f.width : 80) / 2 + 2);
+        }
+        return {};
+    }
     switch (kind) {
     case Kind::Valid:
         if (f.width == 1)
@@ -123,7 +192,7 @@ struct Screen {
     std::function<QString(const Field &)> stored, shown, printed;
     // Where the screen makes its edits afresh on reading back: the field's
     // edit as it is now.
-    std::function<QLineEdit *(const Field &)> locate;
+    std::function<QWidget *(const Field &)> locate;
     // Whether the screen derives the field's value from others (it may
     // change with them): where the fields put in after it changed what it
     // took, its result is marked "derived" in the table.
@@ -173,10 +242,85 @@ inline std::vector<std::vector<size_t>> SplitRefused(const std::vector<size_t> &
 }
 
 // The field whose edit has the focus, else SIZE_MAX.
-inline size_t FocusedField(const std::vector<QLineEdit *> &edits)
+inline size_t FocusedField(const std::vector<QWidget *> &edits)
 {
-    const auto it = std::find(edits.begin(), edits.end(), QApplication::focusWidget());
+    const auto it = std::find_if(edits.begin(), edits.end(), [](const QWidget *w) { return HasFocus(w); });
     return it == edits.end() ? SIZE_MAX : size_t(it - edits.begin());
+}
+
+// One character typed into whatever has the focus when it comes (else
+// into w): a character outside ASCII as a key that carries it as its text,
+// as a keyboard of its script sends it.
+inline void TypeChar(QWidget *w, QChar c)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *to = focus ? focus : w;
+    if (c.unicode() < 0x80)
+        QTest::keyClicks(to, QString(c));
+    else
+        QTest::sendKeyEvent(QTest::Click, to, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+// The context menu's paste of a multi-line edit: the menu is asked for
+// over its viewport (where the mouse is) and its paste chosen, whether the
+// edit runs the menu on its own or leaves it shown.
+inline void PasteByMenu(QPlainTextEdit *edit, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    QWidget *port = edit->viewport();
+    const QPoint at(3, port->height() / 2);
+    bool chosen = false;
+    QString problem;
+    QTimer::singleShot(0, edit, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            problem = QStringLiteral("no context menu");
+            return;
+        }
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text().startsWith(QCoreApplication::translate("QWidgetTextControl", "&Paste")))
+                paste = action;
+        menu->close();
+        if (!paste || !paste->isEnabled()) {
+            problem = QStringLiteral("no paste in the context menu");
+            for (QAction *action : menu->actions())
+                problem += u' ' + action->text() + (action->isEnabled() ? u'+' : u'-');
+            return;
+        }
+        QApplication::setActiveWindow(edit->window());
+        edit->setFocus(Qt::PopupFocusReason);
+        paste->trigger();
+        chosen = true;
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, port->mapToGlobal(at));
+    QApplication::sendEvent(port, &menuEvent);
+    for (int i = 0; i < 20 && !chosen && problem.isEmpty(); ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(chosen) << problem.toStdString();
+}
+
+// The text put into the focused multi-line edit by way, over what it
+// holds: the keys to the edit, the mouse's ways to its viewport.
+inline void Put(QPlainTextEdit *edit, Way way, const QString &text)
+{
+    edit->selectAll();
+    QWidget *port = edit->viewport();
+    switch (way) {
+    case Way::Keys:
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        for (const QChar c : text)
+            TypeChar(edit, c);
+        break;
+    // The entry of the text at once settles what it set going itself.
+    case Way::CtrlV: EnterText(edit, TextEntry::CtrlV, text); return;
+    case Way::ShiftInsert: EnterText(edit, TextEntry::ShiftInsert, text); return;
+    case Way::ContextMenu: PasteByMenu(edit, text); break;
+    case Way::MiddleButton: EnterText(port, TextEntry::MiddleButton, text); return;
+    case Way::Drop: EnterText(port, TextEntry::Drop, text); return;
+    case Way::InputMethod: EnterText(edit, TextEntry::InputMethod, text); return;
+    }
+    Settle();
 }
 
 // The text put into the focused edit by way, over what it holds.
@@ -187,26 +331,36 @@ inline void Put(QLineEdit *edit, Way way, const QString &text)
     case Way::Keys:
         QTest::keyClick(edit, Qt::Key_Backspace);
         // Each key into whatever has the focus when it comes.
-        for (const QChar c : text) {
-            QWidget *focus = QApplication::focusWidget();
-            QTest::keyClicks(focus ? focus : edit, QString(c));
-        }
+        for (const QChar c : text)
+            TypeChar(edit, c);
         break;
-    case Way::CtrlV: EnterText(edit, TextEntry::CtrlV, text); break;
-    case Way::ShiftInsert: EnterText(edit, TextEntry::ShiftInsert, text); break;
-    case Way::ContextMenu: EnterText(edit, TextEntry::ContextMenu, text); break;
-    case Way::MiddleButton: EnterText(edit, TextEntry::MiddleButton, text); break;
-    case Way::Drop: EnterText(edit, TextEntry::Drop, text); break;
-    case Way::InputMethod: EnterText(edit, TextEntry::InputMethod, text); break;
+    // The entry of the text at once settles what it set going itself.
+    case Way::CtrlV: EnterText(edit, TextEntry::CtrlV, text); return;
+    case Way::ShiftInsert: EnterText(edit, TextEntry::ShiftInsert, text); return;
+    case Way::ContextMenu: EnterText(edit, TextEntry::ContextMenu, text); return;
+    case Way::MiddleButton: EnterText(edit, TextEntry::MiddleButton, text); return;
+    case Way::Drop: EnterText(edit, TextEntry::Drop, text); return;
+    case Way::InputMethod: EnterText(edit, TextEntry::InputMethod, text); return;
     }
     Settle();
 }
 
+// The text put into the focused edit by way, whichever kind it is.
+inline void Put(QWidget *w, Way way, const QString &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        Put(line, way, text);
+    else if (auto *multi = qobject_cast<QPlainTextEdit *>(w))
+        Put(multi, way, text);
+    else
+        ADD_FAILURE() << "no edit to put into";
+}
+
 // The field's edit: where the screen makes its edits again (a screen read
 // back by opening it afresh), found again by the screen.
-inline QLineEdit *EditOf(const Screen &s, const Field &f)
+inline QWidget *EditOf(const Screen &s, const Field &f)
 {
-    return s.locate ? s.locate(f) : f.edit;
+    return s.locate ? s.locate(f) : f.widget;
 }
 
 // The result of one field after a saved round, shown being what the
@@ -243,6 +397,8 @@ inline void Sweep(const Screen &s)
     }
     const bool selection = QApplication::clipboard()->supportsSelection();
     for (const Way way : kWays) {
+        if (!WayPicked(way))
+            continue;
         for (const Kind kind : kKinds) {
             const std::pair<int, int> key{int(way), int(kind)};
             if (way == Way::MiddleButton && !selection) {
@@ -285,7 +441,7 @@ inline void Sweep(const Screen &s)
                     }
                     return;
                 }
-                std::vector<QLineEdit *> edits;
+                std::vector<QWidget *> edits;
                 for (const Field &f : fields)
                     edits.push_back(EditOf(s, f));
                 const size_t named = FocusedField(edits);
@@ -323,7 +479,7 @@ inline void Sweep(const Screen &s)
 }
 
 // The editable edits of a dialog, walked from its widget tree: every line
-// edit shown, enabled and writable that the dialog numbers (its object
+// or multi-line edit shown, enabled and writable that the dialog numbers (its object
 // name), the edit of a combo box or spin box left to its owner.
 inline std::vector<Field> DialogFields(QWidget *dialog)
 {
@@ -336,7 +492,15 @@ inline std::vector<Field> DialogFields(QWidget *dialog)
         if (edit->parentWidget() && (edit->parentWidget()->inherits("QComboBox") ||
                                      edit->parentWidget()->inherits("QAbstractSpinBox")))
             continue;
-        fields.push_back({edit->objectName(), edit, edit->maxLength() < 32767 ? edit->maxLength() : 0, id});
+        fields.push_back({edit->objectName(), edit, edit->maxLength() < 32767 ? edit->maxLength() : 0, id,
+                          Holds::Digits});
+    }
+    // A multi-line edit the dialog numbers: a text, of no width known.
+    for (QPlainTextEdit *edit : dialog->findChildren<QPlainTextEdit *>()) {
+        bool number = false;
+        const int id = edit->objectName().toInt(&number);
+        if (number && edit->isVisibleTo(dialog) && edit->isEnabled() && !edit->isReadOnly())
+            fields.push_back({edit->objectName(), edit, 0, id, Holds::Kanji});
     }
     std::sort(fields.begin(), fields.end(), [](const Field &a, const Field &b) { return a.index < b.index; });
     return fields;
@@ -370,7 +534,7 @@ inline void SweepDialog(const Dialog &d)
             Settle();
             readBack.clear();
             for (const Field &f : DialogFields(dlg))
-                readBack[f.name] = f.edit->text();
+                readBack[f.name] = TextOf(f.widget);
             body(dlg);
         });
         EXPECT_TRUE(ran) << d.name.toStdString() << " did not open";
@@ -386,9 +550,13 @@ inline void SweepDialog(const Dialog &d)
         rows[i].screen = d.name;
         rows[i].field = fields[i].name;
     }
-    auto edit = [](QDialog *dlg, const Field &f) { return dlg->findChild<QLineEdit *>(f.name); };
+    auto edit = [](QDialog *dlg, const Field &f) -> QWidget * {
+        if (auto *line = dlg->findChild<QLineEdit *>(f.name))
+            return line;
+        return dlg->findChild<QPlainTextEdit *>(f.name);
+    };
     auto putInto = [&](QDialog *dlg, const Field &f, Way way, const QString &value) {
-        QLineEdit *e = edit(dlg, f);
+        QWidget *e = edit(dlg, f);
         if (!e)
             return;
         e->setFocus(Qt::MouseFocusReason);
@@ -461,12 +629,12 @@ inline void SweepDialog(const Dialog &d)
                 for (size_t k = 0; k < group.size(); ++k)
                     putInto(dlg, fields[group[k]], way, p.entered[k]);
                 for (const size_t i : group) {
-                    QLineEdit *e = edit(dlg, fields[i]);
-                    p.shown.push_back(e ? e->text() : QString());
+                    QWidget *e = edit(dlg, fields[i]);
+                    p.shown.push_back(e ? TextOf(e) : QString());
                 }
                 p.saved = save(dlg, &p.message);
                 if (!p.saved) {
-                    std::vector<QLineEdit *> edits;
+                    std::vector<QWidget *> edits;
                     for (const Field &f : fields)
                         edits.push_back(edit(dlg, f));
                     named = FocusedField(edits);
@@ -485,6 +653,8 @@ inline void SweepDialog(const Dialog &d)
     for (size_t i = 0; i < all.size(); ++i)
         all[i] = i;
     for (const Way way : kWays) {
+        if (!WayPicked(way))
+            continue;
         for (const Kind kind : kKinds) {
             const std::pair<int, int> key{int(way), int(kind)};
             if (way == Way::MiddleButton && !selection) {
@@ -530,7 +700,11 @@ inline QString TableText()
         for (const Way way : kWays)
             for (const Kind kind : kKinds) {
                 const auto it = rows[i].results.find({int(way), int(kind)});
-                t << '\t' << (it == rows[i].results.end() ? QStringLiteral("-") : it->second);
+                // A tab or a line break taken into a field shown as \t, \n:
+                // the table keeps one line per row and one column per result.
+                QString cell = it == rows[i].results.end() ? QStringLiteral("-") : it->second;
+                cell.replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n"));
+                t << '\t' << cell;
             }
         t << '\n';
         i = j;
@@ -538,10 +712,60 @@ inline QString TableText()
     return out;
 }
 
+// A text of the rows file, its tabs and line breaks kept out of its lines.
+inline QString RowsEscaped(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+// Every result of the table, one a line (screen, field, way, kind,
+// result), for a parent run to take into its table.
+inline void WriteRows(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    QTextStream t(&file);
+    for (const Row &r : Table())
+        for (const auto &[key, result] : r.results)
+            t << RowsEscaped(r.screen) << '\t' << RowsEscaped(r.field) << '\t' << key.first << '\t' << key.second
+              << '\t' << RowsEscaped(result) << '\n';
+}
+
+// The results of a rows file put into the table, over what it holds for
+// the same field, way and kind (a field the table lacks added at the end);
+// the number of results taken.
+inline int MergeRows(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    int taken = 0;
+    std::vector<Row> &rows = Table();
+    while (!file.atEnd()) {
+        const QList<QByteArray> parts = file.readLine().trimmed().split('\t');
+        if (parts.size() != 5)
+            continue;
+        const QString screen = QUrl::fromPercentEncoding(parts[0]), field = QUrl::fromPercentEncoding(parts[1]);
+        auto it = std::find_if(rows.begin(), rows.end(),
+                               [&](const Row &r) { return r.screen == screen && r.field == field; });
+        if (it == rows.end()) {
+            rows.push_back({screen, field, {}});
+            it = rows.end() - 1;
+        }
+        it->results[{parts[2].toInt(), parts[3].toInt()}] = QUrl::fromPercentEncoding(parts[4]);
+        ++taken;
+    }
+    return taken;
+}
+
 // Writes the table to TAVRO_FIELD_SWEEP_TABLE (else field-sweep.tsv in the
-// working folder) and prints it.
+// working folder) and prints it; its results also to TAVRO_FIELD_SWEEP_ROWS
+// where that is set (a child run's for its parent).
 inline void WriteTable()
 {
+    const QString rows = qEnvironmentVariable("TAVRO_FIELD_SWEEP_ROWS");
+    if (!rows.isEmpty())
+        WriteRows(rows);
     const QString text = TableText();
     QString path = qEnvironmentVariable("TAVRO_FIELD_SWEEP_TABLE");
     if (path.isEmpty())

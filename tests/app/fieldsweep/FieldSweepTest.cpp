@@ -19,6 +19,7 @@
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "forms/GraphicDrawInput.h"
+#include "forms/InputField.h"
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
@@ -33,7 +34,9 @@
 #include "controls/DateCtrl.h"
 #include "controls/TVREditEx.h"
 #include "session/CompanyInfo.h"
+#include "support/ChildRun.h"
 #include "support/ScreenWindows.h"
+#include "support/VirtualDisplay.h"
 #include "assetscreens/TVRAlertDlg.h"
 #include "assetscreens/TVRBaseSettingDlg.h"
 #include "newcompany/SinkiDialog.h"
@@ -124,15 +127,21 @@ TEST_F(FieldSweepTest, ReturnForm)
 
     Screen s;
     s.name = QStringLiteral("償却資産申告書");
+    // Every field the user may edit whose control is an edit: a line edit,
+    // or the multi-line edit of a kanji or kana text (its width in bytes).
     s.fields = [&] {
         std::vector<Field> fields;
         for (int i = 0; i < sub->FieldCount(); ++i) {
             const szeiform::ReturnFieldDef *def = szeiform::ReturnField(i);
-            auto *edit = qobject_cast<QLineEdit *>(canvas->GetFieldWnd(i));
+            QWidget *edit = canvas->GetFieldWnd(i);
             if (!def || !def->editable || def->item.offset < 0 || !edit ||
+                !(qobject_cast<QLineEdit *>(edit) || qobject_cast<QPlainTextEdit *>(edit)) ||
                 def->style.paint == szeiform::Paint::PersonalNumber)
                 continue;
-            fields.push_back({QStringLiteral("欄%1").arg(i), edit, def->width, i});
+            const Holds holds = def->kind == kFieldKanji      ? Holds::Kanji
+                                : def->kind == kFieldKatakana ? Holds::Kana
+                                                              : Holds::Digits;
+            fields.push_back({QStringLiteral("欄%1").arg(i), edit, def->width, i, holds});
         }
         return fields;
     };
@@ -142,17 +151,17 @@ TEST_F(FieldSweepTest, ReturnForm)
         QApplication::setActiveWindow(frame);
         sub->ActivateField(f.index);
         Settle();
-        if (QApplication::focusWidget() != f.edit) {
+        if (!HasFocus(f.widget)) {
             sub->ActivateField(f.index == 5 ? 6 : 5);
             Settle();
             sub->ActivateField(f.index);
             Settle();
         }
-        EXPECT_EQ(QApplication::focusWidget(), f.edit) << f.name.toStdString();
+        EXPECT_TRUE(HasFocus(f.widget)) << f.name.toStdString();
     };
     s.leave = [&](const Field &f) {
         QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : f.edit, Qt::Key_Tab);
+        QTest::keyClick(focus ? focus : f.widget, Qt::Key_Tab);
         ProcessPostedEvents(5);
     };
     s.save = [&](QString *message) {
@@ -175,7 +184,7 @@ TEST_F(FieldSweepTest, ReturnForm)
         const CSZeiShinkokusyoData *r = storedReturn();
         return r ? r->ItemText(szeiform::ReturnField(f.index)->item) : QStringLiteral("(no return)");
     };
-    s.shown = [&](const Field &f) { return f.edit->text(); };
+    s.shown = [&](const Field &f) { return TextOf(f.widget); };
     s.printed = [&](const Field &f) {
         storedReturn();
         return size_t(f.index) < printed.size() ? printed[size_t(f.index)] : QString();
@@ -210,7 +219,7 @@ TEST_F(FieldSweepTest, IncreaseDecreasePeriod)
             const int id = edit->objectName().toInt(&number);
             if (!number || !edit->isVisibleTo(view) || !edit->isEnabled() || edit->isReadOnly())
                 continue;
-            fields.push_back({edit->objectName(), edit, edit->maxLength(), id});
+            fields.push_back({edit->objectName(), edit, edit->maxLength(), id, Holds::Digits});
         }
         return fields;
     };
@@ -656,7 +665,7 @@ TEST_F(FieldSweepAssetDialog, EveryLineEditOfTheAssetRecord)
                         if (!edit || !edit->isEnabled() || edit->isReadOnly())
                             return;
                         fields.push_back({fieldName, edit, edit->maxLength() < 32767 ? edit->maxLength() : 0,
-                                          field * 10 + part + 1});
+                                          field * 10 + part + 1, Holds::Digits});
                     };
                     if (CDateCtrl *date = dlg->Cell(field).DateCtrl()) {
                         const bool western = date->IsWesternMode();
@@ -766,4 +775,59 @@ TEST_F(FieldSweepAssetDialog, EveryLineEditOfTheAssetRecord)
         frm->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+namespace {
+
+// Run after the sweeps, so that the table it writes again holds the middle
+// button's results too.
+class FieldSweepMiddleButton : public ::testing::Test {
+protected:
+    static void TearDownTestSuite() { WriteTable(); }
+};
+
+} // namespace
+
+// The middle button pastes X11's primary selection, of which Qt's offscreen
+// platform keeps none: every sweep above runs once more, the middle button
+// its only way, in a child process on a virtual X server of its own, and
+// the child's results fill the table's middle columns.
+TEST_F(FieldSweepMiddleButton, EverySweepOnAVirtualDisplay)
+{
+    // A run on a window system that keeps one has swept it with the rest.
+    TestApp();
+    if (QApplication::clipboard()->supportsSelection())
+        return;
+    const VirtualDisplay x;
+    ASSERT_FALSE(x.Name().isEmpty()) << "no virtual X server (Xvfb): the middle button cannot be swept";
+    TestDir dir;
+    const QString rows = dir.path() + QStringLiteral("/middle.rows");
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), x.Name());
+    // The X libraries keep what they allocate until the process ends.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    env.insert(QString::fromLatin1(kChildRunVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("TAVRO_FIELD_SWEEP_WAYS"), WayName(Way::MiddleButton));
+    env.insert(QStringLiteral("TAVRO_FIELD_SWEEP_TABLE"), dir.path() + QStringLiteral("/middle.tsv"));
+    env.insert(QStringLiteral("TAVRO_FIELD_SWEEP_ROWS"), rows);
+    // The suites that sweep; the test of one refusal sweeps nothing.
+    const QString sweeps =
+        QStringLiteral("--gtest_filter=FieldSweepTest.*:FieldSweepAssetDialog.*-FieldSweepTest.BaseSettingsRefuseEmptyMonths");
+    const ::testing::AssertionResult child =
+        RunTestProgramChild(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), {sweeps}, env);
+    // Merged whatever the child's end, so that the table shows its rows.
+    const int merged = MergeRows(rows);
+    EXPECT_TRUE(child);
+    EXPECT_GT(merged, 0) << "the child swept nothing";
+    // Every field swept here has its middle button's results from the child.
+    QStringList missing;
+    for (const Row &r : Table())
+        for (const Kind kind : kKinds) {
+            const auto it = r.results.find({int(Way::MiddleButton), int(kind)});
+            if (it != r.results.end() && it->second == QStringLiteral("n/a") && !missing.contains(r.screen + u' ' + r.field))
+                missing << r.screen + u' ' + r.field;
+        }
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " fields without the middle button: "
+                                   << missing.mid(0, 5).join(QStringLiteral(", ")).toStdString();
 }
