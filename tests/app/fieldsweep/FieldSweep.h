@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTextStream>
 
+#include "controls/EditEx.h"
 #include "support/TextEntry.h"
 #include "platform/prompt/MessageBox.h"
 #include "support/TestSupport.h"
@@ -84,6 +85,17 @@ struct Field {
     int index = -1; // the screen's own number for it
     Holds holds = Holds::Digits;
 };
+
+// How many characters an edit holds: the program's own edit by its format
+// (its line edit's limit also counts the separators and the point), a plain
+// line edit by its limit; 0 where neither says.
+inline int WidthOf(const QLineEdit *edit)
+{
+    if (const auto *ex = qobject_cast<const CEditEx *>(edit); ex && ex->Model().Width() > 0)
+        return ex->Model().Width();
+    return edit->maxLength() < 32767 ? edit->maxLength() : 0;
+}
+
 
 // The text an edit holds, whichever kind of edit it is.
 inline QString TextOf(const QWidget *w)
@@ -348,6 +360,14 @@ inline void Put(QLineEdit *edit, Way way, const QString &text)
 // The text put into the focused edit by way, whichever kind it is.
 inline void Put(QWidget *w, Way way, const QString &text)
 {
+    // A field an earlier round disabled or made read-only (the asset's
+    // dates decide which fields the dialog offers) has no focus, menu or
+    // drop for the user: nothing is put in, and the round finds it as it
+    // was.
+    const auto *line0 = qobject_cast<QLineEdit *>(w);
+    const auto *multi0 = qobject_cast<QPlainTextEdit *>(w);
+    if (w && (!w->isEnabled() || (line0 && line0->isReadOnly()) || (multi0 && multi0->isReadOnly())))
+        return;
     if (auto *line = qobject_cast<QLineEdit *>(w))
         Put(line, way, text);
     else if (auto *multi = qobject_cast<QPlainTextEdit *>(w))
@@ -492,7 +512,7 @@ inline std::vector<Field> DialogFields(QWidget *dialog)
         if (edit->parentWidget() && (edit->parentWidget()->inherits("QComboBox") ||
                                      edit->parentWidget()->inherits("QAbstractSpinBox")))
             continue;
-        fields.push_back({edit->objectName(), edit, edit->maxLength() < 32767 ? edit->maxLength() : 0, id,
+        fields.push_back({edit->objectName(), edit, WidthOf(edit), id,
                           Holds::Digits});
     }
     // A multi-line edit the dialog numbers: a text, of no width known.

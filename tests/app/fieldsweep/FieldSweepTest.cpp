@@ -307,9 +307,10 @@ TEST_F(FieldSweepTest, SettingsDialogs)
 }
 
 // 減価償却設定's 当期の月数 emptied (cleared by keys, or an input method's
-// commit of no number, which the field does not take), then 登録終了: the
-// dialog names the field and stays open, and neither the session nor the
-// company file takes a period of no months.
+// commit of no number, which the field does not take) or past the 12 months
+// a business year may last (the field holds three digits), then 登録終了:
+// the dialog names the field and stays open, and neither the session nor
+// the company file takes such a period.
 TEST_F(FieldSweepTest, BaseSettingsRefuseEmptyMonths)
 {
     struct Case {
@@ -321,6 +322,8 @@ TEST_F(FieldSweepTest, BaseSettingsRefuseEmptyMonths)
         {"cleared", false, ""},
         {"input method 1e5", true, "1e5"},
         {"zero", false, "0"},
+        {"thirteen", false, "13"},
+        {"a hundred and twelve", false, "112"},
     };
     const int monthsBefore = AppData().kihonSettei().Kaikeikikan;
     ASSERT_GT(monthsBefore, 0);
@@ -664,7 +667,7 @@ TEST_F(FieldSweepAssetDialog, EveryLineEditOfTheAssetRecord)
                     auto take = [&](QLineEdit *edit, int part, const QString &fieldName) {
                         if (!edit || !edit->isEnabled() || edit->isReadOnly())
                             return;
-                        fields.push_back({fieldName, edit, edit->maxLength() < 32767 ? edit->maxLength() : 0,
+                        fields.push_back({fieldName, edit, WidthOf(edit),
                                           field * 10 + part + 1, Holds::Digits});
                     };
                     if (CDateCtrl *date = dlg->Cell(field).DateCtrl()) {
