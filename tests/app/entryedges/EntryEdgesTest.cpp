@@ -12,11 +12,10 @@
 #include <QApplication>
 #include <QTest>
 
+#include "EntryText.h"
 #include "ListCompany.h"
 #include "support/TextEntry.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
-#include "assetlist/TVRSisanPropertyListCtrl.h"
-#include "assetlist/TVRSisanPropertyView.h"
 #include "assets/SisanDataList.h"
 #include "controls/TVREditEx.h"
 #include "platform/prompt/MessageBox.h"
@@ -26,17 +25,9 @@ namespace entry_edges
 
 QString storedText(int field)
 {
-    CSisanDataList list;
-    list.SetTableName(CSisanDataList::kTableSisan);
-    EXPECT_TRUE(list.Load());
-    const CSisanData *a = list.FindByCode(1);
+    const auto stored = StoredAssets();
+    const CSisanData *a = stored->FindByCode(1);
     return a ? a->GetText(field) : QStringLiteral("(no asset 1)");
-}
-
-// Control characters shown as escapes, so that a failure reads.
-std::string visible(QString s)
-{
-    return s.replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r")).toStdString();
 }
 
 // The asset dialog on asset 1 as F8 on the list opens it, act run in it;
@@ -45,22 +36,7 @@ void OnFirstAsset(ListCompany &company, const std::function<void(CTVRSisanProper
 {
     CTVRSisanPropertyFrm *frm = company.openList();
     ASSERT_NE(frm, nullptr);
-    bool seen = false;
-    DialogAnswerer answer([&](QDialog *dlg) {
-        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
-        if (!record)
-            return;
-        act(record);
-        if (dlg->isVisible()) {
-            ScriptedMessageBoxes leave({IDYES});
-            dlg->reject();
-        }
-    });
-    frm->View()->list()->SelectRow(0);
-    settle();
-    QTest::keyClick(frm->View()->list(), Qt::Key_F8);
-    settle();
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(OnFirstAssetDialog(frm, act));
 }
 
 } // namespace entry_edges
@@ -107,8 +83,8 @@ TEST(AssetDialogTextEntry, TextWithATabOrALineBreakIsRefused)
             press(record, Qt::Key_F12);
         });
         const QString after = storedText(c.field);
-        EXPECT_TRUE(shown == shownBefore) << "shown 「" << visible(shown) << "」, before 「" << visible(shownBefore) << "」";
-        EXPECT_TRUE(after == before) << "stored 「" << visible(after) << "」, before 「" << visible(before) << "」";
+        EXPECT_TRUE(shown == shownBefore) << "shown 「" << Escaped(shown) << "」, before 「" << Escaped(shownBefore) << "」";
+        EXPECT_TRUE(after == before) << "stored 「" << Escaped(after) << "」, before 「" << Escaped(before) << "」";
     }
 }
 
@@ -147,10 +123,8 @@ TEST(AssetDialogTextEntry, EscapeGivesBackTheValueOfTheFocusGainNotOfTheOpening)
     });
     EXPECT_EQ(shownAfterEscape, QStringLiteral("300,000"));
     EXPECT_EQ(baseAfterEscape, QStringLiteral("300,000"));
-    CSisanDataList list;
-    list.SetTableName(CSisanDataList::kTableSisan);
-    ASSERT_TRUE(list.Load());
-    const CSisanData *a = list.FindByCode(1);
+    const auto stored = StoredAssets();
+    const CSisanData *a = stored->FindByCode(1);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetAmount(SF_SYUTOKU_KAGAKU), 300000.0);
 }
