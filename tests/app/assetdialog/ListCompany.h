@@ -228,6 +228,18 @@ inline void FileOnTaxPage(CTVRSisanPropertyDlg *record)
     ASSERT_EQ(boxes.count(), 0) << boxes.shown().at(0).text.toStdString();
 }
 
+// 登録 (F12) in the asset dialog, its messages answered OK; the texts of
+// those it showed.
+inline QStringList RegisterWithF12(CTVRSisanPropertyDlg *record)
+{
+    ScriptedMessageBoxes boxes({IDOK, IDOK});
+    press(record, Qt::Key_F12);
+    QStringList messages;
+    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+        messages << b.text;
+    return messages;
+}
+
 // The company's assets as stored.
 inline std::unique_ptr<CSisanDataList> StoredAssets()
 {

@@ -45,13 +45,7 @@ using namespace entry_edges;
 
 TEST(AssetDialogTextEntry, TextWithATabOrALineBreakIsRefused)
 {
-    struct Case {
-        const char *name;
-        int field;
-        TextEntry how;
-        const char16_t *text;
-    };
-    const Case cases[] = {
+    const FieldTextCase cases[] = {
         {"a tab by Ctrl+V onto 資産名", SF_SISAN_MEI, TextEntry::CtrlV, u"机\tいす"},
         {"a tab by Shift+Insert onto 資産名", SF_SISAN_MEI, TextEntry::ShiftInsert, u"机\tいす"},
         {"a tab by the context menu onto 資産名", SF_SISAN_MEI, TextEntry::ContextMenu, u"机\tいす"},
@@ -61,7 +55,7 @@ TEST(AssetDialogTextEntry, TextWithATabOrALineBreakIsRefused)
         {"a tab by Ctrl+V onto 備考", SF_BIKOU, TextEntry::CtrlV, u"修理\t済"},
         {"a CR/LF dropped onto 備考", SF_BIKOU, TextEntry::Drop, u"修理\r\n済"},
     };
-    for (const Case &c : cases) {
+    for (const FieldTextCase &c : cases) {
         SCOPED_TRACE(c.name);
         ListCompany company;
         const QString before = storedText(c.field);

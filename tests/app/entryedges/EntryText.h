@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "support/TextEntry.h"
+
 // Control characters shown as escapes, so that a failure reads.
 inline std::string Escaped(QString s)
 {
@@ -14,3 +16,11 @@ inline std::string Escaped(QString s)
         .replace(u'\r', QStringLiteral("\\r"))
         .toStdString();
 }
+
+// A case of text put into a field one way.
+struct FieldTextCase {
+    const char *name;
+    int field;
+    TextEntry how;
+    const char16_t *text;
+};

@@ -60,10 +60,7 @@ void PutInAndRegister(const Case &c, CTVRSisanPropertyFrm *frm)
             QTest::keyClicks(edit, QString::fromUtf16(c.text));
         settle();
         shown = edit->text();
-        ScriptedMessageBoxes boxes({IDOK, IDOK});
-        press(record, Qt::Key_F12);
-        for (const auto &b : boxes.shown())
-            messages << b.text;
+        messages = RegisterWithF12(record);
         stayedOpen = record->isVisible();
     });
     ASSERT_TRUE(seen);
@@ -169,9 +166,7 @@ QList<int> TryEveryFigure(CTVRSisanPropertyDlg *record, int page)
             << "before 「" << before.toStdString() << "」, shown 「" << shown.toStdString() << "」";
         if (shown == before)
             continue;
-        ScriptedMessageBoxes boxes({IDOK, IDOK});
-        press(dlg, Qt::Key_F12);
-        EXPECT_GE(boxes.count(), 1) << "shown 「" << shown.toStdString() << "」, registered without a word";
+        EXPECT_GE(RegisterWithF12(record).size(), 1) << "shown 「" << shown.toStdString() << "」, registered without a word";
         EXPECT_TRUE(dlg->isVisible());
         EXPECT_EQ(edit->text(), shown) << "the message left the field as it was put in";
         if (!dlg->isVisible())

@@ -47,20 +47,14 @@ QString plain(QString s)
 TEST(TaxPageEntry, AFieldShowsWhatWasPutInOrStaysAsItWas)
 {
     using namespace tax_page_entry;
-    struct Case {
-        const char *name;
-        int field;
-        TextEntry how;
-        const char16_t *text;
-    };
-    const Case cases[] = {
+    const FieldTextCase cases[] = {
         {"-500 by Ctrl+V onto 取得価額 of the return", SF_SZEI_SYUTOKU_KAGAKU, TextEntry::CtrlV, u"-500"},
         {"-500 dropped onto 取得価額 of the return", SF_SZEI_SYUTOKU_KAGAKU, TextEntry::Drop, u"-500"},
         {"-3 by Ctrl+V onto 耐用年数 of the return", SF_SZEI_TAIYOUNENSUU, TextEntry::CtrlV, u"-3"},
         {"a tab by Ctrl+V onto 資産名 of the return", SF_SZEI_SISAN_MEI, TextEntry::CtrlV, u"机\tいす"},
         {"250000 by Ctrl+V onto 取得価額 of the return", SF_SZEI_SYUTOKU_KAGAKU, TextEntry::CtrlV, u"250000"},
     };
-    for (const Case &c : cases) {
+    for (const FieldTextCase &c : cases) {
         SCOPED_TRACE(c.name);
         ListCompany company;
         int muni = -1;
@@ -84,10 +78,7 @@ TEST(TaxPageEntry, AFieldShowsWhatWasPutInOrStaysAsItWas)
             ASSERT_NO_FATAL_FAILURE(EnterText(edit, c.how, QString::fromUtf16(c.text)));
             settle();
             shown = edit->text();
-            ScriptedMessageBoxes boxes({IDOK, IDOK});
-            press(record, Qt::Key_F12);
-            for (const auto &b : boxes.shown())
-                messages << b.text;
+            messages = RegisterWithF12(record);
             registered = messages.isEmpty();
         });
         ASSERT_TRUE(seen);
