@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QAction>
@@ -23,9 +24,14 @@
 #include "app/TavroApp.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
 #include "assetlist/TVRSisanPropertyFrm.h"
+#include "assetlist/TVRSisanPropertyListCtrl.h"
+#include "assetlist/TVRSisanPropertyView.h"
+#include "assets/SisanDataList.h"
 #include "controls/DateCtrl.h"
 #include "controls/TVREditEx.h"
+#include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
+#include "session/CompanyInfo.h"
 #include "support/ScreenWindows.h"
 #include "DialogInput.h"
 
@@ -38,6 +44,32 @@ void settle()
         QApplication::processEvents();
     }
 }
+
+// Every screen of the frame closed and gone.
+inline void CloseScreens(CMainFrame *frame)
+{
+    for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// 減価償却 > 償却資産リスト through its menu action, maximized; null when
+// no list opened.
+inline CTVRSisanPropertyFrm *OpenAssetList(CMainFrame *frame)
+{
+    frame->CommandAction(35009)->trigger();
+    settle();
+    const QList<QMdiSubWindow *> screens = OpenScreens(frame->mdiArea());
+    auto *frm = screens.isEmpty() ? nullptr : qobject_cast<CTVRSisanPropertyFrm *>(screens.last());
+    if (frm)
+        frm->showMaximized();
+    settle();
+    return frm;
+}
+
+// A sole proprietor's company rather than a corporation's.
+struct SoleProprietor {
+};
 
 // The started program with a company of fixtures (see FixturesCompany.h):
 // by default two assets, 1 and 2 (備品1, 備品2).
@@ -56,14 +88,31 @@ struct ListCompany {
         AddFixtureAssets(assets, adjust);
     }
 
+    // A sole proprietor's company (個人) of the fixtures' account and assets,
+    // by default one asset (1, 備品1, 100,000).
+    explicit ListCompany(SoleProprietor,
+                         const std::vector<FixtureAsset> &assets = {{1, QStringLiteral("備品1"), 100000.0}})
+    {
+        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("個人"));
+        {
+            CompanyInfo rec;
+            g_szCompanyBasePath = base;
+            GetCompanyInfo(&rec);
+            rec.kojinFlag = 1;
+            WriteCompanyInfoH(&rec);
+            DaoDatabase db;
+            db.Open(base + QStringLiteral(".ma1"));
+            AddAccount(db, 160, QStringLiteral("工具器具備品"));
+        }
+        frame->OpenCompanyPath(base);
+        EXPECT_TRUE(AppData().isCompanyOpen());
+        EXPECT_EQ(AppData().m_companyInfo.kojinFlag, 1);
+        AddFixtureAssets(assets);
+    }
+
     ~ListCompany() { closeScreens(); }
 
-    void closeScreens()
-    {
-        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void closeScreens() { CloseScreens(frame); }
 
     // The screen a menu action opens: the open screen of type Frm (the
     // last one when several), null when none is.
@@ -80,17 +129,7 @@ struct ListCompany {
     }
 
     // 減価償却 > 償却資産リスト through its menu action.
-    CTVRSisanPropertyFrm *openList()
-    {
-        frame->CommandAction(35009)->trigger();
-        settle();
-        const QList<QMdiSubWindow *> screens = OpenScreens(frame->mdiArea());
-        auto *frm = screens.isEmpty() ? nullptr : qobject_cast<CTVRSisanPropertyFrm *>(screens.last());
-        if (frm)
-            frm->showMaximized();
-        settle();
-        return frm;
-    }
+    CTVRSisanPropertyFrm *openList() { return OpenAssetList(frame); }
 };
 
 // A key as the user presses it in the dialog (on its focused field).
@@ -144,6 +183,70 @@ CTVRSisanPropertyDlg *activeRecordDialog(QDialog *dlg, bool *seen)
     dlg->activateWindow();
     (void)QTest::qWaitForWindowActive(dlg);
     return record;
+}
+
+// F8 on the list's first asset: act run in the asset dialog it opens,
+// which is then left without saving (Yes to leaving) where act leaves it
+// open. True when the dialog showed.
+inline bool OnFirstAssetDialog(CTVRSisanPropertyFrm *frm, const std::function<void(CTVRSisanPropertyDlg *)> &act)
+{
+    bool seen = false;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
+        if (!record)
+            return;
+        act(record);
+        if (dlg->isVisible()) {
+            ScriptedMessageBoxes leave({IDYES});
+            dlg->reject();
+        }
+    });
+    frm->View()->list()->SelectRow(0);
+    settle();
+    QTest::keyClick(frm->View()->list(), Qt::Key_F8);
+    settle();
+    return seen;
+}
+
+// On the 償却資産税 page of the asset dialog, the first municipality and
+// asset kind chosen and registered (F12) without a word: the page's
+// figures are open and stored. Call it through ASSERT_NO_FATAL_FAILURE.
+inline void FileOnTaxPage(CTVRSisanPropertyDlg *record)
+{
+    record->SelectPage(1);
+    settle();
+    for (int f : {SF_SHINKOKU_SHITYOUSON, SF_SZEI_SISAN_SYURUI}) {
+        QComboBox *combo = record->Cell(f).Combo();
+        ASSERT_NE(combo, nullptr);
+        ASSERT_GT(combo->count(), 1);
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        settle();
+    }
+    ScriptedMessageBoxes boxes({IDOK});
+    press(record, Qt::Key_F12);
+    ASSERT_EQ(boxes.count(), 0) << boxes.shown().at(0).text.toStdString();
+}
+
+// 登録 (F12) in the asset dialog, its messages answered OK; the texts of
+// those it showed.
+inline QStringList RegisterWithF12(CTVRSisanPropertyDlg *record)
+{
+    ScriptedMessageBoxes boxes({IDOK, IDOK});
+    press(record, Qt::Key_F12);
+    QStringList messages;
+    for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+        messages << b.text;
+    return messages;
+}
+
+// The company's assets as stored.
+inline std::unique_ptr<CSisanDataList> StoredAssets()
+{
+    auto list = std::make_unique<CSisanDataList>();
+    list->SetTableName(CSisanDataList::kTableSisan);
+    EXPECT_TRUE(list->Load());
+    return list;
 }
 
 int shownCode(QDialog *dlg)

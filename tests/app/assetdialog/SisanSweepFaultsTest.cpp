@@ -14,8 +14,6 @@
 #include "ListCompany.h"
 #include "support/TextEntry.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
-#include "assetlist/TVRSisanPropertyListCtrl.h"
-#include "assetlist/TVRSisanPropertyView.h"
 #include "assets/SisanDataList.h"
 #include "controls/EditFormat.h"
 #include "controls/TVREditEx.h"
@@ -65,35 +63,14 @@ struct SoleGuard {
     decltype(AppData().m_companyInfo.kojinFlag) saved;
 };
 
-// The asset 1 as stored.
-std::unique_ptr<CSisanDataList> StoredAssets()
-{
-    auto list = std::make_unique<CSisanDataList>();
-    list->SetTableName(CSisanDataList::kTableSisan);
-    EXPECT_TRUE(list->Load());
-    return list;
-}
-
-// The dialog opened with F8 on the list's first asset, body run on it, and
-// the dialog left without saving more.
+// The dialog opened with F8 on the list's first asset, body run on it once
+// it has settled, and the dialog left without saving more.
 void OnAssetDialog(CTVRSisanPropertyFrm *frm, const std::function<void(CTVRSisanPropertyDlg *)> &body)
 {
-    bool seen = false;
-    DialogAnswerer answer([&](QDialog *dlg) {
-        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
-        if (!record)
-            return;
+    EXPECT_TRUE(OnFirstAssetDialog(frm, [&](CTVRSisanPropertyDlg *record) {
         settle();
         body(record);
-        ScriptedMessageBoxes yes({IDYES});
-        if (dlg->isVisible())
-            dlg->reject();
-    });
-    frm->View()->list()->SelectRow(0);
-    settle();
-    QTest::keyClick(frm->View()->list(), Qt::Key_F8);
-    settle();
-    EXPECT_TRUE(seen);
+    }));
 }
 
 } // namespace sweep_faults

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "../../appui/AppUiTestSupport.h"
+#include "EntryText.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "dbschema/TableCopier.h"
@@ -92,11 +93,6 @@ Outcome PutInAndConfirm(CMainFrame *frame, const char *id, std::optional<TextEnt
     return out;
 }
 
-std::string withEscapes(QString s)
-{
-    return s.replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n")).toStdString();
-}
-
 class CompanyInfoEntry : public ::testing::Test {
 protected:
     void SetUp() override
@@ -146,10 +142,10 @@ TEST_F(CompanyInfoEntry, TheTermShownIsTheTermKept)
         const int kept = AppData().m_companyInfo.termNumber;
         if (c.kept) {
             EXPECT_TRUE(o.closed) << (o.messages.isEmpty() ? "" : o.messages.first().toStdString());
-            EXPECT_EQ(QString::number(kept), o.shown.trimmed()) << "shown " << withEscapes(o.shown);
+            EXPECT_EQ(QString::number(kept), o.shown.trimmed()) << "shown " << Escaped(o.shown);
             EXPECT_EQ(o.reopened, o.shown);
         } else {
-            EXPECT_FALSE(o.closed) << "shown " << withEscapes(o.shown) << ", kept " << kept;
+            EXPECT_FALSE(o.closed) << "shown " << Escaped(o.shown) << ", kept " << kept;
             ASSERT_EQ(o.messages.size(), 1);
             EXPECT_TRUE(o.messages.first().startsWith(QStringLiteral("決算期が不正な値です")))
                 << o.messages.first().toStdString();
@@ -232,8 +228,8 @@ TEST_F(CompanyInfoEntry, TextWithATabIsRefused)
         frame->CommandAction(kCompanyInfoCommand)->trigger();
         ProcessPostedEvents(5);
         const Outcome o = PutInAndConfirm(frame, c.id, c.how, QString::fromUtf16(c.text));
-        EXPECT_FALSE(o.shown.contains(u'\t')) << "shown " << withEscapes(o.shown);
-        EXPECT_FALSE(o.reopened.contains(u'\t')) << "kept " << withEscapes(o.reopened);
+        EXPECT_FALSE(o.shown.contains(u'\t')) << "shown " << Escaped(o.shown);
+        EXPECT_FALSE(o.reopened.contains(u'\t')) << "kept " << Escaped(o.reopened);
         EXPECT_FALSE(o.closed && o.reopened != before && o.reopened != o.shown);
     }
 }

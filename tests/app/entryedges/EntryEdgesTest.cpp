@@ -12,11 +12,10 @@
 #include <QApplication>
 #include <QTest>
 
+#include "EntryText.h"
 #include "ListCompany.h"
 #include "support/TextEntry.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
-#include "assetlist/TVRSisanPropertyListCtrl.h"
-#include "assetlist/TVRSisanPropertyView.h"
 #include "assets/SisanDataList.h"
 #include "controls/TVREditEx.h"
 #include "platform/prompt/MessageBox.h"
@@ -26,17 +25,9 @@ namespace entry_edges
 
 QString storedText(int field)
 {
-    CSisanDataList list;
-    list.SetTableName(CSisanDataList::kTableSisan);
-    EXPECT_TRUE(list.Load());
-    const CSisanData *a = list.FindByCode(1);
+    const auto stored = StoredAssets();
+    const CSisanData *a = stored->FindByCode(1);
     return a ? a->GetText(field) : QStringLiteral("(no asset 1)");
-}
-
-// Control characters shown as escapes, so that a failure reads.
-std::string visible(QString s)
-{
-    return s.replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r")).toStdString();
 }
 
 // The asset dialog on asset 1 as F8 on the list opens it, act run in it;
@@ -45,22 +36,7 @@ void OnFirstAsset(ListCompany &company, const std::function<void(CTVRSisanProper
 {
     CTVRSisanPropertyFrm *frm = company.openList();
     ASSERT_NE(frm, nullptr);
-    bool seen = false;
-    DialogAnswerer answer([&](QDialog *dlg) {
-        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
-        if (!record)
-            return;
-        act(record);
-        if (dlg->isVisible()) {
-            ScriptedMessageBoxes leave({IDYES});
-            dlg->reject();
-        }
-    });
-    frm->View()->list()->SelectRow(0);
-    settle();
-    QTest::keyClick(frm->View()->list(), Qt::Key_F8);
-    settle();
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(OnFirstAssetDialog(frm, act));
 }
 
 } // namespace entry_edges
@@ -69,13 +45,7 @@ using namespace entry_edges;
 
 TEST(AssetDialogTextEntry, TextWithATabOrALineBreakIsRefused)
 {
-    struct Case {
-        const char *name;
-        int field;
-        TextEntry how;
-        const char16_t *text;
-    };
-    const Case cases[] = {
+    const FieldTextCase cases[] = {
         {"a tab by Ctrl+V onto 資産名", SF_SISAN_MEI, TextEntry::CtrlV, u"机\tいす"},
         {"a tab by Shift+Insert onto 資産名", SF_SISAN_MEI, TextEntry::ShiftInsert, u"机\tいす"},
         {"a tab by the context menu onto 資産名", SF_SISAN_MEI, TextEntry::ContextMenu, u"机\tいす"},
@@ -85,7 +55,7 @@ TEST(AssetDialogTextEntry, TextWithATabOrALineBreakIsRefused)
         {"a tab by Ctrl+V onto 備考", SF_BIKOU, TextEntry::CtrlV, u"修理\t済"},
         {"a CR/LF dropped onto 備考", SF_BIKOU, TextEntry::Drop, u"修理\r\n済"},
     };
-    for (const Case &c : cases) {
+    for (const FieldTextCase &c : cases) {
         SCOPED_TRACE(c.name);
         ListCompany company;
         const QString before = storedText(c.field);
@@ -107,8 +77,8 @@ TEST(AssetDialogTextEntry, TextWithATabOrALineBreakIsRefused)
             press(record, Qt::Key_F12);
         });
         const QString after = storedText(c.field);
-        EXPECT_TRUE(shown == shownBefore) << "shown 「" << visible(shown) << "」, before 「" << visible(shownBefore) << "」";
-        EXPECT_TRUE(after == before) << "stored 「" << visible(after) << "」, before 「" << visible(before) << "」";
+        EXPECT_TRUE(shown == shownBefore) << "shown 「" << Escaped(shown) << "」, before 「" << Escaped(shownBefore) << "」";
+        EXPECT_TRUE(after == before) << "stored 「" << Escaped(after) << "」, before 「" << Escaped(before) << "」";
     }
 }
 
@@ -147,10 +117,8 @@ TEST(AssetDialogTextEntry, EscapeGivesBackTheValueOfTheFocusGainNotOfTheOpening)
     });
     EXPECT_EQ(shownAfterEscape, QStringLiteral("300,000"));
     EXPECT_EQ(baseAfterEscape, QStringLiteral("300,000"));
-    CSisanDataList list;
-    list.SetTableName(CSisanDataList::kTableSisan);
-    ASSERT_TRUE(list.Load());
-    const CSisanData *a = list.FindByCode(1);
+    const auto stored = StoredAssets();
+    const CSisanData *a = stored->FindByCode(1);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetAmount(SF_SYUTOKU_KAGAKU), 300000.0);
 }

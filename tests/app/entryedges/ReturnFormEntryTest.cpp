@@ -7,23 +7,19 @@
 // carry a control character.
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QTest>
 
 #include "../../appui/AppUiTestSupport.h"
+#include "../taxreturn/ReturnScreen.h"
+#include "EntryText.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "controls/EditEx.h"
 #include "forms/GraphicDrawInput.h"
 #include "platform/prompt/MessageBox.h"
-#include "session/AppData.h"
-#include "support/CompanyFixture.h"
 #include "support/TextEntry.h"
 #include "taxreturn/SZeiFormFields.h"
 #include "taxreturn/SZeiRecords.h"
@@ -38,11 +34,6 @@ bool hasControl(const QString &s)
     return s.contains(control);
 }
 
-std::string escaped(QString s)
-{
-    return s.replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r")).toStdString();
-}
-
 } // namespace return_form_entry
 
 TEST(ReturnFormEntry, TextWithATabOrALineBreakIsRefused)
@@ -51,29 +42,11 @@ TEST(ReturnFormEntry, TextWithATabOrALineBreakIsRefused)
     TestDir dir;
     StartedProgram program(dir);
     CMainFrame *frame = TestApp().mainFrame();
-    frame->OpenCompanyPath(MakeCurrentCompanyFile(dir.path(), QStringLiteral("申告")));
-    ASSERT_TRUE(AppData().isCompanyOpen());
-    CShiTyouSonList munis;
-    ASSERT_TRUE(munis.Load());
-    CShiTyouSonData *muni = munis.CreateEntry();
-    ASSERT_NE(muni, nullptr);
-    muni->prefNodeId = 13;
-    muni->cityNodeId = 113101;
-    muni->officeNodeId = 213101;
-    const int muniId = muni->id;
-    ASSERT_TRUE(munis.Save());
-
-    QAction *action = frame->CommandAction(35084);
-    ASSERT_NE(action, nullptr);
-    action->trigger();
-    auto *frm = qobject_cast<CTVRSZeiShinkokusyoFrm *>(frame->mdiArea()->activeSubWindow());
-    ASSERT_NE(frm, nullptr);
-    frm->resize(1100, 720);
-    ProcessPostedEvents(5);
+    int muniId = -1;
+    ASSERT_NO_FATAL_FAILURE(OpenCompanyWithChiyoda(frame, dir.path(), QStringLiteral("申告"), &muniId));
+    CTVRSZeiShinkokusyoFrm *frm = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenReturnScreen(frame, &frm));
     CTVRSZeiShinkokusyoView *view = frm->returnView();
-    view->MunicipalityCombo()->setCurrentIndex(1);
-    emit view->MunicipalityCombo()->activated(1);
-    ProcessPostedEvents(5);
     view->ClickOption(2484); // all assets
     CGraphicDrawInput *canvas = view->Canvas(0);
     CGraphicDrawInputSub *sub = canvas->Sub();
@@ -121,9 +94,9 @@ TEST(ReturnFormEntry, TextWithATabOrALineBreakIsRefused)
             const QString kept = r->ItemText(def->item);
             const std::vector<QString> printed = szeiform::ReturnFormTexts(*r);
             ASSERT_LT(size_t(i), printed.size());
-            EXPECT_FALSE(hasControl(shown)) << "shown 「" << escaped(shown) << "」";
-            EXPECT_FALSE(hasControl(kept)) << "stored 「" << escaped(kept) << "」";
-            EXPECT_FALSE(hasControl(printed[size_t(i)])) << "printed 「" << escaped(printed[size_t(i)]) << "」";
+            EXPECT_FALSE(hasControl(shown)) << "shown 「" << Escaped(shown) << "」";
+            EXPECT_FALSE(hasControl(kept)) << "stored 「" << Escaped(kept) << "」";
+            EXPECT_FALSE(hasControl(printed[size_t(i)])) << "printed 「" << Escaped(printed[size_t(i)]) << "」";
         }
     }
     EXPECT_GT(swept, 0) << "no text field on the return form";

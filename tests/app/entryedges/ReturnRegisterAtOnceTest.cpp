@@ -7,23 +7,18 @@
 
 #include <optional>
 
-#include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
 
 #include "../../appui/AppUiTestSupport.h"
+#include "../taxreturn/ReturnScreen.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "controls/EditEx.h"
 #include "forms/GraphicDrawInput.h"
 #include "platform/prompt/MessageBox.h"
 #include "printing/PreviewViewExORG.h"
-#include "session/AppData.h"
-#include "support/CompanyFixture.h"
 #include "support/TextEntry.h"
 #include "taxreturn/SZeiFormFields.h"
 #include "taxreturn/SZeiRecords.h"
@@ -54,29 +49,15 @@ Registration Register(int field, std::optional<TextEntry> how, bool leave,
     TestDir dir;
     StartedProgram program(dir);
     CMainFrame *frame = TestApp().mainFrame();
-    frame->OpenCompanyPath(MakeCurrentCompanyFile(dir.path(), QStringLiteral("申告")));
-    EXPECT_TRUE(AppData().isCompanyOpen());
-    CShiTyouSonList munis;
-    EXPECT_TRUE(munis.Load());
-    CShiTyouSonData *muni = munis.CreateEntry();
-    if (!muni)
+    int muniId = -1;
+    CTVRSZeiShinkokusyoFrm *frm = nullptr;
+    OpenCompanyWithChiyoda(frame, dir.path(), QStringLiteral("申告"), &muniId);
+    if (::testing::Test::HasFatalFailure())
         return {};
-    muni->prefNodeId = 13;
-    muni->cityNodeId = 113101;
-    muni->officeNodeId = 213101;
-    const int muniId = muni->id;
-    EXPECT_TRUE(munis.Save());
-    frame->CommandAction(35084)->trigger();
-    auto *frm = qobject_cast<CTVRSZeiShinkokusyoFrm *>(frame->mdiArea()->activeSubWindow());
-    EXPECT_NE(frm, nullptr);
+    OpenReturnScreen(frame, &frm);
     if (!frm)
         return {};
-    frm->resize(1100, 720);
-    ProcessPostedEvents(5);
     CTVRSZeiShinkokusyoView *view = frm->returnView();
-    view->MunicipalityCombo()->setCurrentIndex(1);
-    emit view->MunicipalityCombo()->activated(1);
-    ProcessPostedEvents(5);
     view->ClickOption(2484); // all assets
     CGraphicDrawInput *canvas = view->Canvas(0);
     CGraphicDrawInputSub *sub = canvas->Sub();

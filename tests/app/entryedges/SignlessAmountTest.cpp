@@ -10,72 +10,24 @@
 #include <vector>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QTest>
 
 #include "ListCompany.h"
+#include "../taxreturn/FiledAssets.h"
 #include "support/TextEntry.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
-#include "assetlist/TVRSisanPropertyListCtrl.h"
-#include "assetlist/TVRSisanPropertyView.h"
 #include "assets/SisanDataList.h"
 #include "controls/TVREditEx.h"
 #include "platform/prompt/MessageBox.h"
-#include "session/CompanyInfo.h"
 #include "taxreturn/SZeiRecords.h"
 
 namespace signless_amount
 {
 
-// The started program with a sole proprietor's company of one asset (1,
-// 備品1, 100,000), its asset list opened through the menu.
-struct SoleCompany {
-    TestDir dir;
-    StartedProgram program{dir};
-    CMainFrame *frame = TestApp().mainFrame();
-    SoleCompany()
-    {
-        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("個人"));
-        {
-            CompanyInfo rec;
-            g_szCompanyBasePath = base;
-            GetCompanyInfo(&rec);
-            rec.kojinFlag = 1;
-            WriteCompanyInfoH(&rec);
-            DaoDatabase db;
-            db.Open(base + QStringLiteral(".ma1"));
-            AddAccount(db, 160, QStringLiteral("工具器具備品"));
-        }
-        frame->OpenCompanyPath(base);
-        EXPECT_TRUE(AppData().isCompanyOpen());
-        EXPECT_EQ(AppData().m_companyInfo.kojinFlag, 1);
-        AddFixtureAssets({{1, QStringLiteral("備品1"), 100000.0}});
-    }
-    ~SoleCompany()
-    {
-        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    CTVRSisanPropertyFrm *openList()
-    {
-        frame->CommandAction(35009)->trigger();
-        settle();
-        const QList<QMdiSubWindow *> screens = OpenScreens(frame->mdiArea());
-        auto *frm = screens.isEmpty() ? nullptr : qobject_cast<CTVRSisanPropertyFrm *>(screens.last());
-        if (frm)
-            frm->showMaximized();
-        settle();
-        return frm;
-    }
-};
-
 double storedValue(int field)
 {
-    CSisanDataList list;
-    list.SetTableName(CSisanDataList::kTableSisan);
-    EXPECT_TRUE(list.Load());
-    const CSisanData *a = list.FindByCode(1);
+    const auto stored = StoredAssets();
+    const CSisanData *a = stored->FindByCode(1);
     if (!a)
         return -1e300;
     return field == SF_SYUTOKU_KAGAKU ? a->GetAmount(field) : a->GetInt(field);
@@ -94,11 +46,8 @@ void PutInAndRegister(const Case &c, CTVRSisanPropertyFrm *frm)
     const double before = storedValue(c.field);
     QString shownBefore, shown;
     QStringList messages;
-    bool seen = false, stayedOpen = false;
-    DialogAnswerer answer([&](QDialog *dlg) {
-        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
-        if (!record)
-            return;
+    bool stayedOpen = false;
+    const bool seen = OnFirstAssetDialog(frm, [&](CTVRSisanPropertyDlg *record) {
         CTVREditEx *edit = record->Cell(c.field).Edit();
         ASSERT_NE(edit, nullptr);
         ASSERT_TRUE(edit->isVisible());
@@ -111,20 +60,9 @@ void PutInAndRegister(const Case &c, CTVRSisanPropertyFrm *frm)
             QTest::keyClicks(edit, QString::fromUtf16(c.text));
         settle();
         shown = edit->text();
-        ScriptedMessageBoxes boxes({IDOK, IDOK});
-        press(dlg, Qt::Key_F12);
-        for (const auto &b : boxes.shown())
-            messages << b.text;
-        stayedOpen = dlg->isVisible();
-        if (dlg->isVisible()) {
-            ScriptedMessageBoxes leave({IDYES});
-            dlg->reject();
-        }
+        messages = RegisterWithF12(record);
+        stayedOpen = record->isVisible();
     });
-    frm->View()->list()->SelectRow(0);
-    settle();
-    QTest::keyClick(frm->View()->list(), Qt::Key_F8);
-    settle();
     ASSERT_TRUE(seen);
     const double after = storedValue(c.field);
     EXPECT_GE(after, 0) << "shown 「" << shown.toStdString() << "」, nothing named";
@@ -150,17 +88,14 @@ TEST(SignlessAmount, AMinusSignIsNeverRegistered)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.sole) {
-            SoleCompany company;
-            CTVRSisanPropertyFrm *frm = company.openList();
-            ASSERT_NE(frm, nullptr);
-            PutInAndRegister(c, frm);
-        } else {
-            ListCompany company;
-            CTVRSisanPropertyFrm *frm = company.openList();
-            ASSERT_NE(frm, nullptr);
-            PutInAndRegister(c, frm);
-        }
+        std::optional<ListCompany> company;
+        if (c.sole)
+            company.emplace(SoleProprietor{});
+        else
+            company.emplace();
+        CTVRSisanPropertyFrm *frm = company->openList();
+        ASSERT_NE(frm, nullptr);
+        PutInAndRegister(c, frm);
     }
 }
 
@@ -182,11 +117,9 @@ double storedNumber(const CSisanData &a, int field)
 
 std::vector<double> storedNumbers()
 {
-    CSisanDataList list;
-    list.SetTableName(CSisanDataList::kTableSisan);
-    EXPECT_TRUE(list.Load());
+    const auto stored = StoredAssets();
     std::vector<double> out(kSisanFieldCount, -1e300);
-    if (const CSisanData *a = list.FindByCode(1))
+    if (const CSisanData *a = stored->FindByCode(1))
         for (int f = 0; f < kSisanFieldCount; ++f)
             out[size_t(f)] = storedNumber(*a, f);
     return out;
@@ -207,8 +140,9 @@ bool typedFigure(int f)
 // another figure; when it took it, F12 names something and keeps the
 // dialog open. 取消 (F11) puts the asset back for the next entry. Returns
 // the fields tried.
-QList<int> TryEveryFigure(QDialog *dlg, CTVRSisanPropertyDlg *record, int page)
+QList<int> TryEveryFigure(CTVRSisanPropertyDlg *record, int page)
 {
+    QDialog *dlg = record;
     QList<int> tried;
     for (int f = 0; f < kSisanFieldCount; ++f) {
         if (g_SisanFieldDefs[f].tab != page || !typedFigure(f))
@@ -232,9 +166,7 @@ QList<int> TryEveryFigure(QDialog *dlg, CTVRSisanPropertyDlg *record, int page)
             << "before 「" << before.toStdString() << "」, shown 「" << shown.toStdString() << "」";
         if (shown == before)
             continue;
-        ScriptedMessageBoxes boxes({IDOK, IDOK});
-        press(dlg, Qt::Key_F12);
-        EXPECT_GE(boxes.count(), 1) << "shown 「" << shown.toStdString() << "」, registered without a word";
+        EXPECT_GE(RegisterWithF12(record).size(), 1) << "shown 「" << shown.toStdString() << "」, registered without a word";
         EXPECT_TRUE(dlg->isVisible());
         EXPECT_EQ(edit->text(), shown) << "the message left the field as it was put in";
         if (!dlg->isVisible())
@@ -257,68 +189,34 @@ TEST(SignlessAmount, EveryFigureOfTheTableRefusesAMinus)
     using namespace signless_amount;
     for (const bool sole : {false, true}) {
         SCOPED_TRACE(sole ? "sole proprietor" : "corporation");
-        std::optional<ListCompany> corp;
-        std::optional<SoleCompany> soleCo;
-        CTVRSisanPropertyFrm *frm = nullptr;
+        std::optional<ListCompany> company;
         if (sole) {
-            soleCo.emplace();
-            frm = soleCo->openList();
+            company.emplace(SoleProprietor{});
         } else {
-            corp.emplace();
-            CShiTyouSonList munis;
-            ASSERT_TRUE(munis.Load());
-            CShiTyouSonData *m = munis.CreateEntry();
-            ASSERT_NE(m, nullptr);
-            m->prefNodeId = 13;
-            m->cityNodeId = 113101;
-            m->officeNodeId = 213101;
-            m->assetCodeMode = m->cancelCodeMode = m->partialMode = m->nameMode = 0;
-            ASSERT_TRUE(munis.Save());
-            frm = corp->openList();
+            company.emplace();
+            int muni = -1;
+            ASSERT_NO_FATAL_FAILURE(RegisterChiyoda(&muni));
         }
+        CTVRSisanPropertyFrm *frm = company->openList();
         ASSERT_NE(frm, nullptr);
         std::vector<double> before;
         QList<int> tried;
-        bool seen = false;
-        DialogAnswerer answer([&](QDialog *dlg) {
-            CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
-            if (!record)
-                return;
+        const bool seen = OnFirstAssetDialog(frm, [&](CTVRSisanPropertyDlg *record) {
             if (!sole) {
                 // A municipality and a kind chosen and registered: the tax
                 // page's figures are open and stored.
-                record->SelectPage(1);
-                settle();
-                for (int f : {SF_SHINKOKU_SHITYOUSON, SF_SZEI_SISAN_SYURUI}) {
-                    QComboBox *combo = record->Cell(f).Combo();
-                    ASSERT_NE(combo, nullptr);
-                    ASSERT_GT(combo->count(), 1);
-                    combo->setCurrentIndex(1);
-                    emit combo->activated(1);
-                    settle();
-                }
-                ScriptedMessageBoxes boxes({IDOK});
-                press(dlg, Qt::Key_F12);
-                ASSERT_EQ(boxes.count(), 0) << boxes.shown().at(0).text.toStdString();
+                ASSERT_NO_FATAL_FAILURE(FileOnTaxPage(record));
                 record->SelectPage(0);
                 settle();
             }
             before = storedNumbers();
-            tried << TryEveryFigure(dlg, record, 0);
+            tried << TryEveryFigure(record, 0);
             if (!sole) {
                 record->SelectPage(1);
                 settle();
-                tried << TryEveryFigure(dlg, record, 1);
-            }
-            if (dlg->isVisible()) {
-                ScriptedMessageBoxes leave({IDYES});
-                dlg->reject();
+                tried << TryEveryFigure(record, 1);
             }
         });
-        frm->View()->list()->SelectRow(0);
-        settle();
-        QTest::keyClick(frm->View()->list(), Qt::Key_F8);
-        settle();
         ASSERT_TRUE(seen);
         // The entries the issue was found on are among those tried.
         EXPECT_TRUE(tried.contains(SF_SYUTOKU_KAGAKU));
