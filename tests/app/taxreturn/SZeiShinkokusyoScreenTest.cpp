@@ -1269,8 +1269,19 @@ TEST_F(ReturnScreenTest, TextCellsTakeWhatTypingCouldGiveEveryWayIn)
         QWidget *focus = QApplication::focusWidget();
         ASSERT_TRUE(focus == textCell(view, field) || focus == textCell(view, field)->viewport());
     };
+    // A drop and the middle button put the text in where they fall, and an
+    // input method's composition replaces the selection as it starts: for
+    // those the cell is emptied first, and a text refused leaves it empty.
+    auto emptiedFirst = [](const WayCase &w) {
+        return w.way == Way::Entry && (w.entry == TextEntry::Drop || w.entry == TextEntry::MiddleButton ||
+                                       w.entry == TextEntry::InputMethod);
+    };
     auto put = [&](QPlainTextEdit *cell, const WayCase &w, const QString &text) {
         cell->selectAll();
+        if (emptiedFirst(w)) {
+            QTest::keyClick(cell, Qt::Key_Delete);
+            ASSERT_TRUE(cell->toPlainText().isEmpty());
+        }
         if (w.way == Way::Keys) {
             QTest::keyClick(cell, Qt::Key_Backspace);
             for (const QChar ch : text)
@@ -1297,11 +1308,12 @@ TEST_F(ReturnScreenTest, TextCellsTakeWhatTypingCouldGiveEveryWayIn)
                 const int width = szeiform::ReturnField(c.field)->width;
                 QString text, taken;
                 const QString next = held[c.field] == c.a ? c.b : c.a;
+                const QString before = emptiedFirst(w) ? QString() : held[c.field];
                 switch (v) {
                 case Value::Valid: text = taken = next; break;
                 case Value::WithTab:
                     text = next.left(2) + u'\t' + next.mid(2);
-                    taken = held[c.field];
+                    taken = before;
                     break;
                 case Value::PastWidth:
                     text = repeated(c.longChars, width / 2 + 3);
@@ -1309,11 +1321,11 @@ TEST_F(ReturnScreenTest, TextCellsTakeWhatTypingCouldGiveEveryWayIn)
                     break;
                 case Value::TwoLines:
                     text = c.lines;
-                    taken = c.holdsLines ? c.lines : held[c.field];
+                    taken = c.holdsLines ? c.lines : before;
                     break;
                 case Value::CrLfLines:
                     text = QString(c.lines).replace(u'\n', QStringLiteral("\r\n"));
-                    taken = c.holdsLines ? c.lines : held[c.field];
+                    taken = c.holdsLines ? c.lines : before;
                     break;
                 case Value::TrailingBreak:
                     text = next + u'\n';
@@ -1324,11 +1336,13 @@ TEST_F(ReturnScreenTest, TextCellsTakeWhatTypingCouldGiveEveryWayIn)
                 ASSERT_NO_FATAL_FAILURE(enter(c.field));
                 QPlainTextEdit *cell = textCell(view, c.field);
                 ASSERT_NO_FATAL_FAILURE(put(cell, w, text));
+                ProcessPostedEvents(5);
                 EXPECT_EQ(cell->toPlainText(), taken) << "shown";
-                if (taken != held[c.field])
-                    EXPECT_EQ(frm->GetFunctionKeyMode(), 1) << "an unsaved change";
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : cell, Qt::Key_Tab);
                 ProcessPostedEvents(5);
+                if (taken != held[c.field]) {
+                    EXPECT_EQ(frm->GetFunctionKeyMode(), 1) << "an unsaved change";
+                }
                 expected[c.field] = taken;
             }
             {
