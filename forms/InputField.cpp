@@ -2,6 +2,7 @@
 #include "forms/InputField.h"
 
 #include <climits>
+#include <utility>
 
 #include <QApplication>
 #include <QDropEvent>
@@ -303,9 +304,22 @@ void CFormTextEdit::inputMethodEvent(QInputMethodEvent *e)
     }
     const QString commit = e->commitString();
     if (commit.isEmpty()) {
+        // A composition started over a selection takes its place: kept,
+        // to be put back if what is committed is refused.
+        const QTextCursor c = textCursor();
+        if (!m_bComposing && !e->preeditString().isEmpty()) {
+            m_bComposing = true;
+            m_nReplacedAt = c.selectionStart();
+            m_strReplaced = c.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+        } else if (e->preeditString().isEmpty()) {
+            m_bComposing = false;
+            m_strReplaced.clear();
+        }
         QPlainTextEdit::inputMethodEvent(e);
         return;
     }
+    const bool composed = std::exchange(m_bComposing, false);
+    const QString replaced = std::exchange(m_strReplaced, QString());
     QString taken = commit;
     bool cut = false;
     if (!TakeAsTyped(taken, &cut)) {
@@ -313,6 +327,13 @@ void CFormTextEdit::inputMethodEvent(QInputMethodEvent *e)
         QApplication::beep();
         QInputMethodEvent cleared;
         QPlainTextEdit::inputMethodEvent(&cleared);
+        if (composed && !replaced.isEmpty() && m_nReplacedAt <= document()->characterCount() - 1) {
+            QTextCursor c(document());
+            c.setPosition(m_nReplacedAt);
+            c.insertText(replaced);
+            c.setPosition(m_nReplacedAt, QTextCursor::KeepAnchor);
+            setTextCursor(c);
+        }
         e->accept();
         return;
     }

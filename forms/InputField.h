@@ -161,4 +161,8 @@ private:
     int m_nMaxBytes = 0;
     bool m_bLineBreaks = true;
     bool m_bMovingOwnText = false;
+    // The text an input method's composition took the place of.
+    bool m_bComposing = false;
+    int m_nReplacedAt = 0;
+    QString m_strReplaced;
 };

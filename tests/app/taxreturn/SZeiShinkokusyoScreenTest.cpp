@@ -1269,12 +1269,10 @@ TEST_F(ReturnScreenTest, TextCellsTakeWhatTypingCouldGiveEveryWayIn)
         QWidget *focus = QApplication::focusWidget();
         ASSERT_TRUE(focus == textCell(view, field) || focus == textCell(view, field)->viewport());
     };
-    // A drop and the middle button put the text in where they fall, and an
-    // input method's composition replaces the selection as it starts: for
+    // A drop and the middle button put the text in where they fall: for
     // those the cell is emptied first, and a text refused leaves it empty.
     auto emptiedFirst = [](const WayCase &w) {
-        return w.way == Way::Entry && (w.entry == TextEntry::Drop || w.entry == TextEntry::MiddleButton ||
-                                       w.entry == TextEntry::InputMethod);
+        return w.way == Way::Entry && (w.entry == TextEntry::Drop || w.entry == TextEntry::MiddleButton);
     };
     auto put = [&](QPlainTextEdit *cell, const WayCase &w, const QString &text) {
         cell->selectAll();
