@@ -219,6 +219,7 @@ QWidget *CGraphicDrawInputSub::AddField(int face, int size, int kind, int param1
     QWidget *control = nullptr;
     if (IsMultiLineKind(kind)) {
         auto *edit = new CFormTextEdit(this);
+        edit->SetMaxBytes(param1); // the width in bytes, as stored
         edit->viewport()->installEventFilter(this);
         control = edit;
     } else if (IsEditKind(kind)) {
@@ -824,7 +825,7 @@ bool CGraphicDrawInputSub::HandleKey(QKeyEvent *e, InputField *from)
         if (dropped)
             return false;
         if (ctrl && from && IsMultiLineKind(from->kind)) {
-            static_cast<CFormTextEdit *>(from->control)->insertPlainText(QStringLiteral("\n"));
+            static_cast<CFormTextEdit *>(from->control)->TypeLineBreak();
             return true;
         }
         MoveNext(false);

@@ -1,12 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/InputField.h"
 
+#include <climits>
+#include <utility>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextCursor>
 #include <QStyleOptionButton>
 #include <qdrawutil.h>
 
 #include "controls/ColorRef.h"
+#include "platform/sjis/Sjis.h"
 
 bool IsSupportedFieldKind(int kind)
 {
@@ -147,4 +157,193 @@ void CFormTextEdit::SetValue(const QString &value, bool changed)
     setPlainText(value);
     if (!changed)
         m_strBaseline = value;
+}
+
+namespace {
+// No key types these: Tab and Enter belong to the canvas, the others have
+// no key at all. The line and paragraph separators are line breaks.
+bool isControlChar(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+} // namespace
+
+int CFormTextEdit::Room() const
+{
+    if (m_nMaxBytes <= 0)
+        return INT_MAX;
+    // Cursor positions count a line break as one character, as the plain
+    // text does.
+    const QTextCursor c = textCursor();
+    const QString all = toPlainText();
+    const QString rest = all.left(c.selectionStart()) + all.mid(c.selectionEnd());
+    return std::max(0, m_nMaxBytes - sjis::byteLength(rest));
+}
+
+bool CFormTextEdit::TakeAsTyped(QString &text, bool *cut) const
+{
+    *cut = false;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // A copied spreadsheet cell (and many a copied line) ends with one line
+    // break: it is no part of the text.
+    if (!text.isEmpty() && isLineBreak(text.back()))
+        text.chop(1);
+    for (QChar &c : text) {
+        if (isLineBreak(c)) {
+            // Only a cell of lines prints and files a line break.
+            if (!m_bLineBreaks)
+                return false;
+            c = u'\n';
+        } else if (isControlChar(c)) {
+            return false;
+        }
+    }
+    if (text.isEmpty())
+        return true;
+    const int room = Room();
+    if (sjis::byteLength(text) <= room)
+        return true;
+    // Typing stops at the width: what fits goes in, whole characters.
+    if (room <= 0)
+        return false;
+    text = sjis::truncate(text, room);
+    *cut = true;
+    return !text.isEmpty();
+}
+
+bool CFormTextEdit::PutInAsTyped(const QString &text)
+{
+    if (!Takes())
+        return false;
+    QString taken = text;
+    bool cut = false;
+    if (!TakeAsTyped(taken, &cut)) {
+        QApplication::beep();
+        return false;
+    }
+    if (cut)
+        QApplication::beep();
+    if (!taken.isEmpty()) {
+        insertPlainText(taken);
+        ensureCursorVisible();
+    }
+    return true;
+}
+
+bool CFormTextEdit::TypeLineBreak()
+{
+    if (!Takes())
+        return false;
+    if (!m_bLineBreaks || Room() < 1) {
+        QApplication::beep();
+        return false;
+    }
+    insertPlainText(QStringLiteral("\n"));
+    return true;
+}
+
+bool CFormTextEdit::canInsertFromMimeData(const QMimeData *source) const
+{
+    return Takes() && source && source->hasText();
+}
+
+void CFormTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    // The paste keys, the context menu's paste, the middle button and a
+    // drop all come here.
+    if (!source || !source->hasText())
+        return;
+    if (m_bMovingOwnText) {
+        // Text dragged within the cell itself: it was taken already, and
+        // its old place is gone by now.
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    PutInAsTyped(source->text());
+}
+
+void CFormTextEdit::dropEvent(QDropEvent *e)
+{
+    if (!Takes()) {
+        e->ignore();
+        return;
+    }
+    const bool own = e->source() == this || e->source() == viewport();
+    m_bMovingOwnText = own;
+    QPlainTextEdit::dropEvent(e);
+    m_bMovingOwnText = false;
+}
+
+void CFormTextEdit::keyPressEvent(QKeyEvent *e)
+{
+    // A typed character the width has no room for is not put in.
+    if (Takes() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        const QString typed = e->text();
+        if (!typed.isEmpty() && std::none_of(typed.begin(), typed.end(), isControlChar) &&
+            sjis::byteLength(typed) > Room()) {
+            QApplication::beep();
+            e->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void CFormTextEdit::inputMethodEvent(QInputMethodEvent *e)
+{
+    // Qt hands an input method's text to a disabled or read-only edit as
+    // well; such an edit takes no keys, so it takes nothing from there.
+    if (!Takes()) {
+        e->ignore();
+        return;
+    }
+    const QString commit = e->commitString();
+    if (commit.isEmpty()) {
+        // A composition started over a selection takes its place: kept,
+        // to be put back if what is committed is refused.
+        const QTextCursor c = textCursor();
+        if (!m_bComposing && !e->preeditString().isEmpty()) {
+            m_bComposing = true;
+            m_nReplacedAt = c.selectionStart();
+            m_strReplaced = c.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+        } else if (e->preeditString().isEmpty()) {
+            m_bComposing = false;
+            m_strReplaced.clear();
+        }
+        QPlainTextEdit::inputMethodEvent(e);
+        return;
+    }
+    const bool composed = std::exchange(m_bComposing, false);
+    const QString replaced = std::exchange(m_strReplaced, QString());
+    QString taken = commit;
+    bool cut = false;
+    if (!TakeAsTyped(taken, &cut)) {
+        // Refused as a paste is: the composition ends, nothing is put in.
+        QApplication::beep();
+        QInputMethodEvent cleared;
+        QPlainTextEdit::inputMethodEvent(&cleared);
+        if (composed && !replaced.isEmpty() && m_nReplacedAt <= document()->characterCount() - 1) {
+            QTextCursor c(document());
+            c.setPosition(m_nReplacedAt);
+            c.insertText(replaced);
+            c.setPosition(m_nReplacedAt, QTextCursor::KeepAnchor);
+            setTextCursor(c);
+        }
+        e->accept();
+        return;
+    }
+    if (cut)
+        QApplication::beep();
+    if (taken == commit) {
+        QPlainTextEdit::inputMethodEvent(e);
+        return;
+    }
+    QInputMethodEvent converted(e->preeditString(), e->attributes());
+    converted.setCommitString(taken, e->replacementStart(), e->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&converted);
 }

@@ -5,6 +5,7 @@
 // owner's painters.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -113,7 +114,12 @@ protected:
 
 // The multi-line edit of kinds 4 and 9: Enter is left to the canvas,
 // Ctrl+Enter is a line break; it keeps a reference text for its change
-// check like the one-line edit.
+// check like the one-line edit. Whatever way text comes in (keys, the
+// paste keys, the context menu, the middle button, a drop, an input
+// method), it takes what typing the same characters could give within the
+// cell's width in bytes: a text holding a tab or another control character
+// (a line break too where the cell is one line) is refused whole with a
+// beep, a text past the width is cut where typing would stop.
 class CFormTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -123,6 +129,40 @@ public:
     bool IsModified() const { return toPlainText() != m_strBaseline; }
     void SetBaseline(const QString &text) { m_strBaseline = text; }
 
+    // The width in bytes as stored (0: no limit).
+    void SetMaxBytes(int bytes) { m_nMaxBytes = std::max(0, bytes); }
+    int MaxBytes() const { return m_nMaxBytes; }
+    // Whether the cell holds lines (its owner prints and files them).
+    void SetLineBreaks(bool allowed) { m_bLineBreaks = allowed; }
+    bool TakesLineBreaks() const { return m_bLineBreaks; }
+    // Ctrl+Enter: a line break where the cell holds lines and has room for
+    // it; false (after a beep) where it was refused.
+    bool TypeLineBreak();
+    // text put in at the caret (over the selection) as typing it could:
+    // false (after a beep) when it was refused whole; cut at the width.
+    bool PutInAsTyped(const QString &text);
+
+protected:
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
 private:
+    bool Takes() const { return isEnabled() && !isReadOnly(); }
+    // The bytes left for what goes in over the selection.
+    int Room() const;
+    // text made what goes in (line breaks as one, cut at the width);
+    // false when it is refused whole.
+    bool TakeAsTyped(QString &text, bool *cut) const;
+
     QString m_strBaseline;
+    int m_nMaxBytes = 0;
+    bool m_bLineBreaks = true;
+    bool m_bMovingOwnText = false;
+    // The text an input method's composition took the place of.
+    bool m_bComposing = false;
+    int m_nReplacedAt = 0;
+    QString m_strReplaced;
 };

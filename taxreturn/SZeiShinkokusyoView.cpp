@@ -212,6 +212,10 @@ void CTVRSZeiShinkokusyoView::createCanvas(int sheet, int placeholder, const QSt
         if (!def)
             continue;
         sub->SetFieldReadOnly(index, !def->editable);
+        // Only 備考 prints its text as lines; a line break anywhere else would
+        // be printed into a one-line box and filed inside a one-line item.
+        if (auto *multi = qobject_cast<CFormTextEdit *>(control))
+            multi->SetLineBreaks(def->style.paint == Paint::Bikou);
         if (auto *edit = qobject_cast<CEditEx *>(control)) {
             edit->m_bNotifyDelete = true;
             if (kind == kFieldInt)

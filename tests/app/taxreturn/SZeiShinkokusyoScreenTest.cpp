@@ -5,17 +5,23 @@
 // the choice pairs, the sheets, and pictures of the three tabs.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include "../../appui/AppUiTestSupport.h"
 #include "app/MainFrame.h"
@@ -1149,4 +1155,248 @@ TEST_F(ReturnScreenTest, CapitalAndStartMonthShowWhatThePrintoutPrints)
     const QString printed = printedCells(ids[0], sub, cells);
     EXPECT_TRUE(printed.startsWith(QStringLiteral("30/"))) << printed.toStdString();
     EXPECT_EQ(shown(), printed);
+}
+
+namespace {
+// The multi-line edit of a kanji or kana cell of the return form.
+QPlainTextEdit *textCell(CTVRSZeiShinkokusyoView *view, int field)
+{
+    return qobject_cast<QPlainTextEdit *>(view->Canvas(0)->GetFieldWnd(field));
+}
+
+// Characters taken in turn for a text of n of them.
+QString repeated(const QString &chars, int n)
+{
+    QString out;
+    for (int i = 0; i < n; ++i)
+        out += chars[i % chars.size()];
+    return out;
+}
+
+// The context menu's paste of a multi-line edit: the menu asked for over
+// its viewport and its paste chosen, whether the edit runs the menu on its
+// own or leaves it shown.
+void pasteByMenu(QPlainTextEdit *edit, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    QWidget *port = edit->viewport();
+    const QPoint at(3, port->height() / 2);
+    bool chosen = false;
+    QString problem;
+    QTimer::singleShot(0, edit, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            problem = QStringLiteral("no context menu");
+            return;
+        }
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text().startsWith(QCoreApplication::translate("QWidgetTextControl", "&Paste")))
+                paste = action;
+        menu->close();
+        if (!paste || !paste->isEnabled()) {
+            problem = QStringLiteral("no paste in the context menu");
+            return;
+        }
+        QApplication::setActiveWindow(edit->window());
+        edit->setFocus(Qt::PopupFocusReason);
+        paste->trigger();
+        chosen = true;
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, port->mapToGlobal(at));
+    QApplication::sendEvent(port, &menuEvent);
+    for (int i = 0; i < 20 && !chosen && problem.isEmpty(); ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(chosen) << problem.toStdString();
+}
+} // namespace
+
+// The kanji and kana cells (a one-line kanji cell, a kana one, 備考) take,
+// whatever way text comes in, what typing the same characters could give
+// within their width in bytes: a tab or a line break a one-line cell
+// cannot print is refused whole, a text past the width cut where typing
+// stops; what is shown is what is stored and printed.
+TEST_F(ReturnScreenTest, TextCellsTakeWhatTypingCouldGiveEveryWayIn)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    view->ClickOption(2484); // all assets: no question before 登録
+    CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+
+    struct Cell {
+        int field;
+        QString a, b;      // valid texts, taken in turn so that each is a change
+        QString longChars; // full-width characters of a text past the width
+        QString lines;     // a text of two lines
+        bool holdsLines;   // 備考 prints its lines
+    };
+    const Cell cells[] = {
+        {24, QStringLiteral("山田太郎"), QStringLiteral("鈴木花子"), QStringLiteral("東京大阪名古屋"),
+         QStringLiteral("山田\n太郎"), false},
+        {13, QStringLiteral("カブシキガイシャ"), QStringLiteral("ユウゲンガイシャ"),
+         QStringLiteral("トウキョウオオサカ"), QStringLiteral("カブシキ\nガイシャ"), false},
+        {54, QStringLiteral("特記事項なし"), QStringLiteral("前年と同じ"), QStringLiteral("東京大阪名古屋"),
+         QStringLiteral("一行目\n二行目"), true},
+    };
+    enum class Value { Valid, WithTab, PastWidth, TwoLines, CrLfLines, TrailingBreak };
+    const char *valueNames[] = {"valid", "with a tab", "past the width", "two lines", "CR LF lines",
+                                "a trailing line break"};
+    enum class Way { Keys, Entry };
+    struct WayCase {
+        Way way;
+        TextEntry entry;
+        std::string name;
+    };
+    std::vector<WayCase> ways = {{Way::Keys, TextEntry::CtrlV, "keys"}};
+    for (const TextEntry how : kPasteWays)
+        ways.push_back({Way::Entry, how, TextEntryName(how)});
+    ways.push_back({Way::Entry, TextEntry::InputMethod, TextEntryName(TextEntry::InputMethod)});
+    if (QApplication::clipboard()->supportsSelection())
+        ways.push_back({Way::Entry, TextEntry::MiddleButton, TextEntryName(TextEntry::MiddleButton)});
+
+    std::map<int, QString> held; // what each cell holds, as stored
+    for (const Cell &c : cells)
+        held[c.field] = view->FindCurrentReturn()->ItemText(szeiform::ReturnField(c.field)->item).trimmed();
+
+    auto enter = [&](int field) {
+        QApplication::setActiveWindow(frame);
+        sub->ActivateField(field == 5 ? 6 : 5);
+        ProcessPostedEvents(5);
+        sub->ActivateField(field);
+        ProcessPostedEvents(5);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == textCell(view, field) || focus == textCell(view, field)->viewport());
+    };
+    // A drop and the middle button put the text in where they fall: for
+    // those the cell is emptied first, and a text refused leaves it empty.
+    auto emptiedFirst = [](const WayCase &w) {
+        return w.way == Way::Entry && (w.entry == TextEntry::Drop || w.entry == TextEntry::MiddleButton);
+    };
+    auto put = [&](QPlainTextEdit *cell, const WayCase &w, const QString &text) {
+        cell->selectAll();
+        if (emptiedFirst(w)) {
+            QTest::keyClick(cell, Qt::Key_Delete);
+            ASSERT_TRUE(cell->toPlainText().isEmpty());
+        }
+        if (w.way == Way::Keys) {
+            QTest::keyClick(cell, Qt::Key_Backspace);
+            for (const QChar ch : text)
+                QTest::sendKeyEvent(QTest::Click, cell, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+            ProcessPostedEvents(5);
+        } else if (w.entry == TextEntry::ContextMenu) {
+            pasteByMenu(cell, text);
+            ProcessPostedEvents(5);
+        } else if (w.entry == TextEntry::Drop || w.entry == TextEntry::MiddleButton) {
+            EnterText(cell->viewport(), w.entry, text);
+        } else {
+            EnterText(cell, w.entry, text);
+        }
+    };
+
+    for (const WayCase &w : ways) {
+        for (const Value v : {Value::Valid, Value::WithTab, Value::PastWidth, Value::TwoLines, Value::CrLfLines,
+                              Value::TrailingBreak}) {
+            // Keys type no tab nor line break: Tab and Enter move on.
+            if (w.way == Way::Keys && v != Value::Valid && v != Value::PastWidth)
+                continue;
+            std::map<int, QString> expected;
+            for (const Cell &c : cells) {
+                const int width = szeiform::ReturnField(c.field)->width;
+                QString text, taken;
+                const QString next = held[c.field] == c.a ? c.b : c.a;
+                const QString before = emptiedFirst(w) ? QString() : held[c.field];
+                switch (v) {
+                case Value::Valid: text = taken = next; break;
+                case Value::WithTab:
+                    text = next.left(2) + u'\t' + next.mid(2);
+                    taken = before;
+                    break;
+                case Value::PastWidth:
+                    text = repeated(c.longChars, width / 2 + 3);
+                    taken = text.left(width / 2); // two bytes a character
+                    break;
+                case Value::TwoLines:
+                    text = c.lines;
+                    taken = c.holdsLines ? c.lines : before;
+                    break;
+                case Value::CrLfLines:
+                    text = QString(c.lines).replace(u'\n', QStringLiteral("\r\n"));
+                    taken = c.holdsLines ? c.lines : before;
+                    break;
+                case Value::TrailingBreak:
+                    text = next + u'\n';
+                    taken = next;
+                    break;
+                }
+                SCOPED_TRACE(testing::Message() << "欄" << c.field << " " << valueNames[int(v)] << " by " << w.name);
+                ASSERT_NO_FATAL_FAILURE(enter(c.field));
+                QPlainTextEdit *cell = textCell(view, c.field);
+                ASSERT_NO_FATAL_FAILURE(put(cell, w, text));
+                ProcessPostedEvents(5);
+                EXPECT_EQ(cell->toPlainText(), taken) << "shown";
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : cell, Qt::Key_Tab);
+                ProcessPostedEvents(5);
+                if (taken != held[c.field]) {
+                    EXPECT_EQ(frm->GetFunctionKeyMode(), 1) << "an unsaved change";
+                }
+                expected[c.field] = taken;
+            }
+            {
+                ScriptedMessageBoxes boxes;
+                frm->SendCommand(32837);
+                ProcessPostedEvents(5);
+                EXPECT_EQ(boxes.count(), 0);
+            }
+            CSZeiShinkokusyoList list;
+            ASSERT_TRUE(list.Load());
+            CShiTyouSonData entry;
+            entry.id = ids[0];
+            const CSZeiShinkokusyoData *stored = list.FindReturn(&entry);
+            ASSERT_NE(stored, nullptr);
+            const std::vector<QString> printed = szeiform::ReturnFormTexts(*stored);
+            for (const Cell &c : cells) {
+                SCOPED_TRACE(testing::Message() << "欄" << c.field << " " << valueNames[int(v)] << " by " << w.name);
+                const SZeiItem item = szeiform::ReturnField(c.field)->item;
+                EXPECT_EQ(stored->ItemText(item).trimmed(), expected[c.field]) << "stored";
+                ASSERT_LT(size_t(c.field), printed.size());
+                EXPECT_EQ(printed[size_t(c.field)].trimmed(), expected[c.field]) << "printed";
+                held[c.field] = stored->ItemText(item).trimmed();
+            }
+        }
+    }
+
+    // Ctrl+Enter makes a line break only in 備考; the one-line cell beeps
+    // and keeps its text whole.
+    for (const Cell &c : cells) {
+        SCOPED_TRACE(testing::Message() << "欄" << c.field << " Ctrl+Enter");
+        ASSERT_NO_FATAL_FAILURE(enter(c.field));
+        QPlainTextEdit *cell = textCell(view, c.field);
+        cell->selectAll();
+        EnterText(cell, TextEntry::CtrlV, c.a);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        EnterText(cell, TextEntry::InputMethod, c.b);
+        EXPECT_EQ(cell->toPlainText(), c.a + (c.holdsLines ? QStringLiteral("\n") : QString()) + c.b);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ProcessPostedEvents(5);
+    }
+
+    // A read-only cell takes nothing, whatever way.
+    sub->SetFieldReadOnly(24, true);
+    QPlainTextEdit *locked = textCell(view, 24);
+    const QString before = locked->toPlainText();
+    for (const WayCase &w : ways) {
+        if (w.way == Way::Keys || w.entry == TextEntry::ContextMenu)
+            continue;
+        SCOPED_TRACE(w.name + " into a read-only cell");
+        locked->show();
+        locked->setFocus();
+        if (w.entry == TextEntry::Drop || w.entry == TextEntry::MiddleButton)
+            EnterText(locked->viewport(), w.entry, QStringLiteral("東京"));
+        else
+            EnterText(locked, w.entry, QStringLiteral("東京"));
+        EXPECT_EQ(locked->toPlainText(), before);
+    }
+    sub->SetFieldReadOnly(24, false);
 }
