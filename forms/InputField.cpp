@@ -185,6 +185,16 @@ int CFormTextEdit::Room() const
     return std::max(0, m_nMaxBytes - sjis::byteLength(rest));
 }
 
+bool CFormTextEdit::FitsLines(const QString &text) const
+{
+    if (m_nMaxLines <= 0)
+        return true;
+    const QTextCursor c = textCursor();
+    const QString all = toPlainText();
+    const QString after = all.left(c.selectionStart()) + text + all.mid(c.selectionEnd());
+    return after.count(u'\n') + 1 <= m_nMaxLines;
+}
+
 bool CFormTextEdit::TakeAsTyped(QString &text, bool *cut) const
 {
     *cut = false;
@@ -203,6 +213,10 @@ bool CFormTextEdit::TakeAsTyped(QString &text, bool *cut) const
             return false;
         }
     }
+    // What the stored form has no byte for would be stored as '?' while
+    // shown as typed; and a line the print has no band for is never printed.
+    if (!sjis::canEncode(text) || !FitsLines(text))
+        return false;
     if (text.isEmpty())
         return true;
     const int room = Room();
@@ -239,7 +253,7 @@ bool CFormTextEdit::TypeLineBreak()
 {
     if (!Takes())
         return false;
-    if (!m_bLineBreaks || Room() < 1) {
+    if (!m_bLineBreaks || Room() < 1 || !FitsLines(QStringLiteral("\n"))) {
         QApplication::beep();
         return false;
     }
@@ -285,7 +299,7 @@ void CFormTextEdit::keyPressEvent(QKeyEvent *e)
     if (Takes() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         const QString typed = e->text();
         if (!typed.isEmpty() && std::none_of(typed.begin(), typed.end(), isControlChar) &&
-            sjis::byteLength(typed) > Room()) {
+            (sjis::byteLength(typed) > Room() || !sjis::canEncode(typed))) {
             QApplication::beep();
             e->accept();
             return;

@@ -135,6 +135,8 @@ public:
     // Whether the cell holds lines (its owner prints and files them).
     void SetLineBreaks(bool allowed) { m_bLineBreaks = allowed; }
     bool TakesLineBreaks() const { return m_bLineBreaks; }
+    // The lines the owner prints of it (0: no limit); more are never taken.
+    void SetMaxLines(int lines) { m_nMaxLines = std::max(0, lines); }
     // Ctrl+Enter: a line break where the cell holds lines and has room for
     // it; false (after a beep) where it was refused.
     bool TypeLineBreak();
@@ -156,10 +158,14 @@ private:
     // text made what goes in (line breaks as one, cut at the width);
     // false when it is refused whole.
     bool TakeAsTyped(QString &text, bool *cut) const;
+    // Whether text put in over the selection leaves no more lines than the
+    // cell prints.
+    bool FitsLines(const QString &text) const;
 
     QString m_strBaseline;
     int m_nMaxBytes = 0;
     bool m_bLineBreaks = true;
+    int m_nMaxLines = 0;
     bool m_bMovingOwnText = false;
     // The text an input method's composition took the place of.
     bool m_bComposing = false;

@@ -256,7 +256,7 @@ void drawBikou(QPainter *dc, const QRect &r, const QString &text)
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QStringList lines = t.split(QLatin1Char('\n'));
     const int h = r.height();
-    for (int i = 0; i < std::min<int>(7, int(lines.size())); ++i) {
+    for (int i = 0; i < std::min<int>(kBikouLines, int(lines.size())); ++i) {
         const QRect band(r.left(), r.top() + h * 5 / 27 + i * (h * 9 / 74), r.width(), h * 9 / 74);
         const QRect inside = band.intersected(r);
         if (inside.height() > 0)

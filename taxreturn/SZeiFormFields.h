@@ -30,6 +30,8 @@ inline constexpr int kSheetTextCount = 400;
 using szei::kLinesPerPage;
 inline constexpr int kZoukaLineValues = 16;
 inline constexpr int kGensyouLineValues = 13;
+// The lines 備考 prints, each in a band of its own.
+inline constexpr int kBikouLines = 7;
 
 // How a value is drawn.
 enum class Paint {

@@ -214,8 +214,11 @@ void CTVRSZeiShinkokusyoView::createCanvas(int sheet, int placeholder, const QSt
         sub->SetFieldReadOnly(index, !def->editable);
         // Only 備考 prints its text as lines; a line break anywhere else would
         // be printed into a one-line box and filed inside a one-line item.
-        if (auto *multi = qobject_cast<CFormTextEdit *>(control))
+        // 備考 prints seven lines, each in a band of its own: no more are taken.
+        if (auto *multi = qobject_cast<CFormTextEdit *>(control)) {
             multi->SetLineBreaks(def->style.paint == Paint::Bikou);
+            multi->SetMaxLines(def->style.paint == Paint::Bikou ? kBikouLines : 0);
+        }
         if (auto *edit = qobject_cast<CEditEx *>(control)) {
             edit->m_bNotifyDelete = true;
             if (kind == kFieldInt)

@@ -149,6 +149,21 @@ int byteLength(const QString &text)
     return int(encode(text).size());
 }
 
+bool canEncode(const QString &text)
+{
+    QByteArray one;
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        const char32_t cp = codePointAt(text, i, units);
+        one.clear();
+        appendCodePoint(cp, one);
+        if (one == "?" && cp != U'?')
+            return false;
+        i += units;
+    }
+    return true;
+}
+
 QString truncate(const QString &text, int maxBytes)
 {
     if (maxBytes <= 0)

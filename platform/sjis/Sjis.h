@@ -18,6 +18,9 @@ QString decode(const QByteArray &bytes, bool stopAtNul = true);
 QString decode(const char *bytes, int maxLength);
 // Length of the text in CP932 bytes.
 int byteLength(const QString &text);
+// True when every character of text has a CP932 form (none would become
+// '?').
+bool canEncode(const QString &text);
 // The longest prefix of text that fits in maxBytes CP932 bytes, never
 // cutting a two-byte character.
 QString truncate(const QString &text, int maxBytes);

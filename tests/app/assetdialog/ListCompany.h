@@ -139,13 +139,13 @@ void press(QDialog *dlg, Qt::Key key)
 }
 
 // 勘定科目 by its code and Enter.
-void chooseAccount(QDialog *dlg, const QString &code)
+inline void chooseAccount(QDialog *dlg, const QString &code)
 {
     ChooseAccountInAssetDialog(dlg, code, settle);
 }
 
 // 取得年月日 and 事業供用年月日, committed as their boxes lose the focus.
-void setAcquiredAndInUse(CTVRSisanPropertyDlg *record, int date)
+inline void setAcquiredAndInUse(CTVRSisanPropertyDlg *record, int date)
 {
     for (int field : {SF_SYUTOKU_DATE, SF_KYOUYOU_DATE}) {
         CDateCtrl *box = record->Cell(field).DateCtrl();
@@ -157,7 +157,7 @@ void setAcquiredAndInUse(CTVRSisanPropertyDlg *record, int date)
 }
 
 // 償却方法 chosen from its list by its name.
-void chooseMethod(CTVRSisanPropertyDlg *record, const QString &name)
+inline void chooseMethod(CTVRSisanPropertyDlg *record, const QString &name)
 {
     QComboBox *method = record->Cell(SF_SYOUKYAKU_HOUHOU).Combo();
     const int index = method->findText(name);

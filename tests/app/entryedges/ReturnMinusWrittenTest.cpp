@@ -37,6 +37,7 @@ struct Registration {
     int dialogs = 0;      // a print command's settings or printer dialog
     bool preview = false; // a print command's preview
     QString shown;        // the field before 登録
+    QString shownAfter;   // the field after it
 };
 
 // The started program with a company of one municipality, the return
@@ -98,6 +99,7 @@ Registration Register(int field, std::optional<TextEntry> how, bool leave,
         done.preview = frm->findChild<CPreviewViewExORG *>(QStringLiteral("SZeiShinkokusyoPreview")) != nullptr;
     }
     done.fieldFocused = QApplication::focusWidget() == edit;
+    done.shownAfter = edit->text();
     CSZeiShinkokusyoList stored;
     EXPECT_TRUE(stored.Load());
     CShiTyouSonData entry;
@@ -135,7 +137,11 @@ TEST(ReturnMinusWritten, IsNamedOrRegisteredAsShown)
         } else {
             ASSERT_GT(done.printed.size(), size_t(55));
             EXPECT_FALSE(done.printed[55].contains(u'-')) << "printed " << Escaped(done.printed[55]);
-            EXPECT_EQ(Escaped(done.printed[55].trimmed()), Escaped(done.shown)) << all.toStdString();
+            // 「-0」 typed is the amount 0: registered as 0, and the field
+            // shows it so once registered.
+            const QString shown = done.shown == QStringLiteral("-0") ? QStringLiteral("0") : done.shown;
+            EXPECT_EQ(Escaped(done.printed[55].trimmed()), Escaped(shown)) << all.toStdString();
+            EXPECT_EQ(Escaped(done.shownAfter), Escaped(done.printed[55].trimmed()));
         }
     }
 }

@@ -894,8 +894,9 @@ TEST_F(ReturnScreenTest, AWholeDatePastedIsTheDateShownStoredAndPrinted)
             clickIntoDateCell(view, c.field);
             CEditEx *cell = edit(view, c.field);
             ASSERT_EQ(QApplication::focusWidget(), cell);
-            if (*c.keyFirst)
+            if (*c.keyFirst) {
                 ASSERT_NO_FATAL_FAILURE(TypeIntoFocus(c.keyFirst, true));
+            }
             ASSERT_NO_FATAL_FAILURE(EnterText(QApplication::focusWidget(), how, c.text));
             ProcessPostedEvents(5);
 
@@ -977,8 +978,9 @@ TEST_F(ReturnScreenTest, TextPutIntoADateCellIsTakenAsTypedThere)
             const QString registered = QString::fromUtf8(made ? "6/12/31" : "5/12");
             const QString expected = c.shown ? QString::fromUtf8(c.shown) : registered;
             // What a refused text left is the date registered already.
-            if (registeredField != (made ? 1 : 22))
+            if (registeredField != (made ? 1 : 22)) {
                 ASSERT_NO_FATAL_FAILURE(registerTypedDate(frm, made ? 1 : 22, made ? "061231" : "0512", 0));
+            }
             registeredField = c.shown ? -1 : (made ? 1 : 22);
             ASSERT_EQ(frm->GetFunctionKeyMode(), 0);
             clickIntoDateCell(view, c.field);
