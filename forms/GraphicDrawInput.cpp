@@ -570,12 +570,7 @@ void CGraphicDrawInputSub::SetFieldValue(InputField &f, const QVariant &value, b
         switch (f.kind) {
         case kFieldInt: text = QString::number(value.toInt()); break;
         case kFieldLong: text = QString::number(qint32(value.toLongLong())); break;
-        case kFieldAmount: {
-            // A typed 「-0」 is the amount 0: shown as the form prints it.
-            const double amount = value.toDouble() == 0.0 ? 0.0 : value.toDouble();
-            text = QString::number(amount, 'f', std::clamp(f.param2, 0, 15));
-            break;
-        }
+        case kFieldAmount: text = QString::number(value.toDouble(), 'f', std::clamp(f.param2, 0, 15)); break;
         case kFieldShort: text = QString::number(qint16(value.toInt())); break;
         default: text = value.toString(); break;
         }
