@@ -10,6 +10,7 @@
 #include "assets/SisanLog.h"
 #include "assets/SisanPipeList.h"
 #include "assets/SyougakuTokurei.h"
+#include "platform/sjis/Sjis.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
@@ -89,10 +90,8 @@ int overlongTextField(const CSisanWorkRecord &work, QString *message)
         QString label = QString::fromUtf8(g_SisanFieldDefs[field].label).trimmed();
         if (label.isEmpty())
             label = QStringLiteral("入力した文字"); // the second part of a code
-        QString count = QString::number(kept);
-        for (QChar &c : count)
-            c = QChar(c.unicode() - u'0' + u'０');
-        *message = label + QStringLiteral("は") + count + QStringLiteral("文字以内にしてください");
+        *message = label + QStringLiteral("は") + sjis::toFullWidth(QString::number(kept)) +
+                   QStringLiteral("文字以内にしてください");
         return field;
     }
     return -1;

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -340,18 +339,6 @@ bool CTVRSisanPropertyDlg::eventFilter(QObject *watched, QEvent *e)
 {
     static const QEvent *lastKey = nullptr;
     static QPointer<QWidget> lastReceiver;
-    if (e->type() == QEvent::InputMethod) {
-        // A disabled or read-only field takes no key, paste or drop; what an
-        // input method commits to it is refused as well, or the field would
-        // show what F12 never reads from it.
-        auto *w = qobject_cast<QWidget *>(watched);
-        auto *edit = qobject_cast<QLineEdit *>(watched);
-        if (w && w->window() == this && (!w->isEnabled() || (edit && edit->isReadOnly()))) {
-            e->ignore();
-            return true;
-        }
-        return QDialog::eventFilter(watched, e);
-    }
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
         return QDialog::eventFilter(watched, e);
     auto *w = qobject_cast<QWidget *>(watched);

@@ -233,3 +233,38 @@ TEST_F(CompanyInfoEntry, TextWithATabIsRefused)
         EXPECT_FALSE(o.closed && o.reopened != before && o.reopened != o.shown);
     }
 }
+
+// 決算期 written otherwise than in plain digits (full width, a sign, a
+// leading zero, a blank between): kept as the term it means, or named.
+TEST_F(CompanyInfoEntry, ATermWrittenOtherwiseIsKeptAsMeantOrNamed)
+{
+    struct Case {
+        const char *name;
+        std::optional<TextEntry> how; // none: typed
+        const char16_t *text;
+        int term; // the term it means
+    };
+    const Case cases[] = {
+        {"０１２ by Ctrl+V", TextEntry::CtrlV, u"０１２", 12},
+        {"+12 by Ctrl+V", TextEntry::CtrlV, u"+12", 12},
+        {"012 typed", std::nullopt, u"012", 12},
+        {"１２ dropped", TextEntry::Drop, u"１２", 12},
+        {"－５ by Ctrl+V", TextEntry::CtrlV, u"－５", -5},
+        {"1 2 with an ideographic space by Ctrl+V", TextEntry::CtrlV, u"1\u30002", 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = AppData().m_companyInfo.termNumber;
+        const company_info_entry::Outcome o = company_info_entry::PutInAndConfirm(frame, "2546", c.how, QString::fromUtf16(c.text));
+        const int kept = AppData().m_companyInfo.termNumber;
+        if (o.closed) {
+            EXPECT_EQ(kept, c.term) << "taken silently: shown " << Escaped(o.shown) << ", kept " << kept;
+            EXPECT_EQ(o.reopened, QString::number(kept));
+        } else {
+            EXPECT_EQ(kept, before);
+            ASSERT_EQ(o.messages.size(), 1);
+            EXPECT_TRUE(o.messages.first().startsWith(QStringLiteral("決算期が不正な値です")))
+                << o.messages.first().toStdString();
+        }
+    }
+}

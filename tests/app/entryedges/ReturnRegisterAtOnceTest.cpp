@@ -13,6 +13,7 @@
 
 #include "../../appui/AppUiTestSupport.h"
 #include "../taxreturn/ReturnScreen.h"
+#include "EntryText.h"
 #include "app/MainFrame.h"
 #include "app/TavroApp.h"
 #include "controls/EditEx.h"
@@ -36,12 +37,14 @@ struct Registration {
     bool fieldFocused = false;
     int dialogs = 0;      // a print command's settings or printer dialog
     bool preview = false; // a print command's preview
+    QString shown;        // the field before 登録
+    QString shownAfter;   // the field after it
 };
 
 // The started program with a company of one municipality, the return
 // screen opened, 全資産申告 chosen, text put into field `field` by how
-// (typed when none), where it shows as shown, the field left by Tab or
-// not, and 登録 (or the print command given).
+// (typed when none), where it shows as shown (a null text: not checked),
+// the field left by Tab or not, and 登録 (or the print command given).
 Registration Register(int field, std::optional<TextEntry> how, bool leave,
                       const QString &text = QStringLiteral("123456"),
                       const QString &shown = QStringLiteral("123,456"), int command = 32837)
@@ -78,12 +81,15 @@ Registration Register(int field, std::optional<TextEntry> how, bool leave,
     else
         QTest::keyClicks(edit, text);
     ProcessPostedEvents(3);
-    EXPECT_EQ(edit->text(), shown);
+    if (!shown.isNull())
+        EXPECT_EQ(edit->text(), shown);
+    const QString shownBefore = edit->text();
     if (leave) {
         QTest::keyClick(edit, Qt::Key_Tab);
         ProcessPostedEvents(5);
     }
     Registration done;
+    done.shown = shownBefore;
     {
         ScriptedMessageBoxes boxes({IDYES, IDYES, IDYES});
         DialogAnswerer answer([&](QDialog *dlg) { dlg->done(0); });
@@ -95,6 +101,7 @@ Registration Register(int field, std::optional<TextEntry> how, bool leave,
         done.preview = frm->findChild<CPreviewViewExORG *>(QStringLiteral("SZeiShinkokusyoPreview")) != nullptr;
     }
     done.fieldFocused = QApplication::focusWidget() == edit;
+    done.shownAfter = edit->text();
     CSZeiShinkokusyoList stored;
     EXPECT_TRUE(stored.Load());
     CShiTyouSonData entry;
@@ -166,5 +173,39 @@ TEST(ReturnRegisterAtOnce, ANegativeAmountIsNamedAndNotRegistered)
         EXPECT_TRUE(done.messages[0].contains(QString::fromUtf8(c.named))) << done.messages[0].toStdString();
         EXPECT_TRUE(done.messages[0].contains(QStringLiteral("マイナス"))) << done.messages[0].toStdString();
         EXPECT_TRUE(done.fieldFocused);
+    }
+}
+
+// A minus written otherwise (full width, U+2212, 「-0」, after the digits)
+// into an amount of the grid: named at 登録, or registered as the field shows it.
+TEST(ReturnMinusWritten, IsNamedOrRegisteredAsShown)
+{
+    struct Case {
+        const char *name;
+        std::optional<TextEntry> how; // none: typed
+        const char16_t *text;
+    };
+    const Case cases[] = {
+        {"－５ by Ctrl+V", TextEntry::CtrlV, u"－５"},
+        {"−5 by Ctrl+V", TextEntry::CtrlV, u"−5"},
+        {"-0 typed", std::nullopt, u"-0"},
+        {"5- typed", std::nullopt, u"5-"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const return_register_at_once::Registration done =
+            return_register_at_once::Register(55, c.how, false, QString::fromUtf16(c.text), QString(), 32837);
+        const QString all = done.messages.join(u'|');
+        if (done.printed.empty()) {
+            EXPECT_TRUE(all.contains(QStringLiteral("マイナス"))) << "shown " << Escaped(done.shown) << ", " << all.toStdString();
+        } else {
+            ASSERT_GT(done.printed.size(), size_t(55));
+            EXPECT_FALSE(done.printed[55].contains(u'-')) << "printed " << Escaped(done.printed[55]);
+            // 「-0」 typed is the amount 0: registered as 0, and the field
+            // shows it so once registered.
+            const QString shown = done.shown == QStringLiteral("-0") ? QStringLiteral("0") : done.shown;
+            EXPECT_EQ(Escaped(done.printed[55].trimmed()), Escaped(shown)) << all.toStdString();
+            EXPECT_EQ(Escaped(done.shownAfter), Escaped(done.printed[55].trimmed()));
+        }
     }
 }
