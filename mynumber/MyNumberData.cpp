@@ -51,13 +51,15 @@ QString TooLongText()
 }
 
 // A save refused because the store's file could not be read when the
-// company was opened: writing now would delete the records it holds.
-QString UnreadStoreText(const QString &path)
+// company was opened: writing now would delete the records it holds. What
+// was not saved comes first, then why the file was not read, in the words
+// the open used (the file and what stood in the way).
+QString UnreadStoreText(const QString &notSaved, const QString &loadError, const QString &path)
 {
-    return QStringLiteral("個人番号ファイル「%1」を読み込めなかったため、保存できませんでした。"
-                          "読み込めなかった番号を消さないよう、ファイルはそのままです。\n"
-                          "ファイルを読み込めるようにしてから会社データを開き直し、もう一度登録してください。")
-        .arg(path);
+    const QString why = loadError.isEmpty() ? QStringLiteral("個人番号ファイル「%1」を読み込めませんでした。").arg(path) : loadError;
+    return notSaved + u'\n' + why + u'\n' +
+           QStringLiteral("読み込めなかった番号を消さないよう、ファイルはそのままです。\n"
+                          "ファイルを読み込めるようにしてから会社データを開き直し、もう一度登録してください。");
 }
 
 QString UnreadReason(const QString &path, const DaoException *e)
@@ -407,7 +409,7 @@ int CMyNumberData::Save()
         return 0;
     }
     if (m_bUnread) {
-        m_strLastError = UnreadStoreText(app.m_strMyNumberDbPath);
+        m_strLastError = UnreadStoreText(NotSavedText(), m_strLoadError, app.m_strMyNumberDbPath);
         return 0;
     }
     const CMyNumberCrypt crypt;
@@ -548,7 +550,7 @@ int SaveMyNumberPassword(CMyNumberData *data)
     // The password row of an unread file may hold a password this store
     // does not know of.
     if (data->m_bUnread) {
-        data->m_strLastError = UnreadStoreText(app.m_strMyNumberDbPath);
+        data->m_strLastError = UnreadStoreText(kPasswordNotSaved, data->m_strLoadError, app.m_strMyNumberDbPath);
         return 0;
     }
     const CMyNumberCrypt crypt;

@@ -383,4 +383,59 @@ TEST(MyNumberStoreMaking, AStoreLeftWithoutTablesIsMadeAnewOnlyWhenItHoldsNothin
     }
 }
 
+// Something at the store's name when the company is opened: the open says
+// the file was not read and what stands there. A later 登録 of the
+// 法人番号 says what was not saved and why, in the open's words, and
+// leaves the thing as it was.
+TEST(MyNumberStoreMaking, AStoreNotReadAtTheOpenIsToldAgainAtTheSave)
+{
+    struct ThingCase {
+        const char *name;
+        bool folder;
+        QString words;
+    } things[] = {
+        {"a folder", true, QStringLiteral("フォルダ")},
+        {"a named pipe", false, QStringLiteral("名前付きパイプ (FIFO)")},
+    };
+    TestDir dir;
+    StartedProgram program(dir);
+    const QString base = OpenCompany(dir, false);
+    for (const ThingCase &c : things) {
+        SCOPED_TRACE(c.name);
+        ClearSideFiles();
+        const QString file = AppData().m_strMyNumberDbPath;
+        const QByteArray name = QFile::encodeName(file);
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkdir(file));
+        else
+            ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+        struct stat before {};
+        ASSERT_EQ(::lstat(name.constData(), &before), 0);
+        ScriptedMessageBoxes boxes;
+        MainCommandSink()->OpenCompanyPath(base); // the start
+        ASSERT_EQ(boxes.count(), 1) << Texts(boxes).join(u'|').toStdString();
+        const QString atOpen = boxes.shown()[0].text;
+        EXPECT_TRUE(atOpen.contains(file)) << atOpen.toStdString();
+        EXPECT_TRUE(atOpen.contains(c.words)) << atOpen.toStdString();
+        boxes.clear();
+
+        RegisterNumber(QStringLiteral("7123456789012"));
+        ASSERT_EQ(boxes.count(), 1) << Texts(boxes).join(u'|').toStdString();
+        const QString told = boxes.shown()[0].text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("法人番号を保存できませんでした。\n"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(atOpen)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("ファイルはそのままです"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("個人番号を"))) << told.toStdString();
+        struct stat after {};
+        ASSERT_EQ(::lstat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (c.folder)
+            QDir().rmdir(file);
+        else
+            QFile::remove(file);
+    }
+}
+
 } // namespace store_making
+
