@@ -1,9 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/prompt/MessageBoxDialog.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "platform/prompt/MessageBox.h"
 
@@ -34,6 +42,57 @@ QList<Button> buttonsOf(unsigned flags)
     }
 }
 
+// The screen the box comes up on: that of the window it opens over.
+const QScreen *BoxScreen()
+{
+    if (const QWidget *active = QApplication::activeWindow())
+        return active->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+// A text taller than the screen leaves room for (a long list, one line per
+// entry) goes into an area of its own that scrolls, so that the box, its
+// buttons with it, stays on the screen. A text that fits is left as the
+// box shows it.
+void FitTextToScreen(QMessageBox &box)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    const QScreen *screen = BoxScreen();
+    if (!label || !grid || !screen)
+        return;
+    if (grid->indexOf(label) < 0)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The box's title bar and frame, which the window system adds.
+    const int frame = 2 * box.fontMetrics().height() + 16;
+    // What the box needs besides its text: the buttons and the margins.
+    grid->activate();
+    const QSize unwrapped = label->sizeHint();
+    const int rest = std::max(0, grid->totalMinimumSize().height() - unwrapped.height());
+    const int room = available.height() - frame - rest;
+    // The widest the box lets its text be; narrower only wraps more.
+    const int widest = std::max(200, std::min(available.width() / 2, 500));
+    label->setWordWrap(true);
+    const int textHeight = label->heightForWidth(std::min(unwrapped.width(), widest));
+    label->setWordWrap(false);
+    if (textHeight <= room)
+        return;
+    auto *area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("messageScroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFocusPolicy(Qt::NoFocus);
+    grid->replaceWidget(label, area);
+    area->setWidget(label);
+    area->setWidgetResizable(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int scrollBar = area->verticalScrollBar()->sizeHint().width();
+    area->setMinimumWidth(std::min(unwrapped.width(), std::max(widest, available.width() - 480)) + scrollBar);
+    area->setFixedHeight(std::max(room, 3 * box.fontMetrics().height()));
+    grid->invalidate();
+}
+
 } // namespace
 
 int ShowMessageBoxDialog(const QString &text, const QString &caption, unsigned flags)
@@ -58,6 +117,7 @@ int ShowMessageBoxDialog(const QString &text, const QString &caption, unsigned f
     const int def = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
     if (def < buttons.size())
         box.setDefaultButton(buttons[def].button);
+    FitTextToScreen(box);
     const auto clicked = QMessageBox::StandardButton(box.exec());
     for (const Button &b : buttons)
         if (b.button == clicked)

@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTranslator>
 
@@ -113,4 +117,57 @@ TEST(MessageBox, LabelsDoNotFollowQtsCatalog)
     QApplication::removeTranslator(&catalog);
     labels.sort();
     EXPECT_EQ(labels, QStringList({"いいえ", "はい", "キャンセル"}));
+}
+
+// A question whose text lists one line per entry, hundreds of them: the
+// box, its buttons with it, stays within the screen, and the whole text is
+// there to scroll through. A text that fits is shown as it always was.
+TEST(MessageBox, ALongListStaysOnTheScreenWithItsButtons)
+{
+    Handler handler;
+    app();
+    QStringList lines;
+    for (int i = 1; i <= 400; ++i)
+        lines << QStringLiteral("資産コード：%1 の種類が選択されていません").arg(i);
+    const QString longText = QStringLiteral("別表十六に名前を印刷できない欄が有ります。\r\n%1\r\n"
+                                            "これらの欄は空欄で印刷されます。\r\n"
+                                            "このまま作業を続けますか？")
+                                 .arg(lines.join(QStringLiteral("\r\n")));
+    const struct Case {
+        const char *name;
+        QString text;
+        bool scrolls;
+    } cases[] = {
+        {"a list of 400 lines", longText, true},
+        {"a short question", QStringLiteral("このまま作業を続けますか？"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int got = showAndAnswer(c.text, MB_YESNO | MB_ICONQUESTION, [&](QMessageBox *box) {
+            const QRect available = box->screen()->availableGeometry();
+            EXPECT_LE(box->frameGeometry().height(), available.height());
+            EXPECT_LE(box->frameGeometry().width(), available.width());
+            for (QAbstractButton *b : box->buttons()) {
+                const QRect onScreen(b->mapToGlobal(QPoint(0, 0)), b->size());
+                EXPECT_TRUE(available.contains(onScreen))
+                    << b->text().toStdString() << " at " << onScreen.y() << ".." << onScreen.bottom();
+                EXPECT_TRUE(b->isVisible());
+            }
+            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), c.text);
+            auto *area = box->findChild<QScrollArea *>();
+            EXPECT_EQ(area != nullptr, c.scrolls);
+            if (area) {
+                // Scrolled to its end, the area shows the question's last line.
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+                EXPECT_GE(label->mapTo(area->viewport(), QPoint(0, label->height())).y(), 0);
+            }
+            if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty() && c.scrolls)
+                box->grab().save(shots + QStringLiteral("/long-question.png"));
+            box->button(QMessageBox::No)->click();
+        });
+        EXPECT_EQ(got, IDNO);
+    }
 }
