@@ -83,7 +83,8 @@ void FitTextToScreen(QMessageBox &box)
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFocusPolicy(Qt::NoFocus);
-    grid->replaceWidget(label, area);
+    // The label's place in the box goes to the area; its old item is ours.
+    delete grid->replaceWidget(label, area);
     area->setWidget(label);
     area->setWidgetResizable(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
