@@ -9,6 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
 #include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,11 +34,16 @@
 #include "ledger/KanjouMas.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/profile/Profile.h"
+#include "platform/dao/DaoBusyTimeout.h"
 #include "platform/prompt/MessageBox.h"
+#include "platform/prompt/MessageBoxDialog.h"
 #include "session/AppData.h"
 #include "session/OperationLog.h"
 #include "session/TVRDatabase.h"
+#include "support/ChildRun.h"
 #include "support/CompanyFixture.h"
+#include "support/HeldFile.h"
+#include "support/VirtualDisplay.h"
 
 #include "../../accounts/AccountsTestSupport.h"
 #include "../../appui/AppUiTestSupport.h"
@@ -596,4 +606,89 @@ TEST(AccountItemsScreen, WindowValuesAreAppliedOnOpenAndWrittenOnClose)
     EXPECT_EQ(value(10), 3);
     EXPECT_EQ(value(11), 0);
     EXPECT_EQ(value(20), -1);
+}
+
+
+namespace {
+
+// What the X server shows of a window once it has been put on the screen
+// and painted: the screen's pixels where the window stands. Events are
+// handled meanwhile, as the box's own loop does, until the window is
+// exposed and one round of painting has been flushed.
+QImage PixelsOnTheScreen(QWidget *w)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    w->repaint();
+    QApplication::processEvents();
+    const QRect g = w->geometry();
+    return w->screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+}
+
+int PaintedShare(const QImage &image)
+{
+    if (image.isNull())
+        return 0;
+    qint64 painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            painted += (image.pixel(x, y) & 0xffffff) != 0;
+    return int(painted * 100 / (qint64(image.width()) * image.height()));
+}
+
+} // namespace
+
+// The windows opened over the editor on an X display with no window
+// manager (a virtual one): the box of F6, the print dialog of F2 and the
+// box 閉じる shows while another program holds the file. Each is read
+// back from the X server's screen and is painted, not a black rectangle.
+TEST(AccountItemsScreen, WindowsOverTheEditorArePaintedOnAnXDisplay)
+{
+    if (!InChildRun()) {
+        const VirtualDisplay x;
+        if (x.Name().isEmpty())
+            GTEST_SKIP() << "no virtual X server (Xvfb)";
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), x.Name());
+        // The X libraries keep what they allocate until the process ends.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        EXPECT_TRUE(RunCurrentTestInChild(env));
+        return;
+    }
+    // A held file is given up at once (set before the company's file is
+    // opened, whose connection keeps it).
+    DaoSetBusyTimeout(10);
+    EditorCompany company;
+    const MessageBoxHandler scripted = SetMessageBoxHandler(&ShowMessageBoxDialog);
+    QStringList seen;
+    std::unique_ptr<HeldFile> other;
+    company.open(
+        [&](CTAMainDlg *dlg) {
+            EXPECT_GT(PaintedShare(PixelsOnTheScreen(dlg)), 50);
+            SelectLeaf(dlg, QStringLiteral("有形固定資産"));
+            ClickCell(dlg, RowOfCode(dlg, 712), 2);
+            Key(dlg, Qt::Key_F6);
+            Key(dlg, Qt::Key_F2);
+            // 閉じる while another program holds the file: the editor says
+            // the accounts could not be read again, and closes.
+            other = std::make_unique<HeldFile>(company.file);
+            ASSERT_TRUE(other->Held()) << other->WhyNot();
+            Key(dlg, Qt::Key_F12);
+            other.reset();
+        },
+        [&](QDialog *d) {
+            const QImage shown = PixelsOnTheScreen(d);
+            const QString name = QString::fromLatin1(d->metaObject()->className()) + u' ' + d->windowTitle();
+            seen << name;
+            EXPECT_GT(PaintedShare(shown), 50) << name.toStdString();
+            if (const QString shot = ShotPath(QStringLiteral("account-editor-over-%1.png").arg(seen.size())); !shot.isEmpty())
+                shown.save(shot);
+            if (auto *box = qobject_cast<QMessageBox *>(d))
+                box->button(box->buttons().size() > 1 ? QMessageBox::No : QMessageBox::Ok)->click();
+        });
+    SetMessageBoxHandler(scripted);
+    EXPECT_EQ(seen.size(), 3) << seen.join(u'|').toStdString();
 }
