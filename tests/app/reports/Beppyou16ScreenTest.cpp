@@ -17,6 +17,8 @@
 #include <QMap>
 #include <QSet>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QScreen>
 #include <QPainter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,6 +38,7 @@
 #include "ledger/KanjouMas.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/prompt/MessageBox.h"
+#include "platform/prompt/MessageBoxDialog.h"
 #include "printing/DllPrintDialog.h"
 #include "printing/PreviewSub.h"
 #include "printing/PrinterDefaults.h"
@@ -922,6 +925,53 @@ TEST(Beppyou16Screen, ALumpSumAssetOfNoPeriodAsksBeforePreviewAndPrint)
     QPointer<QWidget> view = frm->view();
     closeScreen(frm);
     EXPECT_TRUE(view.isNull());
+}
+
+// A register of a few hundred assets none of whose kinds is chosen:
+// プレビュー asks about the blank cells, one line per asset, in a box that
+// stays on the screen with its buttons; いいえ shows no preview.
+TEST(Beppyou16Screen, TheQuestionListingEveryUnnamedKindFitsTheScreen)
+{
+    ScreenCompany company;
+    ASSERT_TRUE(company.ready);
+    {
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        list.Load();
+        ASSERT_GT(list.GetCount(), 0);
+        const CSisanData *model = list.GetAt(0);
+        for (int i = 0; i < 300; ++i) {
+            const int code = list.GetFreeCode();
+            list.AddCopy(*model)->SetInt(SF_SISAN_CODE, code);
+        }
+        for (int i = 0; i < list.GetCount(); ++i)
+            list.GetAt(i)->SetInt(SF_SYURUI, -1);
+        ASSERT_TRUE(list.Save());
+    }
+    CTVROutputBeppyou16Frm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    // The forms that have assets.
+    ScreenCompany::control<QPushButton>(frm->view(), 1095)->click();
+    const MessageBoxHandler scripted = SetMessageBoxHandler(&ShowMessageBoxDialog);
+    QStringList asked;
+    DialogAnswerer answer([&](QDialog *d) {
+        auto *box = qobject_cast<QMessageBox *>(d);
+        ASSERT_NE(box, nullptr);
+        asked << box->text();
+        const QRect available = box->screen()->availableGeometry();
+        EXPECT_LE(box->frameGeometry().height(), available.height());
+        for (QAbstractButton *b : box->buttons()) {
+            EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+            EXPECT_TRUE(available.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))) << b->text().toStdString();
+        }
+        box->button(QMessageBox::No)->click();
+    });
+    frm->SendCommand(57609);
+    SetMessageBoxHandler(scripted);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("別表十六に名前を印刷できない欄が有ります。"))) << asked[0].left(80).toStdString();
+    EXPECT_GE(asked[0].count(QStringLiteral("の種類が選択されていません")), 300);
+    EXPECT_EQ(frm->findChild<CTVROutputBeppyou16PreviewView *>(), nullptr);
 }
 
 TEST(Beppyou16Screen, AReadOnlyFileKeepsNothingAndSaysSo)
