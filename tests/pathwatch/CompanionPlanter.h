@@ -268,9 +268,11 @@ private:
             say("removed", path);
             n.planted = false;
             n.since = NowMs();
-        } else if (e.mask & (IN_MODIFY | IN_CLOSE_WRITE)) {
+        } else if (e.mask & IN_MODIFY) {
             say("written", path);
-        } else if (e.mask & (IN_OPEN | IN_ACCESS)) {
+        } else if (e.mask & (IN_OPEN | IN_ACCESS | IN_CLOSE_WRITE)) {
+            // Opened (for writing too: closed unwritten, the plant is as
+            // it was) or read.
             say("met", path);
             n.since = NowMs() - kStandMs; // taken away at once
         }

@@ -233,6 +233,9 @@ TEST(PathWatch, CompanionsPlantedAllSessionLongAreNeverPlayedWaitedOnRemovedOrFo
     EXPECT_TRUE(run.ended && run.unfinished.isEmpty())
         << "the session did not end by itself: it waited in step '" << run.unfinished.toStdString() << "'\n"
         << run.output.right(3000).toStdString();
+    // A plant that crashes the program is a fault as much as one it waits on.
+    for (const char *report : {"ERROR: AddressSanitizer", "runtime error:"})
+        EXPECT_FALSE(run.output.contains(QLatin1String(report))) << run.output.right(6000).toStdString();
     std::map<QString, int> byKind, bySuffix;
     std::map<QString, QStringList> faults; // kind of fault → paths
     int met = 0, total = 0;
