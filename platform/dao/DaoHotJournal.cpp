@@ -12,6 +12,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoFileRule.h"
 #include "platform/file/OwnedPath.h"
 #include "platform/oserror/OsErrorText.h"
 
@@ -51,6 +52,7 @@ QString DaoRollBackHotJournal(const QString &path)
     // Nor can a file whose pages past the file-size limit would be put back.
     if (pastSizeLimit(path))
         return sizeLimitText();
+    DaoInstallFileRule();
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     int err = 0;
