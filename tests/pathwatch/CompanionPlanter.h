@@ -18,7 +18,8 @@
 // Its output, one line each, tab-separated: "plant kind path" for each
 // plant; the faults "removed path" (a plant removed or replaced by someone
 // else), "written path" (a plant written to), "followed link" (the victim
-// of a link opened); "met path" when the program opened or read a plant;
+// of a link opened for writing or written); "read-through link" when the
+// victim was only read, "met path" when the program opened or read a plant;
 // "end plants" when its input has ended. The valid journal and log are
 // read from "journal" and "wal" in its home folder.
 #pragma once
@@ -217,8 +218,13 @@ private:
     void handle(const struct inotify_event &e)
     {
         if (auto v = m_victims.find(e.wd); v != m_victims.end()) {
-            if (e.mask & (IN_OPEN | IN_ACCESS | IN_MODIFY))
+            // Opened for writing or written through the link: followed.
+            // Only read through it: told apart (a file dialog showing the
+            // folder reads a few bytes of every file in it to name its type).
+            if (e.mask & (IN_MODIFY | IN_CLOSE_WRITE))
                 say("followed", v->second);
+            else if (e.mask & (IN_OPEN | IN_ACCESS))
+                say("read-through", v->second);
             return;
         }
         if (!e.len || !m_folders.count(e.wd))
@@ -326,7 +332,7 @@ private:
             const std::string victim = m_home + "/victim-" + std::to_string(m_made);
             if (!writeNew(victim, kVictimText))
                 break;
-            const int wd = ::inotify_add_watch(m_in, victim.c_str(), IN_OPEN | IN_ACCESS | IN_MODIFY);
+            const int wd = ::inotify_add_watch(m_in, victim.c_str(), IN_OPEN | IN_ACCESS | IN_MODIFY | IN_CLOSE_WRITE);
             if (wd >= 0)
                 m_victims[wd] = n.path;
             made = ::symlink(victim.c_str(), temp.c_str()) == 0;

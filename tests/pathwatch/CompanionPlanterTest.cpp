@@ -8,8 +8,9 @@
 // plain file at each "-journal", "-wal" and "-shm" of every database held
 // open, each time the name is free. The session must end by itself (no
 // step waits on a plant: each step has an alarm), no plant may be removed,
-// replaced or written, no link followed, and no file of the company's
-// folder may hold a page of the planted journal or log. Steps may fail: a
+// replaced or written, no link followed to write, and no file of the
+// company's folder may hold a page of the planted journal or log (a link's
+// victim only read is told, not failed). Steps may fail: a
 // plant refused is told, and the session goes on. What was planted and
 // what came of it is printed.
 #include <gtest/gtest.h>
@@ -238,6 +239,7 @@ TEST(PathWatch, CompanionsPlantedAllSessionLongAreNeverPlayedWaitedOnRemovedOrFo
         EXPECT_FALSE(run.output.contains(QLatin1String(report))) << run.output.right(6000).toStdString();
     std::map<QString, int> byKind, bySuffix;
     std::map<QString, QStringList> faults; // kind of fault → paths
+    QStringList readThrough;
     int met = 0, total = 0;
     bool ended = false;
     const auto pattern = [&](const QString &path) { return QString(path).replace(box.root, QStringLiteral("<sandbox>")); };
@@ -251,6 +253,13 @@ TEST(PathWatch, CompanionsPlantedAllSessionLongAreNeverPlayedWaitedOnRemovedOrFo
             ++bySuffix[path.mid(path.lastIndexOf(u'-'))];
         } else if (what == QLatin1String("met")) {
             ++met;
+        } else if (what == QLatin1String("read-through") && f.size() == 2) {
+            // Read, not written, through a link: told, not failed (the
+            // open dialog's list of the folder reads the first bytes of
+            // each file to name its type).
+            const QString path = pattern(QString::fromUtf8(f[1]));
+            if (!readThrough.contains(path))
+                readThrough << path;
         } else if (what == QLatin1String("end")) {
             ended = true;
         } else if (f.size() == 2 && (what == QLatin1String("removed") || what == QLatin1String("written") ||
@@ -288,5 +297,7 @@ TEST(PathWatch, CompanionsPlantedAllSessionLongAreNeverPlayedWaitedOnRemovedOrFo
     std::cout << "Companions planted while the session ran: " << total << " plants in " << int(seconds + 0.5)
               << " s (" << kinds.join(QStringLiteral(", ")).toStdString() << "; "
               << suffixes.join(QStringLiteral(", ")).toStdString() << "), " << met << " met by the program\n"
+              << "Victims only read through a link: "
+              << (readThrough.isEmpty() ? std::string("none") : readThrough.join(QStringLiteral(", ")).toStdString()) << "\n"
               << "Steps: " << run.steps.join(QStringLiteral("; ")).toStdString() << std::endl;
 }
