@@ -152,7 +152,6 @@ private:
         bool armed = false; // to be planted: a transaction of the program ended
         int ownCreates = 0; // events of the planter's own link still to come
         int ownDeletes = 0; // and of its own removal
-        int turn = 0;
     };
 
     static std::string readAll(const std::string &path)
@@ -320,7 +319,9 @@ private:
         if (n.suffix == "-wal" && !m_wal.empty())
             kinds.push_back(Kind::Wal);
         kinds.push_back(Kind::Plain);
-        const Kind kind = kinds[size_t(n.turn) % kinds.size()];
+        // One turn for all names: the three of a database planted at one
+        // moment, and each name over the run, get every kind.
+        const Kind kind = kinds[size_t(m_turn++) % kinds.size()];
         const std::string folder = n.path.substr(0, n.path.rfind('/'));
         const std::string temp = folder + "/.companion-plant-" + std::to_string(m_made++);
         bool made = false;
@@ -356,7 +357,6 @@ private:
         if (::link(temp.c_str(), n.path.c_str()) == 0 && ::lstat(n.path.c_str(), &n.st) == 0) {
             n.planted = true;
             n.kind = kind;
-            ++n.turn;
             ++m_plants;
             std::printf("plant\t%s\t%s\n", KindName(kind), n.path.c_str());
             std::fflush(stdout);
@@ -385,6 +385,7 @@ private:
     std::map<std::string, Name> m_names;  // the companion names of the databases held
     int m_made = 0;
     int m_plants = 0;
+    int m_turn = 0;
 };
 
 // Makes this test program the planter when its variable is set (the
