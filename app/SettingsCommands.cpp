@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiArea>
 
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/profile/Profile.h"
@@ -63,7 +64,7 @@ void setFirstNoteTerm(int term)
         g_pDaoDatabase->Execute(QStringLiteral("UPDATE [決算注記] SET Ki = ? WHERE ki=1;"), {term},
                                 dbFailOnError);
     } catch (const DaoException &e) {
-        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), LoadString(128), MB_OK);
+        TvrMessageBox(DaoErrorHeading(e, QStringLiteral("DAO Error ")) + e.description(), LoadString(128), MB_OK);
     }
 }
 

@@ -56,6 +56,7 @@
 #include "reports/statements/TVROutputYoteihyou.h"
 #include "reports/statements/TVROutputZoukaGensyouMeisai.h"
 #include "session/TVRDatabase.h"
+#include "platform/dao/DaoHotJournal.h"
 #include "platform/file/Leftovers.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
@@ -289,6 +290,12 @@ bool CTavroApp::InitInstance(const QStringList &arguments)
     const QString profileFolder = QFileInfo(CProfile::ProfileFile()).absolutePath();
     RemoveProgramLeftovers({m_strDataDirKaikei, profileFolder});
     RemoveWorkFolderLeftovers(profileFolder);
+    // A write of a side database (the log, the personal-number store)
+    // killed in the middle leaves its journal and its lock file beside it:
+    // rolled back and removed now, as the next open of the file would, not
+    // only whenever that company's file is next used.
+    DaoFinishKilledWrites(app.m_strLogDir, {QStringLiteral(".log")});
+    DaoFinishKilledWrites(app.m_strMyNumberDir, {QStringLiteral(".mno")});
 
     CreateDaoGlobals(true);
     SetPlwErrorReporter([](const QString &message, int site) { ReportExceptionWithCode(message, site); });

@@ -6,6 +6,7 @@
 
 #include <QVariant>
 
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
@@ -61,7 +62,7 @@ bool TableOpens(const QString &table)
 
 void ShowDaoErrorText(const DaoException &e)
 {
-    TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+    TvrMessageBox(DaoErrorHeading(e, QStringLiteral("DAO Error ")) + e.description(), QString(), MB_OK);
 }
 
 // Writes the (No, Name) rows of a title table that was created in this run.

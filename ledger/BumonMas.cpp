@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/BumonMas.h"
 
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
@@ -18,7 +19,7 @@ int ShowDaoError(const DaoException &e)
         screen->Take(e);
         return IDOK;
     }
-    return TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()).left(400), QString(), MB_OK);
+    return TvrMessageBox((DaoErrorHeading(e, QStringLiteral("DAO Error ")) + e.description()).left(400), QString(), MB_OK);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
@@ -74,7 +75,7 @@ CData::~CData()
 void CData::showError(const DaoException &e) const
 {
     if (m_showErrors == 1)
-        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()).left(400), QString(), MB_OK);
+        TvrMessageBox((DaoErrorHeading(e, QStringLiteral("DAO Error ")) + e.description()).left(400), QString(), MB_OK);
 }
 
 void CData::CloseAll()

@@ -20,9 +20,11 @@
 #include "nextyear/CarryForward.h"
 #include "nextyear/NextYearRules.h"
 #include "nextyear/UpdateLeftovers.h"
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoHotJournal.h"
+#include "platform/dao/DaoInUse.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/file/OwnedPath.h"
 #include "platform/oserror/OsErrorText.h"
@@ -42,6 +44,13 @@ const QString kInUse = QStringLiteral("次年度のファイルが使用中で�
 void report(const QString &text)
 {
     TvrMessageBox(text, QString(), MB_OK | MB_ICONWARNING);
+}
+
+// Why the next year's file cannot be taken: what stands at its journal's
+// name (where and whose), or that another program holds it.
+QString inUseText(const DaoException &e)
+{
+    return DaoHolderOf(e).kind == DaoHolder::Journal ? e.description() : kInUse;
 }
 
 // What is at a name the update would read or replace, for a message: what
@@ -129,7 +138,7 @@ bool writeRecordHead(const QString &file, const CompanyInfo &rec)
         db.CommitTrans();
         db.Close();
     } catch (const DaoException &e) {
-        report(QStringLiteral("DAO Error 031 %1").arg(e.description()));
+        report(DaoErrorHeading(e, QStringLiteral("DAO Error 031 ")) + e.description());
         return false;
     }
     return true;
@@ -266,8 +275,11 @@ Probe ProbeFile(const QString &file, QString *found)
         db.Open(file, true, false, CompanyConnectString(), DaoPath::Chosen);
         db.Close();
     } catch (const DaoException &e) {
-        if (e.code() == DaoError::InUseElsewhere)
+        if (e.code() == DaoError::InUseElsewhere) {
+            if (found && DaoHolderOf(e).kind == DaoHolder::Journal)
+                *found = e.description();
             return Probe::InUse;
+        }
     }
     return Probe::Exists;
 }
@@ -293,7 +305,7 @@ PlanResult PreparePlan(const CompanyInfo &current, const QString &currentBase, P
             plan->mode = 1;
             return true;
         case Probe::InUse:
-            report(kInUse);
+            report(found.isEmpty() ? kInUse : found);
             return false;
         case Probe::Missing:
             break;
@@ -387,7 +399,7 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
         try {
             holder.Open(target, true, false, CompanyConnectString(), DaoPath::Chosen);
         } catch (const DaoException &e) {
-            report(e.code() == DaoError::InUseElsewhere ? kInUse : e.description());
+            report(e.code() == DaoError::InUseElsewhere ? inUseText(e) : e.description());
             return false;
         }
         if (!readExistingRecord(target, &plan.nextRecord)) {

@@ -19,7 +19,9 @@ enum class Probe { Missing, Exists, InUse, Foreign };
 // Whether a company file exists, and whether another program holds it.
 // Foreign: the name holds something that is no plain file of this user (a
 // link, a pipe, another user's file …), never opened; *found then says
-// what it is, in words for a message.
+// what it is, in words for a message. InUse: *found says what stands at a
+// companion's name (its journal) where that is what keeps the file from
+// being taken, else nothing.
 Probe ProbeFile(const QString &file, QString *found = nullptr);
 
 struct Plan {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoHotJournal.h"
@@ -100,7 +101,7 @@ bool repairFile(const QString &file)
         // and stays; a copy made here is removed only as the plain file it is.
         if (e.code() != DaoError::ExistsAlready) {
             RemoveOwnedFile(repaired);
-            TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+            TvrMessageBox(DaoErrorHeading(e, QStringLiteral("DAO Error ")) + e.description(), QString(), MB_OK);
             return false;
         }
         // Said with both files and what is in the way.
@@ -211,7 +212,7 @@ int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part, QStr
         if (cause)
             *cause = text;
         else
-            TvrMessageBox(QStringLiteral("DAO Error %1").arg(text), QString(), MB_OK);
+            TvrMessageBox(DaoErrorHeading(e, QStringLiteral("DAO Error ")) + text, QString(), MB_OK);
         return 0;
     }
     return 1;

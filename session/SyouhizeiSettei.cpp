@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoLoadCheck.h"
@@ -235,7 +236,7 @@ int CSyouhizeiSettei::Load()
         if (DaoScreenLoad *screen = DaoScreenLoad::Current())
             screen->Take(e);
         else
-            TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+            TvrMessageBox(DaoErrorHeading(e, QStringLiteral("DAO Error ")) + e.description(), QString(), MB_OK);
         return -1;
     }
     // Texts the company-wide settings already hold take precedence; an empty

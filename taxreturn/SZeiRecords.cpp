@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
@@ -22,7 +23,8 @@ constexpr int kOwnCostFrom = 201712130;
 
 void showDaoError(int code, const DaoException &e)
 {
-    const QString text = QStringLiteral("DAO Error %1 %2").arg(code, 3, 10, QLatin1Char('0')).arg(e.description());
+    const QString text =
+        DaoErrorHeading(e, QStringLiteral("DAO Error %1 ").arg(code, 3, 10, QLatin1Char('0'))) + e.description();
     TvrMessageBox(sjis::truncate(text, 400), QString(), MB_OK);
 }
 

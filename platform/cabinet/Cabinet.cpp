@@ -18,9 +18,11 @@
 #include <QList>
 #include <QStringList>
 
+#include "platform/file/Leftovers.h"
 #include "platform/file/OwnedPath.h"
 #include "platform/file/SafeFile.h"
 #include "platform/oserror/OsErrorText.h"
+#include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
 
 namespace {
@@ -234,6 +236,11 @@ bool CCabinet::FlushCabinet()
         bytes = QByteArray(static_cast<const char *>(g_memory_output_stream_get_data(memory)),
                            qsizetype(g_memory_output_stream_get_data_size(memory)));
     }
+    // Remembered while it is written: a cabinet's name carries its time
+    // stamp (or lies in a folder the start does not look in), so no later
+    // write of the same name would find what a kill left beside it; the
+    // next start removes it by this record.
+    const CUnfinishedWrite unfinished(QFileInfo(CProfile::ProfileFile()).absolutePath(), finalPath);
     if (const int err = WriteWholeFile(finalPath, bytes, FileAccess::OwnerOnly); err != 0) {
         m_lastOsError = err;
         // A cabinet larger than the process may write: the limit is named.

@@ -31,6 +31,7 @@
 
 #include "platform/dao/DaoChangeMark.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoFileRule.h"
 #include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoInUse.h"
 #include "platform/dao/DaoValue.h"
@@ -138,15 +139,17 @@ QString journalPathOf(const QString &dbPath)
 }
 
 // A journal beside a database is played back into it by the next open,
-// page for page: only one its own writer left may be. What stands at the
-// journal's path when it is no such journal (a link, a pipe, a folder, a
-// file with other names, the file of a user who may not write the
-// database): what it is and whose, in words; empty when nothing is there
-// or the journal may be played.
+// page for page, and the engine opens a log beside it (-wal) and plays it
+// whatever mode the file is in: only what this user's own writes left may
+// be played (DaoFileRule.h). What stands at a companion's path when it is
+// no such file (a link, a pipe, a folder, a file with other names, another
+// user's file): what it is and whose, in words; empty when nothing is
+// there or the engine may take it.
 struct JournalRefusal {
+    QString path;        // the companion
     QString found;       // what is there, in words
     QString owner;       // whose it is
-    bool foreign = true; // never to be played; else only this user cannot finish playing it
+    bool foreign = true; // never to be played; else only not by this user
     explicit operator bool() const { return !found.isEmpty(); }
 };
 
@@ -162,27 +165,37 @@ bool stickyKeeps(const QString &name, const struct stat &st)
            (dir.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && dir.st_uid != me;
 }
 
-JournalRefusal unplayableJournal(const QString &dbPath)
+JournalRefusal companionRefusal(const QString &dbPath, const QString &companion)
 {
-    const QString journal = journalPathOf(dbPath);
     struct stat st {}, db {};
-    if (::lstat(QFile::encodeName(journal).constData(), &st) != 0)
+    if (::lstat(QFile::encodeName(companion).constData(), &st) != 0 || DaoCompanionTaken(st, dbPath))
         return {};
     JournalRefusal refusal;
+    refusal.path = companion;
     refusal.owner = UserNameOf(st.st_uid);
     if (!IsPlainFileOf(st, OwnedBy::Anyone)) {
-        refusal.found = QStringLiteral("ユーザー '%1' の%2").arg(refusal.owner, OwnedFoundText(journal, st));
+        refusal.found = QStringLiteral("ユーザー '%1' の%2").arg(refusal.owner, OwnedFoundText(companion, st));
         return refusal;
     }
-    if (st.st_uid != ::geteuid() && ::stat(QFile::encodeName(dbPath).constData(), &db) == 0 &&
-        !userMayWrite(st.st_uid, db)) {
+    if (::stat(QFile::encodeName(dbPath).constData(), &db) == 0 && !userMayWrite(st.st_uid, db)) {
         refusal.found = QStringLiteral("このファイルに書き込む権限のないユーザー '%1' のファイル").arg(refusal.owner);
         return refusal;
     }
-    if (stickyKeeps(journal, st)) {
-        refusal.foreign = false;
+    // A user who may write the file: its write is that user's to finish.
+    refusal.foreign = false;
+    if (stickyKeeps(companion, st))
         refusal.found = QStringLiteral("このユーザーには削除できないユーザー '%1' のファイル").arg(refusal.owner);
-        return refusal;
+    else
+        refusal.found = QStringLiteral("ユーザー '%1' のファイル").arg(refusal.owner);
+    return refusal;
+}
+
+// The first companion of the database the engine may not take.
+JournalRefusal unplayableJournal(const QString &dbPath)
+{
+    for (const char *suffix : kDaoCompanionSuffixes) {
+        if (JournalRefusal refusal = companionRefusal(dbPath, dbPath + QLatin1String(suffix)))
+            return refusal;
     }
     return {};
 }
@@ -591,7 +604,7 @@ QString otherHolder(const QString &path)
     DaoHolder holder;
     holder.kind = DaoHolder::Journal;
     holder.name = refusal.owner;
-    holder.journal = journalPathOf(path);
+    holder.journal = refusal.path;
     holder.lockPath = lockPathOf(path);
     holder.found = refusal.found;
     throw DaoInUseException(QStringLiteral("ファイル '%1' を書き込みできるように開けません。前回の書き込みのジャーナル '%2' の"
@@ -839,6 +852,39 @@ int fileFailureCode(int err)
                        context);
 }
 
+// What the engine met at the file's own name or a companion's and the rule
+// of its opens and removals refused (DaoFileRule.h), when it still stands
+// there: named with what it is and whose, as a holder of the file. The
+// statement failed; the connection, its lock and the session stay.
+static void throwIfRefused(const QString &path, const QString &context)
+{
+    QString suffix;
+    if (!DaoTakeRefusal(path, &suffix))
+        return;
+    if (suffix.isEmpty()) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+            return;
+        throw DaoException(kFileRefused,
+                           QStringLiteral("ファイル '%1' を開けません。この場所には%2があります。")
+                               .arg(QDir::toNativeSeparators(path), OwnedFoundText(path, st)),
+                           context);
+    }
+    const JournalRefusal refusal = companionRefusal(path, path + suffix);
+    if (!refusal)
+        return;
+    DaoHolder holder;
+    holder.kind = DaoHolder::Journal;
+    holder.name = refusal.owner;
+    holder.journal = refusal.path;
+    holder.lockPath = lockPathOf(path);
+    holder.found = refusal.found;
+    throw DaoInUseException(QStringLiteral("ファイル '%1' を使用できません。ジャーナル '%2' の場所に%3があります。")
+                                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(refusal.path),
+                                     refusal.found),
+                            holder);
+}
+
 [[noreturn]] void DaoDatabase::throwEngineError(int rc, const QString &context) const
 {
     const QString msg = errText(d->db);
@@ -876,6 +922,9 @@ int fileFailureCode(int err)
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw DaoException(DaoError::LockedByUser,
                            QStringLiteral("他のユーザーがロックしているため、更新できませんでした。"), context);
+    // A file the engine was refused at a companion's name: what stands there.
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_READONLY)
+        throwIfRefused(d->path, context);
     // Outside a transaction of this program's own, the engine found the
     // journal of another program's interrupted write and could not play it
     // back (the file or its folder takes no writes): that is the cause,
@@ -974,6 +1023,7 @@ void DaoSetBusyTimeout(int milliseconds)
 std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &path, bool exclusive, bool readOnly,
                                                                 DaoPath origin)
 {
+    DaoInstallFileRule();
     auto conn = std::make_shared<SharedConnection>();
     conn->path = path;
     // Nothing else may be played into the file, nor waited on: the open
@@ -1028,6 +1078,8 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
     } else {
         rc = openAndRead();
     }
+    if (rc != SQLITE_OK)
+        throwIfRefused(path, path);
     if (rc != SQLITE_OK && readOnly && DaoRefusedForHotJournal(conn->db)) {
         sqlite3_close_v2(conn->db);
         conn->db = nullptr;
@@ -1108,6 +1160,7 @@ void DaoDatabase::Create(const QString &path, const QString &connect)
     Close();
     if (QFileInfo::exists(path))
         throw DaoException(DaoError::ExistsAlready, QStringLiteral("データベースは既に存在します。"), path);
+    DaoInstallFileRule();
     // Owner-only from the first byte (SQLite would create it as the umask
     // allows, and its journals take the file's mode).
     const int fd = ::open(QFile::encodeName(path).constData(),
@@ -1123,7 +1176,7 @@ void DaoDatabase::Create(const QString &path, const QString &connect)
         throw DaoException(DaoError::FileNotFound,
                            QStringLiteral("ファイル '%1' を作成できません。ジャーナル '%2' の場所に%3があります。")
                                .arg(QDir::toNativeSeparators(path),
-                                    QDir::toNativeSeparators(journalPathOf(path)), refusal.found),
+                                    QDir::toNativeSeparators(refusal.path), refusal.found),
                            path);
     }
     sqlite3 *db = nullptr;
@@ -2157,16 +2210,8 @@ QList<qint64> fileStates(const QString &src)
 // of a user who may write the database.
 bool companionOfWriter(const QString &src, const QString &suffix)
 {
-    if (suffix == QLatin1String("-journal")) {
-        const JournalRefusal refusal = unplayableJournal(src);
-        return !refusal || !refusal.foreign;
-    }
-    struct stat st {}, db {};
-    if (::lstat(QFile::encodeName(src + suffix).constData(), &st) != 0)
-        return true;
-    return IsPlainFileOf(st, OwnedBy::Anyone) &&
-           (st.st_uid == ::geteuid() ||
-            (::stat(QFile::encodeName(src).constData(), &db) == 0 && userMayWrite(st.st_uid, db)));
+    const JournalRefusal refusal = companionRefusal(src, src + suffix);
+    return !refusal || !refusal.foreign;
 }
 
 // Copies from into the new file to, made owner-only from its first byte

@@ -2,12 +2,18 @@
 #include "platform/dao/DaoErrorBox.h"
 
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoInUse.h"
 #include "platform/dao/DaoLoadCheck.h"
 #include "platform/prompt/MessageBox.h"
 
+QString DaoErrorHeading(const DaoException &e, const QString &heading)
+{
+    return DaoHolderOf(e).kind == DaoHolder::Journal ? QString() : heading;
+}
+
 QString DaoErrorText(const DaoException &e)
 {
-    return QStringLiteral("DAO Error %1 %2").arg(e.code()).arg(e.description());
+    return DaoErrorHeading(e, QStringLiteral("DAO Error %1 ").arg(e.code())) + e.description();
 }
 
 int ShowDaoErrorCode(const DaoException &e)

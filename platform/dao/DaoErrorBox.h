@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How a database error reaches the user: "DAO Error <code> <description>",
-// in the one message box of the program.
+// in the one message box of the program. What stands at a database's
+// companion's name (its journal: a pipe, a link, another user's file) is no
+// error of the engine: its description names the file, what stands where
+// and whose, and is shown as it is.
 #pragma once
 
 #include <QString>
@@ -8,6 +11,9 @@
 class DaoException;
 
 QString DaoErrorText(const DaoException &e);
+// The heading a message of e puts before its description: heading, or
+// nothing for a refusal that says itself what stands where.
+QString DaoErrorHeading(const DaoException &e, const QString &heading);
 // Shows DaoErrorText(e) with an OK button; returns the button. While a
 // screen loads (DaoScreenLoad), the error goes to it instead.
 int ShowDaoErrorCode(const DaoException &e);

@@ -2,13 +2,18 @@
 #include "platform/dao/DaoHotJournal.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoFileRule.h"
+#include "platform/file/OwnedPath.h"
 #include "platform/oserror/OsErrorText.h"
 
 namespace {
@@ -47,6 +52,7 @@ QString DaoRollBackHotJournal(const QString &path)
     // Nor can a file whose pages past the file-size limit would be put back.
     if (pastSizeLimit(path))
         return sizeLimitText();
+    DaoInstallFileRule();
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     int err = 0;
@@ -78,4 +84,48 @@ void DaoThrowHotJournal(const QString &path, const QString &why)
                                       "書き込み前の状態に戻せないため、読み込めません。\n%2\n%3")
                            .arg(path, why, remedy),
                        path);
+}
+
+QStringList DaoFinishKilledWrites(const QString &folder, const QStringList &extensions)
+{
+    QStringList finished;
+    if (folder.isEmpty())
+        return finished;
+    static const char *const kCompanions[] = {"-journal", "-wal", "-shm", ".lock"};
+    const QDir dir(folder);
+    QStringList databases;
+    // Every name is matched here: a wildcard filter would misread a name
+    // holding "[" or "*".
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        for (const char *companion : {"-journal", ".lock"}) {
+            const QLatin1String end(companion);
+            if (!name.endsWith(end))
+                continue;
+            const QString database = name.chopped(end.size());
+            for (const QString &extension : extensions)
+                if (database.size() > extension.size() && database.endsWith(extension) && !databases.contains(database))
+                    databases << database;
+        }
+    }
+    for (const QString &database : databases) {
+        const QString path = dir.filePath(database);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !IsPlainFileOf(st, OwnedBy::Me))
+            continue;
+        bool own = true;
+        for (const char *companion : kCompanions)
+            own = own && OwnedFileOrNothing(path + QLatin1String(companion), OwnedBy::Me);
+        if (!own)
+            continue;
+        try {
+            DaoDatabase db;
+            db.Open(path, false, true);
+            db.Close();
+            finished << database;
+        } catch (const DaoException &) {
+            // Held, damaged or not the program's: left as it is, for the
+            // open that needs it to tell.
+        }
+    }
+    return finished;
 }

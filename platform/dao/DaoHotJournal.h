@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -40,6 +41,18 @@ QString DaoRollBackHotJournal(const QString &path);
 // file) is never touched: what it is comes back in words, and the file
 // must not be put in place. Empty when the way is clear.
 QString DaoClearJournalBeforeReplace(const QString &path);
+
+// At start: the databases of the program's own naming in folder (a plain
+// file of this user named "<name><extension>", extension one of extensions)
+// beside which a killed write left its journal or its lock file are
+// opened once to read and closed, as their next open would: a journal of
+// this user's is rolled back and a lock file naming no live holder goes.
+// A database whose companions ("-journal", "-wal", "-shm", ".lock") are
+// not all plain files of this user (a link, a pipe, another user's file)
+// is left alone, and so is one a live holder (another program of this
+// user, another computer) still has open: the open leaves its journal
+// and its lock to it. The names of the databases opened.
+QStringList DaoFinishKilledWrites(const QString &folder, const QStringList &extensions);
 
 // The error of a read-only open whose hot journal could not be rolled back:
 // names the file, says the last write was interrupted and why it cannot be

@@ -214,6 +214,58 @@ TEST_F(JournalSafety, AnotherUsersJournalIsNeverPlayedIntoTheCompany)
     EXPECT_EQ(ownerOf(journal), kOtherUserId);
 }
 
+// The same with a write-ahead log instead: the engine plays a log it finds
+// beside a file whatever mode the file is in. Another user's log that
+// renames every asset, beside a company in rollback mode, is not played at
+// the open: one question names the log and its user, the company opens
+// read-only with its own asset names, file and log stay as they were.
+TEST_F(JournalSafety, AnotherUsersLogIsNeverPlayedIntoTheCompany)
+{
+    if (const std::string why = WhyNoOtherUser(); !why.empty())
+        GTEST_SKIP() << why;
+    const QString folder = dir.file(QStringLiteral("shared"));
+    const QString base = makeCompany(folder);
+    const QString file = base + QStringLiteral(".ma1");
+    const QString log = file + QStringLiteral("-wal");
+    {
+        // The other user's log: a write of its own copy in that mode, read
+        // before the copy's close takes it back into the copy.
+        const QString copy = dir.file(QStringLiteral("copy.ma1"));
+        ASSERT_TRUE(QFile::copy(file, copy));
+        DaoDatabase db;
+        db.Open(copy);
+        db.ExecuteRaw(QStringLiteral("PRAGMA journal_mode=WAL"));
+        db.ExecuteRaw(QStringLiteral("UPDATE Assets SET 資産名 = '改竄' || substr(資産名, 3)"));
+        WriteFileBytes(log, ReadFileBytes(copy + QStringLiteral("-wal")));
+    }
+    {
+        // Played into a copy of the company, it renames every asset.
+        const QString check = dir.file(QStringLiteral("check.ma1"));
+        ASSERT_TRUE(QFile::copy(file, check));
+        WriteFileBytes(check + QStringLiteral("-wal"), ReadFileBytes(log));
+        ASSERT_EQ(assetNames(check), allAssetNames(QStringLiteral("改竄")));
+    }
+    ASSERT_NO_FATAL_FAILURE(ShareFolderWithOtherUser(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(log).constData(), kOtherUserId, kOtherGroupId), 0);
+    const QByteArray before = ReadFileBytes(file);
+    const QByteArray forged = ReadFileBytes(log);
+
+    ScriptedMessageBoxes boxes({IDYES});
+    ASSERT_EQ(OpenCompanyAt(base), 1);
+    EXPECT_EQ(AppData().m_bReadOnly, 1);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text,
+              journalQuestion(log, QStringLiteral("このファイルに書き込む権限のないユーザー '%1' のファイル")
+                                       .arg(UserNameOf(kOtherUserId))));
+    EXPECT_EQ(assetNames(AppData().m_strDataPath + QStringLiteral(".ma1")), allAssetNames(QStringLiteral("資産")));
+    CloseCompanyFile();
+    EXPECT_TRUE(ReadFileBytes(file) == before) << "the log was played into the company";
+    EXPECT_TRUE(ReadFileBytes(log) == forged);
+    EXPECT_EQ(ownerOf(log), kOtherUserId);
+}
+
 // The program run by the other user on a company it may write, in a
 // shared folder whose sticky bit keeps it from removing the journal that
 // the company's owner left there: it never plays back what it could not

@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a write killed in the middle leaves, and the next start of the
 // program clearing it. A copy of this test program runs the real restore,
-// the real 追加 of sheets to a workbook or the real repair of a damaged
-// profile over and over, and is killed with SIGKILL while the safe writer's
-// hidden file is beside its target; then the program starts as a user
-// starts it, and what the killed copy left is gone while the user's files
-// of like names, another program's folders and the file in place stay.
+// the real 追加 of sheets to a workbook, the real repair of a damaged
+// profile, the real backup into a time-stamped cabinet or the real backup
+// at close over and over, and is killed with SIGKILL while the safe
+// writer's hidden file is beside its target; then the program starts as a
+// user starts it, and what the killed copy left is gone while the user's
+// files of like names, another program's folders and the file in place
+// stay. So is the journal and the lock file a write of the log or of the
+// personal-number store killed in the middle leaves: rolled back and gone
+// after the next start, while those of a write that still runs, another
+// user's and links stay.
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +28,16 @@
 #include "../../appui/AppUiTestSupport.h"
 #include "../../platform/file/TestChild.h"
 #include "company/BackupRestore.h"
+#include "company/CompanySession.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/excel/Excel.h"
 #include "platform/file/Leftovers.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "support/KilledWrite.h"
+#include "support/OtherUser.h"
 #include "support/TempFolderSet.h"
 #include "support/TestSupport.h"
 
@@ -44,6 +56,19 @@ QString largeCompany(const QString &folder)
     db.Open(base + QStringLiteral(".ma1"));
     db.ExecuteRaw(QStringLiteral("CREATE TABLE Padding (b BLOB)"));
     db.ExecuteRaw(QStringLiteral("INSERT INTO Padding VALUES (zeroblob(?))"), {16 * 1024 * 1024});
+    db.Close();
+    return base;
+}
+
+// A company file whose cabinet is as large as the file (its padding does
+// not pack), so that writing the cabinet takes a while.
+QString incompressibleCompany(const QString &folder)
+{
+    const QString base = MakeCompanyFile(folder, QStringLiteral("会社"));
+    DaoDatabase db;
+    db.Open(base + QStringLiteral(".ma1"));
+    db.ExecuteRaw(QStringLiteral("CREATE TABLE Padding (b BLOB)"));
+    db.ExecuteRaw(QStringLiteral("INSERT INTO Padding VALUES (randomblob(?))"), {16 * 1024 * 1024});
     db.Close();
     return base;
 }
@@ -80,10 +105,15 @@ struct Kill {
     const char *kind;
     // Prepares the folder (data) for the child; the file the child writes.
     std::function<QString(const QString &data)> prepare;
-    // The safe writer's hidden file and the work folder the child leaves.
+    // The safe writer's hidden file and the work folder the child leaves
+    // (none for an empty pattern).
     QRegularExpression hidden;
     QRegularExpression workFolder;
 };
+
+// The wizard's cabinets are named by the time of the backup: each round
+// of the child writes a new name.
+const QDateTime kFirstBackup(QDate(2026, 12, 16), QTime(3, 0));
 
 // The record of a write to a folder the start does not sweep.
 const QRegularExpression kRecord(QStringLiteral("^\\.tavro-unfinished-[A-Za-z0-9]{6}$"));
@@ -114,6 +144,12 @@ TEST(LeftoversAtStart, WriterChild)
     for (int round = 1;; ++round) {
         if (kind == QStringLiteral("restore")) {
             RestoreFromCabinet(qEnvironmentVariable("TAVRO_CHILD_CABINET"), data);
+        } else if (kind == QStringLiteral("backup")) {
+            BackupToCabinet(data, qEnvironmentVariable("TAVRO_CHILD_COMPANY"), kFirstBackup.addSecs(round - 1));
+        } else if (kind == QStringLiteral("backup at close")) {
+            AppData().m_nEndBackupFlag = 1;
+            AppData().m_strEndBackupDir = data;
+            AutoBackup(qEnvironmentVariable("TAVRO_CHILD_COMPANY"));
         } else if (kind.startsWith(QStringLiteral("workbook"))) {
             CExcel book(target);
             if (book.Open() && book.AddSheet(book.GetSheetCount() + 1)) {
@@ -169,6 +205,25 @@ TEST(LeftoversAtStart, WhatAKilledWriteLeftIsGoneAfterTheNextStart)
         {"profile", [](const QString &data) { return data + QStringLiteral("/profile.ini"); },
          QRegularExpression(QStringLiteral("^\\.profile\\.ini(\\.damaged-[0-9-]+)?\\.tavro-[A-Za-z0-9]{6}$")),
          QRegularExpression(QStringLiteral("^tavro-profile(-repair)?-\\d+-\\d+-[A-Za-z0-9]{6}$"))},
+        // The wizard's cabinet in a folder of the user's choosing: each
+        // cabinet's name is new, so no later backup writes that name again.
+        {"backup",
+         [](const QString &data) {
+             incompressibleCompany(data);
+             const QString folder = data + QStringLiteral("/外部");
+             QDir().mkpath(folder);
+             return folder + u'/' + BackupCabinetName(QStringLiteral("会社"), kFirstBackup);
+         },
+         QRegularExpression(QStringLiteral("^\\.会社_\\d{14}\\.cab\\.tavro-[A-Za-z0-9]{6}$")), QRegularExpression()},
+        // The backup at close, in the backup folder beside the company.
+        {"backup at close",
+         [](const QString &data) {
+             incompressibleCompany(data);
+             const QString folder = data + QStringLiteral("/Backup");
+             QDir().mkpath(folder);
+             return folder + QStringLiteral("/会社_償却_new.cab");
+         },
+         QRegularExpression(QStringLiteral("^\\.会社_償却_new\\.cab\\.tavro-[A-Za-z0-9]{6}$")), QRegularExpression()},
     };
     // Workbooks are not shown.
     const CExcel::OpenHook shown = CExcel::SetOpenHook([](const QString &) {});
@@ -196,9 +251,14 @@ TEST(LeftoversAtStart, WhatAKilledWriteLeftIsGoneAfterTheNextStart)
                             {{QStringLiteral("TAVRO_CHILD_KIND"), QString::fromLatin1(k.kind)},
                              {QStringLiteral("TAVRO_CHILD_TARGET"), target},
                              {QStringLiteral("TAVRO_CHILD_CABINET"), data + QStringLiteral("/backup/会社_20261216030000.cab")},
-                             // The 追加 remembers its writes where the profile is.
+                             {QStringLiteral("TAVRO_CHILD_COMPANY"), data + QStringLiteral("/会社")},
+                             // The 追加 and the backups remember their writes
+                             // where the profile is.
                              {QStringLiteral("TAVRO_CHILD_PROFILE"),
-                              QLatin1String(k.kind).startsWith(QLatin1String("workbook")) ? dir.file(QStringLiteral("profile.ini")) : QString()},
+                              QLatin1String(k.kind).startsWith(QLatin1String("workbook")) ||
+                                      QLatin1String(k.kind).startsWith(QLatin1String("backup"))
+                                  ? dir.file(QStringLiteral("profile.ini"))
+                                  : QString()},
                              {QStringLiteral("TMPDIR"), temp},
                              {QStringLiteral("HOME"), temp},
                              {QStringLiteral("XDG_CONFIG_HOME"), temp}});
@@ -209,8 +269,9 @@ TEST(LeftoversAtStart, WhatAKilledWriteLeftIsGoneAfterTheNextStart)
             hidden = MatchingNames(beside, k.hidden);
         }
         ASSERT_FALSE(hidden.isEmpty()) << "no kill came in the middle of the write";
-        const QStringList workFolders = MatchingNames(temp, k.workFolder);
-        ASSERT_FALSE(workFolders.isEmpty()) << entries(temp).join(u' ').toStdString();
+        if (!k.workFolder.pattern().isEmpty()) {
+            ASSERT_FALSE(MatchingNames(temp, k.workFolder).isEmpty()) << entries(temp).join(u' ').toStdString();
+        }
         const QByteArray targetBytes = ReadFileBytes(target);
 
         // Beside them: the user's files of like names, a folder of an old
@@ -254,4 +315,147 @@ TEST(LeftoversAtStart, WhatAKilledWriteLeftIsGoneAfterTheNextStart)
         }
     }
     CExcel::SetOpenHook(shown);
+}
+
+// The child: with TAVRO_TEST_CHILD set, a write of the database named by
+// TAVRO_CHILD_TARGET begun and left in the middle (its journal beside the
+// file) until the child is killed or its input ends.
+TEST(LeftoversAtStart, SideDatabaseWriterChild)
+{
+    if (!qEnvironmentVariableIsSet("TAVRO_TEST_CHILD"))
+        GTEST_SKIP() << "run by the leftover tests";
+    WriteUntilKilled(qEnvironmentVariable("TAVRO_CHILD_TARGET"), QStringLiteral("DELETE FROM Rows"));
+}
+
+// Named, not anonymous: the test files of a program are compiled as one.
+namespace side_leftovers {
+
+constexpr int kSideRows = 3;
+
+void makeSideDatabase(const QString &path)
+{
+    DaoDatabase db;
+    db.Create(path);
+    db.ExecuteRaw(QStringLiteral("CREATE TABLE Rows (x TEXT)"));
+    for (int i = 0; i < kSideRows; ++i)
+        db.ExecuteRaw(QStringLiteral("INSERT INTO Rows VALUES ('row')"));
+    db.Close();
+}
+
+// The writer child in the middle of its write of path.
+std::unique_ptr<TestChild> startSideWriter(const QString &path)
+{
+    auto child = std::make_unique<TestChild>(QStringLiteral("LeftoversAtStart.SideDatabaseWriterChild"),
+                                             QMap<QString, QString>{{QStringLiteral("TAVRO_CHILD_TARGET"), path}});
+    EXPECT_TRUE(child->Started());
+    EXPECT_TRUE(child->WaitForLine("written", 60000)) << child->Output().toStdString();
+    return child;
+}
+
+qint64 rowsOf(const QString &path)
+{
+    DaoDatabase db;
+    db.Open(path, false, true);
+    return db.QueryValue(QStringLiteral("SELECT count(*) FROM Rows")).toLongLong();
+}
+
+struct Left {
+    QString journal;
+    QByteArray journalBytes;
+    QByteArray fileBytes;
+};
+
+Left leftBeside(const QString &path)
+{
+    return {path + QStringLiteral("-journal"), ReadFileBytes(path + QStringLiteral("-journal")), ReadFileBytes(path)};
+}
+
+} // namespace side_leftovers
+
+// A write of the log or of the personal-number store killed in the middle
+// (the program killed at its first 法人番号 登録, say) leaves the journal
+// and the lock file beside the file: the next start rolls the write back
+// and both go. Beside them, what is not this user's program's to finish
+// stays as it is: the journal and lock of a write that still runs (another
+// copy of the program), another user's journal, a link at the lock file's
+// name, a pipe at the journal's name, a database of another name.
+TEST(LeftoversAtStart, AKilledWriteOfASideDatabaseIsRolledBackAtTheNextStart)
+{
+    using namespace side_leftovers;
+    TestDir dir;
+    const QString log = dir.file(QStringLiteral("Log"));
+    ASSERT_TRUE(QDir().mkpath(log));
+    const QString killedLog = log + QStringLiteral("/会社.log");
+    const QString killedStore = dir.file(QStringLiteral("会社.mno"));
+    const QString runningLog = log + QStringLiteral("/生存.log");
+    const QString otherUsersLog = log + QStringLiteral("/他人.log");
+    const QString linkedLog = log + QStringLiteral("/リンク.log");
+    const QString pipedLog = log + QStringLiteral("/パイプ.log");
+    const QString otherName = log + QStringLiteral("/メモ.db");
+    const bool root = WhyNoOtherUser().empty();
+
+    for (const QString &f : {killedLog, killedStore, runningLog, otherUsersLog, linkedLog, pipedLog, otherName})
+        makeSideDatabase(f);
+    // Killed in the middle of their writes.
+    for (const QString &f : {killedLog, killedStore, otherUsersLog, linkedLog, otherName}) {
+        SCOPED_TRACE(f.toStdString());
+        auto writer = startSideWriter(f);
+        writer->Kill();
+        ASSERT_TRUE(killedwrite_detail::isHotJournal(f + QStringLiteral("-journal")));
+        ASSERT_TRUE(QFileInfo::exists(f + QStringLiteral(".lock")));
+    }
+    // Another user's journal (what the other user's killed write left).
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(otherUsersLog + QStringLiteral("-journal")).constData(), kOtherUserId,
+                          kOtherGroupId),
+                  0);
+    }
+    // A link at the lock file's name, to a file of the user's.
+    const QString victim = dir.file(QStringLiteral("victim.txt"));
+    WriteFileBytes(victim, "the user's own\n");
+    ASSERT_TRUE(QFile::remove(linkedLog + QStringLiteral(".lock")));
+    ASSERT_TRUE(QFile::link(victim, linkedLog + QStringLiteral(".lock")));
+    // A pipe at the journal's name.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipedLog + QStringLiteral("-journal")).constData(), 0600), 0);
+    QList<Left> kept = {leftBeside(linkedLog), leftBeside(otherName)};
+    if (root)
+        kept << leftBeside(otherUsersLog);
+    // A write that still runs.
+    auto running = startSideWriter(runningLog);
+    const Left runningLeft = leftBeside(runningLog);
+
+    {
+        ScriptedMessageBoxes boxes;
+        StartedProgram program(dir);
+    }
+
+    for (const QString &f : {killedLog, killedStore}) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(f + QStringLiteral("-journal"))) << "the journal was not rolled back";
+        EXPECT_FALSE(QFileInfo::exists(f + QStringLiteral(".lock"))) << "the lock file of the killed write stays";
+        EXPECT_EQ(rowsOf(f), kSideRows);
+    }
+    // The write that runs keeps its journal and its lock entry, and the
+    // file is as it writes it.
+    EXPECT_EQ(ReadFileBytes(runningLog + QStringLiteral("-journal")), runningLeft.journalBytes);
+    EXPECT_TRUE(QFileInfo::exists(runningLog + QStringLiteral(".lock")));
+    EXPECT_EQ(ReadFileBytes(runningLog), runningLeft.fileBytes);
+    running->Kill();
+    for (const Left &l : kept) {
+        SCOPED_TRACE(l.journal.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(l.journal).constData(), &st), 0);
+        EXPECT_EQ(ReadFileBytes(l.journal), l.journalBytes);
+        EXPECT_EQ(ReadFileBytes(l.journal.chopped(8)), l.fileBytes);
+    }
+    if (root) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(otherUsersLog + QStringLiteral("-journal")).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOtherUserId);
+    }
+    EXPECT_TRUE(QFileInfo(linkedLog + QStringLiteral(".lock")).isSymLink());
+    EXPECT_EQ(ReadFileBytes(victim), QByteArray("the user's own\n"));
+    struct stat fifo {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipedLog + QStringLiteral("-journal")).constData(), &fifo), 0);
+    EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
 }

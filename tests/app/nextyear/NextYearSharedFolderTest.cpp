@@ -295,6 +295,72 @@ TEST(NextYearSharedFolder, SomethingElseAtTheNextYearsNameIsRefusedNamingIt)
     }
 }
 
+// An update over an existing next year's file, something at one of that
+// file's companion names (its journal, log or the log's index): a pipe or
+// a link, or another user's file. Nothing there is waited on, followed,
+// played or removed; one message says what stands where (never only that
+// the file is in use), and the update writes nothing.
+TEST(NextYearSharedFolder, SomethingAtTheNextYearsJournalIsNamedAndLeftAlone)
+{
+    struct Case {
+        const char *name;
+        const char *suffix;
+        enum { Pipe, Link, OtherUsersFile } thing;
+        QString said;
+    };
+    const Case cases[] = {
+        {"a named pipe at the journal", "-journal", Case::Pipe, QStringLiteral("名前付きパイプ (FIFO)")},
+        {"a link at the journal", "-journal", Case::Link, QStringLiteral("シンボリックリンク")},
+        {"another user's file at the journal", "-journal", Case::OtherUsersFile, QStringLiteral("ユーザー 'nobody' の")},
+        {"another user's file at the log", "-wal", Case::OtherUsersFile, QStringLiteral("ユーザー 'nobody' の")},
+        {"another user's file at the log's index", "-shm", Case::OtherUsersFile, QStringLiteral("ユーザー 'nobody' の")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.thing == Case::OtherUsersFile && !WhyNoOtherUser().empty())
+            continue;
+        SharedCompany open(QStringLiteral("既存"), c.thing == Case::OtherUsersFile);
+        const QString next = open.next();
+        ASSERT_TRUE(QFile::copy(open.co.file(), next));
+        const QString companion = next + QLatin1String(c.suffix);
+        const QByteArray name = QFile::encodeName(companion);
+        const QString own = open.dir.file(QStringLiteral("own.txt"));
+        WriteFileBytes(own, "own");
+        if (c.thing == Case::Pipe) {
+            ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+        } else if (c.thing == Case::Link) {
+            ASSERT_EQ(::symlink(QFile::encodeName(own).constData(), name.constData()), 0);
+        } else {
+            WriteFileBytes(companion, "another user's");
+            ASSERT_EQ(::chown(name.constData(), kOtherUserId, kOtherGroupId), 0);
+        }
+        const QByteArray nextBefore = FileSha256(next);
+        ScriptedMessageBoxes boxes;
+        WizardWalk walk;
+        {
+            PipeWatchdog watchdog([companion] { return QStringList{companion}; });
+            ASSERT_TRUE(RunMenuUpdate(walk));
+            EXPECT_FALSE(watchdog.stop()) << "the update waited on the pipe";
+        }
+
+        EXPECT_FALSE(walk.endText.startsWith(QStringLiteral("更新処理が終了しました。"))) << walk.endText.toStdString();
+        ASSERT_EQ(boxes.count(), 1);
+        const QString text = boxes.shown()[0].text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(companion))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.said)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("次年度のファイルが使用中です"))) << text.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(name.constData(), &st), 0) << "removed";
+        EXPECT_EQ(st.st_uid, c.thing == Case::OtherUsersFile ? kOtherUserId : ::geteuid());
+        if (c.thing == Case::OtherUsersFile) {
+            EXPECT_EQ(ReadFileBytes(companion), QByteArray("another user's"));
+        }
+        EXPECT_EQ(FileSha256(next), nextBefore);
+        EXPECT_EQ(ReadFileBytes(own), QByteArray("own"));
+        EXPECT_EQ(AppData().m_strDataPath, open.co.base) << "the session goes on with the closing year";
+    }
+}
+
 // The next year's name is taken while the wizard is up, after the start
 // page found it free, by something that is no next year's file: the update
 // stops before it writes anything, with one message that says what is

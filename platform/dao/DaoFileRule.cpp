@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/dao/DaoFileRule.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+#include <QFile>
+#include <sqlite3.h>
+
+namespace {
+
+using OpenCall = int (*)(const char *, int, int);
+using UnlinkCall = int (*)(const char *);
+
+OpenCall g_open = nullptr;
+UnlinkCall g_unlink = nullptr;
+
+// What the rule refused last on this thread.
+thread_local std::string t_refused;
+
+bool endsWith(const char *path, size_t length, const char *suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return length > n && std::memcmp(path + length - n, suffix, n) == 0;
+}
+
+// The length of the companion's suffix of path (…-journal, …-wal, …-shm,
+// a super-journal's …-mjXXXXXX9XX), 0 for any other file.
+size_t companionSuffix(const char *path)
+{
+    const size_t length = std::strlen(path);
+    for (const char *suffix : kDaoCompanionSuffixes) {
+        if (endsWith(path, length, suffix))
+            return std::strlen(suffix);
+    }
+    constexpr size_t kSuper = 12; // "-mj", six hex digits, "9", two hex digits
+    if (length > kSuper && std::memcmp(path + length - kSuper, "-mj", 3) == 0) {
+        for (size_t i = length - kSuper + 3; i < length; ++i) {
+            const char c = path[i];
+            if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+                return 0;
+        }
+        return kSuper;
+    }
+    return 0;
+}
+
+bool companionTaken(const struct stat &st, const std::string &dbPath)
+{
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1)
+        return false;
+    const uid_t me = ::geteuid();
+    if (st.st_uid == me)
+        return true;
+    struct stat db {};
+    return me == 0 && ::stat(dbPath.c_str(), &db) == 0 && db.st_uid == st.st_uid;
+}
+
+void noteRefusal(const char *path)
+{
+    t_refused = path;
+}
+
+int ruledOpen(const char *path, int flags, int mode)
+{
+    const size_t companion = companionSuffix(path);
+    const std::string db = companion ? std::string(path, std::strlen(path) - companion) : std::string();
+    const int fd = g_open(path, flags | O_NONBLOCK | (companion ? O_NOFOLLOW : 0), mode);
+    if (fd < 0) {
+        // What stands at a companion's name and made the open fail (a link
+        // met by O_NOFOLLOW, another user's file the system refused).
+        const int err = errno;
+        struct stat st {};
+        if (companion && ::lstat(path, &st) == 0 && !companionTaken(st, db))
+            noteRefusal(path);
+        errno = err;
+        return -1;
+    }
+    struct stat st {};
+    bool take = false;
+    if (::fstat(fd, &st) == 0) {
+        if (S_ISREG(st.st_mode))
+            take = !companion || companionTaken(st, db);
+        else if (S_ISDIR(st.st_mode))
+            take = !companion && (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT); // a folder's sync
+        else if (S_ISCHR(st.st_mode))
+            take = std::strcmp(path, "/dev/urandom") == 0 || std::strcmp(path, "/dev/null") == 0;
+    }
+    if (!take) {
+        ::close(fd);
+        noteRefusal(path);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK)) {
+        const int now = ::fcntl(fd, F_GETFL);
+        if (now == -1 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) == -1) {
+            const int err = errno;
+            ::close(fd);
+            errno = err;
+            return -1;
+        }
+    }
+    return fd;
+}
+
+int ruledUnlink(const char *path)
+{
+    struct stat st {};
+    if (::lstat(path, &st) != 0)
+        return -1; // nothing there: the engine's own answer to that
+    const size_t companion = companionSuffix(path);
+    const bool take = companion ? companionTaken(st, std::string(path, std::strlen(path) - companion))
+                                : S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    if (!take) {
+        noteRefusal(path);
+        errno = EACCES;
+        return -1;
+    }
+    return g_unlink(path);
+}
+
+bool sameFile(const QByteArray &a, const QByteArray &b)
+{
+    if (a == b)
+        return true;
+    struct stat sa {}, sb {};
+    return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+void DaoInstallFileRule()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+        if (!vfs || vfs->iVersion < 3 || !vfs->xSetSystemCall || !vfs->xGetSystemCall)
+            return;
+        g_open = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
+        g_unlink = reinterpret_cast<UnlinkCall>(vfs->xGetSystemCall(vfs, "unlink"));
+        if (g_open)
+            vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(ruledOpen));
+        if (g_unlink)
+            vfs->xSetSystemCall(vfs, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(ruledUnlink));
+    });
+}
+
+bool DaoCompanionTaken(const struct stat &st, const QString &dbPath)
+{
+    return companionTaken(st, QFile::encodeName(dbPath).toStdString());
+}
+
+bool DaoTakeRefusal(const QString &dbPath, QString *suffix)
+{
+    if (t_refused.empty())
+        return false;
+    const std::string refused = std::move(t_refused);
+    t_refused.clear();
+    const size_t companion = companionSuffix(refused.c_str());
+    const QByteArray base(refused.data(), qsizetype(refused.size() - companion));
+    if (!sameFile(base, QFile::encodeName(dbPath)))
+        return false;
+    if (suffix)
+        *suffix = QString::fromLatin1(refused.data() + base.size(), qsizetype(companion));
+    return true;
+}
