@@ -178,10 +178,10 @@ TEST(NewCompanyTarget, APlantAtTheWorkFilesJournalIsNamedWhereItStands)
 
 // A named pipe another user puts at the journal's name of the file a new
 // company is being built in once the file's first commit has removed its
-// journal: the next statement does not wait on it; the creation stops and
-// what it says names the pipe where it stands, in words, never the
-// engine's "DAO Error"; no company file is made.
-TEST(NewCompanyTarget, APipeAtTheWorkFilesJournalAfterItsFirstCommitIsNotWaitedOn)
+// journal: nothing waits on it; the creation stops and what it says names
+// the pipe where it stands, in words, never under the engine's "DAO
+// Error"; no company file is made.
+TEST(NewCompanyTarget, APipeAtTheWorkFilesJournalAfterItsFirstCommitIsNamedInWords)
 {
     TestDir dir;
     StartedProgram program(dir);
