@@ -33,6 +33,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "support/PipeWatchdog.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -63,14 +64,20 @@ void fillNewCompany(QDialog *dlg, const QString &folder)
 }
 
 // Another user of the folder: as soon as a file whose name matches
-// appears in it, a link to target is put at that name's "-journal".
+// appears in it, a link to target is put at that name's "-journal"
+// (LinkAtJournal); or, as soon as a name that matches is removed (the
+// journal a commit of the file removes), a named pipe is put at that name
+// (PipeAtName), for the next transaction to meet.
 class JournalPlanter {
 public:
-    JournalPlanter(const QString &folder, const QRegularExpression &names, const QString &target)
+    enum Plant { LinkAtJournal, PipeAtName };
+
+    JournalPlanter(const QString &folder, const QRegularExpression &names, const QString &target,
+                   Plant plant = LinkAtJournal)
         : m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
     {
-        ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CREATE);
-        m_thread = std::thread([this, folder, names, target] {
+        ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), plant == LinkAtJournal ? IN_CREATE : IN_DELETE);
+        m_thread = std::thread([this, folder, names, target, plant] {
             while (!m_stop) {
                 pollfd p{m_fd, POLLIN, 0};
                 if (::poll(&p, 1, 50) <= 0)
@@ -81,8 +88,12 @@ public:
                     const auto *ev = reinterpret_cast<const inotify_event *>(buf + i);
                     const QString name = ev->len > 0 ? QFile::decodeName(ev->name) : QString();
                     if (names.match(name).hasMatch()) {
-                        const QString at = QDir(folder).filePath(name + QStringLiteral("-journal"));
-                        if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0) {
+                        const QString at = QDir(folder).filePath(plant == LinkAtJournal ? name + QStringLiteral("-journal") : name);
+                        const QByteArray native = QFile::encodeName(at);
+                        const bool put = plant == LinkAtJournal
+                                             ? ::symlink(QFile::encodeName(target).constData(), native.constData()) == 0
+                                             : ::mkfifo(native.constData(), 0600) == 0;
+                        if (put) {
                             std::lock_guard lock(m_mutex);
                             m_planted << at;
                         }
@@ -164,6 +175,60 @@ TEST(NewCompanyTarget, APlantAtTheWorkFilesJournalIsNamedWhereItStands)
     CTableCopier::SetTemplateFolder(QString());
 }
 
+
+// A named pipe another user puts at the journal's name of the file a new
+// company is being built in once the file's first commit has removed its
+// journal: nothing waits on it; the creation stops and what it says names
+// the pipe where it stands, in words, never under the engine's "DAO
+// Error"; no company file is made.
+TEST(NewCompanyTarget, APipeAtTheWorkFilesJournalAfterItsFirstCommitIsNamedInWords)
+{
+    TestDir dir;
+    StartedProgram program(dir);
+    const QString templates = dir.file(QStringLiteral("templates"));
+    ASSERT_TRUE(QDir().mkpath(templates));
+    ASSERT_TRUE(QFile::rename(MakeCompanyFile(templates, QStringLiteral("tmp")) + QStringLiteral(".ma1"),
+                              templates + QStringLiteral("/KN10R3.mdb")));
+    CTableCopier::SetTemplateFolder(templates);
+    const QString folder = dir.file(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("株式会社サンプルR8年3月期.ma1"));
+    ScriptedMessageBoxes boxes({int(IDYES)});
+    QStringList planted;
+    bool waited = false;
+    {
+        JournalPlanter planter(folder, QRegularExpression(QStringLiteral("^\\.tavro-new-.*\\.ma1-journal$")), QString(),
+                               JournalPlanter::PipeAtName);
+        PipeWatchdog watchdog([&planter] { return planter.planted(); });
+        DialogAnswerer answer([&](QDialog *dlg) {
+            if (!qobject_cast<CSinkiDialog *>(dlg))
+                return;
+            fillNewCompany(dlg, folder);
+            dialogControl<QPushButton>(dlg, 1)->click();
+            if (dlg->isVisible())
+                dlg->reject();
+        });
+        TestApp().mainFrame()->OnCommand(32935);
+        waited = watchdog.stop();
+        planted = planter.planted();
+    }
+    EXPECT_FALSE(waited) << "the creation waited on the pipe";
+    ASSERT_FALSE(planted.isEmpty());
+    ASSERT_GE(boxes.count(), 1);
+    bool named = false;
+    for (const auto &b : boxes.shown()) {
+        EXPECT_FALSE(b.text.contains(QStringLiteral("DAO Error"))) << b.text.toStdString();
+        named = named || (b.text.contains(planted[0]) && b.text.contains(QStringLiteral("名前付きパイプ (FIFO)")));
+    }
+    EXPECT_TRUE(named) << boxes.shown()[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(planted[0]).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(AppData().isCompanyOpen());
+    ::unlink(QFile::encodeName(planted[0]).constData());
+    CTableCopier::SetTemplateFolder(QString());
+}
 TEST(NewCompanyTarget, ALinkOrAnotherUsersFileIsRefusedUnasked)
 {
     TestDir dir;

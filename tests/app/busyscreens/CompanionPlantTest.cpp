@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Something put at the open company's journal name between two of the
-// session's writes, then a command chosen from the menu (基本情報, whose
-// first step writes the operation log): a named pipe is not waited on, a
-// link is not followed, another user's journal is not played into the
-// company and another user's file is not removed. One message names the
-// journal and what stands there (whose), in words; the company stays open
-// as it was, with its lock, and works again once the thing has gone.
+// session's writes, then commands chosen from the menu (基本情報 confirmed,
+// which writes the company's record after the operation log's row, and
+// 勘定科目償却設定, which reads): a named pipe is not waited on, a link is
+// not followed, another user's journal is not played into the company and
+// another user's file is not removed. Each command says once what stands
+// where (the journal, what it is and whose), in words; the company stays
+// open as it was, with its lock, and works again once the thing has gone.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
