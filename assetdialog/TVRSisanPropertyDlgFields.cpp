@@ -146,15 +146,21 @@ void CTVRSisanPropertyDlg::fillMethodList()
     const int inService = service.isEmpty() ? -1 : service.toInt();
     if (!attr || inService == -1 || attr->Bunrui < 0 || attr->Bunrui > 2)
         return;
-    // 250定率法 only where the acquisition date allows it (IsTeiritsu250Allowed),
-    // or where the record already holds it, so that the list shows what is
-    // stored and F12 names it.
+    // 定率法 only where the kind and the acquisition date allow it
+    // (IsDecliningAllowed), 250定率法 only where the date allows it
+    // (IsTeiritsu250Allowed); either also where the record already holds
+    // it, so that the list shows what is stored and F12 names it.
     const CSisanData &record = m_work->GetWorkRecord();
-    const bool holds250 = record.GetInt(SF_SYOUKYAKU_HOUHOU) == 2 && record.GetTeiritsuSyubetsu() == 250;
+    const bool holdsDeclining = record.GetInt(SF_SYOUKYAKU_HOUHOU) == 2;
+    const bool holds250 = holdsDeclining && record.GetTeiritsuSyubetsu() == 250;
+    const QString kind = m_work->GetText(SF_SYURUI);
+    const bool offerDeclining = holdsDeclining || IsDecliningAllowed(kind.isEmpty() ? -1 : kind.toInt(), inService);
     const bool offer250 =
         holds250 || IsTeiritsu250Allowed(inService, AppData().kihonSettei().GetTeiritsu200StartDate());
     for (int i = 0; i < GetSyoukyakuHouhouCount(attr->Bunrui); ++i) {
         const int code = GetSyoukyakuHouhouCode(attr->Bunrui, i);
+        if (code == 2 && !offerDeclining)
+            continue;
         if (code == 2 && inService > 20070331) {
             if (offer250)
                 c->addItem(GetSyoukyakuHouhouName(2, inService, 250), 2);
@@ -691,9 +697,9 @@ void CTVRSisanPropertyDlg::applyChanged(const QList<int> &changed, int edited)
     const bool lists = changed.contains(SF_SYURUI) || changed.contains(SF_KOUZOU);
     if (lists)
         fillLifeLists();
-    // The method list follows the account and the rule date; the user's
-    // own pick in it leaves it as it is.
-    if (changed.contains(SF_KANJOU_KAMOKU) || changed.contains(RuleDateField()) ||
+    // The method list follows the account, the kind and the rule date; the
+    // user's own pick in it leaves it as it is.
+    if (changed.contains(SF_KANJOU_KAMOKU) || changed.contains(SF_SYURUI) || changed.contains(RuleDateField()) ||
         (changed.contains(SF_SYOUKYAKU_HOUHOU) && edited != SF_SYOUKYAKU_HOUHOU))
         fillMethodList();
     for (int f : changed) {

@@ -17,15 +17,72 @@ namespace {
 // The first acquisition date of 別表第十 (200 % 定率法).
 constexpr int kFirstAcquisitionOf200 = 20120401;
 
-bool sameStoredFigures(const CSisanData &a, const CSisanData &b)
+// The kinds the statute leaves to straight-line depreciation alone, from
+// their first acquisition date on: one row a rule. A kind is its table and
+// kind digits of the useful-life codes (別表 × 1,000,000 + 種類 × 10,000),
+// the same in every version of the tables from 2008 on.
+struct StraightLineOnly {
+    int kind;
+    int from;
+};
+constexpr StraightLineOnly kStraightLineOnly[] = {
+    // 「平成十年三月三十一日以前に取得をされた建物」 alone may take 旧定率法
+    // (第48条 第1項 第1号 イ); 「イに掲げる建物以外の建物　旧定額法」 (ロ), and
+    // from 2007-04-01 「建物を除く」 in 第48条の2 第1項 第1号 イ.
+    {1010000, 19980401}, // 別表第一 建物
+    // 「平成二十八年三月三十一日以前に取得をされた減価償却資産（建物を除く。）」
+    // alone may take 定率法 (第48条の2 第1項 第1号 イ); 「イに掲げる減価償却資産以外
+    // の減価償却資産　定額法」 (ロ).
+    {1020000, 20160401}, // 別表第一 建物附属設備
+    {1030000, 20160401}, // 別表第一 構築物
+    {5010000, 20160401}, // 別表第五 構築物
+    {6010000, 20160401}, // 別表第六 建物及び建物附属設備
+    {6020000, 20160401}, // 別表第六 構築物
+};
+
+// The table-and-kind part of a useful-life code; -1 for a code of the
+// tables before 2008 or none.
+int tableKind(int code)
 {
-    for (int f = 0; f < CSisanData::kFieldCount; ++f) {
+    if (code < 100000000)
+        return -1;
+    return (code % 100000000) / 10000 * 10000;
+}
+
+bool isDeclining(int method)
+{
+    return method == int(SyoukyakuHouhou::Teiritsu) || method == int(SyoukyakuHouhou::TeigakuKaraTeiritsu);
+}
+
+// The fields a method decides: the method itself, its rates, residuals and
+// the year's figures it gives. Nothing of a disposal or of what a later
+// step (次年度更新) leaves to be filled by the next recalculation.
+constexpr int kMethodFields[] = {
+    SF_SYOUKYAKU_HOUHOU,
+    SF_SYOUKYAKU_RITSU,
+    SF_TEIRITSU_KAITEI_SYUTOKU_KAGAKU,
+    SF_TEIRITSU_KAITEI_SYOUKYAKU_RITSU,
+    SF_KAITEI_SYOUKYAKU_RITSU,
+    SF_ZANZON_RITSU,
+    SF_ZANZON_KAGAKU,
+    SF_GENDO_ZANZON_RITSU,
+    SF_GENDO_ZANZON_KAGAKU,
+    SF_SYOUKYAKU_KISO_KAGAKU,
+    SF_SANSYUTSU_SYOUKYAKUGAKU,
+    SF_FUTSUU_SYOUKYAKU_GENDOGAKU,
+    SF_TOUKI_SYOUKYAKU_GENDOGAKU,
+    SF_TOUKI_SYOUKYAKUGAKU,
+    SF_KIMATSU_BOKA,
+};
+
+bool sameMethodFigures(const CSisanData &a, const CSisanData &b)
+{
+    if (a.GetTeiritsuSyubetsu() != b.GetTeiritsuSyubetsu())
+        return false;
+    for (int f : kMethodFields) {
         switch (CSisanData::GetFieldKind(f)) {
         case SisanValueKind::None:
-            break;
         case SisanValueKind::Text:
-            if (a.GetText(f) != b.GetText(f))
-                return false;
             break;
         case SisanValueKind::Date:
         case SisanValueKind::Rate:
@@ -34,9 +91,6 @@ bool sameStoredFigures(const CSisanData &a, const CSisanData &b)
                 return false;
             break;
         case SisanValueKind::TwoAmount:
-            if (a.GetChinpuka(f) != b.GetChinpuka(f))
-                return false;
-            [[fallthrough]];
         case SisanValueKind::Amount:
         case SisanValueKind::TaxEval:
             if (a.GetAmount(f) != b.GetAmount(f))
@@ -54,20 +108,53 @@ bool IsTeiritsu250Allowed(int acquired, int teiritsu200Start)
     return acquired < std::max(kFirstAcquisitionOf200, teiritsu200Start);
 }
 
+bool IsDecliningAllowed(int kindCode, int acquired)
+{
+    const int kind = tableKind(kindCode);
+    if (kind == -1 || acquired == -1)
+        return true;
+    for (const StraightLineOnly &rule : kStraightLineOnly)
+        if (rule.kind == kind && acquired >= rule.from)
+            return false;
+    return true;
+}
+
+bool StatuteMethodInstead(const CSisanData &asset, int teiritsu200Start, int *method, int *teiritsuKind)
+{
+    const int held = asset.GetInt(SF_SYOUKYAKU_HOUHOU);
+    if (!isDeclining(held))
+        return false;
+    const int acquired = asset.GetInt(SF_SYUTOKU_DATE);
+    if (!IsDecliningAllowed(asset.GetInt(SF_SYURUI), acquired)) {
+        *method = int(SyoukyakuHouhou::Teigaku);
+        *teiritsuKind = asset.GetTeiritsuSyubetsu();
+        return true;
+    }
+    // Before 2007-04-01 it is 旧定率法, whatever the 定率法 kind says.
+    if (held != int(SyoukyakuHouhou::Teiritsu) || asset.GetTeiritsuSyubetsu() != 250 || acquired == -1 ||
+        acquired <= 20070331 || IsTeiritsu250Allowed(acquired, teiritsu200Start))
+        return false;
+    *method = held;
+    *teiritsuKind = 200;
+    return true;
+}
+
 bool IsMethodAllowedByDate(const CSisanData &asset)
 {
-    if (asset.GetInt(SF_SYOUKYAKU_HOUHOU) != int(SyoukyakuHouhou::Teiritsu) || asset.GetTeiritsuSyubetsu() != 250)
-        return true;
-    const int acquired = asset.GetInt(SF_SYUTOKU_DATE);
-    // Before 2007-04-01 it is 旧定率法, whatever the kind says.
-    if (acquired == -1 || acquired <= 20070331)
-        return true;
-    return IsTeiritsu250Allowed(acquired, AppData().kihonSettei().GetTeiritsu200StartDate());
+    int method = -1;
+    int kind = 0;
+    return !StatuteMethodInstead(asset, AppData().kihonSettei().GetTeiritsu200StartDate(), &method, &kind);
 }
 
 QString MethodNotAllowedText()
 {
     return QStringLiteral("取得年月日が250定率法の適用期間の後です\n200定率法を選択してください");
+}
+
+QString DecliningNotAllowedText(int acquired)
+{
+    return QStringLiteral("この種類の資産は取得年月日により定率法を選択できません\n%1を選択してください")
+        .arg(GetSyoukyakuHouhouName(int(SyoukyakuHouhou::Teigaku), acquired, 0));
 }
 
 std::vector<MethodFamilyChange> FindMethodFamilyChanges(const CSisanDataList &list,
@@ -76,6 +163,7 @@ std::vector<MethodFamilyChange> FindMethodFamilyChanges(const CSisanDataList &li
 {
     std::vector<MethodFamilyChange> out;
     const bool corporation = AppData().m_companyInfo.kojinFlag == 0;
+    const int start200 = AppData().kihonSettei().GetTeiritsu200StartDate();
     for (int i = 0; i < list.GetCount(); ++i) {
         const CSisanData &a = *list.GetAt(i);
         const int method = a.GetInt(SF_SYOUKYAKU_HOUHOU);
@@ -83,9 +171,13 @@ std::vector<MethodFamilyChange> FindMethodFamilyChanges(const CSisanDataList &li
         const int acquired = a.GetInt(SF_SYUTOKU_DATE);
         const QString statute = GetSyoukyakuHouhouName(method, acquired, kind);
         MethodFamilyChange change{a.GetInt(SF_SISAN_CODE), a.GetText(SF_SISAN_MEI), QString(), statute};
-        if (!IsMethodAllowedByDate(a)) {
+        int lawful = -1;
+        int lawfulKind = 0;
+        if (StatuteMethodInstead(a, start200, &lawful, &lawfulKind)) {
             change.stored = statute;
-            change.statute = GetSyoukyakuHouhouName(method, acquired, 200);
+            change.statute = GetSyoukyakuHouhouName(lawful, acquired, lawfulKind);
+            change.method = lawful;
+            change.teiritsuKind = lawfulKind;
             out.push_back(change);
             continue;
         }
@@ -95,7 +187,7 @@ std::vector<MethodFamilyChange> FindMethodFamilyChanges(const CSisanDataList &li
         if (byService == statute)
             continue;
         // Worked by the date of first use; named only while a recalculation
-        // would still change what is stored.
+        // would still change its method or the figures the method gives.
         CSisanData copy;
         copy.CopyFrom(a);
         copy.SetOwner(a.GetOwner());
@@ -106,7 +198,7 @@ std::vector<MethodFamilyChange> FindMethodFamilyChanges(const CSisanDataList &li
         // From the date that decides the family on, as the recalculation
         // that applies it does (RecalcMethodFamilyChanges).
         copy.RecalcAfterChange(SF_SYUTOKU_DATE, attributes, lifeData);
-        if (sameStoredFigures(copy, a))
+        if (sameMethodFigures(copy, a))
             continue;
         change.stored = byService;
         out.push_back(change);
@@ -117,9 +209,20 @@ std::vector<MethodFamilyChange> FindMethodFamilyChanges(const CSisanDataList &li
 void RecalcMethodFamilyChanges(CSisanDataList &list, const std::vector<MethodFamilyChange> &changes,
                                CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
 {
-    for (const MethodFamilyChange &c : changes)
-        if (CSisanData *a = list.FindByCode(c.code))
-            a->RecalcAfterChange(SF_SYUTOKU_DATE, attributes, lifeData);
+    for (const MethodFamilyChange &c : changes) {
+        CSisanData *a = list.FindByCode(c.code);
+        if (!a)
+            continue;
+        if (c.method != -1) {
+            // What the message says it recalculated with is what it
+            // recalculates with, and stays: the formulas leave a chosen
+            // method as it is.
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, c.method);
+            a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+            a->SetTeiritsuSyubetsu(c.teiritsuKind);
+        }
+        a->RecalcAfterChange(SF_SYUTOKU_DATE, attributes, lifeData);
+    }
 }
 
 QString MethodFamilyChangeText(const std::vector<MethodFamilyChange> &changes, bool recalculated)

@@ -281,8 +281,8 @@ int checkIdentity(const CSisanData &a, const Context &ctx)
         return -10140;
     if (a.GetInt(SF_SYOUKYAKU_HOUHOU) == -1)
         return -10150;
-    // A method the acquisition date does not allow (250 % 定率法 acquired
-    // after its period, 耐用年数省令 別表第九 and 別表第十).
+    // A method the kind and the acquisition date do not allow (定率法 of a
+    // kind left to 定額法, 250 % 定率法 acquired after its period).
     if (!IsMethodAllowedByDate(a))
         return -10160;
     return 0;

@@ -91,7 +91,8 @@ struct ListCompany {
     // A sole proprietor's company (個人) of the fixtures' account and assets,
     // by default one asset (1, 備品1, 100,000).
     explicit ListCompany(SoleProprietor,
-                         const std::vector<FixtureAsset> &assets = {{1, QStringLiteral("備品1"), 100000.0}})
+                         const std::vector<FixtureAsset> &assets = {{1, QStringLiteral("備品1"), 100000.0}},
+                         const std::function<void(CSisanData &, int)> &adjust = {})
     {
         const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("個人"));
         {
@@ -107,7 +108,7 @@ struct ListCompany {
         frame->OpenCompanyPath(base);
         EXPECT_TRUE(AppData().isCompanyOpen());
         EXPECT_EQ(AppData().m_companyInfo.kojinFlag, 1);
-        AddFixtureAssets(assets);
+        AddFixtureAssets(assets, adjust);
     }
 
     ~ListCompany() { closeScreens(); }

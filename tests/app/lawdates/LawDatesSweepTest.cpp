@@ -22,7 +22,9 @@
 #include "../../assets/EngineWorld.h"
 #include "assets/MethodFamily.h"
 #include "assets/SisanData.h"
+#include "assets/SyoukyakuRitsu.h"
 #include "reports/statements/OutputMeisai.h"
+#include "KindMethodRows.h"
 
 namespace {
 
@@ -181,3 +183,107 @@ TEST(LawDatesFamilyChange, AStoredAssetWorkedByItsFirstUseIsNamedUntilRecalculat
     EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 1215000);
     EXPECT_TRUE(FindMethodFamilyChanges(*w.list, &w.attrs, &w.life).empty());
 }
+
+// The kinds the statute leaves to 定額法 from a date on (KindMethodRows.h),
+// each row asked by every path of the engine that decides or uses a
+// method, on a register stored as the row holds it (a 定率法 chosen by
+// the user or brought from an earlier program):
+//   the register's check (a row drawn failing),
+//   the naming as the register opens (FindMethodFamilyChanges),
+//   the list's 再計算 (from 耐用年数 on) and the basic settings' (from 細目
+//   on), each with the named assets taken to the statute's method,
+//   a later 再計算 (what was changed stays), and 次年度更新 (the method held
+//   rolls over as it is, named still: nothing changes it silently).
+namespace {
+
+using kind_methods::KindRow;
+
+class KindSweep : public ::testing::TestWithParam<KindRow> {
+protected:
+    // The row's asset as stored: its method chosen, its figures worked.
+    CSisanData *stored(EngineWorld &w)
+    {
+        const KindRow &r = GetParam();
+        constexpr int kAccount = 300;
+        w.addKind(kAccount, r.kind, r.life, 1, 10, 5, 1);
+        CSisanData *a = w.addAsset(kAccount, r.acquired, r.cost);
+        a->SetText(SF_SISAN_MEI, QStringLiteral("構築物A"));
+        a->SetInt(SF_KYOUYOU_DATE, r.acquired);
+        a->SetFieldFlag(SF_KYOUYOU_DATE, 1);
+        a->SetInt(SF_SYOUKYAKU_HOUHOU, r.method);
+        a->SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 1);
+        a->SetTeiritsuSyubetsu(r.teiritsuKind);
+        a->SetAmount(SF_KISYU_BOKA, r.opening);
+        w.recalc();
+        return a;
+    }
+
+    // The method's name as the register's messages give it.
+    static QString label(const CSisanData &a)
+    {
+        return GetSyoukyakuHouhouName(a.GetInt(SF_SYOUKYAKU_HOUHOU), a.GetInt(SF_SYUTOKU_DATE), a.GetTeiritsuSyubetsu());
+    }
+};
+
+EngineWorld kindWorld(const KindRow &r)
+{
+    return r.sole ? EngineWorld(20260101, 20261231, true) : EngineWorld(20260401, 20270331);
+}
+
+} // namespace
+
+TEST_P(KindSweep, EveryPathFollowsTheKindAndTheAcquisitionDate)
+{
+    const KindRow &r = GetParam();
+    const QString held = QString::fromUtf8(r.held);
+    const QString statute = QString::fromUtf8(r.statute);
+    for (int firstField : {int(SF_TAIYOUNENSUU), int(SF_SAIMOKU)}) {
+        SCOPED_TRACE(firstField == SF_TAIYOUNENSUU ? "list 再計算" : "basic settings 再計算");
+        EngineWorld w = kindWorld(r);
+        CSisanData *a = stored(w);
+        ASSERT_EQ(a->GetInt(SF_SYOUKYAKU_HOUHOU), r.method);
+        EXPECT_EQ(label(*a), held);
+
+        // The register's check.
+        w.list->RefreshCheckCodes();
+        EXPECT_EQ(a->GetCheckCode() == 0, r.allowed) << a->GetCheckCode();
+        EXPECT_EQ(IsMethodAllowedByDate(*a), r.allowed);
+
+        // Named as the register opens, with what it holds and what the
+        // statute gives.
+        const std::vector<MethodFamilyChange> named = FindMethodFamilyChanges(*w.list, &w.attrs, &w.life);
+        ASSERT_EQ(named.size(), r.allowed ? 0u : 1u);
+        if (!r.allowed) {
+            EXPECT_TRUE(MethodFamilyChangeText(named, true).contains(QStringLiteral("構築物A：%1 → %2").arg(held, statute)))
+                << MethodFamilyChangeText(named, true).toStdString();
+        }
+
+        // The recalculation computes the method it names.
+        w.recalc(firstField);
+        RecalcMethodFamilyChanges(*w.list, named, &w.attrs, &w.life);
+        EXPECT_EQ(label(*a), statute);
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), r.limit);
+        w.list->RefreshCheckCodes();
+        EXPECT_EQ(a->GetCheckCode(), 0);
+        EXPECT_TRUE(FindMethodFamilyChanges(*w.list, &w.attrs, &w.life).empty());
+
+        // What it was changed to stays through a later recalculation.
+        w.recalc(SF_TAIYOUNENSUU);
+        EXPECT_EQ(label(*a), statute);
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), r.limit);
+    }
+
+    // 次年度更新 of the register as stored: the method rolls over as held
+    // and is named in the new year as in the old.
+    EngineWorld w = kindWorld(r);
+    stored(w);
+    w.rollForward();
+    const CSisanData &next = w.asset();
+    EXPECT_EQ(next.GetInt(SF_SYOUKYAKU_HOUHOU), r.method);
+    EXPECT_EQ(label(next), held);
+    w.list->RefreshCheckCodes();
+    EXPECT_EQ(next.GetCheckCode() == 0, r.allowed) << next.GetCheckCode();
+    EXPECT_EQ(FindMethodFamilyChanges(*w.list, &w.attrs, &w.life).size(), r.allowed ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KindSweep, ::testing::ValuesIn(kind_methods::kKindRows));

@@ -1,0 +1,383 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The kinds the statute leaves to 定額法 from a date on, and 250 % after
+// its period (KindMethodRows.h), asked by each path of the started program
+// that decides or uses a method: the asset dialog's method list, F12 on a
+// stored asset, a sale and its cancellation through the dialog, the
+// register's check as the list opens, the list's 再計算 and 減価償却基本設定
+// → 再計算を行う. 次年度更新 is swept in the next-year tests, through the
+// wizard.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "../assetdialog/ListCompany.h"
+#include "assetdialog/TVRSisanPropertyJobaikyakuDlg.h"
+#include "assetlist/TVRSisanPropertyDoc.h"
+#include "assetlist/TVRSisanPropertyListCtrl.h"
+#include "assetlist/TVRSisanPropertyView.h"
+#include "assets/KamokuAttributeData.h"
+#include "assets/MethodFamily.h"
+#include "assetscreens/BaseSettingCommand.h"
+#include "assetscreens/TVRAlertDlg.h"
+#include "assetscreens/TVRBaseSettingDlg.h"
+#include "controls/TVRSyuruiCombo.h"
+#include "platform/prompt/MessageBox.h"
+#include "assets/SyoukyakuRitsu.h"
+#include "KindMethodRows.h"
+
+namespace kind_screen {
+
+using kind_methods::KindRow;
+
+std::vector<KindRow> rowsOf(bool sole)
+{
+    std::vector<KindRow> out;
+    for (const KindRow &r : kind_methods::kKindRows)
+        if (r.sole == sole)
+            out.push_back(r);
+    return out;
+}
+
+// The 定率法 entries of the method list, in their order.
+QString decliningEntries(CTVRSisanPropertyDlg *record)
+{
+    QStringList out;
+    QComboBox *method = record->Cell(SF_SYOUKYAKU_HOUHOU).Combo();
+    for (int i = 0; i < method->count(); ++i)
+        if (method->itemData(i).toInt() == 2)
+            out << method->itemText(i);
+    return out.join(QLatin1Char(','));
+}
+
+// 種類 picked as the user commits it in its picker.
+void chooseKind(CTVRSisanPropertyDlg *record, int kind)
+{
+    CTVRSyuruiCombo *picker = record->Cell(SF_SYURUI).KindPicker();
+    ASSERT_NE(picker, nullptr);
+    picker->SelectCode(kind);
+    emit picker->committed(kind);
+    settle();
+}
+
+// The message the dialog gives a held method the row does not allow.
+QString refusal(const KindRow &r)
+{
+    return IsDecliningAllowed(r.kind, r.acquired) ? MethodNotAllowedText() : DecliningNotAllowedText(r.acquired);
+}
+
+// Account 160's assets, one a row (code = index + 1), stored as the row
+// holds its method: chosen by the user or brought from an earlier program.
+std::vector<FixtureAsset> assetsOf(const std::vector<KindRow> &rows)
+{
+    std::vector<FixtureAsset> out;
+    for (size_t i = 0; i < rows.size(); ++i)
+        out.push_back({int(i) + 1, QStringLiteral("資産%1").arg(i + 1), rows[i].cost});
+    return out;
+}
+
+std::function<void(CSisanData &, int)> holding(const std::vector<KindRow> &rows)
+{
+    return [rows](CSisanData &a, int i) {
+        const KindRow &r = rows[size_t(i)];
+        a.SetInt(SF_SYUTOKU_DATE, r.acquired);
+        a.SetInt(SF_KYOUYOU_DATE, r.acquired);
+        a.SetInt(SF_SYURUI, r.kind);
+        a.SetFieldFlag(SF_SYURUI, 1);
+        a.SetInt(SF_SYOUKYAKU_HOUHOU, r.method);
+        a.SetTeiritsuSyubetsu(r.teiritsuKind);
+        a.SetInt(SF_TAIYOUNENSUU, r.life);
+        a.SetAmount(SF_KISYU_BOKA, r.opening);
+    };
+}
+
+// The method's name as the register's messages give it.
+QString label(const CSisanData &a)
+{
+    return GetSyoukyakuHouhouName(a.GetInt(SF_SYOUKYAKU_HOUHOU), a.GetInt(SF_SYUTOKU_DATE), a.GetTeiritsuSyubetsu());
+}
+
+// The one message of the list's opening (or of a recalculation) names
+// exactly the rows the statute does not allow, each with what it holds and
+// what the statute gives.
+void expectNamed(const QString &text, const std::vector<KindRow> &rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const KindRow &r = rows[i];
+        SCOPED_TRACE(r.name);
+        const QString line = QStringLiteral("\n%1 資産%1：").arg(i + 1);
+        if (r.allowed) {
+            EXPECT_FALSE(text.contains(line)) << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.contains(line + QStringLiteral("%1 → %2").arg(QString::fromUtf8(r.held),
+                                                                         QString::fromUtf8(r.statute))))
+                << text.toStdString();
+        }
+    }
+}
+
+// Each row after a recalculation: the statute's method and figure, drawn
+// passing.
+void expectRecalculated(const CSisanDataList &list, const std::vector<KindRow> &rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const KindRow &r = rows[i];
+        SCOPED_TRACE(r.name);
+        const CSisanData *a = list.FindByCode(int(i) + 1);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(label(*a), QString::fromUtf8(r.statute));
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), r.limit);
+    }
+}
+
+// The company with the rows' register, account 160's attributes (残存率
+// 10 %, 償却可能限度 5 %) those of 建物, the kind the old rules work with
+// here; the register worked with them.
+std::unique_ptr<ListCompany> companyOf(bool sole, const std::vector<KindRow> &rows)
+{
+    auto company = sole ? std::make_unique<ListCompany>(SoleProprietor{}, assetsOf(rows), holding(rows))
+                        : std::make_unique<ListCompany>(QStringLiteral("種類と償却方法"), assetsOf(rows), holding(rows));
+    CKamokuAttributeList attrs;
+    EXPECT_TRUE(attrs.Load(nullptr));
+    CKamokuAttributeData *account = attrs.FindByKamoku(160);
+    EXPECT_NE(account, nullptr);
+    if (account)
+        account->Syurui = kind_methods::kBuilding;
+    EXPECT_TRUE(attrs.Save());
+    CTaiyounensuuData life;
+    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+    life.m_nKojin = sole ? 1 : 0;
+    life.Load();
+    std::unique_ptr<CSisanDataList> list = StoredAssets();
+    list->RecalcAll(&attrs, &life, SF_SISAN_CODE);
+    EXPECT_TRUE(list->Save());
+    return company;
+}
+
+// F8 on the row of code: act run in the asset dialog it opens, which is
+// then left without saving where act leaves it open; any other dialog
+// given to other.
+void onAsset(CTVRSisanPropertyFrm *frm, int code, const std::function<void(QDialog *, CTVRSisanPropertyDlg *)> &act,
+             const std::function<void(QDialog *)> &other = {})
+{
+    bool seen = false;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        if (!qobject_cast<CTVRSisanPropertyDlg *>(dlg)) {
+            if (other)
+                other(dlg);
+            return;
+        }
+        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
+        if (!record)
+            return;
+        act(dlg, record);
+        if (dlg->isVisible()) {
+            ScriptedMessageBoxes leave({IDYES});
+            dlg->reject();
+        }
+    });
+    frm->View()->SelectAsset(frm->Doc()->CurrentList().FindByCode(code));
+    settle();
+    QTest::keyClick(frm->View()->list(), Qt::Key_F8);
+    settle();
+    EXPECT_TRUE(seen);
+}
+
+// In the sale dialog: 全部, 売却, the date and OK.
+void sellWhole(QDialog *dlg, int date)
+{
+    using D = CTVRSisanProperty_JobaikyakuDlg;
+    auto *sale = static_cast<D *>(dlg);
+    sale->Control<QRadioButton>(D::kIdZenbu)->click();
+    auto *reason = sale->Control<QComboBox>(D::kIdReason);
+    reason->setCurrentIndex(reason->findText(QStringLiteral("売却")));
+    sale->DateCtrl()->SetDate(date);
+    sale->Control<QPushButton>(D::kIdOk)->click();
+}
+
+} // namespace kind_screen
+
+// A new asset of account 160: for each row its kind picked and its dates
+// typed, the 定率法 entries the method list then offers.
+TEST(KindMethodScreen, TheMethodListOffersWhatTheKindAndTheDateAllow)
+{
+    using namespace kind_screen;
+    ListCompany company(QStringLiteral("種類の償却方法"));
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    bool seen = false;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
+        if (!record)
+            return;
+        chooseAccount(dlg, QStringLiteral("160"));
+        for (const KindRow &r : kind_methods::kKindRows) {
+            SCOPED_TRACE(r.name);
+            chooseKind(record, r.kind);
+            setAcquiredAndInUse(record, r.acquired);
+            EXPECT_EQ(decliningEntries(record), QString::fromUtf8(r.offered));
+        }
+        ScriptedMessageBoxes discard({IDYES});
+        dlg->reject();
+    });
+    QTest::keyClick(frm->View()->list(), Qt::Key_F9);
+    settle();
+    EXPECT_TRUE(seen);
+}
+
+// A register holding each row's method, for a corporation and a sole
+// proprietor: the list's opening names the rows the statute does not allow
+// and draws them failing; the dialog shows what each holds, and F12 after
+// an edit, or after a sale, names the method and writes nothing, where a
+// row that is allowed is written, sold and its sale cancelled.
+TEST(KindMethodScreen, TheListTheDialogAndTheSaleNameWhatTheStatuteDoesNotAllow)
+{
+    using namespace kind_screen;
+    for (bool sole : {false, true}) {
+        SCOPED_TRACE(sole ? "sole proprietor" : "corporation");
+        const std::vector<KindRow> rows = rowsOf(sole);
+        std::unique_ptr<ListCompany> company = companyOf(sole, rows);
+        CTVRSisanPropertyFrm *frm = nullptr;
+        {
+            ScriptedMessageBoxes boxes;
+            frm = company->openList();
+            ASSERT_NE(frm, nullptr);
+            ASSERT_EQ(boxes.count(), 1);
+            expectNamed(boxes.shown().at(0).text, rows);
+        }
+        const int saleDate = AppData().m_companyInfo.periodEnd;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const KindRow &r = rows[i];
+            SCOPED_TRACE(r.name);
+            const int code = int(i) + 1;
+            const CSisanData *shown = frm->Doc()->CurrentList().FindByCode(code);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->GetCheckCode() == 0, r.allowed) << shown->GetCheckCode();
+
+            // F12 after an edit.
+            const QString renamed = QStringLiteral("改名%1").arg(code);
+            onAsset(frm, code, [&](QDialog *dlg, CTVRSisanPropertyDlg *record) {
+                EXPECT_EQ(record->Cell(SF_SYOUKYAKU_HOUHOU).Combo()->currentText(), QString::fromUtf8(r.held));
+                typeInto(dlg, 21020, renamed);
+                ScriptedMessageBoxes boxes({IDOK, IDOK});
+                press(dlg, Qt::Key_F12);
+                if (r.allowed) {
+                    EXPECT_EQ(boxes.count(), 0) << boxes.shown().at(0).text.toStdString();
+                } else {
+                    ASSERT_GE(boxes.count(), 1);
+                    EXPECT_EQ(boxes.shown().at(0).text, refusal(r));
+                    EXPECT_TRUE(dlg->isVisible());
+                }
+            });
+            EXPECT_EQ(StoredAssets()->FindByCode(code)->GetText(SF_SISAN_MEI) == renamed, r.allowed);
+
+            // F6 全部 売却 and F12; then F6 除売却取消 and F12.
+            bool saleShown = false;
+            onAsset(
+                frm, code,
+                [&](QDialog *dlg, CTVRSisanPropertyDlg *) {
+                    press(dlg, Qt::Key_F6);
+                    ScriptedMessageBoxes boxes({IDOK, IDOK});
+                    press(dlg, Qt::Key_F12);
+                    if (r.allowed) {
+                        EXPECT_EQ(boxes.count(), 0) << boxes.shown().at(0).text.toStdString();
+                    } else {
+                        ASSERT_GE(boxes.count(), 1);
+                        EXPECT_EQ(boxes.shown().at(0).text, refusal(r));
+                    }
+                },
+                [&](QDialog *d) {
+                    if (d->objectName() == QStringLiteral("506")) {
+                        saleShown = true;
+                        sellWhole(d, saleDate);
+                    }
+                });
+            EXPECT_TRUE(saleShown);
+            EXPECT_EQ(StoredAssets()->FindByCode(code)->GetInt(SF_GENSYOU_RIYUU), r.allowed ? 2 : 0);
+            if (!r.allowed)
+                continue;
+            onAsset(frm, code, [&](QDialog *dlg, CTVRSisanPropertyDlg *) {
+                ScriptedMessageBoxes boxes({IDOK, IDOK, IDOK});
+                press(dlg, Qt::Key_F6);
+                ASSERT_GE(boxes.count(), 1);
+                EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("除売却の取り消しを実行します"));
+                press(dlg, Qt::Key_F12);
+                EXPECT_EQ(boxes.count(), 1) << boxes.shown().at(1).text.toStdString();
+            });
+            EXPECT_EQ(StoredAssets()->FindByCode(code)->GetInt(SF_GENSYOU_RIYUU), 0);
+            EXPECT_EQ(StoredAssets()->FindByCode(code)->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), r.limit);
+        }
+    }
+}
+
+// The list's 再計算 of a register holding each row's method: it names the
+// rows the statute does not allow with the method it computes them by,
+// computes that method (a 構築物 of 35 years acquired 2012-07-01 holding
+// 250 %: 0.057, 501,266 rather than 0.071, 624,384), and draws them
+// passing.
+TEST(KindMethodScreen, TheListsRecalculationComputesTheMethodItNames)
+{
+    using namespace kind_screen;
+    for (bool sole : {false, true}) {
+        SCOPED_TRACE(sole ? "sole proprietor" : "corporation");
+        const std::vector<KindRow> rows = rowsOf(sole);
+        std::unique_ptr<ListCompany> company = companyOf(sole, rows);
+        CTVRSisanPropertyFrm *frm = nullptr;
+        {
+            ScriptedMessageBoxes opening;
+            frm = company->openList();
+            ASSERT_NE(frm, nullptr);
+        }
+        ScriptedMessageBoxes boxes;
+        frm->View()->list()->findChild<QAction *>(QStringLiteral("32939"))->trigger();
+        settle();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown().at(0).text.startsWith(QStringLiteral("次の資産は、取得年月日による法令の償却方法で再計算しました。")));
+        expectNamed(boxes.shown().at(0).text, rows);
+        const CSisanDataList &list = frm->Doc()->CurrentList();
+        expectRecalculated(list, rows);
+        for (int i = 0; i < list.GetCount(); ++i)
+            EXPECT_EQ(list.GetAt(i)->GetCheckCode(), 0) << list.GetAt(i)->GetInt(SF_SISAN_CODE);
+        // A second 再計算 has nothing left to name and keeps the figures.
+        boxes.clear();
+        frm->View()->list()->findChild<QAction *>(QStringLiteral("32939"))->trigger();
+        settle();
+        EXPECT_EQ(boxes.count(), 0);
+        expectRecalculated(list, rows);
+    }
+}
+
+// 減価償却基本設定 saved with 再計算を行う (amounts rounded half up, which
+// changes none of the rows' figures): the same names and figures, saved.
+TEST(KindMethodScreen, TheBasicSettingsRecalculationComputesAndSavesTheMethodItNames)
+{
+    using namespace kind_screen;
+    for (bool sole : {false, true}) {
+        SCOPED_TRACE(sole ? "sole proprietor" : "corporation");
+        const std::vector<KindRow> rows = rowsOf(sole);
+        std::unique_ptr<ListCompany> company = companyOf(sole, rows);
+        BaseSettingCommandHooks hooks;
+        hooks.runSettings = [](CTVRBaseSettingDlg &dlg) {
+            dlg.Control<QRadioButton>(6003)->click(); // 四捨五入
+            dlg.OnOK();
+            return dlg.result();
+        };
+        hooks.runAlert = [](CTVRAlertDlg &dlg) {
+            dlg.Control<QPushButton>(CTVRAlertDlg::kIdRecalc)->click();
+            return dlg.result();
+        };
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(RunBaseSettingCommand(company->frame, hooks));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown().at(0).text.startsWith(QStringLiteral("次の資産は、取得年月日による法令の償却方法で再計算しました。")));
+        expectNamed(boxes.shown().at(0).text, rows);
+        expectRecalculated(*StoredAssets(), rows);
+        // The list opens on it without a word, every row passing.
+        boxes.clear();
+        CTVRSisanPropertyFrm *frm = company->openList();
+        ASSERT_NE(frm, nullptr);
+        EXPECT_EQ(boxes.count(), 0);
+        const CSisanDataList &list = frm->Doc()->CurrentList();
+        for (int i = 0; i < list.GetCount(); ++i)
+            EXPECT_EQ(list.GetAt(i)->GetCheckCode(), 0) << list.GetAt(i)->GetInt(SF_SISAN_CODE);
+    }
+}
