@@ -182,9 +182,8 @@ void CMainFrame::cmdFileOpen(int)
 
 void CMainFrame::cmdReopen(int)
 {
-    // Sent once the screens have closed (32998), or when the session has
-    // lost its file: the session goes whatever a screen answers, and a
-    // screen still open closes as its company goes.
+    // Sent after command 32998 has closed every screen (or the session
+    // has lost its file): the session goes whatever a screen answers here.
     closeChildren(true);
     SetMenusForMode(0);
     const QString base = AppData().m_strDataPath;

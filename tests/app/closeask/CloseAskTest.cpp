@@ -236,7 +236,7 @@ const Way kWays[] = {
          SettleAndDeleteClosed();
      },
      [](Company &c, int) { return AppData().isCompanyOpen() && AppData().m_strDataPath != c.base; }},
-    {"the next year's file from the message bar", makeNextYearFile,
+    {"the next year's file, as the start screen's button opens it", makeNextYearFile,
      [](Company &c, int *) { c.frame->SwitchYear(true); },
      [](Company &c, int) { return AppData().isCompanyOpen() && AppData().m_strDataPath != c.base; }},
     {"ﾌｧｲﾙ > 次年度更新", {}, wizardCommand(kCmdNextYear), [](Company &, int wizards) { return wizards > 0; }},
