@@ -415,7 +415,8 @@ void RunBackupCommand(CMainFrame *frame)
         TvrMessageBox(LoadString(32969), LoadString(128), MB_OK | MB_ICONWARNING);
         return;
     }
-    frame->OnCommand(32998);
+    if (!frame->CloseAllScreens())
+        return;
     CBackupSheet sheet(frame);
     sheet.AddPage(new CBackupPage1(&sheet));
     sheet.AddPage(new CBackupPage2(&sheet));

@@ -130,18 +130,20 @@ void CMainFrame::ApplyColors()
         m_mdi->setBackground(back);
 }
 
-void CMainFrame::closeChildren(bool keepNavigator)
+bool CMainFrame::closeChildren(bool keepNavigator)
 {
     CTavroApp *app = TavroApp();
-    for (QMdiSubWindow *w : m_mdi->subWindowList()) {
-        auto *frm = qobject_cast<CTVRBaseFrm *>(w);
-        if (keepNavigator && app && frm && app->navigatorTemplate()->FindTemplateFrame() == frm) {
-            if (frm->document())
-                frm->document()->UpdateAllViews();
-            continue;
-        }
-        w->close();
-    }
+    CTVRBaseFrm *nav = app ? app->navigatorTemplate()->FindTemplateFrame() : nullptr;
+    // The start screen goes last, once every other screen has agreed.
+    if (!AskAndCloseScreens(m_mdi, nav))
+        return false;
+    if (!nav)
+        return true;
+    if (!keepNavigator)
+        return nav->close();
+    if (nav->document())
+        nav->document()->UpdateAllViews();
+    return true;
 }
 
 bool CMainFrame::LoadWindowPlacement(QRect *normal, int *showState) const
@@ -212,7 +214,13 @@ void CMainFrame::closeEvent(QCloseEvent *e)
         return;
     }
     m_closing = true;
-    closeChildren(false);
+    // A screen the user kept (its question not answered yes, or a modal of
+    // its own still running) keeps the program and its company open.
+    if (!closeChildren(false)) {
+        m_closing = false;
+        e->ignore();
+        return;
+    }
     ClearSessionCaches();
     // The program ends: the cash-flow counters are handed back while the
     // company is still open; the session ends and the file is backed up.

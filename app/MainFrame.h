@@ -63,6 +63,7 @@ public:
     void CheckDataFiles();
     void OpenCompanyPath(const QString &basePath) override;
     void SwitchYear(bool next) override;
+    bool CloseAllScreens() override;
     QString companyLabelText() const;
     QLabel *companyLabel() const { return m_companyLabel; }
     CMsgBar *messageBar() const { return m_msgBar; }
@@ -96,7 +97,9 @@ private:
     void buildStatusBars();
     void setCompanyLabel();
     void resetToNoCompany();
-    void closeChildren(bool keepNavigator);
+    // Every screen closed, the start screen too unless kept; false when a
+    // screen stays (see AskAndCloseScreens), the start screen then left open.
+    bool closeChildren(bool keepNavigator);
     void rememberLastFile(const QString &basePath);
     void rememberBackupDir();
     CompanyOpenLogin loginHook();
@@ -130,4 +133,5 @@ private:
     QHash<int, QAction *> m_actions;
     QString m_strTitle;
     bool m_closing = false;
+    bool m_screensKept = false; // the last command 32998 left a screen open
 };

@@ -298,7 +298,8 @@ void CMainFrame::cmdMyNumberLog(int)
 void CMainFrame::cmdRights(int)
 {
     CFilePasswordData &rights = AppData().filePassword();
-    closeChildren(true);
+    if (!closeChildren(true))
+        return;
     if (rights.userCount() == 0) {
         CFilePasswordUserDialog admin(CFilePasswordUserDialog::ModeAdmin, this);
         if (admin.exec() != QDialog::Accepted)

@@ -140,7 +140,8 @@ bool CMainFrame::CloseCompanyFile()
         return false;
     if (TvrMessageBox(QStringLiteral("このデータを閉じますか？"), LoadString(128), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
-    closeChildren(true);
+    if (!closeChildren(true))
+        return false;
     SetMenusForMode(0);
     rememberLastFile(QString());
     // Ends the session and writes the automatic backup of the file.
@@ -181,6 +182,8 @@ void CMainFrame::cmdFileOpen(int)
 
 void CMainFrame::cmdReopen(int)
 {
+    // Sent after command 32998 has closed every screen (or the session
+    // has lost its file): the session goes whatever a screen answers here.
     closeChildren(true);
     SetMenusForMode(0);
     const QString base = AppData().m_strDataPath;
@@ -195,7 +198,14 @@ void CMainFrame::cmdReopen(int)
 
 void CMainFrame::cmdCloseAll(int)
 {
-    closeChildren(true);
+    m_screensKept = !closeChildren(true);
+}
+
+bool CMainFrame::CloseAllScreens()
+{
+    m_screensKept = false;
+    OnCommand(32998);
+    return !m_screensKept;
 }
 
 void CMainFrame::cmdCheckDataFiles(int)
@@ -212,7 +222,8 @@ void CMainFrame::SwitchYear(bool next)
     if (flag == 0)
         return;
     const QString *names = next ? app->m_strNextYear : app->m_strPrevYear;
-    OnCommand(32998);
+    if (!CloseAllScreens())
+        return;
     AppData().m_strDataPath = names[flag == 1 ? 0 : 1];
     OnCommand(32949);
 }

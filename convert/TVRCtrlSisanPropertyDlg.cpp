@@ -151,7 +151,8 @@ void RunImportCommand(CCommandSink *frame)
         TvrMessageBox(LoadString(32969), LoadString(128), MB_OK | MB_ICONWARNING);
         return;
     }
-    frame->OnCommand(32998);
+    if (!frame->CloseAllScreens())
+        return;
     CTVRCtrlSisanPropertyDlg dlg(frame->commandWindow());
     dlg.SetStatusText(QStringLiteral("コンバート中です"));
     dlg.OnConvert();

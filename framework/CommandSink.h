@@ -15,6 +15,10 @@ public:
     // The program's command path (log, rights check, handler); false when
     // no handler exists for the command.
     virtual bool OnCommand(int id) = 0;
+    // Closes every screen but the start screen (command 32998); false when
+    // one stays (its unsaved work kept by the user, or a modal of its own
+    // running), and then what needed the screens closed does not go on.
+    virtual bool CloseAllScreens() = 0;
     // Closes the open company and opens the neighbouring year's file.
     virtual void SwitchYear(bool next) = 0;
     // The menu of a session mode (0: no company open).

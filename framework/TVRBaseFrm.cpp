@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
+#include <QMdiArea>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -304,4 +305,23 @@ void CTVRBaseFrm::closeEvent(QCloseEvent *e)
     }
     QMdiSubWindow::closeEvent(e);
     m_bClosed = e->isAccepted();
+}
+
+bool AskAndCloseScreens(QMdiArea *area, const QMdiSubWindow *keep)
+{
+    QList<QPointer<CTVRBaseFrm>> screens;
+    for (QMdiSubWindow *w : area->subWindowList()) {
+        auto *frm = qobject_cast<CTVRBaseFrm *>(w);
+        if (!frm || w == keep || frm->isClosed())
+            continue;
+        // Its close would only wait for the modal, and the user is still at
+        // work in it: nothing closes now.
+        if (frm->IsInOwnModal())
+            return false;
+        screens << frm;
+    }
+    for (const QPointer<CTVRBaseFrm> &frm : screens)
+        if (frm && !frm->isClosed() && !frm->close())
+            return false;
+    return true;
 }

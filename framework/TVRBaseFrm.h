@@ -12,6 +12,7 @@
 
 class CFunctionBar;
 class CNGStatusBar;
+class QMdiArea;
 class CTVRBaseDoc;
 class CTVRBaseView;
 
@@ -95,3 +96,11 @@ private:
     bool m_bForceClose = false;
     bool m_bClosed = false;
 };
+
+// Closes the screens of area but keep (when given), each as its own close
+// does, so that a screen holding unsaved work asks first and may stay. The
+// first screen that stays ends the round there, the others left open; a
+// screen inside a modal of its own ends it before any screen is closed.
+// True when every screen but keep has closed: only then may what needed
+// them closed (the company's close, the program's end) go on.
+bool AskAndCloseScreens(QMdiArea *area, const QMdiSubWindow *keep = nullptr);

@@ -27,7 +27,8 @@ void RunNextYearCommand(CCommandSink *frame)
         TvrMessageBox(LoadString(32969), LoadString(128), MB_OK | MB_ICONWARNING);
         return;
     }
-    frame->OnCommand(32998);
+    if (!frame->CloseAllScreens())
+        return;
     CKousinSheet sheet(frame->commandWindow());
     if (sheet.Run() != CKousinSheet::Finished) {
         if (sheet.sessionLost()) {

@@ -19,6 +19,7 @@
 #include "support/CompanyFixture.h"
 #include "app/MainFrame.h"
 #include "app/MainMenu.h"
+#include "app/SingleInstance.h"
 #include "app/TavroApp.h"
 #include "framework/TVRBaseFrm.h"
 #include "printing/ExcelFileDialog.h"
@@ -105,6 +106,33 @@ DialogAnswerer::DialogAnswerer(std::function<void(QDialog *)> handler)
 }
 
 DialogAnswerer::~DialogAnswerer() = default;
+
+struct ClaimReleasedAsTheWindowCloses::Filter : QObject {
+    QPointer<CMainFrame> frame;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        // Once the close has been carried out: a close the window refused
+        // leaves the claim where it is.
+        if (e->type() == QEvent::Close)
+            QTimer::singleShot(0, [f = frame] {
+                if (f && !f->isVisible())
+                    TestApp().singleInstance()->Release();
+            });
+        return false;
+    }
+};
+
+ClaimReleasedAsTheWindowCloses::ClaimReleasedAsTheWindowCloses(CMainFrame *frame) : m_filter(std::make_unique<Filter>())
+{
+    m_filter->frame = frame;
+    frame->installEventFilter(m_filter.get());
+}
+
+ClaimReleasedAsTheWindowCloses::~ClaimReleasedAsTheWindowCloses()
+{
+    if (m_filter->frame)
+        m_filter->frame->removeEventFilter(m_filter.get());
+}
 
 int pushButtonNeed(const QPushButton *b)
 {

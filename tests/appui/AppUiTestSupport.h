@@ -39,6 +39,22 @@ private:
     std::shared_ptr<int> m_count;
 };
 
+// While alive, the program's claim as the running copy is given up once
+// its main window has closed, as the program's end gives it up (no event
+// loop runs in the tests that would end): a newer start waiting for this
+// copy then goes on.
+class ClaimReleasedAsTheWindowCloses {
+public:
+    explicit ClaimReleasedAsTheWindowCloses(CMainFrame *frame);
+    ~ClaimReleasedAsTheWindowCloses();
+    ClaimReleasedAsTheWindowCloses(const ClaimReleasedAsTheWindowCloses &) = delete;
+    ClaimReleasedAsTheWindowCloses &operator=(const ClaimReleasedAsTheWindowCloses &) = delete;
+
+private:
+    struct Filter;
+    std::unique_ptr<Filter> m_filter;
+};
+
 class QPushButton;
 // Width a push button needs for its icon and caption. The style's own
 // minimum width of a captioned push button (a look, not a need of the

@@ -170,18 +170,11 @@ TEST(SecondStart, ARunningProgramWithADialogOpenStaysAndComesToTheFront)
 
     // Without the dialog it closes its session, leaves the company file
     // free and gives way as it ends.
-    struct EndOnClose : QObject {
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Close)
-                QTimer::singleShot(0, [] { TestApp().singleInstance()->Release(); });
-            return false;
-        }
-    } end;
-    frame->installEventFilter(&end);
-    CSingleInstance second(name);
-    EXPECT_EQ(second.Claim(10000, 10000), CSingleInstance::Claimed);
-    frame->removeEventFilter(&end);
+    {
+        ClaimReleasedAsTheWindowCloses end(frame);
+        CSingleInstance second(name);
+        EXPECT_EQ(second.Claim(10000, 10000), CSingleInstance::Claimed);
+    }
     EXPECT_FALSE(frame->isVisible());
     EXPECT_FALSE(AppData().isCompanyOpen());
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".ma1.lock")));

@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The company or the program asked to close, every way a close comes (the
+// file menu, the end of the program, the window's close, a second start,
+// another company or year opened, the next-year update, the backup and
+// restore wizard), while a screen holds what the user typed and not yet
+// registered. The screen's own question answered いいえ keeps the program,
+// the company, the screen and what was typed; はい closes as before.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+#include <QWindow>
+
+#include "../../appui/AppUiTestSupport.h"
+#include "../assetdialog/ListCompany.h"
+#include "../taxreturn/ReturnScreen.h"
+#include "app/MainFrame.h"
+#include "app/OpenDialog.h"
+#include "app/SingleInstance.h"
+#include "app/TavroApp.h"
+#include "forms/GraphicDrawInput.h"
+#include "ledgerscreens/TVRSiwakeSettei.h"
+#include "platform/prompt/MessageBox.h"
+#include "session/AppData.h"
+#include "session/CompanyInfo.h"
+#include "support/CompanyFixture.h"
+
+namespace {
+
+constexpr int kCmdFileOpen = 32812, kCmdFileClose = 32937, kCmdExit = 57665, kCmdNextYear = 32771,
+              kCmdBackup = 32772, kCmdCheckDataFiles = 32970, kCmdSiwakeSettei = 33006;
+constexpr int kAddressField = 9; // 住所 on the return form
+
+const QString kAskDiscard = QStringLiteral("作業を中止してもよろしいですか？");
+const QString kTyped = QStringLiteral("千代田区大手町1-1");
+
+// Runs this process's events until cond holds, for 10 s at most.
+bool processUntil(const std::function<bool()> &cond)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!cond() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return cond();
+}
+
+// Every question answered as given while alive: the screens' question to
+// drop their work with `discard`, any other with its default button (はい
+// to 「このデータを閉じますか？」). The texts asked are kept.
+class Answers {
+public:
+    explicit Answers(int discard)
+    {
+        m_previous = SetMessageBoxHandler([this, discard](const QString &text, const QString &, unsigned flags) {
+            asked << text;
+            return text == kAskDiscard ? discard : DefaultMessageBoxReply(flags);
+        });
+    }
+    ~Answers() { SetMessageBoxHandler(m_previous); }
+    Answers(const Answers &) = delete;
+    Answers &operator=(const Answers &) = delete;
+    int discardQuestions() const { return int(asked.count(kAskDiscard)); }
+    QStringList asked;
+
+private:
+    MessageBoxHandler m_previous;
+};
+
+// The started program with a sole proprietor's company open, combined (合算)
+// or not, with 千代田区 registered.
+struct Company {
+    TestDir dir;
+    StartedProgram program{dir};
+    CMainFrame *frame = TestApp().mainFrame();
+    QString base;
+    int choice = 0; // what a screen was given
+
+    explicit Company(bool combined)
+    {
+        base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("個人"));
+        CompanyInfo rec;
+        g_szCompanyBasePath = base;
+        GetCompanyInfo(&rec);
+        rec.kojinFlag = 1;
+        rec.combined = combined ? 1 : 0;
+        EXPECT_EQ(WriteCompanyPart(base + QStringLiteral(".ma1"), &rec, 0), 1);
+        EXPECT_EQ(WriteCompanyPart(base + QStringLiteral(".ma1"), &rec, 1), 1);
+        frame->OpenCompanyPath(base);
+        EXPECT_TRUE(AppData().isCompanyOpen());
+        int muni = 0;
+        RegisterChiyoda(&muni);
+    }
+    ~Company()
+    {
+        ScriptedMessageBoxes yes;
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// A screen of the menu with something typed into it and not registered.
+struct Screen {
+    const char *name;
+    bool combined; // on the menu of a combined (合算) company only
+    // Opens the screen and types into it; the screen into *frm.
+    std::function<void(Company &, CTVRBaseFrm **frm)> openAndType;
+    // Whether what was typed is still shown, unregistered.
+    std::function<bool(Company &, CTVRBaseFrm *)> typedStillThere;
+};
+
+QString addressText(CTVRBaseFrm *frm)
+{
+    auto *ret = qobject_cast<CTVRSZeiShinkokusyoFrm *>(frm);
+    QWidget *cell = ret ? ret->returnView()->Canvas(0)->GetFieldWnd(kAddressField) : nullptr;
+    if (auto *text = qobject_cast<QPlainTextEdit *>(cell))
+        return text->toPlainText();
+    if (auto *line = qobject_cast<QLineEdit *>(cell))
+        return line->text();
+    return QString();
+}
+
+const Screen kScreens[] = {
+    {"the return's 住所", false,
+     [](Company &c, CTVRBaseFrm **frm) {
+         CTVRSZeiShinkokusyoFrm *ret = nullptr;
+         ASSERT_NO_FATAL_FAILURE(OpenReturnScreen(c.frame, &ret));
+         *frm = ret;
+         CGraphicDrawInputSub *sub = ret->returnView()->Canvas(0)->Sub();
+         QApplication::setActiveWindow(c.frame);
+         sub->ActivateField(kAddressField);
+         ProcessPostedEvents(5);
+         QWidget *cell = QApplication::focusWidget();
+         ASSERT_NE(cell, nullptr);
+         for (const QChar ch : kTyped)
+             QTest::sendKeyEvent(QTest::Click, cell, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+         ProcessPostedEvents(5);
+         ASSERT_EQ(addressText(ret), kTyped);
+         ASSERT_EQ(ret->GetFunctionKeyMode(), 1);
+     },
+     [](Company &, CTVRBaseFrm *frm) { return addressText(frm) == kTyped && frm->GetFunctionKeyMode() == 1; }},
+    {"仕訳設定's method", true,
+     [](Company &c, CTVRBaseFrm **frm) {
+         c.frame->CommandAction(kCmdSiwakeSettei)->trigger();
+         SettleAndDeleteClosed();
+         auto *settings = qobject_cast<CTVRSiwakeSetteiFrm *>(c.frame->mdiArea()->activeSubWindow());
+         ASSERT_NE(settings, nullptr);
+         *frm = settings;
+         // The method not chosen, chosen.
+         c.choice = settings->settingsView()->radio(1100)->isChecked() ? 1101 : 1100;
+         settings->settingsView()->radio(c.choice)->click();
+         SettleAndDeleteClosed();
+         ASSERT_TRUE(settings->settingsView()->radio(c.choice)->isChecked());
+         ASSERT_EQ(settings->GetFunctionKeyMode(), 1);
+     },
+     [](Company &c, CTVRBaseFrm *frm) {
+         auto *settings = qobject_cast<CTVRSiwakeSetteiFrm *>(frm);
+         return settings && settings->settingsView()->radio(c.choice)->isChecked() && frm->GetFunctionKeyMode() == 1;
+     }},
+};
+
+// A way a close comes. `close` gives it; `closed` says whether it was
+// carried out as before (the company closed or another opened, the
+// program ended, the wizard the screens were closed for shown).
+struct Way {
+    const char *name;
+    std::function<void(Company &)> prepare; // before the screen is opened
+    std::function<void(Company &, int *wizards)> close;
+    std::function<bool(Company &, int wizards)> closed;
+};
+
+bool companyClosed(Company &) { return !AppData().isCompanyOpen(); }
+bool programEnded(Company &c, int) { return !c.frame->isVisible() && !AppData().isCompanyOpen(); }
+
+// The next year's file beside the company, as the message bar finds it.
+void makeNextYearFile(Company &c)
+{
+    c.frame->OnCommand(kCmdCheckDataFiles);
+    const QString next = TavroApp()->m_strNextYear[0];
+    ASSERT_FALSE(next.isEmpty());
+    MakeCurrentCompanyFile(QFileInfo(next).absolutePath(), QFileInfo(next).fileName());
+    c.frame->OnCommand(kCmdCheckDataFiles);
+    ASSERT_NE(TavroApp()->m_nNextYearFlag, 0);
+}
+
+// A command whose wizard is counted and cancelled.
+std::function<void(Company &, int *)> wizardCommand(int command)
+{
+    return [command](Company &c, int *wizards) {
+        DialogAnswerer cancel([wizards](QDialog *) { ++*wizards; });
+        c.frame->CommandAction(command)->trigger();
+        SettleAndDeleteClosed();
+    };
+}
+
+const Way kWays[] = {
+    {"ﾌｧｲﾙ > 閉じる", {}, [](Company &c, int *) { c.frame->CommandAction(kCmdFileClose)->trigger(); },
+     [](Company &c, int) { return companyClosed(c); }},
+    {"ﾌｧｲﾙ > Velnorの終了", {}, [](Company &c, int *) { c.frame->CommandAction(kCmdExit)->trigger(); }, programEnded},
+    {"the window's close", {}, [](Company &c, int *) { c.frame->windowHandle()->close(); }, programEnded},
+    {"a second start",
+     {},
+     [](Company &c, int *) {
+         ClaimReleasedAsTheWindowCloses end(c.frame);
+         CSingleInstance second(TestApp().options().instanceName);
+         const CSingleInstance::ClaimResult result = second.Claim(10000, 10000);
+         if (result == CSingleInstance::AlreadyRunning) {
+             // The copy that stays comes to the front.
+             c.frame->showMinimized();
+             second.AskToFront();
+             EXPECT_TRUE(processUntil([&] { return !c.frame->isMinimized(); }));
+         }
+     },
+     programEnded},
+    {"ﾌｧｲﾙ > 開く another company",
+     [](Company &c) { MakeCurrentCompanyFile(c.dir.path(), QStringLiteral("別会社")); },
+     [](Company &c, int *) {
+         const QString other = c.dir.file(QStringLiteral("別会社.ma1"));
+         DialogAnswerer open([&](QDialog *dlg) {
+             if (auto *d = qobject_cast<COpenDialog *>(dlg)) {
+                 d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(other);
+                 d->accept();
+             }
+         });
+         c.frame->CommandAction(kCmdFileOpen)->trigger();
+         SettleAndDeleteClosed();
+     },
+     [](Company &c, int) { return AppData().isCompanyOpen() && AppData().m_strDataPath != c.base; }},
+    {"the next year's file, as the start screen's button opens it", makeNextYearFile,
+     [](Company &c, int *) { c.frame->SwitchYear(true); },
+     [](Company &c, int) { return AppData().isCompanyOpen() && AppData().m_strDataPath != c.base; }},
+    {"ﾌｧｲﾙ > 次年度更新", {}, wizardCommand(kCmdNextYear), [](Company &, int wizards) { return wizards > 0; }},
+    {"ﾌｧｲﾙ > ﾊﾞｯｸｱｯﾌﾟ 圧縮・解凍", {}, wizardCommand(kCmdBackup),
+     [](Company &, int wizards) { return wizards > 0; }},
+};
+
+} // namespace
+
+// いいえ: nothing of the close is carried out. The program, its claim as the
+// running copy and the company stay, the screen stays with what was typed,
+// and nothing the screens were closed for runs. As nothing changes, each
+// screen is asked every way in turn.
+TEST(CloseAsk, NoKeepsTheCompanyTheScreenAndWhatWasTyped)
+{
+    for (const Screen &screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        Company c(screen.combined);
+        ASSERT_TRUE(AppData().isCompanyOpen());
+        for (const Way &way : kWays)
+            if (way.prepare)
+                ASSERT_NO_FATAL_FAILURE(way.prepare(c));
+        CTVRBaseFrm *opened = nullptr;
+        ASSERT_NO_FATAL_FAILURE(screen.openAndType(c, &opened));
+        QPointer<CTVRBaseFrm> frm(opened);
+        for (const Way &way : kWays) {
+            SCOPED_TRACE(way.name);
+            int wizards = 0;
+            {
+                Answers no(IDNO);
+                way.close(c, &wizards);
+                SettleAndDeleteClosed();
+                EXPECT_EQ(no.discardQuestions(), 1) << no.asked.join(QLatin1Char('|')).toStdString();
+            }
+            EXPECT_TRUE(c.frame->isVisible());
+            EXPECT_TRUE(TestApp().singleInstance()->isListening());
+            EXPECT_TRUE(AppData().isCompanyOpen());
+            EXPECT_EQ(AppData().m_strDataPath, c.base);
+            EXPECT_EQ(wizards, 0);
+            ASSERT_FALSE(frm.isNull());
+            EXPECT_FALSE(frm->isClosed());
+            EXPECT_TRUE(c.frame->mdiArea()->subWindowList().contains(frm.data()));
+            EXPECT_TRUE(screen.typedStillThere(c, frm));
+        }
+    }
+}
+
+// はい: the close is carried out as before, the screen going with it (the
+// return's 住所: the rule is the same for every screen).
+TEST(CloseAsk, YesClosesAsBefore)
+{
+    const Screen &screen = kScreens[0];
+    for (const Way &way : kWays) {
+        SCOPED_TRACE(way.name);
+        Company c(screen.combined);
+        ASSERT_TRUE(AppData().isCompanyOpen());
+        if (way.prepare)
+            ASSERT_NO_FATAL_FAILURE(way.prepare(c));
+        CTVRBaseFrm *opened = nullptr;
+        ASSERT_NO_FATAL_FAILURE(screen.openAndType(c, &opened));
+        QPointer<CTVRBaseFrm> frm(opened);
+        int wizards = 0;
+        {
+            Answers yes(IDYES);
+            way.close(c, &wizards);
+            SettleAndDeleteClosed();
+            EXPECT_EQ(yes.discardQuestions(), 1) << yes.asked.join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_TRUE(way.closed(c, wizards));
+        EXPECT_TRUE(frm.isNull() || frm->isClosed());
+    }
+}
+
+// The asset dialog open over the asset list with a name typed: a second
+// start finds the copy busy, which stays and comes to the front; a close of
+// the main window meanwhile is refused. The dialog stays with what was
+// typed, and the company with it.
+TEST(CloseAsk, TheAssetDialogOpenKeepsTheProgramAndWhatWasTyped)
+{
+    ListCompany company(SoleProprietor{});
+    CTVRSisanPropertyFrm *list = company.openList();
+    ASSERT_NE(list, nullptr);
+    QPointer<CTVRSisanPropertyFrm> alive(list);
+    const QString name = TestApp().options().instanceName;
+    bool seen = false;
+    {
+        Answers no(IDNO);
+        DialogAnswerer answer([&](QDialog *dlg) {
+            CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
+            if (!record)
+                return;
+            typeInto(dlg, 21020, QStringLiteral("書棚"));
+            ASSERT_EQ(record->Cell(SF_SISAN_MEI).GetText(), QStringLiteral("書棚"));
+            {
+                ClaimReleasedAsTheWindowCloses end(company.frame);
+                CSingleInstance second(name);
+                EXPECT_EQ(second.Claim(10000, 10000), CSingleInstance::AlreadyRunning);
+                company.frame->showMinimized();
+                second.AskToFront();
+                EXPECT_TRUE(processUntil([&] { return !company.frame->isMinimized(); }));
+            }
+            EXPECT_FALSE(company.frame->close());
+            settle();
+            EXPECT_TRUE(company.frame->isVisible());
+            EXPECT_TRUE(TestApp().singleInstance()->isListening());
+            EXPECT_TRUE(AppData().isCompanyOpen());
+            EXPECT_TRUE(dlg->isVisible());
+            EXPECT_EQ(QApplication::activeModalWidget(), dlg);
+            EXPECT_EQ(record->Cell(SF_SISAN_MEI).GetText(), QStringLiteral("書棚"));
+            EXPECT_FALSE(alive.isNull());
+            EXPECT_EQ(no.discardQuestions(), 0);
+            // The user leaves the dialog by its close box, dropping the entry.
+            ScriptedMessageBoxes yes({IDYES});
+            dlg->reject();
+            EXPECT_FALSE(dlg->isVisible());
+        });
+        QTest::keyClick(list->View()->list(), Qt::Key_F9);
+        settle();
+    }
+    EXPECT_TRUE(seen);
+    // The list was not closed behind the dialog: it is still open.
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_FALSE(alive->isClosed());
+    EXPECT_TRUE(AppData().isCompanyOpen());
+}
