@@ -385,7 +385,6 @@ void CTVRSisanPropertyDlg::LoadRecord(CSisanData *record)
 {
     if (!record)
         return;
-    m_work->SetEditedAsset(record);
     m_work->LoadRecord(*record);
     ++m_nRecordsLoaded;
     fillAccountList();
