@@ -14,11 +14,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <sqlite3.h>
 
-#include "assets/SisanDataList.h"
-#include "assets/SisanFieldDefs.h"
 #include "dbschema/ModuleData.h"
 #include "nextyear/CarryForward.h"
 #include "nextyear/NextYearRules.h"
@@ -361,11 +358,9 @@ SessionConnection SharedSessionConnection()
 
 namespace {
 
-// What the update would write that the next year's file cannot keep as it
-// is, named before anything is made; the update then stops and the user
-// decides, as nothing of what he typed may be cut or wrapped round. True
-// when something was named.
-bool namedBeforeTheUpdate(const Plan &plan, const CompanyInfo &current, const QString &currentBase)
+// A next year the record cannot keep, named before anything is made; the
+// update then stops. True when it was named.
+bool namedBeforeTheUpdate(const Plan &plan, const CompanyInfo &current)
 {
     // A new file takes the next term, which the record's byte must keep.
     if (plan.mode == 0 && int(current.termNumber) >= kMaxTermNumber) {
@@ -374,40 +369,7 @@ bool namedBeforeTheUpdate(const Plan &plan, const CompanyInfo &current, const QS
                    .arg(kMaxTermNumber));
         return true;
     }
-    // An asset disposed of on site is carried with the day of its
-    // disposal added to its 備考; a 備考 that would then be longer than its
-    // column keeps is the user's own text, which only he may shorten.
-    CSisanDataList list;
-    list.SetTableName(CSisanDataList::kTableSisan);
-    if (!list.Load(currentBase + kExt))
-        return false; // the carry-forward reads it again and says why not
-    const int kept = SisanTextColumnCharacters(SF_BIKOU);
-    const int cutoff = AssessmentCutoff(current.periodStart, current.periodEnd);
-    constexpr int kShown = 10;
-    QStringList named;
-    int over = 0;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        const CSisanData &asset = *list.GetAt(i);
-        if (!IsCarried(asset, cutoff))
-            continue;
-        const qsizetype length = CSisanData::CarriedRemarks(asset).size();
-        if (length <= kept)
-            continue;
-        if (++over <= kShown)
-            named << QStringLiteral("[%1] %2：備考をあと%3文字短くしてください")
-                         .arg(asset.GetInt(SF_SISAN_CODE))
-                         .arg(asset.GetText(SF_SISAN_MEI))
-                         .arg(length - kept);
-    }
-    if (over == 0)
-        return false;
-    if (over > kShown)
-        named << QStringLiteral("ほか %1 件").arg(over - kShown);
-    report(QStringLiteral("次の資産は、備考に有姿除却の日付を書き足すと%1文字を超えるため、次年度更新を中止しました。\n"
-                          "備考を短くしてから、もう一度次年度更新を行ってください。\n\n%2")
-               .arg(kept)
-               .arg(named.join(QLatin1Char('\n'))));
-    return true;
+    return false;
 }
 
 } // namespace
@@ -415,7 +377,7 @@ bool namedBeforeTheUpdate(const Plan &plan, const CompanyInfo &current, const QS
 bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, const SessionConnection &session,
                StepTimes *times)
 {
-    if (namedBeforeTheUpdate(plan, current, currentBase))
+    if (namedBeforeTheUpdate(plan, current))
         return false;
 
     StepTimes local;

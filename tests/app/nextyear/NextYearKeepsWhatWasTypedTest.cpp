@@ -2,7 +2,7 @@
 // 次年度更新 from the menu of the started program keeps what the user
 // typed as he typed it: the next term is one the screens show and 基本情報
 // saves, and a 備考 the update adds to is never cut nor made longer than
-// its column keeps; what cannot be kept is named before anything is made.
+// its column keeps; what cannot be kept is named and nothing is made.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -178,10 +178,11 @@ TEST(NextYearKept, TheLastTermTheRecordKeepsIsNamedBeforeTheUpdate)
 // An asset disposed of on site (有姿除却) on 令和7年12月15日 is carried with
 // 「\r\n令和7年12月15日 有姿除却」 (17 characters) added to its 備考, whose
 // column keeps 100. A 備考 of 84 characters would not hold it: the update
-// names the asset and the field before it starts, nothing is made and the
-// 備考 is as it was (before, 「保存失敗 seq=…」 named neither). Shortened to
-// 83 by the user, the update carries it whole: 100 characters.
-TEST(NextYearKept, ARemarkTheUpdateCannotAddToIsNamedBeforeItStarts)
+// names the asset and the field before it writes the next year's
+// register, and stops; nothing is made and the 備考 is as it was (before,
+// 「保存失敗 seq=…」 named neither). Shortened to 83 by the user, the
+// update carries it whole: 100 characters.
+TEST(NextYearKept, ARemarkTheUpdateCannotAddToIsNamedAndNothingIsMade)
 {
     ScriptedMessageBoxes boxes;
     NextYearCompany co(QStringLiteral("有姿除却"), 20250401, 20260331);
