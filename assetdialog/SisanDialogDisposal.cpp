@@ -132,7 +132,6 @@ SisanPartialResult ApplyPartialDisposal(CSisanData &source, const CSisanWorkReco
         // it first, as they would on the whole asset (減少事由 above all).
         CSisanWorkRecord partWork(world.attrs, world.life, world.list);
         partWork.SetTaxPageState(work.IsTaxPageFilled(), work.IsFuriganaWanted());
-        partWork.SetEditedAsset(part);
         partWork.LoadChangedRecord(*part, SF_GENSYOU_RIYUU);
         const int check = part->GetCheckCode();
         CopyWholeRecord(partWork.GetWorkRecord(), *part);

@@ -44,7 +44,6 @@ void showInCells(CTVRSisanPropertyDlg &dlg, const CSisanData &record)
     CopyWholeRecord(record, shown);
     dlg.m_bLoading = true;
     dlg.LoadRecord(&shown);
-    dlg.Work().SetEditedAsset(dlg.m_pSisan);
     dlg.m_bLoading = false;
     dlg.SetModified(dlg.FindFirstDifference(dlg.m_pSisan) != 0, true);
     dlg.UpdateLayout();
@@ -87,7 +86,6 @@ void keepEntryOverStored(CTVRSisanPropertyDlg &dlg)
     // Nothing may point into the list while it is read again.
     dlg.m_pSisan = nullptr;
     dlg.m_pNewEntry = nullptr;
-    dlg.Work().SetEditedAsset(nullptr);
     if (!(dlg.m_rereadList ? dlg.m_rereadList() : list.Load())) {
         endWithout(dlg, QStringLiteral("資産データを読み込み直せませんでした。この画面で入力した内容は保存されていません。"));
         return;

@@ -99,19 +99,6 @@ int overlongTextField(const CSisanWorkRecord &work, QString *message)
 
 } // namespace
 
-int SisanTextColumnCharacters(int field)
-{
-    static const std::vector<int> sizes = [] {
-        std::vector<int> out(size_t(kSisanFieldCount), 0);
-        for (const SisanTableColumn &c : SisanTableColumns())
-            if (c.role == SisanColumnRole::Value && c.store == SisanColumnStore::Text && c.field >= 0 &&
-                c.field < kSisanFieldCount)
-                out[size_t(c.field)] = c.textSize;
-        return out;
-    }();
-    return field >= 0 && field < kSisanFieldCount ? sizes[size_t(field)] : 0;
-}
-
 void CopyWholeRecord(const CSisanData &src, CSisanData &dst)
 {
     dst.CopyFrom(src);

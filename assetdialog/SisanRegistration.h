@@ -38,10 +38,6 @@ struct SisanRegisterResult {
     bool openInheritance = false;
 };
 
-// How many characters the record's column keeps for a text field (0: the
-// field has no text column).
-int SisanTextColumnCharacters(int field);
-
 // Every value of src into dst, the manual marks and the 定率法 kind too.
 void CopyWholeRecord(const CSisanData &src, CSisanData &dst);
 

@@ -10,6 +10,7 @@
 #include "assets/BaseSettingData.h"
 #include "assets/SisanDataList.h"
 #include "assets/SisanEngine.h"
+#include "assets/SyougakuTokurei.h"
 #include "assets/TaiyounensuuData.h"
 #include "session/AppData.h"
 #include "session/DateHelpers.h"
@@ -471,13 +472,12 @@ void CSisanWorkRecord::dropStaleLifeCodes()
 
 double CSisanWorkRecord::othersSyougaku(const SisanEngine::Context &ctx) const
 {
-    // The small-amount costs of the register's other assets: the asset in
-    // hand is the edited one, whose register entry is not counted again.
+    // The small-amount costs of the register's other assets: the record in
+    // hand is a copy of its register entry (of the same number), by the
+    // engine's one rule, whatever copy the dialog shows it from.
     if (!m_pList)
         return 0;
-    const bool counted =
-        m_pEdited && SisanEngine::SyougakuCounts(*m_pEdited, ctx) && m_pList->IndexOf(m_pEdited) >= 0;
-    return registerSyougaku(*m_pList, ctx) - (counted ? m_pEdited->GetAmount(SF_SYUTOKU_KAGAKU) : 0);
+    return registerSyougaku(*m_pList, ctx) - SyougakuTokureiOwnEntryCost(*m_pList, m_work, ctx.start, ctx.end);
 }
 
 void CSisanWorkRecord::recalc(int field)

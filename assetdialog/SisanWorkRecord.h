@@ -70,9 +70,6 @@ public:
     }
     bool IsTaxPageFilled() const { return m_bTaxPage; }
     bool IsFuriganaWanted() const { return m_bFurigana; }
-    // The asset being edited in the register (left out of the register's
-    // small-amount total); null for none.
-    void SetEditedAsset(const CSisanData *asset) { m_pEdited = asset; }
 
 private:
     static bool inRange(int field) { return field >= 0 && field < kSisanFieldCount; }
@@ -102,7 +99,6 @@ private:
     bool m_bWestern = false;
     bool m_bTaxPage = false;
     bool m_bFurigana = false;
-    const CSisanData *m_pEdited = nullptr;
     std::array<QString, kSisanFieldCount> m_text;
     std::array<QString, kSisanFieldCount> m_second;
     std::array<bool, kSisanFieldCount> m_manual{};

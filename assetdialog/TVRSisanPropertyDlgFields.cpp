@@ -391,7 +391,6 @@ void CTVRSisanPropertyDlg::LoadRecord(CSisanData *record)
 {
     if (!record)
         return;
-    m_work->SetEditedAsset(record);
     m_work->LoadRecord(*record);
     ++m_nRecordsLoaded;
     fillAccountList();

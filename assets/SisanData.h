@@ -171,6 +171,10 @@ public:
     void ResetTaxEvaluation();
     static void RollForward(const CSisanData *src, CSisanData *dst, CKamokuAttributeList *attributes,
                             CTaiyounensuuData *lifeData, int start, int end);
+    // The 備考 RollForward gives the next year's copy of src: its own, and
+    // for an asset disposed of on site (有姿除却) the day of the disposal
+    // added on a line of its own.
+    static QString CarriedRemarks(const CSisanData &src);
 
 private:
     template <class Sink>

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include "assets/SisanData.h"
 
@@ -513,4 +514,17 @@ QList<SisanTableColumn> SisanTableColumns()
         return x.number < y.number;
     });
     return c;
+}
+
+int SisanTextColumnCharacters(int field)
+{
+    static const std::vector<int> sizes = [] {
+        std::vector<int> out(size_t(kSisanFieldCount), 0);
+        for (const SisanTableColumn &c : SisanTableColumns())
+            if (c.role == SisanColumnRole::Value && c.store == SisanColumnStore::Text && c.field >= 0 &&
+                c.field < kSisanFieldCount)
+                out[size_t(c.field)] = c.textSize;
+        return out;
+    }();
+    return field >= 0 && field < kSisanFieldCount ? sizes[size_t(field)] : 0;
 }

@@ -278,3 +278,6 @@ struct SisanTableColumn {
 // Every column of the asset tables in table order, from the field table
 // and the columns beside it.
 QList<SisanTableColumn> SisanTableColumns();
+// How many characters the record's column keeps for a text field (0: the
+// field has no text column).
+int SisanTextColumnCharacters(int field);

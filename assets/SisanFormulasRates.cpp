@@ -213,25 +213,12 @@ double SyougakuOthersInList(const CSisanData &a, const Context &ctx)
         return *ctx.syougakuOthers;
     double used = 0;
     if (const CSisanDataList *list = a.GetOwner()) {
-        // A working copy of a register's asset (the dialog's, a disposal's
-        // or its cancellation's) is that asset, not another one: the entry
-        // it was copied from, of the same number, is not counted again.
-        bool inList = false;
-        double sameSeq = 0;
         for (int i = 0; i < list->GetCount(); ++i) {
             const CSisanData *other = list->GetAt(i);
-            if (other == &a) {
-                inList = true;
-                continue;
-            }
-            if (!SyougakuCounts(*other, ctx))
-                continue;
-            used += other->GetAmount(SF_SYUTOKU_KAGAKU);
-            if (a.GetSeq() != -1 && other->GetSeq() == a.GetSeq())
-                sameSeq += other->GetAmount(SF_SYUTOKU_KAGAKU);
+            if (SyougakuCounts(*other, ctx))
+                used += other->GetAmount(SF_SYUTOKU_KAGAKU);
         }
-        if (!inList)
-            used -= sameSeq;
+        used -= SyougakuTokureiOwnEntryCost(*list, a, ctx.start, ctx.end);
     }
     return used;
 }

@@ -195,11 +195,7 @@ void carryRemarks(const CSisanData &s, CSisanData &d, bool onSite)
     copyWithFlag(s, d, SF_BIKOU);
     if (!onSite)
         return;
-    QString text = d.GetText(SF_BIKOU);
-    if (!text.isEmpty())
-        text += QStringLiteral("\r\n");
-    text += FormatDate(s.GetInt(SF_GENSYOU_DATE), IsWesternCalendar()) + QStringLiteral(" 有姿除却");
-    d.SetText(SF_BIKOU, text);
+    d.SetText(SF_BIKOU, CSisanData::CarriedRemarks(s));
     d.SetFieldFlag(SF_BIKOU, 1);
 }
 
@@ -273,6 +269,16 @@ void copyWhole(const CSisanData &from, CSisanData &to)
 }
 
 } // namespace
+
+QString CSisanData::CarriedRemarks(const CSisanData &src)
+{
+    QString text = src.GetText(SF_BIKOU);
+    if (src.GetInt(SF_GENSYOU_RIYUU) != int(GensyouRiyuu::Yuushi))
+        return text;
+    if (!text.isEmpty())
+        text += QStringLiteral("\r\n");
+    return text + FormatDate(src.GetInt(SF_GENSYOU_DATE), IsWesternCalendar()) + QStringLiteral(" 有姿除却");
+}
 
 void CSisanData::RollForward(const CSisanData *src, CSisanData *dst, CKamokuAttributeList *attributes,
                              CTaiyounensuuData *lifeData, int start, int end)

@@ -64,6 +64,22 @@ bool SyougakuTokureiCountsIn(const CSisanData &asset, int start, int end)
     return date != -1 && date >= start && date <= end;
 }
 
+double SyougakuTokureiOwnEntryCost(const CSisanDataList &list, const CSisanData &asset, int start, int end)
+{
+    auto cost = [&](const CSisanData &a) {
+        return SyougakuTokureiCountsIn(a, start, end) ? a.GetAmount(SF_SYUTOKU_KAGAKU) : 0.0;
+    };
+    double sameNumber = 0;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CSisanData *entry = list.GetAt(i);
+        if (entry == &asset)
+            return cost(asset);
+        if (asset.GetSeq() != -1 && entry->GetSeq() == asset.GetSeq())
+            sameNumber += cost(*entry);
+    }
+    return sameNumber;
+}
+
 SyougakuTokureiUse SyougakuTokureiUseIn(const CSisanDataList &list, int start, int end, int months,
                                         const CSisanData *skip)
 {

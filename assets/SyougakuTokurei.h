@@ -55,6 +55,14 @@ int SyougakuTokureiOwnDate(const CSisanData &asset);
 // the engine's included.
 bool SyougakuTokureiCountsIn(const CSisanData &asset, int start, int end);
 
+// The small-amount cost the list already holds for the asset itself: its
+// own when it is one of the list's entries; for a working copy of an entry
+// (the asset dialog's, a disposal's or its cancellation's, which keeps the
+// entry's number) that of the entry it was copied from, which is the same
+// asset. The period's other assets are the list's total less this, so
+// that no path counts an asset as another one of its own period.
+double SyougakuTokureiOwnEntryCost(const CSisanDataList &list, const CSisanData &asset, int start, int end);
+
 // The limit and total of a period over a list, an asset to skip (null for
 // none) left out.
 SyougakuTokureiUse SyougakuTokureiUseIn(const CSisanDataList &list, int start, int end, int months,

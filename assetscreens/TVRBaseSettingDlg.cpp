@@ -356,9 +356,15 @@ void CTVRBaseSettingDlg::OnOK()
     // field (or 0) would be stored as no period at all, and more than 12
     // (the field holds three digits) as a business year longer than the law
     // allows, and the register figured with it; so it is named and nothing
-    // is stored. A sole proprietor's dialog does not show the field, so it
-    // cannot hold him up.
-    if (const int months = partValue(d->months); !d->kojin && (months <= 0 || months > 12)) {
+    // is stored. The months the program counted in the company's own period
+    // are never refused here: a period past a year kept from before 基本情報
+    // named it is named at each open and mended there, and these settings
+    // stay savable meanwhile. A sole proprietor's dialog does not show the
+    // field, so it cannot hold him up.
+    const CompanyInfo &info = AppData().m_companyInfo;
+    const int periodMonths = CountMonthsInPeriod(info.periodStart, info.periodEnd);
+    if (const int months = partValue(d->months);
+        !d->kojin && (months <= 0 || (months > 12 && months != periodMonths))) {
         TvrMessageBox(QStringLiteral("当期の月数が不適切です。\n(11630-3)"), windowTitle(), MB_OK | MB_ICONWARNING);
         d->months->setFocus();
         d->months->selectAll();

@@ -24,6 +24,7 @@
 #include "accounts/AccountAssignments.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
+#include "session/DateHelpers.h"
 #include "session/FilePasswordData.h"
 #include "session/KyoutuuSettei.h"
 #include "company/LedgerConversions.h"
@@ -354,6 +355,22 @@ void checkModuleTables()
     app.kihonSettei().Read();
 }
 
+// A period past one year from its start, kept from before 基本情報 and the
+// new-company form named it, opens as it is (its settings and register
+// still work, and 基本情報 is where it is mended) and is named at each
+// open: it is no business year (法人税法 第13条 第1項).
+void namePeriodLongerThanAYear(const CompanyInfo &rec)
+{
+    if (!PeriodLongerThanAYear(rec.periodStart, rec.periodEnd))
+        return;
+    const bool western = rec.westernCalendar == 1;
+    TvrMessageBox(QStringLiteral("会計期間（%1～%2）が1年を超えています\n"
+                                 "基本情報で期間の終了年月日を%3までの日付にしてください")
+                      .arg(FormatDate(rec.periodStart, western), FormatDate(rec.periodEnd, western),
+                           FormatDate(OneYearPeriodEnd(rec.periodStart), western)),
+                  QString(), MB_OK | MB_ICONWARNING);
+}
+
 } // namespace
 
 QString ReadOnlyCopyFolder()
@@ -582,6 +599,7 @@ int OpenCompanyFile(int mode, const CompanyOpenHooks &hooks)
         ShowDaoError(e);
     }
     OpenSideDatabases();
+    namePeriodLongerThanAYear(app.m_companyInfo);
     return 1;
 }
 

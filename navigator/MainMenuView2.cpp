@@ -388,7 +388,7 @@ NaviBannerText CMainMenuView2::BannerText() const
     const bool western = rec.westernCalendar == 1;
     banner.period = name.isEmpty() ? QString()
                                    : QStringLiteral("/ 第%1期(%2～%3)")
-                                         .arg(int(int8_t(rec.termNumber)))
+                                         .arg(int(rec.termNumber))
                                          .arg(FormatDate(rec.periodStart, western), FormatDate(rec.periodEnd, western));
     // The name starts 8 pixels in from the band's left, the period ends 8
     // in from its right: the name is cut only where the two would meet.

@@ -36,9 +36,6 @@
 namespace
 {
 
-// The highest term the company record keeps as a signed byte.
-constexpr int kMaxTermNumber = 127;
-
 // First days of the eras, then the end of the table.
 const int kEraStart[6] = {18680908, 19120730, 19261225, 19890108, 20190501, 21001231};
 
@@ -663,9 +660,23 @@ void CSinkiDialog::onOK()
             return;
         }
 
-    // The term is kept in one byte that the start screen, the statements
-    // and the forms read as a signed number: 1 to 127 is what every 第N期
-    // shows as typed. Anything else is named, never kept wrapped round.
+    // A period past one year from its start is no business year (法人税法
+    // 第13条 第1項 divides it into years): every asset would be worked
+    // with its months. It is named with the last day a year allows, and
+    // nothing is kept or made.
+    if (const int start = d->typedDate(0); PeriodLongerThanAYear(start, d->typedDate(1))) {
+        TvrMessageBox(d->numbered(QStringLiteral("期間が1年を超えています\n期間の終了年月日は%1までの日付を入力してください")
+                                      .arg(FormatDate(OneYearPeriodEnd(start), d->western != 0)),
+                                  9),
+                      LoadString(128), MB_OK | MB_ICONWARNING);
+        d->date[1][0]->setFocus();
+        d->date[1][0]->selectAll();
+        return;
+    }
+
+    // The term is kept in one unsigned byte: 1 to kMaxTermNumber is what
+    // every 第N期 shows as typed. Anything else is named, never kept
+    // wrapped round.
     {
         bool ok = false;
         const int term = d->term->GetValue().trimmed().toInt(&ok);

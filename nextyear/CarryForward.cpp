@@ -279,13 +279,22 @@ int CarryForwardToNextYear(CompanyInfo newRecord, CompanyInfo currentRecord, con
         return 0;
     CSisanDataList listB;
     listB.SetTableName(CSisanDataList::kTableSisan);
+    // An asset disposed of on site is carried with the day of its disposal
+    // added to its 備考. A 備考 that would then be longer than its column
+    // keeps is the user's own text, which only he may shorten: the update
+    // names each such asset and stops before the next year's register is
+    // written (the private copy is dropped, nothing else has changed).
+    const int cutoff = nextyear::AssessmentCutoff(currentRecord.periodStart, currentRecord.periodEnd);
+    if (const QString overlong = nextyear::OverlongCarriedRemarksMessage(listA, cutoff); !overlong.isEmpty()) {
+        TvrMessageBox(overlong, QString(), MB_OK | MB_ICONWARNING);
+        return 0;
+    }
 
     // 8. Asset-tax data.
     if (!carryAssetTax(currentRecord, next, currentFile, newFile, listA, attributes))
         return 0;
 
     // 9-10. Carry and drop, then roll each carried asset forward.
-    const int cutoff = nextyear::AssessmentCutoff(currentRecord.periodStart, currentRecord.periodEnd);
     for (int i = 0; i < listA.GetCount(); ++i) {
         const CSisanData *asset = listA.GetAt(i);
         if (!nextyear::IsCarried(*asset, cutoff))

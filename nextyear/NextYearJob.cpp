@@ -368,9 +368,30 @@ SessionConnection SharedSessionConnection()
     return c;
 }
 
+namespace {
+
+// A next year the record cannot keep, named before anything is made; the
+// update then stops. True when it was named.
+bool namedBeforeTheUpdate(const Plan &plan, const CompanyInfo &current)
+{
+    // A new file takes the next term, which the record's byte must keep.
+    if (plan.mode == 0 && int(current.termNumber) >= kMaxTermNumber) {
+        report(QStringLiteral("当期が第%1期のため、次年度の決算期を付けられません。次年度更新を中止しました。\n"
+                              "決算期は1から%1までです。")
+                   .arg(kMaxTermNumber));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, const SessionConnection &session,
                StepTimes *times)
 {
+    if (namedBeforeTheUpdate(plan, current))
+        return false;
+
     StepTimes local;
     StepTimes &t = times ? *times : local;
     QElapsedTimer clock;

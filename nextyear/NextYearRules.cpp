@@ -2,8 +2,11 @@
 #include "nextyear/NextYearRules.h"
 
 #include <QDate>
+#include <QStringList>
 
 #include "assets/SisanData.h"
+#include "assets/SisanDataList.h"
+#include "assets/SisanFieldDefs.h"
 #include "platform/sjis/Sjis.h"
 #include "session/CompanyInfo.h"
 #include "session/DateHelpers.h"
@@ -111,6 +114,35 @@ bool IsCarried(const CSisanData &asset, int cutoff)
     default:
         return true;
     }
+}
+
+QString OverlongCarriedRemarksMessage(const CSisanDataList &list, int cutoff)
+{
+    const int kept = SisanTextColumnCharacters(SF_BIKOU);
+    constexpr int kShown = 10;
+    QStringList named;
+    int over = 0;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CSisanData &asset = *list.GetAt(i);
+        if (!IsCarried(asset, cutoff))
+            continue;
+        const qsizetype length = CSisanData::CarriedRemarks(asset).size();
+        if (length <= kept)
+            continue;
+        if (++over <= kShown)
+            named << QStringLiteral("[%1] %2：備考をあと%3文字短くしてください")
+                         .arg(asset.GetInt(SF_SISAN_CODE))
+                         .arg(asset.GetText(SF_SISAN_MEI))
+                         .arg(length - kept);
+    }
+    if (over == 0)
+        return QString();
+    if (over > kShown)
+        named << QStringLiteral("ほか %1 件").arg(over - kShown);
+    return QStringLiteral("次の資産は、備考に有姿除却の日付を書き足すと%1文字を超えるため、次年度更新を中止しました。\n"
+                          "備考を短くしてから、もう一度次年度更新を行ってください。\n\n%2")
+        .arg(kept)
+        .arg(named.join(QLatin1Char('\n')));
 }
 
 int RevisionDate(int k, bool kojin)

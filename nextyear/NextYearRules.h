@@ -8,6 +8,7 @@
 #include <QString>
 
 class CSisanData;
+class CSisanDataList;
 struct CompanyInfo;
 
 namespace nextyear {
@@ -35,6 +36,12 @@ QString OlderHeiseiFileName(const QString &folder, const QString &companyName, i
 int AssessmentCutoff(int currentStart, int currentEnd);
 // Whether an asset of the closing register is carried into the next year.
 bool IsCarried(const CSisanData &asset, int cutoff);
+// The carried assets of the closing register whose 備考, with the day of an
+// on-site disposal added as the carry adds it, would be longer than its
+// column keeps, named for the user in a message that stops the update
+// (each asset's code and name and how many characters to take out, ten at
+// most and how many more); empty when every one fits.
+QString OverlongCarriedRemarksMessage(const CSisanDataList &list, int cutoff);
 
 // The first days of the two useful-life table revisions (corporation or
 // sole proprietor), and whether moving from currentStart to nextStart

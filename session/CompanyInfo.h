@@ -102,6 +102,11 @@ struct CompanyInfo {
 #pragma pack(pop)
 
 static_assert(sizeof(CompanyInfo) == 324, "CompanyInfo is a stored 324-byte record");
+
+// The terms the record keeps in its byte 152, read as the unsigned byte it
+// is by every screen, statement and form (第N期): 1 to 255. The company
+// forms take no other, and the next-year update never makes another.
+constexpr int kMaxTermNumber = 255;
 static_assert(offsetof(CompanyInfo, westernCalendar) == 140);
 static_assert(offsetof(CompanyInfo, periodStart) == 144);
 static_assert(offsetof(CompanyInfo, fourDigitCodes) == 160);

@@ -331,6 +331,12 @@ int OneYearPeriodEnd(int start)
     return (year - 1) * 10000 + 1231;
 }
 
+bool PeriodLongerThanAYear(int start, int end)
+{
+    const int yearEnd = OneYearPeriodEnd(start);
+    return yearEnd != -1 && IsValidDate(end) && end > yearEnd;
+}
+
 int GetNextYearStart(int start, int end)
 {
     const int next = start % 10000 == 101 ? start : (yearOf(start) + 1) * 10000 + 101;

@@ -72,6 +72,10 @@ int CountMonthsInPeriod(int start, int end);
 // day of that month when it has no corresponding day (from 29 February
 // 2024 to 28 February 2025). -1 when start is no day of the calendar.
 int OneYearPeriodEnd(int start);
+// Whether a fiscal period runs past one year from its start (beyond
+// OneYearPeriodEnd): a business year the law does not have, as 法人税法
+// 第13条 第1項 divides a longer period into years from its start.
+bool PeriodLongerThanAYear(int start, int end);
 int GetNextYearStart(int start, int end);
 int CountYearStarts(int start, int end);
 // A month and day completed to a date of the open company's fiscal period

@@ -413,28 +413,29 @@ TEST_F(NewCompanyDialogTest, CompanyInformationWritesChangesAndRecalculatesForAN
         });
         EXPECT_EQ(boxes.count(), 0);
     }
-    // One month more: written into the company's own file without a
+    // One month less (a period of more than a year is no business year and
+    // is refused): written into the company's own file without a
     // question, the period length follows.
     {
         ScriptedMessageBoxes boxes;
         runInfo([&](QDialog *dlg) {
             control<CEditEx>(dlg, 1327)->setText(QStringLiteral("株式会社見本"));
-            control<CEditEx>(dlg, 2551)->setText(QStringLiteral("4"));
-            control<CEditEx>(dlg, 2552)->setText(QStringLiteral("30"));
+            control<CEditEx>(dlg, 2551)->setText(QStringLiteral("2"));
+            control<CEditEx>(dlg, 2552)->setText(QStringLiteral("28"));
             clickOK(dlg);
         });
         EXPECT_EQ(boxes.count(), 0);
         CompanyInfo stored;
         stored.clear();
         ReadCompanyInfo(file, &stored);
-        EXPECT_EQ(stored.periodEnd, 20260430);
+        EXPECT_EQ(stored.periodEnd, 20260228);
         EXPECT_EQ(sjis::decode(stored.companyName, 41), QStringLiteral("株式会社見本"));
-        EXPECT_EQ(AppData().kihonSettei().Kaikeikikan, 13);
+        EXPECT_EQ(AppData().kihonSettei().Kaikeikikan, 11);
         CBaseSettingData fromFile;
         fromFile.Read();
-        EXPECT_EQ(fromFile.Kaikeikikan, 13);
+        EXPECT_EQ(fromFile.Kaikeikikan, 11);
         EXPECT_EQ(frame->windowTitle(),
-                  QStringLiteral("Velnor 《 株式会社見本  令和07年04月01日～令和08年04月30日 第1期 》"));
+                  QStringLiteral("Velnor 《 株式会社見本  令和07年04月01日～令和08年02月28日 第1期 》"));
         EXPECT_EQ(frame->companyLabel()->text(), QStringLiteral("株式会社見本  1期"));
     }
 }

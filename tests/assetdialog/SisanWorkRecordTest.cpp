@@ -243,7 +243,6 @@ TEST(WorkRecordSmallAmounts, BalanceFollowsTheRegisterBetweenLoads)
     for (CSisanData *r : {a, b})
         r->SetInt(SF_SYOUKYAKU_HOUHOU, 8); // 少額減価償却資産の特例
     CSisanWorkRecord work(&w.attrs, &w.life, w.list.get());
-    work.SetEditedAsset(a);
     struct Step {
         const char *what;
         std::function<void()> change;

@@ -102,3 +102,21 @@ inline void RemovePartInSaleDialog(QDialog *dlg, int quantity, int date)
     sale->DateCtrl()->SetDate(date);
     sale->Control<QPushButton>(D::kIdOk)->click();
 }
+
+// In the sale dialog: 一部 with that many units (全部 for 0), 売却, the
+// date, the amount of 100,000, する or しない, OK.
+inline void SellInSaleDialog(QDialog *dlg, int units, bool depreciate, int date)
+{
+    using D = CTVRSisanProperty_JobaikyakuDlg;
+    auto *sale = static_cast<D *>(dlg);
+    sale->Control<QRadioButton>(units > 0 ? D::kIdIchibu : D::kIdZenbu)->click();
+    auto *reason = sale->Control<QComboBox>(D::kIdReason);
+    reason->setCurrentIndex(reason->findText(QStringLiteral("売却")));
+    ASSERT_GE(reason->currentIndex(), 0);
+    if (units > 0)
+        TypeOver(sale->Control<CTVREditEx>(D::kIdQuantity), QString::number(units));
+    sale->DateCtrl()->SetDate(date);
+    TypeOver(sale->Control<CTVREditEx>(D::kIdAmount), QStringLiteral("100000"));
+    sale->Control<QRadioButton>(depreciate ? D::kIdSuru : D::kIdShinai)->click();
+    sale->Control<QPushButton>(D::kIdOk)->click();
+}

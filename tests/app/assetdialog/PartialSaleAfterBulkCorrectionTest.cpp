@@ -105,24 +105,6 @@ struct Stored {
     }
 };
 
-// In the sale dialog: 一部 with that many units (全部 for 0), 売却, the
-// date, the amount, する or しない, OK.
-void sell(QDialog *dlg, int units, bool depreciate)
-{
-    using D = CTVRSisanProperty_JobaikyakuDlg;
-    auto *sale = static_cast<D *>(dlg);
-    sale->Control<QRadioButton>(units > 0 ? D::kIdIchibu : D::kIdZenbu)->click();
-    auto *reason = sale->Control<QComboBox>(D::kIdReason);
-    reason->setCurrentIndex(reason->findText(QStringLiteral("売却")));
-    ASSERT_GE(reason->currentIndex(), 0);
-    if (units > 0)
-        TypeOver(sale->Control<CTVREditEx>(D::kIdQuantity), QString::number(units));
-    sale->DateCtrl()->SetDate(kSaleDate);
-    TypeOver(sale->Control<CTVREditEx>(D::kIdAmount), QStringLiteral("100000"));
-    sale->Control<QRadioButton>(depreciate ? D::kIdSuru : D::kIdShinai)->click();
-    sale->Control<QPushButton>(D::kIdOk)->click();
-}
-
 // F8 on the asset's row, F6 in the asset dialog, the sale (一部 with
 // that many units, 全部 for 0), F12.
 void sellInTheDialog(CTVRSisanPropertyFrm *frm, int code, int units, bool depreciate)
@@ -134,7 +116,7 @@ void sellInTheDialog(CTVRSisanPropertyFrm *frm, int code, int units, bool deprec
     {
         DialogAnswerer answer([&](QDialog *dlg) {
             if (dlg->objectName() == QStringLiteral("506")) {
-                sell(dlg, units, depreciate);
+                SellInSaleDialog(dlg, units, depreciate, kSaleDate);
                 sold = true;
                 return;
             }

@@ -4,13 +4,20 @@
 // holds such assets. Its 損金算入可能額残高 shows how far below 0 the
 // period's allowance goes, and F12 tells by how much the total goes over
 // the limit: いいえ keeps the entry on screen, はい registers it (which
-// assets leave the allowance is the user's choice).
+// assets leave the allowance is the user's choice). A 少額 asset sold and
+// the sale cancelled in its dialog is counted once in its year's balance.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <QScopeGuard>
 
 #include "ListCompany.h"
 #include "assetdialog/TVRSisanPropertyDlg.h"
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyView.h"
+#include "assets/AssetEnums.h"
 #include "assets/BaseSettingData.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/prompt/MessageBox.h"
@@ -111,4 +118,110 @@ TEST(AssetDialogSmallAssetLimit, FTwelveTellsHowFarTheTotalGoesOverThePeriodsLim
         settings.Kaikeikikan = savedMonths;
         AppData().m_companyInfo.periodEnd = savedEnd;
     }
+}
+
+namespace small_asset_sale {
+
+// F8 on the list's only asset: act run in the asset dialog it opens, whose
+// sale dialog (506) is answered with a whole sale on 令和8年9月30日 without
+// depreciation; the dialog is then left (Yes to leaving) where act left it
+// open. True when the asset dialog showed.
+bool inAssetDialog(CTVRSisanPropertyFrm *frm, const std::function<void(QDialog *)> &act)
+{
+    bool seen = false;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        if (dlg->objectName() == QStringLiteral("506")) {
+            SellInSaleDialog(dlg, 0, false, 20260930);
+            return;
+        }
+        if (!ActivateDialogNamed(dlg, QStringLiteral("507")))
+            return;
+        seen = true;
+        act(dlg);
+        if (dlg->isVisible()) {
+            ScriptedMessageBoxes leave({IDYES});
+            dlg->reject();
+        }
+    });
+    frm->View()->list()->SelectRow(0);
+    settle();
+    QTest::keyClick(frm->View()->list(), Qt::Key_F8);
+    settle();
+    return seen;
+}
+
+QString shownBalance(QDialog *dlg)
+{
+    auto *balance = dlg->findChild<QLineEdit *>(QStringLiteral("21310"));
+    return balance ? balance->text() : QStringLiteral("(no field)");
+}
+
+} // namespace small_asset_sale
+
+// A corporation's year 令和8年4月1日 to 令和9年3月31日 whose only 少額
+// asset costs 250,000 and was first used 令和8年8月1日: its 損金算入可能額
+// 残高 is 3,000,000 − 250,000 = 2,750,000 (租税特別措置法 第67条の5: 3,000,000
+// a year). Sold whole in its dialog (F6, 売却 without depreciation) and
+// registered (F12), the sale cancelled there (F6, OK) and registered
+// again: the dialog shows 2,750,000 after each step, the file holds it,
+// and the dialog opened again shows it. The asset the dialog works on is
+// its register entry, never another asset of its year (before, the sale
+// and its cancellation showed and stored 2,500,000).
+TEST(AssetDialogSmallAssetLimit, ASaleAndItsCancellationCountTheAssetOnce)
+{
+    using small_asset_sale::inAssetDialog;
+    using small_asset_sale::shownBalance;
+    const QString balance = QStringLiteral("2,750,000");
+    ListCompany company(QStringLiteral("少額売却"), {}, {});
+    CompanyInfo &info = AppData().m_companyInfo;
+    const int saved[2] = {info.periodStart, info.periodEnd};
+    info.periodStart = 20260401;
+    info.periodEnd = 20270331;
+    const auto restore = qScopeGuard([&] {
+        info.periodStart = saved[0];
+        info.periodEnd = saved[1];
+    });
+    ASSERT_EQ(AppData().kihonSettei().Kaikeikikan, 12);
+    AddFixtureAssets({{1, QStringLiteral("少額"), 250000.0}}, [](CSisanData &a, int) {
+        a.SetInt(SF_SYOUKYAKU_HOUHOU, int(SyoukyakuHouhou::SyougakuTokurei));
+        a.SetInt(SF_SYUTOKU_DATE, 20260801);
+        a.SetInt(SF_KYOUYOU_DATE, 20260801);
+    });
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    auto stored = [](int *reason) {
+        std::unique_ptr<CSisanDataList> list = StoredAssets();
+        const CSisanData *a = list->FindByCode(1);
+        *reason = a ? a->GetInt(SF_GENSYOU_RIYUU) : -1;
+        return a ? a->GetAmount(SF_SONKIN_SANNYUU_KANOUGAKU_ZANDAKA) : -1.0;
+    };
+    int reason = -1;
+    ASSERT_EQ(stored(&reason), 2750000);
+
+    ASSERT_TRUE(inAssetDialog(frm, [&](QDialog *dlg) {
+        EXPECT_EQ(shownBalance(dlg), balance) << "opened";
+        press(dlg, Qt::Key_F6);
+        EXPECT_EQ(shownBalance(dlg), balance) << "sold";
+        ScriptedMessageBoxes boxes;
+        press(dlg, Qt::Key_F12);
+        for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+            ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    }));
+    EXPECT_EQ(stored(&reason), 2750000) << "sold and registered";
+    EXPECT_EQ(reason, int(GensyouRiyuu::Baikyaku));
+
+    ASSERT_TRUE(inAssetDialog(frm, [&](QDialog *dlg) {
+        EXPECT_EQ(shownBalance(dlg), balance) << "the sold asset opened";
+        ScriptedMessageBoxes boxes({IDOK});
+        press(dlg, Qt::Key_F6);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("除売却の取り消しを実行します"));
+        EXPECT_EQ(shownBalance(dlg), balance) << "the sale cancelled";
+        press(dlg, Qt::Key_F12);
+        EXPECT_EQ(boxes.count(), 1) << boxes.shown().last().text.toStdString();
+    }));
+    EXPECT_EQ(stored(&reason), 2750000) << "cancelled and registered";
+    EXPECT_EQ(reason, 0);
+
+    ASSERT_TRUE(inAssetDialog(frm, [&](QDialog *dlg) { EXPECT_EQ(shownBalance(dlg), balance) << "reopened"; }));
 }
