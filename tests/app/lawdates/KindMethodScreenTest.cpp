@@ -62,7 +62,7 @@ void chooseKind(CTVRSisanPropertyDlg *record, int kind)
 // The message the dialog gives a held method the row does not allow.
 QString refusal(const KindRow &r)
 {
-    return IsDecliningAllowed(r.kind, r.acquired) ? MethodNotAllowedText() : DecliningNotAllowedText(r.acquired);
+    return IsDecliningAllowed(r.kind, r.acquired) ? MethodNotAllowedText() : DecliningNotAllowedText(r.kind, r.acquired);
 }
 
 // Account 160's assets, one a row (code = index + 1), stored as the row
