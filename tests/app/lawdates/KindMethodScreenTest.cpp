@@ -15,6 +15,7 @@
 #include "assetlist/TVRSisanPropertyDoc.h"
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyView.h"
+#include "assets/AssetEnums.h"
 #include "assets/KamokuAttributeData.h"
 #include "assets/MethodFamily.h"
 #include "assetscreens/BaseSettingCommand.h"
@@ -380,4 +381,96 @@ TEST(KindMethodScreen, TheBasicSettingsRecalculationComputesAndSavesTheMethodItN
         for (int i = 0; i < list.GetCount(); ++i)
             EXPECT_EQ(list.GetAt(i)->GetCheckCode(), 0) << list.GetAt(i)->GetInt(SF_SISAN_CODE);
     }
+}
+
+// Account 160 under 構築物 whose attributes give 定率法 (as the tables
+// before 2016 had it), and 「平成28年4月1日以降に取得した建物付属設備及び
+// 構築物の初期表示される償却方法を定額法にする」 turned off: the option
+// decides what is shown first, never a method the statute forbids. A
+// 構築物 of 35 years acquired 2016-04-01 (cost 10,000,000, opening
+// 8,000,000) whose method was left to the program: 減価償却基本設定 → 再計算
+// を行う (amounts rounded half up, which changes no figure here, so that
+// the settings differ) keeps it at 定額法, 10,000,000 × 0.029 = 290,000,
+// not 200定率法's 8,000,000 × 0.057 = 456,000; and the asset dialog shows a
+// new one of that date 定額法 first, with no 定率法 in its list (before, it
+// showed 200定率法 first, which F12 then refused).
+TEST(KindMethodScreen, AnAccountsDecliningDefaultGivesWayToTheStatute)
+{
+    using namespace kind_screen;
+    auto stored = [](CSisanData &a, int) {
+        a.SetInt(SF_SYUTOKU_DATE, 20160401);
+        a.SetInt(SF_KYOUYOU_DATE, 20160401);
+        a.SetInt(SF_TAIYOUNENSUU, 35);
+        a.SetFieldFlag(SF_TAIYOUNENSUU, 1);
+        a.SetAmount(SF_KISYU_BOKA, 8000000);
+    };
+    ListCompany company(QStringLiteral("科目の定率法"), {{1, QStringLiteral("構築物A"), 10000000.0}}, stored);
+    CKamokuAttributeList attrs;
+    ASSERT_TRUE(attrs.Load(nullptr));
+    CKamokuAttributeData *account = attrs.FindByKamoku(160);
+    ASSERT_NE(account, nullptr);
+    account->Syurui = kind_methods::kStructure;
+    account->Houhou = int(SyoukyakuHouhou::Teiritsu);
+    ASSERT_TRUE(attrs.Save());
+    CTaiyounensuuData life;
+    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+    life.m_nKojin = 0;
+    life.Load();
+    {
+        std::unique_ptr<CSisanDataList> list = StoredAssets();
+        ASSERT_TRUE(list->RecalcAll(&attrs, &life, SF_SISAN_CODE));
+        ASSERT_TRUE(list->Save());
+    }
+    auto expectStraightLine = [](const char *when) {
+        const std::unique_ptr<CSisanDataList> list = StoredAssets();
+        const CSisanData *a = list->FindByCode(1);
+        ASSERT_NE(a, nullptr) << when;
+        EXPECT_EQ(a->GetInt(SF_SYURUI), kind_methods::kStructure) << when;
+        EXPECT_EQ(a->GetInt(SF_SYOUKYAKU_HOUHOU), int(SyoukyakuHouhou::Teigaku)) << when;
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 290000) << when;
+    };
+    expectStraightLine("the option on");
+
+    AppData().kihonSettei().TeigakuForceSet = 0;
+    BaseSettingCommandHooks hooks;
+    hooks.runSettings = [](CTVRBaseSettingDlg &dlg) {
+        dlg.Control<QRadioButton>(6003)->click(); // 四捨五入, which changes no figure here
+        dlg.OnOK();
+        return dlg.result();
+    };
+    hooks.runAlert = [](CTVRAlertDlg &dlg) {
+        dlg.Control<QPushButton>(CTVRAlertDlg::kIdRecalc)->click();
+        return dlg.result();
+    };
+    {
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(RunBaseSettingCommand(company.frame, hooks));
+        for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+            ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    }
+    ASSERT_EQ(AppData().kihonSettei().TeigakuForceSet, 0);
+    expectStraightLine("recalculated with the option off");
+
+    CTVRSisanPropertyFrm *frm = nullptr;
+    {
+        ScriptedMessageBoxes opening;
+        frm = company.openList();
+        ASSERT_NE(frm, nullptr);
+        EXPECT_EQ(opening.count(), 0);
+    }
+    bool seen = false;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
+        if (!record)
+            return;
+        chooseAccount(dlg, QStringLiteral("160"));
+        setAcquiredAndInUse(record, 20160401);
+        EXPECT_EQ(record->Cell(SF_SYOUKYAKU_HOUHOU).Combo()->currentText(), QStringLiteral("定額法"));
+        EXPECT_EQ(decliningEntries(record), QString());
+        ScriptedMessageBoxes discard({IDYES});
+        dlg->reject();
+    });
+    QTest::keyClick(frm->View()->list(), Qt::Key_F9);
+    settle();
+    EXPECT_TRUE(seen);
 }
