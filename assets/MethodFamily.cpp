@@ -221,6 +221,10 @@ std::vector<MethodFamilyChange> FindMethodFamilyChanges(const CSisanDataList &li
         if (sameMethodFigures(copy, a))
             continue;
         change.stored = byService;
+        // The method the recalculation gives it, which for a method left to
+        // the account is the account's as it is now.
+        change.statute =
+            GetSyoukyakuHouhouName(copy.GetInt(SF_SYOUKYAKU_HOUHOU), acquired, copy.GetTeiritsuSyubetsu());
         out.push_back(change);
     }
     return out;

@@ -56,7 +56,7 @@ struct MethodFamilyChange {
     int code = -1;
     QString name;
     QString stored;  // the method its stored figures were worked under
-    QString statute; // the method its acquisition date gives
+    QString statute; // the method its acquisition date gives, as a recalculation computes it
     // The method and 定率法 kind a recalculation gives it (method -1: the
     // one it holds, worked from its acquisition date).
     int method = -1;

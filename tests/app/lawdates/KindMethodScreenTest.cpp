@@ -403,6 +403,7 @@ TEST(KindMethodScreen, AnAccountsDecliningDefaultGivesWayToTheStatute)
         a.SetInt(SF_TAIYOUNENSUU, 35);
         a.SetFieldFlag(SF_TAIYOUNENSUU, 1);
         a.SetAmount(SF_KISYU_BOKA, 8000000);
+        a.SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 0); // left to the program
     };
     ListCompany company(QStringLiteral("科目の定率法"), {{1, QStringLiteral("構築物A"), 10000000.0}}, stored);
     CKamokuAttributeList attrs;
@@ -473,4 +474,71 @@ TEST(KindMethodScreen, AnAccountsDecliningDefaultGivesWayToTheStatute)
     QTest::keyClick(frm->View()->list(), Qt::Key_F9);
     settle();
     EXPECT_TRUE(seen);
+}
+
+// A corporation's 構築物 of 35 years (cost 10,000,000, opening 8,000,000)
+// acquired 2007-03-20 and first used 2007-04-10, stored as worked by its
+// first use under the method its account gave then (250定率法), its method
+// left to the account, whose attributes have since turned to 定額法. The
+// list's opening names it with the method a recalculation gives, and the
+// list's 再計算 says that method and computes it: 旧定額法 (別表第七 0.029),
+// (10,000,000 − 10 % residual) × 0.029 = 261,000 (before, both messages
+// said 旧定率法 and the recalculation computed 旧定額法).
+TEST(KindMethodScreen, TheRecalculationNamesTheMethodItComputesForAnAssetWorkedByItsFirstUse)
+{
+    using namespace kind_screen;
+    auto stored = [](CSisanData &a, int) {
+        a.SetInt(SF_SYUTOKU_DATE, 20070410);
+        a.SetInt(SF_KYOUYOU_DATE, 20070410);
+        a.SetFieldFlag(SF_KYOUYOU_DATE, 1);
+        a.SetInt(SF_TAIYOUNENSUU, 35);
+        a.SetFieldFlag(SF_TAIYOUNENSUU, 1);
+        a.SetAmount(SF_KISYU_BOKA, 8000000);
+        a.SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 0); // left to the account
+    };
+    ListCompany company(QStringLiteral("供用日で計算"), {{1, QStringLiteral("本社"), 10000000.0}}, stored);
+    CKamokuAttributeList attrs;
+    ASSERT_TRUE(attrs.Load(nullptr));
+    CKamokuAttributeData *account = attrs.FindByKamoku(160);
+    ASSERT_NE(account, nullptr);
+    account->Syurui = kind_methods::kStructure;
+    account->Houhou = int(SyoukyakuHouhou::Teiritsu);
+    ASSERT_TRUE(attrs.Save());
+    CTaiyounensuuData life;
+    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+    life.m_nKojin = 0;
+    life.Load();
+    {
+        // Worked by its first use, then its acquisition date as it is.
+        std::unique_ptr<CSisanDataList> list = StoredAssets();
+        ASSERT_TRUE(list->RecalcAll(&attrs, &life, SF_SISAN_CODE));
+        CSisanData *a = list->FindByCode(1);
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(label(*a), QStringLiteral("250定率法"));
+        ASSERT_EQ(a->GetFieldFlag(SF_SYOUKYAKU_HOUHOU), 0);
+        a->SetInt(SF_SYUTOKU_DATE, 20070320);
+        ASSERT_TRUE(list->Save());
+    }
+    account->Houhou = int(SyoukyakuHouhou::Teigaku);
+    ASSERT_TRUE(attrs.Save());
+
+    CTVRSisanPropertyFrm *frm = nullptr;
+    {
+        ScriptedMessageBoxes boxes;
+        frm = company.openList();
+        ASSERT_NE(frm, nullptr);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown().at(0).text.contains(QStringLiteral("\n1 本社：250定率法 → 旧定額法")))
+            << boxes.shown().at(0).text.toStdString();
+    }
+    ScriptedMessageBoxes boxes;
+    frm->View()->list()->findChild<QAction *>(QStringLiteral("32939"))->trigger();
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown().at(0).text.contains(QStringLiteral("\n1 本社：250定率法 → 旧定額法")))
+        << boxes.shown().at(0).text.toStdString();
+    const CSisanData *a = frm->Doc()->CurrentList().FindByCode(1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(label(*a), QStringLiteral("旧定額法"));
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 261000);
 }
