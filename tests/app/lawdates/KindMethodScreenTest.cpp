@@ -391,9 +391,10 @@ TEST(KindMethodScreen, TheBasicSettingsRecalculationComputesAndSavesTheMethodItN
 // 8,000,000) whose method was left to the program: 減価償却基本設定 → 再計算
 // を行う (amounts rounded half up, which changes no figure here, so that
 // the settings differ) keeps it at 定額法, 10,000,000 × 0.029 = 290,000,
-// not 200定率法's 8,000,000 × 0.057 = 456,000; and the asset dialog shows a
-// new one of that date 定額法 first, with no 定率法 in its list (before, it
-// showed 200定率法 first, which F12 then refused).
+// and the asset dialog shows a new one of that date 定額法 first, with no
+// 定率法 in its list (before, the recalculation took it to 200定率法's
+// 8,000,000 × 0.057 = 456,000 without a word, named only at the list's
+// next opening, and the dialog showed 200定率法 first, which F12 refused).
 TEST(KindMethodScreen, AnAccountsDecliningDefaultGivesWayToTheStatute)
 {
     using namespace kind_screen;
