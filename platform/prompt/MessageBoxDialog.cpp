@@ -128,6 +128,10 @@ int ShowMessageBoxDialog(const QString &text, const QString &caption, unsigned f
 {
     QMessageBox box;
     box.setWindowTitle(caption);
+    // The program's texts are plain, whatever a name or a path put in them
+    // looks like: never read as markup, which would drop a tag and the
+    // line breaks.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (flags & 0xF0) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;

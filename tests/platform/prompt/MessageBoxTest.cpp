@@ -194,3 +194,21 @@ TEST(MessageBox, ALongListStaysOnTheScreenWithItsButtons)
         EXPECT_EQ(got, IDNO);
     }
 }
+
+// A text naming what the user named (a company whose name holds 「<B>」, a
+// file of it) is shown as written, its lines kept, not read as markup.
+TEST(MessageBox, TheTextIsShownAsWritten)
+{
+    Handler handler;
+    const QString text = QStringLiteral("「<B>商事.ma1」を開けません。\nありません。");
+    showAndAnswer(text, MB_OK, [&](QMessageBox *box) {
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), text);
+        // Both lines, each on its own, the tag among the characters.
+        const QFontMetrics fm(label->font());
+        EXPECT_GE(label->height(), 2 * fm.lineSpacing());
+        EXPECT_GE(label->width(), fm.horizontalAdvance(text.section(u'\n', 0, 0)));
+        box->button(QMessageBox::Ok)->click();
+    });
+}
