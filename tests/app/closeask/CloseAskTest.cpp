@@ -2,9 +2,10 @@
 // The company or the program asked to close, every way a close comes (the
 // file menu, the end of the program, the window's close, a second start,
 // another company or year opened, the next-year update, the backup and
-// restore wizard), while a screen holds what the user typed and not yet
-// registered. The screen's own question answered いいえ keeps the program,
-// the company, the screen and what was typed; はい closes as before.
+// restore wizard, a new company, the import, the rights set-up, a company
+// file dropped on the window), while a screen holds what the user typed and
+// not yet registered. The screen's own question answered いいえ keeps the
+// program, the company, the screen and what was typed; はい closes as before.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,10 +13,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QUrl>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -39,7 +43,8 @@
 namespace {
 
 constexpr int kCmdFileOpen = 32812, kCmdFileClose = 32937, kCmdExit = 57665, kCmdNextYear = 32771,
-              kCmdBackup = 32772, kCmdCheckDataFiles = 32970, kCmdSiwakeSettei = 33006;
+              kCmdBackup = 32772, kCmdCheckDataFiles = 32970, kCmdSiwakeSettei = 33006, kCmdNewCompany = 32935,
+              kCmdRights = 32819, kCmdImport = 35014;
 constexpr int kAddressField = 9; // 住所 on the return form
 
 const QString kAskDiscard = QStringLiteral("作業を中止してもよろしいですか？");
@@ -242,6 +247,25 @@ const Way kWays[] = {
     {"ﾌｧｲﾙ > 次年度更新", {}, wizardCommand(kCmdNextYear), [](Company &, int wizards) { return wizards > 0; }},
     {"ﾌｧｲﾙ > ﾊﾞｯｸｱｯﾌﾟ 圧縮・解凍", {}, wizardCommand(kCmdBackup),
      [](Company &, int wizards) { return wizards > 0; }},
+    {"ﾌｧｲﾙ > 新規作成", {}, wizardCommand(kCmdNewCompany),
+     [](Company &, int wizards) { return wizards > 0 && !AppData().isCompanyOpen(); }},
+    {"the import of an old register", {}, wizardCommand(kCmdImport), [](Company &, int wizards) { return wizards > 0; }},
+    {"the rights set-up", {}, wizardCommand(kCmdRights), [](Company &, int wizards) { return wizards > 0; }},
+    {"another company's file dropped on the window",
+     [](Company &c) { MakeCurrentCompanyFile(c.dir.path(), QStringLiteral("三社目")); },
+     [](Company &c, int *) {
+         QMimeData data;
+         data.setUrls({QUrl::fromLocalFile(c.dir.file(QStringLiteral("三社目.ma1")))});
+         const QPoint at = c.frame->rect().center();
+         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(c.frame, &enter);
+         QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(c.frame, &move);
+         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(c.frame, &drop);
+         SettleAndDeleteClosed();
+     },
+     [](Company &c, int) { return AppData().isCompanyOpen() && AppData().m_strDataPath != c.base; }},
 };
 
 } // namespace
