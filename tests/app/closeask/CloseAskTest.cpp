@@ -12,10 +12,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -385,4 +388,72 @@ TEST(CloseAsk, TheAssetDialogOpenKeepsTheProgramAndWhatWasTyped)
     ASSERT_FALSE(alive.isNull());
     EXPECT_FALSE(alive->isClosed());
     EXPECT_TRUE(AppData().isCompanyOpen());
+}
+
+// Two newer starts at once (two company files opened together from the
+// file manager): each asks this copy to close before either request is
+// carried out. The second is told at once that this copy stays, not left
+// waiting while the screen's question is up; いいえ keeps the program, its
+// window, the company and what was typed, and the first start is told so
+// too.
+TEST(CloseAsk, TwoStartsAtOnceAndNoKeepTheProgram)
+{
+    const Screen &screen = kScreens[0];
+    Company c(screen.combined);
+    CTVRBaseFrm *opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(screen.openAndType(c, &opened));
+    QPointer<CTVRBaseFrm> frm(opened);
+    auto *server = TestApp().singleInstance()->findChild<QLocalServer *>();
+    ASSERT_NE(server, nullptr);
+    QLocalSocket first, second;
+    for (QLocalSocket *s : {&first, &second}) {
+        s->connectToServer(server->fullServerName());
+        ASSERT_TRUE(s->waitForConnected(1000));
+    }
+    ASSERT_TRUE(processUntil([&] { return server->findChildren<QLocalSocket *>().size() >= 2; }));
+    QByteArrayList answers[2];
+    auto read = [&] {
+        for (int i = 0; i < 2; ++i) {
+            QLocalSocket &s = i == 0 ? first : second;
+            while (s.canReadLine())
+                answers[i] << s.readLine().trimmed();
+        }
+    };
+    auto told = [&](int i) { return answers[i].contains("busy"); };
+    int asked = 0;
+    const MessageBoxHandler previous =
+        SetMessageBoxHandler([&](const QString &text, const QString &, unsigned flags) -> int {
+            if (text != kAskDiscard)
+                return DefaultMessageBoxReply(flags);
+            ++asked;
+            // The box's own loop runs while the user reads it: whatever else
+            // is waiting is done meanwhile.
+            processUntil([&] {
+                read();
+                return told(1);
+            });
+            return IDNO;
+        });
+    // Both requests are on their way before this copy reads either.
+    const QByteArray request =
+        QByteArray("close ") + QByteArray::number(QDateTime::currentMSecsSinceEpoch() + 10000) + '\n';
+    for (QLocalSocket *s : {&first, &second}) {
+        s->write(request);
+        s->flush();
+    }
+    processUntil([&] {
+        read();
+        return told(0) && told(1);
+    });
+    SettleAndDeleteClosed();
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(answers[0].contains("busy")) << answers[0].join(' ').toStdString();
+    EXPECT_TRUE(answers[1].contains("busy")) << answers[1].join(' ').toStdString();
+    EXPECT_TRUE(c.frame->isVisible());
+    EXPECT_TRUE(TestApp().singleInstance()->isListening());
+    EXPECT_TRUE(AppData().isCompanyOpen());
+    ASSERT_FALSE(frm.isNull());
+    EXPECT_FALSE(frm->isClosed());
+    EXPECT_TRUE(screen.typedStillThere(c, frm));
 }
