@@ -2,21 +2,28 @@
 // The company or the program asked to close, every way a close comes (the
 // file menu, the end of the program, the window's close, a second start,
 // another company or year opened, the next-year update, the backup and
-// restore wizard, the import, the rights set-up), while a screen holds what
-// the user typed and not yet registered. The screen's own question answered
-// いいえ keeps the program, the company, the screen and what was typed; はい
-// closes as before. A screen with nothing changed asks nothing.
+// restore wizard, a new company, the import, the rights set-up, a company
+// file dropped on the window), while a screen holds what the user typed and
+// not yet registered. The screen's own question answered いいえ keeps the
+// program, the company, the screen and what was typed; はい closes as before.
+// A screen with nothing changed asks nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QUrl>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -49,7 +56,8 @@ namespace {
 
 constexpr int kCmdFileOpen = 32812, kCmdFileClose = 32937, kCmdExit = 57665, kCmdNextYear = 32771,
               kCmdBackup = 32772, kCmdCheckDataFiles = 32970, kCmdSiwakeSettei = 33006, kCmdImport = 35014,
-              kCmdRights = 32819, kCmdKamokuAttribute = 35008, kCmdMatomete = 35010, kCmdRegister = 32837;
+              kCmdRights = 32819, kCmdKamokuAttribute = 35008, kCmdMatomete = 35010, kCmdRegister = 32837,
+              kCmdNewCompany = 32935;
 constexpr int kAddressField = 9; // 住所 on the return form
 
 const QString kAskDiscard = QStringLiteral("作業を中止してもよろしいですか？");
@@ -374,8 +382,25 @@ const Way kWays[] = {
     {"ﾌｧｲﾙ > 次年度更新", {}, wizardCommand(kCmdNextYear), [](Company &, int wizards) { return wizards > 0; }},
     {"ﾌｧｲﾙ > ﾊﾞｯｸｱｯﾌﾟ 圧縮・解凍", {}, wizardCommand(kCmdBackup),
      [](Company &, int wizards) { return wizards > 0; }},
+    {"ﾌｧｲﾙ > 新規作成", {}, wizardCommand(kCmdNewCompany),
+     [](Company &, int wizards) { return wizards > 0 && !AppData().isCompanyOpen(); }},
     {"ﾌｧｲﾙ > 旧製品ﾃﾞｰﾀの取込", {}, wizardCommand(kCmdImport), [](Company &, int wizards) { return wizards > 0; }},
     {"ﾌｧｲﾙ > 権限設定", {}, wizardCommand(kCmdRights), [](Company &, int wizards) { return wizards > 0; }},
+    {"another company's file dropped on the window",
+     [](Company &c) { MakeCurrentCompanyFile(c.dir.path(), QStringLiteral("三社目")); },
+     [](Company &c, int *) {
+         QMimeData data;
+         data.setUrls({QUrl::fromLocalFile(c.dir.file(QStringLiteral("三社目.ma1")))});
+         const QPoint at = c.frame->rect().center();
+         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(c.frame, &enter);
+         QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(c.frame, &move);
+         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(c.frame, &drop);
+         SettleAndDeleteClosed();
+     },
+     [](Company &c, int) { return AppData().isCompanyOpen() && AppData().m_strDataPath != c.base; }},
 };
 
 // Each screen of the table, opened with nothing changed, closes with the
@@ -522,4 +547,72 @@ TEST(CloseAsk, TheAssetDialogOpenKeepsTheProgramAndWhatWasTyped)
     ASSERT_FALSE(alive.isNull());
     EXPECT_FALSE(alive->isClosed());
     EXPECT_TRUE(AppData().isCompanyOpen());
+}
+
+// Two newer starts at once (two company files opened together from the
+// file manager): each asks this copy to close before either request is
+// carried out. The second is told at once that this copy stays, not left
+// waiting while the screen's question is up; いいえ keeps the program, its
+// window, the company and what was typed, and the first start is told so
+// too.
+TEST(CloseAsk, TwoStartsAtOnceAndNoKeepTheProgram)
+{
+    const Screen &screen = kScreens[0];
+    Company c(screen.combined);
+    CTVRBaseFrm *opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(screen.openAndType(c, &opened));
+    QPointer<CTVRBaseFrm> frm(opened);
+    auto *server = TestApp().singleInstance()->findChild<QLocalServer *>();
+    ASSERT_NE(server, nullptr);
+    QLocalSocket first, second;
+    for (QLocalSocket *s : {&first, &second}) {
+        s->connectToServer(server->fullServerName());
+        ASSERT_TRUE(s->waitForConnected(1000));
+    }
+    ASSERT_TRUE(processUntil([&] { return server->findChildren<QLocalSocket *>().size() >= 2; }));
+    QByteArrayList answers[2];
+    auto read = [&] {
+        for (int i = 0; i < 2; ++i) {
+            QLocalSocket &s = i == 0 ? first : second;
+            while (s.canReadLine())
+                answers[i] << s.readLine().trimmed();
+        }
+    };
+    auto told = [&](int i) { return answers[i].contains("busy"); };
+    int asked = 0;
+    const MessageBoxHandler previous =
+        SetMessageBoxHandler([&](const QString &text, const QString &, unsigned flags) -> int {
+            if (text != kAskDiscard)
+                return DefaultMessageBoxReply(flags);
+            ++asked;
+            // The box's own loop runs while the user reads it: whatever else
+            // is waiting is done meanwhile.
+            processUntil([&] {
+                read();
+                return told(1);
+            });
+            return IDNO;
+        });
+    // Both requests are on their way before this copy reads either.
+    const QByteArray request =
+        QByteArray("close ") + QByteArray::number(QDateTime::currentMSecsSinceEpoch() + 10000) + '\n';
+    for (QLocalSocket *s : {&first, &second}) {
+        s->write(request);
+        s->flush();
+    }
+    processUntil([&] {
+        read();
+        return told(0) && told(1);
+    });
+    SettleAndDeleteClosed();
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(answers[0].contains("busy")) << answers[0].join(' ').toStdString();
+    EXPECT_TRUE(answers[1].contains("busy")) << answers[1].join(' ').toStdString();
+    EXPECT_TRUE(c.frame->isVisible());
+    EXPECT_TRUE(TestApp().singleInstance()->isListening());
+    EXPECT_TRUE(AppData().isCompanyOpen());
+    ASSERT_FALSE(frm.isNull());
+    EXPECT_FALSE(frm->isClosed());
+    EXPECT_TRUE(screen.typedStillThere(c, frm));
 }
