@@ -39,5 +39,8 @@ inline constexpr const char *kDaoCompanionSuffixes[] = {"-journal", "-wal", "-sh
 
 // Whether what the rule last refused on this thread is the file dbPath
 // names or one of its companions; suffix is then set to the companion's
-// suffix (empty for the file itself). The note is forgotten.
-bool DaoTakeRefusal(const QString &dbPath, QString *suffix);
+// suffix (empty for the file itself), found to what stood there as the
+// rule met it (another user may have taken it away since) and error to the
+// system error the engine was given for it. The note is forgotten, and so
+// it is once the engine takes a file of that database again.
+bool DaoTakeRefusal(const QString &dbPath, QString *suffix, struct stat *found = nullptr, int *error = nullptr);
