@@ -15,9 +15,16 @@ namespace {
 
 using OpenCall = int (*)(const char *, int, int);
 using UnlinkCall = int (*)(const char *);
+using OpenFolderCall = int (*)(const char *, int *);
 
 OpenCall g_open = nullptr;
 UnlinkCall g_unlink = nullptr;
+OpenFolderCall g_openFolder = nullptr;
+
+// Set while the engine opens the folder of a file it made, to sync it: the
+// one open of a folder the engine makes, whatever the folder's name (one
+// ending as a companion's name does is no companion).
+thread_local bool t_openingFolder = false;
 
 // What the rule refused last on this thread: the name, what stood there
 // as the rule met it, and the error the engine was given. Another user may
@@ -83,7 +90,7 @@ std::string databaseOf(const char *path)
 
 int ruledOpen(const char *path, int flags, int mode)
 {
-    const size_t companion = companionSuffix(path);
+    const size_t companion = t_openingFolder ? 0 : companionSuffix(path);
     const std::string db = companion ? std::string(path, std::strlen(path) - companion) : std::string();
     const int fd = g_open(path, flags | O_NONBLOCK | (companion ? O_NOFOLLOW : 0), mode);
     if (fd < 0) {
@@ -102,7 +109,7 @@ int ruledOpen(const char *path, int flags, int mode)
         if (S_ISREG(st.st_mode))
             take = !companion || companionTaken(st, db);
         else if (S_ISDIR(st.st_mode))
-            take = !companion && (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT); // a folder's sync
+            take = t_openingFolder && (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
         else if (S_ISCHR(st.st_mode))
             take = std::strcmp(path, "/dev/urandom") == 0 || std::strcmp(path, "/dev/null") == 0;
     }
@@ -126,6 +133,14 @@ int ruledOpen(const char *path, int flags, int mode)
         }
     }
     return fd;
+}
+
+int ruledOpenFolder(const char *file, int *fd)
+{
+    t_openingFolder = true;
+    const int rc = g_openFolder(file, fd);
+    t_openingFolder = false;
+    return rc;
 }
 
 int ruledUnlink(const char *path)
@@ -164,10 +179,13 @@ void DaoInstallFileRule()
             return;
         g_open = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
         g_unlink = reinterpret_cast<UnlinkCall>(vfs->xGetSystemCall(vfs, "unlink"));
+        g_openFolder = reinterpret_cast<OpenFolderCall>(vfs->xGetSystemCall(vfs, "openDirectory"));
         if (g_open)
             vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(ruledOpen));
         if (g_unlink)
             vfs->xSetSystemCall(vfs, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(ruledUnlink));
+        if (g_openFolder)
+            vfs->xSetSystemCall(vfs, "openDirectory", reinterpret_cast<sqlite3_syscall_ptr>(ruledOpenFolder));
     });
 }
 

@@ -8,8 +8,9 @@
 // what another user or program puts at such a name afterwards, so every
 // open and removal of the engine goes through here:
 // - nothing is waited on: every open is non-blocking (cleared again on the
-//   file taken), and only a plain file is taken (besides a folder read for
-//   its sync and the system's random source);
+//   file taken), and only a plain file is taken (besides the folder the
+//   engine opens to sync, whatever its name, and the system's random
+//   source);
 // - at a companion's name (-journal, -wal, -shm, a super-journal) no link
 //   is followed, and only a plain file with no other name of this user's is
 //   taken (the superuser's also one of the database's owner: the engine
