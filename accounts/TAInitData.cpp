@@ -58,6 +58,10 @@ CTAInitData::CTAInitData()
         SetDefaults();
         break;
     case 2:
+    case 3:
+        // A table that could not be asked for its version is read as it
+        // stands: only what is read to be missing or of another version
+        // is replaced.
         if (Load())
             break;
         // A table that could not be read is not replaced: the defaults
@@ -155,7 +159,10 @@ int CTAInitData::GetCompanyDataState()
     if (!app.isCompanyOpen())
         return 0;
     int version = 0;
-    return ReadInitDataVersion(app.companyDbFile(), &version) && version == kVersion ? 2 : 1;
+    bool unreadable = false;
+    if (ReadInitDataVersion(app.companyDbFile(), &version, &unreadable))
+        return version == kVersion ? 2 : 1;
+    return unreadable ? 3 : 1;
 }
 
 QList<QByteArray> CTAInitData::ToRows() const
@@ -293,8 +300,10 @@ IntTripleTable CTAInitData::BunkitenTriples() const
     return IntTripleTable{m_BunkitenCode[0], m_BunkitenCode[1]};
 }
 
-bool ReadInitDataVersion(const QString &path, int *version)
+bool ReadInitDataVersion(const QString &path, int *version, bool *unreadable)
 {
+    if (unreadable)
+        *unreadable = false;
     if (!QFileInfo(path).isFile())
         return false;
     try {
@@ -312,7 +321,9 @@ bool ReadInitDataVersion(const QString &path, int *version)
             return false;
         *version = IntAt(first, 0);
         return true;
-    } catch (const DaoException &) {
+    } catch (const DaoException &e) {
+        if (unreadable)
+            *unreadable = e.code() != DaoError::TableNotFound;
         return false;
     }
 }

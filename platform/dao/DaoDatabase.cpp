@@ -165,10 +165,17 @@ bool stickyKeeps(const QString &name, const struct stat &st)
            (dir.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && dir.st_uid != me;
 }
 
-JournalRefusal companionRefusal(const QString &dbPath, const QString &companion)
+// seen, where given, is what stood there a moment ago, for when nothing
+// stands there any more (taken away by whoever put it there).
+JournalRefusal companionRefusal(const QString &dbPath, const QString &companion, const struct stat *seen = nullptr)
 {
     struct stat st {}, db {};
-    if (::lstat(QFile::encodeName(companion).constData(), &st) != 0 || DaoCompanionTaken(st, dbPath))
+    if (::lstat(QFile::encodeName(companion).constData(), &st) != 0) {
+        if (!seen)
+            return {};
+        st = *seen;
+    }
+    if (DaoCompanionTaken(st, dbPath))
         return {};
     JournalRefusal refusal;
     refusal.path = companion;
@@ -853,13 +860,19 @@ int fileFailureCode(int err)
 }
 
 // What the engine met at the file's own name or a companion's and the rule
-// of its opens and removals refused (DaoFileRule.h), when it still stands
-// there: named with what it is and whose, as a holder of the file. The
-// statement failed; the connection, its lock and the session stay.
-static void throwIfRefused(const QString &path, const QString &context)
+// of its opens and removals refused (DaoFileRule.h): named with what it is
+// and whose, as a holder of the file. The statement failed; the
+// connection, its lock and the session stay. At a companion, what was met
+// may have been taken away again at once (as another user watching the
+// folder does): it is still what made the statement fail when the engine's
+// error (systemError, its last system error) is the refusal's own or the
+// name found empty when the engine tried again, and is told as it stood.
+static void throwIfRefused(const QString &path, const QString &context, int systemError)
 {
     QString suffix;
-    if (!DaoTakeRefusal(path, &suffix))
+    struct stat seen {};
+    int refusedWith = 0;
+    if (!DaoTakeRefusal(path, &suffix, &seen, &refusedWith))
         return;
     if (suffix.isEmpty()) {
         struct stat st {};
@@ -870,7 +883,12 @@ static void throwIfRefused(const QString &path, const QString &context)
                                .arg(QDir::toNativeSeparators(path), OwnedFoundText(path, st)),
                            context);
     }
-    const JournalRefusal refusal = companionRefusal(path, path + suffix);
+    const QString companion = path + suffix;
+    struct stat now {};
+    const bool gone = ::lstat(QFile::encodeName(companion).constData(), &now) != 0;
+    if (gone && systemError != refusedWith && systemError != ENOENT)
+        return;
+    const JournalRefusal refusal = companionRefusal(path, companion, &seen);
     if (!refusal)
         return;
     DaoHolder holder;
@@ -879,9 +897,9 @@ static void throwIfRefused(const QString &path, const QString &context)
     holder.journal = refusal.path;
     holder.lockPath = lockPathOf(path);
     holder.found = refusal.found;
-    throw DaoInUseException(QStringLiteral("ファイル '%1' を使用できません。ジャーナル '%2' の場所に%3があります。")
+    throw DaoInUseException(QStringLiteral("ファイル '%1' を使用できません。ジャーナル '%2' の場所に%3があ%4。")
                                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(refusal.path),
-                                     refusal.found),
+                                     refusal.found, gone ? QStringLiteral("りました") : QStringLiteral("ります")),
                             holder);
 }
 
@@ -924,7 +942,7 @@ static void throwIfRefused(const QString &path, const QString &context)
                            QStringLiteral("他のユーザーがロックしているため、更新できませんでした。"), context);
     // A file the engine was refused at a companion's name: what stands there.
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_READONLY)
-        throwIfRefused(d->path, context);
+        throwIfRefused(d->path, context, d->db ? sqlite3_system_errno(d->db) : 0);
     // Outside a transaction of this program's own, the engine found the
     // journal of another program's interrupted write and could not play it
     // back (the file or its folder takes no writes): that is the cause,
@@ -1079,7 +1097,7 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
         rc = openAndRead();
     }
     if (rc != SQLITE_OK)
-        throwIfRefused(path, path);
+        throwIfRefused(path, path, conn->db ? sqlite3_system_errno(conn->db) : 0);
     if (rc != SQLITE_OK && readOnly && DaoRefusedForHotJournal(conn->db)) {
         sqlite3_close_v2(conn->db);
         conn->db = nullptr;

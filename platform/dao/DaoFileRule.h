@@ -8,8 +8,9 @@
 // what another user or program puts at such a name afterwards, so every
 // open and removal of the engine goes through here:
 // - nothing is waited on: every open is non-blocking (cleared again on the
-//   file taken), and only a plain file is taken (besides a folder read for
-//   its sync and the system's random source);
+//   file taken), and only a plain file is taken (besides the folder the
+//   engine opens to sync, whatever its name, and the system's random
+//   source);
 // - at a companion's name (-journal, -wal, -shm, a super-journal) no link
 //   is followed, and only a plain file with no other name of this user's is
 //   taken (the superuser's also one of the database's owner: the engine
@@ -39,5 +40,8 @@ inline constexpr const char *kDaoCompanionSuffixes[] = {"-journal", "-wal", "-sh
 
 // Whether what the rule last refused on this thread is the file dbPath
 // names or one of its companions; suffix is then set to the companion's
-// suffix (empty for the file itself). The note is forgotten.
-bool DaoTakeRefusal(const QString &dbPath, QString *suffix);
+// suffix (empty for the file itself), found to what stood there as the
+// rule met it (another user may have taken it away since) and error to the
+// system error the engine was given for it. The note is forgotten, and so
+// it is once the engine takes a file of that database again.
+bool DaoTakeRefusal(const QString &dbPath, QString *suffix, struct stat *found = nullptr, int *error = nullptr);
