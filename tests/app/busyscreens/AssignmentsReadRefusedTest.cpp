@@ -14,11 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <string>
-
 #include <QDir>
-#include <sqlite3.h>
 
 #include "../assetscreens/ScreenTestSupport.h"
 #include "../../appui/AppUiTestSupport.h"
@@ -29,64 +25,12 @@
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
 #include "support/OtherUser.h"
+#include "support/StatementPlant.h"
 #include "support/TestSupport.h"
 
 namespace assignments_read_refused {
 
 const QString kTable = QStringLiteral("TAI-ソース内初期値1");
-
-// Another user's pipe at path while the connection runs a statement that
-// reads the table (the first `reads` of them); taken away as the next
-// statement begins.
-class PipeDuringReads {
-public:
-    PipeDuringReads(sqlite3 *db, const QString &path, int reads) : m_db(db)
-    {
-        s().path = QFile::encodeName(path).toStdString();
-        s().reads = reads;
-        s().planted = 0;
-        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traced, nullptr);
-    }
-    ~PipeDuringReads()
-    {
-        sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
-        takeAway();
-    }
-    int planted() const { return s().planted; }
-
-private:
-    struct State {
-        std::string path;
-        int reads = 0, planted = 0;
-        bool standing = false;
-    };
-    static State &s()
-    {
-        static State state;
-        return state;
-    }
-    static void takeAway()
-    {
-        if (s().standing)
-            ::unlink(s().path.c_str());
-        s().standing = false;
-    }
-    static int traced(unsigned, void *, void *, void *text)
-    {
-        const char *sql = static_cast<const char *>(text);
-        takeAway();
-        if (s().reads > 0 && sql && std::strncmp(sql, "SELECT", 6) == 0 &&
-            std::strstr(sql, kTable.toUtf8().constData()) &&
-            ::mkfifo(s().path.c_str(), 0644) == 0) {
-            ::lchown(s().path.c_str(), kOtherUserId, kOtherGroupId);
-            s().standing = true;
-            ++s().planted;
-            --s().reads;
-        }
-        return 0;
-    }
-    sqlite3 *m_db;
-};
 
 QList<QByteArray> assignmentRows(const QString &file)
 {
@@ -140,7 +84,8 @@ TEST(AssignmentsReadRefused, TheCompanysOwnAssignmentsAreNeverReplaced)
             // pipe can follow its statements.
             DaoDatabase held;
             held.Open(file);
-            PipeDuringReads pipe(held.handle(), file + QStringLiteral("-journal"), c.reads);
+            StatementPlant pipe(held.handle(), file + QStringLiteral("-journal"),
+                                QStringLiteral("\"data\" FROM \"%1\"").arg(kTable), c.reads);
             frame->OpenCompanyPath(base);
             EXPECT_GT(pipe.planted(), 0) << "the open read no assignments";
         }
