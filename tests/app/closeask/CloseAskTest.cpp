@@ -22,6 +22,8 @@
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QPlainTextEdit>
@@ -45,9 +47,14 @@
 #include "controls/TVREditEx.h"
 #include "controls/TVRMatometeCtrl.h"
 #include "forms/GraphicDrawInput.h"
+#include "framework/DocTemplate.h"
 #include "ledgerscreens/TVRSiwakeSettei.h"
+#include "navigator/MainMenuView2.h"
+#include "navigator/NaviButton.h"
+#include "navigator/NaviPanes.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/prompt/MessageBox.h"
+#include "platform/prompt/MessageBoxDialog.h"
 #include "session/AppData.h"
 #include "session/CompanyInfo.h"
 #include "support/CompanyFixture.h"
@@ -615,4 +622,63 @@ TEST(CloseAsk, TwoStartsAtOnceAndNoKeepTheProgram)
     ASSERT_FALSE(frm.isNull());
     EXPECT_FALSE(frm->isClosed());
     EXPECT_TRUE(screen.typedStillThere(c, frm));
+}
+
+// A button of the start screen double-clicked sends its command twice: the
+// second comes while the screen's question of the first is open. いいえ
+// keeps the company, the screen and what was typed, and nothing the screens
+// were to close for runs behind the question: not the next year opened, nor
+// the update's or the backup's wizard. (Before, the second took the screen
+// still asking for closed: the next year opened with the screen left on it.)
+TEST(CloseAsk, AStartScreenButtonDoubleClickedKeepsWhatWasTypedAtNo)
+{
+    const Screen &screen = kScreens[0];
+    Company c(screen.combined);
+    ASSERT_NO_FATAL_FAILURE(makeNextYearFile(c));
+    CTVRBaseFrm *start = TestApp().navigatorTemplate()->FindTemplateFrame();
+    ASSERT_NE(start, nullptr);
+    auto *nav = qobject_cast<CMainMenuView2 *>(start->view());
+    ASSERT_NE(nav, nullptr);
+    nav->OnUpdate();
+    CTVRBaseFrm *opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(screen.openAndType(c, &opened));
+    QPointer<CTVRBaseFrm> frm(opened);
+    // The question is a real box, over the screen the user last clicked in.
+    const MessageBoxHandler previous = SetMessageBoxHandler(&ShowMessageBoxDialog);
+    const struct {
+        const char *name;
+        int id;
+    } buttons[] = {{"次年度", -2}, {"次年度更新", kCmdNextYear}, {"ﾊﾞｯｸｱｯﾌﾟ", kCmdBackup}};
+    for (const auto &button : buttons) {
+        SCOPED_TRACE(button.name);
+        const NaviButton *b = nav->buttons().FindButton(button.id);
+        ASSERT_NE(b, nullptr);
+        const QPoint centre = (b->areaCount() > 0 ? b->area(0).rect : b->bounds()).center();
+        const float down = float(AppData().m_fUiScale) * float(AppData().m_fDpiScaleY);
+        const QPoint at(NaviScaled(centre.x(), NaviScale()), NaviScaled(centre.y(), down));
+        QStringList shown;
+        {
+            DialogAnswerer answer([&](QDialog *d) {
+                auto *box = qobject_cast<QMessageBox *>(d);
+                shown << (box ? box->text() : QString::fromLatin1(d->metaObject()->className()));
+                if (box && box->button(QMessageBox::No))
+                    box->button(QMessageBox::No)->click();
+            });
+            QTest::mouseMove(nav, at);
+            QTest::mouseClick(nav, Qt::LeftButton, {}, at);
+            QMouseEvent again(QEvent::MouseButtonDblClick, at, nav->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(nav, &again);
+            QTest::mouseRelease(nav, Qt::LeftButton, {}, at);
+            processUntil([&] { return !shown.isEmpty() && !QApplication::activeModalWidget(); });
+            SettleAndDeleteClosed();
+        }
+        EXPECT_EQ(shown, QStringList{kAskDiscard});
+        EXPECT_TRUE(AppData().isCompanyOpen());
+        EXPECT_EQ(AppData().m_strDataPath, c.base);
+        ASSERT_FALSE(frm.isNull());
+        EXPECT_FALSE(frm->isClosed());
+        EXPECT_TRUE(screen.typedStillThere(c, frm));
+    }
+    SetMessageBoxHandler(previous);
 }
