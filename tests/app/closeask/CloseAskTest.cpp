@@ -565,7 +565,7 @@ TEST(CloseAsk, TheAssetDialogOpenKeepsTheProgramAndWhatWasTyped)
 TEST(CloseAsk, TwoStartsAtOnceAndNoKeepTheProgram)
 {
     const Screen &screen = kScreens[0];
-    Company c(screen.combined);
+    Company c(screen.kind);
     CTVRBaseFrm *opened = nullptr;
     ASSERT_NO_FATAL_FAILURE(screen.openAndType(c, &opened));
     QPointer<CTVRBaseFrm> frm(opened);
@@ -633,7 +633,7 @@ TEST(CloseAsk, TwoStartsAtOnceAndNoKeepTheProgram)
 TEST(CloseAsk, AStartScreenButtonDoubleClickedKeepsWhatWasTypedAtNo)
 {
     const Screen &screen = kScreens[0];
-    Company c(screen.combined);
+    Company c(screen.kind);
     ASSERT_NO_FATAL_FAILURE(makeNextYearFile(c));
     CTVRBaseFrm *start = TestApp().navigatorTemplate()->FindTemplateFrame();
     ASSERT_NE(start, nullptr);
