@@ -604,9 +604,8 @@ QString otherHolder(const QString &path)
                             holder);
 }
 
-// The journal beside the file is none this open may play back: it counts
-// as a holder of the file, named with what it is and whose.
-[[noreturn]] void throwUnplayableJournal(const QString &path, const JournalRefusal &refusal)
+// The holder a refused journal counts as: what stands at its name and whose.
+DaoHolder journalHolder(const QString &path, const JournalRefusal &refusal)
 {
     DaoHolder holder;
     holder.kind = DaoHolder::Journal;
@@ -614,6 +613,14 @@ QString otherHolder(const QString &path)
     holder.journal = refusal.path;
     holder.lockPath = lockPathOf(path);
     holder.found = refusal.found;
+    return holder;
+}
+
+// The journal beside the file is none this open may play back: it counts
+// as a holder of the file, named with what it is and whose.
+[[noreturn]] void throwUnplayableJournal(const QString &path, const JournalRefusal &refusal)
+{
+    const DaoHolder holder = journalHolder(path, refusal);
     throw DaoInUseException(QStringLiteral("ファイル '%1' を書き込みできるように開けません。前回の書き込みのジャーナル '%2' の"
                                            "場所に%3があり、このファイルには書き戻せません。")
                                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(holder.journal),
@@ -891,12 +898,7 @@ static void throwIfRefused(const QString &path, const QString &context, int syst
     const JournalRefusal refusal = companionRefusal(path, companion, &seen);
     if (!refusal)
         return;
-    DaoHolder holder;
-    holder.kind = DaoHolder::Journal;
-    holder.name = refusal.owner;
-    holder.journal = refusal.path;
-    holder.lockPath = lockPathOf(path);
-    holder.found = refusal.found;
+    const DaoHolder holder = journalHolder(path, refusal);
     throw DaoInUseException(QStringLiteral("ファイル '%1' を使用できません。ジャーナル '%2' の場所に%3があ%4。")
                                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(refusal.path),
                                      refusal.found, gone ? QStringLiteral("りました") : QStringLiteral("ります")),
