@@ -33,7 +33,6 @@
 #include "app/TavroApp.h"
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeList.h"
-#include "assets/MethodFamily.h"
 #include "assets/SisanDataList.h"
 #include "assets/TaiyounensuuData.h"
 #include "ledger/KanjouMas.h"
@@ -115,18 +114,14 @@ struct ScreenCompany {
         // life, with its kind and structure.
         const int version = CTaiyounensuuData::VersionForFiscalStart(life.m_nFiscalStart, false);
         std::vector<int> kinds, leaves;
-        for (size_t k = 0; k < lives.size(); ++k) {
-            const int wanted = lives[k];
+        for (const int wanted : lives) {
             for (int i = 0; i < life.GetCount(version); ++i) {
                 const CTaiyounensuuItem *item = life.GetAt(version, i);
                 const int code = item->GetCode();
                 const int kind = wanted ? code / 10000 * 10000 : code;
-                // The second account's assets are worked by 定率法: its kind
-                // must be one the statute lets take it this year.
                 const bool fits = wanted ? item->GetTaiyounensuu() == wanted && code / 1000000 % 100 == 1 &&
                                                   code / 10000 % 100 >= 4
-                                         : item->GetAttribute() == 1 && item->GetTaiyounensuu() >= 4 &&
-                                               (k != 1 || IsDecliningAllowed(code, life.m_nFiscalStart));
+                                         : item->GetAttribute() == 1 && item->GetTaiyounensuu() >= 4;
                 if (fits && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
                     kinds.push_back(kind);
                     leaves.push_back(wanted ? code : -1);
