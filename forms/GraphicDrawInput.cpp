@@ -280,7 +280,6 @@ QWidget *CGraphicDrawInputSub::AddField(int face, int size, int kind, int param1
     }
     f->control = control;
     m_fields.push_back(std::move(field));
-    m_painted.emplace_back();
     if (kind == kFieldScrollBar)
         MoveScrollFields();
     return control;
@@ -294,7 +293,6 @@ void CGraphicDrawInputSub::RemoveAllFields()
     for (auto &f : m_fields)
         delete std::exchange(f->control, nullptr);
     m_fields.clear();
-    m_painted.clear();
     m_scrollFields.clear();
     m_nCurField = m_nLastActive = m_nLastFocused = m_nRepaintField = -1;
 }
@@ -371,8 +369,6 @@ bool CGraphicDrawInputSub::RenderForm()
         }
     }
     m_picture = picture;
-    // The new picture holds no field's cell.
-    std::fill(m_painted.begin(), m_painted.end(), std::nullopt);
 
     // Every item crossing a field goes on its list; filled boxes only by a
     // corner inside the field. The list is made anew at every render, so
@@ -426,61 +422,6 @@ void CGraphicDrawInputSub::RenderFieldCell(InputField &f, bool reload)
         return;
     QPainter dc(&m_picture);
     PaintCell(dc, f);
-    if (FieldPaintKey)
-        m_painted[size_t(f.index)] = PaintState(f);
-}
-
-QString CGraphicDrawInputSub::PaintState(const InputField &f) const
-{
-    // Separated by a character no value holds, so that no two states read
-    // the same.
-    constexpr QChar kSeparator(0x1F);
-    QString state = QString::number(f.readOnly) + kSeparator;
-    if (IsEditKind(f.kind)) {
-        state += EditValue(f);
-    } else if (IsListKind(f.kind)) {
-        const auto *box = static_cast<const QComboBox *>(f.control);
-        state += QString::number(box->currentIndex()) + kSeparator + ComboText(box);
-    } else if (IsCheckKind(f.kind)) {
-        if (const auto *check = qobject_cast<const CMCheckButton *>(f.control))
-            state += QString::number(check->State());
-    }
-    state += kSeparator;
-    if (FieldPaintKey)
-        state += FieldPaintKey(f.index);
-    return state;
-}
-
-bool CGraphicDrawInputSub::RenderFieldCellIfChanged(InputField &f)
-{
-    if (f.kind == kFieldScrollBar || m_picture.isNull())
-        return false;
-    if (FieldPaintKey) {
-        QString state = PaintState(f);
-        std::optional<QString> &painted = m_painted[size_t(f.index)];
-        if (painted && *painted == state)
-            return false;
-        QPainter dc(&m_picture);
-        PaintCell(dc, f);
-        painted = std::move(state);
-        return true;
-    }
-    RenderFieldCell(f, false);
-    return true;
-}
-
-void CGraphicDrawInputSub::RefreshChangedFields()
-{
-    if (m_picture.isNull())
-        return;
-    if (!FieldPaintKey) {
-        RefreshAllFields();
-        update();
-        return;
-    }
-    for (auto &f : m_fields)
-        if (RenderFieldCellIfChanged(*f))
-            update(ScreenRect(*f));
 }
 
 void CGraphicDrawInputSub::PaintCell(QPainter &dc, InputField &f)
@@ -577,11 +518,8 @@ void CGraphicDrawInputSub::RefreshAllFields()
     if (m_picture.isNull())
         return;
     QPainter dc(&m_picture);
-    for (auto &f : m_fields) {
+    for (auto &f : m_fields)
         PaintCell(dc, *f);
-        if (FieldPaintKey && f->kind != kFieldScrollBar)
-            m_painted[size_t(f->index)] = PaintState(*f);
-    }
 }
 
 void CGraphicDrawInputSub::DrawFieldValues(QPainter *dc, const QStringList &faces, int layerMask)
@@ -647,8 +585,10 @@ void CGraphicDrawInputSub::SetFieldValue(InputField &f, const QVariant &value, b
     } else {
         return; // kinds without a value
     }
-    if (repaint && RenderFieldCellIfChanged(f))
+    if (repaint) {
+        RenderFieldCell(f, false);
         update(ScreenRect(f));
+    }
 }
 
 QVariant CGraphicDrawInputSub::GetFieldValue(const InputField &f) const
