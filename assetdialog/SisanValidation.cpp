@@ -220,7 +220,7 @@ bool Checker::method()
     // 定率法 for a kind the statute leaves to 定額法 from its acquisition
     // date on (IsDecliningAllowed).
     if (cell(13).itemData == 2 && !IsDecliningAllowed(kindCode, num(4)))
-        return fail(13, DecliningNotAllowedText(num(4)));
+        return fail(13, DecliningNotAllowedText(kindCode, num(4)));
     // 250定率法 after the period its acquisition date allows (耐用年数省令
     // 別表第九, 別表第十 and the transition of 平成23年政令第379号 附則).
     if (cell(13).itemData == 2 && ctx.teiritsuKind == 250 && num(4) > 20070331 &&

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/BaseSettingData.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -240,11 +241,18 @@ bool CBaseSettingData::ResetPeriodAndSave()
     return Write(QString());
 }
 
+int CBaseSettingData::LatestTeiritsu200Start(bool kojin)
+{
+    return kojin ? 20130101 : 20130331;
+}
+
 int CBaseSettingData::GetTeiritsu200StartDate() const
 {
     if (TeiritsuTekiyou == 0)
         return 20120401;
     if (TeiritsuKaishibi != -1)
-        return TeiritsuKaishibi;
+        // An adoption date kept from before its entry was checked: what the
+        // transition does not reach takes 200 % all the same.
+        return std::min(TeiritsuKaishibi, LatestTeiritsu200Start(AppData().m_companyInfo.kojinFlag != 0));
     return DeriveTeiritsu200Start(AppData().m_companyInfo.periodStart);
 }

@@ -51,6 +51,9 @@ public:
     int Compare(const CBaseSettingData &other) const;
     bool ResetPeriodAndSave();
 
+    // The first acquisition date that takes 200 % alone: 2012-04-01, or
+    // under the transition (TeiritsuTekiyou 1) the adoption date, never
+    // later than the transition reaches (LatestTeiritsu200Start).
     int GetTeiritsu200StartDate() const;
     double RoundSyoukyakugaku(double amount) const;
     double RoundZanzonkagaku(double amount) const;
@@ -61,6 +64,11 @@ public:
     // starting at fiscalStart: 20120401, 2013mmdd for a start from 1 January
     // to 31 March, 2012mmdd for 2 April to 31 December; -1 otherwise.
     static int DeriveTeiritsu200Start(int fiscalStart);
+    // The latest first day of the 200 % rates the transition of 平成23年
+    // 政令第379号 allows: 250 % for what a corporation acquires to the end of
+    // its year that spans 2012-04-01, which started by 2012-03-31 and so
+    // ends by 2013-03-30; for what a sole proprietor acquires to 2012-12-31.
+    static int LatestTeiritsu200Start(bool kojin);
     // Months of the period from start to end (yyyymmdd); -1 for invalid dates.
     static int CountMonthsInPeriod(int start, int end);
 

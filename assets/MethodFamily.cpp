@@ -18,14 +18,22 @@ namespace {
 constexpr int kFirstAcquisitionOf200 = 20120401;
 
 // The kinds the statute leaves to straight-line depreciation alone, from
-// their first acquisition date on: one row a rule. A kind is its table and
-// kind digits of the useful-life codes (別表 × 1,000,000 + 種類 × 10,000),
-// the same in every version of the tables from 2008 on.
+// their first acquisition date on (0: whenever acquired): one row a rule.
+// A kind is its table and kind digits of the useful-life codes (別表 ×
+// 1,000,000 + 種類 × 10,000), the same in every version of the tables from
+// 2008 on; a table alone (種類 digits 0) stands for every kind of it.
 struct StraightLineOnly {
     int kind;
     int from;
 };
 constexpr StraightLineOnly kStraightLineOnly[] = {
+    // 「第十三条第八号に掲げる無形固定資産（次号及び第六号に掲げるものを除く。）
+    // 及び同条第九号に掲げる生物　定額法」 (第48条の2 第1項 第4号; before
+    // 2007-04-01 旧定額法, 第48条 第1項 第4号): no 無形固定資産 and no 生物 ever
+    // takes 定率法.
+    {3000000, 0}, // 別表第三 無形減価償却資産
+    {4000000, 0}, // 別表第四 生物
+    {6060000, 0}, // 別表第六 ソフトウエア
     // 「平成十年三月三十一日以前に取得をされた建物」 alone may take 旧定率法
     // (第48条 第1項 第1号 イ); 「イに掲げる建物以外の建物　旧定額法」 (ロ), and
     // from 2007-04-01 「建物を除く」 in 第48条の2 第1項 第1号 イ.
@@ -47,6 +55,18 @@ int tableKind(int code)
     if (code < 100000000)
         return -1;
     return (code % 100000000) / 10000 * 10000;
+}
+
+// The rule that leaves the table-and-kind kind to 定額法 on the date;
+// null when none does.
+const StraightLineOnly *straightLineRule(int kind, int acquired)
+{
+    for (const StraightLineOnly &rule : kStraightLineOnly) {
+        const bool ofKind = rule.kind == kind || (rule.kind % 1000000 == 0 && rule.kind == kind / 1000000 * 1000000);
+        if (ofKind && acquired >= rule.from)
+            return &rule;
+    }
+    return nullptr;
 }
 
 bool isDeclining(int method)
@@ -113,10 +133,7 @@ bool IsDecliningAllowed(int kindCode, int acquired)
     const int kind = tableKind(kindCode);
     if (kind == -1 || acquired == -1)
         return true;
-    for (const StraightLineOnly &rule : kStraightLineOnly)
-        if (rule.kind == kind && acquired >= rule.from)
-            return false;
-    return true;
+    return !straightLineRule(kind, acquired);
 }
 
 bool StatuteMethodInstead(const CSisanData &asset, int teiritsu200Start, int *method, int *teiritsuKind)
@@ -151,9 +168,12 @@ QString MethodNotAllowedText()
     return QStringLiteral("取得年月日が250定率法の適用期間の後です\n200定率法を選択してください");
 }
 
-QString DecliningNotAllowedText(int acquired)
+QString DecliningNotAllowedText(int kindCode, int acquired)
 {
-    return QStringLiteral("この種類の資産は取得年月日により定率法を選択できません\n%1を選択してください")
+    // A kind left to 定額法 whenever acquired is not refused for its date.
+    const StraightLineOnly *rule = straightLineRule(tableKind(kindCode), acquired);
+    return (rule && rule->from == 0 ? QStringLiteral("この種類の資産は定率法を選択できません\n%1を選択してください")
+                                    : QStringLiteral("この種類の資産は取得年月日により定率法を選択できません\n%1を選択してください"))
         .arg(GetSyoukyakuHouhouName(int(SyoukyakuHouhou::Teigaku), acquired, 0));
 }
 
@@ -201,6 +221,10 @@ std::vector<MethodFamilyChange> FindMethodFamilyChanges(const CSisanDataList &li
         if (sameMethodFigures(copy, a))
             continue;
         change.stored = byService;
+        // The method the recalculation gives it, which for a method left to
+        // the account is the account's as it is now.
+        change.statute =
+            GetSyoukyakuHouhouName(copy.GetInt(SF_SYOUKYAKU_HOUHOU), acquired, copy.GetTeiritsuSyubetsu());
         out.push_back(change);
     }
     return out;

@@ -29,8 +29,10 @@ bool IsTeiritsu250Allowed(int acquired, int teiritsu200Start);
 // date on (法人税法施行令 第48条 第1項 第1号 ロ, 第48条の2 第1項 第1号 ロ;
 // 所得税法施行令 第120条 第1項 第1号 ロ, 第120条の2 第1項 第1号 ロ): a 建物
 // acquired from 1998-04-01 (旧定額法 to 2007-03-31, 定額法 from then on), a
-// 建物附属設備 or 構築物 acquired from 2016-04-01. Any other kind, and a kind
-// not known, may take it.
+// 建物附属設備 or 構築物 acquired from 2016-04-01; and the 無形固定資産 and
+// 生物 whenever acquired (第48条 第1項 第4号, 第48条の2 第1項 第4号; 第120条
+// 第1項 第4号, 第120条の2 第1項 第4号): the kinds of 別表第三 and 別表第四 and
+// 別表第六's ソフトウエア. Any other kind, and a kind not known, may take it.
 bool IsDecliningAllowed(int kindCode, int acquired);
 
 // The method (and 定率法 kind) the statute gives an asset in place of the
@@ -48,13 +50,13 @@ bool IsMethodAllowedByDate(const CSisanData &asset);
 QString MethodNotAllowedText();
 
 // The message of a 定率法 the kind and the acquisition date do not allow.
-QString DecliningNotAllowedText(int acquired);
+QString DecliningNotAllowedText(int kindCode, int acquired);
 
 struct MethodFamilyChange {
     int code = -1;
     QString name;
     QString stored;  // the method its stored figures were worked under
-    QString statute; // the method its acquisition date gives
+    QString statute; // the method its acquisition date gives, as a recalculation computes it
     // The method and 定率法 kind a recalculation gives it (method -1: the
     // one it holds, worked from its acquisition date).
     int method = -1;

@@ -12,6 +12,7 @@
 
 #include "session/DateHelpers.h"
 #include "assets/AssetEnums.h"
+#include "assets/MethodFamily.h"
 #include "assets/BaseSettingData.h"
 #include "assets/KamokuAttributeList.h"
 #include "assets/SisanDataList.h"
@@ -284,6 +285,13 @@ bool Formula13(CSisanData &a, const Context &ctx)
     } else if (const CKamokuAttributeData *attr = kind != -1 ? KindAttributes(a, ctx) : nullptr) {
         method = attr->Houhou;
         rateKind = acquired < ctx.settings->GetTeiritsu200StartDate() ? 250 : 200;
+        // The kind's 定率法 where the statute leaves the kind to 定額法 from
+        // its acquisition date on: TeigakuForceSet decides what is shown
+        // first, never a method the statute does not allow.
+        if (method == int(SyoukyakuHouhou::Teiritsu) && !IsDecliningAllowed(kind, acquired)) {
+            method = int(SyoukyakuHouhou::Teigaku);
+            rateKind = 250;
+        }
     }
     bool changed = SetIntIfChanged(a, SF_SYOUKYAKU_HOUHOU, method);
     if (rateKind != a.GetTeiritsuSyubetsu()) {

@@ -315,10 +315,14 @@ int readDate(const DateEdits &de, bool western)
     return date == -1 ? kNoSuchDay : date;
 }
 
-bool isValidAdoptionDate(const DateEdits &de, bool western)
+bool isValidAdoptionDate(const DateEdits &de, bool western, bool kojin)
 {
     const int date = readDate(de, western);
     if (date < 0)
+        return false;
+    // No later than the transition reaches: what is acquired after it
+    // takes 200 % alone.
+    if (date > CBaseSettingData::LatestTeiritsu200Start(kojin))
         return false;
     // Only 明治 to 平成: the 200% rates began in 平成24年.
     return western || partValue(de.era) <= 4;
@@ -336,7 +340,7 @@ void CTVRBaseSettingDlg::OnOK()
     const int option = d->teiritsu.checkedId();
     // The start date counts only for the second option; under the first an
     // empty or partial date must not keep the settings from being stored.
-    if (option == 1 && !isValidAdoptionDate(d->adoption, d->western)) {
+    if (option == 1 && !isValidAdoptionDate(d->adoption, d->western, d->kojin)) {
         TvrMessageBox(QStringLiteral("200％定率法採用年月日の適用開始日が不適切です。\n(11630-1)"), windowTitle(),
                       MB_OK | MB_ICONWARNING);
         return;

@@ -46,7 +46,10 @@ TEST(BaseSettingData, Teiritsu200StartDate)
     const Case cases[] = {{20240401, 1, -1, 20120401},       {20241001, 1, -1, 20121001},
                           {20240101, 1, -1, 20130101},       {20240331, 1, -1, 20130331},
                           {20240402, 1, -1, 20120402},       {20241001, 0, -1, 20120401},
-                          {20240101, 0, 20130101, 20120401}, {20240101, 1, 20150101, 20150101}};
+                          {20240101, 0, 20130101, 20120401}, {20240101, 1, 20121001, 20121001},
+                          // An adoption date past what the transition reaches (a
+                          // corporation's year spanning 2012-04-01 ends by 2013-03-30).
+                          {20240101, 1, 20150101, 20130331}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fiscalStart);
         AssetCompany company(c.fiscalStart, c.fiscalStart + 9999);

@@ -326,6 +326,11 @@ TEST_F(SettingsDialog, DatesTypedAsKeysAreReadWholeOrNamed)
         {"平成31年5月1日", false, false, "4" "31" "05" "01", -1},
         {"昭和64年1月8日", false, false, "3" "64" "01" "08", -1},
         {"adoption 平成31年5月1日", false, true, "4" "31" "05" "01", -1},
+        // The transition reaches no later than a corporation's year that
+        // spans 2012-04-01, which ends by 2013-03-30.
+        {"adoption 平成25年3月31日", false, true, "4" "25" "03" "31", 20130331},
+        {"adoption 平成25年4月1日, past the transition", false, true, "4" "25" "04" "01", -1},
+        {"adoption 2015/04/01, past the transition", true, true, "2015" "04" "01", -1},
     };
     for (const Case &c : cases) {
         for (const int pace : kTypingPaces) {

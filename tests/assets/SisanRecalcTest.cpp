@@ -428,6 +428,29 @@ TEST(SisanRecalc, ForcedStraightLineForBuildingAttachments)
     EXPECT_EQ(a->GetInt(SF_SYOUKYAKU_HOUHOU), 2);
 }
 
+// With the option off the account's 定率法 is what a new asset takes,
+// except where the statute leaves the kind to 定額法 (構築物 from
+// 2016-04-01, ソフトウエア whenever acquired).
+TEST(SisanRecalc, TheAccountsDecliningDefaultGivesWayToTheStatuteWithTheOptionOff)
+{
+    EngineWorld w(20160401, 20170331);
+    w.settings.TeigakuForceSet = 0;
+    struct Case {
+        int kind, acquired, method;
+    };
+    const Case cases[] = {
+        {201030000, 20160331, 2}, {201030000, 20160401, 1}, {203080000, 20160301, 1}, {201080000, 20160401, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.acquired);
+        const int account = 500 + int(&c - cases);
+        w.addKind(account, c.kind, 10, 2, 0, 0, 1);
+        CSisanData *a = w.addAsset(account, c.acquired, 1000000);
+        w.recalc();
+        EXPECT_EQ(a->GetInt(SF_SYOUKYAKU_HOUHOU), c.method);
+    }
+}
+
 TEST(SisanRecalc, StatusText)
 {
     struct Case {

@@ -15,6 +15,7 @@
 #include "assetlist/TVRSisanPropertyDoc.h"
 #include "assetlist/TVRSisanPropertyListCtrl.h"
 #include "assetlist/TVRSisanPropertyView.h"
+#include "assets/AssetEnums.h"
 #include "assets/KamokuAttributeData.h"
 #include "assets/MethodFamily.h"
 #include "assetscreens/BaseSettingCommand.h"
@@ -62,7 +63,7 @@ void chooseKind(CTVRSisanPropertyDlg *record, int kind)
 // The message the dialog gives a held method the row does not allow.
 QString refusal(const KindRow &r)
 {
-    return IsDecliningAllowed(r.kind, r.acquired) ? MethodNotAllowedText() : DecliningNotAllowedText(r.acquired);
+    return IsDecliningAllowed(r.kind, r.acquired) ? MethodNotAllowedText() : DecliningNotAllowedText(r.kind, r.acquired);
 }
 
 // Account 160's assets, one a row (code = index + 1), stored as the row
@@ -380,4 +381,165 @@ TEST(KindMethodScreen, TheBasicSettingsRecalculationComputesAndSavesTheMethodItN
         for (int i = 0; i < list.GetCount(); ++i)
             EXPECT_EQ(list.GetAt(i)->GetCheckCode(), 0) << list.GetAt(i)->GetInt(SF_SISAN_CODE);
     }
+}
+
+// Account 160 under 構築物 whose attributes give 定率法 (as the tables
+// before 2016 had it), and 「平成28年4月1日以降に取得した建物付属設備及び
+// 構築物の初期表示される償却方法を定額法にする」 turned off: the option
+// decides what is shown first, never a method the statute forbids. A
+// 構築物 of 35 years acquired 2016-04-01 (cost 10,000,000, opening
+// 8,000,000) whose method was left to the program: 減価償却基本設定 → 再計算
+// を行う (amounts rounded half up, which changes no figure here, so that
+// the settings differ) keeps it at 定額法, 10,000,000 × 0.029 = 290,000,
+// and the asset dialog shows a new one of that date 定額法 first, with no
+// 定率法 in its list (before, the recalculation took it to 200定率法's
+// 8,000,000 × 0.057 = 456,000 without a word, named only at the list's
+// next opening, and the dialog showed 200定率法 first, which F12 refused).
+TEST(KindMethodScreen, AnAccountsDecliningDefaultGivesWayToTheStatute)
+{
+    using namespace kind_screen;
+    auto stored = [](CSisanData &a, int) {
+        a.SetInt(SF_SYUTOKU_DATE, 20160401);
+        a.SetInt(SF_KYOUYOU_DATE, 20160401);
+        a.SetInt(SF_TAIYOUNENSUU, 35);
+        a.SetFieldFlag(SF_TAIYOUNENSUU, 1);
+        a.SetAmount(SF_KISYU_BOKA, 8000000);
+        a.SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 0); // left to the program
+    };
+    ListCompany company(QStringLiteral("科目の定率法"), {{1, QStringLiteral("構築物A"), 10000000.0}}, stored);
+    CKamokuAttributeList attrs;
+    ASSERT_TRUE(attrs.Load(nullptr));
+    CKamokuAttributeData *account = attrs.FindByKamoku(160);
+    ASSERT_NE(account, nullptr);
+    account->Syurui = kind_methods::kStructure;
+    account->Houhou = int(SyoukyakuHouhou::Teiritsu);
+    ASSERT_TRUE(attrs.Save());
+    CTaiyounensuuData life;
+    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+    life.m_nKojin = 0;
+    life.Load();
+    {
+        std::unique_ptr<CSisanDataList> list = StoredAssets();
+        ASSERT_TRUE(list->RecalcAll(&attrs, &life, SF_SISAN_CODE));
+        ASSERT_TRUE(list->Save());
+    }
+    auto expectStraightLine = [](const char *when) {
+        const std::unique_ptr<CSisanDataList> list = StoredAssets();
+        const CSisanData *a = list->FindByCode(1);
+        ASSERT_NE(a, nullptr) << when;
+        EXPECT_EQ(a->GetInt(SF_SYURUI), kind_methods::kStructure) << when;
+        EXPECT_EQ(a->GetInt(SF_SYOUKYAKU_HOUHOU), int(SyoukyakuHouhou::Teigaku)) << when;
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 290000) << when;
+    };
+    expectStraightLine("the option on");
+
+    AppData().kihonSettei().TeigakuForceSet = 0;
+    BaseSettingCommandHooks hooks;
+    hooks.runSettings = [](CTVRBaseSettingDlg &dlg) {
+        dlg.Control<QRadioButton>(6003)->click(); // 四捨五入, which changes no figure here
+        dlg.OnOK();
+        return dlg.result();
+    };
+    hooks.runAlert = [](CTVRAlertDlg &dlg) {
+        dlg.Control<QPushButton>(CTVRAlertDlg::kIdRecalc)->click();
+        return dlg.result();
+    };
+    {
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(RunBaseSettingCommand(company.frame, hooks));
+        for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+            ADD_FAILURE() << "unexpected message: " << b.text.toStdString();
+    }
+    ASSERT_EQ(AppData().kihonSettei().TeigakuForceSet, 0);
+    expectStraightLine("recalculated with the option off");
+
+    CTVRSisanPropertyFrm *frm = nullptr;
+    {
+        ScriptedMessageBoxes opening;
+        frm = company.openList();
+        ASSERT_NE(frm, nullptr);
+        EXPECT_EQ(opening.count(), 0);
+    }
+    bool seen = false;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
+        if (!record)
+            return;
+        chooseAccount(dlg, QStringLiteral("160"));
+        setAcquiredAndInUse(record, 20160401);
+        EXPECT_EQ(record->Cell(SF_SYOUKYAKU_HOUHOU).Combo()->currentText(), QStringLiteral("定額法"));
+        EXPECT_EQ(decliningEntries(record), QString());
+        ScriptedMessageBoxes discard({IDYES});
+        dlg->reject();
+    });
+    QTest::keyClick(frm->View()->list(), Qt::Key_F9);
+    settle();
+    EXPECT_TRUE(seen);
+}
+
+// A corporation's 構築物 of 35 years (cost 10,000,000, opening 8,000,000)
+// acquired 2007-03-20 and first used 2007-04-10, stored as worked by its
+// first use under the method its account gave then (250定率法), its method
+// left to the account, whose attributes have since turned to 定額法. The
+// list's opening names it with the method a recalculation gives, and the
+// list's 再計算 says that method and computes it: 旧定額法 (別表第七 0.029),
+// (10,000,000 − 10 % residual) × 0.029 = 261,000 (before, both messages
+// said 旧定率法 and the recalculation computed 旧定額法).
+TEST(KindMethodScreen, TheRecalculationNamesTheMethodItComputesForAnAssetWorkedByItsFirstUse)
+{
+    using namespace kind_screen;
+    auto stored = [](CSisanData &a, int) {
+        a.SetInt(SF_SYUTOKU_DATE, 20070410);
+        a.SetInt(SF_KYOUYOU_DATE, 20070410);
+        a.SetFieldFlag(SF_KYOUYOU_DATE, 1);
+        a.SetInt(SF_TAIYOUNENSUU, 35);
+        a.SetFieldFlag(SF_TAIYOUNENSUU, 1);
+        a.SetAmount(SF_KISYU_BOKA, 8000000);
+        a.SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 0); // left to the account
+    };
+    ListCompany company(QStringLiteral("供用日で計算"), {{1, QStringLiteral("本社"), 10000000.0}}, stored);
+    CKamokuAttributeList attrs;
+    ASSERT_TRUE(attrs.Load(nullptr));
+    CKamokuAttributeData *account = attrs.FindByKamoku(160);
+    ASSERT_NE(account, nullptr);
+    account->Syurui = kind_methods::kStructure;
+    account->Houhou = int(SyoukyakuHouhou::Teiritsu);
+    ASSERT_TRUE(attrs.Save());
+    CTaiyounensuuData life;
+    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+    life.m_nKojin = 0;
+    life.Load();
+    {
+        // Worked by its first use, then its acquisition date as it is.
+        std::unique_ptr<CSisanDataList> list = StoredAssets();
+        ASSERT_TRUE(list->RecalcAll(&attrs, &life, SF_SISAN_CODE));
+        CSisanData *a = list->FindByCode(1);
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(label(*a), QStringLiteral("250定率法"));
+        ASSERT_EQ(a->GetFieldFlag(SF_SYOUKYAKU_HOUHOU), 0);
+        a->SetInt(SF_SYUTOKU_DATE, 20070320);
+        ASSERT_TRUE(list->Save());
+    }
+    account->Houhou = int(SyoukyakuHouhou::Teigaku);
+    ASSERT_TRUE(attrs.Save());
+
+    CTVRSisanPropertyFrm *frm = nullptr;
+    {
+        ScriptedMessageBoxes boxes;
+        frm = company.openList();
+        ASSERT_NE(frm, nullptr);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown().at(0).text.contains(QStringLiteral("\n1 本社：250定率法 → 旧定額法")))
+            << boxes.shown().at(0).text.toStdString();
+    }
+    ScriptedMessageBoxes boxes;
+    frm->View()->list()->findChild<QAction *>(QStringLiteral("32939"))->trigger();
+    settle();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.shown().at(0).text.contains(QStringLiteral("\n1 本社：250定率法 → 旧定額法")))
+        << boxes.shown().at(0).text.toStdString();
+    const CSisanData *a = frm->Doc()->CurrentList().FindByCode(1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(label(*a), QStringLiteral("旧定額法"));
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 261000);
 }

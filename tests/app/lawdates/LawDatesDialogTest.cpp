@@ -65,6 +65,9 @@ TEST(LawDatesDialog, TheMethodListOffersWhatTheAcquisitionDateAllows)
         {1, 20121001, 20120930, {r250, r200}},
         {1, 20121001, 20121001, {r200}},
         {1, 20121001, 20271101, {r200}},
+        // An adoption date kept past what the transition reaches.
+        {1, 20150401, 20140501, {r200}},
+        {1, 20150401, 20130330, {r250, r200}},
         {0, -1, 20120331, {r250, r200}},
         {0, -1, 20120401, {r200}},
         {0, -1, 20120930, {r200}},

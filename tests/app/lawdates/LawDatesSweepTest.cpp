@@ -85,6 +85,13 @@ const Case kCases[] = {
     // A sole proprietor's transition ends with 2012.
     {"sole transition 2012-12-31 keeps 250", Sole, 20121231, 20121231, 2, 0, 20130101, 10000000, 4000000, "250定率法", 500000, true},
     {"sole transition 2013-01-01 takes 200", Sole, 20130101, 20130101, 2, 0, 20130101, 10000000, 4000000, "200定率", 400000, true},
+    // An adoption date kept past what the transition reaches (a
+    // corporation's year spanning 2012-04-01 ends by 2013-03-30, a sole
+    // proprietor's transition with 2012): 200 % all the same.
+    {"corp adoption 2015-04-01, 2014-05-01 takes 200", Corporation, 20140501, 20140501, 2, 0, 20150401, 10000000, 4000000, "200定率", 400000, true},
+    {"corp adoption 2015-04-01, 2014-05-01 chosen 250", Corporation, 20140501, 20140501, 2, 250, 20150401, 10000000, 4000000, "250定率法", -1, false},
+    {"corp adoption 2015-04-01, 2013-03-30 keeps 250", Corporation, 20130330, 20130330, 2, 0, 20150401, 10000000, 4000000, "250定率法", 500000, true},
+    {"sole adoption 2014-01-01, 2013-06-01 chosen 250", Sole, 20130601, 20130601, 2, 250, 20140101, 10000000, 4000000, "250定率法", -1, false},
     // 250 % chosen for an acquisition long after its period.
     {"corp 250 chosen for 2025", Corporation, 20251101, 20251101, 2, 250, -1, 10000000, 4000000, "250定率法", -1, false},
     {"sole 250 chosen for 2025", Sole, 20250301, 20250301, 2, 250, -1, 10000000, 4000000, "250定率法", -1, false},

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include "assets/TaiyounensuuData.h"
 #include "printing/PrinterDefaults.h"
 #include "printing/RecordingSurface.h"
 #include "reports/beppyou16/Beppyou16Report.h"
@@ -89,6 +90,35 @@ inline SmallAssetForm drawnSmallAssetForm(CBeppyou16Report &report)
             form.total = cells.value(105);
     }
     return form;
+}
+
+// A row of the useful-life tables as an asset records it: its 種類, and its
+// 構造 and 細目 (-1 where the row is above them).
+struct KindRow {
+    int kind = -1, structure = -1, detail = -1;
+};
+
+// A row for a fixture's declining-balance account: the first 機械及び装置
+// (別表第二) row with a life of 4 years or more. The statute lets machinery
+// take 定率法 whatever its acquisition date, where the first rows of the
+// tables (建物, 建物附属設備, 構築物, the intangibles of 別表第三) are held to
+// 定額法 for the dates the fixtures use. kind -1 when the tables have none.
+inline KindRow machineryRow(const CTaiyounensuuData &life, int version)
+{
+    for (int i = 0; i < life.GetCount(version); ++i) {
+        const CTaiyounensuuItem *item = life.GetAt(version, i);
+        const int code = item->GetCode();
+        if (code / 1000000 % 100 != 2 || item->GetAttribute() < 1 || item->GetTaiyounensuu() < 4)
+            continue;
+        KindRow row;
+        row.kind = code / 10000 * 10000;
+        if (item->GetAttribute() >= 2)
+            row.structure = code / 100 * 100;
+        if (item->GetAttribute() >= 3)
+            row.detail = code;
+        return row;
+    }
+    return {};
 }
 
 // A printed amount ("27,000", "" for nothing) as a number.

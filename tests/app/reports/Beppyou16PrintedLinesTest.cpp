@@ -5,6 +5,7 @@
 // where a lease asset has no kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -99,28 +100,36 @@ struct LinesCompany {
         life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
         life.m_nKojin = 0;
         life.Load();
-        // A tangible kind of the tables in force with a life of 4 years or more for
-        // each account (the engine takes an asset's method from its kind's
-        // account attributes).
+        // A kind of the tables in force with a life of 4 years or more for
+        // each account, the i-th such row for the i-th account (the engine
+        // takes an asset's method from its kind's account attributes); a
+        // declining-balance account's a machinery row instead, as the first
+        // rows of the tables take straight line alone.
         const int version = CTaiyounensuuData::VersionForFiscalStart(life.m_nFiscalStart, false);
-        std::vector<int> kinds;
+        std::vector<beppyou16_print::KindRow> kinds;
         for (int i = 0; i < life.GetCount(version) && kinds.size() < std::size(kAccounts); ++i) {
             const CTaiyounensuuItem *item = life.GetAt(version, i);
             if (item->GetAttribute() == 1 && item->GetTaiyounensuu() >= 4)
-                kinds.push_back(item->GetCode());
+                kinds.push_back({item->GetCode()});
         }
         if (kinds.size() < std::size(kAccounts))
+            return;
+        for (size_t i = 0; i < std::size(kAccounts); ++i)
+            if (kAccounts[i].method == 2)
+                kinds[i] = beppyou16_print::machineryRow(life, version);
+        if (std::any_of(kinds.begin(), kinds.end(), [](const beppyou16_print::KindRow &r) { return r.kind == -1; }))
             return;
         CKamokuAttributeList attrs;
         attrs.Load(nullptr);
         for (size_t i = 0; i < std::size(kAccounts); ++i)
-            attrs.AddNew(kAccounts[i].code, 1, kinds[i], kAccounts[i].method, 10, 5, 1);
+            attrs.AddNew(kAccounts[i].code, 1, kinds[i].kind, kAccounts[i].method, 10, 5, 1);
         attrs.Save();
         CSisanDataList list;
         list.SetTableName(CSisanDataList::kTableSisan);
         list.Load();
         for (const LineAsset &a : assets) {
-            int method = 0, kind = 0;
+            int method = 0;
+            beppyou16_print::KindRow kind;
             for (size_t i = 0; i < std::size(kAccounts); ++i)
                 if (kAccounts[i].code == a.account) {
                     method = kAccounts[i].method;
@@ -133,7 +142,9 @@ struct LinesCompany {
             d->SetInt(SF_SYUTOKU_DATE, a.acquired);
             d->SetInt(SF_KYOUYOU_DATE, a.acquired);
             d->SetInt(SF_SUURYOU, 1);
-            d->SetInt(SF_SYURUI, a.withoutKind ? -1 : kind);
+            d->SetInt(SF_SYURUI, a.withoutKind ? -1 : kind.kind);
+            d->SetInt(SF_KOUZOU, a.withoutKind ? -1 : kind.structure);
+            d->SetInt(SF_SAIMOKU, a.withoutKind ? -1 : kind.detail);
             // A kind cleared in the dialog stays cleared, and the method
             // chosen there is kept without it.
             if (a.withoutKind) {

@@ -109,12 +109,23 @@ struct ScreenCompany {
         life.m_nKojin = 0;
         life.Load();
         // Three kinds of the tables in force with a life of 4 years or
-        // more; or, for the lives asked for, a tangible item (別表第一, from
-        // 船舶 on: the kinds before may be held to straight line) of that
-        // life, with its kind and structure.
+        // more, the declining-balance account's a machinery row (the first
+        // rows of the tables take straight line alone); or, for the lives
+        // asked for, a tangible item (別表第一, from 船舶 on: the kinds before
+        // may be held to straight line) of that life, with its kind and
+        // structure.
         const int version = CTaiyounensuuData::VersionForFiscalStart(life.m_nFiscalStart, false);
         std::vector<int> kinds, leaves;
-        for (const int wanted : lives) {
+        for (size_t slot = 0; slot < lives.size(); ++slot) {
+            const int wanted = lives[slot];
+            if (!wanted && slot == 1) {
+                const beppyou16_print::KindRow row = beppyou16_print::machineryRow(life, version);
+                if (row.kind != -1) {
+                    kinds.push_back(row.kind);
+                    leaves.push_back(row.detail != -1 ? row.detail : row.structure);
+                }
+                continue;
+            }
             for (int i = 0; i < life.GetCount(version); ++i) {
                 const CTaiyounensuuItem *item = life.GetAt(version, i);
                 const int code = item->GetCode();
