@@ -5,7 +5,9 @@
 // with that municipality's return, each against loading the register from
 // the company file; and 500 pages of the all-asset sheet to PDF against a bare
 // QPdfWriter replaying the same painter commands, recorded beforehand, in
-// the same run.
+// the same run. A keystroke on the return: a value typed into one of its
+// cells and the cell left, until the screen has taken it and shown the
+// return built again, with the cells the painter drew counted.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -17,10 +19,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "AssetTestSupport.h"
 #include "EngineWorld.h"
+#include "forms/GraphicDrawInput.h"
 #include "ScreenBenchSupport.h"
 #include "platform/dao/DaoDatabase.h"
 #include "printing/PrintDCEX.h"
@@ -156,6 +162,80 @@ void BM_ReturnScreenShown(benchmark::State &state)
     ScreenShownLoop(state, CreateSZeiShinkokusyoScreen);
 }
 
+// The return screen shown once, on the return of the bench's municipality,
+// for the keystroke benchmarks.
+CTVRSZeiShinkokusyoView *ShownReturn()
+{
+    static CTVRSZeiShinkokusyoView *view = [] {
+        TheCompany();
+        auto *frm = qobject_cast<CTVRSZeiShinkokusyoFrm *>(ShowNewScreen(CreateSZeiShinkokusyoScreen));
+        if (!frm)
+            qFatal("the return screen did not open");
+        return frm->returnView();
+    }();
+    return view;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// One cell of the return made active (as a click into it), a value typed
+// over what it holds and the cell left with Tab, until every notice it
+// posted has been handled and the screen painted. The value alternates, so
+// every round changes the cell. cells: the field values the painter drew
+// per round.
+void KeystrokeLoop(benchmark::State &state, int field, const QString &first, const QString &second)
+{
+    CTVRSZeiShinkokusyoView *view = ShownReturn();
+    CGraphicDrawInputSub *sub = view->Canvas(szeiform::kReturnForm)->Sub();
+    long painted = 0;
+    const FieldPainter painter = sub->FieldValuePainter;
+    sub->FieldValuePainter = [&painted, painter](FieldPaintInfo &info) {
+        ++painted;
+        painter(info);
+    };
+    bool odd = false;
+    for (auto _ : state) {
+        sub->ActivateField(field);
+        Settle();
+        QWidget *edit = QApplication::focusWidget();
+        if (!edit) {
+            state.SkipWithError("the cell took no focus");
+            break;
+        }
+        if (auto *line = qobject_cast<QLineEdit *>(edit))
+            line->selectAll();
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(edit))
+            text->selectAll();
+        // Each character as the keyboard of its script sends it.
+        for (const QChar c : (odd = !odd) ? first : second)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Settle();
+    }
+    sub->FieldValuePainter = painter;
+    state.counters["cells"] = benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);
+}
+
+// 住所 (a text nothing else on the form shows).
+void BM_ReturnKeystrokeText(benchmark::State &state)
+{
+    KeystrokeLoop(state, 9, QStringLiteral("東京"), QStringLiteral("大阪"));
+}
+
+// An amount of the grid (構築物, 前年前に取得したもの): its totals change
+// with it.
+void BM_ReturnKeystrokeAmount(benchmark::State &state)
+{
+    KeystrokeLoop(state, 55, QStringLiteral("1200000"), QStringLiteral("1300000"));
+}
+
 // The built return, kept for the printing benchmarks.
 struct Built {
     CSisanDataList assets;
@@ -271,6 +351,8 @@ void BM_BarePdf(benchmark::State &state)
 BENCHMARK(BM_LoadRegister)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(2);
 BENCHMARK(BM_BuildReturn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReturnScreenShown)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(2);
+BENCHMARK(BM_ReturnKeystrokeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReturnKeystrokeAmount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReturnSheetPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_BarePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

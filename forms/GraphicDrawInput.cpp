@@ -280,6 +280,7 @@ QWidget *CGraphicDrawInputSub::AddField(int face, int size, int kind, int param1
     }
     f->control = control;
     m_fields.push_back(std::move(field));
+    m_painted.emplace_back();
     if (kind == kFieldScrollBar)
         MoveScrollFields();
     return control;
@@ -293,6 +294,7 @@ void CGraphicDrawInputSub::RemoveAllFields()
     for (auto &f : m_fields)
         delete std::exchange(f->control, nullptr);
     m_fields.clear();
+    m_painted.clear();
     m_scrollFields.clear();
     m_nCurField = m_nLastActive = m_nLastFocused = m_nRepaintField = -1;
 }
@@ -369,6 +371,8 @@ bool CGraphicDrawInputSub::RenderForm()
         }
     }
     m_picture = picture;
+    // The new picture holds no field's cell.
+    std::fill(m_painted.begin(), m_painted.end(), std::nullopt);
 
     // Every item crossing a field goes on its list; filled boxes only by a
     // corner inside the field. The list is made anew at every render, so
@@ -422,6 +426,61 @@ void CGraphicDrawInputSub::RenderFieldCell(InputField &f, bool reload)
         return;
     QPainter dc(&m_picture);
     PaintCell(dc, f);
+    if (FieldPaintKey)
+        m_painted[size_t(f.index)] = PaintState(f);
+}
+
+QString CGraphicDrawInputSub::PaintState(const InputField &f) const
+{
+    // Separated by a character no value holds, so that no two states read
+    // the same.
+    constexpr QChar kSeparator(0x1F);
+    QString state = QString::number(f.readOnly) + kSeparator;
+    if (IsEditKind(f.kind)) {
+        state += EditValue(f);
+    } else if (IsListKind(f.kind)) {
+        const auto *box = static_cast<const QComboBox *>(f.control);
+        state += QString::number(box->currentIndex()) + kSeparator + ComboText(box);
+    } else if (IsCheckKind(f.kind)) {
+        if (const auto *check = qobject_cast<const CMCheckButton *>(f.control))
+            state += QString::number(check->State());
+    }
+    state += kSeparator;
+    if (FieldPaintKey)
+        state += FieldPaintKey(f.index);
+    return state;
+}
+
+bool CGraphicDrawInputSub::RenderFieldCellIfChanged(InputField &f)
+{
+    if (f.kind == kFieldScrollBar || m_picture.isNull())
+        return false;
+    if (FieldPaintKey) {
+        QString state = PaintState(f);
+        std::optional<QString> &painted = m_painted[size_t(f.index)];
+        if (painted && *painted == state)
+            return false;
+        QPainter dc(&m_picture);
+        PaintCell(dc, f);
+        painted = std::move(state);
+        return true;
+    }
+    RenderFieldCell(f, false);
+    return true;
+}
+
+void CGraphicDrawInputSub::RefreshChangedFields()
+{
+    if (m_picture.isNull())
+        return;
+    if (!FieldPaintKey) {
+        RefreshAllFields();
+        update();
+        return;
+    }
+    for (auto &f : m_fields)
+        if (RenderFieldCellIfChanged(*f))
+            update(ScreenRect(*f));
 }
 
 void CGraphicDrawInputSub::PaintCell(QPainter &dc, InputField &f)
@@ -518,8 +577,11 @@ void CGraphicDrawInputSub::RefreshAllFields()
     if (m_picture.isNull())
         return;
     QPainter dc(&m_picture);
-    for (auto &f : m_fields)
+    for (auto &f : m_fields) {
         PaintCell(dc, *f);
+        if (FieldPaintKey && f->kind != kFieldScrollBar)
+            m_painted[size_t(f->index)] = PaintState(*f);
+    }
 }
 
 void CGraphicDrawInputSub::DrawFieldValues(QPainter *dc, const QStringList &faces, int layerMask)
@@ -585,10 +647,8 @@ void CGraphicDrawInputSub::SetFieldValue(InputField &f, const QVariant &value, b
     } else {
         return; // kinds without a value
     }
-    if (repaint) {
-        RenderFieldCell(f, false);
+    if (repaint && RenderFieldCellIfChanged(f))
         update(ScreenRect(f));
-    }
 }
 
 QVariant CGraphicDrawInputSub::GetFieldValue(const InputField &f) const

@@ -11,7 +11,9 @@
 // field, Sub()->RenderForm, RecalcLayout; then Set/GetFieldValue, PrintForm.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QCursor>
@@ -66,8 +68,18 @@ public:
 
     // Draws the page picture and gives the fields the items crossing them.
     bool RenderForm();
+    // Paints a field's cell into the page picture.
     void RenderFieldCell(InputField &field, bool reload);
     void RefreshAllFields();
+    // With FieldPaintKey set: paints the cell again only when what it is
+    // painted from changed since it was last painted (true when it was
+    // painted). Without it every call paints, as the owner's painters may
+    // draw from anything.
+    bool RenderFieldCellIfChanged(InputField &field);
+    // The cells RenderFieldCellIfChanged would paint, painted and their
+    // places on screen marked for painting; every cell without
+    // FieldPaintKey.
+    void RefreshChangedFields();
     void DrawFieldValues(QPainter *dc, const QStringList &faces, int layerMask);
 
     void SetFieldValue(InputField &field, const QVariant &value, bool repaint);
@@ -96,6 +108,13 @@ public:
     // Owner hooks and flags.
     FieldPainter FieldValuePainter;
     FieldPainter FieldCellPainter;
+    // What the owner's painters draw a field's cell from beyond the field's
+    // own value, state and read-only flag (a background colour chosen
+    // elsewhere, a text kept by the owner), as a text that changes whenever
+    // that does. Set, a cell whose value and key are those it was last
+    // painted with is not painted again (RenderFieldCellIfChanged). The
+    // painters, the layer mask or the callback changed: RefreshAllFields.
+    std::function<QString(int index)> FieldPaintKey;
     int m_bUseCellPainter = 0;
     int m_bNoShowControls = 0;
 
@@ -128,6 +147,8 @@ private:
     void MoveScrollFields();
     QFont PictureFont(int points) const;
     void PaintCell(QPainter &dc, InputField &field);
+    // What a cell is painted from (see FieldPaintKey).
+    QString PaintState(const InputField &field) const;
     void PaintFieldValue(QPainter &dc, InputField &field);
     int FieldAt(QPoint p) const;
     // The edit field at p that text can be put into, or -1.
@@ -140,6 +161,9 @@ private:
     QImage m_picture;
     bool m_bGraphicsError = false;
     std::vector<std::unique_ptr<InputField>> m_fields;
+    // Per field: what its cell in the page picture was last painted from;
+    // none when the picture does not hold it (drawn anew, never painted).
+    std::vector<std::optional<QString>> m_painted;
     std::vector<InputField *> m_scrollFields;
     int m_nCurField = -1;
     int m_nLastActive = -1;

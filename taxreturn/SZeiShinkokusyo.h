@@ -158,6 +158,10 @@ private:
     void onOption(int id);
     void paintValue(int sheet, FieldPaintInfo &info);
     void paintBackground(FieldPaintInfo &info);
+    // Whether an amount of the grid holds a value typed over (yellow).
+    bool isOverridden(int index) const;
+    // What the painters draw a cell from beyond its own value.
+    QString paintKey(int sheet, int index) const;
     void setMode(int mode);
     int periodStart() const;
     int periodEnd() const;

@@ -193,6 +193,8 @@ void CTVRSZeiShinkokusyoView::createCanvas(int sheet, int placeholder, const QSt
     canvas->LoadForm(AppData().m_strProgramDataDir + file);
     CGraphicDrawInputSub *sub = canvas->Sub();
     sub->FieldValuePainter = [this, sheet](FieldPaintInfo &info) { paintValue(sheet, info); };
+    // A cell is painted again only when what it shows changed.
+    sub->FieldPaintKey = [this, sheet](int index) { return paintKey(sheet, index); };
     if (sheet == kReturnForm) {
         sub->FieldCellPainter = [this](FieldPaintInfo &info) { paintBackground(info); };
         sub->m_bUseCellPainter = 1;
@@ -390,7 +392,8 @@ void CTVRSZeiShinkokusyoView::showInField(int nField, const QString &text, bool 
         // Nothing to show stays empty rather than a 0 the user never typed.
         if (auto *edit = qobject_cast<CEditEx *>(f->control))
             edit->SetValue(QString(), false);
-        canvas->Sub()->RenderFieldCell(*f, false);
+        if (canvas->Sub()->RenderFieldCellIfChanged(*f))
+            canvas->Sub()->update(canvas->Sub()->ScreenRect(*f));
     } else if (f->kind == kFieldInt) {
         canvas->SetFieldValue(nField, trimmed.toInt());
     } else if (f->kind == kFieldAmount) {
@@ -487,18 +490,26 @@ void CTVRSZeiShinkokusyoView::fillReturnForm(CSZeiShinkokusyoData *ret)
 {
     // What the printout leaves blank (資本金等の額 and the era of 事業開始年月
     // nobody filled in) the form on the screen leaves blank too, rather than
-    // the 0 and the era the return holds for them.
+    // the 0 and the era the return holds for them; the year of 年度 shows as
+    // printed too. Each cell is given the text it shows at once: one given
+    // another text first would be painted twice.
     const std::vector<QString> printed = ret ? ReturnFormTexts(*ret) : std::vector<QString>();
-    for (int i = 0; i < kReturnFieldCount; ++i)
-        if (const ReturnFieldDef *def = ReturnField(i)) {
+    auto &bind = m_bind[kReturnForm];
+    for (int i = 0; i < kReturnFieldCount; ++i) {
+        const ReturnFieldDef *def = ReturnField(i);
+        if (!def)
+            continue;
+        const bool blank = ret && def->item.offset >= 0 && (def->kind == kFieldAmount || IsListKind(def->kind)) &&
+                           !IsAmountGridField(i) && printed[size_t(i)].trimmed().isEmpty() &&
+                           !ret->ItemText(def->item).trimmed().isEmpty();
+        if (ret && (blank || i == 0)) {
+            if (i < int(bind.size()))
+                bind[size_t(i)] = def->item.offset;
+            showInField(i, i == 0 ? szeiform::NendoYearText(*ret) : QString(), false);
+        } else {
             BindField(kReturnForm, i, ret, def->item);
-            if (ret && def->item.offset >= 0 && (def->kind == kFieldAmount || IsListKind(def->kind)) &&
-                !IsAmountGridField(i) && printed[size_t(i)].trimmed().isEmpty() &&
-                !ret->ItemText(def->item).trimmed().isEmpty())
-                showInField(i, QString(), false);
         }
-    if (ret)
-        showInField(0, szeiform::NendoYearText(*ret), false);
+    }
 }
 
 void CTVRSZeiShinkokusyoView::fillSheet(int sheet, CSZeiShinkokusyoData *ret)
@@ -522,8 +533,15 @@ void CTVRSZeiShinkokusyoView::FillAll()
     fillSheet(kZoukaSheet, ret);
     fillSheet(kGensyouSheet, ret);
     m_bFilling = false;
-    for (CGraphicDrawInput *c : m_canvas)
-        c->m_bRefresh = true;
+    // The form shown has the cells painted whose value or look changed
+    // (the cell typed into, the totals that follow it); the others are
+    // painted in full when their tab is shown.
+    for (int sheet = 0; sheet < 3; ++sheet) {
+        if (sheet == CurrentTab())
+            m_canvas[size_t(sheet)]->Sub()->RefreshChangedFields();
+        else
+            m_canvas[size_t(sheet)]->m_bRefresh = true;
+    }
 }
 
 void CTVRSZeiShinkokusyoView::setReturnReadOnly(bool allReadOnly)
@@ -680,7 +698,7 @@ void CTVRSZeiShinkokusyoView::onWholeDatePasted()
         return;
     // Every cell of the date holds its new digits, the hidden ones too: all
     // of them are read (the one pasted into as well), the return built again
-    // and every cell drawn from it, so that the form, 登録 and the printout
+    // and every cell that changed drawn from it, so that the form, 登録 and the printout
     // show one date, and the screen holds an unsaved change.
     {
         const QScopedValueRollback<QWidget *> none(m_pTypingCell, nullptr);
@@ -688,9 +706,6 @@ void CTVRSZeiShinkokusyoView::onWholeDatePasted()
         Recompute();
         FillAll();
     }
-    CGraphicDrawInputSub *sub = m_canvas[kReturnForm]->Sub();
-    sub->RefreshAllFields();
-    sub->update();
     if (auto *focused = qobject_cast<CEditEx *>(QApplication::focusWidget()))
         focused->selectAll();
     setMode(1);
@@ -884,15 +899,36 @@ void CTVRSZeiShinkokusyoView::paintValue(int sheet, FieldPaintInfo &info)
     PaintValue(info.dc, info.Rect(), SheetFieldStyle(sheet, info.index), text, sheet == kReturnForm);
 }
 
+bool CTVRSZeiShinkokusyoView::isOverridden(int index) const
+{
+    if (!IsAmountGridField(index))
+        return false;
+    const char *item = BoundItem(index);
+    return item && *item;
+}
+
 void CTVRSZeiShinkokusyoView::paintBackground(FieldPaintInfo &info)
 {
     QColor colour = inputColour();
-    if (info.readOnly) {
+    if (info.readOnly)
         colour = ColorFromRef(CGraphicDrawInput::kReadOnlyCell);
-    } else if (IsAmountGridField(info.index)) {
-        const char *item = BoundItem(info.index);
-        if (item && *item)
-            colour = ColorFromRef(kYellow);
-    }
+    else if (isOverridden(info.index))
+        colour = ColorFromRef(kYellow);
     info.dc->fillRect(info.Rect(), colour);
+}
+
+QString CTVRSZeiShinkokusyoView::paintKey(int sheet, int index) const
+{
+    // What the painters above take from outside the cell's own value: the
+    // field left out, the yellow of a value typed over, the number kept by
+    // the personal-number store, a sheet's text.
+    const CSZeiShinkokusyoData *ret = FindCurrentReturn();
+    QString key = IsFieldSuppressed(sheet, index, m_bInputCopy, ret ? ret->shinkokuKubun : 1) ? QStringLiteral("s")
+                                                                                                : QStringLiteral("-");
+    if (sheet != kReturnForm)
+        return key + SheetText(sheet, index);
+    key += isOverridden(index) ? u'y' : u'-';
+    if (SheetFieldStyle(sheet, index).paint == Paint::PersonalNumber)
+        key += PersonalNumberText();
+    return key;
 }

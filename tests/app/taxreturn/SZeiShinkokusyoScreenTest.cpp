@@ -13,12 +13,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyleHints>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -1401,4 +1404,107 @@ TEST_F(ReturnScreenTest, TextCellsTakeWhatTypingCouldGiveEveryWayIn)
         EXPECT_EQ(locked->toPlainText(), before);
     }
     sub->SetFieldReadOnly(24, false);
+}
+
+// A value typed into one cell of the return and the cell left with Tab:
+// the cell is painted again, and so are the cells that follow from it (an
+// amount's totals, a choice's partner, the yellow of a value typed over),
+// and no other; the page picture and what the window shows are then those
+// of the whole form painted again.
+TEST_F(ReturnScreenTest, ATypedValuePaintsItsCellAndWhatFollowsAsAFullPaintDoes)
+{
+    CTVRSZeiShinkokusyoFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVRSZeiShinkokusyoView *view = frm->returnView();
+    select(view, 1);
+    view->ClickOption(2484); // all assets: every grid of the return filled
+    ProcessPostedEvents(5);
+    CGraphicDrawInputSub *sub = view->Canvas(0)->Sub();
+    // A caret that blinks would make two pictures of one window differ.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0);
+    // Which cells the canvas paints, by the cell painter it calls for each.
+    std::map<int, int> painted;
+    const FieldPainter cellPainter = sub->FieldCellPainter;
+    sub->FieldCellPainter = [&](FieldPaintInfo &info) {
+        ++painted[info.index];
+        cellPainter(info);
+    };
+    struct Case {
+        const char *name;
+        int field;
+        QString typed;         // empty: a choice made with the space key
+        std::vector<int> also; // cells that must change with it
+    };
+    const Case cases[] = {
+        {"住所, a text nothing else shows", 9, QStringLiteral("東京都千代田区"), {}},
+        // 構築物 前年前: its kind's total, the row's total and the grand
+        // total; yellow, as typed over.
+        {"an amount of the grid", 55, QStringLiteral("1200000"), {61, 76, 82}},
+        {"a choice, its partner cleared", 33, QString(), {32}},
+    };
+    // The cells as the page picture holds them.
+    auto cells = [&] {
+        std::vector<QImage> out;
+        for (int i = 0; i < sub->FieldCount(); ++i)
+            out.push_back(sub->Picture().copy(sub->PictureRect(*sub->Field(i))));
+        return out;
+    };
+    // What the window shows of the canvas (its backing store, not a fresh
+    // paint: a cell painted into the picture but not shown is found).
+    auto shown = [&] {
+        const QPoint at = sub->mapTo(sub->window(), QPoint(0, 0));
+        return sub->screen()->grabWindow(sub->window()->winId(), at.x(), at.y(), sub->width(), sub->height()).toImage();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setActiveWindow(frame);
+        if (c.typed.isEmpty()) {
+            // Its partner chosen first.
+            const int partner = c.also.front();
+            sub->ActivateField(partner);
+            ProcessPostedEvents(5);
+            if (view->Canvas(0)->GetFieldValue(partner).toInt() == 0)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            ProcessPostedEvents(5);
+            ASSERT_EQ(view->Canvas(0)->GetFieldValue(partner).toInt(), 1);
+            ASSERT_EQ(view->Canvas(0)->GetFieldValue(c.field).toInt(), 0);
+        }
+        sub->ActivateField(c.field);
+        ProcessPostedEvents(5);
+        const std::vector<QImage> before = cells();
+        painted.clear();
+        if (c.typed.isEmpty()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        } else {
+            QWidget *cell = QApplication::focusWidget();
+            ASSERT_EQ(cell, view->Canvas(0)->GetFieldWnd(c.field));
+            if (auto *line = qobject_cast<QLineEdit *>(cell))
+                line->selectAll();
+            else if (auto *text = qobject_cast<QPlainTextEdit *>(cell))
+                text->selectAll();
+            for (const QChar ch : c.typed)
+                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(ch.toUpper().unicode()),
+                                    QString(ch), Qt::NoModifier);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ProcessPostedEvents(5);
+        const std::vector<QImage> after = cells();
+        EXPECT_TRUE(before[size_t(c.field)] != after[size_t(c.field)]) << "the cell typed into";
+        for (const int also : c.also)
+            EXPECT_TRUE(before[size_t(also)] != after[size_t(also)]) << "cell " << also;
+        // Painted: the cells that changed, and no other.
+        for (const auto &[index, times] : painted)
+            EXPECT_TRUE(before[size_t(index)] != after[size_t(index)]) << "cell " << index << " painted, unchanged";
+        // The whole form painted again gives the same picture and window.
+        const QImage picture = sub->Picture().copy();
+        const QImage window = shown();
+        sub->RefreshAllFields();
+        sub->repaint();
+        EXPECT_TRUE(picture == sub->Picture()) << "the picture differs from the whole form painted again";
+        EXPECT_TRUE(window == shown()) << "the window differs from the whole form painted again";
+    }
+    sub->FieldCellPainter = cellPainter;
+    hints->setCursorFlashTime(flashTime);
 }
