@@ -165,16 +165,34 @@ bool stickyKeeps(const QString &name, const struct stat &st)
            (dir.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && dir.st_uid != me;
 }
 
-JournalRefusal companionRefusal(const QString &dbPath, const QString &companion)
+// What found (as lstat showed it at companion) is, in words, and whose:
+// a link with its target (linkTarget when it was read before, else read
+// now), a pipe, another user's file.
+QString companionFoundText(const QString &companion, const struct stat &found, const QString &linkTarget,
+                           const QString &owner)
 {
-    struct stat st {}, db {};
-    if (::lstat(QFile::encodeName(companion).constData(), &st) != 0 || DaoCompanionTaken(st, dbPath))
+    const QString what = S_ISLNK(found.st_mode) && !linkTarget.isEmpty()
+                             ? QStringLiteral("シンボリックリンク (→ %1)").arg(linkTarget)
+                             : OwnedFoundText(companion, found);
+    // Whose is not known; another user's plain file is named with its owner.
+    if (found.st_uid == uid_t(-1) || (S_ISREG(found.st_mode) && found.st_nlink <= 1 && found.st_uid != ::geteuid()))
+        return what;
+    return QStringLiteral("ユーザー '%1' の%2").arg(owner, what);
+}
+
+// What found at companion is when the engine may not take it; nothing
+// when it may.
+JournalRefusal companionRefusalOf(const QString &dbPath, const QString &companion, const struct stat &st,
+                                  const QString &linkTarget = QString())
+{
+    if (DaoCompanionTaken(st, dbPath))
         return {};
+    struct stat db {};
     JournalRefusal refusal;
     refusal.path = companion;
-    refusal.owner = UserNameOf(st.st_uid);
+    refusal.owner = st.st_uid == uid_t(-1) ? QString() : UserNameOf(st.st_uid);
     if (!IsPlainFileOf(st, OwnedBy::Anyone)) {
-        refusal.found = QStringLiteral("ユーザー '%1' の%2").arg(refusal.owner, OwnedFoundText(companion, st));
+        refusal.found = companionFoundText(companion, st, linkTarget, refusal.owner);
         return refusal;
     }
     if (::stat(QFile::encodeName(dbPath).constData(), &db) == 0 && !userMayWrite(st.st_uid, db)) {
@@ -188,6 +206,14 @@ JournalRefusal companionRefusal(const QString &dbPath, const QString &companion)
     else
         refusal.found = QStringLiteral("ユーザー '%1' のファイル").arg(refusal.owner);
     return refusal;
+}
+
+JournalRefusal companionRefusal(const QString &dbPath, const QString &companion)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(companion).constData(), &st) != 0)
+        return {};
+    return companionRefusalOf(dbPath, companion, st);
 }
 
 // The first companion of the database the engine may not take.
@@ -210,7 +236,7 @@ QString DaoClearJournalBeforeReplace(const QString &path)
         return QString();
     if (IsPlainFileOf(st, OwnedBy::Me) && RemoveOwnedFile(journal) == 0)
         return QString();
-    return QStringLiteral("ユーザー '%1' の%2").arg(UserNameOf(st.st_uid), OwnedFoundText(journal, st));
+    return companionFoundText(journal, st, QString(), UserNameOf(st.st_uid));
 }
 
 namespace {
@@ -858,19 +884,33 @@ int fileFailureCode(int err)
 // statement failed; the connection, its lock and the session stay.
 static void throwIfRefused(const QString &path, const QString &context)
 {
-    QString suffix;
-    if (!DaoTakeRefusal(path, &suffix))
+    DaoRefused refused;
+    if (!DaoTakeRefusal(path, &refused))
         return;
-    if (suffix.isEmpty()) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+    struct stat now {};
+    const bool stands = ::lstat(QFile::encodeName(path + refused.suffix).constData(), &now) == 0;
+    if (refused.suffix.isEmpty()) {
+        // Still there, or gone again: what the engine met is told either way.
+        const struct stat &found = stands && !S_ISREG(now.st_mode) ? now : refused.found;
+        if (S_ISREG(found.st_mode))
             return;
-        throw DaoException(kFileRefused,
-                           QStringLiteral("ファイル '%1' を開けません。この場所には%2があります。")
-                               .arg(QDir::toNativeSeparators(path), OwnedFoundText(path, st)),
-                           context);
+        throw DaoRefusedException(kFileRefused,
+                                  QStringLiteral("ファイル '%1' を開けません。この場所には%2%3。")
+                                      .arg(QDir::toNativeSeparators(path),
+                                           companionFoundText(path, found, refused.linkTarget,
+                                                              UserNameOf(found.st_uid)),
+                                           &found == &now ? QStringLiteral("があります")
+                                                          : QStringLiteral("がありました")),
+                                  context);
     }
-    const JournalRefusal refusal = companionRefusal(path, path + suffix);
+    // What stands there now, while the engine would still refuse it; else
+    // what it met there, which another user may have taken away since.
+    JournalRefusal refusal = stands ? companionRefusalOf(path, path + refused.suffix, now) : JournalRefusal{};
+    bool gone = false;
+    if (!refusal) {
+        refusal = companionRefusalOf(path, path + refused.suffix, refused.found, refused.linkTarget);
+        gone = true;
+    }
     if (!refusal)
         return;
     DaoHolder holder;
@@ -879,9 +919,9 @@ static void throwIfRefused(const QString &path, const QString &context)
     holder.journal = refusal.path;
     holder.lockPath = lockPathOf(path);
     holder.found = refusal.found;
-    throw DaoInUseException(QStringLiteral("ファイル '%1' を使用できません。ジャーナル '%2' の場所に%3があります。")
+    throw DaoInUseException(QStringLiteral("ファイル '%1' を使用できません。ジャーナル '%2' の場所に%3%4。")
                                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(refusal.path),
-                                     refusal.found),
+                                     refusal.found, gone ? QStringLiteral("がありました") : QStringLiteral("があります")),
                             holder);
 }
 
@@ -996,7 +1036,7 @@ void DaoDatabase::Open(const QString &path, bool exclusive, bool readOnly, const
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             throw notFound();
         if (!IsPlainFileOf(st, OwnedBy::Me))
-            throw DaoException(kFileRefused,
+            throw DaoRefusedException(kFileRefused,
                                QStringLiteral("ファイル '%1' を開けません。この場所には%2があります。")
                                    .arg(QDir::toNativeSeparators(path), OwnedFoundText(path, st)),
                                path);
@@ -1146,6 +1186,16 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
         },
         conn.get());
     sqlite3_busy_timeout(conn->db, busyTimeout());
+    // Each statement starts without a refusal of the file rule: one the
+    // engine got over in an earlier statement is not the cause of a later
+    // failure (DaoFileRule.h).
+    sqlite3_trace_v2(
+        conn->db, SQLITE_TRACE_STMT,
+        [](unsigned, void *, void *, void *) {
+            DaoForgetRefusal();
+            return 0;
+        },
+        nullptr);
     sqlite3_extended_result_codes(conn->db, 1);
     registerFunctions(conn->db);
     sqlite3_exec(conn->db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
@@ -2366,14 +2416,22 @@ QByteArray DaoDatabase::ReadCommittedFile(QDateTime *modified, bool *readOnly)
         rc = sqlite3_exec(d->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const int primary = sqlite3_extended_errcode(d->db) & 0xff;
-        endRead();
         // Read, not written: the file is named and the cause said as such.
-        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+            endRead();
             throw DaoException(DaoError::LockedByUser,
                                QStringLiteral("ファイル '%1' は別のプログラムが書き込み中でロックしているため、読み込めません。")
                                    .arg(QDir::toNativeSeparators(d->path)),
                                d->path);
-        throwEngineError(rc, d->path);
+        }
+        // Told as the engine left it, before the end of the read runs a
+        // statement of its own.
+        try {
+            throwEngineError(rc, d->path);
+        } catch (...) {
+            endRead();
+            throw;
+        }
     }
     // The descriptor is closed only after the last read: closing a
     // descriptor of the file ends every lock this process holds on it.

@@ -25,6 +25,14 @@ private:
     std::string m_what;
 };
 
+// What stands at a database's name and is no file the program may take (a
+// pipe, a link, a folder): its description names the file and what stands
+// there, and is told as it is, under no heading of the engine's.
+class DaoRefusedException : public DaoException {
+public:
+    using DaoException::DaoException;
+};
+
 // Error codes the program branches on.
 namespace DaoError {
 constexpr int InvalidArgument = 3001;

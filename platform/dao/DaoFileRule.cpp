@@ -19,8 +19,15 @@ using UnlinkCall = int (*)(const char *);
 OpenCall g_open = nullptr;
 UnlinkCall g_unlink = nullptr;
 
-// What the rule refused last on this thread.
-thread_local std::string t_refused;
+// What the rule refused last on this thread, and what stood there as the
+// rule saw it: another user may take it away the moment the engine has met
+// it, before the program can say what stood where.
+struct Refusal {
+    std::string path;
+    struct stat found {};
+    std::string linkTarget;
+};
+thread_local Refusal t_refused;
 
 bool endsWith(const char *path, size_t length, const char *suffix)
 {
@@ -60,9 +67,17 @@ bool companionTaken(const struct stat &st, const std::string &dbPath)
     return me == 0 && ::stat(dbPath.c_str(), &db) == 0 && db.st_uid == st.st_uid;
 }
 
-void noteRefusal(const char *path)
+void noteRefusal(const char *path, const struct stat &found)
 {
-    t_refused = path;
+    t_refused.path = path;
+    t_refused.found = found;
+    t_refused.linkTarget.clear();
+    if (S_ISLNK(found.st_mode)) {
+        char target[4096];
+        const ssize_t n = ::readlink(path, target, sizeof target);
+        if (n > 0)
+            t_refused.linkTarget.assign(target, size_t(n));
+    }
 }
 
 int ruledOpen(const char *path, int flags, int mode)
@@ -75,8 +90,15 @@ int ruledOpen(const char *path, int flags, int mode)
         // met by O_NOFOLLOW, another user's file the system refused).
         const int err = errno;
         struct stat st {};
-        if (companion && ::lstat(path, &st) == 0 && !companionTaken(st, db))
-            noteRefusal(path);
+        if (companion && ::lstat(path, &st) == 0) {
+            if (!companionTaken(st, db))
+                noteRefusal(path, st);
+        } else if (companion && err == ELOOP) {
+            // A link met, already gone again: whose it was is not known.
+            st.st_mode = S_IFLNK;
+            st.st_uid = uid_t(-1);
+            noteRefusal(path, st);
+        }
         errno = err;
         return -1;
     }
@@ -92,7 +114,7 @@ int ruledOpen(const char *path, int flags, int mode)
     }
     if (!take) {
         ::close(fd);
-        noteRefusal(path);
+        noteRefusal(path, st);
         errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
         return -1;
     }
@@ -117,7 +139,7 @@ int ruledUnlink(const char *path)
     const bool take = companion ? companionTaken(st, std::string(path, std::strlen(path) - companion))
                                 : S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
     if (!take) {
-        noteRefusal(path);
+        noteRefusal(path, st);
         errno = EACCES;
         return -1;
     }
@@ -156,17 +178,25 @@ bool DaoCompanionTaken(const struct stat &st, const QString &dbPath)
     return companionTaken(st, QFile::encodeName(dbPath).toStdString());
 }
 
-bool DaoTakeRefusal(const QString &dbPath, QString *suffix)
+bool DaoTakeRefusal(const QString &dbPath, DaoRefused *refused)
 {
-    if (t_refused.empty())
+    if (t_refused.path.empty())
         return false;
-    const std::string refused = std::move(t_refused);
-    t_refused.clear();
-    const size_t companion = companionSuffix(refused.c_str());
-    const QByteArray base(refused.data(), qsizetype(refused.size() - companion));
+    const Refusal note = std::move(t_refused);
+    t_refused = Refusal();
+    const size_t companion = companionSuffix(note.path.c_str());
+    const QByteArray base(note.path.data(), qsizetype(note.path.size() - companion));
     if (!sameFile(base, QFile::encodeName(dbPath)))
         return false;
-    if (suffix)
-        *suffix = QString::fromLatin1(refused.data() + base.size(), qsizetype(companion));
+    if (refused) {
+        refused->suffix = QString::fromLatin1(note.path.data() + base.size(), qsizetype(companion));
+        refused->found = note.found;
+        refused->linkTarget = QFile::decodeName(QByteArray::fromStdString(note.linkTarget));
+    }
     return true;
+}
+
+void DaoForgetRefusal()
+{
+    t_refused.path.clear();
 }
