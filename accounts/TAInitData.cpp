@@ -53,7 +53,20 @@ QList<QByteArray> ReadRows(DaoDatabase &db)
 CTAInitData::CTAInitData()
 {
     Reset();
-    switch (GetCompanyDataState()) {
+    // A company file whose table could not be read keeps it: the defaults
+    // serve this session only, and no save replaces what was not read.
+    m_load.Begin();
+    int version = 0;
+    const int state = !AppData().isCompanyOpen() ? 0
+                      : ReadInitDataVersion(AppData().companyDbFile(), &version, &m_load) && version == kVersion
+                          ? 2
+                          : 1;
+    if (!m_load.ReadWhole()) {
+        m_load.Tell();
+        SetDefaults();
+        return;
+    }
+    switch (state) {
     case 0:
         SetDefaults();
         break;
@@ -293,7 +306,7 @@ IntTripleTable CTAInitData::BunkitenTriples() const
     return IntTripleTable{m_BunkitenCode[0], m_BunkitenCode[1]};
 }
 
-bool ReadInitDataVersion(const QString &path, int *version)
+bool ReadInitDataVersion(const QString &path, int *version, DaoLoadCheck *load)
 {
     if (!QFileInfo(path).isFile())
         return false;
@@ -312,7 +325,9 @@ bool ReadInitDataVersion(const QString &path, int *version)
             return false;
         *version = IntAt(first, 0);
         return true;
-    } catch (const DaoException &) {
+    } catch (const DaoException &e) {
+        if (load && e.code() != DaoError::TableNotFound)
+            load->Failed(path, e);
         return false;
     }
 }

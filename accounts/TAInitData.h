@@ -110,8 +110,10 @@ private:
 
 // Reads the version (the first int32 of the first row) of the assignment
 // table of a database file, opened shared and read-only; false when the
-// file, table, row or four bytes are missing.
-bool ReadInitDataVersion(const QString &path, int *version);
+// file, table, row or four bytes are missing, or the file could not be
+// read (noted in load, when given: a table that was not read is no table
+// that is missing).
+bool ReadInitDataVersion(const QString &path, int *version, DaoLoadCheck *load = nullptr);
 // True when the file can be opened for reading.
 bool FileExists(const QString &path);
 // The account codes of a company file's account master; empty when it
