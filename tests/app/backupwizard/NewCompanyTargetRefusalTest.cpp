@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -33,6 +35,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "support/OtherUser.h"
 #include "support/PipeWatchdog.h"
 #include "support/TestSupport.h"
 
@@ -70,14 +73,17 @@ void fillNewCompany(QDialog *dlg, const QString &folder)
 // (PipeAtName), for the next transaction to meet.
 class JournalPlanter {
 public:
-    enum Plant { LinkAtJournal, PipeAtName };
+    // LinkAtJournal: a link to target at a new file's journal. The others,
+    // at a removed name (its suffix "-journal" put as suffix): a named
+    // pipe, a link to target, another user's file.
+    enum Plant { LinkAtJournal, PipeAtName, LinkAtName, OtherUsersFileAtName };
 
     JournalPlanter(const QString &folder, const QRegularExpression &names, const QString &target,
-                   Plant plant = LinkAtJournal)
+                   Plant plant = LinkAtJournal, const QString &suffix = QStringLiteral("-journal"))
         : m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
     {
         ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), plant == LinkAtJournal ? IN_CREATE : IN_DELETE);
-        m_thread = std::thread([this, folder, names, target, plant] {
+        m_thread = std::thread([this, folder, names, target, plant, suffix] {
             while (!m_stop) {
                 pollfd p{m_fd, POLLIN, 0};
                 if (::poll(&p, 1, 50) <= 0)
@@ -88,11 +94,22 @@ public:
                     const auto *ev = reinterpret_cast<const inotify_event *>(buf + i);
                     const QString name = ev->len > 0 ? QFile::decodeName(ev->name) : QString();
                     if (names.match(name).hasMatch()) {
-                        const QString at = QDir(folder).filePath(plant == LinkAtJournal ? name + QStringLiteral("-journal") : name);
+                        const QString at = QDir(folder).filePath(
+                            plant == LinkAtJournal ? name + QStringLiteral("-journal")
+                                                   : name.chopped(int(std::strlen("-journal"))) + suffix);
                         const QByteArray native = QFile::encodeName(at);
-                        const bool put = plant == LinkAtJournal
-                                             ? ::symlink(QFile::encodeName(target).constData(), native.constData()) == 0
-                                             : ::mkfifo(native.constData(), 0600) == 0;
+                        bool put = false;
+                        if (plant == LinkAtJournal || plant == LinkAtName) {
+                            put = ::symlink(QFile::encodeName(target).constData(), native.constData()) == 0;
+                        } else if (plant == PipeAtName) {
+                            put = ::mkfifo(native.constData(), 0600) == 0;
+                        } else {
+                            const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                            put = fd >= 0 && ::write(fd, "another user's", 14) == 14 &&
+                                  ::fchown(fd, kOtherUserId, kOtherGroupId) == 0;
+                            if (fd >= 0)
+                                ::close(fd);
+                        }
                         if (put) {
                             std::lock_guard lock(m_mutex);
                             m_planted << at;
@@ -176,12 +193,14 @@ TEST(NewCompanyTarget, APlantAtTheWorkFilesJournalIsNamedWhereItStands)
 }
 
 
-// A named pipe another user puts at the journal's name of the file a new
-// company is being built in once the file's first commit has removed its
-// journal: nothing waits on it; the creation stops and what it says names
-// the pipe where it stands, in words, never under the engine's "DAO
-// Error"; no company file is made.
-TEST(NewCompanyTarget, APipeAtTheWorkFilesJournalAfterItsFirstCommitIsNamedInWords)
+// What another user puts at a companion's name (the journal, the log) of
+// the file a new company is being built in once the file's first commit
+// has removed its journal: a named pipe, a link, a file of that user's.
+// Nothing waits on it, follows it or removes it; the creation stops with
+// one message that names what stands there and where, in words, never
+// under the engine's "DAO Error" or with its codes; no company file is
+// made and nothing of the creation's own is left in the folder.
+TEST(NewCompanyTarget, APlantAtTheWorkFilesCompanionAfterItsFirstCommitIsOneMessageInWords)
 {
     TestDir dir;
     StartedProgram program(dir);
@@ -190,45 +209,82 @@ TEST(NewCompanyTarget, APipeAtTheWorkFilesJournalAfterItsFirstCommitIsNamedInWor
     ASSERT_TRUE(QFile::rename(MakeCompanyFile(templates, QStringLiteral("tmp")) + QStringLiteral(".ma1"),
                               templates + QStringLiteral("/KN10R3.mdb")));
     CTableCopier::SetTemplateFolder(templates);
-    const QString folder = dir.file(QStringLiteral("shared"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = QDir(folder).filePath(QStringLiteral("株式会社サンプルR8年3月期.ma1"));
-    ScriptedMessageBoxes boxes({int(IDYES)});
-    QStringList planted;
-    bool waited = false;
-    {
-        JournalPlanter planter(folder, QRegularExpression(QStringLiteral("^\\.tavro-new-.*\\.ma1-journal$")), QString(),
-                               JournalPlanter::PipeAtName);
-        PipeWatchdog watchdog([&planter] { return planter.planted(); });
-        DialogAnswerer answer([&](QDialog *dlg) {
-            if (!qobject_cast<CSinkiDialog *>(dlg))
-                return;
-            fillNewCompany(dlg, folder);
-            dialogControl<QPushButton>(dlg, 1)->click();
-            if (dlg->isVisible())
-                dlg->reject();
-        });
-        TestApp().mainFrame()->OnCommand(32935);
-        waited = watchdog.stop();
-        planted = planter.planted();
+    const QString outside = dir.file(QStringLiteral("outside"));
+    WriteFileBytes(outside, "outside, not a journal");
+    struct Case {
+        const char *name;
+        JournalPlanter::Plant plant;
+        const char *suffix;
+        QString said;
+    };
+    const QString me = UserNameOf(::geteuid());
+    const Case cases[] = {
+        {"a pipe at the journal", JournalPlanter::PipeAtName, "-journal",
+         QStringLiteral("ユーザー '%1' の名前付きパイプ (FIFO)").arg(me)},
+        {"a link at the journal", JournalPlanter::LinkAtName, "-journal",
+         QStringLiteral("ユーザー '%1' のシンボリックリンク (→ %2)").arg(me, outside)},
+        {"another user's file at the journal", JournalPlanter::OtherUsersFileAtName, "-journal",
+         QStringLiteral("このファイルに書き込む権限のないユーザー 'nobody' のファイル")},
+        {"a pipe at the log", JournalPlanter::PipeAtName, "-wal",
+         QStringLiteral("ユーザー '%1' の名前付きパイプ (FIFO)").arg(me)},
+        {"another user's file at the log", JournalPlanter::OtherUsersFileAtName, "-wal",
+         QStringLiteral("このファイルに書き込む権限のないユーザー 'nobody' のファイル")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.plant == JournalPlanter::OtherUsersFileAtName && !WhyNoOtherUser().empty())
+            continue;
+        const QString folder = dir.file(QString::fromLatin1(c.name).replace(u' ', u'-'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(QStringLiteral("株式会社サンプルR8年3月期.ma1"));
+        ScriptedMessageBoxes boxes({int(IDYES)});
+        QStringList planted;
+        bool waited = false;
+        {
+            JournalPlanter planter(folder, QRegularExpression(QStringLiteral("^\\.tavro-new-.*\\.ma1-journal$")), outside,
+                                   c.plant, QString::fromLatin1(c.suffix));
+            PipeWatchdog watchdog([&planter] { return planter.planted(); });
+            DialogAnswerer answer([&](QDialog *dlg) {
+                if (!qobject_cast<CSinkiDialog *>(dlg))
+                    return;
+                fillNewCompany(dlg, folder);
+                dialogControl<QPushButton>(dlg, 1)->click();
+                if (dlg->isVisible())
+                    dlg->reject();
+            });
+            TestApp().mainFrame()->OnCommand(32935);
+            waited = watchdog.stop();
+            planted = planter.planted();
+        }
+        EXPECT_FALSE(waited) << "the creation waited on the pipe";
+        ASSERT_EQ(planted.size(), 1);
+        ASSERT_EQ(boxes.count(), 1) << boxes.shown().value(1).text.toStdString();
+        const QString text = boxes.shown()[0].text;
+        // The file the user asked for, then where the thing stands and what it is.
+        EXPECT_TRUE(text.startsWith(QStringLiteral("データファイルを作成できませんでした。\nファイル '%1' を").arg(file)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("ジャーナル '%1' の場所に%2があ").arg(planted[0], c.said)))
+            << text.toStdString();
+        for (const char *raw : {"DAO Error", "errno", "SQLite", "書き込めません"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(raw))) << text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_FALSE(AppData().isCompanyOpen());
+        // The plant stands as it was put; nothing of the creation's own stays.
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(planted[0]).fileName()});
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(planted[0]).constData(), &st), 0);
+        if (c.plant == JournalPlanter::OtherUsersFileAtName) {
+            EXPECT_EQ(st.st_uid, kOtherUserId);
+            EXPECT_EQ(ReadFileBytes(planted[0]), QByteArray("another user's"));
+        } else {
+            EXPECT_EQ(S_ISFIFO(st.st_mode), c.plant == JournalPlanter::PipeAtName);
+        }
+        EXPECT_EQ(ReadFileBytes(outside), QByteArray("outside, not a journal"));
     }
-    EXPECT_FALSE(waited) << "the creation waited on the pipe";
-    ASSERT_FALSE(planted.isEmpty());
-    ASSERT_GE(boxes.count(), 1);
-    bool named = false;
-    for (const auto &b : boxes.shown()) {
-        EXPECT_FALSE(b.text.contains(QStringLiteral("DAO Error"))) << b.text.toStdString();
-        named = named || (b.text.contains(planted[0]) && b.text.contains(QStringLiteral("名前付きパイプ (FIFO)")));
-    }
-    EXPECT_TRUE(named) << boxes.shown()[0].text.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(file));
-    struct stat st {};
-    EXPECT_EQ(::lstat(QFile::encodeName(planted[0]).constData(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    EXPECT_FALSE(AppData().isCompanyOpen());
-    ::unlink(QFile::encodeName(planted[0]).constData());
     CTableCopier::SetTemplateFolder(QString());
 }
+
 TEST(NewCompanyTarget, ALinkOrAnotherUsersFileIsRefusedUnasked)
 {
     TestDir dir;
