@@ -529,6 +529,9 @@ bool probeCatalog(sqlite3 *db)
 DaoInUseException::DaoInUseException(QString description, DaoHolder holder)
     : DaoException(DaoError::InUseElsewhere, std::move(description), holder.name), m_holder(std::move(holder))
 {
+    // What stands at a companion's name is told in words, under no heading.
+    if (m_holder.kind == DaoHolder::Journal)
+        whatIsDescription();
 }
 
 DaoHolder DaoHolderOf(const DaoException &e)

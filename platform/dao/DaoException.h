@@ -18,6 +18,10 @@ public:
     const QString &origin() const { return m_origin; }
     const char *what() const noexcept override { return m_what.c_str(); }
 
+protected:
+    // A description that says itself what stands where is the whole text.
+    void whatIsDescription() { m_what = m_description.toStdString(); }
+
 private:
     int m_code;
     QString m_description;
@@ -30,7 +34,11 @@ private:
 // there, and is told as it is, under no heading of the engine's.
 class DaoRefusedException : public DaoException {
 public:
-    using DaoException::DaoException;
+    DaoRefusedException(int code, QString description, QString origin = QString())
+        : DaoException(code, std::move(description), std::move(origin))
+    {
+        whatIsDescription();
+    }
 };
 
 // Error codes the program branches on.
