@@ -53,24 +53,15 @@ QList<QByteArray> ReadRows(DaoDatabase &db)
 CTAInitData::CTAInitData()
 {
     Reset();
-    // A company file whose table could not be read keeps it: the defaults
-    // serve this session only, and no save replaces what was not read.
-    m_load.Begin();
-    int version = 0;
-    const int state = !AppData().isCompanyOpen() ? 0
-                      : ReadInitDataVersion(AppData().companyDbFile(), &version, &m_load) && version == kVersion
-                          ? 2
-                          : 1;
-    if (!m_load.ReadWhole()) {
-        m_load.Tell();
-        SetDefaults();
-        return;
-    }
-    switch (state) {
+    switch (GetCompanyDataState()) {
     case 0:
         SetDefaults();
         break;
     case 2:
+    case 3:
+        // A table that could not be asked for its version is read as it
+        // stands: only what is read to be missing or of another version
+        // is replaced.
         if (Load())
             break;
         // A table that could not be read is not replaced: the defaults
@@ -168,7 +159,10 @@ int CTAInitData::GetCompanyDataState()
     if (!app.isCompanyOpen())
         return 0;
     int version = 0;
-    return ReadInitDataVersion(app.companyDbFile(), &version) && version == kVersion ? 2 : 1;
+    bool unreadable = false;
+    if (ReadInitDataVersion(app.companyDbFile(), &version, &unreadable))
+        return version == kVersion ? 2 : 1;
+    return unreadable ? 3 : 1;
 }
 
 QList<QByteArray> CTAInitData::ToRows() const
@@ -306,8 +300,10 @@ IntTripleTable CTAInitData::BunkitenTriples() const
     return IntTripleTable{m_BunkitenCode[0], m_BunkitenCode[1]};
 }
 
-bool ReadInitDataVersion(const QString &path, int *version, DaoLoadCheck *load)
+bool ReadInitDataVersion(const QString &path, int *version, bool *unreadable)
 {
+    if (unreadable)
+        *unreadable = false;
     if (!QFileInfo(path).isFile())
         return false;
     try {
@@ -326,8 +322,8 @@ bool ReadInitDataVersion(const QString &path, int *version, DaoLoadCheck *load)
         *version = IntAt(first, 0);
         return true;
     } catch (const DaoException &e) {
-        if (load && e.code() != DaoError::TableNotFound)
-            load->Failed(path, e);
+        if (unreadable)
+            *unreadable = e.code() != DaoError::TableNotFound;
         return false;
     }
 }

@@ -46,7 +46,8 @@ public:
     void Reset();
     // Appends the built-in defaults to every array but m_Version.
     void SetDefaults();
-    // 0 no company open, 2 the company's table carries the version, 1 otherwise.
+    // 0 no company open, 2 the company's table carries the version, 3 it
+    // could not be read (a file refused, held, …), 1 otherwise.
     static int GetCompanyDataState();
 
     // Reads the open company's table; false (arrays empty) when it is not
@@ -110,10 +111,9 @@ private:
 
 // Reads the version (the first int32 of the first row) of the assignment
 // table of a database file, opened shared and read-only; false when the
-// file, table, row or four bytes are missing, or the file could not be
-// read (noted in load, when given: a table that was not read is no table
-// that is missing).
-bool ReadInitDataVersion(const QString &path, int *version, DaoLoadCheck *load = nullptr);
+// file, table, row or four bytes are missing, and when it cannot be read
+// (then unreadable, where given, is set).
+bool ReadInitDataVersion(const QString &path, int *version, bool *unreadable = nullptr);
 // True when the file can be opened for reading.
 bool FileExists(const QString &path);
 // The account codes of a company file's account master; empty when it

@@ -281,7 +281,18 @@ void CSingleInstance::onRequest(QLocalSocket *socket, const QByteArray &line)
     // the end of a session) and must not hold up the answer.
     QPointer<QLocalSocket> guard(socket);
     QTimer::singleShot(0, this, [this, guard] {
+        // A request read with another before either was carried out: the
+        // other's close is still under way (a screen asking the user), and
+        // the window's close does not start twice, so this asker is told
+        // now that this copy stays rather than left waiting on nothing.
+        if (m_closing) {
+            if (guard && guard->state() == QLocalSocket::ConnectedState)
+                send(guard, kBusy);
+            return;
+        }
+        m_closing = true;
         const bool closed = m_close && m_close();
+        m_closing = false;
         if (!closed && guard && guard->state() == QLocalSocket::ConnectedState)
             send(guard, kBusy);
     });

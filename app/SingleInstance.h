@@ -86,4 +86,5 @@ private:
     std::unique_ptr<QLocalSocket> m_runningCopy; // kept after AlreadyRunning
     std::function<bool()> m_canClose;
     std::function<bool()> m_close;
+    bool m_closing = false; // m_close is running for a request
 };

@@ -131,6 +131,18 @@ void CTVRSisanPropertyDlg::tuneEditor(int field)
         if (CTVREditEx *e = m_cells[size_t(field)].Edit())
             e->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         break;
+    case SF_SISAN_MEI: // the return's 資産名 unless that is typed over
+    case SF_TANI:
+    case SF_SISAN_MEI_FURIGANA:
+    case SF_SZEI_SISAN_MEI:
+    case SF_TEKIYOU_ZOUKA:
+    case SF_TEKIYOU_GENSYOU:
+        // Texts that go onto the filed forms (the return's sheets, the eLTAX
+        // file, the statements): only what the forms' byte form holds, as
+        // the return's own cells take.
+        if (CTVREditEx *e = m_cells[size_t(field)].Edit())
+            e->m_bFiledText = true;
+        break;
     default:
         break;
     }

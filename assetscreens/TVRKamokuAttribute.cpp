@@ -24,6 +24,7 @@
 #include "session/TVRDatabase.h"
 
 namespace {
+const QString kAskDiscard = QStringLiteral("作業を中止してもよろしいですか？");
 constexpr int kScreenCommand = 35008;
 constexpr int kCmdHelp = 57670, kCmdPrint = 33054, kCmdDelete = 32831, kCmdNew = 32847, kCmdKamoku = 32918,
               kCmdCancel = 32835, kCmdClose = 32836, kCmdRegister = 32837, kCmdKamokuEditor = 32780;
@@ -112,6 +113,11 @@ void CTVRKamokuAttributeDoc::SetModifiedMode(bool modified)
         return;
     m_bModified = modified;
     emit modifiedModeChanged(modified);
+}
+
+bool CTVRKamokuAttributeDoc::SaveModified()
+{
+    return !m_bModified || TvrMessageBox(kAskDiscard, QString(), MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
 bool CTVRKamokuAttributeDoc::Register()
@@ -307,8 +313,9 @@ void CTVRKamokuAttributeFrm::reload()
     CTVRKamokuAttributeWnd *grid = View()->grid();
     grid->ForgetRows();
     // Rows that could not be read again are not shown for editing: the
-    // screen closes (the load said why).
+    // screen closes (the load said why), with nothing left to keep.
     if (!Doc()->Reload()) {
+        Doc()->SetModifiedMode(false);
         close();
         return;
     }
@@ -388,8 +395,7 @@ bool CTVRKamokuAttributeFrm::OnCommand(int command)
         return true;
     }
     case kCmdCancel:
-        if (TvrMessageBox(QStringLiteral("作業を中止してもよろしいですか？"), QString(), MB_YESNO | MB_ICONINFORMATION) ==
-            IDYES)
+        if (TvrMessageBox(kAskDiscard, QString(), MB_YESNO | MB_ICONINFORMATION) == IDYES)
             reload();
         return true;
     case kCmdRegister:

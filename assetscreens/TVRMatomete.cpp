@@ -34,6 +34,7 @@ constexpr int kMatometeCmdHelp = 57670, kCmdRecalc = 32939, kMatometeCmdCancel =
 const QColor kMatometeScreenBack(236, 233, 216);
 const QColor kMatometeGridBack(255, 255, 255);
 const QString kCommonMark = QStringLiteral("(共通)　 ");
+const QString kMatometeAskDiscard = QStringLiteral("作業を中止してもよろしいですか？");
 constexpr int kFieldKamoku = 3, kFieldBumon = 9, kFieldMethod = 13, kFieldLimit = 67, kFieldAmount = 68;
 constexpr int kMethodSyougaku = 8;
 } // namespace
@@ -100,6 +101,12 @@ void CTVRMatometeDoc::SetModifiedMode(bool modified)
         return;
     m_bModified = modified;
     emit modifiedModeChanged(modified);
+}
+
+bool CTVRMatometeDoc::SaveModified()
+{
+    return !m_bModified ||
+           TvrMessageBox(kMatometeAskDiscard, QString(), MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
 MatometeRow *CTVRMatometeDoc::AddMatometeRow(CGridRow *row)
@@ -465,8 +472,7 @@ bool CTVRMatometeFrm::OnCommand(int command)
         }
         return true;
     case kMatometeCmdCancel:
-        if (TvrMessageBox(QStringLiteral("作業を中止してもよろしいですか？"), QString(), MB_YESNO | MB_ICONINFORMATION) ==
-                IDYES &&
+        if (TvrMessageBox(kMatometeAskDiscard, QString(), MB_YESNO | MB_ICONINFORMATION) == IDYES &&
             Doc()->ReloadAssets()) {
             Doc()->UpdateAllViews();
             Doc()->SetModifiedMode(false);

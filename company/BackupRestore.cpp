@@ -14,6 +14,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoHotJournal.h"
+#include "platform/dao/DaoInUse.h"
 #include "platform/file/Leftovers.h"
 #include "platform/file/OwnedPath.h"
 #include "platform/file/SafeFile.h"
@@ -81,6 +82,29 @@ QString unreadableText(const QString &file, const DaoException &e)
                               "バックアップできませんでした。\nしばらくしてから、もう一度実行して下さい。")
             .arg(name);
     return QStringLiteral("ファイル '%1' を読み込めないため、バックアップできませんでした。\n%2").arg(name, e.description());
+}
+
+// What stands at a companion's name of the company file at path (its
+// journal, log or lock) that is none of the file's own (a link, a pipe,
+// another user's file): "'<where>' の場所に<what>", empty when nothing does.
+// Such a thing holds nothing, and "in use" would not say what to remove.
+QString thingBesideCompany(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return QString();
+    try {
+        DaoDatabase db;
+        db.Open(path, true, false, CompanyConnectString(), DaoPath::Chosen);
+        db.Close();
+    } catch (const DaoInUseException &e) {
+        const DaoHolder &holder = e.holder();
+        if (!holder.found.isEmpty())
+            return QStringLiteral("'%1' の場所に%2")
+                .arg(QDir::toNativeSeparators(holder.kind == DaoHolder::Journal ? holder.journal : holder.lockPath),
+                     holder.found);
+    } catch (const DaoException &) {
+    }
+    return QString();
 }
 
 } // namespace
@@ -221,6 +245,9 @@ int RestoreFromCabinet(const QString &cabinetPath, const QString &dataDir, CCabi
         TvrMessageBox(QStringLiteral("復元先にファイルが存在します。\n上書きしてもよろしいですか？"), QString(),
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
+    if (const QString thing = thingBesideCompany(target); !thing.isEmpty())
+        return refuse(QStringLiteral("復元先のデータファイル '%1' に書き戻せません。%2があります。\n(10060-5)")
+                          .arg(QDir::toNativeSeparators(target), thing));
     if (CompanyFileHeldByAnother(target))
         return refuse(QStringLiteral("復元先のデータファイルは使用中です。\n(10060-5)"));
     if (const QString found = DaoClearJournalBeforeReplace(target); !found.isEmpty())

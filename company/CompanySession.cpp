@@ -266,15 +266,20 @@ bool openDatabase(int mode)
 
 // A company file holds the version and both parts of the company record.
 // Anything else (an empty file, another program's database) is refused
-// before the open writes to it.
-bool isCompanyFile()
+// before the open writes to it. A file that could not be read at all says
+// nothing of what it holds: *unread is then set to why.
+bool isCompanyFile(QString *unread)
 {
     try {
         for (const char *table : {"Version", "基本情報H", "基本情報D"}) {
-            if (!g_pDaoDatabase->TableExists(QString::fromUtf8(table)))
+            const QVariant found = g_pDaoDatabase->QueryValue(
+                QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"),
+                {QString::fromUtf8(table)});
+            if (found.isNull())
                 return false;
         }
-    } catch (const DaoException &) {
+    } catch (const DaoException &e) {
+        *unread = e.description();
         return false;
     }
     return true;
@@ -301,7 +306,8 @@ bool readCompanyRecord()
 // file is known to be a readable company file.
 bool checkVersion()
 {
-    bool refused = !isCompanyFile();
+    QString unread;
+    bool refused = !isCompanyFile(&unread);
     int version = 0;
     if (!refused) {
         try {
@@ -309,12 +315,17 @@ bool checkVersion()
             rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM Version"));
             version = int16_t(rs.GetFieldValue(0).toInt());
             refused = version > 3;
-        } catch (const DaoException &) {
+        } catch (const DaoException &e) {
             refused = true;
+            unread = e.description();
         }
     }
     if (refused) {
-        TvrMessageBox(QStringLiteral("データのバージョンが違うため読込ができませんでした"), QString(), MB_OK);
+        if (unread.isEmpty())
+            TvrMessageBox(QStringLiteral("データのバージョンが違うため読込ができませんでした"), QString(), MB_OK);
+        else
+            TvrMessageBox(QStringLiteral("会社のファイルを読み込めないため、開くことができませんでした。\n%1").arg(unread),
+                          QString(), MB_OK | MB_ICONERROR);
         closeSessionDb();
         return false;
     }

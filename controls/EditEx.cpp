@@ -2,6 +2,7 @@
 #include "controls/EditEx.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <QApplication>
 #include <QClipboard>
@@ -376,11 +377,15 @@ void CEditEx::keyPressEvent(QKeyEvent *e)
     if (!m_model.IsTextKind()) {
         if (HandleTypedChar(e))
             return;
-    } else if (m_model.Width() > 0 && !hasSelectedText() && !e->text().isEmpty() && e->text()[0].isPrint() &&
-               !(e->modifiers() & Qt::ControlModifier) && sjis::byteLength(text()) >= m_model.Width()) {
-        // The field already holds its width in bytes: the character is dropped.
-        e->accept();
-        return;
+    } else if (const QString typed = e->text(); !isReadOnly() && !typed.isEmpty() && !hasControlChar(typed) &&
+               !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        // A character the width has no room left for, or one a filed text
+        // cannot hold, is not put in.
+        if ((m_bFiledText && !sjis::canEncode(typed)) || sjis::byteLength(typed) > ByteRoom()) {
+            QApplication::beep();
+            e->accept();
+            return;
+        }
     }
     QLineEdit::keyPressEvent(e);
 }
@@ -390,7 +395,8 @@ bool CEditEx::HandleTypedChar(QKeyEvent *e)
     const QString t = e->text();
     if (t.isEmpty() || !t[0].isPrint() || (e->modifiers() & Qt::ControlModifier))
         return false;
-    TypeChars(t);
+    // A full-width digit or sign is its key, as an input method's are.
+    TypeChars(sjis::toHalfWidth(t));
     e->accept();
     return true;
 }
@@ -401,9 +407,7 @@ void CEditEx::TypeChars(const QString &chars)
     for (qsizetype i = 0; i < chars.size(); ++i) {
         const char16_t u = chars[i].unicode();
         const bool digit = u >= '0' && u <= '9';
-        const bool numberKey = m_model.IsNumberKind() && !m_bDigitsOnly &&
-                               (u == '"' || u == '-' || (u == '.' && m_model.Decimals() > 0));
-        if (!digit && !numberKey)
+        if (!m_model.TakesTypedKey(u, m_bDigitsOnly))
             continue;
         // A digit on a wholly selected (or empty) number begins it afresh.
         const int s = hasSelectedText() ? selectionStart() : cursorPosition();
@@ -535,7 +539,7 @@ bool CEditEx::PasteAsTyped(const QString &text)
         // refused whole rather than stored with a character the field shows
         // as a blank.
         pasted = withoutTrailingBreak(pasted);
-        if (hasControlChar(pasted)) {
+        if (!TakeTextAsTyped(pasted)) {
             QApplication::beep();
             return false;
         }
@@ -545,6 +549,23 @@ bool CEditEx::PasteAsTyped(const QString &text)
         const int nl = pasted.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
         if (nl >= 0)
             pasted.truncate(nl);
+    }
+    if (m_model.IsNumberKind() && m_nInputMode == 2) {
+        // A digit string (a code) takes exactly what typing the same keys
+        // gives it, through the same key handling, or nothing.
+        SyncModel();
+        CEditExModel::Edit in;
+        in.text = this->text();
+        in.selStart = hasSelectedText() ? selectionStart() : cursorPosition();
+        in.selEnd = hasSelectedText() ? selectionEnd() : cursorPosition();
+        const QString shown = m_model.PastedDigitString(in, pasted, m_bDigitsOnly);
+        if (shown.isNull()) {
+            QApplication::beep();
+            return false;
+        }
+        SetValue(m_model.TextToValue(shown), true);
+        OnTextPutIn();
+        return true;
     }
     if (m_model.IsNumberKind()) {
         // A number takes what typing the same characters could give, or
@@ -570,6 +591,42 @@ bool CEditEx::PasteAsTyped(const QString &text)
 
 void CEditEx::OnTextPutIn()
 {
+}
+
+int CEditEx::ByteRoom() const
+{
+    if (m_model.Width() <= 0)
+        return INT_MAX;
+    const int s = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int len = hasSelectedText() ? int(selectedText().size()) : 0;
+    const QString rest = text().left(s) + text().mid(s + len);
+    return std::max(0, m_model.Width() - sjis::byteLength(rest));
+}
+
+int CEditEx::CharRoom() const
+{
+    const int len = hasSelectedText() ? int(selectedText().size()) : 0;
+    return std::max(0, maxLength() - int(text().size()) + len);
+}
+
+bool CEditEx::TakeTextAsTyped(QString &text) const
+{
+    if (hasControlChar(text) || (m_bFiledText && !sjis::canEncode(text)))
+        return false;
+    if (text.isEmpty())
+        return true;
+    // Typing stops at the width (and at the edit's length): what fits goes
+    // in, whole characters; what was there stays.
+    QString fits = sjis::truncate(text, ByteRoom());
+    if (fits.size() > CharRoom()) {
+        fits.truncate(CharRoom());
+        if (!fits.isEmpty() && fits.back().isHighSurrogate())
+            fits.chop(1);
+    }
+    if (fits.isEmpty())
+        return false;
+    text = fits;
+    return true;
 }
 
 void CEditEx::PasteClipboard()
@@ -763,11 +820,19 @@ void CEditEx::inputMethodEvent(QInputMethodEvent *e)
         return;
     }
     QString commit = e->commitString();
-    if (m_model.IsTextKind())
+    // What a text kind takes of it: in its script, then by the paste rule.
+    QString taken;
+    if (m_model.IsTextKind()) {
         commit = withoutTrailingBreak(commit);
-    if (m_model.IsTextKind() && hasControlChar(commit)) {
-        // Refused as a paste holding one is: the composition ends, nothing
-        // is put in, not even its reading.
+        taken = commit;
+        if (m_model.Kind() == EF_KATAKANA)
+            taken = hiraganaToKatakana(taken);
+        else if (m_nImeMode == 1)
+            taken = sjis::toHalfWidth(hiraganaToKatakana(taken));
+    }
+    if (m_model.IsTextKind() && !taken.isEmpty() && !TakeTextAsTyped(taken)) {
+        // Refused as a paste of it is: the composition ends, nothing is put
+        // in, not even its reading.
         QApplication::beep();
         m_szReadingBuf.clear();
         QInputMethodEvent cleared;
@@ -792,15 +857,11 @@ void CEditEx::inputMethodEvent(QInputMethodEvent *e)
         e->accept();
         return;
     }
-    if (m_model.Kind() == EF_KATAKANA)
-        commit = hiraganaToKatakana(commit);
-    else if (m_nImeMode == 1)
-        commit = sjis::toHalfWidth(hiraganaToKatakana(commit));
-    if (commit == e->commitString()) {
+    if (taken == e->commitString()) {
         QLineEdit::inputMethodEvent(e);
         return;
     }
     QInputMethodEvent converted(e->preeditString(), e->attributes());
-    converted.setCommitString(commit, e->replacementStart(), e->replacementLength());
+    converted.setCommitString(taken, e->replacementStart(), e->replacementLength());
     QLineEdit::inputMethodEvent(&converted);
 }

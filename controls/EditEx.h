@@ -85,6 +85,12 @@ public:
     std::function<void(const QString &text)> m_pfnPaste;
     // Digits only: no sign, decimal point or hundreds key (a date's part).
     bool m_bDigitsOnly = false;
+    // The text goes onto a filed form (the printed return, the eLTAX file),
+    // kept in the CP932 byte form: a character that form lacks is refused
+    // every way it comes in (keys, pastes, drops, an input method), as the
+    // return's own cells refuse it, rather than shown and then printed and
+    // sent as something else.
+    bool m_bFiledText = false;
     // True once for a Tab typed right after the previous part moved the
     // focus here by its width, before anything else: that Tab ends the part
     // just filled (as it would have without the move) and is taken here, so
@@ -132,6 +138,15 @@ private:
     bool HandleDateKeys(QKeyEvent *e);
     bool HandleNavKeys(QKeyEvent *e);
     bool HandleTypedChar(QKeyEvent *e);
+    // Text of a text kind to go in over the selection as typing it could:
+    // false when it is refused whole (a control character, a character a
+    // filed text cannot hold, no room left); else cut where typing would
+    // stop at the width.
+    bool TakeTextAsTyped(QString &text) const;
+    // The CP932 bytes and characters left for what goes in over the
+    // selection.
+    int ByteRoom() const;
+    int CharRoom() const;
     void TypeChars(const QString &chars);
     // Escape: the value the edit had as it got the focus (or was last given).
     void RestoreFocusValue();

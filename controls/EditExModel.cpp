@@ -276,6 +276,44 @@ QString CEditExModel::PastedNumberValue(const QString &before, const QString &te
     return value;
 }
 
+bool CEditExModel::TakesTypedKey(char16_t u, bool digitsOnly) const
+{
+    if (isDigitChar(u))
+        return true;
+    return IsNumberKind() && !digitsOnly && (u == '"' || u == '-' || (u == '.' && m_nDecimals > 0));
+}
+
+QString CEditExModel::PastedDigitString(const Edit &in, const QString &text, bool digitsOnly) const
+{
+    QString t = sjis::toHalfWidth(text).trimmed();
+    if (t.isEmpty())
+        return QString();
+    if (t.contains(u',')) {
+        static const QRegularExpression grouped(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})+$"));
+        if (!grouped.match(t).hasMatch())
+            return QString();
+        t.remove(u',');
+    }
+    // Typed on a copy: the entry state (the decimals begun) is the edit's.
+    CEditExModel typing = *this;
+    Edit e = in;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (!TakesTypedKey(u, digitsOnly) || u == '"')
+            return QString();
+        if (isDigitChar(u) && typing.m_nDecimalPos == 0 && m_nWidth > 0) {
+            // The integer part the digit would go after, as ApplyChar reads it.
+            const bool whole = e.selStart == 0 && e.selEnd == e.text.size();
+            const QString l = whole ? QStringLiteral("0") : withoutCommas(e.text);
+            const qsizetype point = l.lastIndexOf(u'.');
+            if ((point < 0 ? l.size() : point) >= m_nWidth && l != u"0")
+                return QString();
+        }
+        e = typing.ApplyChar(u, e);
+    }
+    return e.text;
+}
+
 CEditExModel::Edit CEditExModel::ApplyChar(int ch, const Edit &in)
 {
     if (IsNumberKind())

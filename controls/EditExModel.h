@@ -67,6 +67,20 @@ public:
     QString PastedNumberValue(const QString &before, const QString &text, const QString &after,
                               bool digitsOnly) const;
 
+    // Whether a typed character is a key of this number or date edit (any
+    // other is passed over): digits; in a number also, unless digitsOnly,
+    // the sign, the hundreds key '"' and a point where there are decimals.
+    bool TakesTypedKey(char16_t u, bool digitsOnly) const;
+
+    // Text put into a digit string (m_nInputMode 2) at once, read by typing
+    // its characters into `in` through ApplyChar, so that it gives what
+    // typing the same keys gives: the display text, or a null string when
+    // the text is refused (a character no key of the edit types, the
+    // hundreds key, separators other than those grouping the digits, or a
+    // digit typing would put in place of the last one at the width).
+    // Full-width characters count as their half-width keys.
+    QString PastedDigitString(const Edit &in, const QString &text, bool digitsOnly) const;
+
     // Applies one key (a character, EDIT_KEY_DELETE or EDIT_KEY_BACK) to a
     // number or date edit; text kinds are returned unchanged.
     Edit ApplyChar(int ch, const Edit &in);

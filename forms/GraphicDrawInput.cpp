@@ -7,10 +7,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -187,6 +190,7 @@ CGraphicDrawInputSub::CGraphicDrawInputSub(CGraphicDrawInput *host) : QWidget(ho
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
+    setAcceptDrops(true);
 }
 
 CGraphicDrawInputSub::~CGraphicDrawInputSub()
@@ -959,6 +963,10 @@ void CGraphicDrawInputSub::mouseReleaseEvent(QMouseEvent *e)
             m_host->Zoom(false);
         return;
     }
+    if (e->button() == Qt::MiddleButton) {
+        PasteSelectionAt(*e);
+        return;
+    }
     if (e->button() != Qt::LeftButton || !m_bPanning)
         return;
     m_bPanning = false;
@@ -979,6 +987,102 @@ void CGraphicDrawInputSub::mouseReleaseEvent(QMouseEvent *e)
         ToggleCheck(f);
     else if (f.kind == kFieldButton)
         PressButton(f);
+}
+
+int CGraphicDrawInputSub::TextFieldAt(QPoint p) const
+{
+    const int index = FieldAt(p);
+    const InputField *f = index >= 0 ? m_fields[size_t(index)].get() : nullptr;
+    return f && IsEditKind(f->kind) && f->control ? index : -1;
+}
+
+namespace {
+// The widget of a field's edit that takes the mouse and drops.
+QWidget *MouseTarget(const InputField &f)
+{
+    if (auto *multi = qobject_cast<CFormTextEdit *>(f.control))
+        return multi->viewport();
+    return f.control;
+}
+
+// The field made active shows its edit with its text selected; text put in
+// by the mouse goes where the mouse is, as into an edit without the focus.
+QWidget *ReadyForTheMouse(const InputField &f)
+{
+    QWidget *target = MouseTarget(f);
+    if (!target || !target->isVisible())
+        return nullptr;
+    if (auto *edit = qobject_cast<CEditEx *>(f.control))
+        edit->deselect();
+    return target;
+}
+} // namespace
+
+void CGraphicDrawInputSub::PasteSelectionAt(const QMouseEvent &e)
+{
+    const QClipboard *clip = QApplication::clipboard();
+    const int index = TextFieldAt(e.position().toPoint());
+    if (index < 0 || !clip || !clip->supportsSelection())
+        return;
+    ActivateField(index);
+    QWidget *target = ReadyForTheMouse(*Field(index));
+    if (!target)
+        return;
+    const QPointF at = target->mapFrom(this, e.position());
+    QMouseEvent press(QEvent::MouseButtonPress, at, e.globalPosition(), Qt::MiddleButton, Qt::MiddleButton,
+                      e.modifiers());
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, e.globalPosition(), Qt::MiddleButton, Qt::NoButton,
+                        e.modifiers());
+    QApplication::sendEvent(target, &release);
+}
+
+void CGraphicDrawInputSub::dragEnterEvent(QDragEnterEvent *e)
+{
+    // Taken on; whether it may be let go depends on where it is.
+    if (e->mimeData() && e->mimeData()->hasText())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void CGraphicDrawInputSub::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (e->mimeData() && e->mimeData()->hasText() && TextFieldAt(e->position().toPoint()) >= 0)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void CGraphicDrawInputSub::dropEvent(QDropEvent *e)
+{
+    const int index = TextFieldAt(e->position().toPoint());
+    if (index < 0 || !e->mimeData() || !e->mimeData()->hasText()) {
+        e->ignore();
+        return;
+    }
+    ActivateField(index);
+    QWidget *target = ReadyForTheMouse(*Field(index));
+    if (!target) {
+        e->ignore();
+        return;
+    }
+    const QPointF at = target->mapFrom(this, e->position());
+    QDragEnterEvent enter(at.toPoint(), e->possibleActions(), e->mimeData(), e->buttons(), e->modifiers());
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at.toPoint(), e->possibleActions(), e->mimeData(), e->buttons(), e->modifiers());
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, e->possibleActions(), e->mimeData(), e->buttons(), e->modifiers());
+    QApplication::sendEvent(target, &drop);
+    if (!drop.isAccepted()) {
+        e->ignore();
+        return;
+    }
+    // Text dragged from another field of the form is copied: that field
+    // was left (and its value taken) as this one was made active.
+    const auto *source = qobject_cast<const QWidget *>(e->source());
+    e->setDropAction(source && isAncestorOf(source) ? Qt::CopyAction : drop.dropAction());
+    e->accept();
 }
 
 void CGraphicDrawInputSub::wheelEvent(QWheelEvent *e)

@@ -109,6 +109,12 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
+    // Text dropped, or pasted by the middle button, onto a field that is
+    // not active goes into it as onto its edit: the field is made active
+    // and its edit takes the text where it came.
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -124,6 +130,11 @@ private:
     void PaintCell(QPainter &dc, InputField &field);
     void PaintFieldValue(QPainter &dc, InputField &field);
     int FieldAt(QPoint p) const;
+    // The edit field at p that text can be put into, or -1.
+    int TextFieldAt(QPoint p) const;
+    // The middle button let go at p: the primary selection into the field
+    // there.
+    void PasteSelectionAt(const QMouseEvent &e);
 
     CGraphicDrawInput *m_host;
     QImage m_picture;

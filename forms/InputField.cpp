@@ -152,6 +152,12 @@ CFormTextEdit::CFormTextEdit(QWidget *parent) : QPlainTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void CFormTextEdit::SetLineBreaks(bool allowed)
+{
+    m_bLineBreaks = allowed;
+    setLineWrapMode(allowed ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
 void CFormTextEdit::SetValue(const QString &value, bool changed)
 {
     setPlainText(value);
@@ -287,8 +293,10 @@ void CFormTextEdit::dropEvent(QDropEvent *e)
         e->ignore();
         return;
     }
+    // Only a move leaves the cell as full as it was: a copy (Ctrl held)
+    // adds its text, which goes by the rule of every text put in.
     const bool own = e->source() == this || e->source() == viewport();
-    m_bMovingOwnText = own;
+    m_bMovingOwnText = own && e->dropAction() == Qt::MoveAction;
     QPlainTextEdit::dropEvent(e);
     m_bMovingOwnText = false;
 }

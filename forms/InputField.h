@@ -116,10 +116,13 @@ protected:
 // Ctrl+Enter is a line break; it keeps a reference text for its change
 // check like the one-line edit. Whatever way text comes in (keys, the
 // paste keys, the context menu, the middle button, a drop, an input
-// method), it takes what typing the same characters could give within the
-// cell's width in bytes: a text holding a tab or another control character
-// (a line break too where the cell is one line) is refused whole with a
-// beep, a text past the width is cut where typing would stop.
+// method, a copy dragged with Ctrl held from the cell itself), it takes
+// what typing the same characters could give within the cell's width in
+// bytes and lines: a text holding a tab or another control character (a
+// line break too where the cell is one line) or a character the stored
+// byte form lacks is refused whole with a beep, a text past the width is
+// cut where typing would stop. Only text moved within the cell goes in as
+// it is: its old place goes as it is put in.
 class CFormTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -132,8 +135,11 @@ public:
     // The width in bytes as stored (0: no limit).
     void SetMaxBytes(int bytes) { m_nMaxBytes = std::max(0, bytes); }
     int MaxBytes() const { return m_nMaxBytes; }
-    // Whether the cell holds lines (its owner prints and files them).
-    void SetLineBreaks(bool allowed) { m_bLineBreaks = allowed; }
+    // Whether the cell holds lines (its owner prints and files them). A
+    // cell of one line shows its text on one line, scrolled along with the
+    // caret, so that every character it holds can be reached and seen (the
+    // print fits the line into its box).
+    void SetLineBreaks(bool allowed);
     bool TakesLineBreaks() const { return m_bLineBreaks; }
     // The lines the owner prints of it (0: no limit); more are never taken.
     void SetMaxLines(int lines) { m_nMaxLines = std::max(0, lines); }

@@ -289,7 +289,18 @@ bool CTVRBaseFrm::event(QEvent *e)
 
 void CTVRBaseFrm::closeEvent(QCloseEvent *e)
 {
-    if (!m_bForceClose && m_pDoc && !m_pDoc->SaveModified()) {
+    bool keep = false;
+    if (!m_bForceClose && m_pDoc) {
+        // While the question is open another close (a second click that
+        // was already on its way) must not take the screen for closed.
+        QPointer<CTVRBaseFrm> self(this);
+        m_bAsking = true;
+        keep = !m_pDoc->SaveModified();
+        if (!self)
+            return;
+        m_bAsking = false;
+    }
+    if (keep) {
         e->ignore();
         // The user kept the screen; if the company went meanwhile (the
         // session was closed around it), the screen cannot stay.
@@ -315,8 +326,9 @@ bool AskAndCloseScreens(QMdiArea *area, const QMdiSubWindow *keep)
         if (!frm || w == keep || frm->isClosed())
             continue;
         // Its close would only wait for the modal, and the user is still at
-        // work in it: nothing closes now.
-        if (frm->IsInOwnModal())
+        // work in it; or its own question is still open (a close that was
+        // already on its way, as a double click sends): nothing closes now.
+        if (frm->IsInOwnModal() || frm->IsAskingToClose())
             return false;
         screens << frm;
     }

@@ -57,6 +57,9 @@ public:
     // A close asked meanwhile waits until it has returned.
     bool IsInOwnModal() const;
     bool IsCloseWaiting() const { return m_bCloseWaits; }
+    // Whether the screen's close is asking the user whether its unsaved
+    // work may go (the question still open): the close is not yet decided.
+    bool IsAskingToClose() const { return m_bAsking; }
     // Whether a command of the frame is running (its handler not yet back).
     bool IsRunningCommand() const { return !m_commandLevels.empty(); }
 
@@ -95,12 +98,14 @@ private:
     int m_nMode = -1;
     bool m_bForceClose = false;
     bool m_bClosed = false;
+    bool m_bAsking = false;
 };
 
 // Closes the screens of area but keep (when given), each as its own close
 // does, so that a screen holding unsaved work asks first and may stay. The
 // first screen that stays ends the round there, the others left open; a
-// screen inside a modal of its own ends it before any screen is closed.
+// screen inside a modal of its own, or whose close is still asking the
+// user, ends it before any screen is closed.
 // True when every screen but keep has closed: only then may what needed
 // them closed (the company's close, the program's end) go on.
 bool AskAndCloseScreens(QMdiArea *area, const QMdiSubWindow *keep = nullptr);

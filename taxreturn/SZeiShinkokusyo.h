@@ -38,7 +38,8 @@ public:
     ~CTVRSZeiShinkokusyoDoc() override;
 
     bool OnNewDocument() override;
-    // In editing mode closing drops every unsaved change: asks first.
+    // In editing mode, or with text typed into the open cell, closing
+    // drops every unsaved change: asks first.
     bool SaveModified() override;
     // Builds every stored return again from the company file (bAsk: asks
     // first; any answer but Yes changes nothing and gives true).

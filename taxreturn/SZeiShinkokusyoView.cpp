@@ -221,6 +221,9 @@ void CTVRSZeiShinkokusyoView::createCanvas(int sheet, int placeholder, const QSt
         }
         if (auto *edit = qobject_cast<CEditEx *>(control)) {
             edit->m_bNotifyDelete = true;
+            // Kept, printed and filed in the return's byte form, as the
+            // cells of lines are.
+            edit->m_bFiledText = true;
             if (kind == kFieldInt)
                 edit->m_pfnFormat = &blankableNumber;
             if (IsAmountGridField(index))

@@ -626,9 +626,8 @@ QString otherHolder(const QString &path)
                             holder);
 }
 
-// The journal beside the file is none this open may play back: it counts
-// as a holder of the file, named with what it is and whose.
-[[noreturn]] void throwUnplayableJournal(const QString &path, const JournalRefusal &refusal)
+// The holder a refused journal counts as: what stands at its name and whose.
+DaoHolder journalHolder(const QString &path, const JournalRefusal &refusal)
 {
     DaoHolder holder;
     holder.kind = DaoHolder::Journal;
@@ -636,6 +635,14 @@ QString otherHolder(const QString &path)
     holder.journal = refusal.path;
     holder.lockPath = lockPathOf(path);
     holder.found = refusal.found;
+    return holder;
+}
+
+// The journal beside the file is none this open may play back: it counts
+// as a holder of the file, named with what it is and whose.
+[[noreturn]] void throwUnplayableJournal(const QString &path, const JournalRefusal &refusal)
+{
+    const DaoHolder holder = journalHolder(path, refusal);
     throw DaoInUseException(QStringLiteral("ファイル '%1' を書き込みできるように開けません。前回の書き込みのジャーナル '%2' の"
                                            "場所に%3があり、このファイルには書き戻せません。")
                                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(holder.journal),
@@ -882,49 +889,54 @@ int fileFailureCode(int err)
 }
 
 // What the engine met at the file's own name or a companion's and the rule
-// of its opens and removals refused (DaoFileRule.h), when it still stands
-// there: named with what it is and whose, as a holder of the file. The
-// statement failed; the connection, its lock and the session stay.
-static void throwIfRefused(const QString &path, const QString &context)
+// of its opens and removals refused (DaoFileRule.h): named with what it is
+// and whose, as a holder of the file. The statement failed; the
+// connection, its lock and the session stay. At a companion, what was met
+// may have been taken away again at once (as another user watching the
+// folder does): it is still what made the statement fail when the engine's
+// error (systemError, its last system error) is the refusal's own or the
+// name found empty when the engine tried again, and is told as it stood.
+static void throwIfRefused(const QString &path, const QString &context, int systemError)
 {
     DaoRefused refused;
     if (!DaoTakeRefusal(path, &refused))
         return;
+    const QString name = path + refused.suffix;
     struct stat now {};
-    const bool stands = ::lstat(QFile::encodeName(path + refused.suffix).constData(), &now) == 0;
+    const bool stands = ::lstat(QFile::encodeName(name).constData(), &now) == 0;
+    // What is told as it stood, no longer there as it was, made the
+    // statement fail only when the engine's error is the refusal's own or
+    // the name's emptiness.
+    const auto causedFailure = [&] { return systemError == refused.error || systemError == ENOENT; };
     if (refused.suffix.isEmpty()) {
         // Still there, or gone again: what the engine met is told either way.
-        const struct stat &found = stands && !S_ISREG(now.st_mode) ? now : refused.found;
-        if (S_ISREG(found.st_mode))
+        const bool told = stands && !S_ISREG(now.st_mode);
+        const struct stat &found = told ? now : refused.found;
+        if (S_ISREG(found.st_mode) || (!told && !causedFailure()))
             return;
         throw DaoRefusedException(kFileRefused,
-                                  QStringLiteral("ファイル '%1' を開けません。この場所には%2%3。")
+                                  QStringLiteral("ファイル '%1' を開けません。この場所には%2があ%3。")
                                       .arg(QDir::toNativeSeparators(path),
                                            companionFoundText(path, found, refused.linkTarget,
                                                               UserNameOf(found.st_uid)),
-                                           &found == &now ? QStringLiteral("があります")
-                                                          : QStringLiteral("がありました")),
+                                           told ? QStringLiteral("ります") : QStringLiteral("りました")),
                                   context);
     }
     // What stands there now, while the engine would still refuse it; else
     // what it met there, which another user may have taken away since.
-    JournalRefusal refusal = stands ? companionRefusalOf(path, path + refused.suffix, now) : JournalRefusal{};
-    bool gone = false;
-    if (!refusal) {
-        refusal = companionRefusalOf(path, path + refused.suffix, refused.found, refused.linkTarget);
-        gone = true;
+    JournalRefusal refusal = stands ? companionRefusalOf(path, name, now) : JournalRefusal{};
+    const bool gone = !refusal;
+    if (gone) {
+        if (!causedFailure())
+            return;
+        refusal = companionRefusalOf(path, name, refused.found, refused.linkTarget);
     }
     if (!refusal)
         return;
-    DaoHolder holder;
-    holder.kind = DaoHolder::Journal;
-    holder.name = refusal.owner;
-    holder.journal = refusal.path;
-    holder.lockPath = lockPathOf(path);
-    holder.found = refusal.found;
-    throw DaoInUseException(QStringLiteral("ファイル '%1' を使用できません。ジャーナル '%2' の場所に%3%4。")
+    const DaoHolder holder = journalHolder(path, refusal);
+    throw DaoInUseException(QStringLiteral("ファイル '%1' を使用できません。ジャーナル '%2' の場所に%3があ%4。")
                                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(refusal.path),
-                                     refusal.found, gone ? QStringLiteral("がありました") : QStringLiteral("があります")),
+                                     refusal.found, gone ? QStringLiteral("りました") : QStringLiteral("ります")),
                             holder);
 }
 
@@ -967,7 +979,7 @@ static void throwIfRefused(const QString &path, const QString &context)
                            QStringLiteral("他のユーザーがロックしているため、更新できませんでした。"), context);
     // A file the engine was refused at a companion's name: what stands there.
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_READONLY)
-        throwIfRefused(d->path, context);
+        throwIfRefused(d->path, context, d->db ? sqlite3_system_errno(d->db) : 0);
     // Outside a transaction of this program's own, the engine found the
     // journal of another program's interrupted write and could not play it
     // back (the file or its folder takes no writes): that is the cause,
@@ -1122,7 +1134,7 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
         rc = openAndRead();
     }
     if (rc != SQLITE_OK)
-        throwIfRefused(path, path);
+        throwIfRefused(path, path, conn->db ? sqlite3_system_errno(conn->db) : 0);
     if (rc != SQLITE_OK && readOnly && DaoRefusedForHotJournal(conn->db)) {
         sqlite3_close_v2(conn->db);
         conn->db = nullptr;

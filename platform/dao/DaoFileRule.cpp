@@ -15,17 +15,26 @@ namespace {
 
 using OpenCall = int (*)(const char *, int, int);
 using UnlinkCall = int (*)(const char *);
+using OpenFolderCall = int (*)(const char *, int *);
 
 OpenCall g_open = nullptr;
 UnlinkCall g_unlink = nullptr;
+OpenFolderCall g_openFolder = nullptr;
 
-// What the rule refused last on this thread, and what stood there as the
-// rule saw it: another user may take it away the moment the engine has met
-// it, before the program can say what stood where.
+// Set while the engine opens the folder of a file it made, to sync it: the
+// one open of a folder the engine makes, whatever the folder's name (one
+// ending as a companion's name does is no companion).
+thread_local bool t_openingFolder = false;
+
+// What the rule refused last on this thread: the name, what stood there
+// as the rule met it (a link with its target) and the error the engine was
+// given. Another user may take the thing away the moment it was refused,
+// before the program can say what stood where.
 struct Refusal {
     std::string path;
     struct stat found {};
     std::string linkTarget;
+    int error = 0;
 };
 thread_local Refusal t_refused;
 
@@ -67,10 +76,11 @@ bool companionTaken(const struct stat &st, const std::string &dbPath)
     return me == 0 && ::stat(dbPath.c_str(), &db) == 0 && db.st_uid == st.st_uid;
 }
 
-void noteRefusal(const char *path, const struct stat &found)
+void noteRefusal(const char *path, const struct stat &found, int error)
 {
     t_refused.path = path;
     t_refused.found = found;
+    t_refused.error = error;
     t_refused.linkTarget.clear();
     if (S_ISLNK(found.st_mode)) {
         char target[4096];
@@ -80,9 +90,16 @@ void noteRefusal(const char *path, const struct stat &found)
     }
 }
 
+// The database a name the engine opens belongs to: the name without its
+// companion's suffix.
+std::string databaseOf(const char *path)
+{
+    return std::string(path, std::strlen(path) - companionSuffix(path));
+}
+
 int ruledOpen(const char *path, int flags, int mode)
 {
-    const size_t companion = companionSuffix(path);
+    const size_t companion = t_openingFolder ? 0 : companionSuffix(path);
     const std::string db = companion ? std::string(path, std::strlen(path) - companion) : std::string();
     const int fd = g_open(path, flags | O_NONBLOCK | (companion ? O_NOFOLLOW : 0), mode);
     if (fd < 0) {
@@ -92,12 +109,12 @@ int ruledOpen(const char *path, int flags, int mode)
         struct stat st {};
         if (companion && ::lstat(path, &st) == 0) {
             if (!companionTaken(st, db))
-                noteRefusal(path, st);
+                noteRefusal(path, st, err);
         } else if (companion && err == ELOOP) {
             // A link met, already gone again: whose it was is not known.
             st.st_mode = S_IFLNK;
             st.st_uid = uid_t(-1);
-            noteRefusal(path, st);
+            noteRefusal(path, st, err);
         }
         errno = err;
         return -1;
@@ -108,16 +125,20 @@ int ruledOpen(const char *path, int flags, int mode)
         if (S_ISREG(st.st_mode))
             take = !companion || companionTaken(st, db);
         else if (S_ISDIR(st.st_mode))
-            take = !companion && (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT); // a folder's sync
+            take = t_openingFolder && (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
         else if (S_ISCHR(st.st_mode))
             take = std::strcmp(path, "/dev/urandom") == 0 || std::strcmp(path, "/dev/null") == 0;
     }
     if (!take) {
         ::close(fd);
-        noteRefusal(path, st);
         errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        noteRefusal(path, st, errno);
         return -1;
     }
+    // The engine took a file of the database the last refusal was about:
+    // it went on past that refusal, which explains no later failure.
+    if (!t_refused.path.empty() && databaseOf(path) == databaseOf(t_refused.path.c_str()))
+        t_refused.path.clear();
     if (!(flags & O_NONBLOCK)) {
         const int now = ::fcntl(fd, F_GETFL);
         if (now == -1 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) == -1) {
@@ -130,6 +151,14 @@ int ruledOpen(const char *path, int flags, int mode)
     return fd;
 }
 
+int ruledOpenFolder(const char *file, int *fd)
+{
+    t_openingFolder = true;
+    const int rc = g_openFolder(file, fd);
+    t_openingFolder = false;
+    return rc;
+}
+
 int ruledUnlink(const char *path)
 {
     struct stat st {};
@@ -139,7 +168,7 @@ int ruledUnlink(const char *path)
     const bool take = companion ? companionTaken(st, std::string(path, std::strlen(path) - companion))
                                 : S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
     if (!take) {
-        noteRefusal(path, st);
+        noteRefusal(path, st, EACCES);
         errno = EACCES;
         return -1;
     }
@@ -166,10 +195,13 @@ void DaoInstallFileRule()
             return;
         g_open = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
         g_unlink = reinterpret_cast<UnlinkCall>(vfs->xGetSystemCall(vfs, "unlink"));
+        g_openFolder = reinterpret_cast<OpenFolderCall>(vfs->xGetSystemCall(vfs, "openDirectory"));
         if (g_open)
             vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(ruledOpen));
         if (g_unlink)
             vfs->xSetSystemCall(vfs, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(ruledUnlink));
+        if (g_openFolder)
+            vfs->xSetSystemCall(vfs, "openDirectory", reinterpret_cast<sqlite3_syscall_ptr>(ruledOpenFolder));
     });
 }
 
@@ -192,6 +224,7 @@ bool DaoTakeRefusal(const QString &dbPath, DaoRefused *refused)
         refused->suffix = QString::fromLatin1(note.path.data() + base.size(), qsizetype(companion));
         refused->found = note.found;
         refused->linkTarget = QFile::decodeName(QByteArray::fromStdString(note.linkTarget));
+        refused->error = note.error;
     }
     return true;
 }

@@ -8,8 +8,9 @@
 // what another user or program puts at such a name afterwards, so every
 // open and removal of the engine goes through here:
 // - nothing is waited on: every open is non-blocking (cleared again on the
-//   file taken), and only a plain file is taken (besides a folder read for
-//   its sync and the system's random source);
+//   file taken), and only a plain file is taken (besides the folder the
+//   engine opens to sync, whatever its name, and the system's random
+//   source);
 // - at a companion's name (-journal, -wal, -shm, a super-journal) no link
 //   is followed, and only a plain file with no other name of this user's is
 //   taken (the superuser's also one of the database's owner: the engine
@@ -43,11 +44,14 @@ struct DaoRefused {
     QString suffix;       // the companion's suffix; empty for the file itself
     struct stat found {}; // as the rule saw it (st_uid -1: whose is not known)
     QString linkTarget;   // a link's target, as it read then
+    int error = 0;        // the system error the engine was given
 };
 
 // Whether what the rule last refused on this thread is the file dbPath
-// names or one of its companions; refused then tells what it met there.
-// The note is forgotten.
+// names or one of its companions; refused then tells what it met there
+// (another user may have taken it away since) and the system error the
+// engine was given for it. The note is forgotten, and so it is once the
+// engine takes a file of that database again.
 bool DaoTakeRefusal(const QString &dbPath, DaoRefused *refused);
 // Forgets the note: each statement of the engine starts without one, so
 // that a refusal the engine got over (a journal it then found gone) is

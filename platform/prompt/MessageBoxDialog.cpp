@@ -2,6 +2,7 @@
 #include "platform/prompt/MessageBoxDialog.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QGridLayout>
@@ -12,6 +13,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include "platform/prompt/MessageBox.h"
 
@@ -50,10 +53,26 @@ const QScreen *BoxScreen()
     return QGuiApplication::primaryScreen();
 }
 
+// The width of the label's text wrapped at width as the label wraps it: a
+// run with no place to break (a long file name) stays wider.
+int WrappedTextWidth(const QLabel *label, int width)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(label->font());
+    doc.setDocumentMargin(0);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(option);
+    doc.setPlainText(label->text());
+    doc.setTextWidth(width);
+    return int(std::ceil(doc.idealWidth()));
+}
+
 // A text taller than the screen leaves room for (a long list, one line per
-// entry) goes into an area of its own that scrolls, so that the box, its
-// buttons with it, stays on the screen. A text that fits is left as the
-// box shows it.
+// entry), or with a run wider than the screen that cannot be wrapped, goes
+// into an area of its own that scrolls, so that the box, its buttons with
+// it, stays on the screen and every character can be read. A text that
+// fits is left as the box shows it.
 void FitTextToScreen(QMessageBox &box)
 {
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -69,19 +88,26 @@ void FitTextToScreen(QMessageBox &box)
     // What the box needs besides its text: the buttons and the margins.
     grid->activate();
     const QSize unwrapped = label->sizeHint();
-    const int rest = std::max(0, grid->totalMinimumSize().height() - unwrapped.height());
+    const QSize total = grid->totalMinimumSize();
+    const int rest = std::max(0, total.height() - unwrapped.height());
     const int room = available.height() - frame - rest;
+    // Beside the text: the icon and the margins (and the frame).
+    const int roomWidth = available.width() - frame - std::max(0, total.width() - unwrapped.width());
     // The widest the box lets its text be; narrower only wraps more.
     const int widest = std::max(200, std::min(available.width() / 2, 500));
     label->setWordWrap(true);
     const int textHeight = label->heightForWidth(std::min(unwrapped.width(), widest));
     label->setWordWrap(false);
-    if (textHeight <= room)
+    // Only a line wider than the room can hold a run too wide for it.
+    const bool tooWide =
+        unwrapped.width() > roomWidth && WrappedTextWidth(label, std::min(unwrapped.width(), widest)) > roomWidth;
+    if (textHeight <= room && !tooWide)
         return;
     auto *area = new QScrollArea(&box);
     area->setObjectName(QStringLiteral("messageScroll"));
     area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A run that cannot be wrapped is read by scrolling sideways.
+    area->setHorizontalScrollBarPolicy(tooWide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     area->setFocusPolicy(Qt::NoFocus);
     // The label's place in the box goes to the area; its old item is ours.
     delete grid->replaceWidget(label, area);
@@ -89,8 +115,10 @@ void FitTextToScreen(QMessageBox &box)
     area->setWidgetResizable(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const int scrollBar = area->verticalScrollBar()->sizeHint().width();
-    area->setMinimumWidth(std::min(unwrapped.width(), std::max(widest, available.width() - 480)) + scrollBar);
-    area->setFixedHeight(std::max(room, 3 * box.fontMetrics().height()));
+    const int width = std::min(unwrapped.width(), std::max(widest, available.width() - 480));
+    area->setMinimumWidth(std::min(width, roomWidth - scrollBar) + scrollBar);
+    const int sideways = tooWide ? area->horizontalScrollBar()->sizeHint().height() : 0;
+    area->setFixedHeight(std::max(std::min(room, textHeight + sideways), 3 * box.fontMetrics().height()));
     grid->invalidate();
 }
 
@@ -100,6 +128,10 @@ int ShowMessageBoxDialog(const QString &text, const QString &caption, unsigned f
 {
     QMessageBox box;
     box.setWindowTitle(caption);
+    // The program's texts are plain, whatever a name or a path put in them
+    // looks like: never read as markup, which would drop a tag and the
+    // line breaks.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (flags & 0xF0) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;

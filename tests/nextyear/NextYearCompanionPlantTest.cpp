@@ -7,8 +7,9 @@
 // never waited on, played, followed or removed, and is told in words: the
 // file, what stood where and whose, under no heading of the engine's and
 // without its codes, never as a write that failed. The other user may take
-// the thing away again the moment the engine has given up on it: the box
-// still says what the engine met, and it is the only one.
+// the thing away again the moment the engine has given up on it a second
+// time (the open reads its account assignments once more after a refused
+// read): the box still says what the engine met, and it is the only one.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -94,13 +95,14 @@ struct ExistingNextYear {
 // moment the program removes its own journal of the next year's file (a
 // transaction of it ended), plant() puts the thing at its companion's
 // name; with vanish, the thing goes again the moment the engine has given
-// up on a statement (the program asks it what went wrong).
+// up on a second statement (the program asks it what went wrong).
 struct OtherUser {
     QByteArray journal;
     QByteArray companion;
     std::function<bool()> plant;
     bool vanish = false;
     bool planted = false;
+    int failures = 0;
     int vanished = 0;
 };
 OtherUser *g_other = nullptr;
@@ -128,7 +130,7 @@ extern "C" const char *sqlite3_errmsg(sqlite3 *db)
     using nextyear_companions::g_other;
     using ErrmsgCall = const char *(*)(sqlite3 *);
     static const auto real = reinterpret_cast<ErrmsgCall>(::dlsym(RTLD_NEXT, "sqlite3_errmsg"));
-    if (g_other && g_other->vanish && g_other->planted &&
+    if (g_other && g_other->vanish && g_other->planted && ++g_other->failures == 2 &&
         nextyear_companions::realUnlink()(g_other->companion.constData()) == 0)
         ++g_other->vanished;
     return real(db);

@@ -133,6 +133,12 @@ TEST(MessageBox, ALongListStaysOnTheScreenWithItsButtons)
                                             "これらの欄は空欄で印刷されます。\r\n"
                                             "このまま作業を続けますか？")
                                  .arg(lines.join(QStringLiteral("\r\n")));
+    // A path of a deep folder: one run of letters with no place to break.
+    QString path = QStringLiteral("/home/user/");
+    path += QString(6000, QLatin1Char('x'));
+    const QString pathText = QStringLiteral("ファイル「%1」を開けません。").arg(path);
+    QStringList withOneLong = lines;
+    withOneLong[200] = pathText;
     const struct Case {
         const char *name;
         QString text;
@@ -140,6 +146,9 @@ TEST(MessageBox, ALongListStaysOnTheScreenWithItsButtons)
     } cases[] = {
         {"a list of 400 lines", longText, true},
         {"a short question", QStringLiteral("このまま作業を続けますか？"), false},
+        {"one line of 6,000 characters without a break", pathText, true},
+        {"a list of 400 lines, one of them 6,000 characters without a break",
+         withOneLong.join(QStringLiteral("\r\n")), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,10 +168,24 @@ TEST(MessageBox, ALongListStaysOnTheScreenWithItsButtons)
             auto *area = box->findChild<QScrollArea *>();
             EXPECT_EQ(area != nullptr, c.scrolls);
             if (area) {
-                // Scrolled to its end, the area shows the question's last line.
-                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-                EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
-                EXPECT_GE(label->mapTo(area->viewport(), QPoint(0, label->height())).y(), 0);
+                // Scrolled to its end, the area shows the question's last
+                // line and the end of its widest.
+                QScrollBar *down = area->verticalScrollBar();
+                QScrollBar *across = area->horizontalScrollBar();
+                EXPECT_GT(std::max(down->maximum(), across->maximum()), 0);
+                // A part out of sight has a bar the user can move.
+                for (QScrollBar *bar : {down, across})
+                    if (bar->maximum() > 0)
+                        EXPECT_TRUE(bar->isVisible()) << bar->orientation();
+                down->setValue(down->maximum());
+                across->setValue(across->maximum());
+                const QPoint end = label->mapTo(area->viewport(), QPoint(label->width(), label->height()));
+                EXPECT_LE(end.y(), area->viewport()->height());
+                EXPECT_LE(end.x(), area->viewport()->width());
+                const int wrapped = QFontMetrics(label->font())
+                                        .boundingRect(QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap, c.text)
+                                        .width();
+                EXPECT_LE(wrapped, label->width());
             }
             if (const QString shots = qEnvironmentVariable("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty() && c.scrolls)
                 box->grab().save(shots + QStringLiteral("/long-question.png"));
@@ -170,4 +193,22 @@ TEST(MessageBox, ALongListStaysOnTheScreenWithItsButtons)
         });
         EXPECT_EQ(got, IDNO);
     }
+}
+
+// A text naming what the user named (a company whose name holds 「<B>」, a
+// file of it) is shown as written, its lines kept, not read as markup.
+TEST(MessageBox, TheTextIsShownAsWritten)
+{
+    Handler handler;
+    const QString text = QStringLiteral("「<B>商事.ma1」を開けません。\nありません。");
+    showAndAnswer(text, MB_OK, [&](QMessageBox *box) {
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), text);
+        // Both lines, each on its own, the tag among the characters.
+        const QFontMetrics fm(label->font());
+        EXPECT_GE(label->height(), 2 * fm.lineSpacing());
+        EXPECT_GE(label->width(), fm.horizontalAdvance(text.section(u'\n', 0, 0)));
+        box->button(QMessageBox::Ok)->click();
+    });
 }
