@@ -888,6 +888,17 @@ int fileFailureCode(int err)
                        context);
 }
 
+// The system error the engine met in its last failure. A new journal or
+// log refused (EACCES) whose name the engine then found empty it reports as
+// a folder that takes no files, keeping no system error of its own: EACCES
+// is what it met.
+static int engineSystemError(sqlite3 *db)
+{
+    if (!db)
+        return 0;
+    return sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY ? EACCES : sqlite3_system_errno(db);
+}
+
 // What the engine met at the file's own name or a companion's and the rule
 // of its opens and removals refused (DaoFileRule.h): named with what it is
 // and whose, as a holder of the file. The statement failed; the
@@ -979,7 +990,7 @@ static void throwIfRefused(const QString &path, const QString &context, int syst
                            QStringLiteral("他のユーザーがロックしているため、更新できませんでした。"), context);
     // A file the engine was refused at a companion's name: what stands there.
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_READONLY)
-        throwIfRefused(d->path, context, d->db ? sqlite3_system_errno(d->db) : 0);
+        throwIfRefused(d->path, context, engineSystemError(d->db));
     // Outside a transaction of this program's own, the engine found the
     // journal of another program's interrupted write and could not play it
     // back (the file or its folder takes no writes): that is the cause,
@@ -1134,7 +1145,7 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
         rc = openAndRead();
     }
     if (rc != SQLITE_OK)
-        throwIfRefused(path, path, conn->db ? sqlite3_system_errno(conn->db) : 0);
+        throwIfRefused(path, path, engineSystemError(conn->db));
     if (rc != SQLITE_OK && readOnly && DaoRefusedForHotJournal(conn->db)) {
         sqlite3_close_v2(conn->db);
         conn->db = nullptr;
