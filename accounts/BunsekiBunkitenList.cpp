@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
@@ -23,7 +24,8 @@ const QString kSelect = QStringLiteral("SELECT * FROM [分析分岐点]");
 
 void ShowError(const char *site, const DaoException &e)
 {
-    TvrMessageBox(QStringLiteral("DAO Error %1 %2 %3").arg(QLatin1String(site)).arg(e.code()).arg(e.description()),
+    TvrMessageBox(DaoErrorHeading(e, QStringLiteral("DAO Error %1 %2 ").arg(QLatin1String(site)).arg(e.code())) +
+                      e.description(),
                   QString(), MB_OK);
 }
 
@@ -98,7 +100,7 @@ void WriteBunkitenDefaults(const BunkitenItems &items)
         rs.Close();
         tx.commit();
     } catch (const DaoException &e) {
-        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+        TvrMessageBox(DaoErrorHeading(e, QStringLiteral("DAO Error ")) + e.description(), QString(), MB_OK);
     }
 }
 

@@ -121,7 +121,7 @@ bool HasPastYearBalance(int table, int code)
                                           {code});
         return !v.isNull() && v.toDouble() != 0.0;
     } catch (const DaoException &e) {
-        TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+        TvrMessageBox(DaoErrorHeading(e, QStringLiteral("DAO Error ")) + e.description(), QString(), MB_OK);
         return true;
     }
 }

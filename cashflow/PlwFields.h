@@ -141,7 +141,7 @@ void forEachRow(DaoDatabase &db, const char *table, int rowSite, ReadRow readRow
         try {
             readRow(rs);
         } catch (const DaoException &e) {
-            ReportPlwError(e.description(), rowSite);
+            ReportPlwError(e, rowSite);
             whole = false;
         }
         rowDone(whole);

@@ -49,7 +49,7 @@ int CPLWKamokuData::ReadRow(CPLWKamokuDataList *ownerList, DaoRecordset &rs)
         searchKey2 = noNullString(textField(rs, "サーチキー２"));
         holidayRule = intField(rs, "銀行休日処理") & 0xFF;
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 6);
+        ReportPlwError(e, 6);
         return 0;
     }
     return 1;
@@ -70,7 +70,7 @@ int CPLWKamokuDataList::Load(DaoDatabase &db)
     try {
         forEachRow(db, "PLW科目", [&](DaoRecordset &rs) { AddFromRow(rs); });
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 8);
+        ReportPlwError(e, 8);
         return 0;
     }
     return 1;
@@ -102,7 +102,7 @@ int CPLWKeiKamokuData::ReadRow(CPLWKeiKamokuDataList *ownerList, DaoRecordset &r
         name = textField(rs, "計科目名");
         inUse = intField(rs, "使用") & 0xFF;
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 9);
+        ReportPlwError(e, 9);
         return 0;
     }
     return 1;
@@ -118,7 +118,7 @@ int CPLWKeiKamokuDataList::Load(DaoDatabase &db)
                 m_items.push_back(std::move(item));
         });
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 12);
+        ReportPlwError(e, 12);
         return 0;
     }
     return 1;
@@ -135,7 +135,7 @@ int CPLWKamokuSettei::Load(DaoDatabase &db)
             read[i] = intField(rs, QStringLiteral("設定%1").arg(i).toUtf8().constData());
         std::copy(std::begin(read), std::end(read), role);
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 16);
+        ReportPlwError(e, 16);
         return 0;
     }
     return 1;
@@ -168,7 +168,7 @@ int CPLWKamokuDataMgr::LoadTables()
     try {
         db = &PlwReadDatabase(file, own);
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 14);
+        ReportPlwError(e, 14);
         return 0;
     }
     accounts.Load(*db);

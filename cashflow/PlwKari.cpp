@@ -234,7 +234,7 @@ bool CPLWKariCorrectList::Load()
             },
             [&](bool) { items.push_back(std::move(c)); });
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 19);
+        ReportPlwError(e, 19);
         return false;
     }
     return true;
@@ -301,7 +301,7 @@ bool CPLWKariDataList::Load()
                 loan->rates.push_back(r);
         });
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 22);
+        ReportPlwError(e, 22);
         return false;
     }
     for (const auto &loan : items)

@@ -68,7 +68,7 @@ bool CPLWKeizokuDataMgr::Load()
     try {
         db = &PlwReadDatabase(file, own);
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 27);
+        ReportPlwError(e, 27);
         return false;
     }
     try {
@@ -102,7 +102,7 @@ bool CPLWKeizokuDataMgr::Load()
                     list.items.push_back(std::move(item));
             });
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 25);
+        ReportPlwError(e, 25);
     }
     return true;
 }
@@ -130,7 +130,7 @@ bool CPLWNSKinDataMgr::Load()
         if (!hasMemo2(*db))
             AddMissingFieldsInFile(QStringLiteral("PLW入出金"), kMemo2, file);
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 32);
+        ReportPlwError(e, 32);
         return false;
     }
     try {
@@ -163,7 +163,7 @@ bool CPLWNSKinDataMgr::Load()
                     list.push_back(std::move(row));
             });
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 30);
+        ReportPlwError(e, 30);
     }
     return true;
 }

@@ -422,7 +422,7 @@ void CPLWNSKinViewDataList::LoadBills()
         if (!m_fileName.isEmpty())
             db = &PlwReadDatabase(m_fileName, own);
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 33);
+        ReportPlwError(e, 33);
         return;
     }
     CTegataReader receivable(db), payable(db);

@@ -123,7 +123,7 @@ int CPLWSettei::Load()
         }
         rs.Close();
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 4);
+        ReportPlwError(e, 4);
         m_load.Failed(file, e);
         return 0;
     }
@@ -169,7 +169,7 @@ int CPLWSettei::Save()
         rs.Close();
         trans.commit();
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 5);
+        ReportPlwError(e, 5);
         return 0;
     }
     std::copy(std::begin(m_int), std::end(m_int), m_storedInt);

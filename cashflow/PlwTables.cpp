@@ -8,6 +8,7 @@
 #include "cashflow/PlwSettei.h"
 #include "dbschema/SuiteFieldLists.h"
 #include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
@@ -259,6 +260,11 @@ void ReportPlwError(const QString &message, int siteCode)
         g_reporter(message, siteCode);
 }
 
+void ReportPlwError(const DaoException &e, int siteCode)
+{
+    ReportPlwError(e.description(), DaoErrorHeading(e, QStringLiteral("-")).isEmpty() ? -1 : siteCode);
+}
+
 int PlwTableExists(const char *name, DaoDatabase &db)
 {
     return storedTableName(name, db).isEmpty() ? 0 : 1;
@@ -341,7 +347,7 @@ void RecreatePlwTables(const QString &dataPath, const QDate &today)
     try {
         db.Open(dataPath + QStringLiteral(".ma1"), false, false, CompanyConnectString(), DaoPath::Chosen);
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), kSiteTables);
+        ReportPlwError(e, kSiteTables);
         return;
     }
     QStringList kept;
@@ -370,7 +376,7 @@ void RecreatePlwTables(const QString &dataPath, const QDate &today)
         ReportPlwError(e.message, e.site);
         return;
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), kSiteTables);
+        ReportPlwError(e, kSiteTables);
         return;
     }
     if (!kept.isEmpty())

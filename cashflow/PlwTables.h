@@ -10,6 +10,7 @@
 #include <QString>
 
 class DaoDatabase;
+class DaoException;
 
 // The fifteen tables in the order the repair handles them.
 extern const char *const kPlwTableNames[15];
@@ -80,3 +81,6 @@ PlwDefaultPeriods DefaultPlwPeriods(const QDate &today);
 using PlwErrorReporter = void (*)(const QString &message, int siteCode);
 void SetPlwErrorReporter(PlwErrorReporter reporter);
 void ReportPlwError(const QString &message, int siteCode);
+// An engine error: its description, with the site code; what stands at a
+// file's companion, said in words, comes without a code (site -1).
+void ReportPlwError(const DaoException &e, int siteCode);

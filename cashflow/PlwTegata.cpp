@@ -251,7 +251,7 @@ bool CPLWTegataDataList::LoadTables()
             e->record.outcomes.push_back(std::move(o));
         });
     } catch (const DaoException &e) {
-        ReportPlwError(e.description(), 33);
+        ReportPlwError(e, 33);
         m_load.Failed(file, e);
         return false;
     }
@@ -311,7 +311,7 @@ bool CPLWTegataDataList::SaveTables()
             } catch (const DaoException &) {
             }
         }
-        ReportPlwError(e.description(), 34);
+        ReportPlwError(e, 34);
         return false;
     }
     return true;

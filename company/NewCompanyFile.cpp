@@ -14,12 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoHotJournal.h"
 #include "platform/dao/DaoInUse.h"
+#include "platform/dao/DaoLoadCheck.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/file/HeldWorkFile.h"
@@ -44,9 +46,20 @@ QString fileError(const QString &file, int err)
     return QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(file), OsErrorText(err));
 }
 
+// A message about the private file the company is built in, told of the
+// file the user asked for: only the file itself is renamed so, its
+// companions keep their own paths, where what the message tells of stands.
+QString shownAsTarget(QString text, const QString &file, const QString &target)
+{
+    text.replace(QRegularExpression(QRegularExpression::escape(QDir::toNativeSeparators(file)) +
+                                    QStringLiteral("(?![-.\\w])")),
+                 QDir::toNativeSeparators(target));
+    return text;
+}
+
 // The record and the module tables must be in the new file before it may
-// take the target's place.
-bool looksComplete(const QString &file)
+// take the target's place. A file that could not be read gives the cause.
+bool looksComplete(const QString &file, QString *cause)
 {
     try {
         DaoDatabase db;
@@ -62,7 +75,8 @@ bool looksComplete(const QString &file)
         }
         db.Close();
         return ok;
-    } catch (const DaoException &) {
+    } catch (const DaoException &e) {
+        *cause = DaoReadFailureCause(e);
         return false;
     }
 }
@@ -120,15 +134,20 @@ NewCompanyResult CreateNewCompanyFile(const QString &templatePath, const QString
         // Told by the writes below, under the file the user asked for.
     }
 
-    // A refusal names the file the user asked for, not the one it is built in.
-    const int written = CreateCompanyInfoTables(&AppData().m_companyInfo, file, target);
+    // A refusal names the file the user asked for, not the one it is built
+    // in; the creation tells it once, as the cause of its failure.
+    QString cause;
+    if (CreateCompanyInfoTables(&AppData().m_companyInfo, file, target, &cause) != 1) {
+        err = cause.isEmpty() ? QStringLiteral("会社データの作成に失敗しました。") : cause;
+        return NewCompanyResult::Failed;
+    }
     {
         const CompanyInfo &info = AppData().m_companyInfo;
         const QString ma1 = file.left(file.size() - 3) + QStringLiteral("ma1");
         RecreateModuleTables(info.periodStart, info.periodEnd, ma1.left(ma1.size() - 4), info.fourDigitCodes, -1);
     }
-    if (written != 1 || !looksComplete(file)) {
-        err = QStringLiteral("会社データの作成に失敗しました。");
+    if (!looksComplete(file, &cause)) {
+        err = cause.isEmpty() ? QStringLiteral("会社データの作成に失敗しました。") : shownAsTarget(cause, file, target);
         return NewCompanyResult::Failed;
     }
     // A chart that cannot be copied stops the creation: the new company

@@ -90,6 +90,7 @@ bool CopyAccountTables(const QString &sourceFile, const QString &destinationFile
 // held by nobody.
 bool CompanyFileHeldByAnother(const QString &path);
 // The same with the files' connect string; clearError (when given) receives
-// the engine's text when the amounts could not be cleared.
+// the message to show when the amounts could not be cleared (under the
+// engine's heading, unless it says itself what stands where).
 bool CopyAccountTables(const QString &sourceFile, const QString &destinationFile, const QString &connect,
                        QString *clearError = nullptr);

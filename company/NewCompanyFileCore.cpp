@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/sjis/Sjis.h"
 
@@ -155,7 +156,7 @@ bool CopyAccountTables(const QString &sourceFile, const QString &destinationFile
     } catch (const DaoException &e) {
         // The copy stays; the amounts that could not be cleared are kept.
         if (clearError)
-            *clearError = e.description();
+            *clearError = DaoErrorHeading(e, QStringLiteral("DAO Error ")) + e.description();
     }
     return true;
 }

@@ -614,7 +614,7 @@ void CMainMenuView2::SaveMemo()
         return;
     QString error;
     if (!SaveNaviMemo(app.m_strDataPath, m_memoText, &error))
-        TvrMessageBox(QStringLiteral("DAO Error %1").arg(error), LoadString(128), MB_OK);
+        TvrMessageBox(error, LoadString(128), MB_OK);
 }
 
 void CMainMenuView2::OnMemoHover(bool entered)

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoLoadCheck.h"
 #include "platform/dao/DaoRecordset.h"
@@ -98,7 +99,7 @@ bool SaveNaviMemo(const QString &basePath, const QString &text, QString *error)
         tx.commit();
         return true;
     } catch (const DaoException &e) {
-        *error = e.description();
+        *error = DaoErrorHeading(e, QStringLiteral("DAO Error ")) + e.description();
         return false;
     }
 }

@@ -17,7 +17,8 @@ QList<QByteArray> SplitMemoSegments(const QByteArray &cp932);
 // holds what was read so far.
 bool LoadNaviMemo(const QString &basePath, QString *text, QString *error);
 // Replaces the memo rows in one transaction: on a failure the table keeps
-// its old rows.
+// its old rows, and *error is the message to show (under the engine's
+// heading, unless it says itself what stands where).
 bool SaveNaviMemo(const QString &basePath, const QString &text, QString *error);
 // The lines the memo pane shows: at most 8, each cut to 28 bytes without
 // splitting a character (a line under 20 bytes whole), each ending in "\n".

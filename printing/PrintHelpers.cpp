@@ -85,7 +85,8 @@ QString ErrorCodeText(int randomValue, int siteCode)
 void ReportExceptionWithCode(const QString &message, int siteCode)
 {
     TvrMessageBox(message, QString(), MB_OK);
-    TvrMessageBox(ErrorCodeText(std::rand(), siteCode), QString(), MB_OK);
+    if (siteCode >= 0)
+        TvrMessageBox(ErrorCodeText(std::rand(), siteCode), QString(), MB_OK);
 }
 
 void ReportExceptionWithCode(const std::exception &e, int siteCode)

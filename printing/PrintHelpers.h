@@ -45,7 +45,9 @@ int CountChars(const QString &text);
 // Shows the exception's own message, then "ErrorCode : %04x%04d" of a
 // random 16-bit value and the site code.
 void ReportExceptionWithCode(const std::exception &e, int siteCode);
-// The same for an engine error (its description is the message).
+// The same for an engine error (its description is the message); a
+// negative site code shows the message alone (one that says in words what
+// stands where).
 void ReportExceptionWithCode(const QString &message, int siteCode);
 // The text of the error-code box.
 QString ErrorCodeText(int randomValue, int siteCode);

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QSettings>
 
+#include "platform/dao/DaoErrorBox.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/file/OwnedPath.h"
@@ -55,7 +56,7 @@ QString SeedlinkConnectString()
 
 int ReportDaoError(const DaoException &e)
 {
-    return TvrMessageBox(QStringLiteral("DAO Error %1").arg(e.description()), QString(), MB_OK);
+    return TvrMessageBox(DaoErrorHeading(e, QStringLiteral("DAO Error ")) + e.description(), QString(), MB_OK);
 }
 
 qint64 FieldInt(const DaoRecordset &rs, int column)

@@ -439,7 +439,7 @@ bool CopyModelAccountTables(const QString &modelPath, const QString &companyPath
         return false;
     }
     if (!clearError.isEmpty()) {
-        TvrMessageBox(QStringLiteral("DAO Error %1").arg(clearError), QString(), MB_OK);
+        TvrMessageBox(clearError, QString(), MB_OK);
         return false;
     }
     return true;

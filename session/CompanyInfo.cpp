@@ -253,7 +253,7 @@ void createIfMissing(DaoDatabase &db, const char *name, const QList<DaoFieldInfo
 
 } // namespace
 
-int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file, const QString &shownAs)
+int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file, const QString &shownAs, QString *cause)
 {
     const QString name = file.left(file.size() - 3) + QStringLiteral("ma1");
     try {
@@ -276,6 +276,8 @@ int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file, const Q
         db.Close();
     } catch (const DaoException &) {
     }
+    if (cause)
+        return WriteCompanyPart(name, rec, 0, cause, shownAs) && WriteCompanyPart(name, rec, 1, cause, shownAs) ? 1 : 0;
     WriteCompanyPart(name, rec, 0, nullptr, shownAs);
     return WriteCompanyPart(name, rec, 1, nullptr, shownAs);
 }

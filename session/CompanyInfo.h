@@ -151,9 +151,12 @@ int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part, QStr
 int WriteCompanyInfoH(const CompanyInfo *rec);
 int WriteCompanyInfoD(const CompanyInfo *rec);
 // Sets up the record tables of a newly created company file and writes the
-// record; the result of the second write. The module tables come after it
-// (the caller builds them).
-int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file, const QString &shownAs = QString());
+// record; 1 when both parts were written. The module tables come after it
+// (the caller builds them). A write that fails is shown, or given in
+// *cause instead when cause is given (the first only: the second part is
+// not tried after it).
+int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file, const QString &shownAs = QString(),
+                            QString *cause = nullptr);
 // The personal-number (".mno") and log (".log") database paths of the open
 // company, named after its company name made safe as a file name.
 void SetSideDatabasePaths();

@@ -165,23 +165,34 @@ bool stickyKeeps(const QString &name, const struct stat &st)
            (dir.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && dir.st_uid != me;
 }
 
-// seen, where given, is what stood there a moment ago, for when nothing
-// stands there any more (taken away by whoever put it there).
-JournalRefusal companionRefusal(const QString &dbPath, const QString &companion, const struct stat *seen = nullptr)
+// What found (as lstat showed it at companion) is, in words, and whose:
+// a link with its target (linkTarget when it was read before, else read
+// now), a pipe, another user's file.
+QString companionFoundText(const QString &companion, const struct stat &found, const QString &linkTarget,
+                           const QString &owner)
 {
-    struct stat st {}, db {};
-    if (::lstat(QFile::encodeName(companion).constData(), &st) != 0) {
-        if (!seen)
-            return {};
-        st = *seen;
-    }
+    const QString what = S_ISLNK(found.st_mode) && !linkTarget.isEmpty()
+                             ? QStringLiteral("シンボリックリンク (→ %1)").arg(linkTarget)
+                             : OwnedFoundText(companion, found);
+    // Whose is not known; another user's plain file is named with its owner.
+    if (found.st_uid == uid_t(-1) || (S_ISREG(found.st_mode) && found.st_nlink <= 1 && found.st_uid != ::geteuid()))
+        return what;
+    return QStringLiteral("ユーザー '%1' の%2").arg(owner, what);
+}
+
+// What found at companion is when the engine may not take it; nothing
+// when it may.
+JournalRefusal companionRefusalOf(const QString &dbPath, const QString &companion, const struct stat &st,
+                                  const QString &linkTarget = QString())
+{
     if (DaoCompanionTaken(st, dbPath))
         return {};
+    struct stat db {};
     JournalRefusal refusal;
     refusal.path = companion;
-    refusal.owner = UserNameOf(st.st_uid);
+    refusal.owner = st.st_uid == uid_t(-1) ? QString() : UserNameOf(st.st_uid);
     if (!IsPlainFileOf(st, OwnedBy::Anyone)) {
-        refusal.found = QStringLiteral("ユーザー '%1' の%2").arg(refusal.owner, OwnedFoundText(companion, st));
+        refusal.found = companionFoundText(companion, st, linkTarget, refusal.owner);
         return refusal;
     }
     if (::stat(QFile::encodeName(dbPath).constData(), &db) == 0 && !userMayWrite(st.st_uid, db)) {
@@ -195,6 +206,14 @@ JournalRefusal companionRefusal(const QString &dbPath, const QString &companion,
     else
         refusal.found = QStringLiteral("ユーザー '%1' のファイル").arg(refusal.owner);
     return refusal;
+}
+
+JournalRefusal companionRefusal(const QString &dbPath, const QString &companion)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(companion).constData(), &st) != 0)
+        return {};
+    return companionRefusalOf(dbPath, companion, st);
 }
 
 // The first companion of the database the engine may not take.
@@ -217,7 +236,7 @@ QString DaoClearJournalBeforeReplace(const QString &path)
         return QString();
     if (IsPlainFileOf(st, OwnedBy::Me) && RemoveOwnedFile(journal) == 0)
         return QString();
-    return QStringLiteral("ユーザー '%1' の%2").arg(UserNameOf(st.st_uid), OwnedFoundText(journal, st));
+    return companionFoundText(journal, st, QString(), UserNameOf(st.st_uid));
 }
 
 namespace {
@@ -510,6 +529,9 @@ bool probeCatalog(sqlite3 *db)
 DaoInUseException::DaoInUseException(QString description, DaoHolder holder)
     : DaoException(DaoError::InUseElsewhere, std::move(description), holder.name), m_holder(std::move(holder))
 {
+    // What stands at a companion's name is told in words, under no heading.
+    if (m_holder.kind == DaoHolder::Journal)
+        whatIsDescription();
 }
 
 DaoHolder DaoHolderOf(const DaoException &e)
@@ -866,6 +888,17 @@ int fileFailureCode(int err)
                        context);
 }
 
+// The system error the engine met in its last failure. A new journal or
+// log refused (EACCES) whose name the engine then found empty it reports as
+// a folder that takes no files, keeping no system error of its own: EACCES
+// is what it met.
+static int engineSystemError(sqlite3 *db)
+{
+    if (!db)
+        return 0;
+    return sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY ? EACCES : sqlite3_system_errno(db);
+}
+
 // What the engine met at the file's own name or a companion's and the rule
 // of its opens and removals refused (DaoFileRule.h): named with what it is
 // and whose, as a holder of the file. The statement failed; the
@@ -876,26 +909,39 @@ int fileFailureCode(int err)
 // name found empty when the engine tried again, and is told as it stood.
 static void throwIfRefused(const QString &path, const QString &context, int systemError)
 {
-    QString suffix;
-    struct stat seen {};
-    int refusedWith = 0;
-    if (!DaoTakeRefusal(path, &suffix, &seen, &refusedWith))
+    DaoRefused refused;
+    if (!DaoTakeRefusal(path, &refused))
         return;
-    if (suffix.isEmpty()) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
-            return;
-        throw DaoException(kFileRefused,
-                           QStringLiteral("ファイル '%1' を開けません。この場所には%2があります。")
-                               .arg(QDir::toNativeSeparators(path), OwnedFoundText(path, st)),
-                           context);
-    }
-    const QString companion = path + suffix;
+    const QString name = path + refused.suffix;
     struct stat now {};
-    const bool gone = ::lstat(QFile::encodeName(companion).constData(), &now) != 0;
-    if (gone && systemError != refusedWith && systemError != ENOENT)
-        return;
-    const JournalRefusal refusal = companionRefusal(path, companion, &seen);
+    const bool stands = ::lstat(QFile::encodeName(name).constData(), &now) == 0;
+    // What is told as it stood, no longer there as it was, made the
+    // statement fail only when the engine's error is the refusal's own or
+    // the name's emptiness.
+    const auto causedFailure = [&] { return systemError == refused.error || systemError == ENOENT; };
+    if (refused.suffix.isEmpty()) {
+        // Still there, or gone again: what the engine met is told either way.
+        const bool told = stands && !S_ISREG(now.st_mode);
+        const struct stat &found = told ? now : refused.found;
+        if (S_ISREG(found.st_mode) || (!told && !causedFailure()))
+            return;
+        throw DaoRefusedException(kFileRefused,
+                                  QStringLiteral("ファイル '%1' を開けません。この場所には%2があ%3。")
+                                      .arg(QDir::toNativeSeparators(path),
+                                           companionFoundText(path, found, refused.linkTarget,
+                                                              UserNameOf(found.st_uid)),
+                                           told ? QStringLiteral("ります") : QStringLiteral("りました")),
+                                  context);
+    }
+    // What stands there now, while the engine would still refuse it; else
+    // what it met there, which another user may have taken away since.
+    JournalRefusal refusal = stands ? companionRefusalOf(path, name, now) : JournalRefusal{};
+    const bool gone = !refusal;
+    if (gone) {
+        if (!causedFailure())
+            return;
+        refusal = companionRefusalOf(path, name, refused.found, refused.linkTarget);
+    }
     if (!refusal)
         return;
     const DaoHolder holder = journalHolder(path, refusal);
@@ -944,7 +990,7 @@ static void throwIfRefused(const QString &path, const QString &context, int syst
                            QStringLiteral("他のユーザーがロックしているため、更新できませんでした。"), context);
     // A file the engine was refused at a companion's name: what stands there.
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_READONLY)
-        throwIfRefused(d->path, context, d->db ? sqlite3_system_errno(d->db) : 0);
+        throwIfRefused(d->path, context, engineSystemError(d->db));
     // Outside a transaction of this program's own, the engine found the
     // journal of another program's interrupted write and could not play it
     // back (the file or its folder takes no writes): that is the cause,
@@ -1016,7 +1062,7 @@ void DaoDatabase::Open(const QString &path, bool exclusive, bool readOnly, const
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             throw notFound();
         if (!IsPlainFileOf(st, OwnedBy::Me))
-            throw DaoException(kFileRefused,
+            throw DaoRefusedException(kFileRefused,
                                QStringLiteral("ファイル '%1' を開けません。この場所には%2があります。")
                                    .arg(QDir::toNativeSeparators(path), OwnedFoundText(path, st)),
                                path);
@@ -1099,7 +1145,7 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
         rc = openAndRead();
     }
     if (rc != SQLITE_OK)
-        throwIfRefused(path, path, conn->db ? sqlite3_system_errno(conn->db) : 0);
+        throwIfRefused(path, path, engineSystemError(conn->db));
     if (rc != SQLITE_OK && readOnly && DaoRefusedForHotJournal(conn->db)) {
         sqlite3_close_v2(conn->db);
         conn->db = nullptr;
@@ -1166,6 +1212,16 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
         },
         conn.get());
     sqlite3_busy_timeout(conn->db, busyTimeout());
+    // Each statement starts without a refusal of the file rule: one the
+    // engine got over in an earlier statement is not the cause of a later
+    // failure (DaoFileRule.h).
+    sqlite3_trace_v2(
+        conn->db, SQLITE_TRACE_STMT,
+        [](unsigned, void *, void *, void *) {
+            DaoForgetRefusal();
+            return 0;
+        },
+        nullptr);
     sqlite3_extended_result_codes(conn->db, 1);
     registerFunctions(conn->db);
     sqlite3_exec(conn->db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
@@ -2386,14 +2442,22 @@ QByteArray DaoDatabase::ReadCommittedFile(QDateTime *modified, bool *readOnly)
         rc = sqlite3_exec(d->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const int primary = sqlite3_extended_errcode(d->db) & 0xff;
-        endRead();
         // Read, not written: the file is named and the cause said as such.
-        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+            endRead();
             throw DaoException(DaoError::LockedByUser,
                                QStringLiteral("ファイル '%1' は別のプログラムが書き込み中でロックしているため、読み込めません。")
                                    .arg(QDir::toNativeSeparators(d->path)),
                                d->path);
-        throwEngineError(rc, d->path);
+        }
+        // Told as the engine left it, before the end of the read runs a
+        // statement of its own.
+        try {
+            throwEngineError(rc, d->path);
+        } catch (...) {
+            endRead();
+            throw;
+        }
     }
     // The descriptor is closed only after the last read: closing a
     // descriptor of the file ends every lock this process holds on it.

@@ -8,7 +8,9 @@
 
 QString DaoErrorHeading(const DaoException &e, const QString &heading)
 {
-    return DaoHolderOf(e).kind == DaoHolder::Journal ? QString() : heading;
+    const bool saysItself =
+        DaoHolderOf(e).kind == DaoHolder::Journal || dynamic_cast<const DaoRefusedException *>(&e) != nullptr;
+    return saysItself ? QString() : heading;
 }
 
 QString DaoErrorText(const DaoException &e)

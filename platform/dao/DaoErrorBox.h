@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How a database error reaches the user: "DAO Error <code> <description>",
-// in the one message box of the program. What stands at a database's
-// companion's name (its journal: a pipe, a link, another user's file) is no
-// error of the engine: its description names the file, what stands where
-// and whose, and is shown as it is.
+// in the one message box of the program. What the rule of the engine's
+// opens refused (at a database's companion's name, its journal or log, or
+// at its own name: a pipe, a link, another user's file) is no error of the
+// engine: its description names the file, what stands (or stood) where and
+// whose, and is shown as it is, under no heading and without codes.
 #pragma once
 
 #include <QString>

@@ -18,11 +18,27 @@ public:
     const QString &origin() const { return m_origin; }
     const char *what() const noexcept override { return m_what.c_str(); }
 
+protected:
+    // A description that says itself what stands where is the whole text.
+    void whatIsDescription() { m_what = m_description.toStdString(); }
+
 private:
     int m_code;
     QString m_description;
     QString m_origin;
     std::string m_what;
+};
+
+// What stands at a database's name and is no file the program may take (a
+// pipe, a link, a folder): its description names the file and what stands
+// there, and is told as it is, under no heading of the engine's.
+class DaoRefusedException : public DaoException {
+public:
+    DaoRefusedException(int code, QString description, QString origin = QString())
+        : DaoException(code, std::move(description), std::move(origin))
+    {
+        whatIsDescription();
+    }
 };
 
 // Error codes the program branches on.

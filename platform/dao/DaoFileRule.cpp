@@ -27,11 +27,13 @@ OpenFolderCall g_openFolder = nullptr;
 thread_local bool t_openingFolder = false;
 
 // What the rule refused last on this thread: the name, what stood there
-// as the rule met it, and the error the engine was given. Another user may
-// take the thing away the moment it was refused, before anyone looks.
+// as the rule met it (a link with its target) and the error the engine was
+// given. Another user may take the thing away the moment it was refused,
+// before the program can say what stood where.
 struct Refusal {
     std::string path;
     struct stat found {};
+    std::string linkTarget;
     int error = 0;
 };
 thread_local Refusal t_refused;
@@ -79,6 +81,13 @@ void noteRefusal(const char *path, const struct stat &found, int error)
     t_refused.path = path;
     t_refused.found = found;
     t_refused.error = error;
+    t_refused.linkTarget.clear();
+    if (S_ISLNK(found.st_mode)) {
+        char target[4096];
+        const ssize_t n = ::readlink(path, target, sizeof target);
+        if (n > 0)
+            t_refused.linkTarget.assign(target, size_t(n));
+    }
 }
 
 // The database a name the engine opens belongs to: the name without its
@@ -98,8 +107,15 @@ int ruledOpen(const char *path, int flags, int mode)
         // met by O_NOFOLLOW, another user's file the system refused).
         const int err = errno;
         struct stat st {};
-        if (companion && ::lstat(path, &st) == 0 && !companionTaken(st, db))
+        if (companion && ::lstat(path, &st) == 0) {
+            if (!companionTaken(st, db))
+                noteRefusal(path, st, err);
+        } else if (companion && err == ELOOP) {
+            // A link met, already gone again: whose it was is not known.
+            st.st_mode = S_IFLNK;
+            st.st_uid = uid_t(-1);
             noteRefusal(path, st, err);
+        }
         errno = err;
         return -1;
     }
@@ -194,21 +210,26 @@ bool DaoCompanionTaken(const struct stat &st, const QString &dbPath)
     return companionTaken(st, QFile::encodeName(dbPath).toStdString());
 }
 
-bool DaoTakeRefusal(const QString &dbPath, QString *suffix, struct stat *found, int *error)
+bool DaoTakeRefusal(const QString &dbPath, DaoRefused *refused)
 {
     if (t_refused.path.empty())
         return false;
-    const std::string refused = std::move(t_refused.path);
-    t_refused.path.clear();
-    const size_t companion = companionSuffix(refused.c_str());
-    const QByteArray base(refused.data(), qsizetype(refused.size() - companion));
+    const Refusal note = std::move(t_refused);
+    t_refused = Refusal();
+    const size_t companion = companionSuffix(note.path.c_str());
+    const QByteArray base(note.path.data(), qsizetype(note.path.size() - companion));
     if (!sameFile(base, QFile::encodeName(dbPath)))
         return false;
-    if (suffix)
-        *suffix = QString::fromLatin1(refused.data() + base.size(), qsizetype(companion));
-    if (found)
-        *found = t_refused.found;
-    if (error)
-        *error = t_refused.error;
+    if (refused) {
+        refused->suffix = QString::fromLatin1(note.path.data() + base.size(), qsizetype(companion));
+        refused->found = note.found;
+        refused->linkTarget = QFile::decodeName(QByteArray::fromStdString(note.linkTarget));
+        refused->error = note.error;
+    }
     return true;
+}
+
+void DaoForgetRefusal()
+{
+    t_refused.path.clear();
 }

@@ -38,10 +38,22 @@ bool DaoCompanionTaken(const struct stat &st, const QString &dbPath);
 // The database's companions the engine opens by name.
 inline constexpr const char *kDaoCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
+// What the rule refused, as it stood when the engine met it (it may be
+// gone by the time the refusal is told).
+struct DaoRefused {
+    QString suffix;       // the companion's suffix; empty for the file itself
+    struct stat found {}; // as the rule saw it (st_uid -1: whose is not known)
+    QString linkTarget;   // a link's target, as it read then
+    int error = 0;        // the system error the engine was given
+};
+
 // Whether what the rule last refused on this thread is the file dbPath
-// names or one of its companions; suffix is then set to the companion's
-// suffix (empty for the file itself), found to what stood there as the
-// rule met it (another user may have taken it away since) and error to the
-// system error the engine was given for it. The note is forgotten, and so
-// it is once the engine takes a file of that database again.
-bool DaoTakeRefusal(const QString &dbPath, QString *suffix, struct stat *found = nullptr, int *error = nullptr);
+// names or one of its companions; refused then tells what it met there
+// (another user may have taken it away since) and the system error the
+// engine was given for it. The note is forgotten, and so it is once the
+// engine takes a file of that database again.
+bool DaoTakeRefusal(const QString &dbPath, DaoRefused *refused);
+// Forgets the note: each statement of the engine starts without one, so
+// that a refusal the engine got over (a journal it then found gone) is
+// never told for a later failure of another kind.
+void DaoForgetRefusal();

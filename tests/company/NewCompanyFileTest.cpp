@@ -341,10 +341,10 @@ TEST_F(NewCompanyFileTest, ARefusalNamesTheFileAskedFor)
         result = CreateNewCompanyFile(templ, base, QString(), &error);
     }
     EXPECT_EQ(result, NewCompanyResult::Failed);
-    ASSERT_GE(boxes.count(), 1);
-    for (const auto &box : boxes.shown())
-        EXPECT_FALSE(box.text.contains(QStringLiteral(".tavro-new-"))) << box.text.toStdString();
-    EXPECT_TRUE(boxes.shown()[0].text.contains(base + QStringLiteral(".ma1"))) << boxes.shown()[0].text.toStdString();
+    // Told once, by the caller, as the cause of the failed creation.
+    EXPECT_EQ(boxes.count(), 0) << boxes.shown().value(0).text.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral(".tavro-new-"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(base + QStringLiteral(".ma1"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral(".ma1")));
     EXPECT_TRUE(leftovers(dir.path()).isEmpty());
 }

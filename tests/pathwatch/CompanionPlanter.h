@@ -135,7 +135,7 @@ public:
         // What still stands must be as planted.
         for (auto &[path, n] : m_names)
             if (n.planted && !stillOurs(n))
-                say("removed", path);
+                say("removed", path + "\t" + whatStands(n, "at the end"));
         say("end", std::to_string(m_plants));
         std::fflush(stdout);
         ::_exit(0);
@@ -214,6 +214,20 @@ private:
                now.st_mtim.tv_sec == n.st.st_mtim.tv_sec && now.st_mtim.tv_nsec == n.st.st_mtim.tv_nsec;
     }
 
+    // For a plant found removed or changed: how, the plant's kind, and
+    // what stands at its name now.
+    std::string whatStands(const Name &n, const char *how) const
+    {
+        struct stat now {};
+        std::string text = std::string(how) + ", a " + KindName(n.kind) + " plant, " +
+                           std::to_string(NowMs() - n.since) + " ms after its last turn; now: ";
+        if (::lstat(n.path.c_str(), &now) != 0)
+            return text + "nothing";
+        if (now.st_ino == n.st.st_ino && now.st_dev == n.st.st_dev)
+            return text + "the plant, size " + std::to_string(n.st.st_size) + " -> " + std::to_string(now.st_size);
+        return text + "another file of user " + std::to_string(now.st_uid) + ", mode " + std::to_string(now.st_mode);
+    }
+
     void handle(const struct inotify_event &e)
     {
         if (auto v = m_victims.find(e.wd); v != m_victims.end()) {
@@ -270,7 +284,10 @@ private:
             return;
         }
         if (e.mask & (IN_DELETE | IN_MOVED_FROM | IN_CREATE | IN_MOVED_TO)) {
-            say("removed", path);
+            say("removed", path + "\t" + whatStands(n, (e.mask & IN_DELETE)      ? "deleted"
+                                                        : (e.mask & IN_MOVED_FROM) ? "moved away"
+                                                        : (e.mask & IN_CREATE)     ? "created over"
+                                                                                   : "moved over"));
             n.planted = false;
             n.since = NowMs();
         } else if (e.mask & IN_MODIFY) {
@@ -301,7 +318,7 @@ private:
         n.planted = false;
         n.since = NowMs();
         if (!stillOurs(n)) {
-            say("removed", n.path);
+            say("removed", n.path + "\t" + whatStands(n, "found changed"));
             return;
         }
         ++n.ownDeletes;

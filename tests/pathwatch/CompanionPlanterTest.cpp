@@ -262,9 +262,12 @@ TEST(PathWatch, CompanionsPlantedAllSessionLongAreNeverPlayedWaitedOnRemovedOrFo
                 readThrough << path;
         } else if (what == QLatin1String("end")) {
             ended = true;
-        } else if (f.size() == 2 && (what == QLatin1String("removed") || what == QLatin1String("written") ||
+        } else if (f.size() >= 2 && (what == QLatin1String("removed") || what == QLatin1String("written") ||
                                      what == QLatin1String("followed"))) {
-            const QString path = pattern(QString::fromUtf8(f[1]));
+            // The path, and how it was found (what stands there now).
+            QString path = pattern(QString::fromUtf8(f[1]));
+            if (f.size() > 2)
+                path += QStringLiteral(" (%1)").arg(pattern(QString::fromUtf8(f[2])));
             if (!faults[what].contains(path))
                 faults[what] << path;
         }
