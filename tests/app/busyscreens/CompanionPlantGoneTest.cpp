@@ -31,6 +31,8 @@
 #include "support/TestSupport.h"
 #include "support/VanishingPlant.h"
 
+#include "CommandWatchingPipes.h"
+
 namespace companion_plant_gone {
 
 constexpr int kCompanyInfoCommand = 32813;
@@ -63,28 +65,7 @@ protected:
     // 基本情報 confirmed with another address; the messages.
     QStringList confirmCompanyInfo(const QString &pipe)
     {
-        ScriptedMessageBoxes boxes;
-        {
-            PipeWatchdog watchdog(QStringList{pipe});
-            DialogAnswerer answer([this](QDialog *d) {
-                if (auto *address = d->findChild<QLineEdit *>(QStringLiteral("1323")))
-                    address->setText(QStringLiteral("東京都千代田区%1").arg(++edits));
-                if (auto *ok = d->findChild<QPushButton *>(QStringLiteral("1")))
-                    ok->click();
-                Settle();
-                if (d->isVisible()) {
-                    ScriptedMessageBoxes yes({IDYES});
-                    d->reject();
-                }
-            });
-            company->frame->CommandAction(kCompanyInfoCommand)->trigger();
-            Settle();
-            EXPECT_FALSE(watchdog.stop()) << "the command waited on a pipe";
-        }
-        QStringList texts;
-        for (const auto &b : boxes.shown())
-            texts << b.text;
-        return texts;
+        return ChooseWatchingPipes(company->frame, kCompanyInfoCommand, {pipe}, edits);
     }
 
     std::unique_ptr<ScreenCompany> company;

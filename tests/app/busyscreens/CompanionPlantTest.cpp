@@ -30,6 +30,8 @@
 #include "support/PipeWatchdog.h"
 #include "support/TestSupport.h"
 
+#include "CommandWatchingPipes.h"
+
 namespace companion_plant {
 
 constexpr int kCompanyInfoCommand = 32813, kKamokuAttributesCommand = 35008;
@@ -99,35 +101,10 @@ protected:
     }
     void TearDown() override { company.reset(); }
 
-    // A command from the menu (for 基本情報, its dialog confirmed with OK
-    // with another address, which writes the company's record); the messages. A
-    // command that waits on a pipe at the journal is let go after a minute
-    // and fails.
+    // A command from the menu; the messages.
     QStringList choose(int command)
     {
-        ScriptedMessageBoxes boxes;
-        {
-            PipeWatchdog watchdog(QStringList{journal});
-            DialogAnswerer answer([this](QDialog *d) {
-                // 基本情報: an address of its own, so that OK writes it.
-                if (auto *address = d->findChild<QLineEdit *>(QStringLiteral("1323")))
-                    address->setText(QStringLiteral("東京都千代田区%1").arg(++edits));
-                if (auto *ok = d->findChild<QPushButton *>(QStringLiteral("1")))
-                    ok->click();
-                Settle();
-                if (d->isVisible()) {
-                    ScriptedMessageBoxes yes({IDYES});
-                    d->reject();
-                }
-            });
-            company->frame->CommandAction(command)->trigger();
-            Settle();
-            EXPECT_FALSE(watchdog.stop()) << "the command waited on a pipe";
-        }
-        QStringList texts;
-        for (const auto &b : boxes.shown())
-            texts << b.text;
-        return texts;
+        return ChooseWatchingPipes(company->frame, command, {journal}, edits);
     }
 
     std::unique_ptr<ScreenCompany> company;
