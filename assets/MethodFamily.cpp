@@ -48,12 +48,37 @@ constexpr StraightLineOnly kStraightLineOnly[] = {
     {6020000, 20160401}, // 別表第六 構築物
 };
 
-// The table-and-kind part of a useful-life code; -1 for a code of the
-// tables before 2008 or none.
+// The kinds of the tables before the 平成20年 revision (version 0, whose
+// codes are numbers in their order, not table and kind), as the kinds of
+// the later tables they are: a year of those tables (a corporation's from
+// before 2008-04-01, a sole proprietor's to 2008) holds its assets' kinds
+// in them, and the statute's rules hold there all the same. The
+// 開発研究用 table was 別表第八 then.
+struct OldTablesKind {
+    int first;
+    int last;
+    int kind;
+};
+constexpr OldTablesKind kOldTablesKinds[] = {
+    {2, 2, 1010000},       // 建物
+    {86, 86, 1020000},     // 建物附属設備
+    {109, 109, 1030000},   // 構築物
+    {992, 1011, 3000000},  // 別表第三 無形減価償却資産
+    {1013, 1013, 6010000}, // 開発研究用 建物及び建物附属設備
+    {1015, 1015, 6020000}, // 開発研究用 構築物
+    {1024, 1024, 6060000}, // 開発研究用 ソフトウエア
+};
+
+// The table-and-kind part of a useful-life code; -1 for none, or a kind of
+// the tables before 2008 no rule names.
 int tableKind(int code)
 {
-    if (code < 100000000)
+    if (code < 100000000) {
+        for (const OldTablesKind &k : kOldTablesKinds)
+            if (code >= k.first && code <= k.last)
+                return k.kind;
         return -1;
+    }
     return (code % 100000000) / 10000 * 10000;
 }
 

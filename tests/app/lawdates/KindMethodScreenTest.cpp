@@ -543,3 +543,107 @@ TEST(KindMethodScreen, TheRecalculationNamesTheMethodItComputesForAnAssetWorkedB
     EXPECT_EQ(label(*a), QStringLiteral("旧定額法"));
     EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 261000);
 }
+
+// A year of the useful-life tables before the 平成20年 revision (a
+// corporation's year from 2007-04-01, a sole proprietor's 2008), whose kind
+// codes are not those of the later tables: the statute's 建物 rule holds
+// there all the same. A 建物 (that version's code 2) of 38 years, cost
+// 50,000,000, opening 30,000,000, acquired 2000-01-01 holding 旧定率法:
+// the list's opening names it, a new 建物 of that date is offered no
+// 定率法 (one of 1998-03-31 still is), and 再計算 computes 旧定額法 (別表第七
+// 0.027): (50,000,000 − 10 % residual) × 0.027 = 1,215,000, where 旧定率法
+// (0.059) gave 30,000,000 × 0.059 = 1,770,000.
+TEST(KindMethodScreen, TheTablesBeforeTheRevisionKeepTheBuildingRule)
+{
+    using namespace kind_screen;
+    constexpr int kOldTablesBuilding = 2;
+    for (bool sole : {false, true}) {
+        SCOPED_TRACE(sole ? "sole proprietor" : "corporation");
+        TestDir dir;
+        StartedProgram program{dir};
+        CMainFrame *frame = TestApp().mainFrame();
+        const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("旧耐用年数表"));
+        {
+            CompanyInfo rec;
+            g_szCompanyBasePath = base;
+            GetCompanyInfo(&rec);
+            rec.kojinFlag = sole ? 1 : 0;
+            rec.periodStart = sole ? 20080101 : 20070401;
+            rec.periodEnd = sole ? 20081231 : 20080331;
+            WriteCompanyInfoH(&rec);
+            DaoDatabase db;
+            db.Open(base + QStringLiteral(".ma1"));
+            AddAccount(db, 160, QStringLiteral("建物"));
+        }
+        frame->OpenCompanyPath(base);
+        ASSERT_TRUE(AppData().isCompanyOpen());
+        AddFixtureAssets({{1, QStringLiteral("本社"), 50000000.0}}, [](CSisanData &a, int) {
+            a.SetInt(SF_SYUTOKU_DATE, 20000101);
+            a.SetInt(SF_KYOUYOU_DATE, 20000101);
+            a.SetInt(SF_SYURUI, kOldTablesBuilding);
+            a.SetFieldFlag(SF_SYURUI, 1);
+            a.SetInt(SF_SYOUKYAKU_HOUHOU, int(SyoukyakuHouhou::Teiritsu));
+            a.SetTeiritsuSyubetsu(250);
+            a.SetInt(SF_TAIYOUNENSUU, 38);
+            a.SetAmount(SF_KISYU_BOKA, 30000000);
+        });
+        {
+            // Account 160 is the 建物 account (残存率 10 %), as a company
+            // made from the template has it.
+            CKamokuAttributeList attrs;
+            ASSERT_TRUE(attrs.Load(nullptr));
+            CKamokuAttributeData *account = attrs.FindByKamoku(160);
+            ASSERT_NE(account, nullptr);
+            account->Syurui = kOldTablesBuilding;
+            ASSERT_TRUE(attrs.Save());
+            CTaiyounensuuData life;
+            life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+            life.m_nKojin = sole ? 1 : 0;
+            life.Load();
+            std::unique_ptr<CSisanDataList> list = StoredAssets();
+            list->RecalcAll(&attrs, &life, SF_SISAN_CODE);
+            ASSERT_TRUE(list->Save());
+        }
+        CTVRSisanPropertyFrm *frm = nullptr;
+        {
+            ScriptedMessageBoxes opening;
+            frm = OpenAssetList(frame);
+            ASSERT_NE(frm, nullptr);
+            ASSERT_EQ(opening.count(), 1);
+            EXPECT_TRUE(opening.shown().at(0).text.endsWith(QStringLiteral("\n1 本社：旧定率法 → 旧定額法")))
+                << opening.shown().at(0).text.toStdString();
+        }
+        EXPECT_NE(frm->Doc()->CurrentList().FindByCode(1)->GetCheckCode(), 0);
+
+        bool seen = false;
+        {
+            DialogAnswerer answer([&](QDialog *dlg) {
+                CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
+                if (!record)
+                    return;
+                chooseAccount(dlg, QStringLiteral("160"));
+                chooseKind(record, kOldTablesBuilding);
+                setAcquiredAndInUse(record, 20000101);
+                EXPECT_EQ(decliningEntries(record), QString());
+                setAcquiredAndInUse(record, 19980331);
+                EXPECT_EQ(decliningEntries(record), QStringLiteral("旧定率法"));
+                ScriptedMessageBoxes discard({IDYES});
+                dlg->reject();
+            });
+            QTest::keyClick(frm->View()->list(), Qt::Key_F9);
+            settle();
+        }
+        EXPECT_TRUE(seen);
+
+        ScriptedMessageBoxes boxes;
+        frm->View()->list()->findChild<QAction *>(QStringLiteral("32939"))->trigger();
+        settle();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown().at(0).text.endsWith(QStringLiteral("\n1 本社：旧定率法 → 旧定額法")));
+        const CSisanData *a = frm->Doc()->CurrentList().FindByCode(1);
+        EXPECT_EQ(label(*a), QStringLiteral("旧定額法"));
+        EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 1215000);
+        EXPECT_EQ(a->GetCheckCode(), 0);
+        CloseScreens(frame);
+    }
+}
