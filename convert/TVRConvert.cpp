@@ -221,8 +221,8 @@ QList<OldAssetRecord> ReadOldAssets(const OldRegister &old, const QStringList &p
     return out;
 }
 
-void ConvertOldAssets(const QList<OldAssetRecord> &records, CSisanDataList *list, CKamokuAttributeList *attributes,
-                      CTaiyounensuuData *lifeData)
+std::vector<MethodFamilyChange> ConvertOldAssets(const QList<OldAssetRecord> &records, CSisanDataList *list,
+                                                 CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData)
 {
     FreeSeqs seqs(*list, int(records.size()));
     for (const OldAssetRecord &r : records) {
@@ -255,6 +255,11 @@ void ConvertOldAssets(const QList<OldAssetRecord> &records, CSisanDataList *list
         setAmount(SF_ZENKI_KURIKOSI_TYOUKAGAKU, r.excessCarried);
         setAmount(SF_ZENKI_KURIKOSI_FUSOKUGAKU, r.shortfallCarried);
     }
+    // The old program stored what its own time allowed; the register keeps
+    // only what the statute allows, so no later print works another method.
+    std::vector<MethodFamilyChange> changes = FindMethodFamilyChanges(*list, attributes, lifeData);
+    RecalcMethodFamilyChanges(*list, changes, attributes, lifeData);
+    return changes;
 }
 
 bool SaveImportedRegister(CSisanDataList &list)

@@ -11,10 +11,13 @@
 // register in one transaction.
 #pragma once
 
+#include <vector>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "assets/MethodFamily.h"
 #include "platform/mdb/MdbAnswer.h"
 
 class CKamokuAttributeList;
@@ -71,8 +74,12 @@ QStringList CollectOldAccountItems(const OldRegister &old);
 QList<OldAssetRecord> ReadOldAssets(const OldRegister &old, const QStringList &pairs);
 
 // Adds each record to the (empty) list as a new asset, its fields set in
-// the old program's order with the engine's recalculation after each.
-void ConvertOldAssets(const QList<OldAssetRecord> &records, CSisanDataList *list, CKamokuAttributeList *attributes,
+// the old program's order with the engine's recalculation after each. An
+// asset whose old method its kind and acquisition date do not allow (or
+// whose figures were worked by its first use across the 2007 revision) is
+// recalculated with the statute's method, as the register's own
+// recalculation would: those are returned, for the user to be told.
+std::vector<MethodFamilyChange> ConvertOldAssets(const QList<OldAssetRecord> &records, CSisanDataList *list, CKamokuAttributeList *attributes,
                       CTaiyounensuuData *lifeData);
 // One log row "added" per asset and the list saved as the open company's
 // register, all in one transaction; false (reported) leaves the file as it was.

@@ -134,10 +134,12 @@ int CTVRCtrlSisanPropertyDlg::OnConvert()
     show();
     repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ConvertOldAssets(records, &list, &attributes, &life);
-    SaveImportedRegister(list);
+    const std::vector<MethodFamilyChange> changes = ConvertOldAssets(records, &list, &attributes, &life);
+    const bool saved = SaveImportedRegister(list);
     QApplication::restoreOverrideCursor();
     hide();
+    if (saved)
+        TellMethodFamilyChanges(changes, true);
     return 0;
 }
 

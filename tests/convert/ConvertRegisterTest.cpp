@@ -12,6 +12,7 @@
 
 #include "AssetTestSupport.h"
 #include "EngineWorld.h"
+#include "assets/MethodFamily.h"
 #include "assets/SisanDataList.h"
 #include "convert/TVRConvert.h"
 
@@ -84,6 +85,8 @@ void convertPlainly(const QList<OldAssetRecord> &records, EngineWorld &w)
             recalc(field);
         }
     }
+    // Then the statute's method for whatever the old program held otherwise.
+    RecalcMethodFamilyChanges(*w.list, FindMethodFamilyChanges(*w.list, &w.attrs, &w.life), &w.attrs, &w.life);
 }
 
 struct World {

@@ -18,6 +18,8 @@
 #include "../../convert/OldProductFixture.h"
 #include "../assetscreens/ScreenTestSupport.h"
 #include "app/MainFrame.h"
+#include "assets/AssetEnums.h"
+#include "assets/KamokuAttributeList.h"
 #include "assets/SisanDataList.h"
 #include "convert/TVRConvertKanjouMatchDlg.h"
 #include "platform/profile/Profile.h"
@@ -154,10 +156,14 @@ TEST_P(ImportTest, ReplacesTheRegisterWithTheConvertedRows)
     QStringList texts;
     for (const auto &b : boxes.shown())
         texts << b.text;
-    ASSERT_EQ(texts.size(), 3) << texts.join(u'|').toStdString();
+    ASSERT_EQ(texts.size(), 4) << texts.join(u'|').toStdString();
     EXPECT_EQ(texts[0], QStringLiteral("期首が違います\r\n    2024/04/01 : 2024/4/1\r\n\r\n続けますか？"));
     EXPECT_EQ(texts[1], QStringLiteral("【305 旧車両】の変換先が決まっていません"));
     EXPECT_EQ(texts[2], QStringLiteral("登録されている資産 1 件は、取り込む資産 4 件に置き換えられます。\r\nよろしいですか？"));
+    // The old program's 定率法 of an asset acquired 2023-04-01 is 200 %
+    // (減価償却資産の耐用年数等に関する省令 別表第十), not the 250 % a
+    // field-by-field conversion leaves.
+    EXPECT_EQ(texts[3], QStringLiteral("次の資産は、取得年月日による法令の償却方法で再計算しました。\n\n12 会計ソフト：250定率法 → 200定率法"));
 
     CSisanDataList list;
     list.SetTableName(CSisanDataList::kTableSisan);
@@ -195,6 +201,52 @@ TEST_P(ImportTest, ReplacesTheRegisterWithTheConvertedRows)
         << "one log row per imported asset";
     EXPECT_EQ(CProfile().GetProfileString(QStringLiteral("TVRConvert"), QStringLiteral("InitDir")),
               company.dir.path() + u'/');
+}
+
+// An old register's 構築物 of 35 years acquired 2020-04-01 held by the old
+// program at 定率法 (cost 10,000,000, opening 8,000,000), on an account of
+// 構築物: the statute leaves what is acquired from 2016-04-01 to 定額法
+// alone (法人税法施行令 第48条の2 第1項 第1号 ロ), so the import stores
+// 定額法, 10,000,000 × 0.029 = 290,000, and says so (before, it stored
+// 定率法 at 250 %, 8,000,000 × 0.071 = 568,000, without a word).
+TEST_P(ImportTest, AMethodTheStatuteDoesNotAllowIsRecalculatedAndNamed)
+{
+    {
+        CKamokuAttributeList attrs;
+        ASSERT_TRUE(attrs.Load(nullptr));
+        CKamokuAttributeData *account = attrs.FindByKamoku(160);
+        ASSERT_NE(account, nullptr);
+        account->Syurui = 201030000; // 別表第一 構築物
+        account->Houhou = int(SyoukyakuHouhou::Teigaku);
+        ASSERT_TRUE(attrs.Save());
+    }
+    OldRow structure = oldRows().first();
+    structure.codeS = QString();
+    structure.name = QStringLiteral("構築物A");
+    structure.acquired = QStringLiteral("20200401");
+    structure.inUse = QStringLiteral("20200401");
+    structure.cost = structure.costBefore = QStringLiteral("10,000,000");
+    structure.quantity = QStringLiteral("1");
+    structure.method = 1;
+    structure.life = 35;
+    structure.openingBook = QStringLiteral("8,000,000");
+    WriteOld({structure}, QStringLiteral("2024/04/01"));
+    ScriptedMessageBoxes boxes({int(IDYES), int(IDYES), int(IDOK)});
+    ASSERT_TRUE(Run([](CTVRConvertKanjouMatchDlg *d) { Ok(d); }));
+    QStringList texts;
+    for (const auto &b : boxes.shown())
+        texts << b.text;
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.last(), QStringLiteral("次の資産は、取得年月日による法令の償却方法で再計算しました。\n\n12 構築物A：250定率法 → 定額法"))
+        << texts.join(u'|').toStdString();
+
+    CSisanDataList list;
+    list.SetTableName(CSisanDataList::kTableSisan);
+    ASSERT_TRUE(list.Load());
+    ASSERT_EQ(list.GetCount(), 1);
+    const CSisanData *a = list.GetAt(0);
+    EXPECT_EQ(a->GetInt(SF_SYOUKYAKU_HOUHOU), int(SyoukyakuHouhou::Teigaku));
+    EXPECT_EQ(a->GetAmount(SF_TOUKI_SYOUKYAKU_GENDOGAKU), 290000.0);
 }
 
 TEST_P(ImportTest, NothingChangesWithoutACompleteReadingOrConsent)
@@ -280,7 +332,7 @@ TEST_P(ImportTest, ACompanyTableThatCannotBeReadIsSaidWithItsCode)
     QStringList texts;
     for (const auto &b : boxes.shown())
         texts << b.text;
-    ASSERT_EQ(texts.size(), 2) << texts.join(u'|').toStdString();
+    ASSERT_EQ(texts.size(), 3) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("DAO Error 3078 "))) << texts[0].toStdString();
     EXPECT_TRUE(texts[1].startsWith(QStringLiteral("登録されている資産 1 件は、取り込む資産 4 件に"))) << texts[1].toStdString();
     EXPECT_EQ(registerRows().size(), 4);
