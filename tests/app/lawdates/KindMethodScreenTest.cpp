@@ -8,6 +8,8 @@
 // wizard.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QStringList>
 
 #include "../assetdialog/ListCompany.h"
@@ -130,6 +132,41 @@ void expectRecalculated(const CSisanDataList &list, const std::vector<KindRow> &
     }
 }
 
+// Account 160's attributes changed by change and saved.
+void changeAccount160(const std::function<void(CKamokuAttributeData &)> &change)
+{
+    CKamokuAttributeList attrs;
+    ASSERT_TRUE(attrs.Load(nullptr));
+    CKamokuAttributeData *account = attrs.FindByKamoku(160);
+    ASSERT_NE(account, nullptr);
+    change(*account);
+    ASSERT_TRUE(attrs.Save());
+}
+
+// An account of 構築物 whose assets take 定率法 unless told otherwise.
+void decliningStructure(CKamokuAttributeData &account)
+{
+    account.Syurui = kind_methods::kStructure;
+    account.Houhou = int(SyoukyakuHouhou::Teiritsu);
+}
+
+// The stored register worked with the saved attributes, then touched by
+// adjust (when given) and stored.
+void workRegister(bool sole, const std::function<void(CSisanDataList &)> &adjust = {})
+{
+    CKamokuAttributeList attrs;
+    ASSERT_TRUE(attrs.Load(nullptr));
+    CTaiyounensuuData life;
+    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+    life.m_nKojin = sole ? 1 : 0;
+    life.Load();
+    std::unique_ptr<CSisanDataList> list = StoredAssets();
+    ASSERT_TRUE(list->RecalcAll(&attrs, &life, SF_SISAN_CODE));
+    if (adjust)
+        adjust(*list);
+    ASSERT_TRUE(list->Save());
+}
+
 // The company with the rows' register, account 160's attributes (残存率
 // 10 %, 償却可能限度 5 %) those of 建物, the kind the old rules work with
 // here; the register worked with them.
@@ -137,20 +174,8 @@ std::unique_ptr<ListCompany> companyOf(bool sole, const std::vector<KindRow> &ro
 {
     auto company = sole ? std::make_unique<ListCompany>(SoleProprietor{}, assetsOf(rows), holding(rows))
                         : std::make_unique<ListCompany>(QStringLiteral("種類と償却方法"), assetsOf(rows), holding(rows));
-    CKamokuAttributeList attrs;
-    EXPECT_TRUE(attrs.Load(nullptr));
-    CKamokuAttributeData *account = attrs.FindByKamoku(160);
-    EXPECT_NE(account, nullptr);
-    if (account)
-        account->Syurui = kind_methods::kBuilding;
-    EXPECT_TRUE(attrs.Save());
-    CTaiyounensuuData life;
-    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
-    life.m_nKojin = sole ? 1 : 0;
-    life.Load();
-    std::unique_ptr<CSisanDataList> list = StoredAssets();
-    list->RecalcAll(&attrs, &life, SF_SISAN_CODE);
-    EXPECT_TRUE(list->Save());
+    changeAccount160([](CKamokuAttributeData &account) { account.Syurui = kind_methods::kBuilding; });
+    workRegister(sole);
     return company;
 }
 
@@ -407,22 +432,8 @@ TEST(KindMethodScreen, AnAccountsDecliningDefaultGivesWayToTheStatute)
         a.SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 0); // left to the program
     };
     ListCompany company(QStringLiteral("科目の定率法"), {{1, QStringLiteral("構築物A"), 10000000.0}}, stored);
-    CKamokuAttributeList attrs;
-    ASSERT_TRUE(attrs.Load(nullptr));
-    CKamokuAttributeData *account = attrs.FindByKamoku(160);
-    ASSERT_NE(account, nullptr);
-    account->Syurui = kind_methods::kStructure;
-    account->Houhou = int(SyoukyakuHouhou::Teiritsu);
-    ASSERT_TRUE(attrs.Save());
-    CTaiyounensuuData life;
-    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
-    life.m_nKojin = 0;
-    life.Load();
-    {
-        std::unique_ptr<CSisanDataList> list = StoredAssets();
-        ASSERT_TRUE(list->RecalcAll(&attrs, &life, SF_SISAN_CODE));
-        ASSERT_TRUE(list->Save());
-    }
+    changeAccount160(decliningStructure);
+    workRegister(false);
     auto expectStraightLine = [](const char *when) {
         const std::unique_ptr<CSisanDataList> list = StoredAssets();
         const CSisanData *a = list->FindByCode(1);
@@ -498,30 +509,16 @@ TEST(KindMethodScreen, TheRecalculationNamesTheMethodItComputesForAnAssetWorkedB
         a.SetFieldFlag(SF_SYOUKYAKU_HOUHOU, 0); // left to the account
     };
     ListCompany company(QStringLiteral("供用日で計算"), {{1, QStringLiteral("本社"), 10000000.0}}, stored);
-    CKamokuAttributeList attrs;
-    ASSERT_TRUE(attrs.Load(nullptr));
-    CKamokuAttributeData *account = attrs.FindByKamoku(160);
-    ASSERT_NE(account, nullptr);
-    account->Syurui = kind_methods::kStructure;
-    account->Houhou = int(SyoukyakuHouhou::Teiritsu);
-    ASSERT_TRUE(attrs.Save());
-    CTaiyounensuuData life;
-    life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
-    life.m_nKojin = 0;
-    life.Load();
-    {
-        // Worked by its first use, then its acquisition date as it is.
-        std::unique_ptr<CSisanDataList> list = StoredAssets();
-        ASSERT_TRUE(list->RecalcAll(&attrs, &life, SF_SISAN_CODE));
-        CSisanData *a = list->FindByCode(1);
+    changeAccount160(decliningStructure);
+    // Worked by its first use, then its acquisition date as it is.
+    workRegister(false, [](CSisanDataList &list) {
+        CSisanData *a = list.FindByCode(1);
         ASSERT_NE(a, nullptr);
         ASSERT_EQ(label(*a), QStringLiteral("250定率法"));
         ASSERT_EQ(a->GetFieldFlag(SF_SYOUKYAKU_HOUHOU), 0);
         a->SetInt(SF_SYUTOKU_DATE, 20070320);
-        ASSERT_TRUE(list->Save());
-    }
-    account->Houhou = int(SyoukyakuHouhou::Teigaku);
-    ASSERT_TRUE(attrs.Save());
+    });
+    changeAccount160([](CKamokuAttributeData &account) { account.Houhou = int(SyoukyakuHouhou::Teigaku); });
 
     CTVRSisanPropertyFrm *frm = nullptr;
     {
@@ -590,19 +587,8 @@ TEST(KindMethodScreen, TheTablesBeforeTheRevisionKeepTheBuildingRule)
         {
             // Account 160 is the 建物 account (残存率 10 %), as a company
             // made from the template has it.
-            CKamokuAttributeList attrs;
-            ASSERT_TRUE(attrs.Load(nullptr));
-            CKamokuAttributeData *account = attrs.FindByKamoku(160);
-            ASSERT_NE(account, nullptr);
-            account->Syurui = kOldTablesBuilding;
-            ASSERT_TRUE(attrs.Save());
-            CTaiyounensuuData life;
-            life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
-            life.m_nKojin = sole ? 1 : 0;
-            life.Load();
-            std::unique_ptr<CSisanDataList> list = StoredAssets();
-            list->RecalcAll(&attrs, &life, SF_SISAN_CODE);
-            ASSERT_TRUE(list->Save());
+            changeAccount160([](CKamokuAttributeData &account) { account.Syurui = kOldTablesBuilding; });
+            workRegister(sole);
         }
         CTVRSisanPropertyFrm *frm = nullptr;
         {
