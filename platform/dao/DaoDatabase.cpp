@@ -2281,28 +2281,30 @@ QList<qint64> fileStates(const QString &src)
     return out;
 }
 
-// Whether what stands beside src with suffix is a file the database's own
-// writers left (or nothing): a plain file with one name, of this user or
-// of a user who may write the database.
-bool companionOfWriter(const QString &src, const QString &suffix)
-{
-    const JournalRefusal refusal = companionRefusal(src, src + suffix);
-    return !refusal || !refusal.foreign;
-}
-
 // Copies from into the new file to, made owner-only from its first byte
 // under a name that holds nothing: a link put there is not followed, and no
 // mode is changed by name afterwards. The database itself is the file the
 // caller names (a link of the user's is followed, a pipe never waited on);
-// a journal is read only as the plain file it should be. 0, or the errno
-// (to then removed when it was made).
-int copyIntoNewFile(const QString &from, const QString &to, bool journal)
+// a journal (of the database journalOf) is read only as the plain file it
+// should be. 0, or the errno (to then removed when it was made).
+int copyIntoNewFile(const QString &from, const QString &to, const QString &journalOf = QString())
 {
     int in = -1;
-    if (journal) {
+    if (!journalOf.isEmpty()) {
+        // Only what the file's own writers left is taken along: never a
+        // link, a pipe or the like, nor another user's journal that must
+        // not be played into the file (the copy is the file as it stands
+        // without it). Judged on the file as opened, so that nothing put
+        // at the name after a look at it is taken: what is not taken is
+        // left as if nothing were there (ENOENT).
         const OwnedFile held = OpenOwnedFile(from, O_RDONLY, OwnedBy::Anyone);
         if (!held)
-            return held.occupied ? EINVAL : held.error;
+            return held.occupied ? ENOENT : held.error;
+        const JournalRefusal refusal = companionRefusalOf(journalOf, from, held.found);
+        if (refusal && refusal.foreign) {
+            ::close(held.fd);
+            return ENOENT;
+        }
         in = held.fd;
     } else {
         in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -2350,21 +2352,16 @@ bool DaoDatabase::CopyWithJournal(const QString &src, const QString &dst, QStrin
 {
     auto copyOnce = [&]() -> bool {
         removeCopy(dst);
-        if (const int err = copyIntoNewFile(src, dst, false); err != 0) {
+        if (const int err = copyIntoNewFile(src, dst); err != 0) {
             if (error)
                 *error = copyErrorText(src, dst, err);
             return false;
         }
         for (const char *suffix : kJournalSuffixes) {
             const QString journal = src + QLatin1String(suffix);
-            // Only what the file's own writers left is taken along: never
-            // a link, a pipe or the like, nor another user's journal that
-            // must not be played into the file (the copy is the file as
-            // it stands without it).
-            if (!companionOfWriter(src, QLatin1String(suffix)))
-                continue;
-            const int err = copyIntoNewFile(journal, dst + QLatin1String(suffix), true);
-            // A journal that vanished meanwhile belonged to a finished write.
+            const int err = copyIntoNewFile(journal, dst + QLatin1String(suffix), src);
+            // A journal that vanished meanwhile belonged to a finished
+            // write; one not taken along was never the file's.
             if (err != 0 && err != ENOENT) {
                 if (error)
                     *error = copyErrorText(journal, dst + QLatin1String(suffix), err);

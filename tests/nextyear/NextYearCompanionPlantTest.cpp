@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +137,84 @@ extern "C" const char *sqlite3_errmsg(sqlite3 *db)
     return real(db);
 }
 
+namespace nextyear_companions {
+
+// A valid journal of file that, played into it, names every asset with
+// the marker: what the next year's file is made of would carry it on.
+QByteArray namesJournal(const QString &file)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("p.ma1"));
+    QFile::copy(file, copy);
+    DaoDatabase db;
+    db.Open(copy);
+    // Every asset's name rewritten, in the column that holds them.
+    QString column;
+    const QStringList columns =
+        db.QueryValue(QStringLiteral("SELECT group_concat(name, char(1)) FROM pragma_table_info('償却資産')"))
+            .toString()
+            .split(QChar(1));
+    for (const QString &c : columns) {
+        if (column.isEmpty() &&
+            db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"償却資産\" WHERE instr(%1, '資産10') > 0").arg(c)).toInt() > 0)
+            column = c;
+    }
+    if (column.isEmpty())
+        return {};
+    const QString rename = QStringLiteral("UPDATE \"償却資産\" SET %1 = ?").arg(column);
+    db.ExecuteRaw(rename, {QString::fromLatin1(kMarker)});
+    db.BeginTrans();
+    db.ExecuteRaw(rename, {QStringLiteral("x")});
+    QByteArray bytes;
+    QFile f(copy + QStringLiteral("-journal"));
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    db.Rollback();
+    db.Close();
+    return bytes;
+}
+
+// The other user, swapping a thing in at the journal's name of the file
+// the update copies, in the instant between the copy's look at that name
+// (nothing there) and its open of it; taken away again before the copy
+// looks at the next companion, so that the file stood still throughout.
+struct Swapper {
+    QByteArray source;  // the file copied
+    std::function<bool()> plant;
+    bool armed = false;  // the copy has begun (it cleared its own names)
+    int phase = 0;       // 1 planted, 2 taken away
+    QByteArray planted;  // the journal's bytes (empty: no journal)
+    bool takenAlong = false; // a journal of the copy held them
+};
+Swapper *g_swapper = nullptr;
+
+} // namespace nextyear_companions
+
+extern "C" int lstat(const char *path, struct stat *st)
+{
+    using nextyear_companions::g_swapper;
+    using LstatCall = int (*)(const char *, struct stat *);
+    static const auto real = reinterpret_cast<LstatCall>(::dlsym(RTLD_NEXT, "lstat"));
+    const int rc = real(path, st);
+    if (!g_swapper)
+        return rc;
+    const int err = errno;
+    const QByteArray name(path);
+    nextyear_companions::Swapper &s = *g_swapper;
+    if (!s.armed && name.endsWith("-shm") && name != s.source + "-shm")
+        s.armed = true;
+    else if (s.armed && s.phase == 0 && rc != 0 && name == s.source + "-journal")
+        s.phase = s.plant() ? 1 : 3;
+    else if (rc == 0 && !s.planted.isEmpty() && name.endsWith("-journal") && name != s.source + "-journal" &&
+             st->st_size == s.planted.size() && ReadFileBytes(QFile::decodeName(name)) == s.planted)
+        s.takenAlong = true;
+    else if (s.phase == 1 && name == s.source + "-wal" &&
+             nextyear_companions::realUnlink()((s.source + "-journal").constData()) == 0)
+        s.phase = 2;
+    errno = err;
+    return rc;
+}
+
 TEST(NextYearCompanionPlant, WhatTheEngineMetAtTheNextYearsCompanionIsToldInWords)
 {
     using namespace nextyear_companions;
@@ -229,5 +308,58 @@ TEST(NextYearCompanionPlant, WhatTheEngineMetAtTheNextYearsCompanionIsToldInWord
         EXPECT_FALSE(ReadFileBytes(next).contains(kMarker)) << "played into the next year's file";
         EXPECT_EQ(ReadFileBytes(victim), QByteArray("the other user's victim"));
         ::unlink(QFile::encodeName(companion).constData());
+    }
+}
+
+// The other user swaps a thing in at the journal's name of the file being
+// copied between the copy's look at that name and its open: another user's
+// valid journal is never taken along (it would be played into the copy,
+// which is this user's), a pipe never fails the copy; both are left as the
+// look would have left them, and the update ends as it would have.
+TEST(NextYearCompanionPlant, AThingSwappedInAtTheCopiedFilesJournalIsNotTakenAlong)
+{
+    using namespace nextyear_companions;
+    if (const std::string why = WhyNoOtherUser(); !why.empty())
+        GTEST_SKIP() << why;
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a valid journal");
+        ExistingNextYear open;
+        const QString next = open.next();
+        const QByteArray journal = QFile::encodeName(next + QStringLiteral("-journal"));
+        const QByteArray bytes = namesJournal(next);
+        ASSERT_FALSE(bytes.isEmpty());
+        Swapper swapper;
+        swapper.source = QFile::encodeName(next);
+        if (!pipe)
+            swapper.planted = bytes;
+        swapper.plant = [&] {
+            bool made = false;
+            if (pipe) {
+                made = ::mkfifo(journal.constData(), 0644) == 0;
+            } else {
+                const int fd = ::open(journal.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                made = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            return made && ::lchown(journal.constData(), kOtherUserId, kOtherGroupId) == 0;
+        };
+        ScriptedMessageBoxes boxes;
+        WizardWalk walk;
+        bool waited = false;
+        {
+            PipeWatchdog watchdog([next] { return QStringList{next + QStringLiteral("-journal")}; });
+            g_swapper = &swapper;
+            ASSERT_TRUE(RunMenuUpdate(walk));
+            g_swapper = nullptr;
+            waited = watchdog.stop();
+        }
+        EXPECT_FALSE(waited) << "the program waited on the pipe";
+        EXPECT_EQ(swapper.phase, 2) << "the swap never happened";
+        for (const auto &b : boxes.shown())
+            ADD_FAILURE() << b.text.toStdString();
+        EXPECT_EQ(walk.endText.left(13), QStringLiteral("更新処理が終了しました。"));
+        EXPECT_FALSE(swapper.takenAlong) << "another user's journal was taken along beside the copy";
+        EXPECT_FALSE(ReadFileBytes(next).contains(kMarker)) << "another user's journal was played into the copy";
     }
 }
