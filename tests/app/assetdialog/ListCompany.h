@@ -209,6 +209,27 @@ inline bool OnFirstAssetDialog(CTVRSisanPropertyFrm *frm, const std::function<vo
     return seen;
 }
 
+// F9 on the list: act run in the new asset's dialog, which is then left
+// without saving (Yes to leaving) where act leaves it open. True when the
+// dialog showed.
+inline bool OnNewAssetDialog(CTVRSisanPropertyFrm *frm, const std::function<void(QDialog *, CTVRSisanPropertyDlg *)> &act)
+{
+    bool seen = false;
+    DialogAnswerer answer([&](QDialog *dlg) {
+        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
+        if (!record)
+            return;
+        act(dlg, record);
+        if (dlg->isVisible()) {
+            ScriptedMessageBoxes leave({IDYES});
+            dlg->reject();
+        }
+    });
+    QTest::keyClick(frm->View()->list(), Qt::Key_F9);
+    settle();
+    return seen;
+}
+
 // On the 償却資産税 page of the asset dialog, the first municipality and
 // asset kind chosen and registered (F12) without a word: the page's
 // figures are open and stored. Call it through ASSERT_NO_FATAL_FAILURE.

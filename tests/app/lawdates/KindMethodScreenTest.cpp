@@ -230,11 +230,7 @@ TEST(KindMethodScreen, TheMethodListOffersWhatTheKindAndTheDateAllow)
     ListCompany company(QStringLiteral("種類の償却方法"));
     CTVRSisanPropertyFrm *frm = company.openList();
     ASSERT_NE(frm, nullptr);
-    bool seen = false;
-    DialogAnswerer answer([&](QDialog *dlg) {
-        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
-        if (!record)
-            return;
+    EXPECT_TRUE(OnNewAssetDialog(frm, [](QDialog *dlg, CTVRSisanPropertyDlg *record) {
         chooseAccount(dlg, QStringLiteral("160"));
         for (const KindRow &r : kind_methods::kKindRows) {
             SCOPED_TRACE(r.name);
@@ -242,12 +238,7 @@ TEST(KindMethodScreen, TheMethodListOffersWhatTheKindAndTheDateAllow)
             setAcquiredAndInUse(record, r.acquired);
             EXPECT_EQ(decliningEntries(record), QString::fromUtf8(r.offered));
         }
-        ScriptedMessageBoxes discard({IDYES});
-        dlg->reject();
-    });
-    QTest::keyClick(frm->View()->list(), Qt::Key_F9);
-    settle();
-    EXPECT_TRUE(seen);
+    }));
 }
 
 // A register holding each row's method, for a corporation and a sole
@@ -471,21 +462,12 @@ TEST(KindMethodScreen, AnAccountsDecliningDefaultGivesWayToTheStatute)
         ASSERT_NE(frm, nullptr);
         EXPECT_EQ(opening.count(), 0);
     }
-    bool seen = false;
-    DialogAnswerer answer([&](QDialog *dlg) {
-        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
-        if (!record)
-            return;
+    EXPECT_TRUE(OnNewAssetDialog(frm, [](QDialog *dlg, CTVRSisanPropertyDlg *record) {
         chooseAccount(dlg, QStringLiteral("160"));
         setAcquiredAndInUse(record, 20160401);
         EXPECT_EQ(record->Cell(SF_SYOUKYAKU_HOUHOU).Combo()->currentText(), QStringLiteral("定額法"));
         EXPECT_EQ(decliningEntries(record), QString());
-        ScriptedMessageBoxes discard({IDYES});
-        dlg->reject();
-    });
-    QTest::keyClick(frm->View()->list(), Qt::Key_F9);
-    settle();
-    EXPECT_TRUE(seen);
+    }));
 }
 
 // A corporation's 構築物 of 35 years (cost 10,000,000, opening 8,000,000)
@@ -601,25 +583,14 @@ TEST(KindMethodScreen, TheTablesBeforeTheRevisionKeepTheBuildingRule)
         }
         EXPECT_NE(frm->Doc()->CurrentList().FindByCode(1)->GetCheckCode(), 0);
 
-        bool seen = false;
-        {
-            DialogAnswerer answer([&](QDialog *dlg) {
-                CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
-                if (!record)
-                    return;
-                chooseAccount(dlg, QStringLiteral("160"));
-                chooseKind(record, kOldTablesBuilding);
-                setAcquiredAndInUse(record, 20000101);
-                EXPECT_EQ(decliningEntries(record), QString());
-                setAcquiredAndInUse(record, 19980331);
-                EXPECT_EQ(decliningEntries(record), QStringLiteral("旧定率法"));
-                ScriptedMessageBoxes discard({IDYES});
-                dlg->reject();
-            });
-            QTest::keyClick(frm->View()->list(), Qt::Key_F9);
-            settle();
-        }
-        EXPECT_TRUE(seen);
+        EXPECT_TRUE(OnNewAssetDialog(frm, [](QDialog *dlg, CTVRSisanPropertyDlg *record) {
+            chooseAccount(dlg, QStringLiteral("160"));
+            chooseKind(record, kOldTablesBuilding);
+            setAcquiredAndInUse(record, 20000101);
+            EXPECT_EQ(decliningEntries(record), QString());
+            setAcquiredAndInUse(record, 19980331);
+            EXPECT_EQ(decliningEntries(record), QStringLiteral("旧定率法"));
+        }));
 
         ScriptedMessageBoxes boxes;
         frm->View()->list()->findChild<QAction *>(QStringLiteral("32939"))->trigger();
