@@ -598,23 +598,25 @@ void CMainMenuView2::LoadMemo()
                       LoadString(128), MB_OK | MB_ICONWARNING);
 }
 
-void CMainMenuView2::SaveMemo()
+bool CMainMenuView2::SaveMemo()
 {
     const CTavroAppData &app = AppData();
     if (!app.isCompanyOpen())
-        return;
+        return true;
     if (app.m_bReadOnly == 1) {
         // A read-only copy keeps nothing: say so rather than lose the text
         // silently at the next open.
         TvrMessageBox(QStringLiteral("読込専用で開いているため、メモは保存されません。"), LoadString(128),
                       MB_OK | MB_ICONINFORMATION);
-        return;
+        return true;
     }
     if (!m_memoLoad.MaySave())
-        return;
+        return true;
     QString error;
-    if (!SaveNaviMemo(app.m_strDataPath, m_memoText, &error))
-        TvrMessageBox(error, LoadString(128), MB_OK);
+    if (SaveNaviMemo(app.m_strDataPath, m_memoText, &error))
+        return true;
+    TvrMessageBox(QStringLiteral("メモを保存できませんでした。\n") + error, LoadString(128), MB_OK);
+    return false;
 }
 
 void CMainMenuView2::OnMemoHover(bool entered)
@@ -636,19 +638,27 @@ void CMainMenuView2::OnMemoEdit()
         update();
         return;
     }
+    // A memo that could not be stored goes back into the editor as the
+    // user typed it, until it is stored or the user gives it up: the next
+    // refresh of the screen reads the stored memo again.
     QString text = m_memoText;
-    bool ok = false;
-    if (memoDialogHook()) {
-        ok = memoDialogHook()(this, &text);
-    } else {
-        CMainMenuMemoDlg dlg(text, this);
-        ok = dlg.exec() == QDialog::Accepted;
-        text = dlg.text();
+    for (;;) {
+        bool ok = false;
+        if (memoDialogHook()) {
+            ok = memoDialogHook()(this, &text);
+        } else {
+            CMainMenuMemoDlg dlg(text, this);
+            ok = dlg.exec() == QDialog::Accepted;
+            text = dlg.text();
+        }
+        if (!ok)
+            return;
+        const QString stored = m_memoText;
+        m_memoText = text;
+        if (SaveMemo())
+            break;
+        m_memoText = stored;
     }
-    if (!ok)
-        return;
-    m_memoText = text;
-    SaveMemo();
     if (m_memoPane)
         m_memoPane->update();
     update();

@@ -81,7 +81,8 @@ public:
     void EvaluateWarnings();
     // Reads the memo, saying once, naming the file, when it cannot.
     void LoadMemo();
-    void SaveMemo();
+    // False when the memo could not be stored (and the user was told).
+    bool SaveMemo();
 
     // State read by the panes and tests.
     int currentPage() const { return m_curPage; }

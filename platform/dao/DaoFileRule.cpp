@@ -38,6 +38,11 @@ struct Refusal {
 };
 thread_local Refusal t_refused;
 
+// The last file the engine made afresh on this thread that is no
+// database's companion: one of its own temporary files, which it removes
+// the moment it has opened it.
+thread_local std::string t_madeWorkFile;
+
 bool endsWith(const char *path, size_t length, const char *suffix)
 {
     const size_t n = std::strlen(suffix);
@@ -139,6 +144,8 @@ int ruledOpen(const char *path, int flags, int mode)
     // it went on past that refusal, which explains no later failure.
     if (!t_refused.path.empty() && databaseOf(path) == databaseOf(t_refused.path.c_str()))
         t_refused.path.clear();
+    if (!companion && (flags & O_CREAT) && (flags & O_EXCL))
+        t_madeWorkFile = path;
     if (!(flags & O_NONBLOCK)) {
         const int now = ::fcntl(fd, F_GETFL);
         if (now == -1 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) == -1) {
@@ -167,6 +174,17 @@ int ruledUnlink(const char *path)
     const size_t companion = companionSuffix(path);
     const bool take = companion ? companionTaken(st, std::string(path, std::strlen(path) - companion))
                                 : S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    if (take && !companion && t_madeWorkFile != path) {
+        // Any other name comes from inside a journal that was played back
+        // (the file of a write over several databases it says it belongs
+        // to): a name the journal's maker chose, which can be any file of
+        // this user's. The engine's own such files are always companions;
+        // this one is left where it is, and the engine goes on as though
+        // it were gone, as it is for that write.
+        return 0;
+    }
+    if (!companion)
+        t_madeWorkFile.clear();
     if (!take) {
         noteRefusal(path, st, EACCES);
         errno = EACCES;
