@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <unordered_set>
 
 #include <QFile>
 #include <sqlite3.h>
@@ -37,6 +38,26 @@ struct Refusal {
     int error = 0;
 };
 thread_local Refusal t_refused;
+
+// Every file other than a companion the engine opened in this process:
+// the databases whose companions it may remove. A name ending as a
+// companion's does that belongs to none of them (another company's
+// journal named inside a journal being played back) is no file of the
+// engine's to remove.
+std::mutex g_openedMutex;
+std::unordered_set<std::string> g_opened;
+
+void noteOpened(const char *path)
+{
+    const std::lock_guard<std::mutex> lock(g_openedMutex);
+    g_opened.insert(path);
+}
+
+bool wasOpened(const std::string &path)
+{
+    const std::lock_guard<std::mutex> lock(g_openedMutex);
+    return g_opened.count(path) != 0;
+}
 
 // The last file the engine made afresh on this thread that is no
 // database's companion: one of its own temporary files, which it removes
@@ -146,6 +167,8 @@ int ruledOpen(const char *path, int flags, int mode)
         t_refused.path.clear();
     if (!companion && (flags & O_CREAT) && (flags & O_EXCL))
         t_madeWorkFile = path;
+    else if (!companion && S_ISREG(st.st_mode))
+        noteOpened(path);
     if (!(flags & O_NONBLOCK)) {
         const int now = ::fcntl(fd, F_GETFL);
         if (now == -1 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) == -1) {
@@ -174,11 +197,12 @@ int ruledUnlink(const char *path)
     const size_t companion = companionSuffix(path);
     const bool take = companion ? companionTaken(st, std::string(path, std::strlen(path) - companion))
                                 : S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-    if (take && !companion && t_madeWorkFile != path) {
+    if (take && (companion ? !wasOpened(std::string(path, std::strlen(path) - companion)) : t_madeWorkFile != path)) {
         // Any other name comes from inside a journal that was played back
         // (the file of a write over several databases it says it belongs
         // to): a name the journal's maker chose, which can be any file of
-        // this user's. The engine's own such files are always companions;
+        // this user's, another database's journal included. The engine's
+        // own such files are always companions of a database it opened;
         // this one is left where it is, and the engine goes on as though
         // it were gone, as it is for that write.
         return 0;

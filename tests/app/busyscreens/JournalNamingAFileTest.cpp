@@ -3,8 +3,9 @@
 // of a write over several databases, some other file of the user's (a
 // company folder copied from elsewhere with what stood beside it): played
 // back at the open or at the next command, it never removes the file it
-// names. The engine's own work files are the only files it removes that
-// are not a database's companions.
+// names, not even another database's journal. The engine's own work files
+// are the only files it removes that are not the companions of a database
+// it opened.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -58,14 +59,18 @@ QByteArray journalNaming(const QString &file, const QString &folder, const QStri
 
 TEST(JournalNamingAFile, PlayedAtTheOpenOrAtACommandItRemovesNothingItNames)
 {
+    // Any file, and another company's journal: a name ending as a
+    // companion's does is no companion of the database being played.
+    for (const char *namedName : {"notes.txt", "他社.ma1-journal"})
     for (const bool atTheOpen : {true, false}) {
         SCOPED_TRACE(atTheOpen ? "at the open" : "at a command");
+        SCOPED_TRACE(namedName);
         ScreenCompany company;
         SaveAttributesAndAssets({{1, 160, 20240401, u"机", 100000, 1, 5}});
         const QString file = CompanyDbFile();
         const QString base = AppData().m_strDataPath;
         TestDir outside, forger;
-        const QString named = outside.file(QStringLiteral("notes.txt"));
+        const QString named = outside.file(QString::fromUtf8(namedName));
         WriteFileBytes(named, "the user's notes\n");
         const QByteArray journal = journalNaming(file, forger.path(), named);
         if (atTheOpen) {
