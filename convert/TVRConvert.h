@@ -79,8 +79,8 @@ QList<OldAssetRecord> ReadOldAssets(const OldRegister &old, const QStringList &p
 // whose figures were worked by its first use across the 2007 revision) is
 // recalculated with the statute's method, as the register's own
 // recalculation would: those are returned, for the user to be told.
-std::vector<MethodFamilyChange> ConvertOldAssets(const QList<OldAssetRecord> &records, CSisanDataList *list, CKamokuAttributeList *attributes,
-                      CTaiyounensuuData *lifeData);
+std::vector<MethodFamilyChange> ConvertOldAssets(const QList<OldAssetRecord> &records, CSisanDataList *list,
+                                                 CKamokuAttributeList *attributes, CTaiyounensuuData *lifeData);
 // One log row "added" per asset and the list saved as the open company's
 // register, all in one transaction; false (reported) leaves the file as it was.
 bool SaveImportedRegister(CSisanDataList &list);

@@ -28,6 +28,8 @@
 #include "support/StatementPlant.h"
 #include "support/TestSupport.h"
 
+#include "PipeDuringOpen.h"
+
 namespace assignments_read_refused {
 
 const QString kTable = QStringLiteral("TAI-ソース内初期値1");
@@ -48,16 +50,12 @@ TEST(AssignmentsReadRefused, TheCompanysOwnAssignmentsAreNeverReplaced)
 {
     if (const std::string why = WhyNoOtherUser(); !why.empty())
         GTEST_SKIP() << why;
-    TestDir dir;
-    StartedProgram program{dir};
-    CMainFrame *frame = TestApp().mainFrame();
-    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("テスト商事"));
-    const QString file = base + QStringLiteral(".ma1");
+    PipeDuringOpen co;
+    CMainFrame *frame = co.frame;
+    const QString &file = co.file;
     // The first open gives the company the current assignments; the user
     // then changes one of them (the last list: one code of its own).
-    frame->OpenCompanyPath(base);
-    ASSERT_TRUE(AppData().isCompanyOpen());
-    ASSERT_TRUE(frame->CloseCompanyFile());
+    ASSERT_NO_FATAL_FAILURE(co.openOnce());
     {
         DaoDatabase db;
         db.Open(file);
@@ -79,16 +77,8 @@ TEST(AssignmentsReadRefused, TheCompanysOwnAssignmentsAreNeverReplaced)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedMessageBoxes boxes;
-        {
-            // The session's connection, made before the open so that the
-            // pipe can follow its statements.
-            DaoDatabase held;
-            held.Open(file);
-            StatementPlant pipe(held.handle(), file + QStringLiteral("-journal"),
-                                QStringLiteral("\"data\" FROM \"%1\"").arg(kTable), c.reads);
-            frame->OpenCompanyPath(base);
-            EXPECT_GT(pipe.planted(), 0) << "the open read no assignments";
-        }
+        EXPECT_GT(co.openWithPipe(QStringLiteral("\"data\" FROM \"%1\"").arg(kTable), c.reads), 0)
+            << "the open read no assignments";
         EXPECT_TRUE(AppData().isCompanyOpen());
         // Refused throughout: told, naming what stood at the journal.
         EXPECT_EQ(boxes.shown().empty(), !c.told);

@@ -22,21 +22,18 @@
 #include "support/StatementPlant.h"
 #include "support/TestSupport.h"
 
+#include "PipeDuringOpen.h"
+
 namespace open_read_refused {
 
 TEST(OpenReadRefused, ARefusedReadOfTheVersionIsNoOtherVersion)
 {
     if (const std::string why = WhyNoOtherUser(); !why.empty())
         GTEST_SKIP() << why;
-    TestDir dir;
-    StartedProgram program{dir};
-    CMainFrame *frame = TestApp().mainFrame();
-    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("テスト商事"));
-    const QString file = base + QStringLiteral(".ma1");
+    PipeDuringOpen co;
+    const QString &file = co.file;
     const QString journal = file + QStringLiteral("-journal");
-    frame->OpenCompanyPath(base);
-    ASSERT_TRUE(AppData().isCompanyOpen());
-    ASSERT_TRUE(frame->CloseCompanyFile());
+    ASSERT_NO_FATAL_FAILURE(co.openOnce());
     const QByteArray stored = ReadFileBytes(file);
 
     // The statements of the check, by what their text holds.
@@ -51,15 +48,7 @@ TEST(OpenReadRefused, ARefusedReadOfTheVersionIsNoOtherVersion)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedMessageBoxes boxes;
-        {
-            // The session's connection, made before the open so that the
-            // pipe can follow its statements.
-            DaoDatabase held;
-            held.Open(file);
-            StatementPlant pipe(held.handle(), journal, QString::fromUtf8(c.marker), 1);
-            frame->OpenCompanyPath(base);
-            ASSERT_EQ(pipe.planted(), 1) << "the open never ran that statement";
-        }
+        ASSERT_EQ(co.openWithPipe(QString::fromUtf8(c.marker), 1), 1) << "the open never ran that statement";
         ASSERT_EQ(boxes.count(), 1);
         const QString said = boxes.shown().first().text;
         EXPECT_FALSE(said.contains(QStringLiteral("バージョン"))) << said.toStdString();
