@@ -193,13 +193,15 @@ uint32_t checksum(const QByteArray &data)
     uint32_t sum = 0;
     const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
     const qsizetype n = data.size();
-    for (qsizetype i = 0; i < n; i += 4) {
-        uint32_t word = 0;
-        for (int k = 0; k < 4; ++k)
-            word = word << 8 | (i + k < n ? p[i + k] : 0u);
-        sum += word;
-    }
-    return sum;
+    // Whole words first (the tables run to megabytes and every print
+    // process sums them), then the last bytes padded with zeros.
+    const qsizetype whole = n & ~qsizetype(3);
+    for (qsizetype i = 0; i < whole; i += 4)
+        sum += uint32_t(p[i]) << 24 | uint32_t(p[i + 1]) << 16 | uint32_t(p[i + 2]) << 8 | p[i + 3];
+    uint32_t word = 0;
+    for (qsizetype i = whole; i < whole + 4; ++i)
+        word = word << 8 | (i < n ? p[i] : 0u);
+    return sum + (whole < n ? word : 0u);
 }
 
 } // namespace
