@@ -494,8 +494,10 @@ void CTVRSisanPropertyDlg::connectCell(int f)
         // it is taken at once, as leaving the field would.
         connect(e, &CTVREditEx::editTextPutIn, this, [this, f] { onEditCommitted(f); });
         connect(e, &CTVREditEx::editDelete, this, [this, f] { OnEditDelete(f); });
-        connect(e, &CTVREditEx::editChange, this, [this] {
-            if (!m_bModified && !m_bInChange && AnyEditModified())
+        // The field typed into is asked first: it is the one that usually
+        // differs, and asking every field costs a key press in a long form.
+        connect(e, &CTVREditEx::editChange, this, [this, e] {
+            if (!m_bModified && !m_bInChange && (e->IsModified() || AnyEditModified()))
                 SetModified(true, false);
         });
     }
