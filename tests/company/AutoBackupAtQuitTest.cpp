@@ -28,7 +28,7 @@ TEST(AutoBackupAtQuit, ACabinetPastTheFileSizeLimitNamesTheLimit)
 {
     ResetSession();
     TestDir dir;
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("上限"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("上限"));
     CTavroAppData &app = AppData();
     ScriptedMessageBoxes boxes;
     ASSERT_EQ(OpenCompanyAt(base), 1);
@@ -60,7 +60,7 @@ TEST(AutoBackupAtQuit, ALinkAtTheBackupFolderIsNotTakenForIt)
         GTEST_SKIP() << "only root makes a folder of another user";
     ResetSession();
     TestDir dir;
-    const QString base = MakeCompanyFile(dir.path(), QStringLiteral("共有"));
+    const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("共有"));
     const QString theirs = dir.file(QStringLiteral("theirs"));
     ASSERT_TRUE(QDir().mkpath(theirs));
     ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);

@@ -39,7 +39,9 @@ QString openFreshCompany(const QString &folder)
 {
     ResetSession();
     EXPECT_TRUE(QDir().mkpath(folder));
-    const QString base = MakeCompanyFile(folder, QStringLiteral("控"));
+    // As the open leaves it: the schema upgrade, which the backup does not
+    // depend on, is made once per program and copied.
+    const QString base = MakeCurrentCompanyFile(folder, QStringLiteral("控"));
     ScriptedMessageBoxes boxes;
     EXPECT_EQ(OpenCompanyAt(base), 1);
     EXPECT_EQ(boxes.count(), 0);

@@ -20,7 +20,9 @@ protected:
     void SetUp() override
     {
         ResetSession();
-        base = MakeCompanyFile(dir.path(), QStringLiteral("権限"));
+        // The company as the open leaves it (its schema upgrade paid once
+        // per program): the rights are what these tests are about.
+        base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("権限"));
         AppData().m_strDataPath = base;
         g_szCompanyDbFile = base + QStringLiteral(".ma1");
         ASSERT_EQ(1, OpenCompanySession(0));

@@ -1,8 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/CompanyFixture.h"
 
+#include <dlfcn.h>
+#include <cstring>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 
 #include <gtest/gtest.h>
@@ -221,6 +230,109 @@ void upgradeSchema(const QString &base)
     AppData().m_bReadOnly = readOnly;
 }
 
+// The build of the product code that upgrades a company file: the GNU
+// build ID of the loaded object holding the upgrade, with the folder it was
+// loaded from. Empty when the object carries no build ID.
+struct UpgradeBuild {
+    QByteArray id;
+    QString folder;
+};
+
+UpgradeBuild upgradeBuild()
+{
+    Dl_info info{};
+    const auto address = reinterpret_cast<ElfW(Addr)>(reinterpret_cast<void *>(&UpgradeCompanySchema));
+    if (!dladdr(reinterpret_cast<void *>(&UpgradeCompanySchema), &info) || !info.dli_fname)
+        return {};
+    struct Search {
+        ElfW(Addr) address;
+        QByteArray id;
+    } search{address, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info *object, size_t, void *data) -> int {
+            auto *s = static_cast<Search *>(data);
+            bool holds = false;
+            for (int i = 0; i < object->dlpi_phnum; ++i) {
+                const ElfW(Phdr) &ph = object->dlpi_phdr[i];
+                const ElfW(Addr) start = object->dlpi_addr + ph.p_vaddr;
+                if (ph.p_type == PT_LOAD && s->address >= start && s->address < start + ph.p_memsz)
+                    holds = true;
+            }
+            if (!holds)
+                return 0;
+            for (int i = 0; i < object->dlpi_phnum; ++i) {
+                const ElfW(Phdr) &ph = object->dlpi_phdr[i];
+                if (ph.p_type != PT_NOTE)
+                    continue;
+                const char *p = reinterpret_cast<const char *>(object->dlpi_addr + ph.p_vaddr);
+                const char *end = p + ph.p_memsz;
+                while (p + sizeof(ElfW(Nhdr)) <= end) {
+                    const auto *note = reinterpret_cast<const ElfW(Nhdr) *>(p);
+                    const char *name = p + sizeof(ElfW(Nhdr));
+                    const char *desc = name + ((note->n_namesz + 3) & ~3u);
+                    if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 && memcmp(name, "GNU", 4) == 0 &&
+                        desc + note->n_descsz <= end)
+                        s->id = QByteArray(desc, int(note->n_descsz));
+                    p = desc + ((note->n_descsz + 3) & ~3u);
+                }
+            }
+            return 1;
+        },
+        &search);
+    if (search.id.isEmpty())
+        return {};
+    return {search.id, QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath()};
+}
+
+// The upgraded file for a freshly made one is kept beside the product's
+// build, under the build ID of its upgrade and the made file's bytes, so
+// that the test programs of one build run that upgrade once between them
+// (it is the dearest step of a fixture under the sanitizers). Another
+// build or another made file finds nothing kept and upgrades anew. A
+// program that cannot use the folder upgrades its own copy.
+void upgradeSchemaOnce(const QString &base)
+{
+    const QString file = base + QStringLiteral(".ma1");
+    static const UpgradeBuild build = upgradeBuild();
+    if (build.id.isEmpty()) {
+        upgradeSchema(base);
+        return;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(build.id);
+    hash.addData(ReadFileBytes(file));
+    const QString folder = build.folder + QStringLiteral("/test-fixture-cache");
+    const QString kept = folder + QLatin1Char('/') + QString::fromLatin1(hash.result().toHex()) + QStringLiteral(".ma1");
+    if (!QDir().mkpath(folder)) {
+        upgradeSchema(base);
+        return;
+    }
+    // One program upgrades while the others wait for its result.
+    const int lock = ::open(QFile::encodeName(kept + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock >= 0)
+        ::flock(lock, LOCK_EX);
+    if (QFileInfo::exists(kept) && QFile::remove(file) && QFile::copy(kept, file)) {
+        if (lock >= 0)
+            ::close(lock);
+        return;
+    }
+    // A kept file that could not take the made one's place.
+    if (!QFileInfo::exists(file)) {
+        if (lock >= 0)
+            ::close(lock);
+        ADD_FAILURE() << "the kept fixture could not be copied to " << file.toStdString();
+        return;
+    }
+    upgradeSchema(base);
+    if (lock >= 0) {
+        const QString part = kept + QStringLiteral(".part%1").arg(::getpid());
+        QFile::remove(part);
+        if (QFile::copy(file, part) && ::rename(QFile::encodeName(part).constData(), QFile::encodeName(kept).constData()) != 0)
+            QFile::remove(part);
+        ::close(lock);
+    }
+}
+
 } // namespace
 
 QString MakeCurrentCompanyFile(const QString &folder, const QString &title, const FixtureOptions &o)
@@ -230,7 +342,7 @@ QString MakeCurrentCompanyFile(const QString &folder, const QString &title, cons
     const QString key = QStringLiteral("%1|%2|%3").arg(o.version).arg(o.journalNameWidth).arg(o.companyName);
     if (!files.contains(key)) {
         const QString base = MakeCompanyFile(built.path(), QStringLiteral("c%1").arg(files.size()), o);
-        upgradeSchema(base);
+        upgradeSchemaOnce(base);
         files.insert(key, base + QStringLiteral(".ma1"));
     }
     const QString base = QDir(folder).filePath(title);

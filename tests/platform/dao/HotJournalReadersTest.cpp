@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <QDateTime>
 #include <QDir>
@@ -70,38 +71,71 @@ public:
     }
     void TearDown() override { ResetSession(); }
     // A company file of its own for each reader, its last write killed.
-    void killedCompany(int n)
-    {
-        title = QStringLiteral("会社%1").arg(n);
-        base = MakeCompanyFile(folder, title);
-        file = base + QStringLiteral(".ma1");
-        committed = recordOf(file);
-        ASSERT_TRUE(committed.endsWith(QStringLiteral("株式会社テスト")));
-        const QByteArray before = ReadFileBytes(file);
-        ASSERT_TRUE(KillWriterMidWrite(kCompanyWriteEnv, file, file + QStringLiteral("-journal")));
-        ASSERT_NE(ReadFileBytes(file), before) << "the kill came before the file was written";
-    }
+    void killedCompany(int n) { copyKilled(n, killedTemplate(false)); }
     // The same, the file damaged before the write (an index whose pages
     // no table owns any more), as the journal cannot undo.
-    void killedDamagedCompany(int n)
+    void killedDamagedCompany(int n) { copyKilled(n, killedTemplate(true)); }
+
+    // What one killed write left: the company file, the journal of the
+    // unfinished transaction and the lock file, none of which names the
+    // file. The write is killed once per program for each kind and every
+    // reader gets a copy of what it left, so that each reads a file of its
+    // own without the test program being started as a writer each time.
+    struct Killed {
+        QString folder;
+        QString title;
+        QString committed;
+    };
+    const Killed &killedTemplate(bool damaged)
     {
-        title = QStringLiteral("会社%1").arg(n);
-        base = MakeCompanyFile(folder, title);
-        file = base + QStringLiteral(".ma1");
-        {
-            DaoDatabase db;
-            db.Open(file);
-            db.ExecuteRaw(QStringLiteral("CREATE TABLE Lost (x TEXT)"));
-            db.ExecuteRaw(QStringLiteral("CREATE INDEX LostX ON Lost (x)"));
-            db.BeginTrans();
-            for (int i = 0; i < 300; ++i)
-                db.ExecuteRaw(QStringLiteral("INSERT INTO Lost VALUES (?)"), {QString(200, QChar(u'a' + i % 26))});
-            db.CommitTrans();
-            db.ExecuteRaw(QStringLiteral("PRAGMA writable_schema=ON"));
-            db.ExecuteRaw(QStringLiteral("DELETE FROM sqlite_master WHERE name = 'LostX'"));
+        static TestDir kept;
+        static std::optional<Killed> made[2];
+        std::optional<Killed> &k = made[damaged ? 1 : 0];
+        if (!k) {
+            Killed out;
+            out.folder = kept.path();
+            out.title = damaged ? QStringLiteral("damaged") : QStringLiteral("killed");
+            const QString base = MakeCompanyFile(out.folder, out.title);
+            const QString file = base + QStringLiteral(".ma1");
+            if (damaged) {
+                DaoDatabase db;
+                db.Open(file);
+                db.ExecuteRaw(QStringLiteral("CREATE TABLE Lost (x TEXT)"));
+                db.ExecuteRaw(QStringLiteral("CREATE INDEX LostX ON Lost (x)"));
+                db.BeginTrans();
+                for (int i = 0; i < 300; ++i)
+                    db.ExecuteRaw(QStringLiteral("INSERT INTO Lost VALUES (?)"), {QString(200, QChar(u'a' + i % 26))});
+                db.CommitTrans();
+                db.ExecuteRaw(QStringLiteral("PRAGMA writable_schema=ON"));
+                db.ExecuteRaw(QStringLiteral("DELETE FROM sqlite_master WHERE name = 'LostX'"));
+            }
+            out.committed = recordOf(file);
+            EXPECT_TRUE(damaged || out.committed.endsWith(QStringLiteral("株式会社テスト")));
+            const QByteArray before = ReadFileBytes(file);
+            const ::testing::AssertionResult killed =
+                KillWriterMidWrite(kCompanyWriteEnv, file, file + QStringLiteral("-journal"));
+            EXPECT_TRUE(killed);
+            const bool written = damaged || ReadFileBytes(file) != before;
+            EXPECT_TRUE(written) << "the kill came before the file was written";
+            // Nothing to copy after a failed kill: each reader's test fails.
+            k = killed && written ? out : Killed{};
         }
-        committed = recordOf(file);
-        ASSERT_TRUE(KillWriterMidWrite(kCompanyWriteEnv, file, file + QStringLiteral("-journal")));
+        return *k;
+    }
+    void copyKilled(int n, const Killed &killed)
+    {
+        ASSERT_FALSE(killed.folder.isEmpty()) << "the write was not killed";
+        title = QStringLiteral("会社%1").arg(n);
+        base = QDir(folder).filePath(title);
+        file = base + QStringLiteral(".ma1");
+        committed = killed.committed;
+        const QString from = killed.title + QStringLiteral(".ma1");
+        for (const QString &name : QDir(killed.folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (!name.startsWith(from))
+                continue;
+            ASSERT_TRUE(QFile::copy(QDir(killed.folder).filePath(name), file + name.mid(from.size()))) << name.toStdString();
+        }
+        ASSERT_TRUE(QFile::exists(file + QStringLiteral("-journal")));
     }
     // The lock file names another computer as a holder; the file and its
     // journal are kept as that holder left them.

@@ -111,7 +111,10 @@ protected:
         // otherwise wait the full time.
         DaoSetBusyTimeout(10);
         ResetSession();
-        base = MakeCompanyFile(dir.path(), QStringLiteral("店"));
+        // The company as the open leaves it: the open still runs every
+        // step, but the schema upgrade that the stores do not depend on is
+        // paid once per program rather than per test.
+        base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("店"));
         file = base + QStringLiteral(".ma1");
         AppData().m_strDataPath = base;
         g_szCompanyDbFile = file;
