@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include "CompanionPlanter.h"
+#include "PreparedCompany.h"
 #include "../app/pathwatch/PathWatchScript.h"
 #include "platform/dao/DaoDatabase.h"
 #include "support/OtherUser.h"
@@ -62,9 +63,7 @@ struct Box {
     Box()
     {
         root = QDir(dir.path()).canonicalPath();
-        for (const QString &f : SandboxFolders())
-            QDir(root).mkpath(f);
-        ::chmod(QFile::encodeName(root + QStringLiteral("/run")).constData(), 0700);
+        MakeSandboxFolders(root);
     }
 };
 
@@ -189,10 +188,9 @@ TEST(PathWatch, CompanionsPlantedAllSessionLongAreNeverPlayedWaitedOnRemovedOrFo
 
     // The company, made once by the program itself, and what the other
     // user plants of it.
-    Box prepared;
-    const SessionOutcome prep = runRole(prepared, "prepare", {}, 300000);
-    const QString company = CompanyBase(prepared.root) + QStringLiteral(".ma1");
-    ASSERT_TRUE(QFile::exists(company)) << prep.output.toStdString();
+    const PreparedCompany &prepared = CompanyPreparedOnce();
+    const QString company = prepared.file;
+    ASSERT_FALSE(company.isEmpty()) << prepared.output.toStdString();
     const QByteArray journal = plantedLog(company, false);
     const QByteArray wal = plantedLog(company, true);
     ASSERT_TRUE(journal.startsWith(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8))) << "no journal to plant";

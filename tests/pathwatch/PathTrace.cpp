@@ -15,41 +15,38 @@ namespace {
 QStringList splitArguments(const QString &text)
 {
     QStringList out;
-    QString current;
+    qsizetype start = 0; // the current argument: text from start to here
     int depth = 0;
     bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+    const QChar *data = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
         if (quoted) {
-            current += c;
-            if (c == u'\\' && i + 1 < text.size())
-                current += text[++i];
+            if (c == u'\\' && i + 1 < size)
+                ++i;
             else if (c == u'"')
                 quoted = false;
             continue;
         }
         if (c == u'"') {
             quoted = true;
-            current += c;
         } else if (c == u'{' || c == u'[' || c == u'<' || c == u'(') {
             ++depth;
-            current += c;
         } else if (c == u'}' || c == u']' || c == u'>' || c == u')') {
             if (depth == 0 && c == u')') {
-                out << current.trimmed();
+                out << text.mid(start, i - start).trimmed();
                 return out;
             }
             --depth;
-            current += c;
         } else if (c == u',' && depth == 0) {
-            out << current.trimmed();
-            current.clear();
-        } else {
-            current += c;
+            out << text.mid(start, i - start).trimmed();
+            start = i + 1;
         }
     }
-    if (!current.trimmed().isEmpty())
-        out << current.trimmed();
+    const QString last = text.mid(start).trimmed();
+    if (!last.isEmpty())
+        out << last;
     return out;
 }
 
@@ -76,15 +73,61 @@ QString dirArgument(const QString &arg, const QString &cwd)
     return DecodeStraceString(arg.mid(lt + 1, arg.size() - lt - 2));
 }
 
+// An absolute path QDir::cleanPath leaves as it is: no empty, "." or ".."
+// part and no slash at its end.
+bool isClean(const QString &path)
+{
+    if (!path.startsWith(u'/'))
+        return false;
+    if (path.size() == 1)
+        return true;
+    if (path.endsWith(u'/'))
+        return false;
+    const QChar *data = path.constData();
+    const qsizetype size = path.size();
+    qsizetype part = 1;
+    for (qsizetype i = 1; i <= size; ++i) {
+        if (i < size && data[i] != u'/')
+            continue;
+        const qsizetype length = i - part;
+        if (length == 0 || (length == 1 && data[part] == u'.') ||
+            (length == 2 && data[part] == u'.' && data[part + 1] == u'.'))
+            return false;
+        part = i + 1;
+    }
+    return true;
+}
+
+QString cleaned(const QString &path)
+{
+    return isClean(path) ? path : QDir::cleanPath(path);
+}
+
 QString resolve(const QString &dir, const QString &name)
 {
     if (name.isEmpty())
         return QString();
     if (name.startsWith(u'/'))
-        return QDir::cleanPath(name);
+        return cleaned(name);
     if (dir.isEmpty())
         return QString();
-    return QDir::cleanPath(dir + u'/' + name);
+    return cleaned(dir + u'/' + name);
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// \s and \w of the expressions the trace was once read with.
+bool isAsciiSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+bool isWordChar(QChar c)
+{
+    return isAsciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
 }
 
 struct Shape {
@@ -106,16 +149,25 @@ PathUse openUse(const QString &flags)
 
 bool HasFlag(const QString &flags, const char *flag)
 {
-    thread_local QHash<QString, QRegularExpression> cache;
-    const QString f = QLatin1String(flag);
-    auto it = cache.find(f);
-    if (it == cache.end())
-        it = cache.insert(f, QRegularExpression(QStringLiteral("(^|[|{ ])%1($|[|} ,])").arg(f)));
-    return it->match(flags).hasMatch();
+    // The flag as a whole word: after the start, '|', '{' or ' ', and
+    // before the end, '|', '}', ' ' or ','.
+    const QLatin1String f(flag);
+    for (qsizetype at = flags.indexOf(f); at >= 0; at = flags.indexOf(f, at + 1)) {
+        const qsizetype end = at + f.size();
+        const bool before = at == 0 || flags[at - 1] == u'|' || flags[at - 1] == u'{' || flags[at - 1] == u' ';
+        const bool after = end == flags.size() || flags[end] == u'|' || flags[end] == u'}' || flags[end] == u' ' ||
+                           flags[end] == u',';
+        if (before && after)
+            return true;
+    }
+    return false;
 }
 
 QString DecodeStraceString(const QString &body)
 {
+    // Without an escape the text is the name as it is.
+    if (!body.contains(u'\\'))
+        return body;
     QByteArray bytes;
     const QByteArray in = body.toUtf8();
     for (int i = 0; i < in.size(); ++i) {
@@ -171,40 +223,58 @@ QList<PathCall> ReadTrace(const QString &traceFile, const QString &startCwd, con
         {QStringLiteral("removexattr"), {-1, 0, PathUse::Change}}, {QStringLiteral("symlink"), {-1, 1, PathUse::Create}},
         {QStringLiteral("symlinkat"), {1, 2, PathUse::Create}},
     };
-    static const QRegularExpression callLine(QStringLiteral("^(\\d+)\\s+(\\w+)\\((.*)$"));
     static const QRegularExpression result(QStringLiteral("\\)\\s+=\\s+(-?\\d+|\\?)"));
     QList<PathCall> calls;
     QFile f(traceFile);
     if (!f.open(QIODevice::ReadOnly))
         return calls;
-    static const QRegularExpression resumedLine(QStringLiteral("^(\\d+)\\s+<\\.\\.\\. \\w+ resumed>(.*)$"));
+    const QByteArray text = f.readAll();
     // The calls of an unfinished line, by process: finished by its resumed line.
     QHash<int, QPair<qsizetype, qsizetype>> pending;
     QString step;
     // Each process's working folder, as its chdir calls set it.
     QHash<int, QString> cwds;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
-        const auto resumed = resumedLine.match(line);
-        if (resumed.hasMatch()) {
-            const auto range = pending.take(resumed.captured(1).toInt());
-            const QString rest = resumed.captured(2);
-            const qsizetype at = rest.lastIndexOf(QLatin1String(") = "));
-            const bool ok = at >= 0 && !rest.mid(at + 4).startsWith(u'-') && !rest.mid(at + 4).startsWith(u'?');
-            const bool ended = at >= 0 && rest.mid(at + 4).startsWith(u'?');
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = text.indexOf('\n', from);
+        if (to < 0)
+            to = text.size();
+        const QString line = QString::fromUtf8(text.constData() + from, to - from).trimmed();
+        from = to + 1;
+        // "<pid> <... name resumed>rest" or "<pid> name(rest".
+        qsizetype at = 0;
+        while (at < line.size() && isAsciiDigit(line[at]))
+            ++at;
+        const qsizetype pidEnd = at;
+        while (at < line.size() && isAsciiSpace(line[at]))
+            ++at;
+        if (pidEnd == 0 || at == pidEnd)
+            continue;
+        const int pid = QStringView(line).left(pidEnd).toInt();
+        if (QStringView(line).mid(at).startsWith(QLatin1String("<... "))) {
+            qsizetype word = at + 5;
+            while (word < line.size() && isWordChar(line[word]))
+                ++word;
+            if (word == at + 5 || !QStringView(line).mid(word).startsWith(QLatin1String(" resumed>")))
+                continue;
+            const auto range = pending.take(pid);
+            const QString rest = line.mid(word + 9);
+            const qsizetype resultAt = rest.lastIndexOf(QLatin1String(") = "));
+            const bool ok = resultAt >= 0 && !rest.mid(resultAt + 4).startsWith(u'-') && !rest.mid(resultAt + 4).startsWith(u'?');
+            const bool ended = resultAt >= 0 && rest.mid(resultAt + 4).startsWith(u'?');
             for (qsizetype i = range.first; i < range.second && i < calls.size(); ++i) {
                 calls[i].unfinished = ended;
                 calls[i].ok = ok;
             }
             continue;
         }
-        const auto m = callLine.match(line);
-        if (!m.hasMatch())
+        qsizetype word = at;
+        while (word < line.size() && isWordChar(line[word]))
+            ++word;
+        if (word == at || word >= line.size() || line[word] != u'(')
             continue;
-        const int pid = m.captured(1).toInt();
-        const QString name = m.captured(2);
+        const QString name = line.mid(at, word - at);
         const QString cwd = cwds.value(pid, startCwd);
-        const QString rest = m.captured(3);
+        const QString rest = line.mid(word + 1);
         // A call the process ended in: cut off, or returned "?" (ERESTARTSYS).
         const qsizetype resultAt = rest.lastIndexOf(QLatin1String(") = "));
         const bool unfinished = rest.endsWith(QLatin1String("<unfinished ...>")) ||
@@ -226,9 +296,18 @@ QList<PathCall> ReadTrace(const QString &traceFile, const QString &startCwd, con
         } mark{pending, calls, pid, first, cut};
         bool ok = false;
         if (!unfinished) {
-            // The result follows the call's closing parenthesis.
-            const auto r = result.match(rest, rest.lastIndexOf(QLatin1String(") = ")) >= 0 ? rest.lastIndexOf(QLatin1String(") = ")) : 0);
-            ok = r.hasMatch() && !r.captured(1).startsWith(u'-');
+            // The result follows the call's closing parenthesis: a number,
+            // negative for an error.
+            const QChar r = resultAt >= 0 && resultAt + 4 < rest.size() ? rest[resultAt + 4] : QChar();
+            const QChar r2 = resultAt >= 0 && resultAt + 5 < rest.size() ? rest[resultAt + 5] : QChar();
+            if (isAsciiDigit(r)) {
+                ok = true;
+            } else if (r == u'-' && isAsciiDigit(r2)) {
+                ok = false;
+            } else {
+                const auto m = result.match(rest, resultAt >= 0 ? resultAt : 0);
+                ok = m.hasMatch() && !m.captured(1).startsWith(u'-');
+            }
         }
         auto add = [&](const QString &path, PathUse use, const QString &flags) {
             if (path.isEmpty())

@@ -41,6 +41,7 @@
 
 #include "LivePlanter.h"
 #include "PathTrace.h"
+#include "PreparedCompany.h"
 #include "../app/pathwatch/PathWatchScript.h"
 #include "support/OtherUser.h"
 #include "platform/dao/DaoDatabase.h"
@@ -82,24 +83,14 @@ struct Sandbox {
     explicit Sandbox(const QString &templateCompany = QString())
     {
         root = QDir(dir.path()).canonicalPath();
-        for (const QString &f : SandboxFolders())
-            QDir(root).mkpath(f);
-        ::chmod(QFile::encodeName(root + QStringLiteral("/run")).constData(), 0700);
+        MakeSandboxFolders(root);
         if (!templateCompany.isEmpty())
             QFile::copy(templateCompany, CompanyBase(root) + QStringLiteral(".ma1"));
     }
 
     QProcessEnvironment environment(const char *role, int stepSeconds) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/home/.config"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/home/.cache"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/home/.local/share"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
-        env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
-        env.insert(QLatin1String(kRoleVariable), QLatin1String(role));
-        env.insert(QLatin1String(kSandboxVariable), root);
+        QProcessEnvironment env = SandboxEnvironment(root, QLatin1String(role));
         env.insert(QLatin1String(kStepSecondsVariable), QString::number(stepSeconds));
         // The leak check cannot work under ptrace.
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
@@ -141,6 +132,7 @@ struct SessionRun {
     QList<StepRecord> steps; // in order; the last one may be only begun
     QString blockedStep;     // begun and never recorded
     QList<PathCall> calls;
+    QStringList patterns;    // of each call's path (PathPattern)
     QSet<int> pids;
 };
 
@@ -222,6 +214,15 @@ SessionRun runChild(const Sandbox &box, const char *role, bool trace, int stepSe
         run.calls = ReadTrace(traceFile, box.root + QStringLiteral("/home"), QLatin1String(kStepMark));
         for (const PathCall &c : run.calls)
             run.pids.insert(c.pid);
+        // A session names the same few paths again and again.
+        QHash<QString, QString> known;
+        run.patterns.reserve(run.calls.size());
+        for (const PathCall &c : run.calls) {
+            auto it = known.constFind(c.path);
+            if (it == known.constEnd())
+                it = known.insert(c.path, PathPattern(c.path, box.root, run.pids));
+            run.patterns << *it;
+        }
         QFile::remove(traceFile);
     }
     return run;
@@ -434,10 +435,9 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     }
 
     // The company file, made once by the program itself.
-    Sandbox prepared;
-    const SessionRun prep = runChild(prepared, "prepare", false, 300);
-    const QString company = CompanyBase(prepared.root) + QStringLiteral(".ma1");
-    ASSERT_TRUE(QFile::exists(company)) << prep.output.toStdString();
+    const PreparedCompany &prepared = CompanyPreparedOnce();
+    const QString company = prepared.file;
+    ASSERT_FALSE(company.isEmpty()) << prepared.output.toStdString();
     const QByteArray journal = validJournal(company);
 
     // The session watched: every step must do its work, for the trace to
@@ -484,9 +484,10 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     QStringList byPath;                    // a name the program made, used again by its name
     std::map<QString, QStringList> byPathSteps;
     QSet<QString> made;
-    for (const PathCall &c : base.calls) {
+    for (qsizetype i = 0; i < base.calls.size(); ++i) {
+        const PathCall &c = base.calls[i];
         const bool inside = c.path.startsWith(watched.root + u'/') || c.path == watched.root;
-        const QString pattern = PathPattern(c.path, watched.root, base.pids);
+        const QString &pattern = base.patterns[i];
         if (!inside) {
             if (c.use != PathUse::Look && c.use != PathUse::Read && !c.path.startsWith(QLatin1String("/dev/")) &&
                 !c.path.startsWith(QLatin1String("/proc/")) && !c.path.startsWith(QLatin1String("/sys/")))
@@ -612,12 +613,13 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
                  pattern.endsWith(QLatin1String(".ma1.lock"))));
     };
     std::map<QString, QStringList> stepFiles; // step → patterns it wrote, made, renamed or removed
-    for (const PathCall &c : base.calls) {
+    for (qsizetype i = 0; i < base.calls.size(); ++i) {
+        const PathCall &c = base.calls[i];
         if (!c.path.startsWith(watched.root + u'/') || chosen.contains(c.path) || c.use == PathUse::Look ||
             c.use == PathUse::Read)
             continue;
         QStringList &files = stepFiles[c.step];
-        const QString pattern = PathPattern(c.path, watched.root, base.pids);
+        const QString &pattern = base.patterns[i];
         if (!files.contains(pattern))
             files << pattern;
     }
@@ -673,8 +675,8 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
     // every scripted one (the company they find open is the one the last of
     // them made).
     std::map<QString, QSet<QString>> baseStepsAt;
-    for (const PathCall &c : base.calls)
-        baseStepsAt[PathPattern(c.path, watched.root, base.pids)].insert(c.step.isEmpty() ? QStringLiteral("start") : c.step);
+    for (qsizetype i = 0; i < base.calls.size(); ++i)
+        baseStepsAt[base.patterns[i]].insert(base.calls[i].step.isEmpty() ? QStringLiteral("start") : base.calls[i].step);
     auto stepsFor = [&](const QList<Plant> &plants) {
         QSet<QString> needed;
         for (const Plant &p : plants)
@@ -765,15 +767,14 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
             // The call the child ended in, when a step blocked.
             QString blockedAt;
             if (!r.ended) {
-                for (const PathCall &c : r.calls)
-                    if (c.unfinished)
-                        blockedAt = PathPattern(c.path, box.root, r.pids);
+                for (qsizetype i = 0; i < r.calls.size(); ++i)
+                    if (r.calls[i].unfinished)
+                        blockedAt = r.patterns[i];
                 // No call left hanging (a wait that polls, such as a lock
                 // file's): the last planted path the run touched.
                 const bool planted = std::any_of(now.begin(), now.end(), [&](const Plant &p) { return p.pattern == blockedAt; });
                 if (!planted) {
-                    for (const PathCall &c : r.calls) {
-                        const QString pattern = PathPattern(c.path, box.root, r.pids);
+                    for (const QString &pattern : r.patterns) {
                         if (std::any_of(now.begin(), now.end(), [&](const Plant &p) { return p.pattern == pattern; }))
                             blockedAt = pattern;
                     }
@@ -783,11 +784,11 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
             }
             QSet<QString> touched;
             std::map<QString, QStringList> touchedIn;
-            for (const PathCall &c : r.calls) {
-                const QString p = PathPattern(c.path, box.root, r.pids);
+            for (qsizetype i = 0; i < r.calls.size(); ++i) {
+                const QString &p = r.patterns[i];
                 touched.insert(p);
-                if (!touchedIn[p].contains(c.step))
-                    touchedIn[p] << c.step;
+                if (!touchedIn[p].contains(r.calls[i].step))
+                    touchedIn[p] << r.calls[i].step;
             }
             for (Plant &p : now) {
                 if (!p.victim.isEmpty() && !(snapshot(p.victim, p.onlyPlanted) == p.before))
@@ -910,10 +911,10 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
         if (!r.ended)
             say(QStringLiteral("  the session ended by signal %1 in step %2").arg(r.signal).arg(r.blockedStep));
         std::map<QString, QStringList> touchedIn;
-        for (const PathCall &c : r.calls) {
-            QStringList &steps = touchedIn[PathPattern(c.path, box.root, r.pids)];
-            if (!steps.contains(c.step))
-                steps << c.step;
+        for (qsizetype i = 0; i < r.calls.size(); ++i) {
+            QStringList &steps = touchedIn[r.patterns[i]];
+            if (!steps.contains(r.calls[i].step))
+                steps << r.calls[i].step;
         }
         const QByteArray victimBefore(liveplanter::kVictimText);
         QFile victimFile(home + QStringLiteral("/victim"));
