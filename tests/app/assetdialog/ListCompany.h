@@ -45,6 +45,17 @@ void settle()
     }
 }
 
+// The company record of the file at base, changed by edit and written back
+// before the file is opened.
+inline void EditCompanyInfo(const QString &base, const std::function<void(CompanyInfo &)> &edit)
+{
+    CompanyInfo rec;
+    g_szCompanyBasePath = base;
+    GetCompanyInfo(&rec);
+    edit(rec);
+    WriteCompanyInfoH(&rec);
+}
+
 // Every screen of the frame closed and gone.
 inline void CloseScreens(CMainFrame *frame)
 {
@@ -95,12 +106,8 @@ struct ListCompany {
                          const std::function<void(CSisanData &, int)> &adjust = {})
     {
         const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("個人"));
+        EditCompanyInfo(base, [](CompanyInfo &rec) { rec.kojinFlag = 1; });
         {
-            CompanyInfo rec;
-            g_szCompanyBasePath = base;
-            GetCompanyInfo(&rec);
-            rec.kojinFlag = 1;
-            WriteCompanyInfoH(&rec);
             DaoDatabase db;
             db.Open(base + QStringLiteral(".ma1"));
             AddAccount(db, 160, QStringLiteral("工具器具備品"));
@@ -186,48 +193,43 @@ CTVRSisanPropertyDlg *activeRecordDialog(QDialog *dlg, bool *seen)
     return record;
 }
 
-// F8 on the list's first asset: act run in the asset dialog it opens,
-// which is then left without saving (Yes to leaving) where act leaves it
-// open. True when the dialog showed.
-inline bool OnFirstAssetDialog(CTVRSisanPropertyFrm *frm, const std::function<void(CTVRSisanPropertyDlg *)> &act)
+// The key on the list: act run in the asset dialog it opens, which is then
+// left without saving (Yes to leaving) where act leaves it open; any other
+// window that shows meanwhile goes to other. True when the dialog showed.
+inline bool OnRecordDialog(CTVRSisanPropertyFrm *frm, Qt::Key key,
+                           const std::function<void(QDialog *, CTVRSisanPropertyDlg *)> &act,
+                           const std::function<void(QDialog *)> &other = {})
 {
     bool seen = false;
     DialogAnswerer answer([&](QDialog *dlg) {
-        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
-        if (!record)
+        if (!qobject_cast<CTVRSisanPropertyDlg *>(dlg)) {
+            if (other)
+                other(dlg);
             return;
-        act(record);
+        }
+        act(dlg, activeRecordDialog(dlg, &seen));
         if (dlg->isVisible()) {
             ScriptedMessageBoxes leave({IDYES});
             dlg->reject();
         }
     });
-    frm->View()->list()->SelectRow(0);
-    settle();
-    QTest::keyClick(frm->View()->list(), Qt::Key_F8);
+    QTest::keyClick(frm->View()->list(), key);
     settle();
     return seen;
 }
 
-// F9 on the list: act run in the new asset's dialog, which is then left
-// without saving (Yes to leaving) where act leaves it open. True when the
-// dialog showed.
+// F8 on the list's first asset (see OnRecordDialog).
+inline bool OnFirstAssetDialog(CTVRSisanPropertyFrm *frm, const std::function<void(CTVRSisanPropertyDlg *)> &act)
+{
+    frm->View()->list()->SelectRow(0);
+    settle();
+    return OnRecordDialog(frm, Qt::Key_F8, [&](QDialog *, CTVRSisanPropertyDlg *record) { act(record); });
+}
+
+// F9 on the list: the new asset's dialog (see OnRecordDialog).
 inline bool OnNewAssetDialog(CTVRSisanPropertyFrm *frm, const std::function<void(QDialog *, CTVRSisanPropertyDlg *)> &act)
 {
-    bool seen = false;
-    DialogAnswerer answer([&](QDialog *dlg) {
-        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
-        if (!record)
-            return;
-        act(dlg, record);
-        if (dlg->isVisible()) {
-            ScriptedMessageBoxes leave({IDYES});
-            dlg->reject();
-        }
-    });
-    QTest::keyClick(frm->View()->list(), Qt::Key_F9);
-    settle();
-    return seen;
+    return OnRecordDialog(frm, Qt::Key_F9, act);
 }
 
 // On the 償却資産税 page of the asset dialog, the first municipality and

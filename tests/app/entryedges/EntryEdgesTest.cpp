@@ -55,9 +55,12 @@ TEST(AssetDialogTextEntry, TextWithATabOrALineBreakIsRefused)
         {"a tab by Ctrl+V onto 備考", SF_BIKOU, TextEntry::CtrlV, u"修理\t済"},
         {"a CR/LF dropped onto 備考", SF_BIKOU, TextEntry::Drop, u"修理\r\n済"},
     };
+    // Every case leaves the asset as it was, so one company serves them
+    // all, the list closed between them so that each opens it afresh.
+    ListCompany company;
     for (const FieldTextCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ListCompany company;
+        company.closeScreens();
         const QString before = storedText(c.field);
         QString shownBefore, shown;
         OnFirstAsset(company, [&](CTVRSisanPropertyDlg *record) {

@@ -86,13 +86,21 @@ TEST(SignlessAmount, AMinusSignIsNeverRegistered)
         {"-5 by Ctrl+V onto 必要経費割合 営業", true, SF_WARIAI_EIGYOU, TextEntry::CtrlV, u"-5"},
         {"-5 typed into 必要経費割合 不動産", true, SF_WARIAI_FUDOUSAN, std::nullopt, u"-5"},
     };
+    // No case stores its minus sign, so the cases of a kind of company
+    // share one, the list closed between them so that each opens it afresh.
+    std::optional<ListCompany> company;
+    std::optional<bool> companySole;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<ListCompany> company;
-        if (c.sole)
-            company.emplace(SoleProprietor{});
-        else
-            company.emplace();
+        if (companySole != c.sole) {
+            company.reset();
+            if (c.sole)
+                company.emplace(SoleProprietor{});
+            else
+                company.emplace();
+            companySole = c.sole;
+        }
+        company->closeScreens();
         CTVRSisanPropertyFrm *frm = company->openList();
         ASSERT_NE(frm, nullptr);
         PutInAndRegister(c, frm);

@@ -185,27 +185,9 @@ std::unique_ptr<ListCompany> companyOf(bool sole, const std::vector<KindRow> &ro
 void onAsset(CTVRSisanPropertyFrm *frm, int code, const std::function<void(QDialog *, CTVRSisanPropertyDlg *)> &act,
              const std::function<void(QDialog *)> &other = {})
 {
-    bool seen = false;
-    DialogAnswerer answer([&](QDialog *dlg) {
-        if (!qobject_cast<CTVRSisanPropertyDlg *>(dlg)) {
-            if (other)
-                other(dlg);
-            return;
-        }
-        CTVRSisanPropertyDlg *record = activeRecordDialog(dlg, &seen);
-        if (!record)
-            return;
-        act(dlg, record);
-        if (dlg->isVisible()) {
-            ScriptedMessageBoxes leave({IDYES});
-            dlg->reject();
-        }
-    });
     frm->View()->SelectAsset(frm->Doc()->CurrentList().FindByCode(code));
     settle();
-    QTest::keyClick(frm->View()->list(), Qt::Key_F8);
-    settle();
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(OnRecordDialog(frm, Qt::Key_F8, act, other));
 }
 
 // In the sale dialog: 全部, 売却, the date and OK.
@@ -542,14 +524,12 @@ TEST(KindMethodScreen, TheTablesBeforeTheRevisionKeepTheBuildingRule)
         StartedProgram program{dir};
         CMainFrame *frame = TestApp().mainFrame();
         const QString base = MakeCurrentCompanyFile(dir.path(), QStringLiteral("旧耐用年数表"));
-        {
-            CompanyInfo rec;
-            g_szCompanyBasePath = base;
-            GetCompanyInfo(&rec);
+        EditCompanyInfo(base, [sole](CompanyInfo &rec) {
             rec.kojinFlag = sole ? 1 : 0;
             rec.periodStart = sole ? 20080101 : 20070401;
             rec.periodEnd = sole ? 20081231 : 20080331;
-            WriteCompanyInfoH(&rec);
+        });
+        {
             DaoDatabase db;
             db.Open(base + QStringLiteral(".ma1"));
             AddAccount(db, 160, QStringLiteral("建物"));
