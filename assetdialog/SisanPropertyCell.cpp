@@ -428,6 +428,17 @@ void CSisanPropertyCell::Draw(QPainter &p) const
     }
 }
 
+QRect CSisanPropertyCell::Bounds(int margin) const
+{
+    QRect r = QRect(labelPos, labelSize) | QRect(editorPos, editorSize) | QRect(unitPos, unitSize) | label.rect |
+              unit.rect;
+    if (m_caption)
+        r |= m_caption->rect;
+    if (m_amount)
+        r |= m_amount->rect;
+    return r.adjusted(-margin, -margin, margin, margin);
+}
+
 CTVREditEx *CSisanPropertyCell::Edit() const
 {
     if (isEditKind(kind))

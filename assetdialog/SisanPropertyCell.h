@@ -74,6 +74,9 @@ public:
     // True when w is the editor or one of its parts (or a child of one).
     bool Owns(const QObject *w) const;
     void Draw(QPainter &p) const;
+    // Everything Draw may paint, its label, editor, unit and texts, grown by
+    // margin on each side for a text taller or wider than its box.
+    QRect Bounds(int margin) const;
     // The field's current value in its stored form.
     QString GetText() const;
     int GetRate() const;

@@ -262,7 +262,7 @@ int CTVRSisanPropertyDlg::OpenAsset(QWidget *parent, CSisanDataList *list, CKamo
 
 // ---- Painting ----
 
-void CTVRSisanPropertyDlg::paintEvent(QPaintEvent *)
+void CTVRSisanPropertyDlg::paintEvent(QPaintEvent *e)
 {
     QPainter p(this);
     p.setFont(m_font);
@@ -307,12 +307,18 @@ void CTVRSisanPropertyDlg::paintEvent(QPaintEvent *)
                          c130.editorSize.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("※通常の場合は記入不要"));
     }
+    // A key typed into one field repaints the part of the form under it:
+    // only the cells that reach into that part are drawn (laying out every
+    // label's text again costs a key press in a form of sixty fields).
+    const QRect dirty = e->rect();
+    const int margin = p.fontMetrics().height();
     for (const CSisanPropertyCell &cell : m_cells)
-        cell.Draw(p);
+        if (cell.Bounds(margin).intersects(dirty))
+            cell.Draw(p);
     p.setPen(Qt::black);
     static const char *const names[12] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
     for (int k = 0; k < 12; ++k) {
-        if (m_buttons[size_t(k)] && !m_keyRects[k].isEmpty())
+        if (m_buttons[size_t(k)] && !m_keyRects[k].isEmpty() && m_keyRects[k].intersects(dirty))
             p.drawText(m_keyRects[k], Qt::AlignCenter, QString::fromLatin1(names[k]));
     }
 }
