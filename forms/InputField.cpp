@@ -11,8 +11,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextCursor>
 #include <QStyleOptionButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <qdrawutil.h>
 
 #include "controls/ColorRef.h"
@@ -160,7 +161,16 @@ void CFormTextEdit::SetLineBreaks(bool allowed)
 
 void CFormTextEdit::SetValue(const QString &value, bool changed)
 {
-    setPlainText(value);
+    // Leaving any cell of the return fills every cell again: one that holds
+    // the value already is left as the fill would leave it (caret at the
+    // start, nothing to undo) without laying its text out again.
+    if (!hasFocus() && value == toPlainText()) {
+        if (textCursor().position() != 0 || textCursor().hasSelection())
+            moveCursor(QTextCursor::Start);
+        document()->clearUndoRedoStacks();
+    } else {
+        setPlainText(value);
+    }
     if (!changed)
         m_strBaseline = value;
 }
