@@ -346,10 +346,12 @@ TEST(NextYearLeftovers, OnlyPrivateFoldersOfThisUserThatNobodyHoldsGo)
         ASSERT_TRUE(QDir().mkpath(filled));
         for (const char *inside : {"next.ma1", "next.ma1-journal", "compacted.ma1"})
             touch(filled + u'/' + QLatin1String(inside));
-        if (c.kind == Kind::Link)
+        if (c.kind == Kind::Link) {
             ASSERT_TRUE(QFile::link(filled, path));
-        if (c.kind == Kind::OtherUsers)
+        }
+        if (c.kind == Kind::OtherUsers) {
             ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
         int lockFd = -1;
         if (c.kind == Kind::Locked) {
             lockFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -362,7 +364,8 @@ TEST(NextYearLeftovers, OnlyPrivateFoldersOfThisUserThatNobodyHoldsGo)
             ::close(lockFd);
         EXPECT_EQ(boxes.count(), 0);
         EXPECT_EQ(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !c.goes);
-        if (!c.goes)
+        if (!c.goes) {
             EXPECT_EQ(FolderFiles(filled).size(), 3) << "what is in it stays";
+        }
     }
 }

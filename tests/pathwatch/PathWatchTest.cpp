@@ -565,8 +565,9 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
                                              : f.createdWithoutExcl ? QStringLiteral("made WITHOUT O_EXCL")
                                                                     : f.createdNoFollow ? QStringLiteral("O_EXCL|O_NOFOLLOW")
                                                                                         : QStringLiteral("O_EXCL")));
-        if (!knownOpen.contains(QStringLiteral("excl\t") + f.pattern))
+        if (!knownOpen.contains(QStringLiteral("excl\t") + f.pattern)) {
             EXPECT_FALSE(f.createdWithoutExcl) << f.pattern.toStdString() << " is made without O_EXCL";
+        }
     }
     say(QStringLiteral("Only read (not planted):"));
     for (const FoundPath &f : readOnly)
@@ -737,7 +738,12 @@ TEST(PathWatch, EveryPathOfASessionIsOpenedForWhatItIs)
         say(QStringLiteral("Planted: %1").arg(QLatin1String(kindName(kind))));
         QList<Plant> pending;
         for (const FoundPath &f : predictable)
-            pending << Plant{f.pattern, f.directory};
+            {
+                Plant plant;
+                plant.pattern = f.pattern;
+                plant.directory = f.directory;
+                pending << plant;
+            }
         // A folder before what is in it: planted, it keeps its contents
         // for a later run.
         std::stable_sort(pending.begin(), pending.end(),

@@ -116,8 +116,9 @@ TEST(PrintJob, AnOfficialFormKeepsItsPaperOverTheUsersPick)
         parts.minPagesPerPart = 2;
         parts.maxParts = 3;
         parts.workDir = state.dir().path();
-        if (c.inParts)
+        if (c.inParts) {
             ASSERT_GE(PdfPartCount(c.pages, parts), 2);
+        }
         QString error;
         ASSERT_TRUE(PrintPages(dc, QStringLiteral("doc"), c.pages, drawers, &error, c.inParts ? &parts : nullptr))
             << error.toStdString();

@@ -51,7 +51,7 @@ private:
         bool set = false;
         QByteArray value;
     };
-    Saved m_saved[3] = {{"LANG"}, {"LC_ALL"}, {"LC_MESSAGES"}};
+    Saved m_saved[3] = {{"LANG", false, {}}, {"LC_ALL", false, {}}, {"LC_MESSAGES", false, {}}};
     std::string m_messages;
 };
 

@@ -175,7 +175,7 @@ inline void chooseMethod(CTVRSisanPropertyDlg *record, const QString &name)
     settle();
 }
 
-void typeInto(QDialog *dlg, int id, const QString &value)
+[[maybe_unused]] void typeInto(QDialog *dlg, int id, const QString &value)
 {
     TypeIntoAssetCell(dlg, id, value, settle);
 }
@@ -273,7 +273,7 @@ inline std::unique_ptr<CSisanDataList> StoredAssets()
     return list;
 }
 
-int shownCode(QDialog *dlg)
+[[maybe_unused]] int shownCode(QDialog *dlg)
 {
     return dlg->findChild<QLineEdit *>(QStringLiteral("21010"))->text().toInt();
 }

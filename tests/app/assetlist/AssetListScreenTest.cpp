@@ -1405,8 +1405,9 @@ TEST(AssetListScreen, PartialDisposalRefreshesTheRowsAndTheCsv)
                 QTest::keyPress(target, key);
                 QTest::keyRelease(target, key);
                 settle();
-                if (key == Qt::Key_F2)
+                if (key == Qt::Key_F2) {
                     ASSERT_EQ(dlg->findChild<QLineEdit *>(QStringLiteral("21010"))->text(), QStringLiteral("1"));
+                }
             }
             pressF12(dlg); // the sold part is saved: closes
         });

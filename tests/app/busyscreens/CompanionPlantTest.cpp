@@ -139,9 +139,10 @@ TEST_F(CompanionPlant, NothingAtTheJournalIsWaitedOnFollowedPlayedOrRemoved)
         case Thing::OtherUsersFile: {
             const TestDir forger;
             planted = c.thing == Thing::OtherUsersFile ? QByteArray("another user's") : forgedJournal(file, forger.path());
-            if (c.thing == Thing::OtherUsersJournal)
+            if (c.thing == Thing::OtherUsersJournal) {
                 ASSERT_TRUE(planted.startsWith(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8)))
                     << "no journal ready to be played";
+            }
             WriteFileBytes(journal, planted);
             ASSERT_EQ(::chown(name.constData(), kOtherUserId, kOtherGroupId), 0);
             ASSERT_EQ(::chmod(name.constData(), 0644), 0);

@@ -421,8 +421,9 @@ void closeEveryWay(const Screen &screen)
     Company c(screen.kind);
     ASSERT_TRUE(AppData().isCompanyOpen());
     for (const Way &way : kWays)
-        if (way.prepare)
+        if (way.prepare) {
             ASSERT_NO_FATAL_FAILURE(way.prepare(c));
+        }
     CTVRBaseFrm *opened = nullptr;
     ASSERT_NO_FATAL_FAILURE(screen.open(c, &opened));
     ASSERT_NE(opened, nullptr);
@@ -486,8 +487,9 @@ TEST(CloseAsk, YesClosesAsBefore)
         SCOPED_TRACE(way.name);
         Company c(screen.kind);
         ASSERT_TRUE(AppData().isCompanyOpen());
-        if (way.prepare)
+        if (way.prepare) {
             ASSERT_NO_FATAL_FAILURE(way.prepare(c));
+        }
         CTVRBaseFrm *opened = nullptr;
         ASSERT_NO_FATAL_FAILURE(screen.openAndType(c, &opened));
         QPointer<CTVRBaseFrm> frm(opened);

@@ -81,8 +81,9 @@ Registration Register(int field, std::optional<TextEntry> how, bool leave,
     else
         QTest::keyClicks(edit, text);
     ProcessPostedEvents(3);
-    if (!shown.isNull())
+    if (!shown.isNull()) {
         EXPECT_EQ(edit->text(), shown);
+    }
     const QString shownBefore = edit->text();
     if (leave) {
         QTest::keyClick(edit, Qt::Key_Tab);

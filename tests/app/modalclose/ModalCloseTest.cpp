@@ -160,7 +160,7 @@ TEST_F(ModalClose, AssetListWaitsForItsConversionQuestion)
                 if (a->objectName() == QString::number(kWmSisanListConvert))
                     actions << a;
         ASSERT_EQ(actions.size(), 1);
-        actions.first()->parentWidget()->setFocus();
+        qobject_cast<QWidget *>(actions.first()->parent())->setFocus();
         actions.first()->trigger();
         for (int round = 0; round < 100 && asked.isEmpty(); ++round)
             Settle();

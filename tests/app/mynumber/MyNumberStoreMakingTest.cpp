@@ -300,8 +300,9 @@ TEST(MyNumberStoreMaking, WhatStandsAtTheFilesNameIsToldAndLeftAsItWas)
             EXPECT_EQ(after.st_ino, before.st_ino);
             EXPECT_EQ(after.st_mode, before.st_mode);
             EXPECT_TRUE(ReadFileBytes(target) == content);
-            if (c.thing == Thing::OtherUsersFile)
+            if (c.thing == Thing::OtherUsersFile) {
                 EXPECT_TRUE(ReadFileBytes(file) == content);
+            }
             if (c.thing == Thing::Folder)
                 QDir().rmdir(file);
             else

@@ -374,8 +374,9 @@ TEST(Beppyou16PrintedLines, ALeaseWithoutAKindPrintsNoEnglishAndIsNamedFirst)
     EXPECT_FALSE(cells.value(52).isEmpty());
     for (const QString &text : cells)
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << text.toStdString();
-    if (HaveTool(QStringLiteral("pdftotext")))
+    if (HaveTool(QStringLiteral("pdftotext"))) {
         EXPECT_FALSE(PdfPageTexts(pdf).join(QString()).contains(QStringLiteral("Error")));
+    }
     closeScreen(frm);
 }
 

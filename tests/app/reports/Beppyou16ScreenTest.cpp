@@ -562,9 +562,10 @@ TEST(Beppyou16Screen, AnInterimHoldsWhatIsDisposedOfAfterItsSixMonths)
         // Lines 10, 13, 14, 15 and 16: slots 11, 14, 16, 17 and 18.
         EXPECT_EQ(QStringList({line[11], line[14], line[16], line[18]}).join(u'|'), QLatin1String(c.lines));
         // A held asset's (16) is (13)+(14)+(15); a disposed one has no (13).
-        if (!line[14].isEmpty())
+        if (!line[14].isEmpty()) {
             EXPECT_EQ(printedAmount(line[14]) + printedAmount(line[16]) + printedAmount(line[17]),
                       printedAmount(line[18]));
+        }
     }
 
     // The final return, from the same screen: the disposals are the year's.

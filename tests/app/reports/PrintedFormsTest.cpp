@@ -368,8 +368,9 @@ TEST(PdfText, ScheduleSixteenSevenPrintsTheYearAndMonthOfUse)
     const QString pdf = dir.file(QStringLiteral("beppyou16-7.pdf"));
     printOnePage(r.report, pdf);
     expectPdfText(pdf, {QStringLiteral("令和7年11月")});
-    if (HaveTool(QStringLiteral("pdftotext")))
+    if (HaveTool(QStringLiteral("pdftotext"))) {
         EXPECT_FALSE(PdfPageTexts(pdf).join(QLatin1Char('\n')).contains(QStringLiteral("11月20日")));
+    }
 }
 
 // ------------------------------------------------------------ tax return

@@ -202,8 +202,9 @@ void PutOntoCellsThatAreNotActive(TextEntry how)
     };
     OpenReturn r;
     ASSERT_NO_FATAL_FAILURE(r.open());
-    if (how == TextEntry::MiddleButton)
+    if (how == TextEntry::MiddleButton) {
         ASSERT_TRUE(QApplication::clipboard()->supportsSelection());
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         r.fill(c.field, QString());

@@ -279,7 +279,7 @@ TEST_F(ProfileTest, ADamagedProfileIsRepairedOnceAndWritesWorkAgain)
         const char *name;
         QByteArray damaged;
         QString dataDir; // DATA/DataDirKaikei read from the repaired profile
-        QString windowPos; // Settings/WindowPos, where the case has one
+        QString windowPos{}; // Settings/WindowPos, where the case has one
     } cases[] = {
         {"unclosed section", "[DATA\nDataDirKaikei=/home/u/data\nMaxWindow=1\n\n[Settings]\nMRU_DIR1=/home/u/old\n",
          QStringLiteral("/home/u/data")},

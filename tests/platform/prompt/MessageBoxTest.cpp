@@ -175,8 +175,9 @@ TEST(MessageBox, ALongListStaysOnTheScreenWithItsButtons)
                 EXPECT_GT(std::max(down->maximum(), across->maximum()), 0);
                 // A part out of sight has a bar the user can move.
                 for (QScrollBar *bar : {down, across})
-                    if (bar->maximum() > 0)
+                    if (bar->maximum() > 0) {
                         EXPECT_TRUE(bar->isVisible()) << bar->orientation();
+                    }
                 down->setValue(down->maximum());
                 across->setValue(across->maximum());
                 const QPoint end = label->mapTo(area->viewport(), QPoint(label->width(), label->height()));
