@@ -165,8 +165,7 @@ void CFormTextEdit::SetValue(const QString &value, bool changed)
     // the value already is left as the fill would leave it (caret at the
     // start, nothing to undo) without laying its text out again.
     if (!hasFocus() && value == toPlainText()) {
-        if (textCursor().position() != 0 || textCursor().hasSelection())
-            moveCursor(QTextCursor::Start);
+        moveCursor(QTextCursor::Start);
         document()->clearUndoRedoStacks();
     } else {
         setPlainText(value);

@@ -201,7 +201,7 @@ uint32_t checksum(const QByteArray &data)
     uint32_t word = 0;
     for (qsizetype i = whole; i < whole + 4; ++i)
         word = word << 8 | (i < n ? p[i] : 0u);
-    return sum + (whole < n ? word : 0u);
+    return sum + word;
 }
 
 } // namespace

@@ -78,15 +78,7 @@ struct SessionOutcome {
 SessionOutcome runRole(const Box &box, const char *role, const QStringList &only, int limitMs)
 {
     SessionOutcome run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), box.root + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), box.root + QStringLiteral("/home/.config"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), box.root + QStringLiteral("/home/.cache"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), box.root + QStringLiteral("/home/.local/share"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), box.root + QStringLiteral("/run"));
-    env.insert(QStringLiteral("TMPDIR"), box.root + QStringLiteral("/tmp"));
-    env.insert(QLatin1String(kRoleVariable), QLatin1String(role));
-    env.insert(QLatin1String(kSandboxVariable), box.root);
+    QProcessEnvironment env = SandboxEnvironment(box.root, QLatin1String(role));
     env.insert(QLatin1String(kStepSecondsVariable), QString::number(kStepSeconds));
     if (!only.isEmpty())
         env.insert(QLatin1String(kOnlyStepsVariable), only.join(u','));

@@ -307,29 +307,31 @@ void upgradeSchemaOnce(const QString &base)
         upgradeSchema(base);
         return;
     }
-    // One program upgrades while the others wait for its result.
-    const int lock = ::open(QFile::encodeName(kept + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lock >= 0)
-        ::flock(lock, LOCK_EX);
-    if (QFileInfo::exists(kept) && QFile::remove(file) && QFile::copy(kept, file)) {
-        if (lock >= 0)
-            ::close(lock);
+    // One program upgrades while the others wait for its result; the lock
+    // goes with the descriptor on every way out.
+    struct Lock {
+        int fd;
+        ~Lock()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } lock{::open(QFile::encodeName(kept + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)};
+    if (lock.fd >= 0)
+        ::flock(lock.fd, LOCK_EX);
+    if (QFileInfo::exists(kept) && QFile::remove(file) && QFile::copy(kept, file))
         return;
-    }
     // A kept file that could not take the made one's place.
     if (!QFileInfo::exists(file)) {
-        if (lock >= 0)
-            ::close(lock);
         ADD_FAILURE() << "the kept fixture could not be copied to " << file.toStdString();
         return;
     }
     upgradeSchema(base);
-    if (lock >= 0) {
+    if (lock.fd >= 0) {
         const QString part = kept + QStringLiteral(".part%1").arg(::getpid());
         QFile::remove(part);
         if (QFile::copy(file, part) && ::rename(QFile::encodeName(part).constData(), QFile::encodeName(kept).constData()) != 0)
             QFile::remove(part);
-        ::close(lock);
     }
 }
 
