@@ -141,10 +141,17 @@ NewCompanyResult CreateNewCompanyFile(const QString &templatePath, const QString
         err = cause.isEmpty() ? QStringLiteral("会社データの作成に失敗しました。") : cause;
         return NewCompanyResult::Failed;
     }
+    // What another user puts at a companion while the module tables are
+    // made is met there: its cause is the message, not the tables it left
+    // missing.
     {
         const CompanyInfo &info = AppData().m_companyInfo;
         const QString ma1 = file.left(file.size() - 3) + QStringLiteral("ma1");
-        RecreateModuleTables(info.periodStart, info.periodEnd, ma1.left(ma1.size() - 4), info.fourDigitCodes, -1);
+        if (RecreateModuleTables(info.periodStart, info.periodEnd, ma1.left(ma1.size() - 4), info.fourDigitCodes, -1,
+                                 &cause) != 1) {
+            err = cause.isEmpty() ? QStringLiteral("会社データの作成に失敗しました。") : shownAsTarget(cause, file, target);
+            return NewCompanyResult::Failed;
+        }
     }
     if (!looksComplete(file, &cause)) {
         err = cause.isEmpty() ? QStringLiteral("会社データの作成に失敗しました。") : shownAsTarget(cause, file, target);

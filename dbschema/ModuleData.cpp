@@ -16,6 +16,7 @@
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoLoadCheck.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTransaction.h"
 #include "platform/prompt/MessageBox.h"
@@ -438,7 +439,7 @@ int UpgradeModuleData(const QString &basePath)
 }
 
 int RecreateModuleTables(int periodStart, int periodEnd, const QString &basePath, int fourDigitCodes,
-                         int kojinFlag)
+                         int kojinFlag, QString *cause)
 {
     CTavroAppData &app = AppData();
     const int kojin = kojinFlag == -1 ? (app.m_companyInfo.kojinFlag != 0 ? 1 : 0) : kojinFlag;
@@ -470,7 +471,9 @@ int RecreateModuleTables(int periodStart, int periodEnd, const QString &basePath
         CreateSZeiSetteiTable(db);
         CreateSisanLogTable(db);
         db.Close();
-    } catch (const DaoException &) {
+    } catch (const DaoException &e) {
+        if (cause)
+            *cause = DaoReadFailureCause(e);
         return 0;
     }
     return 1;

@@ -10,7 +10,7 @@
 // module data must be rebuilt, 0 otherwise. A database error of a step
 // throws DaoException to the caller.
 int UpgradeModuleData(const QString &basePath);
-// 1 on success, 0 after a database error. kojinFlag -1 takes the open
-// company's kind.
+// 1 on success, 0 after a database error, whose cause goes to cause when
+// given. kojinFlag -1 takes the open company's kind.
 int RecreateModuleTables(int periodStart, int periodEnd, const QString &basePath, int fourDigitCodes,
-                         int kojinFlag);
+                         int kojinFlag, QString *cause = nullptr);

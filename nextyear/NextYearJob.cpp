@@ -490,12 +490,13 @@ bool RunUpdate(Plan &plan, CompanyInfo current, const QString &currentBase, cons
     }
     lap(t.record);
 
+    QString cause;
     if (!RecreateModuleTables(plan.nextRecord.periodStart, plan.nextRecord.periodEnd, work.base(),
-                              plan.nextRecord.fourDigitCodes, plan.nextRecord.kojinFlag != 0 ? 1 : 0)) {
+                              plan.nextRecord.fourDigitCodes, plan.nextRecord.kojinFlag != 0 ? 1 : 0, &cause)) {
         if (copyDamaged())
             reportDamagedSource(source, plan.mode);
         else
-            report(QStringLiteral("次年度のファイルの減価償却データを作成できません。"));
+            report(QStringLiteral("次年度のファイルの減価償却データを作成できません。\n%1\n%2").arg(target, cause));
         return fail();
     }
     lap(t.rebuild);
