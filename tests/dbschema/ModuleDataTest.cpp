@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QMap>
 
 #include "session/AppData.h"
@@ -71,6 +74,23 @@ TEST_F(ModuleDataTest, RebuildMakesTheThirteenTablesAndKeepsTheChangeLog)
     EXPECT_EQ(count(QStringLiteral("償却資産ログ")), 1);
     EXPECT_GT(count(QStringLiteral("科目属性")), 0);
     EXPECT_EQ(count(QStringLiteral("基本設定")), 1);
+}
+
+// What stands at the file's journal when the tables are rebuilt stops the
+// rebuild; the caller that asks for the cause gets it in words, naming what
+// stands there, and no box is shown for it.
+TEST_F(ModuleDataTest, APipeAtTheJournalIsTheCauseOfAFailedRebuild)
+{
+    const QString journal = base + QStringLiteral(".ma1-journal");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+    QString cause;
+    EXPECT_EQ(RecreateModuleTables(20240401, 20250331, base, 0, 0, &cause), 0);
+    EXPECT_TRUE(cause.contains(journal)) << cause.toStdString();
+    EXPECT_TRUE(cause.contains(QStringLiteral("名前付きパイプ (FIFO)"))) << cause.toStdString();
+    EXPECT_EQ(boxes.count(), 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(journal).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(ModuleDataTest, MissingConversionTableKeepsTheAttributeRows)
