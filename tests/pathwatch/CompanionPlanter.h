@@ -31,11 +31,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,8 +152,11 @@ private:
         struct stat st {};
         long long since = 0;
         bool armed = false; // to be planted: a transaction of the program ended
-        int ownCreates = 0; // events of the planter's own link still to come
-        int ownDeletes = 0; // and of its own removal
+        // The planter's own move into place still to come: an event of the
+        // name before it is of what stood there before the plant (read late
+        // on a loaded machine), never of the plant.
+        bool placing = false;
+        int ownDeletes = 0; // events of the planter's own removal still to come
     };
 
     static std::string readAll(const std::string &path)
@@ -243,8 +248,12 @@ private:
         if (!e.len || !m_folders.count(e.wd))
             return;
         const std::string path = m_folders[e.wd] + "/" + e.name;
-        if (std::string(e.name).rfind(".companion-plant-", 0) == 0)
-            return; // the planter's own making
+        if (std::string(e.name).rfind(".companion-plant-", 0) == 0) {
+            // The planter's own making; its move away names the move into place.
+            if (e.mask & IN_MOVED_FROM)
+                m_ownMoves.insert(e.cookie);
+            return;
+        }
         if ((e.mask & IN_ISDIR) && (e.mask & (IN_CREATE | IN_MOVED_TO))) {
             watch(path);
             return;
@@ -260,15 +269,15 @@ private:
         if (it == m_names.end())
             return;
         Name &n = it->second;
-        if ((e.mask & IN_CREATE) && n.ownCreates > 0) {
-            --n.ownCreates;
+        if ((e.mask & IN_MOVED_TO) && m_ownMoves.erase(e.cookie)) {
+            n.placing = false;
             return;
         }
         if ((e.mask & IN_DELETE) && n.ownDeletes > 0) {
             --n.ownDeletes;
             return;
         }
-        if (!n.planted) {
+        if (!n.planted || n.placing) {
             // The program's own file there went: its transaction ended, and
             // every companion of the database is planted before the next.
             if (e.mask & (IN_DELETE | IN_MOVED_FROM)) {
@@ -370,17 +379,18 @@ private:
             return;
         // Into place only where nothing is: a file the program made a
         // moment ago stays its own.
-        ++n.ownCreates;
-        if (::link(temp.c_str(), n.path.c_str()) == 0 && ::lstat(n.path.c_str(), &n.st) == 0) {
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, n.path.c_str(), RENAME_NOREPLACE) != 0) {
+            ::unlink(temp.c_str());
+            return;
+        }
+        if (::lstat(n.path.c_str(), &n.st) == 0) {
+            n.placing = true;
             n.planted = true;
             n.kind = kind;
             ++m_plants;
             std::printf("plant\t%s\t%s\n", KindName(kind), n.path.c_str());
             std::fflush(stdout);
-        } else {
-            --n.ownCreates;
         }
-        ::unlink(temp.c_str());
     }
 
     static bool writeNew(const std::string &path, const std::string &bytes)
@@ -400,6 +410,7 @@ private:
     std::map<int, std::string> m_folders;
     std::map<int, std::string> m_victims; // watch → the link's path
     std::map<std::string, Name> m_names;  // the companion names of the databases held
+    std::set<uint32_t> m_ownMoves;         // cookies of the planter's moves into place
     int m_made = 0;
     int m_plants = 0;
     int m_turn = 0;
