@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include "platform/dao/DaoDatabase.h"
@@ -44,17 +43,6 @@ namespace
 QString fileError(const QString &file, int err)
 {
     return QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(file), OsErrorText(err));
-}
-
-// A message about the private file the company is built in, told of the
-// file the user asked for: only the file itself is renamed so, its
-// companions keep their own paths, where what the message tells of stands.
-QString shownAsTarget(QString text, const QString &file, const QString &target)
-{
-    text.replace(QRegularExpression(QRegularExpression::escape(QDir::toNativeSeparators(file)) +
-                                    QStringLiteral("(?![-.\\w])")),
-                 QDir::toNativeSeparators(target));
-    return text;
 }
 
 // The record and the module tables must be in the new file before it may
@@ -149,12 +137,12 @@ NewCompanyResult CreateNewCompanyFile(const QString &templatePath, const QString
         const QString ma1 = file.left(file.size() - 3) + QStringLiteral("ma1");
         if (RecreateModuleTables(info.periodStart, info.periodEnd, ma1.left(ma1.size() - 4), info.fourDigitCodes, -1,
                                  &cause) != 1) {
-            err = cause.isEmpty() ? QStringLiteral("会社データの作成に失敗しました。") : shownAsTarget(cause, file, target);
+            err = cause.isEmpty() ? QStringLiteral("会社データの作成に失敗しました。") : DaoCauseShownAs(cause, file, target);
             return NewCompanyResult::Failed;
         }
     }
     if (!looksComplete(file, &cause)) {
-        err = cause.isEmpty() ? QStringLiteral("会社データの作成に失敗しました。") : shownAsTarget(cause, file, target);
+        err = cause.isEmpty() ? QStringLiteral("会社データの作成に失敗しました。") : DaoCauseShownAs(cause, file, target);
         return NewCompanyResult::Failed;
     }
     // A chart that cannot be copied stops the creation: the new company

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 
@@ -201,14 +200,7 @@ int WriteCompanyPart(const QString &file, const CompanyInfo *rec, int part, QStr
         trans.commit();
         db.Close();
     } catch (const DaoException &e) {
-        QString text = cause ? DaoReadFailureCause(e) : e.description();
-        // Only the file itself is named so: its companions (the journal,
-        // the lock) keep their own paths, where what the message tells of
-        // actually stands.
-        if (!shownAs.isEmpty())
-            text.replace(QRegularExpression(QRegularExpression::escape(QDir::toNativeSeparators(file)) +
-                                            QStringLiteral("(?![-.\\w])")),
-                         QDir::toNativeSeparators(shownAs));
+        const QString text = DaoCauseShownAs(cause ? DaoReadFailureCause(e) : e.description(), file, shownAs);
         if (cause)
             *cause = text;
         else
@@ -241,14 +233,17 @@ DaoFieldInfo field(const char *name, int16_t type, int32_t size = 0, bool counte
     return f;
 }
 
-void createIfMissing(DaoDatabase &db, const char *name, const QList<DaoFieldInfo> &fields)
+// A table that cannot be made stays as it is; the writes below tell, and
+// the cause is returned for them to tell.
+QString createIfMissing(DaoDatabase &db, const char *name, const QList<DaoFieldInfo> &fields)
 {
     try {
         if (!db.TableExists(QString::fromUtf8(name)))
             db.CreateTable(QString::fromUtf8(name), fields);
-    } catch (const DaoException &) {
-        // A table that cannot be made stays as it is; the writes below tell.
+    } catch (const DaoException &e) {
+        return DaoReadFailureCause(e);
     }
+    return QString();
 }
 
 } // namespace
@@ -256,18 +251,27 @@ void createIfMissing(DaoDatabase &db, const char *name, const QList<DaoFieldInfo
 int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file, const QString &shownAs, QString *cause)
 {
     const QString name = file.left(file.size() - 3) + QStringLiteral("ma1");
+    // The first failure is the cause a failed write is told with: a table
+    // missing follows from what stopped its making (what another user put
+    // at the journal's name, say).
+    QString first;
+    const auto keepFirst = [&first](const QString &failure) {
+        if (first.isEmpty())
+            first = failure;
+    };
     try {
         DaoDatabase db;
         db.Open(name, false, false, CompanyConnectString(), DaoPath::Chosen);
         const QList<DaoFieldInfo> data{field("Data", dbLongBinary)};
         const QList<DaoFieldInfo> settings{field("ID", dbLong, 0, true), field("nFlag", dbInteger),
                                            field("Pos", dbInteger), field("Name", dbText, 100)};
-        createIfMissing(db, "基本情報H", data);
-        createIfMissing(db, "共通設定H", settings);
-        createIfMissing(db, "共通設定D", settings);
-        createIfMissing(db, "基本情報D", data);
+        keepFirst(createIfMissing(db, "基本情報H", data));
+        keepFirst(createIfMissing(db, "共通設定H", settings));
+        keepFirst(createIfMissing(db, "共通設定D", settings));
+        keepFirst(createIfMissing(db, "基本情報D", data));
         db.Close();
-    } catch (const DaoException &) {
+    } catch (const DaoException &e) {
+        keepFirst(DaoReadFailureCause(e));
     }
     try {
         DaoDatabase db;
@@ -275,9 +279,15 @@ int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file, const Q
         db.Execute(QStringLiteral("UPDATE [Version] SET VER=3"), dbFailOnError);
         db.Close();
     } catch (const DaoException &) {
+        // A file without the version table keeps its own.
     }
-    if (cause)
-        return WriteCompanyPart(name, rec, 0, cause, shownAs) && WriteCompanyPart(name, rec, 1, cause, shownAs) ? 1 : 0;
+    if (cause) {
+        if (WriteCompanyPart(name, rec, 0, cause, shownAs) && WriteCompanyPart(name, rec, 1, cause, shownAs))
+            return 1;
+        if (!first.isEmpty())
+            *cause = DaoCauseShownAs(first, name, shownAs);
+        return 0;
+    }
     WriteCompanyPart(name, rec, 0, nullptr, shownAs);
     return WriteCompanyPart(name, rec, 1, nullptr, shownAs);
 }

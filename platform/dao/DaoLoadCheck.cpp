@@ -5,11 +5,23 @@
 #include "platform/dao/DaoHotJournal.h"
 #include "platform/prompt/MessageBox.h"
 
+#include <QDir>
+#include <QRegularExpression>
+
 QString DaoReadFailureCause(const DaoException &e)
 {
     if (e.code() == DaoError::LockedByUser)
         return QStringLiteral("ほかのプログラムがファイルを使用中です。");
     return e.description();
+}
+
+QString DaoCauseShownAs(QString text, const QString &file, const QString &shownAs)
+{
+    if (!shownAs.isEmpty())
+        text.replace(QRegularExpression(QRegularExpression::escape(QDir::toNativeSeparators(file)) +
+                                        QStringLiteral("(?![-.\\w])")),
+                     QDir::toNativeSeparators(shownAs));
+    return text;
 }
 
 void DaoLoadCheck::Begin()

@@ -81,3 +81,9 @@ QString DaoLoadFailedMessage(const QString &lead, const DaoLoadCheck &load);
 // holds is "in use", not "locked against update"; the other descriptions
 // stand.
 QString DaoReadFailureCause(const DaoException &e);
+
+// A message about a private file (one a company is built in) told of the
+// file the user knows, shownAs: only the file itself is renamed so, its
+// companions (the journal, the lock) keep their own paths, where what the
+// message tells of actually stands. An empty shownAs leaves the text.
+QString DaoCauseShownAs(QString text, const QString &file, const QString &shownAs);
