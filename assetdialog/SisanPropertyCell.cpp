@@ -428,6 +428,13 @@ void CSisanPropertyCell::Draw(QPainter &p) const
     }
 }
 
+CSisanPropertyCell::Look CSisanPropertyCell::CurrentLook() const
+{
+    return Look{shown,     enabled,    hideCount, labelPos, editorPos, unitPos,
+                labelSize, editorSize, unitSize,  label,    unit,
+                m_caption ? *m_caption : CSisanPropertyCaption(), m_amount && m_amount->twoRows};
+}
+
 QRect CSisanPropertyCell::Bounds(int margin) const
 {
     QRect r = QRect(labelPos, labelSize) | QRect(editorPos, editorSize) | QRect(unitPos, unitSize) | label.rect |

@@ -43,6 +43,8 @@ public:
     QRect rect;
     bool shown = false;
     bool enabled = true;
+
+    bool operator==(const CSisanPropertyCaption &) const = default;
 };
 
 class CSisanPropertyCell {
@@ -77,6 +79,19 @@ public:
     // Everything Draw may paint, its label, editor, unit and texts, grown by
     // margin on each side for a text taller or wider than its box.
     QRect Bounds(int margin) const;
+    // What Draw paints of the cell and where its editor stands: a layout
+    // that leaves the look as it was leaves nothing of the cell to paint.
+    struct Look {
+        bool shown = false, enabled = true;
+        int hideCount = 0;
+        QPoint labelPos, editorPos, unitPos;
+        QSize labelSize, editorSize, unitSize;
+        CSisanPropertyCaption label, unit, caption;
+        bool twoRows = false;
+
+        bool operator==(const Look &) const = default;
+    };
+    Look CurrentLook() const;
     // The field's current value in its stored form.
     QString GetText() const;
     int GetRate() const;

@@ -120,7 +120,11 @@ public:
     bool OnFieldChanged(int field);
     // Delete in a computed field: back to the computed value.
     void OnEditDelete(int field);
-    void UpdateLayout();
+    // onlyWhatMoved: the form is painted again only when the layout changed
+    // a cell's look (a field's change; a key typed into one field otherwise
+    // painted the whole form and every field on it). Other callers change
+    // more than the layout and have it all painted.
+    void UpdateLayout(bool onlyWhatMoved = false);
     void SetModified(bool modified, bool force);
     bool IsModified() const { return m_bModified; }
     // 0 when the cells show the record, else the position (from 1) of the

@@ -4,6 +4,7 @@
 #include "assetdialog/TVRSisanPropertyDlg.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <vector>
 
 #include <QAbstractButton>
@@ -689,7 +690,7 @@ bool CTVRSisanPropertyDlg::OnFieldChanged(int field)
     if (FindFirstDifference(m_pSisan) != 0)
         SetModified(true, false);
     m_bInChange = false;
-    UpdateLayout();
+    UpdateLayout(true);
     return true;
 }
 
@@ -739,7 +740,7 @@ void CTVRSisanPropertyDlg::OnEditDelete(int field)
     if (FindFirstDifference(m_pSisan) != 0)
         SetModified(true, false);
     m_bInChange = false;
-    UpdateLayout();
+    UpdateLayout(true);
 }
 
 void CTVRSisanPropertyDlg::clearTaxPage()
@@ -837,10 +838,17 @@ int CTVRSisanPropertyDlg::FindFirstDifference(const CSisanData *record) const
 
 // ---- Layout ----
 
-void CTVRSisanPropertyDlg::UpdateLayout()
+void CTVRSisanPropertyDlg::UpdateLayout(bool onlyWhatMoved)
 {
     if (m_bLoading)
         return;
+    std::vector<CSisanPropertyCell::Look> before;
+    const QSize sizeBefore = size();
+    if (onlyWhatMoved) {
+        before.reserve(m_cells.size());
+        for (const CSisanPropertyCell &cell : m_cells)
+            before.push_back(cell.CurrentLook());
+    }
     const CompanyInfo &info = AppData().m_companyInfo;
     const CSisanData &w = m_work->GetWorkRecord();
     SisanLayoutInputs in;
@@ -968,5 +976,11 @@ void CTVRSisanPropertyDlg::UpdateLayout()
 
     // A corporation ticks 中古資産 only for kinds it applies to (the
     // state computed above already says so).
+    if (onlyWhatMoved && size() == sizeBefore &&
+        std::equal(m_cells.begin(), m_cells.end(), before.begin(),
+                   [](const CSisanPropertyCell &cell, const CSisanPropertyCell::Look &was) {
+                       return cell.CurrentLook() == was;
+                   }))
+        return;
     update();
 }

@@ -9,13 +9,16 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <array>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QListWidget>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -207,6 +210,74 @@ TEST_F(DialogTest, ShowsTheRecordAndRecalculatesATypedCostThroughTheEngine)
     EXPECT_FALSE(control<CImageButton>(6061)->isEnabled());
     EXPECT_FALSE(control<CImageButton>(6058)->isEnabled());
     EXPECT_FALSE(control<CImageButton>(6063)->isEnabled());
+}
+
+// A change repaints only what the layout moved or the change touched: what
+// the screen shows after each change is what the dialog drawn afresh shows,
+// for changes that move cells (another method, 中古資産) and for those that
+// leave the layout as it was (a cost, a name).
+TEST_F(DialogTest, TheScreenAfterEachChangeIsTheDialogDrawnAfresh)
+{
+    open(corporation());
+    // A caret that does not blink stands where both drawings put it.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto onScreenIsFresh = [this](const char *step) {
+        ProcessPostedEvents();
+        const QImage screen =
+            QGuiApplication::primaryScreen()->grabWindow(dlg->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = dlg->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(screen.size(), fresh.size()) << step;
+        EXPECT_TRUE(screen == fresh) << step;
+    };
+    onScreenIsFresh("opened");
+    type(21070, QStringLiteral("2000000"));
+    onScreenIsFresh("a cost");
+    control(21020)->setFocus();
+    ProcessPostedEvents();
+    control(21020)->selectAll();
+    commitText(control(21020), QStringLiteral("新しい名前"));
+    control(21010)->setFocus();
+    onScreenIsFresh("a name");
+    // Acquired a year before the period: cells change their enabled look
+    // while the dialog keeps its size.
+    const auto enabledCells = [this] {
+        std::array<bool, kSisanFieldCount> e{};
+        for (int f = 0; f < kSisanFieldCount; ++f)
+            e[size_t(f)] = dlg->Cell(f).enabled;
+        return e;
+    };
+    const auto enabledBefore = enabledCells();
+    const QSize sizeBefore = dlg->size();
+    QWidget *yearSpin = dlg->Cell(SF_SYUTOKU_DATE).DateCtrl()->findChild<QWidget *>(QStringLiteral("1101"));
+    ASSERT_NE(yearSpin, nullptr);
+    QTest::mouseClick(yearSpin, Qt::LeftButton, Qt::NoModifier, QPoint(yearSpin->width() / 2, yearSpin->height() - 2));
+    onScreenIsFresh("acquired a year earlier");
+    EXPECT_EQ(dlg->Cell(SF_SYUTOKU_DATE).DateCtrl()->GetDate(), 20220401);
+    EXPECT_EQ(dlg->size(), sizeBefore);
+    EXPECT_NE(enabledCells(), enabledBefore);
+    const std::array<bool, kSisanFieldCount> before = [this] {
+        std::array<bool, kSisanFieldCount> s{};
+        for (int f = 0; f < kSisanFieldCount; ++f)
+            s[size_t(f)] = shown(f);
+        return s;
+    }();
+    QComboBox *method = dlg->Cell(SF_SYOUKYAKU_HOUHOU).Combo();
+    method->setFocus();
+    ProcessPostedEvents();
+    QTest::keyClick(method, Qt::Key_Up);
+    control(21020)->setFocus();
+    onScreenIsFresh("another method");
+    QAbstractButton *used = dlg->Cell(SF_TYUUKO_SISAN).Button();
+    used->setFocus();
+    ProcessPostedEvents();
+    QTest::keyClick(used, Qt::Key_Space);
+    onScreenIsFresh("中古資産");
+    bool moved = false;
+    for (int f = 0; f < kSisanFieldCount; ++f)
+        moved = moved || before[size_t(f)] != shown(f);
+    EXPECT_TRUE(moved) << "the method and 中古資産 show other cells";
+    QApplication::setCursorFlashTime(flash);
 }
 
 TEST_F(DialogTest, TypedLifeSurvivesEveryChainAndDeleteRestoresIt)
