@@ -976,6 +976,9 @@ void CTVRSisanPropertyDlg::UpdateLayout(bool onlyWhatMoved)
 
     // A corporation ticks 中古資産 only for kinds it applies to (the
     // state computed above already says so).
+
+    // Nothing of the form moved or changed its look: what the change
+    // touched repaints itself.
     if (onlyWhatMoved && size() == sizeBefore &&
         std::equal(m_cells.begin(), m_cells.end(), before.begin(),
                    [](const CSisanPropertyCell &cell, const CSisanPropertyCell::Look &was) {

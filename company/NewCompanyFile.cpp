@@ -123,28 +123,23 @@ NewCompanyResult CreateNewCompanyFile(const QString &templatePath, const QString
     }
 
     // A refusal names the file the user asked for, not the one it is built
-    // in; the creation tells it once, as the cause of its failure.
-    QString cause;
-    if (CreateCompanyInfoTables(&AppData().m_companyInfo, file, target, &cause) != 1) {
-        err = cause.isEmpty() ? QStringLiteral("会社データの作成に失敗しました。") : cause;
+    // in; the creation tells it once, as the cause of its failure (the bare
+    // failure when the engine gave none).
+    const auto failed = [&err, &file, &target](const QString &cause) {
+        err = cause.isEmpty() ? QStringLiteral("会社データの作成に失敗しました。") : DaoCauseShownAs(cause, file, target);
         return NewCompanyResult::Failed;
-    }
+    };
+    QString cause;
+    if (CreateCompanyInfoTables(&AppData().m_companyInfo, file, target, &cause) != 1)
+        return failed(cause);
     // What another user puts at a companion while the module tables are
     // made is met there: its cause is the message, not the tables it left
     // missing.
-    {
-        const CompanyInfo &info = AppData().m_companyInfo;
-        const QString ma1 = file.left(file.size() - 3) + QStringLiteral("ma1");
-        if (RecreateModuleTables(info.periodStart, info.periodEnd, ma1.left(ma1.size() - 4), info.fourDigitCodes, -1,
-                                 &cause) != 1) {
-            err = cause.isEmpty() ? QStringLiteral("会社データの作成に失敗しました。") : DaoCauseShownAs(cause, file, target);
-            return NewCompanyResult::Failed;
-        }
-    }
-    if (!looksComplete(file, &cause)) {
-        err = cause.isEmpty() ? QStringLiteral("会社データの作成に失敗しました。") : DaoCauseShownAs(cause, file, target);
-        return NewCompanyResult::Failed;
-    }
+    const CompanyInfo &info = AppData().m_companyInfo;
+    if (RecreateModuleTables(info.periodStart, info.periodEnd, file.chopped(4), info.fourDigitCodes, -1, &cause) != 1)
+        return failed(cause);
+    if (!looksComplete(file, &cause))
+        return failed(cause);
     // A chart that cannot be copied stops the creation: the new company
     // never starts with the template's chart in its place.
     if (!copySourceBase.isEmpty() && !CopyAccountTables(copySourceBase + QStringLiteral(".ma1"), file)) {

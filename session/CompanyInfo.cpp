@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -255,23 +256,21 @@ int CreateCompanyInfoTables(const CompanyInfo *rec, const QString &file, const Q
     // missing follows from what stopped its making (what another user put
     // at the journal's name, say).
     QString first;
-    const auto keepFirst = [&first](const QString &failure) {
-        if (first.isEmpty())
-            first = failure;
-    };
     try {
         DaoDatabase db;
         db.Open(name, false, false, CompanyConnectString(), DaoPath::Chosen);
         const QList<DaoFieldInfo> data{field("Data", dbLongBinary)};
         const QList<DaoFieldInfo> settings{field("ID", dbLong, 0, true), field("nFlag", dbInteger),
                                            field("Pos", dbInteger), field("Name", dbText, 100)};
-        keepFirst(createIfMissing(db, "基本情報H", data));
-        keepFirst(createIfMissing(db, "共通設定H", settings));
-        keepFirst(createIfMissing(db, "共通設定D", settings));
-        keepFirst(createIfMissing(db, "基本情報D", data));
+        const std::pair<const char *, const QList<DaoFieldInfo> *> tables[] = {
+            {"基本情報H", &data}, {"共通設定H", &settings}, {"共通設定D", &settings}, {"基本情報D", &data}};
+        for (const auto &[table, fields] : tables)
+            if (const QString failed = createIfMissing(db, table, *fields); first.isEmpty())
+                first = failed;
         db.Close();
     } catch (const DaoException &e) {
-        keepFirst(DaoReadFailureCause(e));
+        if (first.isEmpty())
+            first = DaoReadFailureCause(e);
     }
     try {
         DaoDatabase db;
