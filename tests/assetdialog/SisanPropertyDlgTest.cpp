@@ -229,6 +229,8 @@ TEST_F(DialogTest, TheScreenAfterEachChangeIsTheDialogDrawnAfresh)
         const QImage fresh = dlg->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(screen.size(), fresh.size()) << step;
         EXPECT_TRUE(screen == fresh) << step;
+        if (const QByteArray shots = qgetenv("TAVRO_SCREENSHOT_DIR"); !shots.isEmpty() && step == std::string("中古資産"))
+            screen.save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("asset-dialog-after-typing.png")));
     };
     onScreenIsFresh("opened");
     type(21070, QStringLiteral("2000000"));
