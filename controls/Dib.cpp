@@ -2,8 +2,12 @@
 #include "controls/Dib.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -36,6 +40,38 @@ QImage::Format formatOf(int bits)
         return QImage::Format_Invalid;
     }
 }
+
+// Pictures already read, by path. The start screen reads the same few
+// files each time it is built (every company opened or closed builds it
+// again): decoded once, they are shared and copied only when drawn into.
+// A file whose identity, size or time has changed since is read again.
+struct ReadPicture {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    QImage image;
+
+    bool sameFile(const struct stat &st) const
+    {
+        return device == st.st_dev && inode == st.st_ino && size == st.st_size &&
+               modified.tv_sec == st.st_mtim.tv_sec && modified.tv_nsec == st.st_mtim.tv_nsec;
+    }
+};
+
+struct PictureCache {
+    QMutex lock;
+    QHash<QString, ReadPicture> byPath;
+};
+
+PictureCache &pictureCache()
+{
+    static PictureCache cache;
+    return cache;
+}
+
+// A few dozen pictures at most are read; past that the cache starts again.
+constexpr int kMaxCachedPictures = 64;
 
 } // namespace
 
@@ -87,13 +123,30 @@ bool CDib::LoadFile(const QString &path)
     QString name = path;
     if (!QFile::exists(name) && name.right(4).compare(QStringLiteral(".sg_"), Qt::CaseInsensitive) == 0)
         name = name.left(name.size() - 4) + QStringLiteral(".bmp");
+    // What the file is before it is read: a change while it is read shows
+    // at the next load, which reads it again.
+    struct stat st {};
+    const bool known = ::stat(QFile::encodeName(name).constData(), &st) == 0;
+    PictureCache &cache = pictureCache();
+    if (known) {
+        QMutexLocker locked(&cache.lock);
+        const auto it = cache.byPath.constFind(name);
+        if (it != cache.byPath.constEnd() && it->sameFile(st))
+            return adopt(it->image);
+    }
     QFile f(name);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = f.readAll();
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || !LoadFromBitmapFile(bytes))
         return false;
-    return LoadFromBitmapFile(bytes);
+    if (known) {
+        QMutexLocker locked(&cache.lock);
+        if (cache.byPath.size() >= kMaxCachedPictures)
+            cache.byPath.clear();
+        cache.byPath.insert(name, ReadPicture{st.st_dev, st.st_ino, st.st_size, st.st_mtim, m_image});
+    }
+    return true;
 }
 
 bool CDib::LoadFromBitmapFile(const QByteArray &bytes)
@@ -122,7 +175,17 @@ bool CDib::LoadFromBitmapFile(const QByteArray &bytes)
     QImage image;
     if (!image.loadFromData(bytes, "BMP"))
         return false;
-    return CreateFromImage(image);
+    return adopt(std::move(image));
+}
+
+bool CDib::adopt(QImage image)
+{
+    ReleaseDC();
+    m_image = image.format() == QImage::Format_RGB32 ? std::move(image) : image.convertToFormat(QImage::Format_RGB32);
+    m_nBitsPerPixel = m_image.isNull() ? 0 : 32;
+    // The painter opens when the picture is first drawn into: one only
+    // drawn from is never copied.
+    return !m_image.isNull();
 }
 
 QPainter *CDib::GetDC()

@@ -26,7 +26,8 @@ public:
     bool Create(int width, int height, int bitsPerPixel);
     // A 32-bit copy of the image.
     bool CreateFromImage(const QImage &image);
-    // Reads a bitmap file; a missing "x.sg_" is read as "x.bmp".
+    // Reads a bitmap file; a missing "x.sg_" is read as "x.bmp". A file
+    // read before and unchanged since is not read again.
     bool LoadFile(const QString &path);
     // The bytes of a whole Windows bitmap file, converted to 32 bits.
     bool LoadFromBitmapFile(const QByteArray &bytes);
@@ -47,6 +48,9 @@ public:
     QImage &Image() { return m_image; }
 
 private:
+    // Takes image (as 32 bits) as the bitmap, its painter closed.
+    bool adopt(QImage image);
+
     QImage m_image;
     int m_nBitsPerPixel = 0;
     std::unique_ptr<QPainter> m_painter;

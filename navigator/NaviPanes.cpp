@@ -194,11 +194,12 @@ void CNaviWarnWnd::buildCaptionStrip()
     QFont font;
     font.setFamilies({QStringLiteral("IPAexPGothic"), QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP")});
     font.setPixelSize(std::max(1, int(std::floor(30 * AppData().m_fUiScale))));
+    // One large scratch for every caption, cleared before each.
+    QImage scratch(640, 200, QImage::Format_RGB32);
     for (int look = 0; look < 2; ++look) {
         QFont f = font;
         f.setUnderline(look == 1);
         for (int kind = 0; kind < 4; ++kind) {
-            QImage scratch(640, 200, QImage::Format_RGB32);
             scratch.fill(QColor(247, 235, 187));
             const QString caption = NaviWarnCaption(kind);
             QRect measured;

@@ -4,7 +4,9 @@
 #include "controls/TextPlacement.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -124,6 +126,73 @@ TEST(DrawingHelpers, MissingPictureFallsBackToBmp)
     EXPECT_EQ(dib.Width(), 5);
     CDib other;
     EXPECT_FALSE(other.LoadFile(dir.file(QStringLiteral("start.png"))));
+}
+
+// A picture read once is not read again while its file stays as it was;
+// drawing into one loaded copy changes no other, and a file rewritten in
+// place (same size), replaced by another or removed is read as it is now.
+TEST(DrawingHelpers, APictureReadAgainIsTheFileAsItIsNow)
+{
+    ControlsTestApp();
+    TestDir dir;
+    const QString path = dir.file(QStringLiteral("back.sg_"));
+    const auto write = [&](const QImage &image) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bitmapFile(image, false));
+    };
+    QImage first = picture();
+    write(first);
+
+    CDib a;
+    ASSERT_TRUE(a.LoadFile(path));
+    {
+        QPainter *p = a.GetDC();
+        ASSERT_NE(p, nullptr);
+        p->fillRect(0, 0, 5, 3, Qt::white);
+        a.ReleaseDC();
+    }
+    a.Image().setPixel(1, 1, qRgb(1, 2, 3));
+    CDib b;
+    ASSERT_TRUE(b.LoadFile(path));
+    EXPECT_EQ(b.Image(), first);
+    EXPECT_EQ(b.BitsPerPixel(), 32);
+
+    // Rewritten in place: same file, same size, other pixels. The file
+    // system's clock may not have moved on since the first write: the
+    // rewrite is dated a second later, as a later write is.
+    QImage second = picture();
+    second.setPixel(4, 2, qRgb(250, 0, 0));
+    const QDateTime written = QFileInfo(path).lastModified();
+    write(second);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(written.addSecs(1), QFileDevice::FileModificationTime));
+    }
+    CDib c;
+    ASSERT_TRUE(c.LoadFile(path));
+    EXPECT_EQ(c.Image(), second);
+
+    // Another file put in its place by a rename.
+    const QString other = dir.file(QStringLiteral("other.bmp"));
+    QImage third = picture();
+    third.fill(qRgb(9, 9, 9));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bitmapFile(third, false));
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    CDib d;
+    ASSERT_TRUE(d.LoadFile(path));
+    EXPECT_EQ(d.Image(), third);
+
+    ASSERT_TRUE(QFile::remove(path));
+    CDib e;
+    EXPECT_FALSE(e.LoadFile(path));
+    EXPECT_TRUE(e.IsEmpty());
 }
 
 TEST(DrawingHelpers, TransparentDrawSkipsPureGreen)
