@@ -44,18 +44,22 @@ QImage::Format formatOf(int bits)
 // Pictures already read, by path. The start screen reads the same few
 // files each time it is built (every company opened or closed builds it
 // again): decoded once, they are shared and copied only when drawn into.
-// A file whose identity, size or time has changed since is read again.
+// A file whose identity, size or times have changed since is read again:
+// the change time moves with every write, every change of its times and
+// every change of its rights, and no user can set it back.
 struct ReadPicture {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     timespec modified{};
+    timespec changed{};
     QImage image;
 
+    static bool same(const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
     bool sameFile(const struct stat &st) const
     {
-        return device == st.st_dev && inode == st.st_ino && size == st.st_size &&
-               modified.tv_sec == st.st_mtim.tv_sec && modified.tv_nsec == st.st_mtim.tv_nsec;
+        return device == st.st_dev && inode == st.st_ino && size == st.st_size && same(modified, st.st_mtim) &&
+               same(changed, st.st_ctim);
     }
 };
 
@@ -144,7 +148,7 @@ bool CDib::LoadFile(const QString &path)
         QMutexLocker locked(&cache.lock);
         if (cache.byPath.size() >= kMaxCachedPictures)
             cache.byPath.clear();
-        cache.byPath.insert(name, ReadPicture{st.st_dev, st.st_ino, st.st_size, st.st_mtim, m_image});
+        cache.byPath.insert(name, ReadPicture{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, m_image});
     }
     return true;
 }
