@@ -109,19 +109,6 @@ bool CDib::Create(int width, int height, int bitsPerPixel)
     return GetDC() != nullptr || f == QImage::Format_Indexed8;
 }
 
-bool CDib::CreateFromImage(const QImage &image)
-{
-    ReleaseDC();
-    if (image.isNull()) {
-        m_image = QImage();
-        m_nBitsPerPixel = 0;
-        return false;
-    }
-    m_image = image.convertToFormat(QImage::Format_RGB32);
-    m_nBitsPerPixel = 32;
-    return GetDC() != nullptr;
-}
-
 bool CDib::LoadFile(const QString &path)
 {
     QString name = path;

@@ -24,8 +24,6 @@ public:
     // A top-down bitmap of that size (8, 16, 24 or 32 bits per pixel);
     // its painter is open afterwards.
     bool Create(int width, int height, int bitsPerPixel);
-    // A 32-bit copy of the image.
-    bool CreateFromImage(const QImage &image);
     // Reads a bitmap file; a missing "x.sg_" is read as "x.bmp". A file
     // read before and unchanged since is not read again.
     bool LoadFile(const QString &path);
