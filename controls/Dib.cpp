@@ -111,13 +111,15 @@ bool CDib::Create(int width, int height, int bitsPerPixel)
 
 bool CDib::LoadFile(const QString &path)
 {
-    QString name = path;
-    if (!QFile::exists(name) && name.right(4).compare(QStringLiteral(".sg_"), Qt::CaseInsensitive) == 0)
-        name = name.left(name.size() - 4) + QStringLiteral(".bmp");
     // What the file is before it is read: a change while it is read shows
     // at the next load, which reads it again.
+    QString name = path;
     struct stat st {};
-    const bool known = ::stat(QFile::encodeName(name).constData(), &st) == 0;
+    bool known = ::stat(QFile::encodeName(name).constData(), &st) == 0;
+    if (!known && name.right(4).compare(QStringLiteral(".sg_"), Qt::CaseInsensitive) == 0) {
+        name = name.left(name.size() - 4) + QStringLiteral(".bmp");
+        known = ::stat(QFile::encodeName(name).constData(), &st) == 0;
+    }
     PictureCache &cache = pictureCache();
     if (known) {
         QMutexLocker locked(&cache.lock);
