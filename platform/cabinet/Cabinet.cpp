@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libgcab (glib) comes first: its headers must not meet Qt's keywords.
-#include <libgcab.h>
+#include "platform/cabinet/GcabHeaders.h"
 
 #include "platform/cabinet/Cabinet.h"
 

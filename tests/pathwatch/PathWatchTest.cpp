@@ -43,6 +43,7 @@
 #include "PathTrace.h"
 #include "PreparedCompany.h"
 #include "../app/pathwatch/PathWatchScript.h"
+#include "support/ChildRun.h"
 #include "support/OtherUser.h"
 #include "platform/dao/DaoDatabase.h"
 
@@ -93,7 +94,7 @@ struct Sandbox {
         QProcessEnvironment env = SandboxEnvironment(root, QLatin1String(role));
         env.insert(QLatin1String(kStepSecondsVariable), QString::number(stepSeconds));
         // The leak check cannot work under ptrace.
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), AsanOptionsWithoutLeakCheck());
         return env;
     }
 };

@@ -29,6 +29,16 @@ inline bool InChildRun()
     return qEnvironmentVariableIsSet(kChildRunVariable);
 }
 
+// This run's sanitizer options with the leak check off, for a child whose
+// libraries keep what they allocate until the process ends or that runs
+// under a tracer: the other options (the allocator keeping what it freed,
+// the initialisation order check) stay as the test launcher set them.
+inline QString AsanOptionsWithoutLeakCheck()
+{
+    const QString inherited = qEnvironmentVariable("ASAN_OPTIONS");
+    return inherited.isEmpty() ? QStringLiteral("detect_leaks=0") : inherited + QStringLiteral(":detect_leaks=0");
+}
+
 // Runs `program` with `arguments` as a child of this test, its variables
 // added to this process's environment, and succeeds when it ended by itself
 // with status 0. A child that is a test program and whose only fault was the

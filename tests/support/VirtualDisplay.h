@@ -5,8 +5,11 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
+
+#include "support/ChildRun.h"
 
 class VirtualDisplay
 {
@@ -46,6 +49,17 @@ public:
 
     // The DISPLAY to give a client (":N"); empty when no server started.
     QString Name() const { return m_name; }
+
+    // The variables a child test run needs to be a client of this server.
+    QProcessEnvironment ClientEnvironment() const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), m_name);
+        // The X libraries keep what they allocate until the process ends.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), AsanOptionsWithoutLeakCheck());
+        return env;
+    }
 
 private:
     QProcess m_server;

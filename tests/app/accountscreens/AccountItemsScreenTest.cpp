@@ -650,11 +650,7 @@ TEST(AccountItemsScreen, WindowsOverTheEditorArePaintedOnAnXDisplay)
         const VirtualDisplay x;
         if (x.Name().isEmpty())
             GTEST_SKIP() << "no virtual X server (Xvfb)";
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DISPLAY"), x.Name());
-        // The X libraries keep what they allocate until the process ends.
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        QProcessEnvironment env = x.ClientEnvironment();
         EXPECT_TRUE(RunCurrentTestInChild(env));
         return;
     }

@@ -805,11 +805,7 @@ TEST_F(FieldSweepMiddleButton, EverySweepOnAVirtualDisplay)
     ASSERT_FALSE(x.Name().isEmpty()) << "no virtual X server (Xvfb): the middle button cannot be swept";
     TestDir dir;
     const QString rows = dir.path() + QStringLiteral("/middle.rows");
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), x.Name());
-    // The X libraries keep what they allocate until the process ends.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    QProcessEnvironment env = x.ClientEnvironment();
     env.insert(QString::fromLatin1(kChildRunVariable), QStringLiteral("1"));
     env.insert(QStringLiteral("TAVRO_FIELD_SWEEP_WAYS"), WayName(Way::MiddleButton));
     env.insert(QStringLiteral("TAVRO_FIELD_SWEEP_TABLE"), dir.path() + QStringLiteral("/middle.tsv"));

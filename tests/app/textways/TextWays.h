@@ -46,12 +46,8 @@ inline void RunTheX11TestsInAChild()
     ASSERT_GT(tests, 0) << "no test ends in OnX11";
     const VirtualDisplay x;
     ASSERT_FALSE(x.Name().isEmpty()) << "no virtual X server (Xvfb)";
-    QProcessEnvironment env;
+    QProcessEnvironment env = x.ClientEnvironment();
     env.insert(QString::fromLatin1(kChildRunVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), x.Name());
-    // The X libraries keep what they allocate until the process ends.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     EXPECT_TRUE(RunTestProgramChild(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
                                     {QStringLiteral("--gtest_filter=*OnX11")}, env));
 }

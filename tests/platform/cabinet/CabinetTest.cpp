@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libgcab first: the crafted cabinets are written with it directly.
-#include <libgcab.h>
+#include "platform/cabinet/GcabHeaders.h"
 
 #include <gtest/gtest.h>
 
