@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// libgcab (glib) comes first: its headers must not meet Qt's keywords.
 #include "platform/cabinet/GcabHeaders.h"
 
 #include "platform/cabinet/Cabinet.h"

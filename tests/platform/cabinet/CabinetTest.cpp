@@ -1,7 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// libgcab first: the crafted cabinets are written with it directly.
-#include "platform/cabinet/GcabHeaders.h"
-
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
