@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 #include "../../printing/PdfTools.h"
 #include "../../appui/AppUiTestSupport.h"
@@ -301,7 +302,8 @@ protected:
 } // namespace
 
 // F2 on the return screen, F4 in dialog 667, into a PDF file: drawn in two
-// parts, the pages those of the one-piece printout of the same return.
+// parts (on two cores or more), the pages those of the one-piece printout
+// of the same return.
 TEST_F(ReturnScreenPdf, PrintKeyToPdfInParts)
 {
     QAction *action = frame->CommandAction(35084);
@@ -339,7 +341,9 @@ TEST_F(ReturnScreenPdf, PrintKeyToPdfInParts)
         EXPECT_EQ(answer.count(), 2);
     }
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_GE(PdfPartCount(pages), 2);
+    // Two parts where the machine runs two threads at once; one on a
+    // single core, where parts would only take turns.
+    EXPECT_EQ(PdfPartCount(pages), std::min(2, QThread::idealThreadCount()));
 
     // The same return in one piece.
     CKakusyuSetteiData choices;
