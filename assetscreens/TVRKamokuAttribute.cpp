@@ -115,9 +115,9 @@ void CTVRKamokuAttributeDoc::SetModifiedMode(bool modified)
     emit modifiedModeChanged(modified);
 }
 
-bool CTVRKamokuAttributeDoc::SaveModified()
+bool CTVRKamokuAttributeDoc::SaveModified(bool bTyped)
 {
-    return !m_bModified || TvrMessageBox(kAskDiscard, QString(), MB_YESNO | MB_ICONINFORMATION) == IDYES;
+    return (!m_bModified && !bTyped) || TvrMessageBox(kAskDiscard, QString(), MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
 bool CTVRKamokuAttributeDoc::Register()

@@ -29,10 +29,10 @@ public:
     void SetModifiedMode(bool modified);
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified) override { SetModifiedMode(modified); }
-    // Closing while rows or options are changed and not registered (the
-    // screen's own close, the company's or the program's) asks first; false
-    // keeps the screen with what was entered.
-    bool SaveModified() override;
+    // Closing while rows or options are changed and not registered, or typed
+    // and not yet taken (the screen's own close, the company's or the
+    // program's), asks first; false keeps the screen with what was entered.
+    bool SaveModified(bool bTyped) override;
     // Reads rows and options again; false when the rows could not be read.
     bool Reload();
     // Writes rows, log and options; false (file, saved copy and settings as

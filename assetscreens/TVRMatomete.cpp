@@ -103,9 +103,9 @@ void CTVRMatometeDoc::SetModifiedMode(bool modified)
     emit modifiedModeChanged(modified);
 }
 
-bool CTVRMatometeDoc::SaveModified()
+bool CTVRMatometeDoc::SaveModified(bool bTyped)
 {
-    return !m_bModified ||
+    return (!m_bModified && !bTyped) ||
            TvrMessageBox(kMatometeAskDiscard, QString(), MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 

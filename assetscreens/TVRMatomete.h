@@ -63,10 +63,10 @@ public:
     bool ReloadAssets();
     void SetModifiedMode(bool modified);
     bool IsModified() const { return m_bModified; }
-    // Closing while ratios are entered and not registered (the screen's own
-    // close, the company's or the program's) asks first; false keeps the
-    // screen with what was entered.
-    bool SaveModified() override;
+    // Closing while ratios are entered and not registered, or typed and not
+    // yet taken (the screen's own close, the company's or the program's),
+    // asks first; false keeps the screen with what was entered.
+    bool SaveModified(bool bTyped) override;
 
     MatometeRow *AddMatometeRow(CGridRow *row);
     MatometeRow *FindMatometeRow(const CGridRow *row) const;

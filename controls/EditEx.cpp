@@ -377,13 +377,20 @@ void CEditEx::keyPressEvent(QKeyEvent *e)
     if (!m_model.IsTextKind()) {
         if (HandleTypedChar(e))
             return;
-    } else if (const QString typed = e->text(); !isReadOnly() && !typed.isEmpty() && !hasControlChar(typed) &&
+    } else if (const QString typed = m_bFiledText ? sjis::toCp932Forms(e->text()) : e->text();
+               !isReadOnly() && !typed.isEmpty() && !hasControlChar(typed) &&
                !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         // A character the width has no room left for, or one a filed text
         // cannot hold, is not put in.
         if ((m_bFiledText && !sjis::canEncode(typed)) || sjis::byteLength(typed) > ByteRoom()) {
             QApplication::beep();
             e->accept();
+            return;
+        }
+        if (typed != e->text()) {
+            QKeyEvent stored(e->type(), e->key(), e->modifiers(), typed, e->isAutoRepeat(), e->count());
+            QLineEdit::keyPressEvent(&stored);
+            e->setAccepted(stored.isAccepted());
             return;
         }
     }
@@ -611,6 +618,8 @@ int CEditEx::CharRoom() const
 
 bool CEditEx::TakeTextAsTyped(QString &text) const
 {
+    if (m_bFiledText)
+        text = sjis::toCp932Forms(text);
     if (hasControlChar(text) || (m_bFiledText && !sjis::canEncode(text)))
         return false;
     if (text.isEmpty())

@@ -213,7 +213,7 @@ bool CFormTextEdit::FitsLines(const QString &text) const
 bool CFormTextEdit::TakeAsTyped(QString &text, bool *cut) const
 {
     *cut = false;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text = sjis::toCp932Forms(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // A copied spreadsheet cell (and many a copied line) ends with one line
     // break: it is no part of the text.
     if (!text.isEmpty() && isLineBreak(text.back()))
@@ -314,11 +314,17 @@ void CFormTextEdit::keyPressEvent(QKeyEvent *e)
 {
     // A typed character the width has no room for is not put in.
     if (Takes() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        const QString typed = e->text();
+        const QString typed = sjis::toCp932Forms(e->text());
         if (!typed.isEmpty() && std::none_of(typed.begin(), typed.end(), isControlChar) &&
             (sjis::byteLength(typed) > Room() || !sjis::canEncode(typed))) {
             QApplication::beep();
             e->accept();
+            return;
+        }
+        if (typed != e->text()) {
+            QKeyEvent stored(e->type(), e->key(), e->modifiers(), typed, e->isAutoRepeat(), e->count());
+            QPlainTextEdit::keyPressEvent(&stored);
+            e->setAccepted(stored.isAccepted());
             return;
         }
     }

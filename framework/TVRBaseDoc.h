@@ -21,8 +21,12 @@ public:
     // Loads the screen's data; false stops the screen from opening. The
     // base sets the printing context to A4 portrait.
     virtual bool OnNewDocument();
-    // Closing a screen never offers to save.
-    virtual bool SaveModified() { return true; }
+    // Asked as the screen is closed, by whatever way the close comes; false
+    // keeps the screen open. bTyped: the screen's field with the focus holds
+    // text typed and not yet read (the screen reads a field as it is left),
+    // which a screen that asks before dropping its changes asks about too.
+    // The base never asks.
+    virtual bool SaveModified(bool /*bTyped*/) { return true; }
 
     void SetTitle(const QString &title);
     const QString &GetTitle() const { return m_title; }

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "controls/EditEx.h"
+#include "forms/InputField.h"
 #include "framework/FunctionBar.h"
 #include "framework/NGStatusBar.h"
 #include "framework/TVRBaseDoc.h"
@@ -287,6 +289,20 @@ bool CTVRBaseFrm::event(QEvent *e)
     return QMdiSubWindow::event(e);
 }
 
+bool CTVRBaseFrm::EntryTyped() const
+{
+    // The screen's focus field, whether or not the screen is the active
+    // one: a close may come from the menu, another window or a second start.
+    // A screen that reads a field gives it its value again, which is then
+    // the edit's baseline: a change from it is what was typed since.
+    const QWidget *focus = focusWidget();
+    if (const auto *edit = qobject_cast<const CEditEx *>(focus))
+        return edit->isVisible() && edit->IsModified();
+    if (const auto *text = qobject_cast<const CFormTextEdit *>(focus))
+        return text->isVisible() && text->IsModified();
+    return false;
+}
+
 void CTVRBaseFrm::closeEvent(QCloseEvent *e)
 {
     bool keep = false;
@@ -295,7 +311,7 @@ void CTVRBaseFrm::closeEvent(QCloseEvent *e)
         // was already on its way) must not take the screen for closed.
         QPointer<CTVRBaseFrm> self(this);
         m_bAsking = true;
-        keep = !m_pDoc->SaveModified();
+        keep = !m_pDoc->SaveModified(EntryTyped());
         if (!self)
             return;
         m_bAsking = false;

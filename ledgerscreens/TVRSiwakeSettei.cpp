@@ -69,9 +69,9 @@ void CTVRSiwakeSetteiDoc::SetModifiedFlag(bool modified)
         frm->SetFunctionKeyMode(modified ? 1 : 0);
 }
 
-bool CTVRSiwakeSetteiDoc::SaveModified()
+bool CTVRSiwakeSetteiDoc::SaveModified(bool bTyped)
 {
-    if (!m_bModified)
+    if (!m_bModified && !bTyped)
         return true;
     return TvrMessageBox(kAskDiscard, kSiwakeTitle, MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }

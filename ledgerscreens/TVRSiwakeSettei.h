@@ -28,8 +28,9 @@ public:
 
     // Loads the account attributes and the settings of the open company.
     bool OnNewDocument() override;
-    // Unregistered changes are dropped only after the user agrees.
-    bool SaveModified() override;
+    // Unregistered changes, and an entry typed and not yet taken, are
+    // dropped only after the user agrees.
+    bool SaveModified(bool bTyped) override;
     // F12 登録: the screen's settings written in one transaction; only a
     // successful write clears the modified flag.
     bool Register();

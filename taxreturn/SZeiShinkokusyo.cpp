@@ -24,23 +24,6 @@ constexpr int kShinkokusyoCmdHelp = 57670, kCmdPrintSetup = 33054, kCmdMyNumber 
               kShinkokusyoCmdPrint = 57607, kShinkokusyoCmdPreview = 57609;
 const QString kShinkokusyoTitle = QStringLiteral("償却資産税");
 const QString kAskDiscard = QStringLiteral("作業を中止してもよろしいですか？");
-
-// Whether the return form's open cell holds text typed and not yet read
-// (a cell's text is read into the return as the cell is left).
-bool cellTyped(const CTVRSZeiShinkokusyoFrm *frm)
-{
-    const CTVRSZeiShinkokusyoView *view = frm ? frm->returnView() : nullptr;
-    const CGraphicDrawInput *canvas = view ? view->Canvas(szeiform::kReturnForm) : nullptr;
-    CGraphicDrawInputSub *sub = canvas ? canvas->Sub() : nullptr;
-    const InputField *f = sub ? sub->Field(sub->ActiveField()) : nullptr;
-    if (!f)
-        return false;
-    if (const auto *edit = qobject_cast<const CEditEx *>(f->control))
-        return edit->IsModified();
-    if (const auto *text = qobject_cast<const CFormTextEdit *>(f->control))
-        return text->IsModified();
-    return false;
-}
 } // namespace
 
 // ---------------------------------------------------------------- document
@@ -118,11 +101,11 @@ bool CTVRSZeiShinkokusyoDoc::SaveReturns()
     return true;
 }
 
-bool CTVRSZeiShinkokusyoDoc::SaveModified()
+bool CTVRSZeiShinkokusyoDoc::SaveModified(bool bTyped)
 {
     // Editing mode holds changes only in memory, and the open cell what is
     // typed into it: closing would drop them.
-    if (!m_pFrame || (m_pFrame->GetFunctionKeyMode() != 1 && !cellTyped(m_pFrame)))
+    if (!m_pFrame || (m_pFrame->GetFunctionKeyMode() != 1 && !bTyped))
         return true;
     return TvrMessageBox(kAskDiscard, kShinkokusyoTitle, MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }

@@ -40,7 +40,7 @@ public:
     bool OnNewDocument() override;
     // In editing mode, or with text typed into the open cell, closing
     // drops every unsaved change: asks first.
-    bool SaveModified() override;
+    bool SaveModified(bool bTyped) override;
     // Builds every stored return again from the company file (bAsk: asks
     // first; any answer but Yes changes nothing and gives true).
     bool Rebuild(bool bAsk, bool bRefresh);

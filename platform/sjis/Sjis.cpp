@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include <iconv.h>
 
@@ -155,13 +156,30 @@ bool canEncode(const QString &text)
     for (qsizetype i = 0; i < text.size();) {
         int units = 1;
         const char32_t cp = codePointAt(text, i, units);
-        one.clear();
-        appendCodePoint(cp, one);
-        if (one == "?" && cp != U'?')
-            return false;
+        if (cp >= 0x80) {
+            one.clear();
+            appendCodePoint(cp, one);
+            if (one == "?" || decode(one, false) != QStringView(text).mid(i, units))
+                return false;
+        }
         i += units;
     }
     return true;
+}
+
+QString toCp932Forms(const QString &text)
+{
+    static constexpr std::pair<char16_t, char16_t> kForms[] = {
+        {u'\u00A2', u'\uFFE0'}, {u'\u00A3', u'\uFFE1'}, {u'\u00A5', u'\uFFE5'}, {u'\u00AC', u'\uFFE2'},
+        {u'\u2014', u'\u2015'}, {u'\u2016', u'\u2225'}, {u'\u203E', u'\uFFE3'}, {u'\u2212', u'\uFF0D'},
+        {u'\u301C', u'\uFF5E'},
+    };
+    QString out = text;
+    for (QChar &c : out)
+        for (const auto &[from, to] : kForms)
+            if (c.unicode() == from)
+                c = QChar(to);
+    return out;
 }
 
 QString truncate(const QString &text, int maxBytes)

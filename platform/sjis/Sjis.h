@@ -18,9 +18,16 @@ QString decode(const QByteArray &bytes, bool stopAtNul = true);
 QString decode(const char *bytes, int maxLength);
 // Length of the text in CP932 bytes.
 int byteLength(const QString &text);
-// True when every character of text has a CP932 form (none would become
-// '?').
+// True when every character of text has a CP932 form that reads back as
+// the same character: none would become '?', and none would come back as
+// another one (the JIS forms CP932 takes one way only, such as U+301C 〜,
+// which reads back as U+FF5E ～, or ¥, which reads back as a backslash).
 bool canEncode(const QString &text);
+// The text with each character that CP932 holds only under another code
+// point replaced by the CP932 character of the same look (〜 → ～, − → －,
+// ‖ → ∥, — → ―, ¢ £ ¬ → ￠ ￡ ￢, ¥ → ￥, ‾ → ￣): what an input method
+// outside Windows gives for them is kept as it will be stored.
+QString toCp932Forms(const QString &text);
 // The longest prefix of text that fits in maxBytes CP932 bytes, never
 // cutting a two-byte character.
 QString truncate(const QString &text, int maxBytes);

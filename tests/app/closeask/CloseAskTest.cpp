@@ -229,6 +229,40 @@ CGridRow *toolLine(CTVRMatometeCtrl *grid)
 const QString kTypedRatio = QStringLiteral("50");
 const QString kShownRatio = QStringLiteral(" 50.00");
 
+// 当期償却額まとめて修正's line of 工具器具備品 clicked, then its ratio, typed
+// into and not taken (the screen takes it at Tab).
+void typeRatioNotTaken(Company &c, CTVRBaseFrm *frm)
+{
+    auto *bulk = qobject_cast<CTVRMatometeFrm *>(frm);
+    ASSERT_NE(bulk, nullptr);
+    CTLCtrlL *list = bulk->View()->grid()->list();
+    CGridRow *line = toolLine(bulk->View()->grid());
+    ASSERT_NE(line, nullptr);
+    QApplication::setActiveWindow(c.frame);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(line->m_nListIndex, 0)).center());
+    SettleAndDeleteClosed();
+    ASSERT_TRUE(list->m_pEditor->isVisible());
+    QTest::mouseClick(list->m_pEditor, Qt::LeftButton);
+    SettleAndDeleteClosed();
+    ASSERT_EQ(QApplication::focusWidget(), list->m_pEditor);
+    list->m_pEditor->selectAll();
+    QTest::keyClicks(list->m_pEditor, kTypedRatio);
+    SettleAndDeleteClosed();
+    ASSERT_EQ(list->m_pEditor->GetValue().toDouble(), kTypedRatio.toDouble());
+    ASSERT_EQ(bulk->GetFunctionKeyMode(), 0);
+}
+
+// 仕訳設定's first account field clicked and an account typed, not left
+// (the field's choice is taken as it is left).
+constexpr const char *kTypedAccount = "160";
+CTVREditEx *firstAccountEdit(CTVRBaseFrm *frm)
+{
+    for (CTVREditEx *e : frm->findChildren<CTVREditEx *>())
+        if (e->isVisible() && e->isEnabled() && !e->isReadOnly())
+            return e;
+    return nullptr;
+}
+
 const Screen kScreens[] = {
     {"the return's 住所, left", Kind::SoleProprietor, openReturn,
      [](Company &c, CTVRBaseFrm *frm) { ASSERT_NO_FATAL_FAILURE(typeAddress(c, frm, true)); },
@@ -258,6 +292,37 @@ const Screen kScreens[] = {
      [](Company &c, CTVRBaseFrm *frm) {
          auto *settings = qobject_cast<CTVRSiwakeSetteiFrm *>(frm);
          return settings && settings->settingsView()->radio(c.choice)->isChecked() && frm->GetFunctionKeyMode() == 1;
+     }},
+    {"当期償却額まとめて修正's ratio, still being typed", Kind::Corporation,
+     [](Company &c, CTVRBaseFrm **frm) {
+         *frm = qobject_cast<CTVRMatometeFrm *>(OpenCommandScreen(c.frame, kCmdMatomete));
+     },
+     [](Company &c, CTVRBaseFrm *frm) { ASSERT_NO_FATAL_FAILURE(typeRatioNotTaken(c, frm)); },
+     [](Company &, CTVRBaseFrm *frm) {
+         auto *bulk = qobject_cast<CTVRMatometeFrm *>(frm);
+         return bulk && bulk->View()->grid()->list()->m_pEditor->GetValue().toDouble() == kTypedRatio.toDouble();
+     }},
+    {"仕訳設定's account, still being typed", Kind::SoleProprietorCombined,
+     [](Company &c, CTVRBaseFrm **frm) {
+         c.frame->CommandAction(kCmdSiwakeSettei)->trigger();
+         SettleAndDeleteClosed();
+         *frm = qobject_cast<CTVRSiwakeSetteiFrm *>(c.frame->mdiArea()->activeSubWindow());
+     },
+     [](Company &c, CTVRBaseFrm *frm) {
+         CTVREditEx *edit = firstAccountEdit(frm);
+         ASSERT_NE(edit, nullptr);
+         QApplication::setActiveWindow(c.frame);
+         QTest::mouseClick(edit, Qt::LeftButton);
+         SettleAndDeleteClosed();
+         edit->selectAll();
+         QTest::keyClicks(edit, QString::fromLatin1(kTypedAccount));
+         SettleAndDeleteClosed();
+         ASSERT_EQ(edit->text(), QString::fromLatin1(kTypedAccount));
+         ASSERT_EQ(frm->GetFunctionKeyMode(), 0);
+     },
+     [](Company &, CTVRBaseFrm *frm) {
+         const CTVREditEx *edit = firstAccountEdit(frm);
+         return edit && edit->text() == QString::fromLatin1(kTypedAccount);
      }},
     {"勘定科目償却設定's 残存率", Kind::SoleProprietor,
      [](Company &c, CTVRBaseFrm **frm) {

@@ -5,7 +5,8 @@
 // the middle button exactly what typing the same keys gives it. The texts
 // that go onto the filed forms (単位, 資産名, the 償却資産税 page's 資産名,
 // フリガナ and 摘要) refuse, every way, a character the forms' byte form
-// lacks, as the return's own cells do. What the field shows is stored,
+// lacks, as the return's own cells do, and take a character it holds only
+// as another one as that one. What the field shows is stored,
 // shown on the return's sheet and written to the eLTAX file.
 #include <gtest/gtest.h>
 
@@ -332,6 +333,60 @@ void FiledTextsRefuseWhatTheFormsCannotCarry(const std::vector<Way> &ways)
     EXPECT_FALSE(written.contains(QStringLiteral("😀"))) << "an emoji in the eLTAX file";
 }
 
+// A character an input method outside Windows gives in its JIS form goes
+// into a filed text, every way, as the character of the same look that the
+// forms' byte form keeps (〜 as ～, ¥ as ￥); registered, it is stored and
+// written to the eLTAX file as shown.
+void FiledTextsTakeAJisFormAsTheFormsKeepIt(const std::vector<Way> &ways)
+{
+    const struct {
+        const char *name;
+        int field;
+        bool taxPage;
+    } fields[] = {
+        {"単位", SF_TANI, false},
+        {"摘要(増加資産)", SF_TEKIYOU_ZOUKA, true},
+        {"摘要(減少資産)", SF_TEKIYOU_GENSYOU, true},
+    };
+    const QString put = QStringLiteral("〜¥−‖"), kept = QStringLiteral("～￥－∥");
+    FilingCompany company{SoleProprietor{}};
+    CTVRSisanPropertyFrm *frm = company.openList();
+    ASSERT_NE(frm, nullptr);
+    const bool seen = OnFirstAssetDialog(frm, [&](CTVRSisanPropertyDlg *record) {
+        ASSERT_NO_FATAL_FAILURE(FileOnTaxPage(record));
+        for (const auto &f : fields) {
+            record->SelectPage(f.taxPage ? 1 : 0);
+            settle();
+            CTVREditEx *edit = record->Cell(f.field).Edit();
+            ASSERT_NE(edit, nullptr);
+            for (const Way &way : ways) {
+                SCOPED_TRACE(std::string(f.name) + ", " + way.name);
+                // What the field holds selected (Ctrl+A) and deleted.
+                QTest::mouseClick(edit, Qt::LeftButton);
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(edit, Qt::Key_Delete);
+                PutIn(edit, way, put);
+                EXPECT_EQ(Escaped(edit->text()), Escaped(kept));
+            }
+        }
+        const QStringList messages = RegisterWithF12(record);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    });
+    ASSERT_TRUE(seen);
+    {
+        const auto stored = StoredAssets();
+        const CSisanData *a = storedAsset(*stored);
+        ASSERT_NE(a, nullptr);
+        for (const auto &f : fields)
+            EXPECT_EQ(Escaped(a->GetText(f.field)), Escaped(kept)) << f.name;
+    }
+    company.closeScreens();
+    const QString written = QString::fromUtf8(WriteEltaxFile(company.frame, company.dir.file(QStringLiteral("eltax")), true));
+    EXPECT_TRUE(written.contains(u',' + kept + u',')) << "the 摘要 not in the eLTAX file as shown";
+    for (const QChar c : put)
+        EXPECT_FALSE(written.contains(c)) << "a JIS form in the eLTAX file";
+}
+
 } // namespace asset_text_ways
 
 using namespace asset_text_ways;
@@ -358,4 +413,11 @@ TEST(AssetTextWays, FiledTextsRefuseFromTheMiddleButtonWhatTheFormsCannotCarryOn
 {
     SKIP_UNLESS_ON_X11();
     FiledTextsRefuseWhatTheFormsCannotCarry({kMiddle});
+}
+
+TEST(AssetTextWays, FiledTextsTakeAJisFormAsTheFormsKeepIt)
+{
+    std::vector<Way> ways{kKeys};
+    ways.insert(ways.end(), std::begin(kAtOnce), std::end(kAtOnce));
+    FiledTextsTakeAJisFormAsTheFormsKeepIt(ways);
 }

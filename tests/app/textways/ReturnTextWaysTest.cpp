@@ -5,7 +5,8 @@
 // a cell with Ctrl held too, text put in amid what the cell holds too (what
 // is there stays, what goes in is cut where typing stops), and a one-line
 // cell refuses a character the return's byte form lacks, as the cells of
-// lines do. A drop or the middle button onto a cell that is not active is
+// lines do; a character it holds only as another one goes in as that
+// one. A drop or the middle button onto a cell that is not active is
 // taken as on the active one. A one-line cell lets every character it
 // holds be seen. What the cell shows is what is stored and printed.
 #include <gtest/gtest.h>
@@ -317,6 +318,42 @@ TEST(ReturnTextWays, AOneLineCellTakesWhatTypingCouldGive)
         }
         ASSERT_NO_FATAL_FAILURE(r.expectRegisteredAsShown(kOwnerCode));
     }
+}
+
+// Characters an input method outside Windows gives in their JIS form,
+// which the return's byte form holds only as another character (〜 as ～,
+// ¥ as a backslash): every way in puts in at once the character of the
+// same look that 登録 stores and the print shows.
+TEST(ReturnTextWays, AJisFormGoesInAsTheCharacterTheReturnKeeps)
+{
+    OpenReturn r;
+    ASSERT_NO_FATAL_FAILURE(r.open());
+    const struct {
+        const char16_t *put, *kept;
+    } texts[] = {{u"1〜3¥5−2", u"1～3￥5－2"}, {u"‖—¢£¬‾", u"∥―￠￡￢￣"}};
+    const struct {
+        const char *name;
+        TextEntry how; // the keys typed one by one where keys is set
+        bool keys;
+    } ways[] = {{"typed", TextEntry::InputMethod, true},
+                {"by Ctrl+V", TextEntry::CtrlV, false},
+                {"dropped", TextEntry::Drop, false},
+                {"from an input method", TextEntry::InputMethod, false}};
+    for (int field : {kTeisyutsusaki, kAddress, kBikou})
+        for (const auto &t : texts)
+            for (const auto &way : ways) {
+                const QString put = QString::fromUtf16(t.put);
+                SCOPED_TRACE(QStringLiteral("field %1, 「%2」 %3").arg(field).arg(put).arg(QLatin1String(way.name)).toStdString());
+                r.fill(field, QString());
+                r.activate(field);
+                if (way.keys)
+                    TypeKeys(r.cell(field), put);
+                else
+                    ASSERT_NO_FATAL_FAILURE(EnterText(r.cell(field), way.how, put));
+                ProcessPostedEvents(3);
+                EXPECT_EQ(Escaped(r.shown(field)), Escaped(QString::fromUtf16(t.kept)));
+                ASSERT_NO_FATAL_FAILURE(r.expectRegisteredAsShown(field));
+            }
 }
 
 TEST(ReturnTextWays, ADropOntoACellThatIsNotActiveIsTaken)

@@ -54,6 +54,27 @@ TEST(Sjis, WaveDashEncodesLikeTheFullwidthTilde)
     EXPECT_EQ(sjis::encode(QStringLiteral("〜")), bytes({0x81, 0x60}));
 }
 
+// Every character CP932 takes one way only (it reads back as another) is
+// no character a stored text can hold as typed; each has a CP932
+// character of the same look that reads back as itself.
+TEST(Sjis, AJisFormIsNotCarriedButItsCp932FormIs)
+{
+    const struct {
+        char16_t jis, cp932;
+    } forms[] = {{u'〜', u'～'}, {u'−', u'－'}, {u'‖', u'∥'}, {u'—', u'―'}, {u'¢', u'￠'},
+                 {u'£', u'￡'}, {u'¬', u'￢'}, {u'¥', u'￥'}, {u'‾', u'￣'}};
+    for (const auto &f : forms) {
+        const QString jis(QChar(f.jis)), kept(QChar(f.cp932));
+        SCOPED_TRACE(jis.toStdString());
+        EXPECT_FALSE(sjis::canEncode(QStringLiteral("a") + jis));
+        EXPECT_EQ(sjis::toCp932Forms(QStringLiteral("a") + jis + u'b'), QStringLiteral("a") + kept + u'b');
+        EXPECT_TRUE(sjis::canEncode(kept));
+        EXPECT_EQ(sjis::decode(sjis::encode(kept)), kept);
+    }
+    EXPECT_TRUE(sjis::canEncode(QStringLiteral("ｶﾞ漢字~\\?")));
+    EXPECT_FALSE(sjis::canEncode(QStringLiteral("𠮷")));
+}
+
 TEST(Sjis, UnencodableCharactersBecomeQuestionMarks)
 {
     EXPECT_EQ(sjis::encode(QStringLiteral("a😀b한")), QByteArray("a?b?"));
