@@ -115,9 +115,11 @@ void CTVRKamokuAttributeDoc::SetModifiedMode(bool modified)
     emit modifiedModeChanged(modified);
 }
 
-bool CTVRKamokuAttributeDoc::SaveModified(bool bTyped)
+bool CTVRKamokuAttributeDoc::SaveModified(bool /*bTyped*/)
 {
-    return (!m_bModified && !bTyped) || TvrMessageBox(kAskDiscard, QString(), MB_YESNO | MB_ICONINFORMATION) == IDYES;
+    // The grid reads its editors at every change: what is typed is already
+    // a change of the rows, or registered with them.
+    return !m_bModified || TvrMessageBox(kAskDiscard, QString(), MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
 bool CTVRKamokuAttributeDoc::Register()

@@ -29,9 +29,9 @@ public:
     void SetModifiedMode(bool modified);
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified) override { SetModifiedMode(modified); }
-    // Closing while rows or options are changed and not registered, or typed
-    // and not yet taken (the screen's own close, the company's or the
-    // program's), asks first; false keeps the screen with what was entered.
+    // Closing while rows or options are changed and not registered (the
+    // screen's own close, the company's or the program's) asks first; false
+    // keeps the screen with what was entered.
     bool SaveModified(bool bTyped) override;
     // Reads rows and options again; false when the rows could not be read.
     bool Reload();

@@ -749,3 +749,41 @@ TEST(CloseAsk, AStartScreenButtonDoubleClickedKeepsWhatWasTypedAtNo)
     }
     SetMessageBoxHandler(previous);
 }
+
+// F12 on the field typed into: where the screen holds the change (the
+// field left) it is 登録, after which no close asks again; where the field
+// is still being typed it is the screen's own 閉じる, which asks, and
+// いいえ keeps the screen and what was typed.
+TEST(CloseAsk, F12RegistersOrAsksAsTheScreenHoldsTheChange)
+{
+    for (const Screen &screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        Company c(screen.kind);
+        CTVRBaseFrm *opened = nullptr;
+        ASSERT_NO_FATAL_FAILURE(screen.openAndType(c, &opened));
+        QPointer<CTVRBaseFrm> frm(opened);
+        const bool held = frm->GetFunctionKeyMode() == 1;
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        {
+            Answers f12(IDNO);
+            QTest::keyClick(focus, Qt::Key_F12);
+            SettleAndDeleteClosed();
+            EXPECT_EQ(f12.discardQuestions(), held ? 0 : 1) << f12.asked.join(QLatin1Char('|')).toStdString();
+        }
+        ASSERT_FALSE(frm.isNull());
+        if (!held) {
+            EXPECT_TRUE(screen.typedStillThere(c, frm));
+            Answers yes(IDYES);
+            frm->close();
+            SettleAndDeleteClosed();
+            continue;
+        }
+        EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
+        Answers no(IDNO);
+        c.frame->CommandAction(kCmdFileClose)->trigger();
+        SettleAndDeleteClosed();
+        EXPECT_EQ(no.discardQuestions(), 0) << no.asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(AppData().isCompanyOpen());
+    }
+}
