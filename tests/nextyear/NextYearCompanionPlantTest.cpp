@@ -264,10 +264,7 @@ TEST(NextYearCompanionPlant, WhatTheEngineMetAtTheNextYearsCompanionIsToldInWord
             } else if (c.kind == Link) {
                 made = ::symlink(QFile::encodeName(victim).constData(), name.constData()) == 0;
             } else {
-                const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-                made = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-                if (fd >= 0)
-                    ::close(fd);
+                return PutOtherUsersFile(companion, bytes);
             }
             return made && ::lchown(name.constData(), kOtherUserId, kOtherGroupId) == 0;
         };
@@ -333,16 +330,10 @@ TEST(NextYearCompanionPlant, AThingSwappedInAtTheCopiedFilesJournalIsNotTakenAlo
         if (!pipe)
             swapper.planted = bytes;
         swapper.plant = [&] {
-            bool made = false;
-            if (pipe) {
-                made = ::mkfifo(journal.constData(), 0644) == 0;
-            } else {
-                const int fd = ::open(journal.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-                made = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-                if (fd >= 0)
-                    ::close(fd);
-            }
-            return made && ::lchown(journal.constData(), kOtherUserId, kOtherGroupId) == 0;
+            if (!pipe)
+                return PutOtherUsersFile(QFile::decodeName(journal), bytes);
+            return ::mkfifo(journal.constData(), 0644) == 0 &&
+                   ::lchown(journal.constData(), kOtherUserId, kOtherGroupId) == 0;
         };
         ScriptedMessageBoxes boxes;
         WizardWalk walk;

@@ -8,10 +8,12 @@
 // skipped.
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 
 #include <QByteArray>
@@ -26,6 +28,29 @@
 
 constexpr uid_t kOtherUserId = 65534;
 constexpr gid_t kOtherGroupId = 65534;
+
+// Puts a file of the other user's holding bytes at path at once, where
+// nothing stands there (as the other user's own exclusive create would):
+// made and given to that user under a name of its own beside path, then
+// linked into place. A program that looks at path meanwhile never meets a
+// file half made, still its own user's. False when nothing was put.
+inline bool PutOtherUsersFile(const QString &path, const QByteArray &bytes)
+{
+    static std::atomic<int> made{0};
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray temp = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.other-user-%1-%2")
+                                                                                   .arg(::getpid())
+                                                                                   .arg(made++));
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+                         ::fchown(fd, kOtherUserId, kOtherGroupId) == 0;
+    ::close(fd);
+    const bool put = written && ::link(temp.constData(), name.constData()) == 0;
+    ::unlink(temp.constData());
+    return put;
+}
 
 // Why no process can be started as the other user here (empty: it can).
 inline std::string WhyNoOtherUser()

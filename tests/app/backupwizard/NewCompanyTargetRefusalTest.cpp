@@ -110,11 +110,7 @@ public:
                         } else if (plant == PipeAtName) {
                             put = ::mkfifo(native.constData(), 0600) == 0;
                         } else {
-                            const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-                            put = fd >= 0 && ::write(fd, "another user's", 14) == 14 &&
-                                  ::fchown(fd, kOtherUserId, kOtherGroupId) == 0;
-                            if (fd >= 0)
-                                ::close(fd);
+                            put = PutOtherUsersFile(at, QByteArrayLiteral("another user's"));
                         }
                         if (put) {
                             std::lock_guard lock(m_mutex);
