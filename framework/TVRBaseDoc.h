@@ -22,8 +22,8 @@ public:
     // base sets the printing context to A4 portrait.
     virtual bool OnNewDocument();
     // Asked as the screen is closed, by whatever way the close comes; false
-    // keeps the screen open. bTyped: the screen's field with the focus holds
-    // text typed and not yet read (the screen reads a field as it is left),
+    // keeps the screen open. bTyped: a field of the screen holds text typed
+    // and not yet read (the screen reads a field as it is left),
     // which a screen that asks before dropping its changes asks about too.
     // The base never asks.
     virtual bool SaveModified(bool /*bTyped*/) { return true; }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/TVRBaseFrm.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
@@ -291,16 +293,16 @@ bool CTVRBaseFrm::event(QEvent *e)
 
 bool CTVRBaseFrm::EntryTyped() const
 {
-    // The screen's focus field, whether or not the screen is the active
-    // one: a close may come from the menu, another window or a second start.
-    // A screen that reads a field gives it its value again, which is then
-    // the edit's baseline: a change from it is what was typed since.
-    const QWidget *focus = focusWidget();
-    if (const auto *edit = qobject_cast<const CEditEx *>(focus))
-        return edit->isVisible() && edit->IsModified();
-    if (const auto *text = qobject_cast<const CFormTextEdit *>(focus))
-        return text->isVisible() && text->IsModified();
-    return false;
+    // A screen reads a field as it is left and gives it its value again,
+    // which is then the edit's baseline: a change from it is what was typed
+    // and not yet read. Any field of the screen's own window counts, shown
+    // or not: the user may have gone to another screen, another page of
+    // this one, or laid it down, and come back to what was typed.
+    const QWidget *own = window();
+    const auto typed = [own](const auto *edit) { return edit->window() == own && edit->IsModified(); };
+    const QList<CEditEx *> edits = findChildren<CEditEx *>();
+    const QList<CFormTextEdit *> texts = findChildren<CFormTextEdit *>();
+    return std::any_of(edits.begin(), edits.end(), typed) || std::any_of(texts.begin(), texts.end(), typed);
 }
 
 void CTVRBaseFrm::closeEvent(QCloseEvent *e)

@@ -56,8 +56,8 @@ public:
     // window that belongs to the screen is shown or has not yet returned.
     // A close asked meanwhile waits until it has returned.
     bool IsInOwnModal() const;
-    // Whether the screen's field with the focus holds text typed and not yet
-    // read by the screen (it reads a field as the field is left).
+    // Whether a field of the screen holds text typed and not yet read by the
+    // screen (it reads a field as the field is left).
     bool EntryTyped() const;
     bool IsCloseWaiting() const { return m_bCloseWaits; }
     // Whether the screen's close is asking the user whether its unsaved

@@ -43,6 +43,7 @@
 #include "assetscreens/TVRKamokuAttribute.h"
 #include "assetscreens/TVRKamokuAttributeWnd.h"
 #include "assetscreens/TVRMatomete.h"
+#include "controls/MTabCtrl.h"
 #include "controls/TLCtrlL.h"
 #include "controls/TVREditEx.h"
 #include "controls/TVRMatometeCtrl.h"
@@ -111,6 +112,7 @@ struct Company {
     CMainFrame *frame = TestApp().mainFrame();
     QString base;
     int choice = 0; // what a screen was given
+    QPointer<CTVREditEx> typedInto; // the field typed into, where the screen may hide it
 
     explicit Company(Kind kind)
     {
@@ -311,6 +313,7 @@ const Screen kScreens[] = {
      [](Company &c, CTVRBaseFrm *frm) {
          CTVREditEx *edit = firstAccountEdit(frm);
          ASSERT_NE(edit, nullptr);
+         c.typedInto = edit;
          QApplication::setActiveWindow(c.frame);
          QTest::mouseClick(edit, Qt::LeftButton);
          SettleAndDeleteClosed();
@@ -320,10 +323,7 @@ const Screen kScreens[] = {
          ASSERT_EQ(edit->text(), QString::fromLatin1(kTypedAccount));
          ASSERT_EQ(frm->GetFunctionKeyMode(), 0);
      },
-     [](Company &, CTVRBaseFrm *frm) {
-         const CTVREditEx *edit = firstAccountEdit(frm);
-         return edit && edit->text() == QString::fromLatin1(kTypedAccount);
-     }},
+     [](Company &c, CTVRBaseFrm *) { return c.typedInto && c.typedInto->text() == QString::fromLatin1(kTypedAccount); }},
     {"勘定科目償却設定's 残存率", Kind::SoleProprietor,
      [](Company &c, CTVRBaseFrm **frm) {
          *frm = qobject_cast<CTVRKamokuAttributeFrm *>(OpenCommandScreen(c.frame, kCmdKamokuAttribute));
@@ -786,4 +786,93 @@ TEST(CloseAsk, F12RegistersOrAsksAsTheScreenHoldsTheChange)
         EXPECT_EQ(no.discardQuestions(), 0) << no.asked.join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(AppData().isCompanyOpen());
     }
+}
+
+// What was typed and not yet read counts wherever the user went before the
+// close came: to the start screen, another screen, another page of the
+// return, or the screen laid down. いいえ keeps it.
+TEST(CloseAsk, WhatWasTypedCountsWhereverTheUserWentMeanwhile)
+{
+    struct Move {
+        const char *name;
+        std::function<void(Company &, CTVRBaseFrm *)> go;
+    };
+    const Move moves[] = {
+        {"the start screen clicked",
+         [](Company &, CTVRBaseFrm *) {
+             CTVRBaseFrm *start = TestApp().navigatorTemplate()->FindTemplateFrame();
+             ASSERT_NE(start, nullptr);
+             QTest::mouseClick(start->view(), Qt::LeftButton, {}, QPoint(3, 3));
+         }},
+        {"the screen minimised", [](Company &, CTVRBaseFrm *frm) { frm->showMinimized(); }},
+        {"another screen opened",
+         [](Company &c, CTVRBaseFrm *) { ASSERT_NE(OpenCommandScreen(c.frame, kCmdKamokuAttribute), nullptr); }},
+        {"the return's next page clicked",
+         [](Company &, CTVRBaseFrm *frm) {
+             auto *ret = qobject_cast<CTVRSZeiShinkokusyoFrm *>(frm);
+             if (!ret)
+                 return;
+             CMTabCtrl *tabs = ret->returnView()->Tabs();
+             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->GetItemRect(1).center());
+         }},
+    };
+    for (const Screen &screen : kScreens)
+        for (const Move &move : moves) {
+            if (!QByteArray(screen.name).endsWith("still being typed"))
+                continue;
+            SCOPED_TRACE(std::string(screen.name) + ", " + move.name);
+            Company c(screen.kind);
+            CTVRBaseFrm *opened = nullptr;
+            ASSERT_NO_FATAL_FAILURE(screen.openAndType(c, &opened));
+            QPointer<CTVRBaseFrm> frm(opened);
+            ASSERT_NO_FATAL_FAILURE(move.go(c, opened));
+            SettleAndDeleteClosed();
+            {
+                Answers no(IDNO);
+                c.frame->CommandAction(kCmdFileClose)->trigger();
+                SettleAndDeleteClosed();
+                EXPECT_EQ(no.discardQuestions(), 1) << no.asked.join(QLatin1Char('|')).toStdString();
+            }
+            EXPECT_TRUE(AppData().isCompanyOpen());
+            ASSERT_FALSE(frm.isNull() || frm->isClosed());
+            EXPECT_TRUE(screen.typedStillThere(c, frm));
+            Answers yes(IDYES);
+            c.frame->CommandAction(kCmdFileClose)->trigger();
+            SettleAndDeleteClosed();
+        }
+}
+
+// Two screens each holding what was typed: the first いいえ keeps both,
+// and what each holds; はい to each closes the company.
+TEST(CloseAsk, TwoScreensTypedAreBothKeptAtNo)
+{
+    const Screen *ret = nullptr, *bulk = nullptr;
+    for (const Screen &screen : kScreens) {
+        if (QByteArray(screen.name).startsWith("the return's 住所, still"))
+            ret = &screen;
+        if (QByteArray(screen.name).startsWith("当期償却額まとめて修正's ratio, still"))
+            bulk = &screen;
+    }
+    ASSERT_TRUE(ret && bulk);
+    Company c(Kind::Corporation);
+    CTVRBaseFrm *opened[2] = {};
+    ASSERT_NO_FATAL_FAILURE(ret->openAndType(c, &opened[0]));
+    ASSERT_NO_FATAL_FAILURE(bulk->openAndType(c, &opened[1]));
+    const QPointer<CTVRBaseFrm> frms[2] = {opened[0], opened[1]};
+    {
+        Answers no(IDNO);
+        c.frame->CommandAction(kCmdFileClose)->trigger();
+        SettleAndDeleteClosed();
+        EXPECT_EQ(no.discardQuestions(), 1) << no.asked.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(AppData().isCompanyOpen());
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_FALSE(frms[i].isNull() || frms[i]->isClosed()) << i;
+        EXPECT_TRUE((i == 0 ? ret : bulk)->typedStillThere(c, frms[i])) << i;
+    }
+    Answers yes(IDYES);
+    c.frame->CommandAction(kCmdFileClose)->trigger();
+    SettleAndDeleteClosed();
+    EXPECT_EQ(yes.discardQuestions(), 2);
+    EXPECT_FALSE(AppData().isCompanyOpen());
 }
