@@ -6,9 +6,6 @@
 #include <QKeySequence>
 #include <QShortcut>
 
-#include "controls/EditEx.h"
-#include "forms/GraphicDrawInput.h"
-#include "forms/InputField.h"
 #include "framework/FunctionBar.h"
 #include "platform/prompt/MessageBox.h"
 #include "printing/PrintDCEX.h"

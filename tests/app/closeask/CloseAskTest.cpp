@@ -80,6 +80,12 @@ bool processUntil(const std::function<bool()> &cond)
     return cond();
 }
 
+// How many of the questions asked were a screen's question to drop its work.
+int discardQuestions(const QStringList &asked)
+{
+    return int(asked.count(kAskDiscard));
+}
+
 // Every question answered as given while alive: the screens' question to
 // drop their work with `discard`, any other with its default button (はい
 // to 「このデータを閉じますか？」). The texts asked are kept.
@@ -95,7 +101,7 @@ public:
     ~Answers() { SetMessageBoxHandler(m_previous); }
     Answers(const Answers &) = delete;
     Answers &operator=(const Answers &) = delete;
-    int discardQuestions() const { return int(asked.count(kAskDiscard)); }
+    int discardQuestions() const { return ::discardQuestions(asked); }
     QStringList asked;
 
 private:
@@ -145,6 +151,16 @@ struct Company {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
+
+// ﾌｧｲﾙ > 閉じる with the screens' question answered `discard`: the
+// questions asked, in order.
+QStringList closeFileAnswering(Company &c, int discard)
+{
+    Answers answers(discard);
+    c.frame->CommandAction(kCmdFileClose)->trigger();
+    SettleAndDeleteClosed();
+    return answers.asked;
+}
 
 // A screen of the menu, and something typed into it and not registered.
 struct Screen {
@@ -525,10 +541,8 @@ void closeEveryWay(const Screen &screen)
         EXPECT_TRUE(screen.typedStillThere(c, frm));
     }
 
-    Answers yes(IDYES);
-    c.frame->CommandAction(kCmdFileClose)->trigger();
-    SettleAndDeleteClosed();
-    EXPECT_EQ(yes.discardQuestions(), 1) << yes.asked.join(QLatin1Char('|')).toStdString();
+    const QStringList asked = closeFileAnswering(c, IDYES);
+    EXPECT_EQ(discardQuestions(asked), 1) << asked.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(AppData().isCompanyOpen());
     EXPECT_TRUE(frm.isNull() || frm->isClosed());
 }
@@ -780,10 +794,8 @@ TEST(CloseAsk, F12RegistersOrAsksAsTheScreenHoldsTheChange)
             continue;
         }
         EXPECT_EQ(frm->GetFunctionKeyMode(), 0);
-        Answers no(IDNO);
-        c.frame->CommandAction(kCmdFileClose)->trigger();
-        SettleAndDeleteClosed();
-        EXPECT_EQ(no.discardQuestions(), 0) << no.asked.join(QLatin1Char('|')).toStdString();
+        const QStringList asked = closeFileAnswering(c, IDNO);
+        EXPECT_EQ(discardQuestions(asked), 0) << asked.join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(AppData().isCompanyOpen());
     }
 }
@@ -827,18 +839,12 @@ TEST(CloseAsk, WhatWasTypedCountsWhereverTheUserWentMeanwhile)
             QPointer<CTVRBaseFrm> frm(opened);
             ASSERT_NO_FATAL_FAILURE(move.go(c, opened));
             SettleAndDeleteClosed();
-            {
-                Answers no(IDNO);
-                c.frame->CommandAction(kCmdFileClose)->trigger();
-                SettleAndDeleteClosed();
-                EXPECT_EQ(no.discardQuestions(), 1) << no.asked.join(QLatin1Char('|')).toStdString();
-            }
+            const QStringList asked = closeFileAnswering(c, IDNO);
+            EXPECT_EQ(discardQuestions(asked), 1) << asked.join(QLatin1Char('|')).toStdString();
             EXPECT_TRUE(AppData().isCompanyOpen());
             ASSERT_FALSE(frm.isNull() || frm->isClosed());
             EXPECT_TRUE(screen.typedStillThere(c, frm));
-            Answers yes(IDYES);
-            c.frame->CommandAction(kCmdFileClose)->trigger();
-            SettleAndDeleteClosed();
+            closeFileAnswering(c, IDYES);
         }
 }
 
@@ -859,20 +865,13 @@ TEST(CloseAsk, TwoScreensTypedAreBothKeptAtNo)
     ASSERT_NO_FATAL_FAILURE(ret->openAndType(c, &opened[0]));
     ASSERT_NO_FATAL_FAILURE(bulk->openAndType(c, &opened[1]));
     const QPointer<CTVRBaseFrm> frms[2] = {opened[0], opened[1]};
-    {
-        Answers no(IDNO);
-        c.frame->CommandAction(kCmdFileClose)->trigger();
-        SettleAndDeleteClosed();
-        EXPECT_EQ(no.discardQuestions(), 1) << no.asked.join(QLatin1Char('|')).toStdString();
-    }
+    const QStringList asked = closeFileAnswering(c, IDNO);
+    EXPECT_EQ(discardQuestions(asked), 1) << asked.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(AppData().isCompanyOpen());
     for (int i = 0; i < 2; ++i) {
         ASSERT_FALSE(frms[i].isNull() || frms[i]->isClosed()) << i;
         EXPECT_TRUE((i == 0 ? ret : bulk)->typedStillThere(c, frms[i])) << i;
     }
-    Answers yes(IDYES);
-    c.frame->CommandAction(kCmdFileClose)->trigger();
-    SettleAndDeleteClosed();
-    EXPECT_EQ(yes.discardQuestions(), 2);
+    EXPECT_EQ(discardQuestions(closeFileAnswering(c, IDYES)), 2);
     EXPECT_FALSE(AppData().isCompanyOpen());
 }

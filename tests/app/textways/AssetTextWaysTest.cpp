@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 
 #include <QAction>
 #include <QApplication>
@@ -239,17 +240,41 @@ void CodesTakeWhatTypingGives(const std::vector<Way> &ways)
     EXPECT_TRUE(QString::fromUtf8(xml).contains(asset)) << "no 「" << asset.toStdString() << "」 in the eLTAX file";
 }
 
+// A filed text field of the asset dialog, on its page (the 償却資産税 page
+// or the first).
+struct FiledField {
+    const char *name;
+    int field;
+    bool taxPage;
+};
+
+// The field's edit, its page shown.
+CTVREditEx *ShownEdit(CTVRSisanPropertyDlg *record, const FiledField &f)
+{
+    record->SelectPage(f.taxPage ? 1 : 0);
+    settle();
+    return record->Cell(f.field).Edit();
+}
+
+// What the stored asset holds in each field, in order.
+QStringList StoredTexts(std::span<const FiledField> fields)
+{
+    const auto stored = StoredAssets();
+    const CSisanData *a = storedAsset(*stored);
+    EXPECT_NE(a, nullptr);
+    QStringList texts;
+    for (const FiledField &f : fields)
+        texts << (a ? a->GetText(f.field) : QString());
+    return texts;
+}
+
 // Each filed text field given a character the forms cannot carry, each
 // way: refused, the field and the stored asset as they were; then a text
 // they can carry is registered, printed and written to the eLTAX file. A
 // sole proprietor's company, whose assets have 単位.
 void FiledTextsRefuseWhatTheFormsCannotCarry(const std::vector<Way> &ways)
 {
-    struct Field {
-        const char *name;
-        int field;
-        bool taxPage;
-    } const fields[] = {
+    const FiledField fields[] = {
         {"資産名", SF_SISAN_MEI, false},
         {"単位", SF_TANI, false},
         {"フリガナ", SF_SISAN_MEI_FURIGANA, true},
@@ -267,10 +292,8 @@ void FiledTextsRefuseWhatTheFormsCannotCarry(const std::vector<Way> &ways)
     const bool seen = OnFirstAssetDialog(frm, [&](CTVRSisanPropertyDlg *record) {
         ASSERT_NO_FATAL_FAILURE(FileOnTaxPage(record));
         for (size_t i = 0; i < std::size(fields); ++i) {
-            const Field &f = fields[i];
-            record->SelectPage(f.taxPage ? 1 : 0);
-            settle();
-            CTVREditEx *edit = record->Cell(f.field).Edit();
+            const FiledField &f = fields[i];
+            CTVREditEx *edit = ShownEdit(record, f);
             ASSERT_NE(edit, nullptr);
             ASSERT_TRUE(edit->isVisible() && edit->isEnabled()) << f.name;
             before[i] = edit->text();
@@ -286,11 +309,9 @@ void FiledTextsRefuseWhatTheFormsCannotCarry(const std::vector<Way> &ways)
     });
     ASSERT_TRUE(seen);
     {
-        const auto stored = StoredAssets();
-        const CSisanData *a = storedAsset(*stored);
-        ASSERT_NE(a, nullptr);
+        const QStringList stored = StoredTexts(fields);
         for (size_t i = 0; i < std::size(fields); ++i)
-            EXPECT_EQ(Escaped(a->GetText(fields[i].field)), Escaped(before[i])) << fields[i].name;
+            EXPECT_EQ(Escaped(stored.value(qsizetype(i))), Escaped(before[i])) << fields[i].name;
     }
     // What the forms carry is taken, and goes on as shown: the return
     // names this municipality's assets by their フリガナ.
@@ -339,11 +360,7 @@ void FiledTextsRefuseWhatTheFormsCannotCarry(const std::vector<Way> &ways)
 // written to the eLTAX file as shown.
 void FiledTextsTakeAJisFormAsTheFormsKeepIt(const std::vector<Way> &ways)
 {
-    const struct {
-        const char *name;
-        int field;
-        bool taxPage;
-    } fields[] = {
+    const FiledField fields[] = {
         {"単位", SF_TANI, false},
         {"摘要(増加資産)", SF_TEKIYOU_ZOUKA, true},
         {"摘要(減少資産)", SF_TEKIYOU_GENSYOU, true},
@@ -354,10 +371,8 @@ void FiledTextsTakeAJisFormAsTheFormsKeepIt(const std::vector<Way> &ways)
     ASSERT_NE(frm, nullptr);
     const bool seen = OnFirstAssetDialog(frm, [&](CTVRSisanPropertyDlg *record) {
         ASSERT_NO_FATAL_FAILURE(FileOnTaxPage(record));
-        for (const auto &f : fields) {
-            record->SelectPage(f.taxPage ? 1 : 0);
-            settle();
-            CTVREditEx *edit = record->Cell(f.field).Edit();
+        for (const FiledField &f : fields) {
+            CTVREditEx *edit = ShownEdit(record, f);
             ASSERT_NE(edit, nullptr);
             for (const Way &way : ways) {
                 SCOPED_TRACE(std::string(f.name) + ", " + way.name);
@@ -374,11 +389,9 @@ void FiledTextsTakeAJisFormAsTheFormsKeepIt(const std::vector<Way> &ways)
     });
     ASSERT_TRUE(seen);
     {
-        const auto stored = StoredAssets();
-        const CSisanData *a = storedAsset(*stored);
-        ASSERT_NE(a, nullptr);
-        for (const auto &f : fields)
-            EXPECT_EQ(Escaped(a->GetText(f.field)), Escaped(kept)) << f.name;
+        const QStringList stored = StoredTexts(fields);
+        for (size_t i = 0; i < std::size(fields); ++i)
+            EXPECT_EQ(Escaped(stored.value(qsizetype(i))), Escaped(kept)) << fields[i].name;
     }
     company.closeScreens();
     const QString written = QString::fromUtf8(WriteEltaxFile(company.frame, company.dir.file(QStringLiteral("eltax")), true));
