@@ -434,3 +434,9 @@ TEST(AssetTextWays, FiledTextsTakeAJisFormAsTheFormsKeepIt)
     ways.insert(ways.end(), std::begin(kAtOnce), std::end(kAtOnce));
     FiledTextsTakeAJisFormAsTheFormsKeepIt(ways);
 }
+
+TEST(AssetTextWays, FiledTextsTakeAJisFormFromTheMiddleButtonOnX11)
+{
+    SKIP_UNLESS_ON_X11();
+    FiledTextsTakeAJisFormAsTheFormsKeepIt({kMiddle});
+}

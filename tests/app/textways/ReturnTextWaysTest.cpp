@@ -320,28 +320,27 @@ TEST(ReturnTextWays, AOneLineCellTakesWhatTypingCouldGive)
     }
 }
 
+// A way text comes into a cell: keys typed one by one where keys is set.
+struct CellWay {
+    const char *name;
+    TextEntry how;
+    bool keys;
+};
+
 // Characters an input method outside Windows gives in their JIS form,
 // which the return's byte form holds only as another character (〜 as ～,
 // ¥ as a backslash): every way in puts in at once the character of the
 // same look that 登録 stores and the print shows.
-TEST(ReturnTextWays, AJisFormGoesInAsTheCharacterTheReturnKeeps)
+void JisFormsGoInAsTheReturnKeepsThem(std::initializer_list<CellWay> ways)
 {
     OpenReturn r;
     ASSERT_NO_FATAL_FAILURE(r.open());
     const struct {
         const char16_t *put, *kept;
     } texts[] = {{u"1〜3¥5−2", u"1～3￥5－2"}, {u"‖—¢£¬‾", u"∥―￠￡￢￣"}};
-    const struct {
-        const char *name;
-        TextEntry how; // the keys typed one by one where keys is set
-        bool keys;
-    } ways[] = {{"typed", TextEntry::InputMethod, true},
-                {"by Ctrl+V", TextEntry::CtrlV, false},
-                {"dropped", TextEntry::Drop, false},
-                {"from an input method", TextEntry::InputMethod, false}};
     for (int field : {kTeisyutsusaki, kAddress, kBikou})
         for (const auto &t : texts)
-            for (const auto &way : ways) {
+            for (const CellWay &way : ways) {
                 const QString put = QString::fromUtf16(t.put);
                 SCOPED_TRACE(QStringLiteral("field %1, 「%2」 %3").arg(field).arg(put).arg(QLatin1String(way.name)).toStdString());
                 r.fill(field, QString());
@@ -354,6 +353,20 @@ TEST(ReturnTextWays, AJisFormGoesInAsTheCharacterTheReturnKeeps)
                 EXPECT_EQ(Escaped(r.shown(field)), Escaped(QString::fromUtf16(t.kept)));
                 ASSERT_NO_FATAL_FAILURE(r.expectRegisteredAsShown(field));
             }
+}
+
+TEST(ReturnTextWays, AJisFormGoesInAsTheCharacterTheReturnKeeps)
+{
+    JisFormsGoInAsTheReturnKeepsThem({{"typed", TextEntry::InputMethod, true},
+                                      {"by Ctrl+V", TextEntry::CtrlV, false},
+                                      {"dropped", TextEntry::Drop, false},
+                                      {"from an input method", TextEntry::InputMethod, false}});
+}
+
+TEST(ReturnTextWays, AJisFormFromTheMiddleButtonGoesInAsTheCharacterTheReturnKeepsOnX11)
+{
+    SKIP_UNLESS_ON_X11();
+    JisFormsGoInAsTheReturnKeepsThem({{"the middle button", TextEntry::MiddleButton, false}});
 }
 
 TEST(ReturnTextWays, ADropOntoACellThatIsNotActiveIsTaken)
