@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Shared by tools/run and tools/test: install what the build needs, then build.
+# Shared by tools/run, tools/test and tools/bench: install what the build
+# needs, then build.
 set -euo pipefail
 
 TAVRO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -39,10 +40,15 @@ tavro_install_packages() {
   fi
 }
 
-# tavro_build DIR [cmake options…]
+# tavro_build DIR [--target NAME]… [cmake options…]: every target, or only
+# those named.
 tavro_build() {
-  local dir="$1" jobs
+  local dir="$1" jobs targets=()
   shift
+  while [ "${1:-}" = --target ]; do
+    targets+=(--target "$2")
+    shift 2
+  done
   # TAVRO_JOBS caps the compile jobs where several builds share a machine.
   jobs="${TAVRO_JOBS:-$(nproc 2>/dev/null || echo 2)}"
   # Compiler results are cached by paths relative to the checkout, so a
@@ -53,5 +59,5 @@ tavro_build() {
   # their time stamps and macros.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   cmake -S "$TAVRO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Whole-file reads and writes of the tests; apart from TestSupport.cpp,
-// which the benchmarks build without GoogleTest.
+// Whole-file reads and writes of the tests and the benchmarks' fixtures.
 #include <QFile>
 
 #include <gtest/gtest.h>
