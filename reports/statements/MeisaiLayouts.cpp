@@ -605,7 +605,9 @@ std::array<int, 20> totalMasks(const FormOptions &form, int section)
     std::array<int, 20> m{};
     if (form.kojin) {
         m[3] = 2;
-        m[4] = 3;
+        // 期首帳簿価額 over 償却基礎価額; the small-amount statement has no
+        // figure on the upper line, which in a total row carries its label.
+        m[4] = section == 2 ? 2 : 3;
         if (section == 0) {
             for (int c = 8; c <= 13; ++c)
                 m[size_t(c)] = 2;

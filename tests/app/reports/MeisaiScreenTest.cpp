@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
@@ -35,6 +36,8 @@
 #include "printing/TVROutputBeppyou16PreviewView.h"
 #include "platform/profile/Profile.h"
 #include "printing/PreviewViewExORG.h"
+#include "printing/PrintDCEX.h"
+#include "printing/RecordingSurface.h"
 #include "reports/statements/GetugakuRows.h"
 #include "reports/statements/TVROutputGetugaku.h"
 #include "reports/statements/TVROutputMeisai.h"
@@ -42,6 +45,7 @@
 #include "reports/statements/Yoteihyou.h"
 #include "reports/statements/TVROutputZoukaGensyouMeisai.h"
 #include "session/AppData.h"
+#include "session/CompanyInfo.h"
 #include "support/CompanyFixture.h"
 #include "support/ZipParts.h"
 #include "support/KeyTyping.h"
@@ -945,6 +949,267 @@ TEST_F(MeisaiScreenTest, ForecastRowsFollowTheAccountNamesAndTheOptions)
     view->PreparePages();
     EXPECT_EQ(texts(), first);
     closeScreen(frm);
+}
+
+// A company of 少額特例償却 assets in two accounts (and two kinds), 有形
+// and 無形, and a deferred asset; a sole proprietor's or a corporation's.
+class MeisaiLabelLinesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_program = std::make_unique<StartedProgram>(m_dir);
+        frame = TestApp().mainFrame();
+    }
+    void TearDown() override
+    {
+        closeScreens();
+        CExcel::SetOpenHook({});
+    }
+    void closeScreens()
+    {
+        for (QMdiSubWindow *w : frame->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Makes and opens the company, a sole proprietor's or a corporation's;
+    // call through ASSERT_NO_FATAL_FAILURE.
+    void openCompany(bool kojin)
+    {
+        closeScreens();
+        const QString title = kojin ? QStringLiteral("個人") : QStringLiteral("法人");
+        const QString base = MakeCurrentCompanyFile(m_dir.path(), title);
+        CompanyInfo rec;
+        g_szCompanyBasePath = base;
+        GetCompanyInfo(&rec);
+        rec.kojinFlag = kojin ? 1 : 0;
+        WriteCompanyInfoH(&rec);
+        {
+            DaoDatabase db;
+            db.Open(base + QStringLiteral(".ma1"));
+            AddAccount(db, kTools, QStringLiteral("工具器具備品"));
+            AddAccount(db, kSoftware, QStringLiteral("ソフトウェア"));
+            AddAccount(db, kDeferred, QStringLiteral("開業費"));
+            db.Close();
+        }
+        frame->OpenCompanyPath(base);
+        ASSERT_TRUE(AppData().isCompanyOpen());
+        ASSERT_EQ(AppData().m_companyInfo.isKojin(), kojin);
+
+        CTaiyounensuuData life;
+        life.m_nFiscalStart = AppData().m_companyInfo.periodStart;
+        life.m_nKojin = kojin ? 1 : 0;
+        ASSERT_TRUE(life.Load());
+        const int version = life.GetCurrentVersion();
+        std::vector<const CTaiyounensuuItem *> kinds;
+        for (int i = 0; i < life.GetCount(version) && kinds.size() < 3; ++i) {
+            const CTaiyounensuuItem *item = life.GetAt(version, i);
+            // Names that fit the name column whole.
+            if (item->GetTaiyounensuu() >= 4 && item->GetTaiyounensuu() <= 15 && life.GetDisplayName(item).size() <= 10)
+                kinds.push_back(item);
+        }
+        ASSERT_EQ(kinds.size(), 3u);
+        kindNames.clear();
+        for (const CTaiyounensuuItem *k : kinds)
+            kindNames << life.GetDisplayName(k);
+        CKamokuAttributeList attrs;
+        attrs.Load(nullptr);
+        attrs.RemoveAll();
+        attrs.AddNew(kTools, 1, kinds[0]->GetCode(), 8, 10, 5, 1);
+        attrs.AddNew(kSoftware, 0, kinds[1]->GetCode(), 8, 0, 0, 0);
+        attrs.AddNew(kDeferred, 2, kinds[2]->GetCode(), 10, 0, 0, 0);
+        ASSERT_TRUE(attrs.Save());
+        attrs.Load(nullptr);
+
+        CSisanDataList list;
+        list.SetTableName(CSisanDataList::kTableSisan);
+        const int acquired = AppData().m_companyInfo.periodStart + 200;
+        auto add = [&](int code, const QString &name, int account, int kind, int method, double cost) {
+            CSisanData *a = list.AddNewWithFreeSeq();
+            a->SetInt(SF_SISAN_CODE, code);
+            a->SetText(SF_SISAN_MEI, name);
+            a->SetInt(SF_KANJOU_KAMOKU, account);
+            a->SetInt(SF_SYUTOKU_DATE, acquired);
+            a->SetInt(SF_KYOUYOU_DATE, acquired);
+            a->SetInt(SF_SUURYOU, 1);
+            a->SetAmount(SF_SYUTOKU_KAGAKU, cost);
+            a->SetAmount(SF_ASSYUKUMAE_SYUTOKU_KAGAKU, cost);
+            a->SetInt(SF_SYURUI, kinds[size_t(kind)]->GetCode());
+            a->SetInt(SF_SYOUKYAKU_HOUHOU, method);
+            a->SetInt(SF_WARIAI_EIGYOU, 1000);
+            return a;
+        };
+        add(101, QStringLiteral("事務机"), kTools, 0, 8, 250000);
+        add(102, QStringLiteral("書庫"), kTools, 0, 8, 180000);
+        add(201, QStringLiteral("会計ソフト"), kSoftware, 1, 8, 120000);
+        add(301, QStringLiteral("開業準備費用"), kDeferred, 2, 10, 300000)->SetInt(SF_SISYUTSU_KIKAN, 5);
+        ASSERT_TRUE(list.RecalcAll(&attrs, &life, SF_SISAN_CODE));
+        ASSERT_TRUE(list.Save());
+    }
+
+    CTVROutputMeisaiFrm *openScreen()
+    {
+        QAction *action = frame->CommandAction(35011);
+        if (!action)
+            return nullptr;
+        action->trigger();
+        return qobject_cast<CTVROutputMeisaiFrm *>(frame->mdiArea()->activeSubWindow());
+    }
+
+    static void setChecked(CTVROutputMeisaiView *view, int id, bool on)
+    {
+        if (view->isChecked(id) != on)
+            view->clickControl(id);
+    }
+
+    // What is printed on the lines of the statement that carry a group's
+    // or a class's label (a heading's lower line, a total's upper line),
+    // besides the label itself, as "page p row r: text in column c" (empty
+    // when nothing else is printed there). A heading's label line holds
+    // only the label; a total's may hold a figure only under a column
+    // titled on that line (期首帳簿価額, 残存価額 …).
+    static QStringList strayTextsOnLabelLines(CTVROutputMeisaiView *view, QStringList *labels)
+    {
+        QStringList stray;
+        CPrintDCEX &dc = view->GetDocument()->printContext();
+        const QRect body = view->GetBodyRect();
+        const Meisai::FormOptions form = view->formOptions();
+        const CTVROutputMeisaiList &rows = view->rows();
+        for (int page = 1, first = 0; page <= view->PageCount(); ++page, ++first) {
+            while (rows.GetAt(first)->m_nKind != Meisai::kPageHead)
+                ++first;
+            const int section = int(rows.GetAt(first)->m_nFlags);
+            int widths[17] = {};
+            const int count = Meisai::GetColumnWidths(form, section, view->amountSizeMode(), body.width(), widths);
+            CRecordingSurface surface(dc.PaperWidth(), dc.PaperHeight());
+            QPainter painter(&surface);
+            view->DrawPrintedPage(painter, page);
+            painter.end();
+            const int gridTop = body.top() + 102;
+            for (const CRecordingSurface::Text &t : surface.texts()) {
+                const QPoint centre = t.rect.center();
+                if (centre.y() < gridTop || centre.x() < body.left())
+                    continue;
+                const int k = (centre.y() - gridTop) / Meisai::kRowHeight;
+                const int line = (centre.y() - gridTop) % Meisai::kRowHeight / (Meisai::kRowHeight / 2);
+                int column = -1;
+                for (int c = 0, x = body.left(); c < count && column < 0; x += widths[c++])
+                    if (centre.x() < x + widths[c])
+                        column = c;
+                const CTVROutputMeisaiRec *row = rows.GetRec(first + k);
+                if (!row || column < 0)
+                    continue;
+                const int kind = row->m_nKind;
+                const bool heading = kind == Meisai::kGroupHeading;
+                const bool total = kind >= Meisai::kGrandTotal && kind != Meisai::kBlank;
+                if (!(heading && line == 1) && !(total && line == 0))
+                    continue;
+                if (column == 1) {
+                    if (heading && labels)
+                        *labels << t.text;
+                    continue;
+                }
+                if (total && !Meisai::ColumnTitle(form, section, column, 0).isEmpty())
+                    continue;
+                stray << QStringLiteral("page %1 row %2 (kind %3): \"%4\" in column %5")
+                             .arg(page)
+                             .arg(k)
+                             .arg(kind)
+                             .arg(t.text)
+                             .arg(column);
+            }
+        }
+        return stray;
+    }
+
+    TestDir m_dir;
+    std::unique_ptr<StartedProgram> m_program;
+    CMainFrame *frame = nullptr;
+    QStringList kindNames; // of the tools, the software and the deferred asset
+};
+
+// The lines that carry a group's label (its heading and its totals) print
+// the label and no figure where the layout has none, on every layout and
+// either grouping.
+TEST_F(MeisaiLabelLinesTest, LabelLinesHoldNoFigureOutsideTheLayoutsColumns)
+{
+    struct Case {
+        const char *layouts;
+        bool kojin, portrait, byKind;
+    };
+    const Case cases[] = {
+        {"L S", false, false, false},
+        {"P S by kind", false, true, true},
+        {"K0 K1 K2 by kind", true, false, true},
+        {"K0 K1 K2", true, false, false},
+    };
+    int opened = -1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.layouts);
+        if (opened != int(c.kojin)) {
+            ASSERT_NO_FATAL_FAILURE(openCompany(c.kojin));
+            opened = int(c.kojin);
+        }
+        CTVROutputMeisaiFrm *frm = openScreen();
+        ASSERT_NE(frm, nullptr);
+        CTVROutputMeisaiView *view = frm->meisaiView();
+        for (int id : {1175, 1200, 1211, 1215})
+            setChecked(view, id, true);
+        if (!c.kojin)
+            view->clickControl(7105); // 減価償却明細表
+        view->clickControl(c.portrait ? 2484 : 2487);
+        view->clickControl(c.byKind ? 2488 : 6042);
+        view->BuildRows(true, false);
+        ASSERT_EQ(view->PageCount(), 3); // one page per section
+        QStringList labels;
+        EXPECT_EQ(strayTextsOnLabelLines(view, &labels), QStringList());
+        // Each group's heading in each section it appears in: the tools'
+        // and the software's in sections 0 and 2, the deferred asset's.
+        const QStringList groups = c.byKind ? kindNames
+                                            : QStringList({QStringLiteral("171 工具器具備品"),
+                                                           QStringLiteral("181 ソフトウェア"),
+                                                           QStringLiteral("191 開業費")});
+        EXPECT_EQ(labels, QStringList({groups[0], groups[1], groups[2], groups[0], groups[1]}));
+        frm->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The workbook's small-amount sheet reads the same cells: a total's
+    // 償却基礎価額 is the sum alone, written as a number.
+    CTVROutputMeisaiFrm *frm = openScreen();
+    ASSERT_NE(frm, nullptr);
+    CTVROutputMeisaiView *view = frm->meisaiView();
+    ASSERT_TRUE(AppData().m_companyInfo.isKojin());
+    setChecked(view, 1175, false);
+    setChecked(view, 1200, false);
+    if (!shotDir().isEmpty()) {
+        const QString pdf = m_dir.file(QStringLiteral("small.pdf"));
+        GetAppDevMode()->printerName = CPrinterDefaults::PdfPrinterName();
+        CPrinterDefaults::SetPdfFileHook([&](const QString &) { return pdf; });
+        frm->SendCommand(57607);
+        CPrinterDefaults::SetPdfFileHook({});
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                           QStringLiteral("-singlefile"), pdf,
+                           QDir(shotDir()).filePath(QStringLiteral("kojin-small-amount-statement-heading"))});
+    }
+    const QString xlsx = m_dir.file(QStringLiteral("small.xlsx"));
+    CExcel::SetOpenHook([](const QString &) {});
+    EXPECT_EQ(ExportWorkbookWithF6(frm, 2484, xlsx), 1); // 新規
+    const auto parts = UnzipAll(xlsx);
+    ASSERT_EQ(sheetNames(parts), QStringList({QStringLiteral("　少額特例償却資産明細書")}));
+    const auto cells = sheetTexts(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
+    auto at = [&](const QString &ref) { return cells.count(ref) ? cells.at(ref) : QString(); };
+    EXPECT_EQ(at(QStringLiteral("G10")), QStringLiteral("償却基礎価額"));
+    std::map<QString, QString> totals;
+    for (int line = 11; line < 11 + view->rows().GetCount(); ++line)
+        if (at(QStringLiteral("C%1").arg(line)).endsWith(QStringLiteral("合計")))
+            totals[at(QStringLiteral("C%1").arg(line))] = at(QStringLiteral("G%1").arg(line));
+    EXPECT_EQ(totals, (std::map<QString, QString>{{QStringLiteral("171 工具器具備品合計"), QStringLiteral("430000")},
+                                                  {QStringLiteral("181 ソフトウェア合計"), QStringLiteral("120000")},
+                                                  {QStringLiteral("有形固定資産合計"), QStringLiteral("430000")},
+                                                  {QStringLiteral("無形固定資産合計"), QStringLiteral("120000")},
+                                                  {QStringLiteral("固定資産合計"), QStringLiteral("550000")}}));
 }
 
 } // namespace
