@@ -56,6 +56,21 @@ CTVRSisanPropertyDoc::FileState CTVRSisanPropertyDoc::CompareWithFile() const
     return m_bReadWhole ? FileState::AsRead : FileState::FailedRead;
 }
 
+bool CTVRSisanPropertyDoc::FileOpensForReading() const
+{
+    try {
+        DaoDatabase db;
+        db.Open(AppData().companyDbFile(), false, true, CompanyConnectString(), DaoPath::Chosen);
+        // The connection may be open already: only a statement meets what
+        // stands beside the file now (its journal).
+        db.QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        return true;
+    } catch (const DaoException &e) {
+        ShowDaoErrorCode(e);
+        return false;
+    }
+}
+
 void CTVRSisanPropertyDoc::SetModifiedMode(bool modified)
 {
     if (m_bModified == modified)
@@ -84,11 +99,18 @@ bool CTVRSisanPropertyDoc::writeInTransaction(const std::function<bool()> &steps
 
 bool CTVRSisanPropertyDoc::runInTransaction(const std::function<bool()> &steps)
 {
+    // What refused the write refuses the read that follows it too: each
+    // part of both would say the same refusal on its own. Gathered, the
+    // first failure is told once, as the cause.
+    DaoScreenLoad gathered(AppData().companyDbFile());
     const bool ok = writeInTransaction(steps);
     if (!ok) {
         // The file kept its rows; the lists follow it again.
-        ReloadAssets();
+        const bool read = ReloadAssets();
         emit listsReloaded();
+        gathered.Tell(read ? QStringLiteral("会社のデータに書き込めなかったため、変更しませんでした。会社のデータはそのままです。")
+                           : QStringLiteral("会社のデータを読み書きできなかったため、変更しませんでした。会社のデータはそのままです。"
+                                            "一覧は読み込めるようになってから表示します。"));
     }
     return ok;
 }

@@ -47,6 +47,10 @@ public:
         Unsettled,  // a transaction of the file is open in this program
     };
     FileState CompareWithFile() const;
+    // Whether the company file can be read now (nothing is read from it);
+    // otherwise the refusal is said (to the loads gathered meanwhile,
+    // DaoScreenLoad) and the lists stay as they are.
+    bool FileOpensForReading() const;
     // Switches the frame's keys with the modified state (only ever false here).
     void SetModifiedMode(bool modified);
     bool IsModified() const { return m_bModified; }

@@ -271,7 +271,7 @@ void CTVRSisanPropertyFrm::OnPrint()
 {
     CTVRSisanPropertyView *v = View();
     // The file as it is now; a register that cannot be read is not printed.
-    if (!v->ReadForOutput())
+    if (!v->ReadForOutput(QStringLiteral("印刷しませんでした")))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The listed assets and the context are taken here, once: a PDF file is
@@ -290,7 +290,7 @@ void CTVRSisanPropertyFrm::OnPrint()
 void CTVRSisanPropertyFrm::OnPreview()
 {
     CTVRSisanPropertyView *v = View();
-    if (!v->ReadForOutput())
+    if (!v->ReadForOutput(QStringLiteral("プレビューを作成しませんでした")))
         return;
     auto texts = std::make_shared<SisanPrintTextCache>(); // as long as the preview
     auto *preview = new CPreviewViewExORG(

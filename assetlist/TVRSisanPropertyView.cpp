@@ -25,6 +25,7 @@
 #include "controls/TVRButton.h"
 #include "framework/DialogUnits.h"
 #include "framework/TVRBaseFrm.h"
+#include "platform/dao/DaoLoadCheck.h"
 #include "platform/file/SafeFile.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/MessageBox.h"
@@ -374,7 +375,28 @@ bool CTVRSisanPropertyView::ReadRegisterIfChanged(bool onFront)
     return read;
 }
 
-bool CTVRSisanPropertyView::ReadForOutput(OutputFigures *figures)
+bool CTVRSisanPropertyView::readRegisterForOutput(const QString &notDone)
+{
+    CTVRSisanPropertyDoc *doc = Doc();
+    if (doc->CompareWithFile() == CTVRSisanPropertyDoc::FileState::AsRead)
+        return true;
+    // Each part of the read (the lists, their code tables, the attributes,
+    // the municipalities) would say the same refusal of the file on its
+    // own; gathered, the first failure is told as the cause, with what the
+    // output did not do.
+    DaoScreenLoad load(AppData().companyDbFile());
+    // A file that does not open for reading stops the output before the
+    // lists are dropped: the rows stay as they are shown.
+    if (doc->FileOpensForReading() && ReadRegisterIfChanged(false))
+        return true;
+    const QString lead =
+        QStringLiteral("会社のデータを読み込めなかったため、%1。会社のデータはそのままです。").arg(notDone);
+    if (load.Tell(lead))
+        TvrMessageBox(lead, QString(), MB_OK | MB_ICONWARNING); // a failure that named no cause
+    return false;
+}
+
+bool CTVRSisanPropertyView::ReadForOutput(const QString &notDone, OutputFigures *figures)
 {
     CTVRSisanPropertyDoc *doc = Doc();
     if (!doc)
@@ -382,7 +404,7 @@ bool CTVRSisanPropertyView::ReadForOutput(OutputFigures *figures)
     if (figures)
         *figures = OutputFigures::File;
     if (!doc->HasUnsavedFigures())
-        return ReadRegisterIfChanged(false);
+        return readRegisterForOutput(notDone);
     const bool changed = doc->CompareWithFile() != CTVRSisanPropertyDoc::FileState::AsRead;
     QString text = QStringLiteral("再計算の結果がまだ保存されていません。");
     if (changed)
@@ -394,12 +416,22 @@ bool CTVRSisanPropertyView::ReadForOutput(OutputFigures *figures)
         text += QStringLiteral("ファイルのその後の変更は含まれません。");
     text += QStringLiteral("\nキャンセル: 出力しません。");
     switch (TvrMessageBox(text, QString(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES:
-        if (!doc->SaveShownFigures())
+    case IDYES: {
+        bool saved = false;
+        {
+            DaoScreenLoad save(AppData().companyDbFile());
+            saved = doc->SaveShownFigures();
+            const QString lead =
+                QStringLiteral("再計算の結果を保存できなかったため、%1。会社のデータはそのままです。").arg(notDone);
+            if (!saved && save.Tell(lead))
+                TvrMessageBox(lead, QString(), MB_OK | MB_ICONWARNING);
+        }
+        if (!saved)
             return false;
         if (figures)
             *figures = OutputFigures::SavedFirst;
-        return ReadRegisterIfChanged(false);
+        return readRegisterForOutput(notDone);
+    }
     case IDNO:
         if (figures)
             *figures = OutputFigures::Shown;
@@ -614,9 +646,9 @@ void CTVRSisanPropertyView::OnCsvExport(QWidget *dialogParent)
     if (path.isEmpty())
         return;
     // The file as it is now, not as the list last read it; a register that
-    // cannot be read is not written half (its error has been shown).
+    // cannot be read is not written half.
     OutputFigures figures = OutputFigures::File;
-    if (!ReadForOutput(&figures))
+    if (!ReadForOutput(QStringLiteral("CSVファイルを作成しませんでした"), &figures))
         return;
     if (const int err = WriteWholeFile(path, CsvBytes(), FileAccess::UserDefault, WriteTarget::UserChosen); err != 0) {
         TvrMessageBox(FileWriteErrorText(path, err), QString(), MB_OK | MB_ICONERROR);

@@ -62,9 +62,12 @@ public:
     };
     // Before an output: without unsaved figures, ReadRegisterIfChanged.
     // With them the user is asked: save first, output what is shown, or
-    // cancel. False when nothing is to be output (cancelled, the save or
-    // the read failed: its message shown, the list as it was).
-    bool ReadForOutput(OutputFigures *figures = nullptr);
+    // cancel. False when nothing is to be output (cancelled, or the save or
+    // the read failed). A failed save or read is said in one box, whatever
+    // its steps met: notDone (what the output did not do, "…しませんでした")
+    // and the first failure's cause. A file that does not open for reading
+    // at all leaves the list as it was.
+    bool ReadForOutput(const QString &notDone, OutputFigures *figures = nullptr);
     void UpdateAssetRow(CSisanData *asset);
     void SelectAsset(CSisanData *asset);
     CSisanData *GetPrevAsset(CSisanData *asset) const;
@@ -121,6 +124,9 @@ private:
     void fillRowTexts(CSisanListModel::Row &row, const SisanListContext &ctx) const;
     int rowOf(const CSisanData *asset) const;
     void onFilterClicked(int index);
+    // ReadRegisterIfChanged for an output, its failure said once (notDone
+    // as in ReadForOutput).
+    bool readRegisterForOutput(const QString &notDone);
 
     CMComboBox *m_comboColumns = nullptr;
     std::array<CTVRButton *, 8> m_checks{};

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QElapsedTimer>
@@ -24,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -72,6 +75,7 @@
 #include "session/TVRDatabase.h"
 #include "support/CompanyFixture.h"
 #include "support/EnglishLocale.h"
+#include "support/OtherUser.h"
 #include "support/WriteFaults.h"
 #include "taxreturn/SZeiRecords.h"
 
@@ -2029,4 +2033,174 @@ TEST(AssetListScreen, UnsavedRecalculationIsAskedAboutBeforeTheConversion)
     EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(frm->Doc()->CurrentList().FindByCode(1)->GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 226338);
     EXPECT_EQ(StoredRegister().code(1).GetAmount(SF_TOUKI_SYOUKYAKUGAKU), 226337);
+}
+
+// Another user's plain file at the company file's journal, which the
+// program does not use: each output of the list, reached through the print
+// dialog (ﾌﾟﾚﾋﾞｭｰ; CSV出力 and 保存 in its file chooser; 印刷 to a PDF
+// file), stops at that refusal with one box that says what was not made
+// and why. Nothing is made; the screen keeps its rows, the company stays
+// open and its file as it was.
+TEST(AssetListScreen, AnotherUsersFileAtTheJournalStopsEachOutputWithOneBox)
+{
+    if (const std::string why = WhyNoOtherUser(); !why.empty())
+        GTEST_SKIP() << why;
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    const QByteArray register_ = tableDump(QStringLiteral("償却資産"));
+    const QString journal = dbFile() + QStringLiteral("-journal");
+    ASSERT_TRUE(PutOtherUsersFile(journal, QByteArrayLiteral("another user's"))) << "no file planted";
+    const auto removeJournal = qScopeGuard([&] { ::unlink(QFile::encodeName(journal).constData()); });
+    const QString csv = company.dir.file(QStringLiteral("資産リスト.csv"));
+    const QString pdf = company.dir.file(QStringLiteral("資産リスト.pdf"));
+    CPrinterDefaults *defaults = GetAppDevMode();
+    const CPrinterDefaults savedDefaults = *defaults;
+    const auto restoreDefaults = qScopeGuard([&] { *defaults = savedDefaults; });
+    defaults->printerName = CPrinterDefaults::PdfPrinterName();
+    defaults->copies = 1;
+    struct Case {
+        const char *name;
+        const char *button; // in the print dialog
+        QString output;     // the file the output would make
+        bool chooser;       // its file chooser is met (before the read)
+        bool recalculated;  // figures of 再計算 not saved, はい: saved first
+        QString said;
+    };
+    const QString notRead = QStringLiteral("会社のデータを読み込めなかったため、");
+    const Case cases[] = {
+        {"preview", "1765", QString(), false, false, notRead + QStringLiteral("プレビューを作成しませんでした。")},
+        {"CSV", "1764", csv, true, false, notRead + QStringLiteral("CSVファイルを作成しませんでした。")},
+        {"PDF", "1762", pdf, false, false, notRead + QStringLiteral("印刷しませんでした。")},
+        // (last: the figures stay unsaved)
+        {"CSV, 再計算 saved first", "1764", csv, true, true,
+         QStringLiteral("再計算の結果を保存できなかったため、CSVファイルを作成しませんでした。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.recalculated) {
+            ScriptedMessageBoxes recalculation; // what 再計算 meets is its own
+            view->list()->findChild<QAction *>(QStringLiteral("32939"))->trigger();
+            settle();
+            ASSERT_TRUE(frm->Doc()->HasUnsavedFigures());
+        }
+        ScriptedMessageBoxes boxes;
+        if (c.recalculated)
+            boxes.addReply(IDYES);
+        int printDialogs = 0;
+        bool saved = false;
+        {
+            DialogAnswerer answer([&](QDialog *d) {
+                if (qobject_cast<CTVRSisanPropertyPrintDlg *>(d)) {
+                    if (++printDialogs == 1)
+                        d->findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
+                } else if (auto *chooser = qobject_cast<QFileDialog *>(d)) {
+                    chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(c.output);
+                    auto *buttons = chooser->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                    QAbstractButton *save = nullptr;
+                    for (QAbstractButton *b : buttons ? buttons->buttons() : QList<QAbstractButton *>())
+                        if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                            save = b;
+                    ASSERT_NE(save, nullptr);
+                    EXPECT_TRUE(save->text().contains(QStringLiteral("保存"))) << save->text().toStdString();
+                    save->click();
+                    saved = true;
+                }
+            });
+            pressKey(view, Qt::Key_F2);
+            settle();
+        }
+        EXPECT_EQ(printDialogs, 1);
+        EXPECT_EQ(saved, c.chooser);
+        QStringList texts;
+        for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+            texts << b.text;
+        // The question about the figures not saved, then the one refusal.
+        const int asked = c.recalculated ? 1 : 0;
+        EXPECT_EQ(boxes.count(), asked + 1) << texts.join(QStringLiteral("\n----\n")).toStdString();
+        if (c.recalculated) {
+            EXPECT_TRUE(texts.value(0).startsWith(QStringLiteral("再計算の結果がまだ保存されていません。")))
+                << texts.value(0).toStdString();
+        }
+        const QString text = texts.value(asked);
+        EXPECT_TRUE(text.startsWith(c.said)) << text.toStdString();
+        // Why, as the file rule says it: what stands at the journal, whose.
+        EXPECT_TRUE(text.contains(QStringLiteral("ジャーナル '%1' の場所に").arg(QDir::toNativeSeparators(journal))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("ユーザー 'nobody'"))) << text.toStdString();
+        for (const char *raw : {"DAO Error", "SQLite"})
+            EXPECT_FALSE(text.contains(QString::fromLatin1(raw))) << text.toStdString();
+        EXPECT_EQ(frm->findChild<CPreviewViewExORG *>(), nullptr) << "a preview was made";
+        if (!c.output.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(c.output)) << "a file was made";
+        }
+        EXPECT_TRUE(AppData().isCompanyOpen());
+        EXPECT_FALSE(frm->isClosed());
+        EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(journal).constData(), &st), 0) << "the other user's file was removed";
+    EXPECT_EQ(st.st_uid, kOtherUserId);
+    EXPECT_EQ(ReadFileBytes(journal), QByteArrayLiteral("another user's"));
+    ::unlink(QFile::encodeName(journal).constData());
+    EXPECT_EQ(tableDump(QStringLiteral("償却資産")), register_);
+}
+
+// A command that writes (F5 削除, answered OK) while another user's plain
+// file stands at the company file's journal: the write is refused, and so
+// is the read of the lists that follows it; the refusal is said once, the
+// company file is as it was. Once the file has gone, the list shows the
+// file's rows again the next time it comes to the front.
+TEST(AssetListScreen, AnotherUsersFileAtTheJournalStopsADeletionWithOneBox)
+{
+    if (const std::string why = WhyNoOtherUser(); !why.empty())
+        GTEST_SKIP() << why;
+    ListCompany company;
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyFrm *frm = screens.frm;
+    CTVRSisanPropertyView *view = screens.view;
+    QMdiArea *area = company.frame->mdiArea();
+    const auto toTheFront = [&](QMdiSubWindow *w) {
+        area->setActiveSubWindow(w);
+        settle();
+    };
+    const QByteArray register_ = tableDump(QStringLiteral("償却資産"));
+    const QString journal = dbFile() + QStringLiteral("-journal");
+    ASSERT_TRUE(PutOtherUsersFile(journal, QByteArrayLiteral("another user's"))) << "no file planted";
+    const auto removeJournal = qScopeGuard([&] { ::unlink(QFile::encodeName(journal).constData()); });
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.addReply(IDOK);
+        selectCode(view, 1);
+        pressKey(view, Qt::Key_F5);
+        settle();
+        QStringList texts;
+        for (const ScriptedMessageBoxes::Shown &b : boxes.shown())
+            texts << b.text;
+        ASSERT_EQ(boxes.count(), 2) << texts.join(QStringLiteral("\n----\n")).toStdString();
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("を削除します。"))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[1].startsWith(QStringLiteral("会社のデータを読み書きできなかったため、変更しませんでした。")))
+            << texts[1].toStdString();
+        EXPECT_TRUE(texts[1].contains(QStringLiteral("ジャーナル '%1' の場所に").arg(QDir::toNativeSeparators(journal))))
+            << texts[1].toStdString();
+        EXPECT_TRUE(texts[1].contains(QStringLiteral("ユーザー 'nobody'"))) << texts[1].toStdString();
+    }
+    EXPECT_TRUE(AppData().isCompanyOpen());
+    EXPECT_FALSE(frm->isClosed());
+    {
+        // While the file stands, the front says nothing more.
+        ScriptedMessageBoxes boxes;
+        toTheFront(screens.bulk);
+        toTheFront(frm);
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    ::unlink(QFile::encodeName(journal).constData());
+    EXPECT_EQ(tableDump(QStringLiteral("償却資産")), register_);
+    ScriptedMessageBoxes boxes;
+    toTheFront(screens.bulk);
+    toTheFront(frm);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
 }
