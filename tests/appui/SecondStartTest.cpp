@@ -262,7 +262,7 @@ private:
 };
 
 // Starts the program under the user's own instance name; a start that
-// waits on the pipe is let go after a minute and counted as hung.
+// waits on the pipe is let go and counted as hung.
 bool startUnderTheUsersName(const TestDir &dir, const QString &pipe, bool *hung)
 {
     CTavroApp &app = PrepareHiddenStart(QString());

@@ -22,6 +22,7 @@
 #include "support/ChildRun.h"
 #include "support/CompanyFixture.h"
 #include "support/OpenCompany.h"
+#include "support/PipeWatchdog.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -82,6 +83,7 @@ void closeEachCase(const QString &root)
             ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0);
         else
             ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(at).constData()), 0);
+        PipeWatchdog watchdog({at});
         ScriptedMessageBoxes boxes;
         // Far beyond what one close takes on a busy machine: a close that
         // waits on the pipe ends the child instead of hanging the test.

@@ -18,6 +18,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/prompt/MessageBox.h"
+#include "support/PipeWatchdog.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -84,7 +85,10 @@ TEST_F(ModuleDataTest, APipeAtTheJournalIsTheCauseOfAFailedRebuild)
     const QString journal = base + QStringLiteral(".ma1-journal");
     ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
     QString cause;
-    EXPECT_EQ(RecreateModuleTables(20240401, 20250331, base, 0, 0, &cause), 0);
+    {
+        PipeWatchdog watchdog({journal});
+        EXPECT_EQ(RecreateModuleTables(20240401, 20250331, base, 0, 0, &cause), 0);
+    }
     EXPECT_TRUE(cause.contains(journal)) << cause.toStdString();
     EXPECT_TRUE(cause.contains(QStringLiteral("名前付きパイプ (FIFO)"))) << cause.toStdString();
     EXPECT_EQ(boxes.count(), 0);

@@ -37,6 +37,7 @@
 #include "support/KilledWrite.h"
 #include "support/OpenCompany.h"
 #include "support/OtherUser.h"
+#include "support/PipeWatchdog.h"
 #include "support/TestSupport.h"
 
 // Named, not anonymous: the test files of a program are compiled as one.
@@ -346,6 +347,7 @@ TEST_F(JournalSafety, APipeOrALinkAtTheJournalIsNeitherWaitedOnNorFollowed)
             const QString found = kThings[n].thing == Thing::Pipe
                                       ? QStringLiteral("ユーザー '%1' の名前付きパイプ (FIFO)").arg(me)
                                       : QStringLiteral("ユーザー '%1' のシンボリックリンク (→ %2)").arg(me, thingTarget(root, n));
+            PipeWatchdog watchdog({journal});
             ScriptedMessageBoxes boxes({IDYES});
             EXPECT_EQ(OpenCompanyAt(base), 1);
             EXPECT_EQ(AppData().m_bReadOnly, 1);

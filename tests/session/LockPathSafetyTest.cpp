@@ -31,6 +31,7 @@
 #include "support/KilledWrite.h"
 #include "support/OtherUser.h"
 #include "support/OpenCompany.h"
+#include "support/PipeWatchdog.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -232,6 +233,7 @@ protected:
     {
         const Case &c = kCases[n];
         const QString base = caseFolder(root, n) + u'/' + kTitle;
+        PipeWatchdog watchdog({lockPath(root, n)});
         ScriptedMessageBoxes boxes({IDYES});
         EXPECT_EQ(OpenCompanyAt(base), 1);
         if (c.place == Place::CompanyLock) {

@@ -23,6 +23,7 @@
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
 #include "support/OpenCompany.h"
+#include "support/PipeWatchdog.h"
 #include "support/TestSupport.h"
 
 // Named, not anonymous: the test files of a program are compiled as one.
@@ -95,6 +96,7 @@ TEST(SideDatabasePath, WhatIsNoStoreOfTheCompanyIsNeitherFollowedNorWritten)
             found = QStringLiteral("名前付きパイプ (FIFO)");
             break;
         }
+        PipeWatchdog watchdog({path});
         ScriptedMessageBoxes boxes;
         ASSERT_EQ(OpenCompanyAt(base), 1);
         EXPECT_EQ(AppData().m_strMyNumberDbPath, path);

@@ -30,6 +30,7 @@
 #include "platform/prompt/MessageBox.h"
 #include "support/CompanyFixture.h"
 #include "support/OtherUser.h"
+#include "support/PipeWatchdog.h"
 #include "support/TestSupport.h"
 
 namespace restore_over_plant {
@@ -122,6 +123,7 @@ TEST(RestoreOverPlant, AThingAtACompanionIsNamedNotCalledInUse)
         struct stat before {};
         ASSERT_EQ(::lstat(name.constData(), &before), 0);
 
+        PipeWatchdog watchdog({at});
         ScriptedMessageBoxes boxes({IDYES});
         EXPECT_EQ(restoreFromMenu(cabinet), QStringLiteral("処理は完了しませんでした。"));
         // The question whether to replace the file in place, then the refusal.

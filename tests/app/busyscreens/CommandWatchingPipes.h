@@ -2,8 +2,7 @@
 // A command chosen from the main frame's menu while something may stand at
 // the company's companions: for 基本情報, its dialog confirmed with OK with
 // another address (so that OK writes the company's record); the messages
-// it gave. A command that waits on one of pipes is let go after a minute
-// and fails the test.
+// it gave. A command that waits on a pipe is let go and fails the test.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "session/AppData.h"
 #include "support/CompanyFixture.h"
+#include "support/PipeWatchdog.h"
 #include "support/StatementPlant.h"
 #include "support/TestSupport.h"
 
@@ -39,6 +40,7 @@ struct PipeDuringOpen {
         DaoDatabase held;
         held.Open(file);
         StatementPlant pipe(held.handle(), file + QStringLiteral("-journal"), marker, reads);
+        PipeWatchdog watchdog({file + QStringLiteral("-journal")});
         frame->OpenCompanyPath(base);
         return pipe.planted();
     }

@@ -29,6 +29,7 @@
 #include "platform/file/OwnedPath.h"
 #include "support/KilledWrite.h"
 #include "support/OtherUser.h"
+#include "support/PipeWatchdog.h"
 #include "support/TestSupport.h"
 
 // Named, not anonymous: the test files of a program are compiled as one.
@@ -286,6 +287,7 @@ TEST(MyNumberStoreMaking, WhatStandsAtTheFilesNameIsToldAndLeftAsItWas)
             }
             struct stat before {};
             ASSERT_EQ(::lstat(name.constData(), &before), 0);
+            PipeWatchdog watchdog({file});
             ScriptedMessageBoxes boxes;
             RegisterNumber(numbers[turn++ % 2]);
             ASSERT_EQ(boxes.count(), 1) << Texts(boxes).join(u'|').toStdString();
@@ -412,6 +414,7 @@ TEST(MyNumberStoreMaking, AStoreNotReadAtTheOpenIsToldAgainAtTheSave)
             ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
         struct stat before {};
         ASSERT_EQ(::lstat(name.constData(), &before), 0);
+        PipeWatchdog watchdog({file});
         ScriptedMessageBoxes boxes;
         MainCommandSink()->OpenCompanyPath(base); // the start
         ASSERT_EQ(boxes.count(), 1) << Texts(boxes).join(u'|').toStdString();

@@ -451,7 +451,7 @@ TEST(NextYearSharedFolder, NamesAnotherUserPlantsWhileTheUpdateRunsAreLeftAlone)
         bool hung = false;
         {
             // The pipes the other user put in the folder, opened from the
-            // writing end once the update has waited a minute.
+            // writing end once the update waits on one.
             PipeWatchdog watchdog([folder] {
                 QStringList pipes;
                 for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::System | QDir::Hidden | QDir::Files)) {

@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the layer does to a file it only opens, and the copy of a file that
 // another program is writing.
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QStringList>
+#include <sqlite3.h>
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "support/PipeWatchdog.h"
 #include "support/TestSupport.h"
+#include "support/VanishingPlant.h"
 
 namespace {
 
@@ -27,6 +34,75 @@ void makeForeignFile(const QString &path)
     db.ExecuteRaw(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"));
     db.ExecuteRaw(QStringLiteral("INSERT INTO notes (text) VALUES ('kept')"));
 }
+
+// What was opened, made or changed in a folder while the watch lived:
+// one "name: what" per event.
+class FolderWatch {
+public:
+    explicit FolderWatch(const QString &folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                      IN_OPEN | IN_CREATE | IN_MODIFY | IN_MOVED_TO),
+                  0);
+    }
+    ~FolderWatch() { ::close(m_fd); }
+    FolderWatch(const FolderWatch &) = delete;
+    FolderWatch &operator=(const FolderWatch &) = delete;
+
+    QStringList seen() const
+    {
+        QStringList events;
+        alignas(struct inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (const char *at = buffer; at < buffer + n;) {
+                const auto *e = reinterpret_cast<const struct inotify_event *>(at);
+                const char *what = (e->mask & IN_CREATE)   ? "made"
+                                   : (e->mask & IN_MODIFY) ? "written"
+                                   : (e->mask & IN_OPEN)   ? "opened"
+                                                           : "moved in";
+                events << QStringLiteral("%1: %2").arg(QFile::decodeName(e->len ? e->name : ""), QLatin1String(what));
+                at += sizeof(struct inotify_event) + e->len;
+            }
+        }
+        return events;
+    }
+
+private:
+    int m_fd;
+};
+
+// While alive, the engine asks for its files without O_NOFOLLOW, as builds
+// of it that leave links to the program do: whatever it asks is still
+// opened through the program's rule, which must refuse a link at a
+// companion by itself.
+class EngineFollowingLinks {
+public:
+    EngineFollowingLinks()
+    {
+        sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+        ruled() = reinterpret_cast<Open>(vfs->xGetSystemCall(vfs, "open"));
+        vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(openFollowing));
+    }
+    ~EngineFollowingLinks()
+    {
+        sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+        vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(ruled()));
+    }
+    EngineFollowingLinks(const EngineFollowingLinks &) = delete;
+    EngineFollowingLinks &operator=(const EngineFollowingLinks &) = delete;
+
+private:
+    using Open = int (*)(const char *, int, int);
+    static Open &ruled()
+    {
+        static Open open = nullptr;
+        return open;
+    }
+    static int openFollowing(const char *path, int flags, int mode) { return ruled()(path, flags & ~O_NOFOLLOW, mode); }
+};
 
 } // namespace
 
@@ -171,6 +247,7 @@ TEST(DaoFileSafety, ACreateThatCannotOpenLeavesNothing)
         const QByteArray name = QFile::encodeName(obstacle);
         ASSERT_EQ(c.fifo ? ::mkfifo(name.constData(), 0600) : ::mkdir(name.constData(), 0700), 0);
         {
+            PipeWatchdog watchdog({obstacle});
             DaoDatabase db;
             EXPECT_THROW(db.Create(path), DaoException);
         }
@@ -183,5 +260,67 @@ TEST(DaoFileSafety, ACreateThatCannotOpenLeavesNothing)
         DaoDatabase db;
         db.Create(path);
         EXPECT_TRUE(db.IsOpen());
+    }
+}
+
+// Another user puts a link at a companion's name after the open has looked
+// there and found nothing, the moment the engine asks for the companion,
+// and the engine itself would follow it: the open or the write that meets
+// it fails, and what the link points at (a file of this user's elsewhere,
+// or a name where nothing is yet) is never opened, written or made through
+// it. The company file stays as it was.
+TEST(DaoFileSafety, ALinkPutAtACompanionAfterTheOpenLookedIsNeverFollowed)
+{
+    struct Case {
+        const char *name;
+        const char *suffix;
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"a link at the journal to a file", "-journal", true},
+        {"a link at the journal to nothing yet", "-journal", false},
+        {"a link at the log to a file", "-wal", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir dir;
+        const QString path = dir.file(QStringLiteral("company.ma1"));
+        {
+            DaoDatabase db;
+            db.Create(path);
+            db.ExecuteRaw(QStringLiteral("CREATE TABLE kept (n INTEGER)"));
+            db.ExecuteRaw(QStringLiteral("INSERT INTO kept VALUES (1)"));
+        }
+        const QByteArray stored = ReadFileBytes(path);
+        const QString elsewhere = dir.file(QStringLiteral("elsewhere"));
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        const QString target = elsewhere + QStringLiteral("/victim");
+        const QByteArray victim("this user's own file, not a journal\n");
+        if (c.targetExists)
+            WriteFileBytes(target, victim);
+        const QString at = path + QLatin1String(c.suffix);
+        QStringList seen;
+        bool failed = false;
+        {
+            FolderWatch watch(elsewhere);
+            EngineFollowingLinks following;
+            VanishingPlant plant(at, VanishingPlant::Link, 1000, target);
+            try {
+                DaoDatabase db;
+                db.Open(path);
+                db.ExecuteRaw(QStringLiteral("INSERT INTO kept VALUES (2)"));
+            } catch (const DaoException &) {
+                failed = true;
+            }
+            EXPECT_GT(plant.planted(), 0) << "nothing asked for " << c.suffix;
+            seen = watch.seen();
+        }
+        EXPECT_TRUE(failed) << "the engine went on past a link at " << c.suffix;
+        EXPECT_EQ(seen, QStringList()) << "through the link";
+        if (c.targetExists)
+            EXPECT_TRUE(ReadFileBytes(target) == victim) << "written through the link";
+        else
+            EXPECT_FALSE(QFile::exists(target)) << "made through the link";
+        EXPECT_TRUE(ReadFileBytes(path) == stored) << "the company file was written";
     }
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
 #include <QDir>
@@ -64,20 +63,16 @@ qint64 endedProcessId()
 
 // Started by the test below as a process of its own, this program opens the
 // database named in its environment exclusively, says so, holds it until
-// its input ends, and ends without running a test.
-const bool kHolder = [] {
-    const QString path = qEnvironmentVariable(kHoldEnv);
-    if (path.isEmpty())
-        return false;
+// its input ends, and ends without running a test. (It opens from main, as
+// the other roles here do: from a static initialiser it would run before
+// the database layer's own statics were made.)
+const bool kHolder = RegisterKilledWriter(kHoldEnv, [](const QString &path) {
     DaoDatabase db;
     db.Open(path, true);
     std::fputs("held\n", stdout);
     std::fflush(stdout);
-    char c;
-    while (::read(0, &c, 1) > 0) {
-    }
-    std::_Exit(0);
-}();
+    KilledWriterWait();
+});
 
 const char kOtherUserEnv[] = "TAVRO_TEST_OTHER_USER_OPENS";
 

@@ -26,6 +26,7 @@
 #include "platform/file/OwnedPath.h"
 #include "platform/prompt/MessageBox.h"
 #include "support/OtherUser.h"
+#include "support/PipeWatchdog.h"
 #include "support/TestSupport.h"
 
 namespace dao_refusal {
@@ -125,6 +126,7 @@ TEST(ErrorTexts, WhatTheFileRuleRefusedIsToldInWordsByEveryReport)
         const QString at = c.when == AtTheFilesName ? dir.file(QStringLiteral("管.ma1")) : file + QLatin1String(c.suffix);
         const QString victim = dir.file(QStringLiteral("victim%1").arg(n));
         WriteFileBytes(victim, "victim");
+        PipeWatchdog watchdog({at});
         auto plant = [&] {
             const QByteArray name = QFile::encodeName(at);
             if (c.thing == Pipe)

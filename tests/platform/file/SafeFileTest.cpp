@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include "platform/file/SafeFile.h"
+#include "support/PipeWatchdog.h"
 #include "support/TestSupport.h"
 #include "support/WriteFaults.h"
 
@@ -184,7 +185,11 @@ TEST(SafeFile, AProgramNamedTargetIsOnlyAPlainFileOfThisUser)
             ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &before), 0);
             const QString scratch = dir.file(QStringLiteral("scratch.bin"));
             WriteFileBytes(scratch, "cabinet");
-            const int err = writeBy(way, target, "cabinet", scratch);
+            int err = 0;
+            {
+                PipeWatchdog watchdog({target});
+                err = writeBy(way, target, "cabinet", scratch);
+            }
             EXPECT_EQ(err, c.err);
             struct stat after {};
             ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &after), 0);
