@@ -310,6 +310,11 @@ int CMyNumberData::Load()
     DaoDatabase db;
     try {
         db.Open(path, false, true);
+        // A save killed before its journal was whole left a journal the
+        // engine never plays back nor removes until the next save: it goes
+        // now, also for a store the start does not look at (the one beside
+        // the company file).
+        DaoRemoveUnfinishedJournal(path);
         // A store an earlier program could not make its tables in holds
         // nothing: it reads as no store, and the next save makes it anew.
         if (IsTablelessEmpty(db, kStoreTables))

@@ -2,6 +2,7 @@
 #include "platform/dao/DaoHotJournal.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,28 @@ bool pastSizeLimit(const QString &path)
 QString sizeLimitText()
 {
     return OsErrorText(EFBIG) + u'\n' + FileSizeLimitText();
+}
+
+// Whether the engine would take the journal open as fd for one to play
+// back: it reads only its first byte, set once the header is finished.
+// One that cannot be read counts as begun.
+bool journalBegun(int fd)
+{
+    unsigned char first = 0;
+    const ssize_t n = ::pread(fd, &first, 1, 0);
+    return n < 0 || (n == 1 && first != 0);
+}
+
+// The same for the journal at path: false also where no plain file of
+// this user's is there to look at.
+bool journalOfMineUnfinished(const QString &journal)
+{
+    const OwnedFile file = OpenOwnedFile(journal, O_RDONLY, OwnedBy::Me);
+    if (!file)
+        return false;
+    const bool unfinished = !journalBegun(file.fd);
+    ::close(file.fd);
+    return unfinished;
 }
 
 } // namespace
@@ -71,6 +94,41 @@ QString DaoRollBackHotJournal(const QString &path)
     if (err == EFBIG)
         return sizeLimitText();
     return SqliteErrorText(rc);
+}
+
+bool DaoRemoveUnfinishedJournal(const QString &path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    const QByteArray file = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(file.constData(), &st) != 0 || !IsPlainFileOf(st, OwnedBy::Me) || !journalOfMineUnfinished(journal))
+        return false;
+    // A lock file names a holder that has the database open (one that has
+    // gone was removed by the open before); its write may be beginning.
+    for (const char *companion : {".lock", "-wal"}) {
+        if (::lstat(QFile::encodeName(path + QLatin1String(companion)).constData(), &st) == 0)
+            return false;
+    }
+    DaoInstallFileRule();
+    sqlite3 *db = nullptr;
+    bool removed = false;
+    // The engine's write lock, not waited for: a writer that holds it is
+    // writing this journal now. A journal that was begun meanwhile would be
+    // played back here, as any writable open plays it.
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        // Looked at once more under the lock, and removed only as the very
+        // file looked at.
+        const OwnedFile left = OpenOwnedFile(journal, O_RDONLY, OwnedBy::Me);
+        if (left) {
+            removed = !journalBegun(left.fd) && RemoveOwnedFile(journal, left.fd) == 0;
+            ::close(left.fd);
+        }
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+    return removed;
 }
 
 void DaoThrowHotJournal(const QString &path, const QString &why)
@@ -121,6 +179,7 @@ QStringList DaoFinishKilledWrites(const QString &folder, const QStringList &exte
             DaoDatabase db;
             db.Open(path, false, true);
             db.Close();
+            DaoRemoveUnfinishedJournal(path);
             finished << database;
         } catch (const DaoException &) {
             // Held, damaged or not the program's: left as it is, for the

@@ -42,11 +42,27 @@ QString DaoRollBackHotJournal(const QString &path);
 // must not be put in place. Empty when the way is clear.
 QString DaoClearJournalBeforeReplace(const QString &path);
 
+// A write killed while it wrote its journal, before the journal was whole,
+// leaves a journal whose header the engine never finished (it finishes the
+// header only once the journal holds every page to put back, before the
+// database itself is written): the engine never plays such a journal back,
+// and only the database's next write removes it. Beside a plain file of
+// this user's that no holder has open to write (no lock file: called after
+// an open, which removes one naming no live holder) and nobody is writing
+// (nobody else holds the engine's write lock), a plain file of this user's
+// there goes, while that lock, taken here, keeps any writer from beginning
+// meanwhile. A journal to be played back, another user's, a link, a pipe,
+// or one beside a database with a log (-wal) is never touched. Whether it
+// went.
+bool DaoRemoveUnfinishedJournal(const QString &path);
+
 // At start: the databases of the program's own naming in folder (a plain
 // file of this user named "<name><extension>", extension one of extensions)
 // beside which a killed write left its journal or its lock file are
 // opened once to read and closed, as their next open would: a journal of
-// this user's is rolled back and a lock file naming no live holder goes.
+// this user's is rolled back, a lock file naming no live holder goes, and
+// then so does a journal the engine would never play back
+// (DaoRemoveUnfinishedJournal).
 // A database whose companions ("-journal", "-wal", "-shm", ".lock") are
 // not all plain files of this user (a link, a pipe, another user's file)
 // is left alone, and so is one a live holder (another program of this

@@ -7,8 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include "KilledJournalWrite.h"
 #include "MyNumberFixture.h"
 #include "mynumber/MyNumberData.h"
 #include "mynumber/MyNumberSession.h"
@@ -38,6 +41,39 @@ const bool kSaver = RegisterKilledWriter(kSaveEnv, [](const QString &folder) {
     KillWriterWhenFileGrows(AppData().m_strMyNumberDbPath);
     data.Save();
 });
+
+const char kFirstSaveEnv[] = "TAVRO_TEST_KILLED_FIRST_MYNUMBER_SAVE";
+
+// The company's first 法人番号 saved where it has no store yet, killed
+// while the save writes the new store's journal.
+const bool kFirstSaver = RegisterKilledWriter(kFirstSaveEnv, SaveFirstCompanyNumberUntilKilled);
+
+// Runs that save in the folder given, in a copy of this test program
+// (the current test as its filter), until it is killed.
+::testing::AssertionResult killFirstSave(const QString &folder)
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess writer;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QString::fromLatin1(kFirstSaveEnv), folder);
+    writer.setProcessEnvironment(e);
+    writer.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                 {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                              QLatin1String(test->name()))});
+    if (!writer.waitForStarted(60000))
+        return ::testing::AssertionFailure() << "the writer did not start";
+    // A writer whose save ran whole ends at the end of its input.
+    writer.closeWriteChannel();
+    if (!writer.waitForFinished(120000)) {
+        writer.kill();
+        writer.waitForFinished(60000);
+        return ::testing::AssertionFailure() << "the writer did not end";
+    }
+    if (writer.exitStatus() != QProcess::CrashExit)
+        return ::testing::AssertionFailure() << "the save was not killed: " << writer.readAllStandardOutput().toStdString()
+                                             << writer.readAllStandardError().toStdString();
+    return ::testing::AssertionSuccess();
+}
 
 // (group, employee code, first text) of every record of a store.
 using Records = std::vector<std::tuple<int, int, QString>>;
@@ -186,4 +222,49 @@ TEST_F(MyNumberKilledSave, AStoreThatWasNotReadIsToldOnceAndNeverSavedOver)
         EXPECT_EQ(files(), filesBefore);
         CloseSideDatabases();
     }
+}
+
+class MyNumberKilledFirstSave : public MyNumberCompany {
+protected:
+    void SetUp() override
+    {
+        MyNumberCompany::SetUp();
+        AppData().m_strMyNumberDir = dir.path();
+        AppData().m_strLogDir = dir.path();
+    }
+    void TearDown() override
+    {
+        CloseSideDatabases();
+        MyNumberCompany::TearDown();
+    }
+};
+
+// The company's first 法人番号 登録 killed while the save wrote the new
+// store's journal, and the company opened again (with no start between, as
+// for a store the start does not look at): the store reads as it was made,
+// with no number and nothing told, and the journal the engine would never
+// play back is gone with the open. The next 登録 writes the number.
+TEST_F(MyNumberKilledFirstSave, TheNextOpenRemovesTheUnfinishedJournal)
+{
+    const QString store = AppData().m_strMyNumberDbPath;
+    ASSERT_TRUE(killFirstSave(dir.path()));
+    ASSERT_TRUE(LeftAnUnfinishedJournal(store));
+    const QByteArray made = ReadFileBytes(store);
+
+    ScriptedMessageBoxes boxes;
+    OpenSideDatabases();
+    ASSERT_EQ(AppData().m_strMyNumberDbPath, store);
+    CMyNumberData &data = MyNumberSession().store;
+    EXPECT_FALSE(data.m_bUnread) << data.m_strLoadError.toStdString();
+    EXPECT_EQ(data.GetCompanyNumber(), QString());
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_FALSE(QFile::exists(store + QStringLiteral("-journal")));
+    EXPECT_EQ(ReadFileBytes(store), made);
+
+    data.m_log = &log;
+    ASSERT_EQ(data.SetCompanyNumber(QStringLiteral("123456789018")), 1);
+    ASSERT_EQ(data.Save(), 1) << data.m_strLastError.toStdString();
+    CMyNumberData again;
+    ASSERT_EQ(again.Load(), 1);
+    EXPECT_EQ(again.GetCompanyNumber(), QStringLiteral("123456789018"));
 }

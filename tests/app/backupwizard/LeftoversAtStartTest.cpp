@@ -9,8 +9,9 @@
 // files of like names, another program's folders and the file in place
 // stay. So is the journal and the lock file a write of the log or of the
 // personal-number store killed in the middle leaves: rolled back and gone
-// after the next start, while those of a write that still runs, another
-// user's and links stay.
+// after the next start, as is the journal a save killed before its journal
+// was whole leaves, while those of a write that still runs, another user's
+// and links stay.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,6 +28,7 @@
 
 #include "../../appui/AppUiTestSupport.h"
 #include "../../platform/file/TestChild.h"
+#include "KilledJournalWrite.h"
 #include "company/BackupRestore.h"
 #include "company/CompanySession.h"
 #include "platform/dao/DaoDatabase.h"
@@ -38,6 +40,7 @@
 #include "support/CompanyFixture.h"
 #include "support/KilledWrite.h"
 #include "support/OtherUser.h"
+#include "support/PipeWatchdog.h"
 #include "support/TempFolderSet.h"
 #include "support/TestSupport.h"
 
@@ -342,11 +345,11 @@ void makeSideDatabase(const QString &path)
     db.Close();
 }
 
-// The writer child in the middle of its write of path.
-std::unique_ptr<TestChild> startSideWriter(const QString &path)
+// The writer child (test) in the middle of its write of path.
+std::unique_ptr<TestChild> startSideWriter(const QString &path,
+                                           const QString &test = QStringLiteral("LeftoversAtStart.SideDatabaseWriterChild"))
 {
-    auto child = std::make_unique<TestChild>(QStringLiteral("LeftoversAtStart.SideDatabaseWriterChild"),
-                                             QMap<QString, QString>{{QStringLiteral("TAVRO_CHILD_TARGET"), path}});
+    auto child = std::make_unique<TestChild>(test, QMap<QString, QString>{{QStringLiteral("TAVRO_CHILD_TARGET"), path}});
     EXPECT_TRUE(child->Started());
     EXPECT_TRUE(child->WaitForLine("written", 60000)) << child->Output().toStdString();
     return child;
@@ -425,6 +428,7 @@ TEST(LeftoversAtStart, AKilledWriteOfASideDatabaseIsRolledBackAtTheNextStart)
     const Left runningLeft = leftBeside(runningLog);
 
     {
+        PipeWatchdog watchdog({pipedLog + QStringLiteral("-journal")});
         ScriptedMessageBoxes boxes;
         StartedProgram program(dir);
     }
@@ -458,4 +462,108 @@ TEST(LeftoversAtStart, AKilledWriteOfASideDatabaseIsRolledBackAtTheNextStart)
     struct stat fifo {};
     ASSERT_EQ(::lstat(QFile::encodeName(pipedLog + QStringLiteral("-journal")).constData(), &fifo), 0);
     EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
+}
+
+// The child: with TAVRO_TEST_CHILD set, the company's first 法人番号 saved
+// into the folder TAVRO_CHILD_TARGET, where no personal-number store is
+// yet, and killed while the save writes the store's journal.
+TEST(LeftoversAtStart, FirstCompanyNumberSaveChild)
+{
+    if (!qEnvironmentVariableIsSet("TAVRO_TEST_CHILD"))
+        GTEST_SKIP() << "run by the leftover tests";
+    SaveFirstCompanyNumberUntilKilled(qEnvironmentVariable("TAVRO_CHILD_TARGET"));
+}
+
+// The child: with TAVRO_TEST_CHILD set, a copy of the program that has the
+// database TAVRO_CHILD_TARGET open and is in the middle of a write that
+// has not yet reached the file: its journal has no finished header.
+TEST(LeftoversAtStart, UnfinishedJournalWriterChild)
+{
+    if (!qEnvironmentVariableIsSet("TAVRO_TEST_CHILD"))
+        GTEST_SKIP() << "run by the leftover tests";
+    DaoDatabase db;
+    db.Open(qEnvironmentVariable("TAVRO_CHILD_TARGET"));
+    db.BeginTrans();
+    db.ExecuteRaw(QStringLiteral("DELETE FROM Rows"));
+    KilledWriterReady();
+}
+
+// The program killed at the company's first 法人番号 登録 while the save
+// wrote the new store's journal leaves that journal beside the store, its
+// header not finished: the engine never plays it back nor removes it, so
+// the next start removes it, with the lock file, and the store stays as
+// the kill left it. What is not this user's program's to remove stays: the
+// same kind of journal of a copy of the program that is writing its store
+// now, another user's, a link at a journal's name, a journal beside a
+// database of another name and the user's file of a like name.
+TEST(LeftoversAtStart, AKilledFirstCompanyNumberSaveLeavesNoJournalAfterTheNextStart)
+{
+    using namespace side_leftovers;
+    TestDir dir;
+    const QString temp = dir.file(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QString store = dir.file(QStringLiteral("テスト商店.mno"));
+    const QString journal = store + QStringLiteral("-journal");
+    {
+        TestChild child(QStringLiteral("LeftoversAtStart.FirstCompanyNumberSaveChild"),
+                        {{QStringLiteral("TAVRO_CHILD_TARGET"), dir.path()}, {QStringLiteral("TMPDIR"), temp}});
+        ASSERT_TRUE(child.Started());
+        ASSERT_FALSE(child.WaitForLine("SAVED", 120000)) << "the save ran whole: " << child.Output().toStdString();
+        ASSERT_TRUE(child.Output().contains("SAVING")) << child.Output().toStdString();
+    }
+    ASSERT_TRUE(LeftAnUnfinishedJournal(store));
+    const QByteArray left = ReadFileBytes(journal);
+    const QByteArray storeBytes = ReadFileBytes(store);
+
+    // Beside it, journals of the same kind that are not the start's to remove.
+    const bool root = WhyNoOtherUser().empty();
+    const QString running = dir.file(QStringLiteral("生存.mno"));
+    const QString otherUsers = dir.file(QStringLiteral("他人.mno"));
+    const QString linked = dir.file(QStringLiteral("リンク.mno"));
+    const QString otherName = dir.file(QStringLiteral("メモ.db"));
+    for (const QString &f : {running, otherUsers, linked, otherName})
+        makeSideDatabase(f);
+    WriteFileBytes(otherUsers + QStringLiteral("-journal"), left);
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(otherUsers + QStringLiteral("-journal")).constData(), kOtherUserId,
+                          kOtherGroupId),
+                  0);
+    }
+    const QString victim = dir.file(QStringLiteral("victim.txt"));
+    WriteFileBytes(victim, left);
+    ASSERT_TRUE(QFile::link(victim, linked + QStringLiteral("-journal")));
+    WriteFileBytes(otherName + QStringLiteral("-journal"), left);
+    WriteFileBytes(journal + QStringLiteral(".bak"), left);
+    auto writer = startSideWriter(running, QStringLiteral("LeftoversAtStart.UnfinishedJournalWriterChild"));
+    const Left runningLeft = leftBeside(running);
+    ASSERT_TRUE(runningLeft.journalBytes.startsWith('\0')) << "the running write's journal is already finished";
+    const QStringList before = entries(dir.path());
+
+    {
+        TempFolderSet tmp(temp);
+        ScriptedMessageBoxes boxes;
+        StartedProgram program(dir);
+    }
+
+    const QStringList after = entries(dir.path());
+    const QStringList gone = {QFileInfo(journal).fileName(), QFileInfo(store).fileName() + QStringLiteral(".lock")};
+    for (const QString &name : before) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(after.contains(name), !gone.contains(name));
+    }
+    EXPECT_EQ(ReadFileBytes(store), storeBytes);
+    EXPECT_EQ(ReadFileBytes(running + QStringLiteral("-journal")), runningLeft.journalBytes);
+    EXPECT_EQ(ReadFileBytes(running), runningLeft.fileBytes);
+    writer->Kill();
+    for (const QString &f : {otherUsers + QStringLiteral("-journal"), otherName + QStringLiteral("-journal"),
+                             journal + QStringLiteral(".bak"), victim}) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_EQ(ReadFileBytes(f), left);
+    }
+    EXPECT_TRUE(QFileInfo(linked + QStringLiteral("-journal")).isSymLink());
+    if (root) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(otherUsers + QStringLiteral("-journal")).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOtherUserId);
+    }
 }
