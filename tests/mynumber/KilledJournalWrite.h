@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <dlfcn.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -21,13 +20,14 @@
 #include "MyNumberFixture.h"
 #include "mynumber/MyNumberData.h"
 #include "session/AppData.h"
+#include "support/KilledWrite.h"
 
 // In the writer: SIGKILL at the engine's first write into journal after
 // its header, half of that write done. The journal then holds its header
 // not yet finished (the engine sets its first bytes only once every page
 // to restore is in and synced, before the file itself is written) and part
 // of the first page: the engine never plays it back. The engine's own
-// system calls are replaced for this, as KilledWrite.h does.
+// system calls are replaced for this, as KillWriterPastOffset does.
 inline void KillAtTheJournalsFirstRecord(const QString &journal)
 {
     using Pwrite = ssize_t (*)(int, const void *, size_t, off_t);
@@ -50,14 +50,7 @@ inline void KillAtTheJournalsFirstRecord(const QString &journal)
         }
         return real(fd, buf, n, offset...);
     };
-    // Found at run time: the engine is loaded by the program's library.
-    using Find = sqlite3_vfs *(*)(const char *);
-    const auto find = reinterpret_cast<Find>(::dlsym(RTLD_DEFAULT, "sqlite3_vfs_find"));
-    sqlite3_vfs *vfs = find ? find(nullptr) : nullptr;
-    if (!vfs || vfs->iVersion < 3) {
-        std::fprintf(stderr, "no engine to kill in\n");
-        std::_Exit(2);
-    }
+    sqlite3_vfs *vfs = EngineVfsToKillIn();
     realPwrite = reinterpret_cast<Pwrite>(vfs->xGetSystemCall(vfs, "pwrite"));
     realPwrite64 = reinterpret_cast<Pwrite>(vfs->xGetSystemCall(vfs, "pwrite64"));
     realWrite = reinterpret_cast<Write>(vfs->xGetSystemCall(vfs, "write"));

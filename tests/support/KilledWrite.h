@@ -118,6 +118,21 @@ inline bool isHotJournal(const QString &path)
 
 } // namespace killedwrite_detail
 
+// In the writer: the database engine's default file layer, whose system
+// calls a killed writer replaces. Found at run time: the engine is loaded
+// by the program's library. A writer without one ends at once.
+inline sqlite3_vfs *EngineVfsToKillIn()
+{
+    using Find = sqlite3_vfs *(*)(const char *);
+    const auto find = reinterpret_cast<Find>(::dlsym(RTLD_DEFAULT, "sqlite3_vfs_find"));
+    sqlite3_vfs *vfs = find ? find(nullptr) : nullptr;
+    if (!vfs || vfs->iVersion < 3) {
+        std::fprintf(stderr, "no engine to kill in\n");
+        std::_Exit(2);
+    }
+    return vfs;
+}
+
 // In the writer: killed with SIGKILL at its first write of the database
 // engine that reaches past the given offset of any file (a write in place
 // too), after writing what lay below the offset. The engine's own system
@@ -139,14 +154,7 @@ inline void KillWriterPastOffset(qint64 offset, const QString &only = QString())
         struct stat st {};
         return !onlyOne || (::fstat(fd, &st) == 0 && st.st_dev == onlyFile.st_dev && st.st_ino == onlyFile.st_ino);
     };
-    // Found at run time: the engine is loaded by the program's library.
-    using Find = sqlite3_vfs *(*)(const char *);
-    const auto find = reinterpret_cast<Find>(::dlsym(RTLD_DEFAULT, "sqlite3_vfs_find"));
-    sqlite3_vfs *vfs = find ? find(nullptr) : nullptr;
-    if (!vfs || vfs->iVersion < 3) {
-        std::fprintf(stderr, "no engine to kill in\n");
-        std::_Exit(2);
-    }
+    sqlite3_vfs *vfs = EngineVfsToKillIn();
     static const auto cutAt = [](Pwrite real, int fd, const void *buf, size_t n, off_t at) {
         if (at + off_t(n) > off_t(limit) && watched(fd)) {
             if (at < off_t(limit))

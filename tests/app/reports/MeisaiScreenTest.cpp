@@ -119,6 +119,18 @@ QStringList sheetNames(const std::map<QString, QByteArray> &parts)
     return names;
 }
 
+// The accounts the register's assets are booked to, in the company file
+// of base.
+void addRegisterAccounts(const QString &base)
+{
+    DaoDatabase db;
+    db.Open(base + QStringLiteral(".ma1"));
+    AddAccount(db, kTools, QStringLiteral("工具器具備品"));
+    AddAccount(db, kSoftware, QStringLiteral("ソフトウェア"));
+    AddAccount(db, kDeferred, QStringLiteral("開業費"));
+    db.Close();
+}
+
 // A company with a register of tools, software and a deferred asset,
 // recomputed by the engine and stored.
 class MeisaiScreenTest : public ::testing::Test {
@@ -128,14 +140,7 @@ protected:
         m_program = std::make_unique<StartedProgram>(m_dir);
         frame = TestApp().mainFrame();
         const QString base = MakeCurrentCompanyFile(m_dir.path(), QStringLiteral("明細"));
-        {
-            DaoDatabase db;
-            db.Open(base + QStringLiteral(".ma1"));
-            AddAccount(db, kTools, QStringLiteral("工具器具備品"));
-            AddAccount(db, kSoftware, QStringLiteral("ソフトウェア"));
-            AddAccount(db, kDeferred, QStringLiteral("開業費"));
-            db.Close();
-        }
+        addRegisterAccounts(base);
         frame->OpenCompanyPath(base);
         ASSERT_TRUE(AppData().isCompanyOpen());
         seed();
@@ -984,14 +989,7 @@ protected:
         GetCompanyInfo(&rec);
         rec.kojinFlag = kojin ? 1 : 0;
         WriteCompanyInfoH(&rec);
-        {
-            DaoDatabase db;
-            db.Open(base + QStringLiteral(".ma1"));
-            AddAccount(db, kTools, QStringLiteral("工具器具備品"));
-            AddAccount(db, kSoftware, QStringLiteral("ソフトウェア"));
-            AddAccount(db, kDeferred, QStringLiteral("開業費"));
-            db.Close();
-        }
+        addRegisterAccounts(base);
         frame->OpenCompanyPath(base);
         ASSERT_TRUE(AppData().isCompanyOpen());
         ASSERT_EQ(AppData().m_companyInfo.isKojin(), kojin);
