@@ -56,7 +56,7 @@ CTVRSisanPropertyDoc::FileState CTVRSisanPropertyDoc::CompareWithFile() const
     return m_bReadWhole ? FileState::AsRead : FileState::FailedRead;
 }
 
-bool CTVRSisanPropertyDoc::FileOpensForReading() const
+bool CTVRSisanPropertyDoc::FileOpensForReading(bool tell) const
 {
     try {
         DaoDatabase db;
@@ -66,7 +66,8 @@ bool CTVRSisanPropertyDoc::FileOpensForReading() const
         db.QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         return true;
     } catch (const DaoException &e) {
-        ShowDaoErrorCode(e);
+        if (tell)
+            ShowDaoErrorCode(e);
         return false;
     }
 }

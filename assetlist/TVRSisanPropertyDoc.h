@@ -48,9 +48,9 @@ public:
     };
     FileState CompareWithFile() const;
     // Whether the company file can be read now (nothing is read from it);
-    // otherwise the refusal is said (to the loads gathered meanwhile,
-    // DaoScreenLoad) and the lists stay as they are.
-    bool FileOpensForReading() const;
+    // otherwise the refusal is said when tell (to the loads gathered
+    // meanwhile, DaoScreenLoad) and the lists stay as they are.
+    bool FileOpensForReading(bool tell = true) const;
     // Switches the frame's keys with the modified state (only ever false here).
     void SetModifiedMode(bool modified);
     bool IsModified() const { return m_bModified; }

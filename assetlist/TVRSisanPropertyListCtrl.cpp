@@ -116,11 +116,16 @@ void CSisanListModel::appendRows(std::vector<Row> rows)
     endInsertRows();
 }
 
-void CSisanListModel::removeRowAt(int row)
+void CSisanListModel::removeRowsAt(const std::vector<int> &rows)
 {
-    beginRemoveRows(QModelIndex(), row, row);
-    m_rows.erase(m_rows.begin() + row);
-    endRemoveRows();
+    for (const int row : rows)
+        m_rows[size_t(row)].asset = nullptr;
+    // From the last row up, so that each index still names its row.
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        beginRemoveRows(QModelIndex(), *it, *it);
+        m_rows.erase(m_rows.begin() + *it);
+        endRemoveRows();
+    }
 }
 
 void CSisanListModel::setRow(int row, Row r)

@@ -36,7 +36,10 @@ public:
     void setColumns(const QStringList &titles, const std::vector<bool> &rightAligned);
     void clearRows();
     void appendRows(std::vector<Row> rows);
-    void removeRowAt(int row);
+    // Rows whose assets are gone (freed with their list): none of them
+    // names its asset any more while they go, as the selection's signals
+    // during a removal read the selected row's asset.
+    void removeRowsAt(const std::vector<int> &rows);
     void setRow(int row, Row r);
     void reorder(const std::vector<int> &order);
     const Row &row(int r) const { return m_rows[size_t(r)]; }

@@ -276,12 +276,14 @@ void CTVRSisanPropertyView::RefreshList()
     const int periodMask = FilterCheck(10) ? 7 : (FilterCheck(11) ? 1 : 0) | (FilterCheck(12) ? 2 : 0) | (FilterCheck(13) ? 4 : 0);
     const std::vector<CSisanData *> assets = AssetsByCode(list);
     CSisanListModel *model = m_list->listModel();
-    // Rows of assets that are gone go first, from the last row up.
+    // Rows of assets that are gone go first.
     std::vector<const CSisanData *> present(assets.begin(), assets.end());
     std::sort(present.begin(), present.end());
-    for (int r = model->count() - 1; r >= 0; --r)
+    std::vector<int> gone;
+    for (int r = 0; r < model->count(); ++r)
         if (!std::binary_search(present.begin(), present.end(), model->row(r).asset))
-            model->removeRowAt(r);
+            gone.push_back(r);
+    model->removeRowsAt(gone);
     const SisanListContext ctx = ListContext();
     // The rows kept show their assets as they are now: a row whose asset
     // changed since its texts were made (by a dialog, a split, a save of
@@ -356,9 +358,14 @@ bool CTVRSisanPropertyView::ReadRegisterIfChanged(bool onFront)
     switch (doc->CompareWithFile()) {
     case State::AsRead:
         return true;
-    case State::Unsettled:  // on the front: read once the write has ended
-    case State::FailedRead: // on the front: not the same error again
+    case State::Unsettled: // on the front: read once the write has ended
         if (onFront)
+            return false;
+        break;
+    case State::FailedRead:
+        // On the front: not the same error again, but read again once what
+        // stopped the read has gone (the lists may have been left empty).
+        if (onFront && !doc->FileOpensForReading(false))
             return false;
         break;
     case State::Changed:

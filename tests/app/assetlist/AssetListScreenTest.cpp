@@ -2204,3 +2204,149 @@ TEST(AssetListScreen, AnotherUsersFileAtTheJournalStopsADeletionWithOneBox)
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
 }
+
+// F5 削除 answered OK, row after row, until the list shows none: each takes
+// its row and its asset out of the file, and none of the list's own
+// updates while a row goes (its keys follow the selection) reads the
+// asset that went.
+TEST(AssetListScreen, EveryRowDeletedInTurnLeavesAnEmptyList)
+{
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    std::vector<int> left = shownCodes(view);
+    ASSERT_EQ(left.size(), 4u);
+    const int stored = StoredRegister().list.GetCount(); // a row the list does not show too
+    while (!left.empty()) {
+        SCOPED_TRACE(left.front());
+        ScriptedMessageBoxes boxes;
+        boxes.addReply(IDOK);
+        selectCode(view, left.front());
+        pressKey(view, Qt::Key_F5);
+        settle();
+        EXPECT_EQ(boxes.count(), 1);
+        left.erase(left.begin());
+        ASSERT_EQ(shownCodes(view), left);
+        EXPECT_EQ(StoredRegister().list.GetCount(), stored - 4 + int(left.size()));
+    }
+    EXPECT_EQ(view->GetSelectedAsset(), nullptr);
+}
+
+namespace asset_list_screen_test {
+
+// While alive: at the engine's n-th look at a companion's name after it
+// began (its stat of the name, as it asks whether a journal is there),
+// action runs first, once.
+class ActionAtTheEnginesLook {
+public:
+    ActionAtTheEnginesLook(const QString &companion, int n, std::function<void()> action)
+    {
+        s() = State{QFile::encodeName(companion), n, 0, std::move(action), nullptr};
+        sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+        s().stat = reinterpret_cast<Stat>(vfs->xGetSystemCall(vfs, "stat"));
+        vfs->xSetSystemCall(vfs, "stat", reinterpret_cast<sqlite3_syscall_ptr>(hookedStat));
+    }
+    ~ActionAtTheEnginesLook()
+    {
+        sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+        vfs->xSetSystemCall(vfs, "stat", reinterpret_cast<sqlite3_syscall_ptr>(s().stat));
+        s().action = nullptr;
+    }
+    ActionAtTheEnginesLook(const ActionAtTheEnginesLook &) = delete;
+    ActionAtTheEnginesLook &operator=(const ActionAtTheEnginesLook &) = delete;
+
+    bool ran() const { return !s().action; }
+
+private:
+    using Stat = int (*)(const char *, struct stat *);
+    struct State {
+        QByteArray path;
+        int at = 0, seen = 0;
+        std::function<void()> action;
+        Stat stat = nullptr;
+    };
+    static State &s()
+    {
+        static State state;
+        return state;
+    }
+    static int hookedStat(const char *path, struct stat *st)
+    {
+        State &state = s();
+        if (state.action && state.path == path && ++state.seen == state.at) {
+            const std::function<void()> action = std::move(state.action);
+            state.action = nullptr;
+            action();
+        }
+        return state.stat(path, st);
+    }
+};
+
+} // namespace asset_list_screen_test
+
+// Another user's file put at the journal at each of the engine's looks in
+// turn while a preview reads the changed file again (after the list found
+// the file readable): the preview is made, or one box says it was not and
+// why. Whatever the read met, once the file has gone the list shows the
+// file's rows again the next time it comes to the front.
+TEST(AssetListScreen, AReadStoppedMidWayIsReadAgainAtTheFrontOnceTheCauseHasGone)
+{
+    using asset_list_screen_test::ActionAtTheEnginesLook;
+    if (const std::string why = WhyNoOtherUser(); !why.empty())
+        GTEST_SKIP() << why;
+    ListCompany company;
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyFrm *frm = screens.frm;
+    CTVRSisanPropertyView *view = screens.view;
+    QMdiArea *area = company.frame->mdiArea();
+    const auto toTheFront = [&](QMdiSubWindow *w) {
+        area->setActiveSubWindow(w);
+        settle();
+    };
+    const QString journal = dbFile() + QStringLiteral("-journal");
+    const auto removeJournal = qScopeGuard([&] { ::unlink(QFile::encodeName(journal).constData()); });
+    bool ran = true;
+    bool stopped = false; // a read was stopped in the middle
+    for (int look = 1; ran; ++look) {
+        SCOPED_TRACE(look);
+        {
+            // Written meanwhile by another program: the preview reads again.
+            DaoDatabase db;
+            db.Open(dbFile(), false, false, CompanyConnectString());
+            db.ExecuteRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS 他の書き込み (n INTEGER)"));
+            db.ExecuteRaw(QStringLiteral("INSERT INTO 他の書き込み VALUES (1)"));
+        }
+        ScriptedMessageBoxes boxes;
+        {
+            ActionAtTheEnginesLook plant(journal, look, [&] { PutOtherUsersFile(journal, QByteArrayLiteral("another user's")); });
+            DialogAnswerer answer([&](QDialog *d) {
+                if (qobject_cast<CTVRSisanPropertyPrintDlg *>(d))
+                    d->findChild<QPushButton *>(QStringLiteral("1765"))->click();
+            });
+            pressKey(view, Qt::Key_F2);
+            settle();
+            ran = plant.ran();
+        }
+        CPreviewViewExORG *preview = frm->findChild<CPreviewViewExORG *>();
+        if (preview) {
+            EXPECT_EQ(boxes.count(), 0) << boxes.shown().front().text.toStdString();
+            preview->close();
+            settle();
+            delete preview;
+        } else {
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_TRUE(boxes.shown().front().text.contains(QStringLiteral("プレビューを作成しませんでした。")))
+                << boxes.shown().front().text.toStdString();
+        }
+        stopped = stopped || shownCodes(view).empty();
+        ::unlink(QFile::encodeName(journal).constData());
+        boxes.clear();
+        toTheFront(screens.bulk);
+        toTheFront(frm);
+        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+    }
+    EXPECT_TRUE(stopped) << "no look stopped a read in the middle";
+}
