@@ -241,16 +241,6 @@ QString DaoClearJournalBeforeReplace(const QString &path)
 
 namespace {
 
-// The path the engine is given for a database the program names: the
-// folder's own path with the file's name, so that the engine's refusal of
-// links meets the file itself and not a link among the folders above it.
-QString engineNameOf(const QString &path)
-{
-    const QFileInfo fi(path);
-    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? path : folder + u'/' + fi.fileName();
-}
-
 // A new lock file may be taken by every user who may write the database:
 // whoever writes the database without the lock would write beside its
 // holders unseen. It gets the database's group (and, for the superuser,
@@ -1130,7 +1120,7 @@ std::shared_ptr<SharedConnection> DaoDatabase::openConnection(const QString &pat
     }
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
                       (origin == DaoPath::Named ? SQLITE_OPEN_NOFOLLOW : 0);
-    const QByteArray engineName = QFile::encodeName(origin == DaoPath::Named ? engineNameOf(path) : path);
+    const QByteArray engineName = QFile::encodeName(origin == DaoPath::Named ? DaoEngineNameOf(path) : path);
     auto openAndRead = [&] {
         int rc = sqlite3_open_v2(engineName.constData(), &conn->db, flags, nullptr);
         if (rc == SQLITE_OK)
@@ -1257,7 +1247,7 @@ void DaoDatabase::Create(const QString &path, const QString &connect)
     }
     sqlite3 *db = nullptr;
     int rc = fd < 0 ? SQLITE_CANTOPEN
-                    : sqlite3_open_v2(QFile::encodeName(engineNameOf(path)).constData(), &db,
+                    : sqlite3_open_v2(QFile::encodeName(DaoEngineNameOf(path)).constData(), &db,
                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA user_version=0", nullptr, nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 namespace {
@@ -274,4 +275,11 @@ bool DaoTakeRefusal(const QString &dbPath, DaoRefused *refused)
 void DaoForgetRefusal()
 {
     t_refused.path.clear();
+}
+
+QString DaoEngineNameOf(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? path : folder + u'/' + fi.fileName();
 }

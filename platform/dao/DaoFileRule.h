@@ -57,3 +57,9 @@ bool DaoTakeRefusal(const QString &dbPath, DaoRefused *refused);
 // that a refusal the engine got over (a journal it then found gone) is
 // never told for a later failure of another kind.
 void DaoForgetRefusal();
+
+// The path the engine is given for a database the program names: the
+// folder's own path with the file's name, so that the engine's refusal of
+// links (SQLITE_OPEN_NOFOLLOW) meets the file itself and not a link among
+// the folders above it.
+QString DaoEngineNameOf(const QString &path);

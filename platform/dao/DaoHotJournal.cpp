@@ -104,23 +104,31 @@ bool DaoRemoveUnfinishedJournal(const QString &path)
     if (::lstat(file.constData(), &st) != 0 || !IsPlainFileOf(st, OwnedBy::Me) || !journalOfMineUnfinished(journal))
         return false;
     // A lock file names a holder that has the database open (one that has
-    // gone was removed by the open before); its write may be beginning.
-    for (const char *companion : {".lock", "-wal"}) {
-        if (::lstat(QFile::encodeName(path + QLatin1String(companion)).constData(), &st) == 0)
-            return false;
-    }
+    // gone was removed by the open before); its write may be beginning. A
+    // log means the journal is not the database's way of writing.
+    const auto holderOrLog = [&path] {
+        struct stat companion {};
+        for (const char *suffix : {".lock", "-wal"}) {
+            if (::lstat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &companion) == 0)
+                return true;
+        }
+        return false;
+    };
+    if (holderOrLog())
+        return false;
     DaoInstallFileRule();
     sqlite3 *db = nullptr;
     bool removed = false;
     // The engine's write lock, not waited for: a writer that holds it is
     // writing this journal now. A journal that was begun meanwhile would be
     // played back here, as any writable open plays it.
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(QFile::encodeName(DaoEngineNameOf(path)).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
                         nullptr) == SQLITE_OK &&
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        // Looked at once more under the lock, and removed only as the very
-        // file looked at.
-        const OwnedFile left = OpenOwnedFile(journal, O_RDONLY, OwnedBy::Me);
+        // Looked at once more under the lock (a holder or a log may have
+        // come since), and removed only as the very file looked at.
+        const OwnedFile left = holderOrLog() ? OwnedFile() : OpenOwnedFile(journal, O_RDONLY, OwnedBy::Me);
         if (left) {
             removed = !journalBegun(left.fd) && RemoveOwnedFile(journal, left.fd) == 0;
             ::close(left.fd);
