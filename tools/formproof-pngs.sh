@@ -7,6 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# tools/run builds the program only: the proof tool and the data are built here.
+cmake --build "$build" --target tavro_formproof tavro_data >/dev/null
 QT_QPA_PLATFORM=offscreen "$build/forms/tavro_formproof" "$build/data" "$tmp"
 mkdir -p "$root/docs/forms"
 for pdf in "$tmp"/*.pdf; do
