@@ -31,6 +31,7 @@ bool CTVRSisanPropertyDoc::ReloadAssets()
 {
     m_readVersion = CurrentRegisterVersion();
     m_bReadWhole = false;
+    emit listsAboutToBeFreed();
     m_listSisan.RemoveAll();
     m_listSisan.SetTableName(CSisanDataList::kTableSisan);
     const bool current = m_listSisan.Load();

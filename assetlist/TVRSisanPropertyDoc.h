@@ -98,6 +98,10 @@ signals:
     // The lists were read back from the file after a failed change: every
     // asset pointer held before is gone.
     void listsReloaded();
+    // The lists' assets are about to be freed (a read of the file begins):
+    // nothing may show or read them from here on, also while a box of the
+    // read stands, until the rows are built again.
+    void listsAboutToBeFreed();
     void modifiedModeChanged(bool modified);
 
 private:

@@ -122,6 +122,7 @@ CTVRSisanPropertyFrm *CTVRSisanPropertyFrm::CreateScreen()
     connect(doc, &CTVRBaseDoc::titleChanged, frm, [frm] { frm->setWindowTitle(QStringLiteral("償却資産リスト")); });
     connect(doc, &CTVRSisanPropertyDoc::modifiedModeChanged, frm, [frm](bool modified) { frm->SetFunctionKeyMode(modified ? 1 : 0); });
     connect(doc, &CTVRSisanPropertyDoc::listsReloaded, view, &CTVRSisanPropertyView::RebuildList);
+    connect(doc, &CTVRSisanPropertyDoc::listsAboutToBeFreed, view, &CTVRSisanPropertyView::DropRows);
     connect(view, &CTVRSisanPropertyView::contextCommand, frm, &CTVRBaseFrm::SendCommand);
     connect(frm, &QMdiSubWindow::aboutToActivate, frm, &CTVRSisanPropertyFrm::postFrontCheck);
     frm->UpdateFunctionKeys();

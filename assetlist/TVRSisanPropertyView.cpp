@@ -3,6 +3,7 @@
 #include "framework/OutputFolders.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QAction>
 #include <QDir>
@@ -270,13 +271,10 @@ void CTVRSisanPropertyView::RefreshList()
     if (!m_list || !doc)
         return;
     CSisanDataList &list = doc->CurrentList();
-    list.RefreshCheckCodes();
-    ReloadMunicipalities();
-    const int classMask = FilterCheck(0) ? 7 : (FilterCheck(1) ? 1 : 0) | (FilterCheck(2) ? 2 : 0) | (FilterCheck(3) ? 4 : 0);
-    const int periodMask = FilterCheck(10) ? 7 : (FilterCheck(11) ? 1 : 0) | (FilterCheck(12) ? 2 : 0) | (FilterCheck(13) ? 4 : 0);
     const std::vector<CSisanData *> assets = AssetsByCode(list);
     CSisanListModel *model = m_list->listModel();
-    // Rows of assets that are gone go first.
+    // Rows of assets that are gone go first, before anything below may
+    // show a box (under which the list is painted).
     std::vector<const CSisanData *> present(assets.begin(), assets.end());
     std::sort(present.begin(), present.end());
     std::vector<int> gone;
@@ -284,6 +282,10 @@ void CTVRSisanPropertyView::RefreshList()
         if (!std::binary_search(present.begin(), present.end(), model->row(r).asset))
             gone.push_back(r);
     model->removeRowsAt(gone);
+    list.RefreshCheckCodes();
+    ReloadMunicipalities();
+    const int classMask = FilterCheck(0) ? 7 : (FilterCheck(1) ? 1 : 0) | (FilterCheck(2) ? 2 : 0) | (FilterCheck(3) ? 4 : 0);
+    const int periodMask = FilterCheck(10) ? 7 : (FilterCheck(11) ? 1 : 0) | (FilterCheck(12) ? 2 : 0) | (FilterCheck(13) ? 4 : 0);
     const SisanListContext ctx = ListContext();
     // The rows kept show their assets as they are now: a row whose asset
     // changed since its texts were made (by a dialog, a split, a save of
@@ -355,7 +357,8 @@ bool CTVRSisanPropertyView::ReadRegisterIfChanged(bool onFront)
     if (doc->HasUnsavedFigures())
         return !onFront && doc->CompareWithFile() == CTVRSisanPropertyDoc::FileState::AsRead;
     using State = CTVRSisanPropertyDoc::FileState;
-    switch (doc->CompareWithFile()) {
+    const State state = doc->CompareWithFile();
+    switch (state) {
     case State::AsRead:
         return true;
     case State::Unsettled: // on the front: read once the write has ended
@@ -363,14 +366,18 @@ bool CTVRSisanPropertyView::ReadRegisterIfChanged(bool onFront)
             return false;
         break;
     case State::FailedRead:
-        // On the front: not the same error again, but read again once what
-        // stopped the read has gone (the lists may have been left empty).
+        // On the front: read again once what stopped the read has gone
+        // (the lists may have been left empty), but never the same error
+        // again: what this read meets is not told.
         if (onFront && !doc->FileOpensForReading(false))
             return false;
         break;
     case State::Changed:
         break;
     }
+    std::optional<DaoScreenLoad> untold;
+    if (onFront && state == State::FailedRead)
+        untold.emplace(AppData().companyDbFile());
     const CSisanData *selected = GetSelectedAsset();
     const int code = selected ? selected->GetInt(SF_SISAN_CODE) : -1;
     const bool read = doc->ReloadAssets();
@@ -446,6 +453,12 @@ bool CTVRSisanPropertyView::ReadForOutput(const QString &notDone, OutputFigures 
     default:
         return false;
     }
+}
+
+void CTVRSisanPropertyView::DropRows()
+{
+    if (m_list)
+        m_list->listModel()->clearRows();
 }
 
 void CTVRSisanPropertyView::RebuildList()

@@ -44,6 +44,8 @@ public:
     void RefreshList();
     // Rows removed and built again in 資産コード order.
     void RebuildList();
+    // Rows removed, to be built again once the assets are read.
+    void DropRows();
     // The register read again, and the rows with it, when the company file
     // was written since the list read it (by another screen or program);
     // the selected asset stays selected by its code. onFront: the screen

@@ -2350,3 +2350,97 @@ TEST(AssetListScreen, AReadStoppedMidWayIsReadAgainAtTheFrontOnceTheCauseHasGone
     }
     EXPECT_TRUE(stopped) << "no look stopped a read in the middle";
 }
+
+namespace asset_list_screen_test {
+
+// While alive, each box is recorded and the list painted under it, as a
+// real box's own event loop paints the window it uncovers; a deletion's
+// question is answered OK, every other box with its default.
+class BoxesPaintingTheList {
+public:
+    explicit BoxesPaintingTheList(CTVRSisanPropertyView *view)
+    {
+        m_previous = SetMessageBoxHandler([this, view](const QString &text, const QString &, unsigned flags) {
+            m_texts << text;
+            view->list()->viewport()->repaint();
+            return text.contains(QStringLiteral("を削除します")) ? int(IDOK) : DefaultMessageBoxReply(flags);
+        });
+    }
+    ~BoxesPaintingTheList() { SetMessageBoxHandler(std::move(m_previous)); }
+    BoxesPaintingTheList(const BoxesPaintingTheList &) = delete;
+    BoxesPaintingTheList &operator=(const BoxesPaintingTheList &) = delete;
+
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    QStringList m_texts;
+    MessageBoxHandler m_previous;
+};
+
+// Another program renames a table of the company file, as a damaged or
+// foreign file would lack it.
+void renameTable(const QString &from, const QString &to)
+{
+    DaoDatabase db;
+    db.Open(dbFile(), false, false, CompanyConnectString());
+    db.ExecuteRaw(QStringLiteral("ALTER TABLE [%1] RENAME TO [%2]").arg(from, to));
+}
+
+} // namespace asset_list_screen_test
+
+// A read of the list that fails at a table, coming to the front after the
+// file changed (the account attributes gone), is told in one box; the list
+// painted under it shows no asset the read freed. The next fronts say
+// nothing more while the table is missing, and once it is back the list
+// shows the file's rows.
+TEST(AssetListScreen, AReadFailingAtATableIsToldOnceAndPaintsNoFreedAsset)
+{
+    using namespace asset_list_screen_test;
+    ListCompany company;
+    ListBesideBulk screens(company);
+    ASSERT_TRUE(screens.open());
+    CTVRSisanPropertyView *view = screens.view;
+    QMdiArea *area = company.frame->mdiArea();
+    const auto toTheFront = [&](QMdiSubWindow *w) {
+        area->setActiveSubWindow(w);
+        settle();
+    };
+    selectCode(view, 1);
+    renameTable(QStringLiteral("科目属性"), QStringLiteral("科目属性_退避"));
+    {
+        BoxesPaintingTheList boxes(view);
+        for (int i = 0; i < 4; ++i) {
+            toTheFront(screens.bulk);
+            toTheFront(screens.frm);
+        }
+        EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(QStringLiteral("\n----\n")).toStdString();
+    }
+    renameTable(QStringLiteral("科目属性_退避"), QStringLiteral("科目属性"));
+    ScriptedMessageBoxes boxes;
+    toTheFront(screens.bulk);
+    toTheFront(screens.frm);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+}
+
+// F5 削除 answered OK while the municipalities have become unreadable: the
+// refresh after the deletion says so, and the list painted under its box
+// no longer shows the deleted asset's row.
+TEST(AssetListScreen, ABoxOfTheRefreshAfterADeletionPaintsNoDeletedRow)
+{
+    using namespace asset_list_screen_test;
+    for (const int code : {1, 4}) {
+        SCOPED_TRACE(code);
+        ListCompany company;
+        CTVRSisanPropertyFrm *frm = company.open();
+        ASSERT_NE(frm, nullptr);
+        CTVRSisanPropertyView *view = frm->View();
+        renameTable(QStringLiteral("地方税市町村"), QStringLiteral("地方税市町村_退避"));
+        selectCode(view, code);
+        BoxesPaintingTheList boxes(view);
+        pressKey(view, Qt::Key_F5);
+        settle();
+        EXPECT_GE(boxes.texts().size(), 2) << "no box of the refresh";
+        EXPECT_EQ(rowOfCode(view, code), -1);
+    }
+}
