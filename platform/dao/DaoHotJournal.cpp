@@ -96,8 +96,12 @@ QString DaoRollBackHotJournal(const QString &path)
     return SqliteErrorText(rc);
 }
 
-bool DaoRemoveUnfinishedJournal(const QString &path)
+bool DaoRemoveUnfinishedJournal(const QString &named)
 {
+    // Every look, the engine's open and the removal go through the folder
+    // as it is now, not again through a link on the way there that may
+    // point elsewhere meanwhile.
+    const QString path = DaoEngineNameOf(named);
     const QString journal = path + QStringLiteral("-journal");
     const QByteArray file = QFile::encodeName(path);
     struct stat st {};
@@ -122,8 +126,7 @@ bool DaoRemoveUnfinishedJournal(const QString &path)
     // The engine's write lock, not waited for: a writer that holds it is
     // writing this journal now. A journal that was begun meanwhile would be
     // played back here, as any writable open plays it.
-    if (sqlite3_open_v2(QFile::encodeName(DaoEngineNameOf(path)).constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
                         nullptr) == SQLITE_OK &&
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
         // Looked at once more under the lock (a holder or a log may have

@@ -241,4 +241,39 @@ TEST(DaoUnfinishedJournal, SecondProgramBeginsAWriteBetweenLookAndLock)
     writer.waitForFinished(30000);
 }
 
+// The folder's link swapped to another folder as the engine opens the file
+// looked at, where a live writer's journal (its header not yet finished)
+// stands at the same name: the other folder is never touched.
+TEST(DaoUnfinishedJournal, AFolderLinkSwappedMeanwhileLeadsNowhereElse)
+{
+    TestDir dir;
+    const QString a = dir.file(QStringLiteral("A")), b = dir.file(QStringLiteral("B"));
+    ASSERT_TRUE(QDir().mkpath(a));
+    ASSERT_TRUE(QDir().mkpath(b));
+    const QString link = dir.file(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(a, link));
+    makeDb(a + QStringLiteral("/a.mno"));
+    makeDb(b + QStringLiteral("/a.mno"));
+    WriteFileBytes(a + QStringLiteral("/a.mno-journal"), kUnfinished);
+    sqlite3 *w = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(b + QStringLiteral("/a.mno")).constData(), &w, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(w, "BEGIN; DELETE FROM Rows;", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QByteArray j = ReadFileBytes(b + QStringLiteral("/a.mno-journal"));
+    ASSERT_FALSE(j.isEmpty());
+    ASSERT_EQ(j.at(0), '\0');
+    {
+        OpenHook hook(QFileInfo(a).canonicalFilePath() + QStringLiteral("/a.mno"), [&] {
+            ASSERT_EQ(::unlink(QFile::encodeName(link).constData()), 0);
+            ASSERT_TRUE(QFile::link(b, link));
+        });
+        EXPECT_TRUE(DaoRemoveUnfinishedJournal(link + QStringLiteral("/a.mno")));
+    }
+    EXPECT_FALSE(exists(a + QStringLiteral("/a.mno-journal")));
+    EXPECT_EQ(ReadFileBytes(b + QStringLiteral("/a.mno-journal")), j) << "the live writer's journal was touched";
+    sqlite3_exec(w, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(w);
+}
+
 } // namespace unfinished_journal
