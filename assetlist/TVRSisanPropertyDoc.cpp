@@ -136,6 +136,7 @@ bool CTVRSisanPropertyDoc::DeleteAsset(CSisanData *asset)
             return false;
         if (!CSisanLog::Write(2, *asset))
             return false;
+        emit assetAboutToBeFreed(asset);
         list.RemoveAt(index);
         CSisanPipeList links;
         if (!links.Load())

@@ -102,6 +102,8 @@ signals:
     // nothing may show or read them from here on, also while a box of the
     // read stands, until the rows are built again.
     void listsAboutToBeFreed();
+    // The same for one asset, taken out of its list (a deletion).
+    void assetAboutToBeFreed(const CSisanData *asset);
     void modifiedModeChanged(bool modified);
 
 private:

@@ -123,6 +123,7 @@ CTVRSisanPropertyFrm *CTVRSisanPropertyFrm::CreateScreen()
     connect(doc, &CTVRSisanPropertyDoc::modifiedModeChanged, frm, [frm](bool modified) { frm->SetFunctionKeyMode(modified ? 1 : 0); });
     connect(doc, &CTVRSisanPropertyDoc::listsReloaded, view, &CTVRSisanPropertyView::RebuildList);
     connect(doc, &CTVRSisanPropertyDoc::listsAboutToBeFreed, view, &CTVRSisanPropertyView::DropRows);
+    connect(doc, &CTVRSisanPropertyDoc::assetAboutToBeFreed, view, &CTVRSisanPropertyView::ForgetAsset);
     connect(view, &CTVRSisanPropertyView::contextCommand, frm, &CTVRBaseFrm::SendCommand);
     connect(frm, &QMdiSubWindow::aboutToActivate, frm, &CTVRSisanPropertyFrm::postFrontCheck);
     frm->UpdateFunctionKeys();

@@ -116,6 +116,13 @@ void CSisanListModel::appendRows(std::vector<Row> rows)
     endInsertRows();
 }
 
+void CSisanListModel::forgetAsset(const CSisanData *asset)
+{
+    for (Row &r : m_rows)
+        if (r.asset == asset)
+            r.asset = nullptr;
+}
+
 void CSisanListModel::removeRowsAt(const std::vector<int> &rows)
 {
     for (const int row : rows)

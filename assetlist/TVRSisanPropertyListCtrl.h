@@ -40,6 +40,8 @@ public:
     // names its asset any more while they go, as the selection's signals
     // during a removal read the selected row's asset.
     void removeRowsAt(const std::vector<int> &rows);
+    // The rows of asset name none from now on (it is about to be freed).
+    void forgetAsset(const CSisanData *asset);
     void setRow(int row, Row r);
     void reorder(const std::vector<int> &order);
     const Row &row(int r) const { return m_rows[size_t(r)]; }

@@ -375,12 +375,15 @@ bool CTVRSisanPropertyView::ReadRegisterIfChanged(bool onFront)
     case State::Changed:
         break;
     }
-    std::optional<DaoScreenLoad> untold;
-    if (onFront && state == State::FailedRead)
-        untold.emplace(AppData().companyDbFile());
     const CSisanData *selected = GetSelectedAsset();
     const int code = selected ? selected->GetInt(SF_SISAN_CODE) : -1;
-    const bool read = doc->ReloadAssets();
+    bool read = false;
+    {
+        std::optional<DaoScreenLoad> untold;
+        if (onFront && state == State::FailedRead)
+            untold.emplace(AppData().companyDbFile());
+        read = doc->ReloadAssets();
+    }
     RebuildList();
     if (CSisanData *again = code >= 0 ? doc->CurrentList().FindByCode(code) : nullptr)
         SelectAsset(again);
@@ -459,6 +462,12 @@ void CTVRSisanPropertyView::DropRows()
 {
     if (m_list)
         m_list->listModel()->clearRows();
+}
+
+void CTVRSisanPropertyView::ForgetAsset(const CSisanData *asset)
+{
+    if (m_list)
+        m_list->listModel()->forgetAsset(asset);
 }
 
 void CTVRSisanPropertyView::RebuildList()

@@ -46,6 +46,9 @@ public:
     void RebuildList();
     // Rows removed, to be built again once the assets are read.
     void DropRows();
+    // The row of asset names it no more (it keeps its texts until the
+    // list is refreshed): the asset is about to be freed.
+    void ForgetAsset(const CSisanData *asset);
     // The register read again, and the rows with it, when the company file
     // was written since the list read it (by another screen or program);
     // the selected asset stays selected by its code. onFront: the screen

@@ -2444,3 +2444,32 @@ TEST(AssetListScreen, ABoxOfTheRefreshAfterADeletionPaintsNoDeletedRow)
         EXPECT_EQ(rowOfCode(view, code), -1);
     }
 }
+
+// F5 削除 answered OK after another screen saved the same asset: the save
+// refuses the stale row with its own box, under which the list is painted;
+// the list shows no asset the deletion freed, and then the file's rows
+// again, the asset kept.
+TEST(AssetListScreen, AStaleDeletionsBoxPaintsNoFreedAsset)
+{
+    using namespace asset_list_screen_test;
+    ListCompany company;
+    CTVRSisanPropertyFrm *frm = company.open();
+    ASSERT_NE(frm, nullptr);
+    CTVRSisanPropertyView *view = frm->View();
+    {
+        CSisanDataList other; // another screen's save of asset 1
+        other.SetTableName(CSisanDataList::kTableSisan);
+        ASSERT_TRUE(other.Load());
+        other.FindByCode(1)->SetText(SF_SISAN_MEI, QStringLiteral("他の画面"));
+        ASSERT_TRUE(other.Save());
+    }
+    selectCode(view, 1);
+    {
+        BoxesPaintingTheList boxes(view);
+        pressKey(view, Qt::Key_F5);
+        settle();
+        EXPECT_GE(boxes.texts().size(), 2) << "the save did not refuse the stale row";
+    }
+    EXPECT_EQ(shownCodes(view), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(StoredRegister().code(1).GetText(SF_SISAN_MEI), QStringLiteral("他の画面"));
+}
